@@ -38,6 +38,10 @@ public:
 protected:
     knFileUtils();
 
+    // directory + file, with a '/' between them unless the directory is empty
+    // or already ends in one.
+    static std::string JoinPath(const std::string& directory, const std::string& file);
+
     std::vector<std::string> m_searchPaths;
     std::string m_defaultRoot;
 };

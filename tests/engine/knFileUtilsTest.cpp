@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file/knFile.h"
+#include "file/knFileUtils.h"
+#include "file/knFileUtilsLinux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A bundle folder of its own for each test; the file utilities start afresh.
+class knFileUtilsTest : public ::testing::Test {
+protected:
+    fs::path m_root;
+    knFileUtils* m_utils = nullptr;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/mf_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(m_root.string());
+        m_utils = knFileUtils::GetInstance();
+    }
+
+    void TearDown() override {
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot("");
+        knFileUtilsLinux::SetWritableRoot("");
+        fs::remove_all(m_root);
+    }
+
+    std::string Put(const std::string& relative, const std::string& contents) {
+        const fs::path path = m_root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+
+    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+
+    std::string ReadText(const std::string& name) {
+        int size = -1;
+        std::unique_ptr<char[]> text(m_utils->ReadTextFile(name, &size));
+        return text ? std::string(text.get(), static_cast<std::size_t>(size)) : "<null>";
+    }
+};
+
+TEST_F(knFileUtilsTest, DefaultRootLooksInResThenInTheBundleRoot) {
+    EXPECT_EQ(m_utils->GetSearchPaths(), std::vector<std::string>{""});
+    Put("res/ui/a.png", "res");
+    Put("ui/a.png", "root");
+    EXPECT_EQ(m_utils->FullPathForFilename("ui/a.png"), Path("res/ui/a.png"));
+    EXPECT_EQ(ReadText("ui/a.png"), "res");
+    fs::remove(m_root / "res/ui/a.png");
+    EXPECT_EQ(m_utils->FullPathForFilename("ui/a.png"), Path("ui/a.png"));
+    EXPECT_EQ(ReadText("ui/a.png"), "root");
+    EXPECT_EQ(m_utils->FullPathForFilename("ui/missing.png"), "");
+    EXPECT_FALSE(m_utils->FileExists("ui/missing.png"));
+    // A folder is not a file.
+    fs::create_directories(m_root / "res/ui/folder.png");
+    EXPECT_FALSE(m_utils->FileExists("ui/folder.png"));
+}
+
+TEST_F(knFileUtilsTest, LaterSearchPathsComeFirst) {
+    m_utils->AddSearchPath("hd");
+    m_utils->AddSearchPath("sd/");
+    m_utils->AddSearchPath("");
+    EXPECT_EQ(m_utils->GetSearchPaths(), (std::vector<std::string>{"", "sd/", "hd/", ""}));
+
+    knFileUtils::DestroyInstance();
+    m_utils = knFileUtils::GetInstance();
+    m_utils->AddSearchPath("hd");
+    m_utils->AddSearchPath("sd/");
+    Put("res/ui/b.png", "plain");
+    Put("res/hd/ui/b.png", "hd");
+    EXPECT_EQ(ReadText("ui/b.png"), "hd");
+    Put("sd/ui/b.png", "sd at the root");
+    EXPECT_EQ(ReadText("ui/b.png"), "sd at the root");
+    EXPECT_EQ(ReadText("ui/c.png"), "<null>");
+}
+
+TEST_F(knFileUtilsTest, AbsoluteNamesAndSearchPathsBypassTheBundle) {
+    char pattern[] = "/tmp/mf_files_abs_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path outside = pattern;
+    std::ofstream(outside / "save.dat", std::ios::binary) << "outside";
+    Put("res" + (outside / "save.dat").string(), "inside the bundle");
+
+    const std::string absolute = (outside / "save.dat").string();
+    EXPECT_TRUE(m_utils->FileExists(absolute));
+    EXPECT_TRUE(m_utils->IsFileExist(absolute));
+    EXPECT_EQ(ReadText(absolute), "outside");
+    EXPECT_FALSE(m_utils->FileExists((outside / "none.dat").string()));
+    EXPECT_EQ(ReadText((outside / "none.dat").string()), "<null>");
+
+    m_utils->AddSearchPath(outside.string());
+    EXPECT_EQ(m_utils->FullPathForFilename("save.dat"), absolute);
+    fs::remove_all(outside);
+}
+
+TEST_F(knFileUtilsTest, IsFileExistFollowsTheBundleRules) {
+    Put("res/ui/a.png", "x");
+    Put("fonts/b.ttf", "x");
+    Put("top.txt", "x");
+    struct Row {
+        std::string path;
+        bool exists;
+    };
+    const Row rows[] = {
+        {"", false},
+        {"ui/a.png", true},
+        {"fonts/b.ttf", true},
+        {"top.txt", true},
+        {"res/ui/a.png", true},
+        {"ui/b.png", false},
+        {Path("top.txt"), true},
+        {Path("ui/a.png"), false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(m_utils->IsFileExist(row.path), row.exists) << row.path;
+}
+
+TEST_F(knFileUtilsTest, TwoTimesLookupInsertsTheSuffixBeforeTheLastDot) {
+    Put("res/ui/icon.big@2x.png", "2x");
+    Put("res/ui/icon@2x.big.png", "wrong");
+    EXPECT_EQ(m_utils->FullPathForFilename2x("ui/icon.big.png"), Path("res/ui/icon.big@2x.png"));
+    Put("res/ui/noext@2x", "x");
+    Put("res/ui/noext", "x");
+    EXPECT_EQ(m_utils->FullPathForFilename2x("ui/noext"), "");
+    EXPECT_EQ(m_utils->FullPathForFilename2x("ui/none.png"), "");
+}
+
+TEST_F(knFileUtilsTest, WholeFileReaders) {
+    Put("res/empty.txt", "");
+    Put("res/bytes.bin", std::string("a\0b", 3));
+
+    int size = -1;
+    std::unique_ptr<char[]> text(m_utils->ReadTextFile("empty.txt", &size));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(text[0], '\0');
+    std::unique_ptr<char[]> noSize(m_utils->ReadTextFile("empty.txt"));
+    EXPECT_NE(noSize, nullptr);
+
+    size = -1;
+    std::unique_ptr<unsigned char[]> empty(m_utils->ReadBinaryFile("empty.txt", &size));
+    EXPECT_NE(empty, nullptr);
+    EXPECT_EQ(size, 0);
+
+    std::unique_ptr<unsigned char[]> bytes(m_utils->ReadBinaryFile("bytes.bin", &size));
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size, 3);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[2], 'b');
+
+    size = 7;
+    EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile("missing.bin", &size)), nullptr);
+    EXPECT_EQ(size, 0);
+    // A folder opens under stdio but cannot be read.
+    fs::create_directories(m_root / "res/adir");
+    EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile(Path("res/adir"), &size)), nullptr);
+    EXPECT_EQ(size, 0);
+}
+
+TEST_F(knFileUtilsTest, DestroyedInstanceComesBackFresh) {
+    m_utils->AddSearchPath("extra");
+    knFileUtils::DestroyInstance();
+    m_utils = knFileUtils::GetInstance();
+    EXPECT_EQ(m_utils->GetSearchPaths(), std::vector<std::string>{""});
+    EXPECT_EQ(m_utils->TranslatePath("a/b.png"), "a/b.png");
+    EXPECT_TRUE(m_utils->IsAbsolutePath("/a"));
+    EXPECT_FALSE(m_utils->IsAbsolutePath("a/b"));
+    EXPECT_FALSE(m_utils->IsAbsolutePath(""));
+}
+
+TEST_F(knFileUtilsTest, MainThreadIsTheCreatorNotOtherThreads) {
+    EXPECT_TRUE(m_utils->IsMainThread());
+    bool onWorker = true;
+    std::thread worker([&] { onWorker = m_utils->IsMainThread(); });
+    worker.join();
+    EXPECT_FALSE(onWorker);
+}
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+    std::string m_name;
+    std::optional<std::string> m_old;
+
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name.c_str());
+        }
+    }
+};
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST_F(knFileUtilsTest, WritablePathIsMadeOnDemandAndPrivate) {
+    const fs::path data = m_root / "xdg";
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", data.c_str());
+        EXPECT_EQ(m_utils->GetWritablePath("save.dat"), (data / "marchfield/save.dat").string());
+        EXPECT_TRUE(fs::is_directory(data / "marchfield"));
+        EXPECT_EQ(ModeOf(data / "marchfield"), 0700u);
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+        ScopedEnv home("HOME", (m_root / "home").c_str());
+        EXPECT_EQ(m_utils->GetWritablePath("a"), (m_root / "home/.local/share/marchfield/a").string());
+        EXPECT_EQ(ModeOf(m_root / "home/.local/share/marchfield"), 0700u);
+    }
+    knFileUtilsLinux::SetWritableRoot((m_root / "chosen/dir/").string());
+    EXPECT_EQ(m_utils->GetWritablePath("settings.bin"), (m_root / "chosen/dir/settings.bin").string());
+    EXPECT_TRUE(fs::is_directory(m_root / "chosen/dir"));
+    EXPECT_EQ(m_utils->GetWritablePath("../escape.bin"), "");
+    EXPECT_EQ(m_utils->GetWritablePath("/etc/passwd"), "");
+}
+
+TEST(knFileUtilsSafePath, RefusesAbsoluteEmptyAndParentComponents) {
+    struct Row {
+        std::string name;
+        bool safe;
+    };
+    const Row rows[] = {
+        {"json/MapSettings.json", true},
+        {"a", true},
+        {"a/./b", true},
+        {"a..b/c", true},
+        {"..a/b..", true},
+        {"a//b", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"..", false},
+        {"../a", false},
+        {"a/..", false},
+        {"a/../b", false},
+        {"a/b/../../..", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(IsSafeRelativePath(row.name), row.safe) << row.name;
+}
+
+class knFileTest : public ::testing::Test {
+protected:
+    std::string m_path;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/mf_file_XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        m_path = pattern;
+    }
+    void TearDown() override { ::unlink(m_path.c_str()); }
+};
+
+TEST_F(knFileTest, WritesReadsAndMeasuresWithoutMoving) {
+    knFile file;
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_FALSE(file.Write("x", 1));
+    char buffer[16] = {};
+    EXPECT_FALSE(file.Read(buffer, 1));
+    EXPECT_FALSE(file.Open(nullptr, "rb"));
+    EXPECT_FALSE(file.Open("/nonexistent/dir/file", "rb"));
+
+    ASSERT_TRUE(file.Open(m_path.c_str(), "wb"));
+    EXPECT_TRUE(file.Write("hello world", 11));
+    EXPECT_FALSE(file.Write(nullptr, 3));
+    EXPECT_EQ(file.Close(), 0);
+
+    ASSERT_TRUE(file.Open(m_path.c_str(), "rb"));
+    ASSERT_TRUE(file.Read(buffer, 6));
+    EXPECT_EQ(file.GetSize(), 11);
+    ASSERT_TRUE(file.Read(buffer + 6, 5));
+    EXPECT_EQ(std::string(buffer, 11), "hello world");
+    EXPECT_FALSE(file.Read(buffer, 1));
+    EXPECT_FALSE(file.Read(nullptr, 1));
+    // Reopening closes the first handle.
+    ASSERT_TRUE(file.Open(m_path.c_str(), "rb"));
+    EXPECT_TRUE(file.IsOpen());
+}
+
+}  // namespace
