@@ -1,0 +1,166 @@
+#include "CBattleFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "base/knLog.h"
+#include "file/knAtomicFile.h"
+
+namespace pb = Game::ProtoBuf;
+
+namespace {
+
+constexpr std::string_view kBattleFolder = "battle/";
+constexpr std::string_view kBattleExtension = ".btlx";
+
+// The whole file; false when it cannot be opened or is no regular file (a
+// FIFO or a folder would block or mislead the parser).
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            KN_LOG_DEBUG("no file %s", path.c_str());
+        } else {
+            KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(errno));
+        }
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
+        KN_LOG_WARNING("cannot read %s: not a readable battle file", path.c_str());
+        ::close(fd);
+        return false;
+    }
+    bytes->resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+        ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (done != bytes->size()) {
+        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Parses one whole record; on failure the record is cleared so no caller can
+// build from a half-parsed one.
+bool ParseWhole(const void* data, std::size_t size, google::protobuf::Message* message) {
+    message->Clear();
+    if (size > INT_MAX || (data == nullptr && size > 0)) return false;
+    bool ok = false;
+    try {
+        ok = message->ParseFromArray(data, static_cast<int>(size));
+    } catch (const std::exception&) {
+        ok = false;  // allocation failure on absurd lengths
+    }
+    if (!ok) message->Clear();
+    return ok;
+}
+
+bool WriteWhole(const std::string& path, const google::protobuf::Message& message) {
+    std::string bytes;
+    bool ok = false;
+    try {
+        ok = message.SerializeToString(&bytes);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        KN_LOG_WARNING("cannot write %s: the record does not serialise", path.c_str());
+        return false;
+    }
+    return kn::WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::string CBattleFile::StageDocumentPath(int stageId) {
+    return std::string(kBattleFolder) + "battle" + std::to_string(stageId) + std::string(kBattleExtension);
+}
+
+bool CBattleFile::ParseBattle(const void* data, std::size_t size, pb::BattleArgs* args) {
+    return ParseWhole(data, size, args);
+}
+
+bool CBattleFile::LoadBattle(const std::string& path, pb::BattleArgs* args) {
+    args->Clear();
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return false;
+    if (!ParseBattle(bytes.data(), bytes.size(), args)) {
+        KN_LOG_WARNING("battle file %s is damaged", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CBattleFile::SaveBattle(const std::string& path, const pb::BattleArgs& args) {
+    return WriteWhole(path, args);
+}
+
+bool CBattleFile::IsTemplatePath(const std::string& path) {
+    const std::string_view view(path);
+    if (view.size() <= kBattleFolder.size() + kBattleExtension.size()) return false;
+    if (!view.starts_with(kBattleFolder) || !view.ends_with(kBattleExtension)) return false;
+    if (view.find('\0') != std::string_view::npos) return false;
+
+    std::string_view rest = view.substr(kBattleFolder.size());
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) {
+            // The file name itself needs a name in front of the extension.
+            return part.size() > kBattleExtension.size();
+        }
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+bool CBattleFile::LoadTemplate(const std::string& rootDir, const std::string& templatePath,
+                               pb::BattleArgs* tmpl) {
+    tmpl->Clear();
+    if (!IsTemplatePath(templatePath)) {
+        KN_LOG_WARNING("template path \"%s\" refused: not a battle file under battle/", templatePath.c_str());
+        return false;
+    }
+    const std::string full = rootDir.empty() ? templatePath : rootDir + "/" + templatePath;
+    return LoadBattle(full, tmpl);
+}
+
+bool CBattleFile::ParseProcess(const void* data, std::size_t size, pb::BattleProcessArgs* process) {
+    return ParseWhole(data, size, process);
+}
+
+bool CBattleFile::LoadProcess(const std::string& path, std::vector<SMovieClip>* clips) {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return false;
+    pb::BattleProcessArgs process;
+    if (!ParseProcess(bytes.data(), bytes.size(), &process)) {
+        KN_LOG_WARNING("process file %s is damaged", path.c_str());
+        return false;
+    }
+    for (const pb::MovieClipArgs& record : process.movieclips()) {
+        SMovieClip clip;
+        CMovieRecord::RebuildClip(record, &clip);
+        clips->push_back(std::move(clip));
+    }
+    return true;
+}
+
+bool CBattleFile::SaveProcess(const std::string& path, const std::vector<SMovieClip>& clips) {
+    pb::BattleProcessArgs process;
+    for (const SMovieClip& clip : clips) CMovieRecord::WriteClip(clip, process.add_movieclips());
+    return WriteWhole(path, process);
+}
