@@ -1,0 +1,5 @@
+#include "sea.inc"
+
+void main() {
+    gl_FragColor = SeaColour(0.004);
+}

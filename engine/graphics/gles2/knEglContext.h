@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An OpenGL ES 2 context through EGL. The headless form needs no display:
+// Mesa's surfaceless platform (llvmpipe without a GPU) and a framebuffer
+// object that stands for the screen. Main thread only.
+class knEglContext {
+    void* m_display = nullptr;  // EGLDisplay
+    void* m_context = nullptr;  // EGLContext
+    unsigned m_framebuffer = 0;
+    unsigned m_colourBuffer = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_error;
+
+public:
+    knEglContext() = default;
+    ~knEglContext();
+    knEglContext(const knEglContext&) = delete;
+    knEglContext& operator=(const knEglContext&) = delete;
+
+    // Creates the context, makes it current and binds a width x height RGBA
+    // framebuffer object. False (with GetError telling why) when EGL or the
+    // framebuffer cannot be had.
+    bool CreateHeadless(int width, int height);
+    void Destroy();
+    bool MakeCurrent();
+    bool IsValid() const { return m_context != nullptr; }
+
+    // The framebuffer that stands for the screen (give it to
+    // knGL2Graphics::SetScreenFramebuffer).
+    unsigned GetFramebuffer() const { return m_framebuffer; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    const std::string& GetError() const { return m_error; }
+
+    // RGBA bytes of the screen framebuffer's box (x, y from the top left),
+    // rows from the top. False outside the framebuffer.
+    bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& pixels) const;
+    // One pixel as r | g << 8 | b << 16 | a << 24.
+    uint32_t ReadPixel(int x, int y) const;
+};
