@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,11 +9,20 @@
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "file/knFileUtilsLinux.h"
+#include "CEntityFactory.h"
+#include "KernelRunner.h"
+#include "RegisterAiCreators.h"
+#include "RegisterEntityCreators.h"
+#include "RegisterGuiCreators.h"
+#include "RegisterNetworkCreators.h"
+#include "RegisterSceneCreators.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: marchfield [--data-dir DIR] [--help]\n"
+    "usage: marchfield [--headless] [--frames N] [--data-dir DIR] [--help]\n"
+    "  --headless       run without a window\n"
+    "  --frames N       run N frames, then exit\n"
     "  --data-dir DIR   keep saves and settings in DIR instead of $XDG_DATA_HOME/marchfield\n"
     "  --help           show this text\n";
 
@@ -33,10 +43,22 @@ std::string FindBundleRoot() {
     return exeDir;
 }
 
+// Frames run when no count is given: a few seconds of game time.
+constexpr int kDefaultFrames = 180;
+
+bool ParseFrameCount(const char* text, int& frames) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 10000000) return false;
+    frames = static_cast<int>(value);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dataDir;
+    int frames = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -44,6 +66,14 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--headless") == 0) continue;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            if (!ParseFrameCount(argv[++i], frames)) {
+                KN_LOG_ERROR("--frames takes a whole number, not %s", argv[i]);
+                return 2;
+            }
             continue;
         }
         KN_LOG_ERROR("unknown or incomplete option: %s", argv[i]);
@@ -63,7 +93,22 @@ int main(int argc, char** argv) {
         knFileUtils::DestroyInstance();
         return 1;
     }
-    KN_LOG_INFO("json/MapSettings.json: %d bytes", length);
+    KN_LOG_DEBUG("json/MapSettings.json: %d bytes", length);
+    settings.reset();
+
+    // The window host is not built yet: the game always runs headless.
+    if (frames < 0) {
+        KN_LOG_INFO("no display host yet: running %d frames headless", kDefaultFrames);
+        frames = kDefaultFrames;
+    }
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    RegisterAiCreators(factory);
+    RegisterGuiCreators(factory);
+    RegisterSceneCreators(factory);
+    RegisterEntityCreators(factory);
+    RegisterNetworkCreators(factory);
+    const int result = RunHeadlessFrames(frames);
+    KN_LOG_INFO("ran %d frames", frames);
     knFileUtils::DestroyInstance();
-    return 0;
+    return result;
 }

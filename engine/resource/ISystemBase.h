@@ -1,0 +1,15 @@
+#pragma once
+
+// A background worker: an object with one step on the main thread, called by
+// the kernel's frame, and one on the kernel's worker thread, called about every
+// 50 ms. The kernel does not own its workers.
+class ISystemBase {
+public:
+    // Two flags for the screens that drive a worker; the second is raised by
+    // the loading screen while it runs. The workers themselves do not read them.
+    unsigned char m_flags[2] = {0, 0};
+
+    virtual void Update(float dt) = 0;
+    virtual void UpdateMT(float dt) = 0;
+    virtual ~ISystemBase() = default;
+};

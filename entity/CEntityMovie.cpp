@@ -1,0 +1,5 @@
+#include "CEntityMovie.h"
+
+bool CEntityMovie::Init(CKernel* /*kernel*/) { return true; }
+
+bool CEntityMovie::Exit(CKernel* /*kernel*/) { return true; }

@@ -1,0 +1,5 @@
+#include "CEntityProgress.h"
+
+bool CEntityProgress::Init(CKernel* /*kernel*/) { return true; }
+
+bool CEntityProgress::Exit(CKernel* /*kernel*/) { return true; }

@@ -1,0 +1,5 @@
+#include "CEntityScheduler.h"
+
+bool CEntityScheduler::Init(CKernel* /*kernel*/) { return true; }
+
+bool CEntityScheduler::Exit(CKernel* /*kernel*/) { return true; }

@@ -1,0 +1,5 @@
+#include "CEntityScript.h"
+
+bool CEntityScript::Init(CKernel* /*kernel*/) { return true; }
+
+bool CEntityScript::Exit(CKernel* /*kernel*/) { return true; }

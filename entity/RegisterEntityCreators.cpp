@@ -1,0 +1,20 @@
+#include "RegisterEntityCreators.h"
+
+#include "CEntityCamera.h"
+#include "CEntityFactory.h"
+#include "CEntityHeadquarters.h"
+#include "CEntityMovie.h"
+#include "CEntityMultiplayer.h"
+#include "CEntityProgress.h"
+#include "CEntityScheduler.h"
+#include "CEntityScript.h"
+
+void RegisterEntityCreators(CEntityFactory& factory) {
+    factory.Register<CEntityCamera>("Camera");
+    factory.Register<CEntityMultiplayer>("Multiplayer");
+    factory.Register<CEntityScript>("Script");
+    factory.Register<CEntityScheduler>("Scheduler");
+    factory.Register<CEntityMovie>("Movie");
+    factory.Register<CEntityProgress>("Progress");
+    factory.Register<CEntityHeadquarters>("Headquarters");
+}

@@ -1,0 +1,309 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "IEntity.h"
+#include "INetworkSystem.h"
+#include "SFormatArg.h"
+#include "SScreenLayout.h"
+#include "util/CVarSet.h"
+#include "util/CVariableTable.h"
+
+class CAudioSystem;
+class CDataSystem;
+class CEffectSystem;
+class CEntityProperty;
+class CGameSystem;
+class CMotionSystem;
+class CRenderSystem;
+class CTextSystem;
+class CTimerSystem;
+class CWeatherSystem;
+class IGuideSystem;
+class IGuiRoot;
+class IMultiplayer;
+class IScene;
+class ISceneManager;
+class ISystemBase;
+class ITouchFilter;
+
+// The server settings the kernel copies into its variables at construction
+// ("CURL", "Salt", "FPrint"); the network library provides them through
+// CKernel::SetServerSettings before the kernel is made.
+struct SServerSettings {
+    std::string url;
+    int salt = 0;
+    std::string fingerprint;
+};
+
+// Observer of an integer or float setting: (kernel, name, old value, new
+// value, user data); each value is a one-item list (int or float item).
+using PropertyCallback = void (*)(CKernel* kernel, const char* name, const IVarSet& oldValue,
+                                  const IVarSet& newValue, void* userData);
+
+// The one hub of the game: owns every system and entity by name, starts the
+// game, runs the frame, routes the touches and the host's life-cycle events,
+// and offers the small services every screen uses. Everything here runs on
+// the main thread except the worker loop.
+class CKernel {
+public:
+    enum : int { kStateStopped = 0, kStateRunning = 1, kStateBusy = 2 };
+    enum : int {
+        kWorkerNone = 0,
+        kWorkerStarting = 1,
+        kWorkerRunning = 2,
+        kWorkerStopRequested = 3,
+        kWorkerStopped = 4,
+    };
+    static constexpr int kDetailSwitchCount = 6;
+
+private:
+    struct SRegistered {
+        std::string name;
+        std::unique_ptr<IEntity> object;
+    };
+    struct SEntityRecord {
+        IEntity* entity = nullptr;
+        int useCount = 0;
+    };
+    struct SObserver {
+        PropertyCallback callback = nullptr;
+        void* userData = nullptr;
+    };
+    // Shared with the worker thread, which may outlive a kernel that gave up
+    // waiting for it.
+    struct SWorkerContext {
+        std::atomic<int> state{kWorkerNone};
+        std::vector<ISystemBase*> workers;
+        // The worker whose step runs now (null between steps).
+        std::atomic<ISystemBase*> current{nullptr};
+        std::atomic<int64_t> lastElapsed{0};
+        std::atomic<float> lastDt{0.0f};
+    };
+
+    CVariableTable m_settings;
+    SScreenLayout m_screen;
+    int m_edition = 0;
+    int m_runState = kStateStopped;
+    int m_orientation = 0;
+    std::vector<std::string> m_layoutFiles;
+    std::string m_lastSound;
+    float m_lastSoundTime = 0.0f;
+    double m_lastTouchTime = 0.0;
+    bool m_inputLocked = false;
+    int m_worldHiding = 0;
+    std::unique_ptr<ITouchFilter> m_touchFilter;
+
+    std::vector<SRegistered> m_systems;
+    std::map<std::string, IEntity*> m_systemMap;
+    std::vector<SRegistered> m_entities;
+    std::map<std::string, SEntityRecord> m_entityMap;
+    std::vector<IEntity*> m_postUpdate;
+    std::map<std::string, std::vector<SObserver>> m_observers;
+
+    CAudioSystem* m_audio = nullptr;
+    CRenderSystem* m_render = nullptr;
+    IEntity* m_gui = nullptr;
+    CDataSystem* m_data = nullptr;
+    CTextSystem* m_text = nullptr;
+    CGameSystem* m_game = nullptr;
+    ISceneManager* m_sceneManager = nullptr;
+    CMotionSystem* m_motion = nullptr;
+    INetworkSystem* m_network = nullptr;
+    CTimerSystem* m_timer = nullptr;
+    IEntity* m_userSystem = nullptr;
+    IGuideSystem* m_guide = nullptr;
+    IEntity* m_userAction = nullptr;
+    IEntity* m_webClient = nullptr;
+    CWeatherSystem* m_weather = nullptr;
+    CEffectSystem* m_effect = nullptr;
+    IGuiRoot* m_guiRoot = nullptr;
+    CVarSet m_values;
+
+    CEntityProperty* m_property = nullptr;
+    IEntity* m_camera = nullptr;
+    IMultiplayer* m_multiplayer = nullptr;
+    IEntity* m_resource = nullptr;
+    IEntity* m_script = nullptr;
+    IEntity* m_scheduler = nullptr;
+    IEntity* m_movie = nullptr;
+
+    float m_timeScale = 1.0f;
+    int64_t m_serverOffset = 0;
+    double m_currentTime = 0.0;
+    bool m_synchronised = false;
+    float m_totalTime = 0.0f;
+    float m_shaderTime = 0.0f;
+    bool m_saveSuspended = false;
+
+    int m_detailLevel = 0;
+    bool m_detailSwitches[kDetailSwitchCount] = {true, true, true, true, true, true};
+    int m_frameRate = 60;
+
+    std::shared_ptr<SWorkerContext> m_worker = std::make_shared<SWorkerContext>();
+    std::unique_ptr<std::thread> m_thread;
+
+    CKernel();
+    ~CKernel();
+
+    void CreateRegistrations();
+    void CacheSystems();
+    void StoreServerSettings();
+    void StartWorkerThread();
+    // True when the thread has ended (or never ran); false when it did not
+    // stop within the wait and was let go.
+    bool StopWorkerThread();
+    static void RunWorkerLoop(std::shared_ptr<SWorkerContext> context);
+    void ForgetCachedEntity(IEntity* entity);
+    bool TouchGatesOpen() const;
+    bool FilterTouch(int phase, int id, float x, float y);
+    void NotifyObservers(const char* name, const IVarSet& oldValue, const IVarSet& newValue);
+
+public:
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    // The process-wide kernel, made on first use.
+    static CKernel* GetInstance();
+    // The process-wide kernel or null; never makes one.
+    static CKernel* PeekInstance();
+    // Called before the kernel is made.
+    static void SetServerSettings(const SServerSettings& settings);
+    // The platform's low-memory flag: the first start picks the lower detail level.
+    static void SetLowMemoryDevice(bool lowMemory);
+
+    // ---- Registries ----
+    // Registers a system; Start initialises it. A name is registered once.
+    IEntity* AddSystem(const std::string& name, std::unique_ptr<IEntity> system);
+    IEntity* GetSystem(const std::string& name) const;
+    // Registers and initialises an entity; under a used name the newcomer is
+    // ended and the registered entity counts one more use.
+    IEntity* AddEntity(const std::string& name, std::unique_ptr<IEntity> entity);
+    IEntity* GetEntity(const std::string& name) const;
+    // One use less; at zero the entity is ended and deleted. False for a name
+    // that is not registered.
+    bool ReleaseEntity(const std::string& name);
+    void RemoveAllEntities();
+    int GetEntityUseCount(const std::string& name) const;
+    void AddPostUpdate(IEntity* entity);
+    void RemovePostUpdate(IEntity* entity);
+
+    // ---- Life cycle ----
+    // width x height in pixels (width the larger side), the host's orientation
+    // code and device class, an extra layout file replacing the list (or null)
+    // and the machine identifier.
+    void Start(int width, int height, int orientation, int deviceClass, const char* extraLayout,
+               const char* machine);
+    void SetState(int state) { m_runState = state; }
+    int GetState() const { return m_runState; }
+    // One frame step; dt in seconds.
+    void Update(float dt);
+    void Draw();
+    void RenderWorld();
+    // Touches in design coordinates.
+    void OnTouchBegan(int id, float x, float y);
+    void OnTouchMoved(int id, float x, float y);
+    void OnTouchEnded(int id, float x, float y);
+    void EnterBackground();
+    void EnterForeground();
+    // Ends everything and deletes the kernel.
+    void Shutdown();
+
+    // ---- Worker thread ----
+    // Appends a background worker; only before Start's thread begins.
+    void AddWorker(ISystemBase* worker);
+    int GetWorkerState() const { return m_worker->state.load(); }
+
+    // ---- Events, requests and the clock ----
+    // A request for the network system; false when it was not queued.
+    bool SendRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
+                     RequestCompletion completion = nullptr);
+    // The server's time in seconds (UTC): every system and entity hears of it.
+    void SetServerTime(int64_t serverTime);
+    double GetCurrentTime() const { return m_currentTime; }
+    int64_t GetServerOffset() const { return m_serverOffset; }
+    bool IsSynchronised() const { return m_synchronised; }
+
+    // ---- Text ----
+    // The localised text of the key filled with the arguments, in a buffer of
+    // 1024 bytes that the next call overwrites.
+    const char* FormatTextList(const char* key, std::initializer_list<SFormatArg> args);
+    template <class... Args>
+    const char* FormatText(const char* key, const Args&... args) {
+        return FormatTextList(key, {SFormatArg(args)...});
+    }
+    bool IsLanguage(const char* code) const;
+
+    // ---- Music and sounds ----
+    void PlayMusic(const std::string& name, bool loop);
+    // One sound is not started twice within 0.05 s.
+    void PlaySound(const std::string& name);
+    const std::string& GetLastSound() const { return m_lastSound; }
+
+    // ---- Settings ----
+    CVariableTable& GetSettings() { return m_settings; }
+    const CVariableTable& GetSettings() const { return m_settings; }
+    // Sets an int setting and tells its observers; an unchanged value does
+    // nothing unless forced, and a missing or non-int setting tells nobody.
+    void SetIntProperty(const char* name, int value, bool force = false);
+    // Registers an observer and calls it at once with the current value;
+    // false when that pair is already registered.
+    bool AddPropertyObserver(const char* name, PropertyCallback callback, void* userData);
+    bool RemovePropertyObserver(const char* name, PropertyCallback callback, void* userData);
+    // Colour boost 0-100: returns the factor 1 + value / 100 x 0.3.
+    float ApplyHsl(int value);
+    void ApplyGameEffect(int level);
+    // Writes "GameEffect" through the settings entity and applies it.
+    void SetGameEffect(int level);
+    int GetDetailLevel() const { return m_detailLevel; }
+    bool GetDetailSwitch(int index) const;
+    int GetFrameRate() const { return m_frameRate; }
+
+    // ---- Scenes ----
+    void ChangeScene(const std::string& name);
+    float GetShaderTime() const { return m_shaderTime; }
+    float GetTotalTime() const { return m_totalTime; }
+
+    // ---- State other Parts read and set ----
+    const SScreenLayout& GetScreen() const { return m_screen; }
+    const std::vector<std::string>& GetLayoutFiles() const { return m_layoutFiles; }
+    int GetEdition() const { return m_edition; }
+    void SetInputLocked(bool locked) { m_inputLocked = locked; }
+    bool IsInputLocked() const { return m_inputLocked; }
+    void RaiseWorldHiding() { ++m_worldHiding; }
+    void LowerWorldHiding();
+    int GetWorldHiding() const { return m_worldHiding; }
+    void SetSaveSuspended(bool suspended) { m_saveSuspended = suspended; }
+    bool IsSaveSuspended() const { return m_saveSuspended; }
+    float GetTimeScale() const { return m_timeScale; }
+    // Replaces (and deletes) the installed touch filter.
+    void SetTouchFilter(std::unique_ptr<ITouchFilter> filter);
+    void SetGuiRoot(IGuiRoot* root) { m_guiRoot = root; }
+    IGuiRoot* GetGuiRoot() const { return m_guiRoot; }
+    CVarSet& GetValues() { return m_values; }
+
+    CAudioSystem* GetAudioSystem() const { return m_audio; }
+    CDataSystem* GetDataSystem() const { return m_data; }
+    CTextSystem* GetTextSystem() const { return m_text; }
+    CGameSystem* GetGameSystem() const { return m_game; }
+    ISceneManager* GetSceneManager() const { return m_sceneManager; }
+    INetworkSystem* GetNetwork() const { return m_network; }
+    CTimerSystem* GetTimerSystem() const { return m_timer; }
+    IGuideSystem* GetGuideSystem() const { return m_guide; }
+    CEffectSystem* GetEffectSystem() const { return m_effect; }
+    CWeatherSystem* GetWeatherSystem() const { return m_weather; }
+    CEntityProperty* GetProperty() const { return m_property; }
+    IMultiplayer* GetMultiplayer() const { return m_multiplayer; }
+    IEntity* GetCamera() const { return m_camera; }
+    IEntity* GetResource() const { return m_resource; }
+    IEntity* GetScript() const { return m_script; }
+    IEntity* GetScheduler() const { return m_scheduler; }
+    IEntity* GetMovie() const { return m_movie; }
+};

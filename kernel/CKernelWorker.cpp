@@ -1,0 +1,97 @@
+// The kernel's worker thread: calls every background worker's worker-thread
+// step about every 50 ms until the kernel stops it.
+
+#include <chrono>
+
+#include "CKernel.h"
+#include "base/knLog.h"
+#include "resource/ISystemBase.h"
+
+namespace {
+
+constexpr float kCycleSeconds = 0.05f;
+// The shutdown gives the thread this long to stop, in microseconds.
+constexpr int64_t kStopWaitMicros = 999999;
+
+int64_t WallClockMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t SteadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void CKernel::AddWorker(ISystemBase* worker) {
+    if (worker == nullptr) return;
+    if (m_thread) {
+        KN_LOG_WARNING("Kernel: a worker cannot join a running worker thread");
+        return;
+    }
+    m_worker->workers.push_back(worker);
+}
+
+void CKernel::StartWorkerThread() {
+    m_worker->state.store(kWorkerStarting);
+    m_thread = std::make_unique<std::thread>(&CKernel::RunWorkerLoop, m_worker);
+}
+
+void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
+    int64_t last = WallClockMicros();
+    int expected = kWorkerStarting;
+    // A stop requested before the thread ran is kept.
+    context->state.compare_exchange_strong(expected, kWorkerRunning);
+    while (context->state.load() < kWorkerStopRequested) {
+        const int64_t now = WallClockMicros();
+        // A clock set back gives 0, never a negative step.
+        const int64_t elapsed = now > last ? now - last : 0;
+        last = now;
+        const float dt = static_cast<float>(elapsed) / 1000000.0f;
+        context->lastElapsed.store(elapsed);
+        context->lastDt.store(dt);
+        for (ISystemBase* worker : context->workers) {
+            // Checked before every step so that a kernel that gave up waiting
+            // may free the workers after the one still running.
+            if (context->state.load() >= kWorkerStopRequested) break;
+            context->current.store(worker);
+            worker->UpdateMT(dt);
+            context->current.store(nullptr);
+        }
+        if (dt < kCycleSeconds && context->state.load() < kWorkerStopRequested) {
+            const int millis = static_cast<int>((kCycleSeconds - dt) * 1000.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(millis) * 1000));
+        }
+    }
+    context->state.store(kWorkerStopped);
+}
+
+bool CKernel::StopWorkerThread() {
+    if (!m_thread) {
+        if (m_worker->state.load() <= kWorkerStopRequested) m_worker->state.store(kWorkerStopRequested);
+        return true;
+    }
+    if (m_worker->state.load() <= kWorkerStopRequested) {
+        m_worker->state.store(kWorkerStopRequested);
+        const int64_t start = SteadyMicros();
+        while (m_worker->state.load() <= kWorkerStopRequested && SteadyMicros() - start <= kStopWaitMicros) {
+            // A worker may be waiting for room in a ring that only the main
+            // step drains.
+            for (ISystemBase* worker : m_worker->workers) worker->Update(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (m_worker->state.load() == kWorkerStopped) {
+        m_thread->join();
+        m_thread.reset();
+        return true;
+    }
+    // The step still running keeps only the shared context alive; the thread
+    // ends on its own when the step returns.
+    KN_LOG_WARNING("Kernel: the worker thread did not stop within 1 s and is left to finish");
+    m_thread->detach();
+    m_thread.reset();
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "CMotionSystem.h"
+
+bool CMotionSystem::Init(CKernel* /*kernel*/) { return true; }
+
+bool CMotionSystem::Exit(CKernel* /*kernel*/) { return true; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "IEventReceiver.h"
+
+// What the kernel uses of the GUI root. The GUI library installs its root
+// with CKernel::SetGuiRoot; without one the kernel's GUI steps do nothing.
+class IGuiRoot {
+public:
+    virtual ~IGuiRoot() = default;
+    // A touch event; 1 when a widget handled it.
+    virtual int OnTouch(const SGuiEvent& event) = 0;
+    // Measures and arranges every top-level element within the given size.
+    virtual void Layout(int width, int height) = 0;
+    // The per-frame step after the layout pass.
+    virtual void LateUpdate(float dt) = 0;
+    virtual void SetEventReceiver(IEventReceiver* receiver) = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include "IEntity.h"
+
+namespace google::protobuf {
+class Message;
+}
+
+class IScene;
+
+// Called once per request: success is false when the request failed or was
+// dropped without being sent.
+using RequestCompletion = std::function<void(bool success)>;
+
+// What the kernel uses of the network system (system "Network"): requests
+// with the silent rule, the in-flight state and the queue.
+class INetworkSystem : public IEntity {
+protected:
+    // A request is being sent and not answered yet.
+    bool m_requesting = false;
+    // Whether the last request queued was silent.
+    bool m_lastSilent = false;
+
+    // Queues a request that passed the silent rule.
+    virtual void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
+                             bool silent, RequestCompletion completion) = 0;
+
+public:
+    // A silent request is dropped while a request is in flight and the last
+    // one queued was not silent; its completion is told at once that it
+    // failed. Returns whether the request was queued.
+    bool SendRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
+                     RequestCompletion completion);
+    virtual void ClearQueue() = 0;
+
+    bool IsRequesting() const { return m_requesting; }
+    bool IsLastSilent() const { return m_lastSilent; }
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "IEntity.h"
+#include "IEventReceiver.h"
+
+// What the kernel and the game system use of a screen. The scene library's
+// CSceneBase derives from it; every step does nothing by default.
+class IScene : public IEntity {
+public:
+    // True when the touch lands on the scene's form; false asks for the
+    // began dispatch again with the (possibly changed) point.
+    virtual bool OnTouchDown(CKernel* /*kernel*/, bool /*handled*/, float& /*x*/, float& /*y*/) {
+        return true;
+    }
+    virtual bool HitTest(float /*x*/, float /*y*/) { return false; }
+    // A touch-through scene lets touches outside its shapes reach the scenes below.
+    virtual bool IsTouchThrough() { return false; }
+    virtual void OnZoom(CKernel* /*kernel*/, float& /*a*/, float& /*b*/, float& /*c*/) {}
+    virtual void OnTouchBegan(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnTouchMoved(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnTouchEnded(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnRawTouchBegan(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnRawTouchMoved(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnRawTouchEnded(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
+    virtual void OnEnterBackground(CKernel* /*kernel*/) {}
+    virtual void OnEnterForeground(CKernel* /*kernel*/) {}
+    // True withholds a GUI event while a request is in flight.
+    virtual bool BlocksGuiWhileRequesting() { return false; }
+    virtual void OnGuiEvent(const SGuiEvent& /*event*/) {}
+    virtual bool IsClosing() const { return false; }
+    // Asks the server for its time; the reply reaches CKernel::SetServerTime.
+    virtual void RequestServerTime(int /*mode*/) {}
+};

@@ -1,0 +1,5 @@
+#include "CUserActionSystem.h"
+
+bool CUserActionSystem::Init(CKernel* /*kernel*/) { return true; }
+
+bool CUserActionSystem::Exit(CKernel* /*kernel*/) { return true; }

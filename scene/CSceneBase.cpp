@@ -1,0 +1,5 @@
+#include "CSceneBase.h"
+
+bool CSceneBase::Init(CKernel* /*kernel*/) { return true; }
+
+bool CSceneBase::Exit(CKernel* /*kernel*/) { return true; }

@@ -1,0 +1,93 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "KernelTestSupport.h"
+#include "resource/ISystemBase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts its steps; one step can be made to last.
+class CCountingWorker : public ISystemBase {
+public:
+    std::atomic<int> m_mainSteps{0};
+    std::atomic<int> m_workerSteps{0};
+    std::atomic<int> m_stepMillis{0};
+    std::atomic<bool> m_inLongStep{false};
+    std::atomic<bool> m_done{false};
+
+    void Update(float /*dt*/) override { ++m_mainSteps; }
+    void UpdateMT(float /*dt*/) override {
+        ++m_workerSteps;
+        const int millis = m_stepMillis.exchange(0);
+        if (millis > 0) {
+            m_inLongStep = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+            m_inLongStep = false;
+            m_done = true;
+        }
+    }
+};
+
+TEST_F(KernelTest, WorkerThreadsStepAboutEveryFiftyMilliseconds) {
+    FakeAll();
+    CCountingWorker worker;
+    MakeKernel()->AddWorker(&worker);
+    m_kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    const auto start = Clock::now();
+    while (worker.m_workerSteps.load() < 3 && Clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(worker.m_workerSteps.load(), 3);
+    EXPECT_EQ(m_kernel->GetWorkerState(), CKernel::kWorkerRunning);
+    m_kernel->Update(0.01f);
+    m_kernel->Update(0.01f);
+    EXPECT_EQ(worker.m_mainSteps.load(), 2);
+    const int steps = worker.m_workerSteps.load();
+    ShutdownKernel();
+    // Joined: no step after the shutdown returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_LE(worker.m_workerSteps.load(), steps + 1);
+}
+
+TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond) {
+    FakeAll();
+    // Outlives the test body: the thread is still inside its step when the
+    // kernel gives up waiting.
+    static CCountingWorker worker;
+    MakeKernel()->AddWorker(&worker);
+    worker.m_stepMillis = 3000;
+    m_kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    const auto waitStart = Clock::now();
+    while (!worker.m_inLongStep.load() && Clock::now() - waitStart < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(worker.m_inLongStep.load());
+    const auto start = Clock::now();
+    ShutdownKernel();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(took, 900);
+    EXPECT_LT(took, 2000);
+    EXPECT_EQ(CKernel::PeekInstance(), nullptr);
+    // The step ends on its own and the thread with it.
+    while (!worker.m_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int steps = worker.m_workerSteps.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(worker.m_workerSteps.load(), steps);
+}
+
+TEST_F(KernelTest, ShutdownWithoutStartDoesNotWait) {
+    FakeAll();
+    MakeKernel();
+    const auto start = Clock::now();
+    ShutdownKernel();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CEntityProperty.h"
+#include "CSaveContainer.h"
+#include "KernelTestSupport.h"
+#include "file/knAtomicFile.h"
+#include "util/CVarSet.h"
+#include "util/CVariableTable.h"
+
+namespace {
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(SaveContainerTest, SealsAndOpensBothModes) {
+    const std::string text = "the plaintext of a save, longer than one block";
+    for (uint32_t mode : {CSaveContainer::kModePlain, CSaveContainer::kModeAes}) {
+        std::vector<unsigned char> sealed;
+        ASSERT_TRUE(CSaveContainer::Seal(text.data(), text.size(), mode, sealed));
+        ASSERT_GE(sealed.size(), CSaveContainer::kHeaderSize);
+        EXPECT_EQ(std::memcmp(sealed.data(), "MFSV", 4), 0);
+        EXPECT_EQ(sealed[4], mode);
+        EXPECT_EQ(sealed[8], text.size());
+        if (mode == CSaveContainer::kModeAes) {
+            EXPECT_EQ(sealed.size(), CSaveContainer::kHeaderSize + 48);
+            // Enciphered: the text does not show.
+            EXPECT_EQ(std::search(sealed.begin(), sealed.end(), text.begin(), text.begin() + 10),
+                      sealed.end());
+        }
+        std::vector<unsigned char> plain;
+        ASSERT_TRUE(CSaveContainer::Open(sealed.data(), sealed.size(), plain));
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), text);
+    }
+    std::vector<unsigned char> empty;
+    ASSERT_TRUE(CSaveContainer::Seal(nullptr, 0, CSaveContainer::kModeAes, empty));
+    std::vector<unsigned char> plain{1, 2, 3};
+    EXPECT_TRUE(CSaveContainer::Open(empty.data(), empty.size(), plain));
+    EXPECT_TRUE(plain.empty());
+}
+
+TEST(SaveContainerTest, RefusesDamagedContainers) {
+    const std::string text = "settings bytes that matter";
+    std::vector<unsigned char> plainSealed;
+    std::vector<unsigned char> aesSealed;
+    ASSERT_TRUE(CSaveContainer::Seal(text.data(), text.size(), CSaveContainer::kModePlain, plainSealed));
+    ASSERT_TRUE(CSaveContainer::Seal(text.data(), text.size(), CSaveContainer::kModeAes, aesSealed));
+    struct SDamage {
+        const char* label;
+        const std::vector<unsigned char>* source;
+        size_t offset;  // the byte flipped when nothing is cut
+        int cut;        // bytes cut off the end
+    };
+    const SDamage damages[] = {
+        {"magic", &plainSealed, 0, 0},
+        {"mode", &plainSealed, 4, 0},
+        {"length", &plainSealed, 8, 0},
+        {"digest", &plainSealed, 12, 0},
+        {"plain payload", &plainSealed, 30, 0},
+        {"cipher payload", &aesSealed, 30, 0},
+        {"cipher length", &aesSealed, 8, 0},
+        {"truncated plain", &plainSealed, 0, 1},
+        {"truncated cipher", &aesSealed, 0, 16},
+        {"header only", &aesSealed, 0, static_cast<int>(aesSealed.size() - CSaveContainer::kHeaderSize)},
+        {"shorter than a header", &aesSealed, 0, static_cast<int>(aesSealed.size() - 10)},
+    };
+    for (const SDamage& damage : damages) {
+        SCOPED_TRACE(damage.label);
+        std::vector<unsigned char> bytes = *damage.source;
+        if (damage.cut > 0) {
+            bytes.resize(bytes.size() - static_cast<size_t>(damage.cut));
+        } else {
+            bytes[damage.offset] ^= 0x5a;
+        }
+        std::vector<unsigned char> plain{9};
+        EXPECT_FALSE(CSaveContainer::Open(bytes.data(), bytes.size(), plain));
+        EXPECT_TRUE(plain.empty());
+    }
+}
+
+class SettingsFileTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        CKernel::SetServerSettings({"https://game.example/api", 77, "AB:CD"});
+        FakeAll({"Property", "DataSystem", "GameSystem", "TextSystem"});
+    }
+    void TearDown() override {
+        CKernel::SetServerSettings({});
+        KernelTest::TearDown();
+    }
+    std::string SettingsPath() const { return (m_dir / "settings.cfg").string(); }
+    // Settings as a fresh kernel reads them from the writable folder.
+    CKernel* Restart() {
+        ShutdownKernel();
+        return MakeKernel();
+    }
+};
+
+TEST_F(SettingsFileTest, WrittenAndReadBack) {
+    MakeKernel();
+    CEntityProperty* property = m_kernel->GetProperty();
+    ASSERT_NE(property, nullptr);
+    EXPECT_TRUE(property->SetValue("Language", "ja"));
+    EXPECT_TRUE(property->SetValue("MusicVol", 20));
+    m_kernel->SetIntProperty("GameSpeed", 3);  // not marked, still saved
+    EXPECT_FALSE(property->SetValue("MusicVol", "loud"));
+    EXPECT_FALSE(property->SetValue("Missing", 1));
+    ASSERT_TRUE(property->SaveSettings());
+    EXPECT_FALSE(property->IsChanged());
+
+    CVariableTable& settings = Restart()->GetSettings();
+    EXPECT_STREQ(settings.GetString("Language"), "ja");
+    EXPECT_EQ(settings.GetInt("MusicVol"), 20);
+    EXPECT_EQ(settings.GetInt("GameSpeed"), 3);
+    EXPECT_EQ(settings.GetInt("SoundVol"), 50);
+}
+
+TEST_F(SettingsFileTest, ServerSettingsAndRunTimeValuesAreNeverStored) {
+    MakeKernel();
+    EXPECT_STREQ(m_kernel->GetSettings().GetString("CURL"), "https://game.example/api");
+    EXPECT_EQ(m_kernel->GetSettings().GetInt("Salt"), 77);
+    m_kernel->GetSettings().SetInt("CheckPassed", 1);
+    m_kernel->GetProperty()->SetValue("Language", "en");
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+
+    std::vector<unsigned char> plain;
+    ASSERT_TRUE(CSaveContainer::ReadFile(SettingsPath(), plain));
+    CVariableTable stored;
+    ASSERT_GE(stored.Deserialize(plain.data(), static_cast<int>(plain.size())), 0);
+    for (const char* name : {"CURL", "Salt", "FPrint", "CountryCode", "CheckPassed"}) {
+        EXPECT_EQ(stored.GetType(name), -1) << name;
+    }
+    EXPECT_STREQ(stored.GetString("Language"), "en");
+}
+
+TEST_F(SettingsFileTest, FileCannotSetValuesOutsideTheStoredList) {
+    // A settings file that also carries a server address and a mistyped value.
+    CVariableTable hostile;
+    hostile.Add("CURL", CVariableTable::kTypeString, "https://elsewhere.example");
+    hostile.Add("CheckPassed", CVariableTable::kTypeInt);
+    hostile.SetInt("CheckPassed", 1);
+    hostile.Add("MusicVol", CVariableTable::kTypeString, "99");
+    const int vol = 7;
+    hostile.Add("SoundVol", CVariableTable::kTypeInt, &vol);
+    CVarSet set;
+    hostile.Serialize(set, "CURL");
+    hostile.Serialize(set, "CheckPassed");
+    hostile.Serialize(set, "MusicVol");
+    hostile.Serialize(set, "SoundVol");
+    ASSERT_TRUE(CSaveContainer::WriteFile(SettingsPath(), set.GetBuffer(), static_cast<size_t>(set.GetSize()),
+                                          CSaveContainer::kModePlain));
+    MakeKernel();
+    const CVariableTable& settings = m_kernel->GetSettings();
+    EXPECT_STREQ(settings.GetString("CURL"), "https://game.example/api");
+    EXPECT_EQ(settings.GetInt("CheckPassed"), 0);
+    EXPECT_EQ(settings.GetType("MusicVol"), CVariableTable::kTypeInt);
+    EXPECT_EQ(settings.GetInt("MusicVol"), 50);
+    EXPECT_EQ(settings.GetInt("SoundVol"), 7);
+}
+
+TEST_F(SettingsFileTest, DamagedFileIsIgnoredAndTheDefaultsStay) {
+    MakeKernel()->GetProperty()->SetValue("MusicVol", 11);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    ShutdownKernel();
+    std::vector<unsigned char> bytes = ReadBytes(SettingsPath());
+    ASSERT_GT(bytes.size(), CSaveContainer::kHeaderSize);
+    bytes[bytes.size() - 5] ^= 0x01;
+    WriteBytes(SettingsPath(), bytes);
+
+    MakeKernel();
+    EXPECT_EQ(m_kernel->GetSettings().GetInt("MusicVol"), 50);
+    EXPECT_EQ(m_kernel->GetSettings().GetInt("FirstBegin"), 1);
+
+    // Not even a container.
+    ShutdownKernel();
+    WriteBytes(SettingsPath(), {'j', 'u', 'n', 'k'});
+    EXPECT_EQ(MakeKernel()->GetSettings().GetInt("MusicVol"), 50);
+}
+
+TEST_F(SettingsFileTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
+    MakeKernel()->GetProperty()->SetValue("MusicVol", 30);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    const std::vector<unsigned char> before = ReadBytes(SettingsPath());
+
+    // What a save interrupted before its rename leaves: a partial temporary file.
+    m_kernel->GetProperty()->SetValue("MusicVol", 90);
+    std::vector<unsigned char> next;
+    ASSERT_TRUE(CSaveContainer::Seal("partial", 7, CSaveContainer::kModeAes, next));
+    next.resize(next.size() / 2);
+    WriteBytes(kn::AtomicTempPath(SettingsPath()), next);
+    EXPECT_EQ(ReadBytes(SettingsPath()), before);
+
+    CVariableTable& settings = Restart()->GetSettings();
+    EXPECT_EQ(settings.GetInt("MusicVol"), 30);
+    // The next save goes through over the leftover.
+    m_kernel->GetProperty()->SetValue("MusicVol", 40);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    EXPECT_EQ(Restart()->GetSettings().GetInt("MusicVol"), 40);
+}
+
+TEST_F(SettingsFileTest, GoingToTheBackgroundSavesChangedSettingsOnly) {
+    StartKernel();
+    // The first start writes the chosen language.
+    m_kernel->EnterBackground();
+    ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
+    std::filesystem::remove(SettingsPath());
+    m_kernel->EnterBackground();  // nothing changed: nothing written
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    m_kernel->SetSaveSuspended(true);
+    m_kernel->GetProperty()->SetValue("SoundVol", 5);
+    m_kernel->EnterBackground();
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    m_kernel->SetSaveSuspended(false);
+    m_kernel->EnterBackground();
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+}  // namespace
