@@ -1,0 +1,31 @@
+#include "defs/CMovieAction.h"
+
+#include <cstring>
+
+#include "xml/CXmlNode.h"
+
+CMovieAction::CMovieAction(const char* node) : m_node(node != nullptr ? node : "") {}
+
+CMovieAction::CMovieAction(const char* node, const CXmlNode& element) : CMovieAction(node) {
+    m_delay = element.GetAttrFloat("delay", 0.0f);
+    const char* host = element.GetAttrString("match-host", "");
+    if (std::strcmp(host, "Source") == 0) {
+        m_matchHost = kMatchSource;
+    } else if (std::strcmp(host, "Target") == 0) {
+        m_matchHost = kMatchTarget;
+    }
+    m_matchVar = element.GetAttrString("match-var", "");
+}
+
+CMovieAction::~CMovieAction() = default;
+
+std::unique_ptr<CMovieAction> CMovieAction::Clone() const { return std::make_unique<CMovieAction>(m_node); }
+
+std::unique_ptr<CMovieAction> CMovieAction::Duplicate(const CMovieAction& action) {
+    std::unique_ptr<CMovieAction> copy = action.Clone();
+    if (copy == nullptr) return nullptr;
+    copy->m_delay = action.m_delay;
+    copy->m_matchHost = action.m_matchHost;
+    copy->m_matchVar = action.m_matchVar;
+    return copy;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CMovieClip;
+class CXmlNode;
+
+// One action of a movie clip, as a definition keeps it: its node name, the
+// attributes common to every action and its clip. The action classes of the
+// movie system derive from it and read their own attributes; a plain
+// CMovieAction stands for an action whose class is not registered.
+class CMovieAction {
+public:
+    // Values of the "match-host" binding.
+    enum : int8_t { kMatchNone = -1, kMatchSource = 0, kMatchTarget = 1 };
+
+private:
+    // The shared node-name text ("talk", "legion-moveto" ...).
+    const char* m_node = "";
+    float m_delay = 0.0f;
+    int8_t m_matchHost = kMatchNone;
+    std::string m_matchVar;
+    CMovieClip* m_clip = nullptr;
+
+public:
+    explicit CMovieAction(const char* node);
+    // Reads "delay", "match-host" ("Source" or "Target", exact) and "match-var".
+    CMovieAction(const char* node, const CXmlNode& element);
+    virtual ~CMovieAction();
+
+    // A new action of the same class and configuration with fresh state.
+    virtual std::unique_ptr<CMovieAction> Clone() const;
+    // Clone, then the common attributes copied onto the copy; null when the
+    // clone is.
+    static std::unique_ptr<CMovieAction> Duplicate(const CMovieAction& action);
+
+    const char* GetNode() const { return m_node; }
+    void SetDelay(float delay) { m_delay = delay; }
+    float GetDelay() const { return m_delay; }
+    void SetMatchHost(int8_t host) { m_matchHost = host; }
+    int8_t GetMatchHost() const { return m_matchHost; }
+    void SetMatchVar(const std::string& name) { m_matchVar = name; }
+    const std::string& GetMatchVar() const { return m_matchVar; }
+    void SetClip(CMovieClip* clip) { m_clip = clip; }
+    CMovieClip* GetClip() const { return m_clip; }
+};
