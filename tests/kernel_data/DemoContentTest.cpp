@@ -110,6 +110,15 @@ TEST_F(DemoContentTest, InitLoadsTheFirstCampaign) {
     EXPECT_NE(m_data.GetMapTable().Map.find(1), m_data.GetMapTable().Map.end());
     EXPECT_NE(m_data.GetTerrainTable().Map.find(1010200), m_data.GetTerrainTable().Map.end());
 
+    // What the first battle file names: its stage, cities, generals, troops and ground.
+    EXPECT_EQ(m_data.GetStageTable().Map.at(1)->BattleFile, "battle/battle1.btlx");
+    for (int city : {1001, 1002, 2001, 3001}) EXPECT_TRUE(m_data.GetCityTable().Map.contains(city)) << city;
+    for (int general : {1001, 1002, 1003, 2001}) EXPECT_TRUE(m_data.GetGeneralTable().Map.contains(general));
+    for (int troop : {11101, 11201, 11301}) EXPECT_TRUE(m_data.GetTroopTable().Map.contains(troop)) << troop;
+    const STerrainSetting* ground = m_data.GetTerrainTable().Map.at(10000);
+    EXPECT_EQ(ground->Layers, std::vector<int>{0});
+    EXPECT_EQ(ground->TypeId, 10000);
+
     // Reading again after a release gives the same tables.
     m_data.Exit(nullptr);
     EXPECT_TRUE(m_data.GetTroopLevelTable().List.empty());
