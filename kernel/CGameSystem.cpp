@@ -1,6 +1,6 @@
 #include "CGameSystem.h"
 
-#include "CDataSystem.h"
+#include "data/CDataSystem.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "IGuiRoot.h"

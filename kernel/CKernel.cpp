@@ -8,7 +8,7 @@
 
 #include "CAudioSystem.h"
 #include "CCommonRes.h"
-#include "CDataSystem.h"
+#include "data/CDataSystem.h"
 #include "CEffectSystem.h"
 #include "CEntityFactory.h"
 #include "CEntityProperty.h"

@@ -1,0 +1,247 @@
+// Readers of the conquest, dominance and challenge conquest tables.
+
+#include "data/CDataSystem.h"
+#include "data/TableLoad.h"
+
+namespace {
+
+// The six score members become ScoreGrades, E first and S last.
+constexpr TMember<SConquestSetting> kConquestMembers[] = {
+    {"Scale", &SConquestSetting::Scale},
+    {"RoundMonth", &SConquestSetting::RoundMonth},
+    {"InitialYear", &SConquestSetting::InitialYear},
+    {"InitialMonth", &SConquestSetting::InitialMonth},
+    {"Id", &SConquestSetting::Id},
+    {"ScoreRate", &SConquestSetting::ScoreRate},
+};
+
+constexpr const char* kScoreGradeMembers[] = {"ScoreE", "ScoreD", "ScoreC", "ScoreB", "ScoreA", "ScoreS"};
+
+constexpr TMember<SConquestCountrySetting> kConquestCountryMembers[] = {
+    {"RewardNums", &SConquestCountrySetting::RewardNums},
+    {"Role", &SConquestCountrySetting::Role},
+    {"ChallengeRewardCatalog", &SConquestCountrySetting::ChallengeRewardCatalog},
+    {"Difficulty", &SConquestCountrySetting::Difficulty},
+    {"ChallengeResetCostNums", &SConquestCountrySetting::ChallengeResetCostNums},
+    {"ClaimCatalog", &SConquestCountrySetting::ClaimCatalog},
+    {"LeaderId", &SConquestCountrySetting::LeaderId},
+    {"Privilege", &SConquestCountrySetting::Privilege},
+    {"CostNums", &SConquestCountrySetting::CostNums},
+    {"CountryId", &SConquestCountrySetting::CountryId},
+    {"ConquestId", &SConquestCountrySetting::ConquestId},
+    {"Id", &SConquestCountrySetting::Id},
+    {"BuffIds", &SConquestCountrySetting::BuffIds},
+    {"Star", &SConquestCountrySetting::Star},
+};
+
+constexpr TMember<SConquestScoreRewardSetting> kConquestScoreRewardMembers[] = {
+    {"TotalScore", &SConquestScoreRewardSetting::TotalScore},
+    {"Id", &SConquestScoreRewardSetting::Id},
+    {"RewardNums", &SConquestScoreRewardSetting::RewardNums},
+    {"ConquestId", &SConquestScoreRewardSetting::ConquestId},
+};
+
+constexpr TMember<SConquestRelationSetting> kConquestRelationMembers[] = {
+    {"StageId", &SConquestRelationSetting::StageId},
+    {"BCountryId", &SConquestRelationSetting::BCountryId},
+    {"RoundPlusFavor", &SConquestRelationSetting::RoundPlusFavor},
+    {"ACountryId", &SConquestRelationSetting::ACountryId},
+    {"InitialFavor", &SConquestRelationSetting::InitialFavor},
+    {"InitialAgreement", &SConquestRelationSetting::InitialAgreement},
+    {"GiftPlusFavor", &SConquestRelationSetting::GiftPlusFavor},
+    {"EndRound", &SConquestRelationSetting::EndRound},
+    {"Id", &SConquestRelationSetting::Id},
+    {"BeginRound", &SConquestRelationSetting::BeginRound},
+};
+
+constexpr TMember<SConquestTradeItemSetting> kConquestTradeItemMembers[] = {
+    {"Id", &SConquestTradeItemSetting::Id},
+    {"CostCoin", &SConquestTradeItemSetting::CostCoin},
+    {"GainBuffIds", &SConquestTradeItemSetting::GainBuffIds},
+    {"NeedRank", &SConquestTradeItemSetting::NeedRank},
+    {"NeedRole", &SConquestTradeItemSetting::NeedRole},
+    {"PreviousId", &SConquestTradeItemSetting::PreviousId},
+    {"CostFeat", &SConquestTradeItemSetting::CostFeat},
+    {"Tag", &SConquestTradeItemSetting::Tag},
+    {"GainExp", &SConquestTradeItemSetting::GainExp},
+};
+
+constexpr TMember<SConquestTradeRankSetting> kConquestTradeRankMembers[] = {
+    {"NeedExp", &SConquestTradeRankSetting::NeedExp},
+    {"Level", &SConquestTradeRankSetting::Level},
+    {"GainBuffIds", &SConquestTradeRankSetting::GainBuffIds},
+    {"Id", &SConquestTradeRankSetting::Id},
+};
+
+constexpr TMember<SConquestFeatRankSetting> kConquestFeatRankMembers[] = {
+    {"GainBuffIds", &SConquestFeatRankSetting::GainBuffIds},
+    {"NeedFeat", &SConquestFeatRankSetting::NeedFeat},
+    {"Level", &SConquestFeatRankSetting::Level},
+    {"Id", &SConquestFeatRankSetting::Id},
+    {"NeedRole", &SConquestFeatRankSetting::NeedRole},
+};
+
+constexpr TMember<SDominanceGradeSetting> kDominanceGradeMembers[] = {
+    {"UpPower", &SDominanceGradeSetting::UpPower},
+    {"OptionalBuffIds", &SDominanceGradeSetting::OptionalBuffIds},
+    {"ConstantBuffIds", &SDominanceGradeSetting::ConstantBuffIds},
+    {"Id", &SDominanceGradeSetting::Id},
+    {"DownPower", &SDominanceGradeSetting::DownPower},
+    {"GeneralCount", &SDominanceGradeSetting::GeneralCount},
+    {"JobCount", &SDominanceGradeSetting::JobCount},
+};
+
+constexpr TMember<SDominanceJobSetting> kDominanceJobMembers[] = {
+    {"CostTech", &SDominanceJobSetting::CostTech}, {"Id", &SDominanceJobSetting::Id},
+    {"Ability", &SDominanceJobSetting::Ability},   {"CostCoin", &SDominanceJobSetting::CostCoin},
+    {"BuffIds", &SDominanceJobSetting::BuffIds},   {"Sex", &SDominanceJobSetting::Sex},
+    {"CostFood", &SDominanceJobSetting::CostFood},
+};
+
+constexpr TMember<SCreditSetting> kCreditMembers[] = {
+    {"Id", &SCreditSetting::Id},
+    {"BuffIds", &SCreditSetting::BuffIds},
+    {"NeedValue", &SCreditSetting::NeedValue},
+};
+
+constexpr TMember<SIdeaSetting> kIdeaMembers[] = {
+    {"SubIds", &SIdeaSetting::SubIds},
+    {"BuffIds", &SIdeaSetting::BuffIds},
+    {"Id", &SIdeaSetting::Id},
+};
+
+constexpr TMember<SClaimSetting> kClaimMembers[] = {
+    {"Id", &SClaimSetting::Id},
+    {"Catalog", &SClaimSetting::Catalog},
+    {"TitleId", &SClaimSetting::TitleId},
+    {"BuffIds", &SClaimSetting::BuffIds},
+    {"CostTech", &SClaimSetting::CostTech},
+    {"CostCoin", &SClaimSetting::CostCoin},
+    {"GoalIds", &SClaimSetting::GoalIds},
+    {"Level", &SClaimSetting::Level},
+};
+
+// "Pos", "IsPlayer" and "ConquestIds" have rules of their own.
+constexpr TMember<SChallConquestBuffSetting> kChallConquestBuffMembers[] = {
+    {"Icon", &SChallConquestBuffSetting::Icon},       {"BuffIds", &SChallConquestBuffSetting::BuffIds},
+    {"BGLevel", &SChallConquestBuffSetting::BGLevel}, {"BaseId", &SChallConquestBuffSetting::BaseId},
+    {"Score", &SChallConquestBuffSetting::Score},     {"Id", &SChallConquestBuffSetting::Id},
+};
+
+constexpr TMember<SChallConquestRewardSetting> kChallConquestRewardMembers[] = {
+    {"Id", &SChallConquestRewardSetting::Id},
+    {"Score", &SChallConquestRewardSetting::Score},
+    {"RewardCatalog", &SChallConquestRewardSetting::RewardCatalog},
+    {"RewardNums", &SChallConquestRewardSetting::RewardNums},
+};
+
+}  // namespace
+
+void CDataSystem::LoadConquestSettings() {
+    auto rules = [](const rapidjson::Document& doc, int index, SConquestSetting& row) {
+        for (const char* member : kScoreGradeMembers)
+            row.ScoreGrades.push_back(ReadMemberAs<int>(doc, index, member));
+    };
+    ReadPlainTable<SConquestSetting>(ReadDataFile("json/ConquestSettings.json"), kConquestMembers,
+                                     m_conquestTable, rules);
+}
+
+void CDataSystem::ClearConquestSettings() { m_conquestTable = {}; }
+
+void CDataSystem::LoadConquestCountrySettings() {
+    ReadPlainTable<SConquestCountrySetting>(ReadDataFile("json/ConquestCountrySettings.json"),
+                                            kConquestCountryMembers, m_conquestCountryTable);
+}
+
+void CDataSystem::ClearConquestCountrySettings() { m_conquestCountryTable = {}; }
+
+void CDataSystem::LoadConquestScoreRewardSettings() {
+    ReadPlainTable<SConquestScoreRewardSetting>(ReadDataFile("json/ConquestScoreRewardSettings.json"),
+                                                kConquestScoreRewardMembers, m_conquestScoreRewardTable);
+}
+
+void CDataSystem::ClearConquestScoreRewardSettings() { m_conquestScoreRewardTable = {}; }
+
+void CDataSystem::LoadConquestRelationSettings() {
+    ReadPlainTable<SConquestRelationSetting>(ReadDataFile("json/ConquestRelationSettings.json"),
+                                             kConquestRelationMembers, m_conquestRelationTable);
+}
+
+void CDataSystem::ClearConquestRelationSettings() { m_conquestRelationTable = {}; }
+
+void CDataSystem::LoadConquestTradeItemSettings() {
+    ReadPlainTable<SConquestTradeItemSetting>(ReadDataFile("json/ConquestTradeItemSettings.json"),
+                                              kConquestTradeItemMembers, m_conquestTradeItemTable);
+}
+
+void CDataSystem::ClearConquestTradeItemSettings() { m_conquestTradeItemTable = {}; }
+
+void CDataSystem::LoadConquestTradeRankSettings() {
+    ReadPlainTable<SConquestTradeRankSetting>(ReadDataFile("json/ConquestTradeRankSettings.json"),
+                                              kConquestTradeRankMembers, m_conquestTradeRankTable);
+}
+
+void CDataSystem::ClearConquestTradeRankSettings() { m_conquestTradeRankTable = {}; }
+
+void CDataSystem::LoadConquestFeatRankSettings() {
+    ReadPlainTable<SConquestFeatRankSetting>(ReadDataFile("json/ConquestFeatRankSettings.json"),
+                                             kConquestFeatRankMembers, m_conquestFeatRankTable);
+}
+
+void CDataSystem::ClearConquestFeatRankSettings() { m_conquestFeatRankTable = {}; }
+
+void CDataSystem::LoadDominanceGradeSettings() {
+    ReadPlainTable<SDominanceGradeSetting>(ReadDataFile("json/DominanceGradeSettings.json"),
+                                           kDominanceGradeMembers, m_dominanceGradeTable);
+}
+
+void CDataSystem::ClearDominanceGradeSettings() { m_dominanceGradeTable = {}; }
+
+void CDataSystem::LoadDominanceJobSettings() {
+    ReadPlainTable<SDominanceJobSetting>(ReadDataFile("json/DominanceJobSettings.json"), kDominanceJobMembers,
+                                         m_dominanceJobTable);
+}
+
+void CDataSystem::ClearDominanceJobSettings() { m_dominanceJobTable = {}; }
+
+void CDataSystem::LoadCreditSettings() {
+    ReadPlainTable<SCreditSetting>(ReadDataFile("json/CreditSettings.json"), kCreditMembers, m_creditTable);
+}
+
+void CDataSystem::ClearCreditSettings() { m_creditTable = {}; }
+
+void CDataSystem::LoadIdeaSettings() {
+    ReadPlainTable<SIdeaSetting>(ReadDataFile("json/IdeaSettings.json"), kIdeaMembers, m_ideaTable);
+}
+
+void CDataSystem::ClearIdeaSettings() { m_ideaTable = {}; }
+
+void CDataSystem::LoadClaimSettings() {
+    ReadPlainTable<SClaimSetting>(ReadDataFile("json/ClaimSettings.json"), kClaimMembers, m_claimTable);
+}
+
+void CDataSystem::ClearClaimSettings() { m_claimTable = {}; }
+
+void CDataSystem::LoadChallConquestBuffSettings() {
+    auto rules = [](const rapidjson::Document& doc, int index, SChallConquestBuffSetting& row) {
+        const auto pos = ReadMemberAs<std::vector<int>>(doc, index, "Pos");
+        if (pos.size() >= 2) {
+            row.PosA = pos[0];
+            row.PosB = pos[1];
+        }
+        row.IsPlayer = ReadMemberAs<int>(doc, index, "IsPlayer") == 1;
+        const auto conquests = ReadMemberAs<std::vector<int>>(doc, index, "ConquestIds");
+        row.ConquestIds.insert(conquests.begin(), conquests.end());
+    };
+    ReadPlainTable<SChallConquestBuffSetting>(ReadDataFile("json/ChallConquestBuffSettings.json"),
+                                              kChallConquestBuffMembers, m_challConquestBuffTable, rules);
+}
+
+void CDataSystem::ClearChallConquestBuffSettings() { m_challConquestBuffTable = {}; }
+
+void CDataSystem::LoadChallConquestRewardSettings() {
+    ReadPlainTable<SChallConquestRewardSetting>(ReadDataFile("json/ChallConquestRewardSettings.json"),
+                                                kChallConquestRewardMembers, m_challConquestRewardTable);
+}
+
+void CDataSystem::ClearChallConquestRewardSettings() { m_challConquestRewardTable = {}; }

@@ -1,0 +1,172 @@
+// Readers of the empire, famous family and buff display tables.
+
+#include "data/CDataSystem.h"
+#include "data/TableLoad.h"
+
+namespace {
+
+// "Favorites" and "Rewards" have rules of their own.
+constexpr TMember<SPrincessSetting> kPrincessMembers[] = {
+    {"CityIds", &SPrincessSetting::CityIds},
+    {"CostFavors", &SPrincessSetting::CostFavors},
+    {"GeneralId", &SPrincessSetting::GeneralId},
+    {"BaseItemFavor", &SPrincessSetting::BaseItemFavor},
+    {"Id", &SPrincessSetting::Id},
+    {"Tasks", &SPrincessSetting::Tasks},
+};
+
+constexpr TMember<SBlueprintSetting> kBlueprintMembers[] = {
+    {"CityIds", &SBlueprintSetting::CityIds}, {"GeneralId", &SBlueprintSetting::GeneralId},
+    {"Tasks", &SBlueprintSetting::Tasks},     {"ItemId", &SBlueprintSetting::ItemId},
+    {"Id", &SBlueprintSetting::Id},
+};
+
+constexpr TMember<SCityTaskSetting> kCityTaskMembers[] = {
+    {"Type", &SCityTaskSetting::Type},       {"Id", &SCityTaskSetting::Id},
+    {"Option1", &SCityTaskSetting::Option1}, {"Option2", &SCityTaskSetting::Option2},
+    {"Option3", &SCityTaskSetting::Option3},
+};
+
+constexpr TMember<SEmpireBuildingSetting> kEmpireBuildingMembers[] = {
+    {"CostGold", &SEmpireBuildingSetting::CostGold},
+    {"Id", &SEmpireBuildingSetting::Id},
+    {"DailyTaskCount", &SEmpireBuildingSetting::DailyTaskCount},
+    {"DailySweepCount", &SEmpireBuildingSetting::DailySweepCount},
+    {"ReqBuildingId", &SEmpireBuildingSetting::ReqBuildingId},
+    {"Type", &SEmpireBuildingSetting::Type},
+    {"ReqCityNum", &SEmpireBuildingSetting::ReqCityNum},
+    {"Level", &SEmpireBuildingSetting::Level},
+    {"ShardTaskCount", &SEmpireBuildingSetting::ShardTaskCount},
+    {"InvasionCount", &SEmpireBuildingSetting::InvasionCount},
+};
+
+// "Pos" has a rule of its own.
+constexpr TMember<SEmpireWonderSetting> kEmpireWonderMembers[] = {
+    {"EffectIds", &SEmpireWonderSetting::EffectIds},
+    {"ProvinceId", &SEmpireWonderSetting::ProvinceId},
+    {"BuffIds", &SEmpireWonderSetting::BuffIds},
+    {"Id", &SEmpireWonderSetting::Id},
+};
+
+constexpr TMember<SFamousFamilyChapterSetting> kFamousFamilyChapterMembers[] = {
+    {"PreviewStage", &SFamousFamilyChapterSetting::PreviewStage},
+    {"Id", &SFamousFamilyChapterSetting::Id},
+    {"CountryId", &SFamousFamilyChapterSetting::CountryId},
+    {"RewardNums", &SFamousFamilyChapterSetting::RewardNums},
+    {"NextId", &SFamousFamilyChapterSetting::NextId},
+};
+
+constexpr TMember<SFamousFamilyNodeSetting> kFamousFamilyNodeMembers[] = {
+    {"FamousFamilyChapterId", &SFamousFamilyNodeSetting::FamousFamilyChapterId},
+    {"AreaId", &SFamousFamilyNodeSetting::AreaId},
+    {"Stage", &SFamousFamilyNodeSetting::Stage},
+    {"NextNodeId", &SFamousFamilyNodeSetting::NextNodeId},
+    {"Text", &SFamousFamilyNodeSetting::Text},
+    {"Id", &SFamousFamilyNodeSetting::Id},
+    {"Type", &SFamousFamilyNodeSetting::Type},
+    {"Pic", &SFamousFamilyNodeSetting::Pic},
+};
+
+// "Skel" has a rule of its own.
+constexpr TMember<SBuffDisplaySetting> kBuffDisplayMembers[] = {
+    {"Type", &SBuffDisplaySetting::Type},   {"Id", &SBuffDisplaySetting::Id},
+    {"Icon", &SBuffDisplaySetting::Icon},   {"Index", &SBuffDisplaySetting::Index},
+    {"Scale", &SBuffDisplaySetting::Scale}, {"Desc", &SBuffDisplaySetting::Desc},
+    {"Name", &SBuffDisplaySetting::Name},
+};
+
+constexpr TMember<SBuffPoolSetting> kBuffPoolMembers[] = {
+    {"BuffIds", &SBuffPoolSetting::BuffIds},
+    {"Id", &SBuffPoolSetting::Id},
+};
+
+}  // namespace
+
+void CDataSystem::LoadPrincessSettings() {
+    // Both lists are read in pairs; an odd last number is ignored.
+    auto rules = [](const rapidjson::Document& doc, int index, SPrincessSetting& row) {
+        const auto favorites = ReadMemberAs<std::vector<int>>(doc, index, "Favorites");
+        for (size_t j = 0; j + 1 < favorites.size(); j += 2)
+            row.Favorites.emplace_back(favorites[j], favorites[j + 1]);
+        const auto rewards = ReadMemberAs<std::vector<int>>(doc, index, "Rewards");
+        for (size_t j = 0; j + 1 < rewards.size(); j += 2)
+            row.Rewards.emplace_back(rewards[j], rewards[j + 1]);
+    };
+    ReadPlainTable<SPrincessSetting>(ReadDataFile("json/PrincessSettings.json"), kPrincessMembers,
+                                     m_princessTable, rules);
+}
+
+void CDataSystem::ClearPrincessSettings() { m_princessTable = {}; }
+
+void CDataSystem::LoadBlueprintSettings() {
+    ReadPlainTable<SBlueprintSetting>(ReadDataFile("json/BlueprintSettings.json"), kBlueprintMembers,
+                                      m_blueprintTable);
+}
+
+void CDataSystem::ClearBlueprintSettings() { m_blueprintTable = {}; }
+
+void CDataSystem::LoadCityTaskSettings() {
+    ReadPlainTable<SCityTaskSetting>(ReadDataFile("json/CityTaskSettings.json"), kCityTaskMembers,
+                                     m_cityTaskTable);
+}
+
+void CDataSystem::ClearCityTaskSettings() { m_cityTaskTable = {}; }
+
+void CDataSystem::LoadEmpireBuildingSettings() {
+    auto rules = [](const rapidjson::Document&, int, SEmpireBuildingSetting& row) {
+        row.DailySweepCount2 = row.DailySweepCount;
+    };
+    ReadPlainTable<SEmpireBuildingSetting>(ReadDataFile("json/EmpireBuildingSettings.json"),
+                                           kEmpireBuildingMembers, m_empireBuildingTable, rules);
+}
+
+void CDataSystem::ClearEmpireBuildingSettings() { m_empireBuildingTable = {}; }
+
+void CDataSystem::LoadEmpireWonderSettings() {
+    auto rules = [](const rapidjson::Document& doc, int index, SEmpireWonderSetting& row) {
+        const auto pos = ReadMemberAs<std::vector<int>>(doc, index, "Pos");
+        if (pos.size() >= 2) {
+            row.PosA = pos[0];
+            row.PosB = pos[1];
+        }
+    };
+    ReadPlainTable<SEmpireWonderSetting>(ReadDataFile("json/EmpireWonderSettings.json"), kEmpireWonderMembers,
+                                         m_empireWonderTable, rules);
+}
+
+void CDataSystem::ClearEmpireWonderSettings() { m_empireWonderTable = {}; }
+
+void CDataSystem::LoadFamousFamilyChapterSettings() {
+    ReadPlainTable<SFamousFamilyChapterSetting>(ReadDataFile("json/FamousFamilyChapterSettings.json"),
+                                                kFamousFamilyChapterMembers, m_famousFamilyChapterTable);
+}
+
+void CDataSystem::ClearFamousFamilyChapterSettings() { m_famousFamilyChapterTable = {}; }
+
+void CDataSystem::LoadFamousFamilyNodeSettings() {
+    ReadPlainTable<SFamousFamilyNodeSetting>(ReadDataFile("json/FamousFamilyNodeSettings.json"),
+                                             kFamousFamilyNodeMembers, m_famousFamilyNodeTable);
+}
+
+void CDataSystem::ClearFamousFamilyNodeSettings() { m_famousFamilyNodeTable = {}; }
+
+void CDataSystem::LoadBuffDisplaySettings() {
+    auto rules = [this](const rapidjson::Document& doc, int index, SBuffDisplaySetting& row) {
+        row.Skel = FindSkeletonSetting(JsonGetItemString(doc, index, "Skel", ""));
+    };
+    ReadPlainTable<SBuffDisplaySetting>(ReadDataFile("json/BuffDisplaySettings.json"), kBuffDisplayMembers,
+                                        m_buffDisplayTable, rules);
+}
+
+void CDataSystem::ClearBuffDisplaySettings() { m_buffDisplayTable = {}; }
+
+void CDataSystem::LoadBuffPoolSettings() {
+    // A repeated Id replaces the earlier row, which is freed at once.
+    ReadTableText<SBuffPoolSetting>(ReadDataFile("json/BuffPoolSettings.json"), kBuffPoolMembers, SNoRules{},
+                                    [this](std::unique_ptr<SBuffPoolSetting> row) {
+                                        const int id = row->Id;
+                                        m_buffPoolTable.Map[id] = std::move(row);
+                                    });
+}
+
+void CDataSystem::ClearBuffPoolSettings() { m_buffPoolTable = {}; }

@@ -1,0 +1,217 @@
+// Readers of the reward, purchase, task, achievement and shop tables.
+
+#include <set>
+
+#include "codec/DataCodec.h"
+#include "data/CDataSystem.h"
+#include "data/TableLoad.h"
+
+namespace {
+
+constexpr TMember<SDailyRewardSetting> kDailyRewardMembers[] = {
+    {"UpgradeId", &SDailyRewardSetting::UpgradeId},
+    {"Id", &SDailyRewardSetting::Id},
+    {"RewardNums", &SDailyRewardSetting::RewardNums},
+};
+
+constexpr TMember<SDailyTaskSetting> kDailyTaskMembers[] = {
+    {"RewardNums", &SDailyTaskSetting::RewardNums},
+    {"Type", &SDailyTaskSetting::Type},
+    {"FragmentNum", &SDailyTaskSetting::FragmentNum},
+    {"Times", &SDailyTaskSetting::Times},
+    {"ExcessRadio", &SDailyTaskSetting::ExcessRadio},
+    {"ExcessMax", &SDailyTaskSetting::ExcessMax},
+    {"RandMin", &SDailyTaskSetting::RandMin},
+    {"RandMax", &SDailyTaskSetting::RandMax},
+    {"Id", &SDailyTaskSetting::Id},
+    {"Level", &SDailyTaskSetting::Level},
+    {"NeedGeneralCount", &SDailyTaskSetting::NeedGeneralCount},
+};
+
+constexpr TMember<SAdRewardSetting> kAdRewardMembers[] = {
+    {"Type", &SAdRewardSetting::Type},
+    {"RewardNums", &SAdRewardSetting::RewardNums},
+    {"Id", &SAdRewardSetting::Id},
+};
+
+constexpr TMember<SLuckyDrawRewardSetting> kLuckyDrawRewardMembers[] = {
+    {"Type", &SLuckyDrawRewardSetting::Type},
+    {"Id", &SLuckyDrawRewardSetting::Id},
+    {"RewardNums", &SLuckyDrawRewardSetting::RewardNums},
+    {"X", &SLuckyDrawRewardSetting::X},
+};
+
+constexpr TMember<SPaySetting> kPayMembers[] = {
+    {"Discount", &SPaySetting::Discount},
+    {"Type", &SPaySetting::Type},
+    {"DayBuyLimit", &SPaySetting::DayBuyLimit},
+    {"CostMedal", &SPaySetting::CostMedal},
+    {"Icon", &SPaySetting::Icon},
+    {"Rmb", &SPaySetting::Rmb},
+    {"NeedChapterId", &SPaySetting::NeedChapterId},
+    {"Index", &SPaySetting::Index},
+    {"RewardNums", &SPaySetting::RewardNums},
+    {"RequestNums", &SPaySetting::RequestNums},
+    {"RewardMedal", &SPaySetting::RewardMedal},
+    {"SumBuyLimit", &SPaySetting::SumBuyLimit},
+    {"Effect", &SPaySetting::Effect},
+    {"DayRefreshCD", &SPaySetting::DayRefreshCD},
+    {"DaysOfWeek", &SPaySetting::DaysOfWeek},
+    {"PrivilegeIds", &SPaySetting::PrivilegeIds},
+    {"Id", &SPaySetting::Id},
+};
+
+constexpr TMember<SPrivilegeSetting> kPrivilegeMembers[] = {
+    {"RewardNums", &SPrivilegeSetting::RewardNums},
+    {"DayExecuteCD", &SPrivilegeSetting::DayExecuteCD},
+    {"Id", &SPrivilegeSetting::Id},
+};
+
+constexpr TMember<SAchievementSetting> kAchievementMembers[] = {
+    {"Level", &SAchievementSetting::Level},           {"X", &SAchievementSetting::X},
+    {"UpgradeId", &SAchievementSetting::UpgradeId},   {"Type", &SAchievementSetting::Type},
+    {"Class", &SAchievementSetting::Class},           {"Id", &SAchievementSetting::Id},
+    {"RewardNums", &SAchievementSetting::RewardNums},
+};
+
+constexpr TMember<SPvpRewardSetting> kPvpRewardMembers[] = {
+    {"RewardNums", &SPvpRewardSetting::RewardNums},
+    {"Type", &SPvpRewardSetting::Type},
+    {"Phase", &SPvpRewardSetting::Phase},
+    {"Id", &SPvpRewardSetting::Id},
+};
+
+constexpr TMember<SRankingSetting> kRankingMembers[] = {
+    {"NextId", &SRankingSetting::NextId}, {"Id", &SRankingSetting::Id},
+    {"Type", &SRankingSetting::Type},     {"Grade", &SRankingSetting::Grade},
+    {"Score", &SRankingSetting::Score},   {"RewardNums", &SRankingSetting::RewardNums},
+};
+
+constexpr TMember<STradeShopItemSetting> kTradeShopItemMembers[] = {
+    {"Type", &STradeShopItemSetting::Type},
+    {"Id", &STradeShopItemSetting::Id},
+    {"PercentId", &STradeShopItemSetting::PercentId},
+    {"GiveItemNums", &STradeShopItemSetting::GiveItemNums},
+    {"CostItemNums", &STradeShopItemSetting::CostItemNums},
+};
+
+constexpr TMember<STradeShopItemPercentSetting> kTradeShopItemPercentMembers[] = {
+    {"AppearCountRandRngs", &STradeShopItemPercentSetting::AppearCountRandRngs},
+    {"Id", &STradeShopItemPercentSetting::Id},
+    {"BuyLimitRandRngs", &STradeShopItemPercentSetting::BuyLimitRandRngs},
+};
+
+constexpr TMember<SLimitTimeGetGiftSetting> kLimitTimeGetGiftMembers[] = {
+    {"RewardNums", &SLimitTimeGetGiftSetting::RewardNums}, {"Type", &SLimitTimeGetGiftSetting::Type},
+    {"StageId", &SLimitTimeGetGiftSetting::StageId},       {"Id", &SLimitTimeGetGiftSetting::Id},
+    {"PurchaseID", &SLimitTimeGetGiftSetting::PurchaseID},
+};
+
+}  // namespace
+
+void CDataSystem::LoadDailyRewardSettings() {
+    ReadPlainTable<SDailyRewardSetting>(ReadDataFile("json/DailyRewardSettings.json"), kDailyRewardMembers,
+                                        m_dailyRewardTable);
+}
+
+void CDataSystem::ClearDailyRewardSettings() { m_dailyRewardTable = {}; }
+
+void CDataSystem::LoadDailyTaskSettings() {
+    ReadPlainTable<SDailyTaskSetting>(ReadDataFile("json/DailyTaskSettings.json"), kDailyTaskMembers,
+                                      m_dailyTaskTable);
+}
+
+void CDataSystem::ClearDailyTaskSettings() { m_dailyTaskTable = {}; }
+
+void CDataSystem::LoadAdRewardSettings() {
+    ReadPlainTable<SAdRewardSetting>(ReadDataFile("json/AdRewardSettings.json"), kAdRewardMembers,
+                                     m_adRewardTable);
+}
+
+void CDataSystem::ClearAdRewardSettings() { m_adRewardTable = {}; }
+
+void CDataSystem::LoadLuckyDrawRewardSettings() {
+    ReadPlainTable<SLuckyDrawRewardSetting>(ReadDataFile("json/LuckyDrawRewardSettings.json"),
+                                            kLuckyDrawRewardMembers, m_luckyDrawRewardTable);
+    for (SLuckyDrawRewardSetting* reward : m_luckyDrawRewardTable.List) {
+        m_luckyDrawRewardTable.ByType[reward->Type].push_back(reward);
+    }
+}
+
+void CDataSystem::ClearLuckyDrawRewardSettings() { m_luckyDrawRewardTable = {}; }
+
+void CDataSystem::LoadPaySettings() {
+    ReadPlainTable<SPaySetting>(ReadDataFile("json/PaySettings.json"), kPayMembers, m_payTable);
+}
+
+void CDataSystem::ClearPaySettings() { m_payTable = {}; }
+
+void CDataSystem::LoadPrivilegeSettings() {
+    ReadPlainTable<SPrivilegeSetting>(ReadDataFile("json/PrivilegeSettings.json"), kPrivilegeMembers,
+                                      m_privilegeTable);
+}
+
+void CDataSystem::ClearPrivilegeSettings() { m_privilegeTable = {}; }
+
+void CDataSystem::LoadAchievementSettings() {
+    // Class 3 achievements are shown with class 1.
+    auto rules = [](const rapidjson::Document&, int, SAchievementSetting& row) {
+        if (row.Class == 3) row.Class = 1;
+    };
+    ReadTableText<SAchievementSetting>(
+        ReadDataFile("json/AchievementSettings.json"), kAchievementMembers, rules,
+        [this](std::unique_ptr<SAchievementSetting> row) {
+            SAchievementSetting* achievement = OwnRow(m_achievementTable, std::move(row));
+            m_achievementTable.ByClassType[achievement->Class][achievement->Type].push_back(achievement);
+            m_achievementTable.Map[achievement->Id] = achievement;
+        });
+}
+
+void CDataSystem::ClearAchievementSettings() { m_achievementTable = {}; }
+
+void CDataSystem::LoadPvpRewardSettings() {
+    ReadTableText<SPvpRewardSetting>(ReadDataFile("json/PvpRewardSettings.json"), kPvpRewardMembers,
+                                     SNoRules{}, [this](std::unique_ptr<SPvpRewardSetting> row) {
+                                         SPvpRewardSetting* reward =
+                                             InsertRow(m_pvpRewardTable, std::move(row));
+                                         m_pvpRewardTable.ByType[reward->Type].push_back(reward);
+                                     });
+}
+
+void CDataSystem::ClearPvpRewardSettings() { m_pvpRewardTable = {}; }
+
+void CDataSystem::LoadRankingSettings() {
+    ReadTableText<SRankingSetting>(ReadDataFile("json/RankingSettings.json"), kRankingMembers, SNoRules{},
+                                   [this](std::unique_ptr<SRankingSetting> row) {
+                                       SRankingSetting* ranking = InsertRow(m_rankingTable, std::move(row));
+                                       m_rankingTable.ByType[ranking->Type].push_back(ranking);
+                                   });
+}
+
+void CDataSystem::ClearRankingSettings() { m_rankingTable = {}; }
+
+void CDataSystem::LoadTradeShopItemSettings() {
+    ReadPlainTable<STradeShopItemSetting>(ReadDataFile("json/TradeShopItemSettings.json"),
+                                          kTradeShopItemMembers, m_tradeShopItemTable);
+}
+
+void CDataSystem::ClearTradeShopItemSettings() { m_tradeShopItemTable = {}; }
+
+void CDataSystem::LoadTradeShopItemPercentSettings() {
+    ReadPlainTable<STradeShopItemPercentSetting>(ReadDataFile("json/TradeShopItemPercentSettings.json"),
+                                                 kTradeShopItemPercentMembers, m_tradeShopItemPercentTable);
+}
+
+void CDataSystem::ClearTradeShopItemPercentSettings() { m_tradeShopItemPercentTable = {}; }
+
+void CDataSystem::LoadLimitTimeGetGiftSettings() {
+    std::set<int> seenTypes;
+    auto rules = [&seenTypes](const rapidjson::Document&, int, SLimitTimeGetGiftSetting& row) {
+        row.IsFirstOfType = seenTypes.insert(row.Type).second;
+    };
+    ReadPlainTable<SLimitTimeGetGiftSetting>(
+        LoadEncryptedDataFile("json/LimitTimeGetGiftSettings.json", nullptr), kLimitTimeGetGiftMembers,
+        m_limitTimeGetGiftTable, rules);
+}
+
+void CDataSystem::ClearLimitTimeGetGiftSettings() { m_limitTimeGetGiftTable = {}; }

@@ -1,0 +1,321 @@
+// Readers of the troop, general, skill and tactic tables.
+
+#include <algorithm>
+
+#include "data/CDataSystem.h"
+#include "data/TableLoad.h"
+
+namespace {
+
+// "Skeleton" and "LayoutArgs" have rules of their own.
+constexpr TMember<STroopSetting> kTroopMembers[] = {
+    {"MaxAttack", &STroopSetting::MaxAttack},
+    {"MaxRange", &STroopSetting::MaxRange},
+    {"Mobility", &STroopSetting::Mobility},
+    {"CostCoin", &STroopSetting::CostCoin},
+    {"DieSound", &STroopSetting::DieSound},
+    {"AttackSound", &STroopSetting::AttackSound},
+    {"Icon", &STroopSetting::Icon},
+    {"CriticalPercent", &STroopSetting::CriticalPercent},
+    {"CostTechC", &STroopSetting::CostTechC},
+    {"CostGold", &STroopSetting::CostGold},
+    {"CostTech", &STroopSetting::CostTech},
+    {"HostFacilityTypes", &STroopSetting::HostFacilityTypes},
+    {"TypeC", &STroopSetting::TypeC},
+    {"TypeB", &STroopSetting::TypeB},
+    {"MinAttack", &STroopSetting::MinAttack},
+    {"Id", &STroopSetting::Id},
+    {"Stage", &STroopSetting::Stage},
+    {"HurtEffect", &STroopSetting::HurtEffect},
+    {"Strength", &STroopSetting::Strength},
+    {"RateB", &STroopSetting::RateB},
+    {"MinRange", &STroopSetting::MinRange},
+    {"Category", &STroopSetting::Category},
+    {"MoveSound", &STroopSetting::MoveSound},
+    {"TypeA", &STroopSetting::TypeA},
+    {"Quality", &STroopSetting::Quality},
+    {"DefaultLevel", &STroopSetting::DefaultLevel},
+    {"CostMedal", &STroopSetting::CostMedal},
+    {"Nation", &STroopSetting::Nation},
+    {"HurtSound", &STroopSetting::HurtSound},
+    {"AttackPower", &STroopSetting::AttackPower},
+    {"CostFood", &STroopSetting::CostFood},
+    {"MealFood", &STroopSetting::MealFood},
+    {"CostFoodC", &STroopSetting::CostFoodC},
+    {"NeedChapterId", &STroopSetting::NeedChapterId},
+    {"RateA", &STroopSetting::RateA},
+    {"MealFoodC", &STroopSetting::MealFoodC},
+    {"NeedFacilityLevel", &STroopSetting::NeedFacilityLevel},
+    {"CostCoinC", &STroopSetting::CostCoinC},
+    {"SubDisplayIds", &STroopSetting::SubDisplayIds},
+    {"Defence", &STroopSetting::Defence},
+    {"CounterPercent", &STroopSetting::CounterPercent},
+};
+
+constexpr TMember<STroopLevelSetting> kTroopLevelMembers[] = {
+    {"TroopId", &STroopLevelSetting::TroopId},
+    {"Id", &STroopLevelSetting::Id},
+    {"NeedExp", &STroopLevelSetting::NeedExp},
+    {"CostMedal", &STroopLevelSetting::CostMedal},
+    {"PlusAttack", &STroopLevelSetting::PlusAttack},
+    {"UpCostNums", &STroopLevelSetting::UpCostNums},
+    {"PlusStrength", &STroopLevelSetting::PlusStrength},
+    {"PlusDefence", &STroopLevelSetting::PlusDefence},
+    {"Level", &STroopLevelSetting::Level},
+    {"NeedChapterId", &STroopLevelSetting::NeedChapterId},
+    {"CostGold", &STroopLevelSetting::CostGold},
+    {"PlusCriticalPercent", &STroopLevelSetting::PlusCriticalPercent},
+    {"AttrIds", &STroopLevelSetting::AttrIds},
+    {"NextId", &STroopLevelSetting::NextId},
+    {"AttackPower", &STroopLevelSetting::AttackPower},
+};
+
+constexpr TMember<SLegionPresetSetting> kLegionPresetMembers[] = {
+    {"Data", &SLegionPresetSetting::Data},
+    {"Id", &SLegionPresetSetting::Id},
+};
+
+constexpr TMember<SGeneralSetting> kGeneralMembers[] = {
+    {"AttackPower", &SGeneralSetting::AttackPower},
+    {"JoinTroopLevel", &SGeneralSetting::JoinTroopLevel},
+    {"RuneType", &SGeneralSetting::RuneType},
+    {"JoinSpaceRound", &SGeneralSetting::JoinSpaceRound},
+    {"Quality", &SGeneralSetting::Quality},
+    {"JoinTroopSize", &SGeneralSetting::JoinTroopSize},
+    {"SourceType", &SGeneralSetting::SourceType},
+    {"JoinTroopIds", &SGeneralSetting::JoinTroopIds},
+    {"SkillIds", &SGeneralSetting::SkillIds},
+    {"Id", &SGeneralSetting::Id},
+    {"CanRogue", &SGeneralSetting::CanRogue},
+    {"CostMedal", &SGeneralSetting::CostMedal},
+    {"Advantages", &SGeneralSetting::Advantages},
+    {"FitTroopId", &SGeneralSetting::FitTroopId},
+    {"Level", &SGeneralSetting::Level},
+    {"Abilities", &SGeneralSetting::Abilities},
+    {"BaseId", &SGeneralSetting::BaseId},
+    {"Text", &SGeneralSetting::Text},
+    {"Icon", &SGeneralSetting::Icon},
+    {"JoinCityId", &SGeneralSetting::JoinCityId},
+    {"Sex", &SGeneralSetting::Sex},
+    {"EquipmentIds", &SGeneralSetting::EquipmentIds},
+    {"JoinFirstRound", &SGeneralSetting::JoinFirstRound},
+    {"NeedShowDesc", &SGeneralSetting::NeedShowDesc},
+    {"RankId", &SGeneralSetting::RankId},
+    {"Type", &SGeneralSetting::Type},
+    {"CanGet", &SGeneralSetting::CanGet},
+    {"SkinText", &SGeneralSetting::SkinText},
+    {"Nation", &SGeneralSetting::Nation},
+    {"TitleId", &SGeneralSetting::TitleId},
+};
+
+constexpr TMember<SGeneralLevelSetting> kGeneralLevelMembers[] = {
+    {"PlusAbility", &SGeneralLevelSetting::PlusAbility},
+    {"Id", &SGeneralLevelSetting::Id},
+    {"Level", &SGeneralLevelSetting::Level},
+    {"AttackPower", &SGeneralLevelSetting::AttackPower},
+    {"UpCostExp", &SGeneralLevelSetting::UpCostExp},
+    {"UpNeedTitle", &SGeneralLevelSetting::UpNeedTitle},
+};
+
+constexpr TMember<SGeneralTitleSetting> kGeneralTitleMembers[] = {
+    {"Id", &SGeneralTitleSetting::Id},
+    {"UpCostSoul", &SGeneralTitleSetting::UpCostSoul},
+    {"AttackPower", &SGeneralTitleSetting::AttackPower},
+    {"PlusAbilityPercent", &SGeneralTitleSetting::PlusAbilityPercent},
+    {"SkillCount", &SGeneralTitleSetting::SkillCount},
+    {"Level", &SGeneralTitleSetting::Level},
+    {"PlusActiveSkillLevel", &SGeneralTitleSetting::PlusActiveSkillLevel},
+    {"EquipmentCount", &SGeneralTitleSetting::EquipmentCount},
+};
+
+constexpr TMember<SGeneralRankSetting> kGeneralRankMembers[] = {
+    {"AttackPower", &SGeneralRankSetting::AttackPower},
+    {"BuffIds", &SGeneralRankSetting::BuffIds},
+    {"Type", &SGeneralRankSetting::Type},
+    {"UpCostNums", &SGeneralRankSetting::UpCostNums},
+    {"Level", &SGeneralRankSetting::Level},
+    {"Id", &SGeneralRankSetting::Id},
+};
+
+constexpr TMember<SGeneralLuckSetting> kGeneralLuckMembers[] = {
+    {"MinSize", &SGeneralLuckSetting::MinSize},       {"MaxSize", &SGeneralLuckSetting::MaxSize},
+    {"UIEffect", &SGeneralLuckSetting::UIEffect},     {"Pool", &SGeneralLuckSetting::Pool},
+    {"SingleRngs", &SGeneralLuckSetting::SingleRngs}, {"GeneralId", &SGeneralLuckSetting::GeneralId},
+    {"GroupRngs", &SGeneralLuckSetting::GroupRngs},
+};
+
+constexpr TMember<SFetterSetting> kFetterMembers[] = {
+    {"BuffIds", &SFetterSetting::BuffIds},
+    {"Id", &SFetterSetting::Id},
+    {"TitleLvs", &SFetterSetting::TitleLvs},
+    {"GeneralIds", &SFetterSetting::GeneralIds},
+};
+
+constexpr TMember<SSkillSetting> kSkillMembers[] = {
+    {"BuffIds", &SSkillSetting::BuffIds},
+    {"ObjType", &SSkillSetting::ObjType},
+    {"AttackPower", &SSkillSetting::AttackPower},
+    {"CostItemCount", &SSkillSetting::CostItemCount},
+    {"CostItemId", &SSkillSetting::CostItemId},
+    {"Id", &SSkillSetting::Id},
+    {"BaseId", &SSkillSetting::BaseId},
+    {"CD", &SSkillSetting::CD},
+    {"Icon", &SSkillSetting::Icon},
+    {"AimRange", &SSkillSetting::AimRange},
+    {"AimType", &SSkillSetting::AimType},
+    {"CostGold", &SSkillSetting::CostGold},
+    {"NextId", &SSkillSetting::NextId},
+    {"Level", &SSkillSetting::Level},
+    {"MovieId", &SSkillSetting::MovieId},
+    {"IsActive", &SSkillSetting::IsActive},
+    {"CostMedal", &SSkillSetting::CostMedal},
+    {"TroopTypes", &SSkillSetting::TroopTypes},
+};
+
+constexpr TMember<STacticSetting> kTacticMembers[] = {
+    {"Id", &STacticSetting::Id},
+    {"Mana", &STacticSetting::Mana},
+    {"Icon", &STacticSetting::Icon},
+    {"BuffIds", &STacticSetting::BuffIds},
+};
+
+constexpr TMember<SAttributeSetting> kAttributeMembers[] = {
+    {"Level", &SAttributeSetting::Level},
+    {"Icon", &SAttributeSetting::Icon},
+    {"AttackPower", &SAttributeSetting::AttackPower},
+    {"ObjType", &SAttributeSetting::ObjType},
+    {"Id", &SAttributeSetting::Id},
+    {"BuffIds", &SAttributeSetting::BuffIds},
+};
+
+constexpr TMember<SNameSetting> kNameMembers[] = {
+    {"Nation", &SNameSetting::Nation},
+    {"Id", &SNameSetting::Id},
+};
+
+// Groups (a, b, c) from the start become (b, c, a); a missing b reads 0, a missing c 1.
+std::vector<std::array<float, 3>> ReadLayoutArgs(const std::vector<float>& values) {
+    std::vector<std::array<float, 3>> entries;
+    for (size_t j = 0; j < values.size(); j += 3) {
+        entries.push_back({j + 1 < values.size() ? values[j + 1] : 0.0f,
+                           j + 2 < values.size() ? values[j + 2] : 1.0f, values[j]});
+    }
+    return entries;
+}
+
+}  // namespace
+
+void CDataSystem::LoadTroopSettings() {
+    auto rules = [this](const rapidjson::Document& doc, int index, STroopSetting& row) {
+        row.NotNation1 = row.Nation != 1;
+        row.Skeleton = FindSkeletonSetting(JsonGetItemString(doc, index, "Skeleton", ""));
+        row.LayoutArgs = ReadLayoutArgs(ReadMemberAs<std::vector<float>>(doc, index, "LayoutArgs"));
+    };
+    ReadPlainTable<STroopSetting>(ReadDataFile("json/TroopSettings.json"), kTroopMembers, m_troopTable,
+                                  rules);
+}
+
+void CDataSystem::ClearTroopSettings() { m_troopTable = {}; }
+
+void CDataSystem::LoadTroopLevelSettings() {
+    ReadPlainTable<STroopLevelSetting>(ReadDataFile("json/TroopLevelSettings.json"), kTroopLevelMembers,
+                                       m_troopLevelTable);
+    InvalidateTroopLevelIndex();
+}
+
+void CDataSystem::ClearTroopLevelSettings() {
+    m_troopLevelTable = {};
+    InvalidateTroopLevelIndex();
+}
+
+void CDataSystem::LoadLegionPresetSettings() {
+    ReadPlainTable<SLegionPresetSetting>(ReadDataFile("json/LegionPresetSettings.json"), kLegionPresetMembers,
+                                         m_legionPresetTable);
+}
+
+void CDataSystem::ClearLegionPresetSettings() { m_legionPresetTable = {}; }
+
+void CDataSystem::LoadGeneralSettings() {
+    auto rules = [](const rapidjson::Document&, int, SGeneralSetting& row) {
+        if (row.BaseId == 0) row.BaseId = row.Id;
+    };
+    ReadPlainTable<SGeneralSetting>(ReadDataFile("json/GeneralSettings.json"), kGeneralMembers,
+                                    m_generalTable, rules);
+}
+
+void CDataSystem::ClearGeneralSettings() { m_generalTable = {}; }
+
+void CDataSystem::LoadGeneralLevelSettings() {
+    ReadPlainTable<SGeneralLevelSetting>(ReadDataFile("json/GeneralLevelSettings.json"), kGeneralLevelMembers,
+                                         m_generalLevelTable);
+}
+
+void CDataSystem::ClearGeneralLevelSettings() { m_generalLevelTable = {}; }
+
+void CDataSystem::LoadGeneralTitleSettings() {
+    ReadPlainTable<SGeneralTitleSetting>(ReadDataFile("json/GeneralTitleSettings.json"), kGeneralTitleMembers,
+                                         m_generalTitleTable);
+}
+
+void CDataSystem::ClearGeneralTitleSettings() { m_generalTitleTable = {}; }
+
+void CDataSystem::LoadGeneralRankSettings() {
+    ReadPlainTable<SGeneralRankSetting>(ReadDataFile("json/GeneralRankSettings.json"), kGeneralRankMembers,
+                                        m_generalRankTable);
+}
+
+void CDataSystem::ClearGeneralRankSettings() { m_generalRankTable = {}; }
+
+void CDataSystem::LoadGeneralLuckSettings() {
+    auto rules = [](const rapidjson::Document&, int, SGeneralLuckSetting& row) {
+        row.LuckKey = WrapAdd(static_cast<int>(static_cast<unsigned int>(row.Pool) * 100000u), row.GeneralId);
+    };
+    ReadTableText<SGeneralLuckSetting>(ReadDataFile("json/GeneralLuckSettings.json"), kGeneralLuckMembers,
+                                       rules, [this](std::unique_ptr<SGeneralLuckSetting> row) {
+                                           SGeneralLuckSetting* luck =
+                                               OwnRow(m_generalLuckTable, std::move(row));
+                                           m_generalLuckTable.Map[luck->LuckKey] = luck;
+                                           m_generalLuckTable.List.push_back(luck);
+                                       });
+    std::stable_sort(
+        m_generalLuckTable.List.begin(), m_generalLuckTable.List.end(),
+        [](const SGeneralLuckSetting* a, const SGeneralLuckSetting* b) { return a->Pool < b->Pool; });
+}
+
+void CDataSystem::ClearGeneralLuckSettings() { m_generalLuckTable = {}; }
+
+void CDataSystem::LoadFetterSettings() {
+    // A fetter needs one buff per title level; a row that breaks it is dropped whole.
+    ReadTableText<SFetterSetting>(ReadDataFile("json/FetterSettings.json"), kFetterMembers, SNoRules{},
+                                  [this](std::unique_ptr<SFetterSetting> row) {
+                                      if (row->TitleLvs.size() != row->BuffIds.size()) return;
+                                      InsertRow(m_fetterTable, std::move(row));
+                                  });
+}
+
+void CDataSystem::ClearFetterSettings() { m_fetterTable = {}; }
+
+void CDataSystem::LoadSkillSettings() {
+    ReadPlainTable<SSkillSetting>(ReadDataFile("json/SkillSettings.json"), kSkillMembers, m_skillTable);
+}
+
+void CDataSystem::ClearSkillSettings() { m_skillTable = {}; }
+
+void CDataSystem::LoadTacticSettings() {
+    ReadPlainTable<STacticSetting>(ReadDataFile("json/TacticSettings.json"), kTacticMembers, m_tacticTable);
+}
+
+void CDataSystem::ClearTacticSettings() { m_tacticTable = {}; }
+
+void CDataSystem::LoadAttributeSettings() {
+    ReadPlainTable<SAttributeSetting>(ReadDataFile("json/AttributeSettings.json"), kAttributeMembers,
+                                      m_attributeTable);
+}
+
+void CDataSystem::ClearAttributeSettings() { m_attributeTable = {}; }
+
+void CDataSystem::LoadNameSettings() {
+    ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_nameTable);
+}
+
+void CDataSystem::ClearNameSettings() { m_nameTable = {}; }
