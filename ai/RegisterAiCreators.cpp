@@ -2,5 +2,27 @@
 
 #include "CEntityFactory.h"
 #include "CGameStrategy.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
 
-void RegisterAiCreators(CEntityFactory& factory) { factory.Register<CGameStrategy>("GameStrategy"); }
+namespace {
+
+void DeleteDomain(AIBTDomain* domain) { delete domain; }
+
+// The domain is made and kept even when the file cannot be read: it is then
+// empty. The node factory lives only while the file is read.
+CBehaviorTreeDefinitions::DomainHandle LoadBehaviorDomain(const char* fileName) {
+    CBehaviorTreeDefinitions::DomainHandle domain(new AIBTDomain(), &DeleteDomain);
+    RegisterPQSFactories(*domain);
+    const BTNodeFactory factory;
+    domain->load(factory, fileName);
+    return domain;
+}
+
+}  // namespace
+
+void RegisterAiCreators(CEntityFactory& factory) {
+    factory.Register<CGameStrategy>("GameStrategy");
+    CDataSystem::SetBehaviorDomainLoader(&LoadBehaviorDomain);
+}

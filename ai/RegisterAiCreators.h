@@ -2,5 +2,6 @@
 
 class CEntityFactory;
 
-// Files the AI's kernel systems ("GameStrategy") with the factory.
+// Files the AI's kernel systems ("GameStrategy") with the factory, and the
+// loader of the behaviour-tree domain with the data system.
 void RegisterAiCreators(CEntityFactory& factory);

@@ -8,6 +8,7 @@
 #include "CKernel.h"
 #include "IHeadquarters.h"
 #include "codec/DataCodec.h"
+#include "data/TableLoad.h"
 #include "file/knFileUtils.h"
 
 namespace {
@@ -122,11 +123,15 @@ constexpr size_t kTablesAmongDefinitions = 2;
 
 std::span<const CDataSystem::STableEntry> CDataSystem::GetJsonTables() { return kJsonTables; }
 
+CDataSystem::CDataSystem() {
+    m_buffs.SetDisplayLookup([this](int id) { return FindRow(m_buffDisplayTable.Map, id); });
+}
+
 bool CDataSystem::Init(CKernel* kernel) {
     if (kernel != nullptr) m_property = dynamic_cast<CEntityProperty*>(kernel->GetEntity("Property"));
     LoadStrategySettings();
     LoadBehaviorTrees();
-    LoadSkeletonSettings(std::unique_ptr<char[]>(ReadDataFile("config/def_skels.xml")));
+    LoadSkeletonSettings(std::unique_ptr<char[]>(ReadDataFile(CSkeletonDefinitions::kFileName)));
     LoadGuidanceSettings();
     LoadIconSettings();
     LoadBuffDisplaySettings();
@@ -163,33 +168,46 @@ char* CDataSystem::ReadEncryptedFile(const char* path, int* length) {
 }
 
 // ---- Definition files ----
-// Their readers fill the containers; these calls keep their place in the load order.
 
-void CDataSystem::LoadStrategySettings() {}
-void CDataSystem::LoadBehaviorTrees() {}
-void CDataSystem::LoadSkeletonSettings(std::unique_ptr<char[]>) {}
-void CDataSystem::LoadGuidanceSettings() {}
-void CDataSystem::LoadIconSettings() {}
-void CDataSystem::LoadBuffSettings() {}
-void CDataSystem::LoadMovieSettings() {}
-void CDataSystem::LoadRiverSettings() {}
-void CDataSystem::LoadPolyMapSettings() {}
+namespace {
 
-void CDataSystem::ClearStrategySettings() {}
-void CDataSystem::ClearBehaviorTrees() {}
-void CDataSystem::ClearSkeletonSettings() { m_skeletonTable = {}; }
-void CDataSystem::ClearGuidanceSettings() { m_guidanceTable = {}; }
-void CDataSystem::ClearIconSettings() {}
-void CDataSystem::ClearBuffSettings() { m_buffTable = {}; }
-void CDataSystem::ClearMovieSettings() {}
-void CDataSystem::ClearRiverSettings() {}
-void CDataSystem::ClearPolyMapSettings() {}
-
-const SSkeletonSetting* CDataSystem::FindSkeletonSetting(const std::string& name) const {
-    if (name.empty()) return nullptr;
-    const auto it = m_skeletonTable.ByName.find(name);
-    return it == m_skeletonTable.ByName.end() ? nullptr : it->second;
+CBehaviorTreeDefinitions::DomainLoader& BehaviorDomainLoader() {
+    static CBehaviorTreeDefinitions::DomainLoader loader;
+    return loader;
 }
+
+}  // namespace
+
+void CDataSystem::SetBehaviorDomainLoader(CBehaviorTreeDefinitions::DomainLoader loader) {
+    BehaviorDomainLoader() = std::move(loader);
+}
+
+void CDataSystem::LoadStrategySettings() { m_strategies.LoadFile(); }
+
+void CDataSystem::LoadBehaviorTrees() {
+    m_behaviorTrees.SetDomainLoader(BehaviorDomainLoader());
+    m_behaviorTrees.Load();
+}
+
+void CDataSystem::LoadSkeletonSettings(std::unique_ptr<char[]> text) {
+    m_skeletons.LoadBuffer(text.release());
+}
+void CDataSystem::LoadGuidanceSettings() { m_guidances.LoadFile(); }
+void CDataSystem::LoadIconSettings() { m_icons.LoadFile(); }
+void CDataSystem::LoadBuffSettings() { m_buffs.LoadFile(); }
+void CDataSystem::LoadMovieSettings() { m_movies.LoadFile(); }
+void CDataSystem::LoadRiverSettings() { m_rivers.LoadFile(); }
+void CDataSystem::LoadPolyMapSettings() { m_polyMap.LoadFile(); }
+
+void CDataSystem::ClearStrategySettings() { m_strategies.Clear(); }
+void CDataSystem::ClearBehaviorTrees() { m_behaviorTrees.Clear(); }
+void CDataSystem::ClearSkeletonSettings() { m_skeletons.Clear(); }
+void CDataSystem::ClearGuidanceSettings() { m_guidances.Clear(); }
+void CDataSystem::ClearIconSettings() { m_icons.Clear(); }
+void CDataSystem::ClearBuffSettings() { m_buffs.Clear(); }
+void CDataSystem::ClearMovieSettings() { m_movies.Clear(); }
+void CDataSystem::ClearRiverSettings() { m_rivers.Clear(); }
+void CDataSystem::ClearPolyMapSettings() { m_polyMap.Clear(); }
 
 bool CDataSystem::ReadMessageFile(const char* path, google::protobuf::MessageLite& message) {
     int size = 0;

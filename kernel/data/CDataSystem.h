@@ -14,7 +14,6 @@
 
 #include "IEntity.h"
 #include "data/ConquestTables.h"
-#include "data/DefinitionSettings.h"
 #include "data/EmpireTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -22,6 +21,15 @@
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "defs/CBehaviorTreeDefinitions.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CGuidanceDefinitions.h"
+#include "defs/CIconDefinitions.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CPolyMapDefinitions.h"
+#include "defs/CRiverDefinitions.h"
+#include "defs/CSkeletonDefinitions.h"
+#include "defs/CStrategyDefinitions.h"
 
 class CKernel;
 class CEntityProperty;
@@ -61,9 +69,16 @@ private:
     CEntityProperty* m_property = nullptr;
     IPayOfferContext* m_payOfferContext = nullptr;
 
-    SSkeletonTable m_skeletonTable;
-    SGuidanceTable m_guidanceTable;
-    SBuffTable m_buffTable;
+    // The definition files, in load order.
+    CStrategyDefinitions m_strategies;
+    CBehaviorTreeDefinitions m_behaviorTrees;
+    CSkeletonDefinitions m_skeletons;
+    CGuidanceDefinitions m_guidances;
+    CIconDefinitions m_icons;
+    CBuffDefinitions m_buffs;
+    CMovieDefinitions m_movies;
+    CRiverDefinitions m_rivers;
+    CPolyMapDefinitions m_polyMap;
 
     SBuffDisplayTable m_buffDisplayTable;
     SBuffPoolTable m_buffPoolTable;
@@ -161,7 +176,7 @@ private:
     void BuildTroopLevelIndex() const;
 
 public:
-    CDataSystem() = default;
+    CDataSystem();
     CDataSystem(const CDataSystem&) = delete;
     CDataSystem& operator=(const CDataSystem&) = delete;
     ~CDataSystem() override = default;
@@ -193,14 +208,19 @@ public:
     static char* ReadEncryptedFile(const char* path, int* length = nullptr);
 
     // ---- Definition files ----
-    // Each call keeps its file's place in the load order; the definition readers
-    // fill them in, and until then a call reads nothing.
+
+    // The AI library makes the behaviour-tree domain; it files its loader here
+    // before any data system starts (the kernel cannot link the AI). Without
+    // one there is no domain. Process-wide; an empty function removes it.
+    static void SetBehaviorDomainLoader(CBehaviorTreeDefinitions::DomainLoader loader);
 
     void LoadStrategySettings();
     void LoadBehaviorTrees();
+    // Takes the text of "config/def_skels.xml" (null reads as empty).
     void LoadSkeletonSettings(std::unique_ptr<char[]> text);
     void LoadGuidanceSettings();
     void LoadIconSettings();
+    // Reads after BuffDisplay: each definition points at its display row.
     void LoadBuffSettings();
     void LoadMovieSettings();
     void LoadRiverSettings();
@@ -215,15 +235,20 @@ public:
     void ClearRiverSettings();
     void ClearPolyMapSettings();
 
-    const SSkeletonTable& GetSkeletonTable() const { return m_skeletonTable; }
-    const SGuidanceTable& GetGuidanceTable() const { return m_guidanceTable; }
-    const SBuffTable& GetBuffTable() const { return m_buffTable; }
-    // For definitions built in code rather than read from their files.
-    SSkeletonTable& EditSkeletonTable() { return m_skeletonTable; }
-    SGuidanceTable& EditGuidanceTable() { return m_guidanceTable; }
-    SBuffTable& EditBuffTable() { return m_buffTable; }
+    const CStrategyDefinitions& GetStrategyDefinitions() const { return m_strategies; }
+    // Null before Init, after Exit and without a loader.
+    AIBTDomain* GetBehaviorDomain() const { return m_behaviorTrees.GetDomain(); }
+    const CSkeletonDefinitions& GetSkeletonDefinitions() const { return m_skeletons; }
+    const CGuidanceDefinitions& GetGuidanceDefinitions() const { return m_guidances; }
+    const CIconDefinitions& GetIconDefinitions() const { return m_icons; }
+    const CBuffDefinitions& GetBuffDefinitions() const { return m_buffs; }
+    const CMovieDefinitions& GetMovieDefinitions() const { return m_movies; }
+    const CRiverDefinitions& GetRiverDefinitions() const { return m_rivers; }
+    const CPolyMapDefinitions& GetPolyMapDefinitions() const { return m_polyMap; }
     // The named skeleton setting; null for an empty or unknown name.
-    const SSkeletonSetting* FindSkeletonSetting(const std::string& name) const;
+    const SSkeletonSetting* FindSkeletonSetting(const std::string& name) const {
+        return m_skeletons.Find(name);
+    }
 
     // ---- Settings tables ----
 
@@ -598,10 +623,14 @@ public:
     const SFamousFamilyNodeSetting* FindFamousFamilyNodeAt(int chapterId, int areaId) const;
     void GetInvasionBuffIds(int score, std::vector<int>& out) const;
     void GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const;
-    std::vector<int> GetGuidanceBatch(int guidanceId) const;
+    std::vector<int> GetGuidanceBatch(int guidanceId) const {
+        return m_guidances.GetGuidanceBatch(guidanceId);
+    }
     // Fills out when given; returns how many passed. An empty predicate passes none.
     int GetSkeletonSettings(std::vector<const SSkeletonSetting*>* out,
-                            const TPredicate<SSkeletonSetting>& predicate) const;
+                            const TPredicate<SSkeletonSetting>& predicate) const {
+        return m_skeletons.GetSkeletonSettings(out, predicate);
+    }
 
     // Reads a plain (not enciphered) file into the message; true when the file could
     // be read, whatever the parse gave.

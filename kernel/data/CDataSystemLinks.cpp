@@ -130,7 +130,7 @@ void CDataSystem::LinkTables() {
     }
 
     // Skills that buffs cast without a Skill row of their own.
-    for (const auto& [id, buff] : m_buffTable.Map) {
+    for (const auto& [id, buff] : m_buffs.GetBuffs()) {
         for (const auto& result : buff->Results) {
             if (!CastsSkill(result->Func)) continue;
             const int skillId = result->FirstArg;

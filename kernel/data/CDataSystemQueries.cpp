@@ -651,27 +651,3 @@ void CDataSystem::GetInvasionBuffIds(int score, std::vector<int>& out) const {
 void CDataSystem::GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const {
     Collect(m_invasionPointTable.Map, out, [](const SInvasionPointSetting*) { return true; });
 }
-
-std::vector<int> CDataSystem::GetGuidanceBatch(int guidanceId) const {
-    std::vector<int> ids;
-    const auto guidance = m_guidanceTable.Map.find(guidanceId);
-    if (guidance == m_guidanceTable.Map.end()) return ids;
-    const int batch = guidance->second->Batch;
-    for (const auto& [id, other] : m_guidanceTable.Map) {
-        if (other->Batch == batch) ids.push_back(other->Id);
-    }
-    return ids;
-}
-
-int CDataSystem::GetSkeletonSettings(std::vector<const SSkeletonSetting*>* out,
-                                     const TPredicate<SSkeletonSetting>& predicate) const {
-    if (out != nullptr) out->clear();
-    if (!predicate) return 0;
-    int count = 0;
-    for (const auto& skeleton : m_skeletonTable.List) {
-        if (!predicate(skeleton.get())) continue;
-        ++count;
-        if (out != nullptr) out->push_back(skeleton.get());
-    }
-    return count;
-}

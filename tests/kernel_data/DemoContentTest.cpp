@@ -1,8 +1,10 @@
 // The sealed demo tables of the build's res/ folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/CDataSystem.h"
@@ -125,6 +127,70 @@ TEST_F(DemoContentTest, InitLoadsTheFirstCampaign) {
     ASSERT_TRUE(m_data.Init(nullptr));
     for (const SRowCount& count : kRowCounts)
         EXPECT_EQ(RowCount(m_data, count.table), count.rows) << count.table;
+}
+
+// Every buff id a demo table names, with the table's name.
+void CollectNamedBuffs(const CDataSystem& data, std::vector<std::pair<std::string, int>>& out) {
+    auto add = [&out](const char* table, const auto& rows) {
+        for (const auto& entry : rows) {
+            for (int id : entry.second->BuffIds) out.emplace_back(table, id);
+        }
+    };
+    add("Skill", data.GetSkillTable().Map);
+    add("Tactic", data.GetTacticTable().Map);
+    add("Attribute", data.GetAttributeTable().Map);
+    add("Facility", data.GetFacilityTable().Map);
+    add("TerrainType", data.GetTerrainTypeTable().Map);
+}
+
+TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
+    ASSERT_TRUE(m_data.Init(nullptr));
+
+    const CBuffDefinitions& buffs = m_data.GetBuffDefinitions();
+    ASSERT_FALSE(buffs.GetBuffs().empty());
+    std::vector<std::pair<std::string, int>> named;
+    CollectNamedBuffs(m_data, named);
+    EXPECT_GE(named.size(), 18u);
+    for (const auto& [table, id] : named) EXPECT_NE(buffs.Find(id), nullptr) << table << " names buff " << id;
+    EXPECT_EQ(buffs.GetBoundBuffs().size(), 4u);
+
+    // Each display row is the display of the buff of its id.
+    const auto& displays = m_data.GetBuffDisplayTable().Map;
+    ASSERT_FALSE(displays.empty());
+    for (const auto& [id, display] : displays) {
+        const SBuffSetting* buff = buffs.Find(id);
+        ASSERT_NE(buff, nullptr) << "display row " << id;
+        EXPECT_EQ(buff->Display, display) << id;
+    }
+    ASSERT_TRUE(displays.contains(30001));
+    EXPECT_EQ(displays.at(30001)->Skel, m_data.FindSkeletonSetting("flag"));
+    EXPECT_NE(displays.at(30001)->Skel, nullptr);
+
+    // Every troop finds the skeleton it names.
+    for (const STroopSetting* troop : m_data.GetTroopTable().List)
+        EXPECT_NE(troop->Skeleton, nullptr) << troop->Id;
+    EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), 8u);
+
+    EXPECT_EQ(m_data.GetRiverDefinitions().GetRivers().size(), 1u);
+    EXPECT_NE(m_data.GetIconDefinitions().Find("general"), nullptr);
+    EXPECT_EQ(m_data.GetStrategyDefinitions().GetRoots().size(), 1u);
+    EXPECT_EQ(m_data.GetStrategyDefinitions().GetSettingList().size(), 3u);
+    std::vector<int> batch = m_data.GetGuidanceBatch(2);
+    std::sort(batch.begin(), batch.end());
+    EXPECT_EQ(batch, (std::vector<int>{1, 2}));
+    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetPolygons().size(), 2u);
+    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetCurves().size(), 1u);
+    EXPECT_TRUE(m_data.GetMovieDefinitions().GetMovies().empty());
+    // The domain comes from the AI library, which this program does not link.
+    EXPECT_EQ(m_data.GetBehaviorDomain(), nullptr);
+
+    // A second reading after the release defines the same sets once.
+    m_data.Exit(nullptr);
+    EXPECT_TRUE(buffs.GetBuffs().empty());
+    ASSERT_TRUE(m_data.Init(nullptr));
+    EXPECT_EQ(m_data.GetStrategyDefinitions().GetRoots().size(), 1u);
+    EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), 8u);
+    EXPECT_EQ(buffs.GetBoundBuffs().size(), 4u);
 }
 
 }  // namespace

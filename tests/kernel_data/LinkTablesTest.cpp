@@ -11,19 +11,10 @@ namespace {
 
 class LinkTablesTest : public DataTablesTest {
 protected:
-    void AddBuffResult(int buffId, const std::string& func, std::vector<int> args) {
-        SBuffTable& table = m_data.EditBuffTable();
-        auto& buff = table.Map[buffId];
-        if (!buff) {
-            buff = std::make_unique<SBuffSetting>();
-            buff->Id = buffId;
-        }
-        auto result = std::make_unique<SBuffResult>();
-        result->Func = func;
-        result->FirstArg = args.empty() ? 0 : args[0];
-        result->Args = std::move(args);
-        result->Owner = buff.get();
-        buff->Results.push_back(std::move(result));
+    // Reads a buff file of just these definitions, as Init would.
+    void LoadBuffs(const std::string& xml) {
+        m_bundle.WriteDefinition(CBuffDefinitions::kFileName, "<buffs>" + xml + "</buffs>");
+        m_data.LoadBuffSettings();
     }
 
     std::vector<int> LevelsOf(int troopId) const {
@@ -143,10 +134,11 @@ TEST_F(LinkTablesTest, SkinsSkillGroupsAndSkillsCastByBuffs) {
                         {"Id": 12, "Type": 2, "BaseId": 99}, {"Id": 13, "SkillIds": [98]}])");
     Load("Skill", R"([{"Id": 50, "BaseId": 5}, {"Id": 51, "BaseId": 5}, {"Id": 702, "MovieId": 3}])");
     Load("Equipment", R"([{"Id": 1, "UpSkillId": 51}, {"Id": 2, "UpSkillId": 98}])");
-    AddBuffResult(10001, "CastSkillTo", {700, 9});
-    AddBuffResult(10001, "Props.CastSkill=1", {701});
-    AddBuffResult(10002, "CastSkillTo+", {702, 4});
-    AddBuffResult(10002, "Cast", {703});
+    LoadBuffs(R"(<buff id="10001"><results><troop func="CastSkillTo" args="700,9"/>
+                                            <troop func="Props.CastSkill=1" args="701"/></results></buff>
+                 <buff id="10002"><results><troop func="CastSkillTo+" args="702,4"/>
+                                            <troop func="Cast" args="703"/></results></buff>)");
+    ASSERT_EQ(m_data.GetBuffDefinitions().GetBuffs().size(), 2u);
     m_data.LinkTables();
 
     const auto& generals = m_data.GetGeneralTable().Map;

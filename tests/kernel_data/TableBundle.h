@@ -55,6 +55,11 @@ public:
     void WriteTable(const std::string& table, const std::string& json) const {
         WriteRaw(FileOf(table), Seal(json));
     }
+
+    // Seals the XML text as a definition file ("config/def_buffs.xml" -> data/def_buffs.xml).
+    void WriteDefinition(const std::string& name, const std::string& xml) const {
+        WriteRaw(std::filesystem::path(name).filename().string(), Seal(xml));
+    }
 };
 
 // The reader and release of a table by its base name.

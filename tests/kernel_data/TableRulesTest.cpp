@@ -13,12 +13,12 @@ namespace {
 
 class TableRulesTest : public DataTablesTest {
 protected:
+    // Reads a skeleton file that defines just the named setting.
     void AddSkeleton(const std::string& name) {
-        auto skeleton = std::make_unique<SSkeletonSetting>();
-        skeleton->Name = name;
-        SSkeletonTable& table = m_data.EditSkeletonTable();
-        table.ByName[name] = skeleton.get();
-        table.List.push_back(std::move(skeleton));
+        const std::string xml = "<skeletons><skeleton name=\"" + name + "\"/></skeletons>";
+        auto text = std::make_unique<char[]>(xml.size() + 1);
+        std::memcpy(text.get(), xml.c_str(), xml.size() + 1);
+        m_data.LoadSkeletonSettings(std::move(text));
     }
 };
 
