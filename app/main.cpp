@@ -2,29 +2,29 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "base/knLog.h"
-#include "codec/DataCodec.h"
-#include "file/knFileUtilsLinux.h"
+#include "AppOptions.h"
 #include "CEntityFactory.h"
-#include "KernelRunner.h"
+#include "HeadlessHost.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
+#include "WindowHost.h"
+#include "base/knLog.h"
+#include "codec/DataCodec.h"
+#include "file/knFileUtilsLinux.h"
+#include "platform/knMainQueue.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: marchfield [--headless] [--frames N] [--data-dir DIR] [--help]\n"
-    "  --headless       run without a window\n"
-    "  --frames N       run N frames, then exit\n"
-    "  --data-dir DIR   keep saves and settings in DIR instead of $XDG_DATA_HOME/marchfield\n"
-    "  --help           show this text\n";
+// Frames run headless when no count is given: three seconds of game time.
+constexpr int kDefaultFrames = 180;
+constexpr const char* kDefaultScreenshot = "screenshot.png";
 
 bool IsDirectory(const std::string& path) {
     struct stat info {};
@@ -43,46 +43,61 @@ std::string FindBundleRoot() {
     return exeDir;
 }
 
-// Frames run when no count is given: a few seconds of game time.
-constexpr int kDefaultFrames = 180;
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
 
-bool ParseFrameCount(const char* text, int& frames) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 10000000) return false;
-    frames = static_cast<int>(value);
-    return true;
+void RegisterCreators() {
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    RegisterAiCreators(factory);
+    RegisterGuiCreators(factory);
+    RegisterSceneCreators(factory);
+    RegisterEntityCreators(factory);
+    RegisterNetworkCreators(factory);
+}
+
+// Headless: with no frame count the fixed one, and then a screenshot in the
+// writable folder whose path goes to standard output.
+int RunWithoutWindow(SAppOptions options) {
+    bool announce = false;
+    if (options.frames < 0) {
+        options.frames = kDefaultFrames;
+        if (options.screenshot.empty()) {
+            options.screenshot = knFileUtils::GetInstance()->GetWritablePath(kDefaultScreenshot);
+            if (options.screenshot.empty()) {
+                KN_LOG_ERROR("no writable folder for the screenshot");
+                return 1;
+            }
+            announce = true;
+        }
+    }
+    const int result = RunHeadless(options.frames, options.screenshot);
+    if (result == 0 && announce) std::printf("%s\n", options.screenshot.c_str());
+    return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir;
-    int frames = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
-            dataDir = argv[++i];
-            continue;
-        }
-        if (std::strcmp(argv[i], "--headless") == 0) continue;
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            if (!ParseFrameCount(argv[++i], frames)) {
-                KN_LOG_ERROR("--frames takes a whole number, not %s", argv[i]);
-                return 2;
-            }
-            continue;
-        }
-        KN_LOG_ERROR("unknown or incomplete option: %s", argv[i]);
+    knMainQueue::GetInstance().SetMainThread(std::this_thread::get_id());
+    SAppOptions options;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, options, error)) {
+        KN_LOG_ERROR("%s", error.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
 
     knFileUtilsLinux::SetBundleRoot(FindBundleRoot());
-    if (!dataDir.empty()) knFileUtilsLinux::SetWritableRoot(dataDir);
+    if (!options.dataDir.empty()) knFileUtilsLinux::SetWritableRoot(options.dataDir);
     knFileUtils::GetInstance();
 
     int length = 0;
@@ -93,22 +108,24 @@ int main(int argc, char** argv) {
         knFileUtils::DestroyInstance();
         return 1;
     }
-    KN_LOG_DEBUG("json/MapSettings.json: %d bytes", length);
     settings.reset();
+    RegisterCreators();
 
-    // The window host is not built yet: the game always runs headless.
-    if (frames < 0) {
-        KN_LOG_INFO("no display host yet: running %d frames headless", kDefaultFrames);
-        frames = kDefaultFrames;
+    int result = 0;
+    if (options.headless) {
+        result = RunWithoutWindow(options);
+    } else if (!HasDisplay()) {
+        std::fprintf(stderr, "marchfield: no display; running headless\n");
+        result = RunWithoutWindow(options);
+    } else {
+        SWindowRun run;
+        run.frames = options.frames;
+        run.screenshot = options.screenshot;
+        if (RunWindow(run, result) == EWindowResult::kNoDisplay) {
+            std::fprintf(stderr, "marchfield: the display cannot be used; running headless\n");
+            result = RunWithoutWindow(options);
+        }
     }
-    CEntityFactory& factory = CEntityFactory::GetInstance();
-    RegisterAiCreators(factory);
-    RegisterGuiCreators(factory);
-    RegisterSceneCreators(factory);
-    RegisterEntityCreators(factory);
-    RegisterNetworkCreators(factory);
-    const int result = RunHeadlessFrames(frames);
-    KN_LOG_INFO("ran %d frames", frames);
     knFileUtils::DestroyInstance();
     return result;
 }

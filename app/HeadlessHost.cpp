@@ -1,0 +1,59 @@
+#include "HeadlessHost.h"
+
+#include <vector>
+
+#include "AppDelegate.h"
+#include "SScreenLayout.h"
+#include "ViewController.h"
+#include "base/knLog.h"
+#include "graphics/gles2/knEglContext.h"
+#include "graphics/gles2/knGL2Graphics.h"
+#include "platform/knDeviceInfo.h"
+#include "platform/knScreenshot.h"
+
+namespace {
+
+constexpr int kHeadlessHeight = 750;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+}  // namespace
+
+int RunHeadless(int frames, const std::string& screenshot) {
+    knEglContext context;
+    const bool hasContext = context.CreateHeadless(kDesignWidth, kHeadlessHeight);
+    if (!hasContext) KN_LOG_ERROR("Headless: no EGL context: %s", context.GetError().c_str());
+    auto* device = dynamic_cast<knGL2Graphics*>(knGraphics::GetInstance());
+    if (device != nullptr && hasContext) device->SetScreenFramebuffer(context.GetFramebuffer());
+
+    AppDelegate application;
+    application.DidFinishLaunching();
+    ViewController view;
+    SViewEnvironment environment;
+    environment.viewWidth = kDesignWidth;
+    environment.viewHeight = kHeadlessHeight;
+    environment.hasContext = hasContext;
+    environment.machine = GetMachineName();
+    view.ViewDidLoad(environment);
+    application.DidBecomeActive();
+
+    for (int i = 0; i < frames; ++i) {
+        view.Update(kFrameTime);
+        view.Draw();
+    }
+
+    int result = 0;
+    if (!screenshot.empty()) {
+        std::vector<uint8_t> pixels;
+        if (!hasContext || !context.ReadPixels(0, 0, context.GetWidth(), context.GetHeight(), pixels) ||
+            !WritePngScreenshot(screenshot, context.GetWidth(), context.GetHeight(), pixels)) {
+            KN_LOG_ERROR("Headless: no screenshot written to %s", screenshot.c_str());
+            result = 1;
+        }
+    }
+
+    application.WillTerminate();
+    view.TearDownGL();
+    if (device != nullptr) device->SetScreenFramebuffer(0);
+    context.Destroy();
+    return result;
+}

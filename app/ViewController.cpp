@@ -1,0 +1,254 @@
+#include "ViewController.h"
+
+#include "CKernel.h"
+#include "CUserSystem.h"
+#include "base/knLog.h"
+#include "graphics/gles2/knGL2Graphics.h"
+#include "graphics/knGraphics.h"
+#include "input/knTouchTracker.h"
+#include "platform/CIAPProtocol.h"
+#include "platform/CInAppPurchase.h"
+#include "platform/knMainQueue.h"
+#include "platform/knNotificationCenter.h"
+#include "platform/knStoreReview.h"
+
+namespace {
+
+// The value the host gives the user system's host field.
+constexpr int kUserSystemHostValue = 10;
+
+}  // namespace
+
+ViewController::ViewController(knNotificationCenter& notifications)
+    : m_device(knGraphics::GetInstance()), m_notifications(notifications) {}
+
+ViewController::ViewController() : ViewController(knNotificationCenter::GetInstance()) {}
+
+ViewController::~ViewController() {
+    m_notifications.RemoveObserver(this);
+    if (GetPlatformKeyboard() == &m_keyboard) SetPlatformKeyboard(nullptr);
+}
+
+// ---- Set-up ----
+
+void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
+    if (!m_setUp) {
+        m_hasContext = environment.hasContext;
+        if (!m_hasContext) KN_LOG_ERROR("Failed to create ES context");
+    }
+    if (m_setUp) return;
+    m_setUp = true;
+    s_viewCreated = true;
+    m_environment = environment;
+
+    SetupGL();
+    EnableRetinaDisplay(true);
+
+    CKernel* kernel = CKernel::GetInstance();
+    if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem"))) {
+        users->SetHostValue(kUserSystemHostValue);
+    }
+
+    const int width = static_cast<int>(static_cast<float>(m_environment.viewWidth) * s_contentScale);
+    const int height = static_cast<int>(static_cast<float>(m_environment.viewHeight) * s_contentScale);
+    m_screenWidth = width > height ? width : height;
+    m_screenHeight = width > height ? height : width;
+    const int deviceClass = DeviceClassFor(m_environment.tablet, m_environment.bottomUnsafe);
+    kernel->Start(m_screenWidth, m_screenHeight, 0, deviceClass, nullptr, m_environment.machine.c_str());
+
+    // The render system initialises the device once it does; until then the host does.
+    if (m_hasContext && m_device != nullptr && m_device->GetLogicalWidth() == 0) {
+        const SScreenLayout& screen = kernel->GetScreen();
+        m_device->Init(screen.designWidth, screen.designHeight, 0, m_screenWidth, m_screenHeight);
+        m_deviceInitialised = true;
+    }
+
+    CInAppPurchase* store = CInAppPurchase::GetInstance();
+    if (auto* purchases = dynamic_cast<IIAPSystem*>(kernel->GetSystem("IAPSystem"))) {
+        purchases->BindPlatform(store);
+    }
+
+    m_purchaseSpinner = false;
+    m_restoreSpinner = false;
+    m_notifications.AddObserver(kInAppPurchaseBeginNotification, this, [this] { AppPurchaseBegin(); });
+    m_notifications.AddObserver(kInAppPurchaseEndNotification, this, [this] { AppPurchaseEnd(); });
+    m_notifications.AddObserver(kInAppRestoreBeginNotification, this, [this] { AppRestoreBegin(); });
+    m_notifications.AddObserver(kInAppRestoreEndNotification, this, [this] { AppRestoreEnd(); });
+    SetPlatformKeyboard(&m_keyboard);
+}
+
+void ViewController::SetupGL() {
+    // The host has made its context current before the view loads.
+}
+
+void ViewController::TearDownGL() {
+    if (!m_deviceInitialised || m_device == nullptr) return;
+    m_device->DestroyShaders();
+    if (auto* gl = dynamic_cast<knGL2Graphics*>(m_device)) gl->Shutdown();
+    m_deviceInitialised = false;
+}
+
+// ---- Frame ----
+
+void ViewController::Update(float timeSinceLastUpdate) {
+    knMainQueue::GetInstance().Drain();
+    float dt = timeSinceLastUpdate;
+    if (dt > kMaxFrameDelta) dt = kMaxFrameDelta;
+    if (dt < 0.0f) dt = 0.0f;
+    CKernel* kernel = CKernel::PeekInstance();
+    if (kernel == nullptr) return;
+    kernel->Update(dt);
+    if (m_preferredFramesPerSecond != kernel->GetFrameRate()) {
+        m_preferredFramesPerSecond = kernel->GetFrameRate();
+    }
+}
+
+void ViewController::Draw() {
+    CKernel* kernel = CKernel::PeekInstance();
+    if (!m_hasContext || m_device == nullptr || kernel == nullptr) return;
+    m_device->BindScreenFramebuffer();
+    m_device->BeginFrame(true);
+    kernel->Draw();
+    m_device->EndFrame();
+}
+
+// ---- Touches ----
+
+SOrientedPoint ViewController::ReorientTouch(unsigned orientation, float px, float py, float width,
+                                             float height) {
+    switch (orientation) {
+        case 2:
+            return {height - py, px};
+        case 3:
+            return {py, width - px};
+        case 1:
+            return {px, width - py};
+        default:
+            return {px, py};
+    }
+}
+
+void ViewController::ConvertTouch(const STouchPoint& touch, float& x, float& y) const {
+    const unsigned orientation = m_device != nullptr ? m_device->GetOrientation() : 0;
+    const float width = m_device != nullptr ? static_cast<float>(m_device->GetLogicalWidth()) : 0.0f;
+    const float height = m_device != nullptr ? static_cast<float>(m_device->GetLogicalHeight()) : 0.0f;
+    const SOrientedPoint point = ReorientTouch(orientation, touch.x, touch.y, width, height);
+    float scaleX = m_device != nullptr ? m_device->GetScaleX() : 1.0f;
+    float scaleY = m_device != nullptr ? m_device->GetScaleY() : 1.0f;
+    if (scaleX <= 0.0f) scaleX = 1.0f;
+    if (scaleY <= 0.0f) scaleY = 1.0f;
+    x = s_contentScale * point.a / scaleX;
+    y = s_contentScale * point.b / scaleY;
+}
+
+void ViewController::DispatchTouchBeganEvent(const STouchPoint& touch) {
+    CKernel* kernel = CKernel::PeekInstance();
+    if (kernel == nullptr) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    ConvertTouch(touch, x, y);
+    const int id = knTouchTracker::GetInstance().TouchBegan(x, y);
+    KN_LOG_DEBUG("Touch began %d (%.1f, %.1f)", id, x, y);
+    kernel->OnTouchBegan(id, x, y);
+}
+
+void ViewController::DispatchTouchMovedEvent(const STouchPoint& touch) {
+    CKernel* kernel = CKernel::PeekInstance();
+    if (kernel == nullptr) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    ConvertTouch(touch, x, y);
+    const int id = knTouchTracker::GetInstance().TouchMoved(x, y);
+    if (id < 0) return;
+    kernel->OnTouchMoved(id, x, y);
+}
+
+void ViewController::DispatchTouchEndedEvent(const STouchPoint& touch) {
+    CKernel* kernel = CKernel::PeekInstance();
+    if (kernel == nullptr) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    ConvertTouch(touch, x, y);
+    const int id = knTouchTracker::GetInstance().TouchEnded(x, y);
+    if (id < 0) return;
+    KN_LOG_DEBUG("Touch ended %d (%.1f, %.1f)", id, x, y);
+    kernel->OnTouchEnded(id, x, y);
+}
+
+void ViewController::TouchesBegan(const std::vector<STouchPoint>& touches) {
+    for (const STouchPoint& touch : touches) DispatchTouchBeganEvent(touch);
+}
+
+void ViewController::TouchesMoved(const std::vector<STouchPoint>& touches) {
+    for (const STouchPoint& touch : touches) DispatchTouchMovedEvent(touch);
+}
+
+void ViewController::TouchesEnded(const std::vector<STouchPoint>& touches) {
+    for (const STouchPoint& touch : touches) DispatchTouchEndedEvent(touch);
+}
+
+void ViewController::TouchesCancelled(const std::vector<STouchPoint>& touches) { TouchesEnded(touches); }
+
+void ViewController::DispatchBack() {
+    if (m_keyboard.IsEditing()) {
+        m_keyboard.Return();
+        return;
+    }
+    // No screen takes the back key yet.
+    KN_LOG_DEBUG("Back");
+}
+
+// ---- Orientation and scale ----
+
+int ViewController::SupportedInterfaceOrientations() const {
+    return IsBottomUnsafe() && !m_environment.tablet ? kMaskLandscapeRight : kMaskLandscape;
+}
+
+bool ViewController::ShouldAutorotateToInterfaceOrientation(int orientation) const {
+    return orientation == kOrientationLandscapeRight || orientation == kOrientationLandscapeLeft;
+}
+
+int ViewController::PreferredInterfaceOrientationForPresentation(int statusBarOrientation) const {
+    if (IsBottomUnsafe() && !m_environment.tablet) return kOrientationLandscapeRight;
+    return statusBarOrientation == kOrientationLandscapeLeft ? kOrientationLandscapeLeft
+                                                             : kOrientationLandscapeRight;
+}
+
+bool ViewController::EnableRetinaDisplay(bool enable) {
+    const float requested = enable ? 2.0f : 1.0f;
+    if (s_contentScale == requested) return true;
+    if (m_environment.screenScale == 1.0f) return false;
+    s_contentScale = requested;
+    return true;
+}
+
+int ViewController::DeviceClassFor(bool tablet, bool bottomUnsafe) {
+    if (tablet) return bottomUnsafe ? 3 : 2;
+    return bottomUnsafe ? 1 : 0;
+}
+
+// ---- Busy spinners ----
+
+void ViewController::AppPurchaseBegin() {
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->SetState(CKernel::kStateBusy);
+    m_purchaseSpinner = true;
+}
+
+void ViewController::AppPurchaseEnd() {
+    if (!m_purchaseSpinner) return;
+    m_purchaseSpinner = false;
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->SetState(CKernel::kStateRunning);
+}
+
+void ViewController::AppRestoreBegin() {
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->SetState(CKernel::kStateBusy);
+    m_restoreSpinner = true;
+}
+
+void ViewController::AppRestoreEnd() {
+    if (!m_restoreSpinner) return;
+    m_restoreSpinner = false;
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->SetState(CKernel::kStateRunning);
+}
+
+void ViewController::RequestReviewEveryTenth() { requestReviewEveryTenth(); }

@@ -1,0 +1,383 @@
+#include "WindowHost.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "SScreenLayout.h"
+#include "ViewController.h"
+#include "base/knLog.h"
+#include "graphics/gles2/knGL2Graphics.h"
+#include "input/knSystemLinks.h"
+#include "platform/knAlertView.h"
+#include "platform/knDeviceInfo.h"
+#include "platform/knFrameBuffer.h"
+#include "platform/knLetterbox.h"
+#include "platform/knPasteboard.h"
+#include "platform/knScreenshot.h"
+
+namespace {
+
+constexpr int kDesignHeightPoints = 750;
+// The window takes at most this share of the usable desktop.
+constexpr float kDesktopShare = 0.9f;
+
+// The window and its context, given back in reverse order.
+class CWindow {
+public:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SDL_Cursor* waitCursor = nullptr;
+    bool videoStarted = false;
+
+    ~CWindow() {
+        if (waitCursor != nullptr) SDL_FreeCursor(waitCursor);
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_Quit();
+    }
+};
+
+// The design aspect, scaled down to fit the usable desktop.
+void PickWindowSize(int& width, int& height) {
+    width = kDesignWidth;
+    height = kDesignHeightPoints;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const float scale =
+        std::fmin(1.0f, std::fmin(kDesktopShare * static_cast<float>(usable.w) / kDesignWidth,
+                                  kDesktopShare * static_cast<float>(usable.h) / kDesignHeightPoints));
+    width = static_cast<int>(std::lround(kDesignWidth * scale));
+    height = static_cast<int>(std::lround(kDesignHeightPoints * scale));
+}
+
+int ShowMessageBox(SDL_Window* window, const SAlert& alert) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < alert.buttons.size(); ++i) {
+        SDL_MessageBoxButtonData button = {};
+        button.flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0;
+        button.buttonid = static_cast<int>(i);
+        button.text = alert.buttons[i].c_str();
+        buttons.push_back(button);
+    }
+    SDL_MessageBoxData data = {};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = window;
+    data.title = alert.title.c_str();
+    data.message = alert.message.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.empty() ? nullptr : buttons.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        KN_LOG_INFO("Alert: %s: %s", alert.title.c_str(), alert.message.c_str());
+        return alert.buttons.empty() ? -1 : 0;
+    }
+    return pressed;
+}
+
+// Feeds one window's events to the view controller.
+class CEventPump {
+    ViewController& m_view;
+    AppDelegate& m_application;
+    SDL_Window* m_window;
+    int m_viewWidth;
+    int m_viewHeight;
+    bool m_mouseDown = false;
+    bool m_minimised = false;
+    // Fingers that began inside the picture.
+    std::set<SDL_FingerID> m_fingers;
+
+    // A window point (points) in view points; false in a bar.
+    bool ToView(float windowX, float windowY, STouchPoint& point) const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        const knLetterbox box =
+            knLetterbox::Fit(static_cast<float>(width), static_cast<float>(height),
+                             static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+        return box.ToPicture(windowX, windowY, static_cast<float>(m_viewWidth),
+                             static_cast<float>(m_viewHeight), point.x, point.y);
+    }
+
+    void FingerToWindow(const SDL_TouchFingerEvent& finger, float& x, float& y) const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        x = finger.x * static_cast<float>(width);
+        y = finger.y * static_cast<float>(height);
+    }
+
+    void OnKey(const SDL_KeyboardEvent& key) {
+        CKeyboardImpl& keyboard = m_view.GetKeyboard();
+        switch (key.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
+                m_view.DispatchBack();
+                break;
+            case SDLK_BACKSPACE:
+                keyboard.DeleteBackward();
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                if (keyboard.IsEditing()) keyboard.Return();
+                break;
+            case SDLK_v:
+                if ((key.keysym.mod & KMOD_CTRL) != 0 && keyboard.IsEditing() && SDL_HasClipboardText()) {
+                    char* text = SDL_GetClipboardText();
+                    if (text != nullptr) {
+                        keyboard.InsertText(text);
+                        SDL_free(text);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent& event) {
+        switch (event.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                m_application.WillResignActive();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m_application.DidBecomeActive();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                m_minimised = true;
+                m_application.DidEnterBackground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                if (m_minimised) m_application.WillEnterForeground();
+                m_minimised = false;
+                break;
+            default:
+                break;
+        }
+    }
+
+public:
+    CEventPump(ViewController& view, AppDelegate& application, SDL_Window* window, int viewWidth,
+               int viewHeight)
+        : m_view(view),
+          m_application(application),
+          m_window(window),
+          m_viewWidth(viewWidth),
+          m_viewHeight(viewHeight) {}
+
+    // False once the window is to close.
+    bool Pump() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            STouchPoint point;
+            switch (event.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    OnWindowEvent(event.window);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                        break;
+                    if (ToView(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                               point)) {
+                        m_mouseDown = true;
+                        m_view.TouchesBegan({point});
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+                    ToView(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), point);
+                    m_view.TouchesMoved({point});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                        !m_mouseDown) {
+                        break;
+                    }
+                    m_mouseDown = false;
+                    ToView(static_cast<float>(event.button.x), static_cast<float>(event.button.y), point);
+                    m_view.TouchesEnded({point});
+                    break;
+                case SDL_FINGERDOWN: {
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    FingerToWindow(event.tfinger, x, y);
+                    if (ToView(x, y, point)) {
+                        m_fingers.insert(event.tfinger.fingerId);
+                        m_view.TouchesBegan({point});
+                    }
+                    break;
+                }
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    if (m_fingers.count(event.tfinger.fingerId) == 0) break;
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    FingerToWindow(event.tfinger, x, y);
+                    ToView(x, y, point);
+                    if (event.type == SDL_FINGERMOTION) {
+                        m_view.TouchesMoved({point});
+                    } else {
+                        m_fingers.erase(event.tfinger.fingerId);
+                        m_view.TouchesEnded({point});
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    OnKey(event.key);
+                    break;
+                case SDL_TEXTINPUT:
+                    m_view.GetKeyboard().InsertText(event.text.text);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
+    exitCode = 0;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    CWindow host;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        KN_LOG_WARNING("Window: no display: %s", SDL_GetError());
+        return EWindowResult::kNoDisplay;
+    }
+    host.videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    int width = 0;
+    int height = 0;
+    PickWindowSize(width, height);
+    host.window =
+        SDL_CreateWindow("Marchfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (host.window == nullptr) {
+        KN_LOG_WARNING("Window: cannot open a window: %s", SDL_GetError());
+        return EWindowResult::kNoDisplay;
+    }
+    host.context = SDL_GL_CreateContext(host.window);
+    if (host.context == nullptr || SDL_GL_MakeCurrent(host.window, host.context) != 0) {
+        KN_LOG_ERROR("Failed to create ES context");
+        KN_LOG_WARNING("Window: %s", SDL_GetError());
+        return EWindowResult::kNoDisplay;
+    }
+    SDL_GL_SetSwapInterval(1);
+    SDL_SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
+    SDL_GetWindowSize(host.window, &width, &height);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
+
+    AppDelegate application;
+    application.DidFinishLaunching();
+    ViewController view;
+    SViewEnvironment environment;
+    environment.viewWidth = width;
+    environment.viewHeight = height;
+    environment.screenScale =
+        width > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(width) : 1.0f;
+    environment.machine = GetMachineName();
+    view.ViewDidLoad(environment);
+
+    knFrameBuffer picture;
+    auto* device = dynamic_cast<knGL2Graphics*>(knGraphics::GetInstance());
+    if (!picture.Create(view.GetScreenWidth(), view.GetScreenHeight())) {
+        KN_LOG_ERROR("Window: no framebuffer for the game: %s", picture.GetError().c_str());
+        application.WillTerminate();
+        view.TearDownGL();
+        exitCode = 1;
+        return EWindowResult::kDone;
+    }
+    if (device != nullptr) device->SetScreenFramebuffer(picture.GetFramebuffer());
+
+    SDL_Window* window = host.window;
+    knAlertView::SharedAlertView().SetPresenter(
+        [window](const SAlert& alert) { return ShowMessageBox(window, alert); });
+    SetPasteboardWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    host.waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    application.DidBecomeActive();
+    KN_LOG_INFO("Window: %dx%d, game screen %dx%d", width, height, view.GetScreenWidth(),
+                view.GetScreenHeight());
+
+    CEventPump events(view, application, host.window, width, height);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool idleDisabled = false;
+    bool busy = false;
+    SDL_EnableScreenSaver();
+    for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!events.Pump()) break;
+        const float dt =
+            static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
+        last = start;
+        view.Update(dt);
+        view.Draw();
+        SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
+        picture.Present(drawableWidth, drawableHeight,
+                        knLetterbox::Fit(
+                            static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
+                            static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight())));
+        SDL_GL_SwapWindow(host.window);
+
+        if (view.GetKeyboard().IsEditing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (view.GetKeyboard().IsEditing()) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+        }
+        if (IsIdleTimerDisabled() != idleDisabled) {
+            idleDisabled = IsIdleTimerDisabled();
+            if (idleDisabled) {
+                SDL_DisableScreenSaver();
+            } else {
+                SDL_EnableScreenSaver();
+            }
+        }
+        if (view.IsBusy() != busy) {
+            busy = view.IsBusy();
+            SDL_SetCursor(busy && host.waitCursor != nullptr ? host.waitCursor : SDL_GetDefaultCursor());
+        }
+        // Paced to the game's frame rate whatever the swap interval gives.
+        const int rate = view.GetPreferredFramesPerSecond() > 0 ? view.GetPreferredFramesPerSecond() : 60;
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+        const double wait = 1.0 / rate - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+
+    if (!run.screenshot.empty()) {
+        std::vector<uint8_t> pixels;
+        if (!picture.ReadPixels(pixels) ||
+            !WritePngScreenshot(run.screenshot, picture.GetWidth(), picture.GetHeight(), pixels)) {
+            KN_LOG_ERROR("Window: no screenshot written to %s", run.screenshot.c_str());
+            exitCode = 1;
+        }
+    }
+    knAlertView::SharedAlertView().SetPresenter(nullptr);
+    SetPasteboardWriter(nullptr);
+    application.WillTerminate();
+    view.TearDownGL();
+    if (device != nullptr) device->SetScreenFramebuffer(0);
+    picture.Destroy();
+    return EWindowResult::kDone;
+}

@@ -1,0 +1,395 @@
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "platform/knFrameBuffer.h"
+#include "platform/knLetterbox.h"
+
+namespace {
+
+const std::string kProgram = MF_BINARY_DIR "/app/marchfield";
+
+extern "C" char** environ;
+
+// A child process with its standard output and error in files.
+class CChild {
+public:
+    pid_t pid = -1;
+
+    // env: "NAME=value" to set, "NAME" alone to remove.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const std::string& out, const std::string& err, int extraFd = -1) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            bool dropped = false;
+            for (const std::string& change : env) {
+                const std::string name = change.substr(0, change.find('='));
+                if (entry.compare(0, name.size() + 1, name + "=") == 0) dropped = true;
+            }
+            if (!dropped) environment.push_back(entry);
+        }
+        for (const std::string& change : env) {
+            if (change.find('=') != std::string::npos) environment.push_back(change);
+        }
+        pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(outFd, 1);
+            dup2(errFd, 2);
+            if (extraFd >= 0) dup2(extraFd, 3);
+            std::vector<char*> argv;
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+            envp.push_back(nullptr);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    // The exit code, or -1 when it did not end in time (it is killed then).
+    int Wait(int seconds) {
+        if (pid < 0) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Stop();
+        return -1;
+    }
+
+    void Stop() {
+        if (pid < 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    ~CChild() { Stop(); }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool HasProgram(const char* name) {
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs a shell command; its standard output without the last newline.
+std::string Shell(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    return output;
+}
+
+struct SPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool ReadPng(const std::string& path, SPicture& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) return false;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return true;
+}
+
+class HostRunTest : public ::testing::Test {
+protected:
+    CTempWritableFolder m_folder;
+
+    std::string Out() const { return m_folder.File("stdout.txt"); }
+    std::string Err() const { return m_folder.File("stderr.txt"); }
+    std::string DataDir() const { return m_folder.File("data"); }
+};
+
+TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheClearedScreen) {
+    const std::string png = m_folder.File("out.png");
+    CChild child;
+    ASSERT_TRUE(
+        child.Start({kProgram, "--headless", "--frames", "60", "--screenshot", png, "--data-dir", DataDir()},
+                    {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    SPicture picture;
+    ASSERT_TRUE(ReadPng(png, picture)) << png;
+    EXPECT_EQ(picture.width, 1334);
+    EXPECT_EQ(picture.height, 750);
+    // Nothing drew yet: every pixel is the clear colour, opaque black.
+    size_t other = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0 ||
+            picture.rgba[i + 3] != 255) {
+            ++other;
+        }
+    }
+    EXPECT_EQ(other, 0u);
+}
+
+TEST_F(HostRunTest, WithNoDisplayTheProgramSaysSoAndLeavesAScreenshotInTheWritableFolder) {
+    CChild child;
+    ASSERT_TRUE(
+        child.Start({kProgram, "--data-dir", DataDir()}, {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    EXPECT_NE(ReadFile(Err()).find("no display"), std::string::npos) << ReadFile(Err());
+    const std::string expected = DataDir() + "/screenshot.png";
+    EXPECT_EQ(ReadFile(Out()), expected + "\n");
+    SPicture picture;
+    EXPECT_TRUE(ReadPng(expected, picture));
+}
+
+TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "many"}, {"--frames"}, {"--screenshot"}, {"--bogus"}, {"--frames", "-3"}};
+    for (const std::vector<std::string>& options : cases) {
+        std::vector<std::string> args = {kProgram};
+        args.insert(args.end(), options.begin(), options.end());
+        CChild child;
+        ASSERT_TRUE(child.Start(args, {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(30), 2) << options[0];
+        EXPECT_NE(ReadFile(Err()).find("usage: marchfield"), std::string::npos);
+    }
+    CChild help;
+    ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
+    EXPECT_EQ(help.Wait(30), 0);
+    EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
+}
+
+// The touches the program logged: (phase, id, x, y).
+struct SLoggedTouch {
+    std::string phase;
+    int id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+std::vector<SLoggedTouch> LoggedTouches(const std::string& log) {
+    std::vector<SLoggedTouch> touches;
+    const std::regex line(R"(Touch (began|ended) (\d+) \(([-0-9.]+), ([-0-9.]+)\))");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+        touches.push_back({(*it)[1], std::stoi((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
+    }
+    return touches;
+}
+
+// Xvfb with the display number it picked.
+class CVirtualDisplay {
+public:
+    CChild server;
+    std::string display;
+
+    bool Start(const std::string& folder) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        if (!server.Start({Shell("command -v Xvfb"), "-displayfd", "3", "-screen", "0", "1600x1000x24",
+                           "-nolisten", "tcp"},
+                          {}, folder + "/xvfb.out", folder + "/xvfb.err", fds[1])) {
+            return false;
+        }
+        close(fds[1]);
+        char number[16] = {};
+        size_t used = 0;
+        // Xvfb writes the number and a newline once it accepts clients.
+        while (used < sizeof(number) - 1) {
+            const ssize_t got = read(fds[0], number + used, 1);
+            if (got <= 0 || number[used] == '\n') break;
+            ++used;
+        }
+        close(fds[0]);
+        if (used == 0) return false;
+        number[used] = '\0';
+        display = std::string(":") + number;
+        return true;
+    }
+};
+
+TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+
+    CChild game;
+    ASSERT_TRUE(game.Start(
+        {kProgram, "--data-dir", DataDir()},
+        // The X and GL libraries keep allocations past exit.
+        {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
+        Out(), Err()));
+    const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+    const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << ReadFile(Err());
+
+    auto waitForTouches = [&](size_t count) {
+        for (int i = 0; i < 500 && LoggedTouches(ReadFile(Err())).size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return LoggedTouches(ReadFile(Err()));
+    };
+
+    // The window's centre is the design's centre (667 x 375 units).
+    Shell(xdotool + "mousemove --window " + window + " 667 375 click 1");
+    std::vector<SLoggedTouch> touches = waitForTouches(2);
+    ASSERT_EQ(touches.size(), 2u) << ReadFile(Err());
+    EXPECT_EQ(touches[0].phase, "began");
+    EXPECT_EQ(touches[1].phase, "ended");
+    EXPECT_EQ(touches[0].id, touches[1].id);
+    EXPECT_NEAR(touches[0].x, 333.5f, 0.6f);
+    EXPECT_NEAR(touches[0].y, 187.5f, 0.6f);
+
+    // Taller than the design aspect: bars above and below the picture.
+    Shell(xdotool + "windowsize " + window + " 1000 800");
+    Shell(xdotool + "sleep 0.5");
+    // In the top bar: no touch.
+    Shell(xdotool + "mousemove --window " + window + " 500 40 click 1");
+    // The picture's top left corner, 1000 x 562.2 at y 118.9.
+    Shell(xdotool + "mousemove --window " + window + " 10 130 click 1");
+    touches = waitForTouches(4);
+    ASSERT_EQ(touches.size(), 4u) << ReadFile(Err());
+    EXPECT_EQ(touches[2].phase, "began");
+    EXPECT_GT(touches[2].id, touches[0].id);
+    EXPECT_NEAR(touches[2].x, 10.0f * 667.0f / 1000.0f, 1.0f);
+    EXPECT_NEAR(touches[2].y, (130.0f - 118.9f) * 375.0f / 562.2f, 1.0f);
+
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
+    // A window run writes no screenshot unless asked to.
+    EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
+}
+
+// Runs in a fresh child process and ends with _exit: the X and GL libraries
+// keep allocations past exit that the leak checker would count. The exit
+// code names the first check that failed.
+void PresentIntoAWindowAndExit() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, 1000, 800, SDL_WINDOW_OPENGL);
+    if (window == nullptr) _exit(11);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) _exit(12);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (width != 1000 || height != 800) _exit(13);
+
+    knFrameBuffer picture;
+    if (!picture.Create(200, 100)) _exit(14);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.GetFramebuffer());
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The state the drawing device would have left.
+    glClearColor(0.0f, 1.0f, 0.0f, 0.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glViewport(0, 0, 200, 100);
+
+    // 200 x 100 in 1000 x 800: 1000 x 500 at y 150, bars above and below.
+    picture.Present(width, height, knLetterbox::Fit(1000.0f, 800.0f, 200.0f, 100.0f));
+
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (bound != static_cast<GLint>(picture.GetFramebuffer())) _exit(20);
+    if (clear[1] != 1.0f || !glIsEnabled(GL_SCISSOR_TEST) || !glIsEnabled(GL_BLEND)) _exit(21);
+    if (viewport[2] != 200 || viewport[3] != 100) _exit(22);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    struct Probe {
+        int x;
+        int yFromTop;
+        uint8_t red;
+    };
+    const Probe probes[] = {{500, 400, 255}, {2, 152, 255}, {997, 647, 255}, {500, 100, 0}, {500, 700, 0}};
+    int code = 30;
+    for (const Probe& probe : probes) {
+        uint8_t pixel[4] = {};
+        glReadPixels(probe.x, height - 1 - probe.yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (pixel[0] != probe.red || pixel[1] != 0 || pixel[2] != 0) {
+            std::fprintf(stderr, "pixel (%d, %d) is %d %d %d\n", probe.x, probe.yFromTop, pixel[0], pixel[1],
+                         pixel[2]);
+            _exit(code);
+        }
+        ++code;
+    }
+    std::vector<uint8_t> pixels;
+    if (!picture.ReadPixels(pixels) || pixels.size() != 200u * 100u * 4u || pixels[0] != 255 ||
+        pixels[3] != 255) {
+        _exit(40);
+    }
+    _exit(0);
+}
+
+TEST(HostPresentTest, UnderXvfbThePictureIsLetterboxedIntoTheWindow) {
+    if (!HasProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this body again: it takes the parent's display.
+    const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    std::optional<CTempWritableFolder> folder;
+    CVirtualDisplay xvfb;
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    if (!inChild) {
+        folder.emplace();
+        ASSERT_TRUE(xvfb.Start(folder->path.string())) << ReadFile(folder->File("xvfb.err"));
+        setenv("DISPLAY", xvfb.display.c_str(), 1);
+    }
+    EXPECT_EXIT(PresentIntoAWindowAndExit(), ::testing::ExitedWithCode(0), "");
+    if (previous != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/CInAppPurchase.h"
+#include "platform/knMainQueue.h"
+#include "platform/knNotificationCenter.h"
+
+namespace {
+
+// The purchase system's product list and listener side, recording both.
+class CFakePurchaseSystem : public IIAPSystem, public IAPActionListener {
+public:
+    std::vector<SStoreProduct> products;
+    std::map<int, std::string> prices;
+    std::vector<std::string> events;
+    CIAPProtocol* bound = nullptr;
+
+    void BindPlatform(CIAPProtocol* platform) override {
+        bound = platform;
+        platform->SetListener(this);
+    }
+    void SetProductIdentifier(int productIndex, const std::string& identifier) override {
+        for (SStoreProduct& product : products) {
+            if (product.index == productIndex) product.identifier = identifier;
+        }
+    }
+    int GetProductCount() const override { return static_cast<int>(products.size()); }
+    const SStoreProduct* GetProductAt(int position) const override {
+        return position >= 0 && position < GetProductCount() ? &products[static_cast<size_t>(position)]
+                                                             : nullptr;
+    }
+    const SStoreProduct* FindProduct(int productIndex) const override {
+        for (const SStoreProduct& product : products) {
+            if (product.index == productIndex) return &product;
+        }
+        return nullptr;
+    }
+    const SStoreProduct* FindProductById(const std::string& identifier) const override {
+        for (const SStoreProduct& product : products) {
+            if (!identifier.empty() && product.identifier == identifier) return &product;
+        }
+        return nullptr;
+    }
+    void SetProductPriceText(int productIndex, const std::string& text) override {
+        prices[productIndex] = text;
+    }
+
+    void OnTransactionUpdate(CIAPProtocol*, int productIndex, const std::string& payload, int state,
+                             const std::string& receipt) override {
+        events.push_back("update:" + std::to_string(productIndex) + ":" + payload + ":" +
+                         std::to_string(state) + (receipt.empty() ? ":-" : ":receipt"));
+    }
+    void OnRestoreFinished(int failed) override { events.push_back("restored:" + std::to_string(failed)); }
+};
+
+class InAppPurchaseTest : public ::testing::Test {
+protected:
+    knMainQueue m_queue;
+    knNotificationCenter m_notifications;
+    CFakePurchaseSystem m_system;
+    std::vector<std::string>& m_events = m_system.events;
+    std::unique_ptr<CInAppPurchase> m_store;
+
+    void SetUp() override {
+        m_system.products = {{1, ""}, {2, ""}, {3, ""}, {77, "outside.the.store"}};
+        for (const char* name : {kInAppPurchaseBeginNotification, kInAppPurchaseEndNotification,
+                                 kInAppRestoreBeginNotification, kInAppRestoreEndNotification}) {
+            const std::string word = name;
+            m_notifications.AddObserver(name, this, [this, word] { m_events.push_back(word); });
+        }
+    }
+    void TearDown() override {
+        m_queue.DrainAll();
+        m_notifications.RemoveObserver(this);
+    }
+
+    CInAppPurchase& Make(const SLocalStoreSettings& settings = SLocalStoreSettings()) {
+        m_store = std::make_unique<CInAppPurchase>(&m_system, m_queue, m_notifications, settings);
+        m_system.BindPlatform(m_store.get());
+        return *m_store;
+    }
+    // The product list arrived from the store.
+    CInAppPurchase& MakeWithProducts(const SLocalStoreSettings& settings = SLocalStoreSettings()) {
+        CInAppPurchase& store = Make(settings);
+        store.RequestProducts(-1);
+        m_queue.DrainAll();
+        m_events.clear();
+        return store;
+    }
+};
+
+TEST_F(InAppPurchaseTest, TheStoreNamesTheProductsAndPricesThemFromTheSettings) {
+    SLocalStoreSettings settings;
+    settings.prices["en.korvanix.tavorn.item2"] = "4,99 EUR";
+    settings.defaultPrice = "";
+    CInAppPurchase& store = Make(settings);
+    EXPECT_EQ(m_system.products[0].identifier, "en.korvanix.tavorn.item1");
+    EXPECT_EQ(m_system.products[2].identifier, "en.korvanix.tavorn.item3");
+    store.RequestProducts(-1);
+    EXPECT_TRUE(store.GetHandler().IsRequestPending());
+    m_queue.DrainAll();
+    // Only the priced product is known to the store; the others are invalid.
+    EXPECT_EQ(m_system.prices, (std::map<int, std::string>{{2, "4,99 EUR"}}));
+    EXPECT_FALSE(store.GetHandler().IsRequestPending());
+    EXPECT_FALSE(store.Purchase(1, "order-1"));
+    EXPECT_TRUE(store.Purchase(2, "order-2"));
+}
+
+TEST_F(InAppPurchaseTest, ASuccessfulPurchaseEndsWithTheReceiptAndWaitsToBeFinished) {
+    CInAppPurchase& store = MakeWithProducts();
+    EXPECT_EQ(m_system.prices.size(), 4u);
+    EXPECT_TRUE(store.Purchase(2, "order-7"));
+    EXPECT_EQ(store.GetPendingIndex(), 2);
+    // Only one purchase at a time.
+    EXPECT_FALSE(store.Purchase(3, "order-8"));
+    EXPECT_EQ(m_events, (std::vector<std::string>{kInAppPurchaseBeginNotification}));
+    m_queue.DrainAll();
+    EXPECT_EQ(m_events,
+              (std::vector<std::string>{kInAppPurchaseBeginNotification, kInAppPurchaseEndNotification,
+                                        "update:2:order-7:0:receipt"}));
+    EXPECT_EQ(store.GetPendingIndex(), -1);
+    EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 1);
+    // An unfinished transaction of the product blocks a second purchase of it.
+    EXPECT_FALSE(store.Purchase(2, "order-9"));
+    store.Finish(2);
+    EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 0);
+    EXPECT_TRUE(store.Purchase(2, "order-9"));
+}
+
+TEST_F(InAppPurchaseTest, FailedAndCancelledPaymentsCarryThePendingIndexAndAreFinished) {
+    struct Row {
+        SLocalStoreSettings::EOutcome outcome;
+        const char* update;
+    };
+    const Row rows[] = {{SLocalStoreSettings::EOutcome::kFailed, "update:3::1:-"},
+                        {SLocalStoreSettings::EOutcome::kCancelled, "update:3::2:-"}};
+    for (const Row& row : rows) {
+        SLocalStoreSettings settings;
+        settings.purchase = row.outcome;
+        CInAppPurchase& store = MakeWithProducts(settings);
+        EXPECT_TRUE(store.Purchase(3, "order-3"));
+        m_queue.DrainAll();
+        EXPECT_EQ(m_events, (std::vector<std::string>{kInAppPurchaseBeginNotification,
+                                                      kInAppPurchaseEndNotification, row.update}));
+        EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 0);
+        EXPECT_EQ(store.GetPendingIndex(), -1);
+        m_events.clear();
+    }
+}
+
+TEST_F(InAppPurchaseTest, APurchaseThatCannotStartAnswersFalseAndPostsNothing) {
+    SLocalStoreSettings settings;
+    settings.canMakePayments = false;
+    CInAppPurchase& store = MakeWithProducts(settings);
+    EXPECT_FALSE(store.Purchase(1, "order-1"));
+    EXPECT_EQ(store.GetPendingIndex(), -1);
+    EXPECT_TRUE(store.GetPayload().empty());
+    // Not in the purchase system's list, or not arrived from the store.
+    CInAppPurchase& other = Make();
+    EXPECT_FALSE(other.Purchase(50, "order-50"));
+    EXPECT_FALSE(other.Purchase(1, "order-1"));
+    m_queue.DrainAll();
+    EXPECT_TRUE(m_events.empty());
+}
+
+TEST_F(InAppPurchaseTest, ARequestForAllProductsJoinsTheListAndIgnoresARequestInFlight) {
+    CInAppPurchase& store = Make();
+    store.RequestProducts(-1);
+    // Ignored while the first is pending.
+    store.RequestProducts(77);
+    m_queue.DrainAll();
+    EXPECT_EQ(m_system.prices.size(), 4u);
+    EXPECT_EQ(m_system.prices.count(77), 1u);
+    m_system.prices.clear();
+    store.RequestProducts(77);
+    m_queue.DrainAll();
+    EXPECT_EQ(m_system.prices, (std::map<int, std::string>{{77, "$0.99"}}));
+}
+
+TEST_F(InAppPurchaseTest, AFailedProductRequestDoesNotBlockTheNextOne) {
+    SLocalStoreSettings settings;
+    settings.productsRequestFails = true;
+    CInAppPurchase& store = Make(settings);
+    store.RequestProducts(-1);
+    m_queue.DrainAll();
+    EXPECT_TRUE(m_system.prices.empty());
+    EXPECT_FALSE(store.GetHandler().IsRequestPending());
+
+    settings.productsRequestFails = false;
+    store.GetHandler().SetSettings(settings);
+    store.RequestProducts(-1);
+    m_queue.DrainAll();
+    EXPECT_EQ(m_system.prices.size(), 4u);
+}
+
+TEST_F(InAppPurchaseTest, ARestoreEndsWithItsResultAndTheEndNotification) {
+    CInAppPurchase& store = MakeWithProducts();
+    store.Restore();
+    m_queue.DrainAll();
+    SLocalStoreSettings failing;
+    failing.restoreFails = true;
+    store.GetHandler().SetSettings(failing);
+    store.Restore();
+    m_queue.DrainAll();
+    EXPECT_EQ(m_events, (std::vector<std::string>{
+                            kInAppRestoreBeginNotification, "restored:0", kInAppRestoreEndNotification,
+                            kInAppRestoreBeginNotification, "restored:1", kInAppRestoreEndNotification}));
+}
+
+TEST(StoreSettingsTest, TheSettingsFileIsReadAndDamageGivesTheDefaults) {
+    bool ok = false;
+    SLocalStoreSettings settings = SLocalStoreSettings::Parse(
+        R"({"canMakePayments": false, "purchase": "cancelled", "productsRequest": "fails",
+            "defaultPrice": "", "prices": {"a": "1 $", "b": "2 $"}})",
+        ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(settings.canMakePayments);
+    EXPECT_EQ(settings.purchase, SLocalStoreSettings::EOutcome::kCancelled);
+    EXPECT_TRUE(settings.productsRequestFails);
+    EXPECT_EQ(settings.defaultPrice, "");
+    EXPECT_EQ(settings.prices.size(), 2u);
+
+    const char* damaged[] = {"",
+                             "[1]",
+                             "{\"purchase\": \"maybe\"}",
+                             "{\"prices\": {\"a\": 3}}",
+                             "{\"canMakePayments\": \"yes\"}",
+                             "{\"restore\": 1}",
+                             "{\"purchase\": "};
+    for (const char* text : damaged) {
+        settings = SLocalStoreSettings::Parse(text, ok);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_TRUE(settings.canMakePayments) << text;
+        EXPECT_EQ(settings.purchase, SLocalStoreSettings::EOutcome::kPurchased) << text;
+        EXPECT_EQ(settings.defaultPrice, "$0.99") << text;
+    }
+    EXPECT_EQ(SLocalStoreSettings::Load("/nonexistent/store.json").defaultPrice, "$0.99");
+}
+
+}  // namespace
