@@ -1,7 +1,48 @@
 #include "CTextSystem.h"
 
+#include <cstring>
+
 #include "CEntityProperty.h"
 #include "CKernel.h"
+#include "base/knLog.h"
+#include "font/knFontManager.h"
+#include "graphics/knGraphics.h"
+
+namespace {
+
+constexpr const char* kLanguages[] = {"cn", "en", "ja", "ko", "tw"};
+
+}  // namespace
+
+bool CTextSystem::IsKnownLanguage(const char* code) {
+    if (code == nullptr) return false;
+    for (const char* known : kLanguages) {
+        if (std::strcmp(code, known) == 0) return true;
+    }
+    return false;
+}
+
+std::string CTextSystem::ResolveLanguage(CKernel* kernel) {
+    const std::string stored = kernel->GetSettings().GetString("Language");
+    std::string language = kernel->GetEdition() == 1 ? "cn" : stored;
+    if (language.empty()) {
+        knStringTable start;
+        const bool named = start.Load(kLanguageFile, false) && start.HasString("language");
+        language = named ? start.GetString("language") : kDefaultLanguage;
+    }
+    if (!IsKnownLanguage(language.c_str())) {
+        KN_LOG_WARNING("Unknown language \"%.16s\", using %s", language.c_str(), kDefaultLanguage);
+        language = kDefaultLanguage;
+    }
+    if (language != stored) {
+        if (CEntityProperty* property = kernel->GetProperty()) {
+            property->SetValue("Language", language.c_str());
+        } else {
+            kernel->GetSettings().SetString("Language", language.c_str());
+        }
+    }
+    return language;
+}
 
 void CTextSystem::BuildTableFiles(const std::string& language) {
     m_tableFiles.clear();
@@ -10,21 +51,31 @@ void CTextSystem::BuildTableFiles(const std::string& language) {
 
 bool CTextSystem::Init(CKernel* kernel) {
     if (kernel == nullptr) return false;
-    std::string language = kernel->GetEdition() == 1 ? "cn" : kernel->GetSettings().GetString("Language");
-    if (language.empty()) {
-        language = "en";
-        if (CEntityProperty* property = kernel->GetProperty())
-            property->SetValue("Language", language.c_str());
-    }
+    const std::string language = ResolveLanguage(kernel);
     BuildTableFiles(language);
+    LoadTables();
+    knFontManager& fonts = knFontManager::GetInstance();
+    fonts.SetLargeScreen(kernel->GetScreen().tablet);
+    fonts.SetHighResolution(knGraphics::GetContentScale() >= 2.0f);
+    fonts.LoadFontResource(kFontResourceFile, language);
     return true;
 }
 
-bool CTextSystem::Exit(CKernel* /*kernel*/) { return true; }
-
-const char* CTextSystem::GetString(const char* key) const { return key != nullptr ? key : ""; }
+bool CTextSystem::Exit(CKernel* /*kernel*/) {
+    m_table.Clear();
+    knFontManager::GetInstance().Clear();
+    return true;
+}
 
 void CTextSystem::ReloadStrings() {
     if (m_kernel == nullptr) return;
-    BuildTableFiles(m_kernel->GetSettings().GetString("Language"));
+    BuildTableFiles(ResolveLanguage(m_kernel));
+    LoadTables();
+}
+
+bool CTextSystem::LoadTables() {
+    m_table.Clear();
+    bool loaded = false;
+    for (const std::string& file : m_tableFiles) loaded = m_table.Load(file.c_str(), true);
+    return loaded;
 }

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "base/knLog.h"
+#include "file/knFileUtils.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knTexture.h"
+#include "texture/knTextureData.h"
 
 namespace {
 
@@ -532,4 +534,205 @@ void knGraphics::ReleaseTexture(knTexture* texture) {
         forget();
     }
     texture->Release();
+}
+
+// ---------------------------------------------------------------------------
+// Texture files and the cache
+
+namespace {
+
+// The request of a worker-thread texture load.
+class TEXTURE_SRC : public vResourceInfo {
+public:
+    float m_scale = 1.0f;
+};
+
+// Its completion: the decoded data, or null when nothing could be read.
+struct TextureMTLoadOK : vMTLoadOK {
+    knTextureData* data = nullptr;
+
+    TextureMTLoadOK(vResourceInfo* forRequest, knTextureData* loaded)
+        : vMTLoadOK(kLoaded, forRequest), data(loaded) {
+        size = sizeof(TextureMTLoadOK);
+    }
+};
+
+// Worker thread: resolve, read and decode; the device is not touched.
+void LoadTextureWorker(vResourceInfo* request, ResourceRing* completions) {
+    float scale = 1.0f;
+    const std::string path = knTextureData::ResolveFile(request->m_name, scale);
+    knTextureData* data = nullptr;
+    int length = 0;
+    unsigned char* bytes = path.empty() ? nullptr : knFileUtils::GetInstance()->ReadBinaryFile(path, &length);
+    if (bytes != nullptr) {
+        data = new knTextureData();
+        data->SetName(path);
+        data->SetScale(scale);
+        if (!data->LoadFromMemory(bytes, static_cast<uint32_t>(length))) {
+            data->Release();
+            data = nullptr;
+        }
+        delete[] bytes;
+    }
+    completions->Push<TextureMTLoadOK>(request, data);
+}
+
+// Main thread: make the texture and hand one reference to every owner.
+void DispatchTextureLoad(vMTLoadOK* record, WaitingLoadInfo* waiting) {
+    if (waiting == nullptr || waiting->owners.empty()) {
+        return;
+    }
+    auto* loaded = static_cast<TextureMTLoadOK*>(record);
+    const std::string name = waiting->request->m_name;
+    const int id = waiting->request->m_requestId;
+    knGraphics* device = knGraphics::GetInstance();
+    knTexture* texture =
+        loaded->data != nullptr ? device->CreateTextureFromData(loaded->data, name) : nullptr;
+    bool delivered = false;
+    for (auto& [owner, callback] : waiting->owners) {
+        // An owner that left while an earlier one was called has no callback.
+        if (!callback) {
+            continue;
+        }
+        if (texture != nullptr && delivered) {
+            texture->Retain();
+        }
+        delivered = true;
+        // A copy: the callback may remove its own owner, which clears the entry.
+        const ResourceCallback call = callback;
+        call(owner, id, name, texture, false);
+    }
+    if (texture != nullptr && !delivered) {
+        device->ReleaseTexture(texture);
+    }
+}
+
+void ReleaseTextureLoad(vMTLoadOK* record) {
+    auto* loaded = static_cast<TextureMTLoadOK*>(record);
+    if (loaded->data != nullptr) {
+        loaded->data->Release();
+        loaded->data = nullptr;
+    }
+}
+
+}  // namespace
+
+bool knGraphics::IsPngName(const std::string& name) {
+    const std::string::size_type dot = name.rfind('.');
+    const std::string::size_type slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) {
+        return false;
+    }
+    return name.compare(dot + 1, std::string::npos, "png") == 0;
+}
+
+knTexture* knGraphics::MakeTexture(const knTextureData& data, const std::string& name) {
+    CommitBatch();
+    knTexture* texture = NewTexture();
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    texture->SetName(name);
+    if (!texture->CreateFromData(data.GetData(), data.GetSize(), data.GetFormat(), data.GetWidth(),
+                                 data.GetHeight(), data.GetScale())) {
+        texture->Release();
+        return nullptr;
+    }
+    if (IsPngName(data.GetName())) {
+        texture->SetPng(true);
+        texture->SetLogicalSize(2 * texture->GetWidth(), 2 * texture->GetHeight());
+    }
+    return texture;
+}
+
+void knGraphics::BindOnUnitZero(knTexture* texture) {
+    texture->Bind(0);
+    m_units[0] = texture;
+}
+
+knTexture* knGraphics::LoadTexture(const std::string& name, bool cache) {
+    if (cache) {
+        std::lock_guard<std::mutex> lock(m_textureCacheMutex);
+        const auto found = m_textureCache.find(name);
+        if (found != m_textureCache.end() && found->second != nullptr) {
+            found->second->Retain();
+            return found->second;
+        }
+    }
+    knTextureData data;
+    if (!data.LoadFile(name)) {
+        return nullptr;
+    }
+    knTexture* texture = MakeTexture(data, name);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    if (cache) {
+        std::lock_guard<std::mutex> lock(m_textureCacheMutex);
+        m_textureCache[name] = texture;
+    }
+    texture->SetCached(cache);
+    BindOnUnitZero(texture);
+    return texture;
+}
+
+knTexture* knGraphics::CreateTextureFromData(knTextureData* data, const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(m_textureCacheMutex);
+        const auto found = m_textureCache.find(name);
+        if (found != m_textureCache.end() && found->second != nullptr) {
+            found->second->Retain();
+            return found->second;
+        }
+    }
+    if (data == nullptr) {
+        return nullptr;
+    }
+    knTexture* texture = MakeTexture(*data, name);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    texture->SetCached(true);
+    BindOnUnitZero(texture);
+    std::lock_guard<std::mutex> lock(m_textureCacheMutex);
+    m_textureCache[name] = texture;
+    return texture;
+}
+
+int knGraphics::LoadTextureMT(const std::string& name, const float& scale, void* owner,
+                              ResourceCallback callback) {
+    knTexture* cached = nullptr;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(m_textureCacheMutex);
+        const auto entry = m_textureCache.find(name);
+        if (entry != m_textureCache.end()) {
+            found = true;
+            cached = entry->second;
+            if (cached != nullptr) {
+                cached->Retain();
+            }
+        }
+    }
+    if (found) {
+        if (callback) {
+            callback(owner, 0, name, cached, true);
+        } else {
+            ReleaseTexture(cached);
+        }
+        return 0;
+    }
+    ResourceSystemMT* system = ResourceSystemMT::GetInstance();
+    if (system == nullptr) {
+        return -1;
+    }
+    const float requestScale = scale;
+    return system->AddRequest(
+        name, owner, std::move(callback),
+        [requestScale](const int&) -> vResourceInfo* {
+            auto* request = new TEXTURE_SRC();
+            request->m_scale = requestScale;
+            return request;
+        },
+        LoadTextureWorker, DispatchTextureLoad, ReleaseTextureLoad);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -14,8 +15,10 @@
 #include "graphics/knRenderTexture.h"
 #include "graphics/knShader.h"
 #include "graphics/knVertex.h"
+#include "resource/ResourceSystemMT.h"
 
 class knTexture;
+class knTextureData;
 
 // The capability bytes probed by the backend at Init.
 struct knGraphicsCaps {
@@ -152,6 +155,15 @@ protected:
     // The GUI's pixel snapping of the snapped quads.
     static inline bool s_pixelSnapping = false;
     static inline float s_snapStep = 1.0f;
+    // The view's content scale: 2 on high-density screens, else 1. Read by
+    // the texture loaders on the resource worker thread too.
+    static inline std::atomic<float> s_contentScale{1.0f};
+
+    // A new texture named `name` from decoded data (the png rule applied by
+    // the data's path); null when the device refuses it.
+    knTexture* MakeTexture(const knTextureData& data, const std::string& name);
+    // Records the texture as the unit-0 binding.
+    void BindOnUnitZero(knTexture* texture);
 
     void PrepareBatch(int format, int mode, bool fits);
     // Empties the batch after the backend has drawn it.
@@ -279,9 +291,31 @@ public:
     // every unit (and dropped from the cache) first.
     void ReleaseTexture(knTexture* texture);
 
+    // Texture files. A loaded texture carries one reference for the caller.
+    // With the cache flag, a texture already cached under the name is shared
+    // (one more reference) and a new one is entered in the cache.
+    knTexture* LoadTexture(const std::string& name, bool cache);
+    // Loads on the resource worker thread. A cached texture is handed to the
+    // callback at once (immediate flag set) and 0 returned; otherwise the
+    // request id (-1 when refused). Every texture delivered carries one
+    // reference for its owner; the scale is not used by the load.
+    int LoadTextureMT(const std::string& name, const float& scale, void* owner, ResourceCallback callback);
+    // Main-thread half of the worker load: the cached texture of the name, or
+    // a new one made from the data and entered in the cache.
+    knTexture* CreateTextureFromData(knTextureData* data, const std::string& name);
+    // True when the extension is exactly "png". Such textures are drawn at
+    // twice their pixel size (their logical size is doubled).
+    static bool IsPngName(const std::string& name);
+
+    // Set by the view controller before the first texture is loaded.
+    static void SetContentScale(float scale) { s_contentScale.store(scale); }
+    static float GetContentScale() { return s_contentScale.load(); }
+
     // The GUI's snapping of the snapped quads: coordinates are truncated to
     // multiples of the step (the GUI's scale factor).
     static void SetPixelSnapping(bool on, float step);
+    // The GUI content scale: the snapping step (1 until the GUI sets it).
+    static float GetPixelSnapStep() { return s_snapStep; }
 
     float GetScaleX() const { return m_scaleX; }
     float GetScaleY() const { return m_scaleY; }

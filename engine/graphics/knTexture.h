@@ -46,6 +46,7 @@ public:
         m_logicalHeight = height;
     }
     bool IsRepeat() const { return m_repeat != 0; }
+    void SetRepeat(bool repeat) { m_repeat = repeat ? 1 : 0; }
     bool IsMipmap() const { return m_mipmap != 0; }
     bool IsPng() const { return m_png; }
     void SetPng(bool png) { m_png = png; }

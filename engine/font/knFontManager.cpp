@@ -1,0 +1,175 @@
+#include "font/knFontManager.h"
+
+#include <strings.h>
+
+#include "base/knLog.h"
+#include "font/knFontFNT.h"
+#include "font/knFontFreeType.h"
+#include "font/knFontIcon.h"
+#include "util/StringUtils.h"
+#include "xml/CXmlDocument.h"
+
+namespace {
+
+// The system-font entry of the table that serves this platform.
+constexpr const char* kSystemFontPlatform = "ios";
+
+knFontDesc ReadDesc(const CXmlNode& node) {
+    knFontDesc desc;
+    desc.name = node.GetAttrString("name", "");
+    desc.file = node.GetAttrString("file", desc.name.c_str());
+    desc.extension = node.GetAttrString("ext", "fnt");
+    desc.icon = node.GetAttrString("icon", "");
+    desc.size = node.GetAttrFloat("size", 0.0f);
+    desc.outline = node.GetAttrInt("outline", 0);
+    desc.offsetY = node.GetAttrFloat("offsety", 0.0f);
+    const CXmlNode::Vec2 space = node.GetAttrVec2("defaultspace", 0.0f, 0.0f);
+    desc.charSpacing = space[0];
+    desc.lineSpacing = space[1];
+    desc.defaultColour = node.GetAttrRGBA("defaultcolor", desc.defaultColour);
+    desc.shadowColour = node.GetAttrRGBA("shadowcolor", desc.shadowColour);
+    const CXmlNode::Vec2 offset = node.GetAttrVec2("shadowoffset", 1.0f, 1.0f);
+    desc.shadowOffsetX = offset[0];
+    desc.shadowOffsetY = offset[1];
+    desc.shadow = node.GetAttrBool("shadow", false);
+    desc.perLanguage = node.GetAttrBool("lang", false);
+    desc.hdFile = node.GetAttrBool("filehd", false);
+    desc.contentScale = node.GetAttrFloat("contentscale", 1.0f);
+    desc.fallback = node.GetAttrString("fallback", "");
+    return desc;
+}
+
+}  // namespace
+
+knFontManager::~knFontManager() = default;
+
+knFontManager& knFontManager::GetInstance() {
+    // Never destroyed: fonts hold device textures that must not outlive the device.
+    static auto* instance = new knFontManager();
+    return *instance;
+}
+
+bool knFontManager::LoadFontResource(const std::string& file, const std::string& language) {
+    m_language = language;
+    m_descs.clear();
+    CXmlDocument document;
+    if (!document.LoadFile(file)) {
+        KN_LOG_WARNING("Font resource %s not read", file.c_str());
+        return false;
+    }
+    const CXmlNode root = document.FindChild(CXmlNode(), "FontResource");
+    if (root.IsNull()) {
+        KN_LOG_WARNING("Font resource %s has no FontResource", file.c_str());
+        return false;
+    }
+
+    const CXmlNode systemFonts = document.FindChild(root, "SysFont");
+    for (CXmlNode entry = systemFonts.IsNull() ? CXmlNode() : document.FindChild(systemFonts, nullptr);
+         !entry.IsNull(); entry = document.NextElement(entry)) {
+        const std::string name = entry.GetAttrString("name", "");
+        for (CXmlNode platform = document.FindChild(entry, nullptr); !platform.IsNull();
+             platform = document.NextElement(platform)) {
+            if (strcasecmp(platform.GetAttrString("platform", ""), kSystemFontPlatform) == 0) {
+                m_systemFonts[name] = {platform.GetAttrString("font", ""),
+                                       platform.GetAttrString("file", "")};
+                break;
+            }
+        }
+    }
+
+    const CXmlNode screen = document.FindChild(root, m_largeScreen ? "PAD" : "PHONE");
+    const CXmlNode section =
+        screen.IsNull() ? CXmlNode() : document.FindChild(screen, m_highResolution ? "HD" : "SD");
+    for (CXmlNode node = section.IsNull() ? CXmlNode() : document.FindChild(section, nullptr); !node.IsNull();
+         node = document.NextElement(node)) {
+        knFontDesc desc = ReadDesc(node);
+        if (desc.name.empty()) continue;
+        m_descs.insert_or_assign(desc.name, std::move(desc));
+    }
+    return true;
+}
+
+const knFontDesc& knFontManager::AddFont(const std::string& name, const std::string& file, bool large) {
+    const auto found = m_descs.find(name);
+    if (found != m_descs.end()) return found->second;
+    knFontDesc desc;
+    desc.name = name;
+    desc.file = file;
+    desc.extension = "otf";
+    desc.size = large ? 42.0f : 21.0f;
+    desc.offsetY = -2.0f;
+    desc.shadowColour = knPackColour(0, 0, 0, 200);
+    return m_descs.emplace(name, std::move(desc)).first->second;
+}
+
+const knFontDesc* knFontManager::FindDesc(const std::string& name) const {
+    const auto found = m_descs.find(name);
+    return found != m_descs.end() ? &found->second : nullptr;
+}
+
+knFont* knFontManager::MakeFont(const knFontDesc& desc) {
+    const std::string language = desc.perLanguage && !m_language.empty() ? "_" + m_language : "";
+    const std::string hd = desc.hdFile ? "_hd" : "";
+    if (desc.extension == "fnt") {
+        auto* font = new knFontFNT();
+        font->Load(desc.file + language + hd + ".fnt", desc.contentScale);
+        return font;
+    }
+    if (desc.extension == "xml") {
+        auto* font = new knFontIcon();
+        font->Load(desc.file + hd + ".xml", desc.contentScale);
+        return font;
+    }
+    auto* font = new knFontFreeType(desc.outline, desc.contentScale);
+    if (!font->Open(desc.file + language + "." + desc.extension, desc.size)) {
+        font->Release();
+        return nullptr;
+    }
+    std::vector<std::string> fallbacks;
+    ParseStringVector(desc.fallback.c_str(), ",", fallbacks);
+    for (const std::string& fallback : fallbacks) font->AddFallback(TrimSpaces(fallback));
+    return font;
+}
+
+knFont* knFontManager::GetFont(const std::string& name) {
+    const knFontDesc* desc = FindDesc(name);
+    if (desc == nullptr) return nullptr;
+    const std::string key = desc->perLanguage && !m_language.empty() ? name + "_" + m_language : name;
+    const auto cached = m_fonts.find(key);
+    if (cached != m_fonts.end()) {
+        cached->second->Retain();
+        return cached->second;
+    }
+    knFont* font = MakeFont(*desc);
+    if (font == nullptr) return nullptr;
+    font->SetKey(key);
+    font->SetDesc(*desc);
+    // One reference is the cache's, one the caller's.
+    font->Retain();
+    m_fonts.emplace(key, font);
+    return font;
+}
+
+void knFontManager::ReleaseFont(knFont* font) {
+    if (font == nullptr) return;
+    // Found by address: a font destroyed by Clear is never looked into.
+    for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
+        if (it->second != font) continue;
+        if (font->GetRefCount() == 1) m_fonts.erase(it);
+        font->Release();
+        return;
+    }
+}
+
+std::string knFontManager::GetSystemFontName(const std::string& name) const {
+    const auto found = m_systemFonts.find(name);
+    return found != m_systemFonts.end() ? found->second.font : std::string();
+}
+
+void knFontManager::Clear() {
+    for (auto& [key, font] : m_fonts) delete font;
+    m_fonts.clear();
+    knFontFreeType::Shutdown();
+    m_descs.clear();
+    m_systemFonts.clear();
+}

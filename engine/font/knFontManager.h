@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "font/knFontDesc.h"
+
+class knFont;
+
+// The process-wide font registry: the descriptions of the font resource
+// table, and the fonts made from them by name on first use. Main thread only.
+class knFontManager {
+public:
+    struct SSystemFont {
+        std::string font;
+        std::string file;
+    };
+
+private:
+    std::map<std::string, knFontDesc> m_descs;
+    // Each cached font holds one reference of the cache's own.
+    std::unordered_map<std::string, knFont*> m_fonts;
+    std::string m_language;
+    std::map<std::string, SSystemFont> m_systemFonts;
+    bool m_largeScreen = false;
+    bool m_highResolution = false;
+
+    knFont* MakeFont(const knFontDesc& desc);
+
+public:
+    knFontManager() = default;
+    ~knFontManager();
+    knFontManager(const knFontManager&) = delete;
+    knFontManager& operator=(const knFontManager&) = delete;
+
+    static knFontManager& GetInstance();
+
+    // Pick the table's "PAD" / "PHONE" and "HD" / "SD" sections.
+    void SetLargeScreen(bool large) { m_largeScreen = large; }
+    void SetHighResolution(bool high) { m_highResolution = high; }
+
+    // Stores the language and replaces the descriptions by the table's.
+    // False when the table cannot be read.
+    bool LoadFontResource(const std::string& file, const std::string& language);
+    // A FreeType description with the code's defaults, unless the name exists.
+    const knFontDesc& AddFont(const std::string& name, const std::string& file, bool large);
+    // The font of that name with one reference for the caller (give it back
+    // with ReleaseFont), or null without a description or when a FreeType
+    // file cannot be opened.
+    knFont* GetFont(const std::string& name);
+    // A font whose last user went stays cached (one reference) until the
+    // next release or Clear. Fonts not in the cache are ignored.
+    void ReleaseFont(knFont* font);
+    // The system font name of the entry, "" when there is none.
+    std::string GetSystemFontName(const std::string& name) const;
+    // Destroys every cached font whatever its count, ends FreeType and forgets
+    // the descriptions.
+    void Clear();
+
+    const knFontDesc* FindDesc(const std::string& name) const;
+    const std::string& GetLanguage() const { return m_language; }
+    bool IsCached(const std::string& key) const { return m_fonts.count(key) != 0; }
+};

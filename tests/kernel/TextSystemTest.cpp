@@ -1,0 +1,132 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CEntityProperty.h"
+#include "CTextSystem.h"
+#include "KernelTestSupport.h"
+#include "engine/text/TextTestSupport.h"
+#include "font/knFontManager.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// A kernel with the real settings entity and text system over a bundle of
+// sealed string tables.
+class TextSystemTest : public KernelTest {
+protected:
+    std::filesystem::path m_bundle;
+
+    void SetUp() override {
+        KernelTest::SetUp();
+        m_bundle = m_dir / "bundle";
+        knFileUtilsLinux::SetBundleRoot(m_bundle.string());
+        for (const char* language : {"en", "cn", "tw", "ja", "ko"}) {
+            Bundle(std::string("data/stringtable_") + language + ".ini",
+                   texttest::Seal(std::string("[common]\ngreeting=hello in ") + language + "\n"));
+        }
+        Bundle("font_resource.xml",
+               R"(<FontResource><PHONE><SD><Font name="f" lang="1"/></SD></PHONE></FontResource>)");
+        FakeAll({"Property", "TextSystem"});
+        MakeKernel();
+    }
+
+    void TearDown() override {
+        KernelTest::TearDown();
+        knFontManager::GetInstance().Clear();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
+
+    void Bundle(const std::string& name, const std::string& bytes) {
+        texttest::WriteFile(m_bundle / name, bytes);
+    }
+    void LocStrings(const std::string& language) {
+        Bundle("locstrings.xml",
+               "<plist><dict><key>language</key><string>" + language + "</string></dict></plist>");
+    }
+
+    CTextSystem* Text() const { return m_kernel->GetTextSystem(); }
+    std::string Language() const { return m_kernel->GetSettings().GetString("Language"); }
+};
+
+TEST_F(TextSystemTest, FirstStartTakesTheLanguageOfLocStringsAndStoresIt) {
+    LocStrings("ja");
+    StartKernel();
+    ASSERT_NE(Text(), nullptr);
+    EXPECT_EQ(Language(), "ja");
+    EXPECT_TRUE(m_kernel->IsLanguage("ja"));
+    EXPECT_THAT(Text()->GetTableFiles(), ElementsAre("stringtable_ja.ini"));
+    EXPECT_STREQ(Text()->GetString("greeting"), "hello in ja");
+    EXPECT_STREQ(m_kernel->FormatText("greeting"), "hello in ja");
+    EXPECT_STREQ(Text()->GetString("missing_key"), "missing_key");
+    // The fonts of the language.
+    EXPECT_EQ(knFontManager::GetInstance().GetLanguage(), "ja");
+    EXPECT_NE(knFontManager::GetInstance().FindDesc("f"), nullptr);
+
+    // Saved with the settings: the next start keeps it whatever locstrings says.
+    EXPECT_TRUE(m_kernel->GetProperty()->IsChanged());
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    ShutdownKernel();
+    LocStrings("ko");
+    StartKernel();
+    EXPECT_EQ(Language(), "ja");
+}
+
+TEST_F(TextSystemTest, WithoutLocStringsTheLanguageIsEnglish) {
+    StartKernel();
+    EXPECT_EQ(Language(), "en");
+    EXPECT_STREQ(Text()->GetString("greeting"), "hello in en");
+}
+
+TEST_F(TextSystemTest, UnknownLanguagesFallBackToEnglish) {
+    // Never a path: whatever the setting or the file says.
+    const std::string settings[] = {"fr",       "EN",  "../data/stringtable_cn",
+                                    "cn/../ko", "en ", std::string(300, 'x')};
+    for (const std::string& value : settings) {
+        SCOPED_TRACE(value);
+        MakeKernel()->GetSettings().SetString("Language", value.c_str());
+        StartKernel();
+        EXPECT_EQ(Language(), "en");
+        EXPECT_THAT(Text()->GetTableFiles(), ElementsAre("stringtable_en.ini"));
+        EXPECT_STREQ(Text()->GetString("greeting"), "hello in en");
+        ShutdownKernel();
+    }
+    LocStrings("../../secret");
+    MakeKernel()->GetSettings().SetString("Language", "");
+    StartKernel();
+    EXPECT_EQ(Language(), "en");
+    EXPECT_EQ(knFontManager::GetInstance().GetLanguage(), "en");
+}
+
+TEST_F(TextSystemTest, ReloadStringsChangesTextsAtOnceButNotTheFonts) {
+    LocStrings("cn");
+    StartKernel();
+    EXPECT_STREQ(Text()->GetString("greeting"), "hello in cn");
+    m_kernel->GetSettings().SetString("Language", "tw");
+    Text()->ReloadStrings();
+    EXPECT_STREQ(Text()->GetString("greeting"), "hello in tw");
+    EXPECT_EQ(knFontManager::GetInstance().GetLanguage(), "cn");
+    m_kernel->GetSettings().SetString("Language", "de");
+    Text()->ReloadStrings();
+    EXPECT_STREQ(Text()->GetString("greeting"), "hello in en");
+    EXPECT_EQ(Language(), "en");
+}
+
+TEST_F(TextSystemTest, MissingTablesShowTheKeysAndExitEmptiesEverything) {
+    std::filesystem::remove(m_bundle / "data/stringtable_ko.ini");
+    LocStrings("ko");
+    StartKernel();
+    EXPECT_EQ(Language(), "ko");
+    EXPECT_STREQ(Text()->GetString("greeting"), "greeting");
+    m_kernel->GetSettings().SetString("Language", "en");
+    Text()->ReloadStrings();
+    EXPECT_TRUE(Text()->HasString("greeting"));
+    Text()->Exit(m_kernel);
+    EXPECT_FALSE(Text()->HasString("greeting"));
+    EXPECT_EQ(knFontManager::GetInstance().FindDesc("f"), nullptr);
+}
+
+}  // namespace
