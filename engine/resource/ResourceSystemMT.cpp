@@ -23,7 +23,11 @@ void WaitingLoadInfo::CallOwners(void* result, bool immediate) {
     const int id = request != nullptr ? request->m_requestId : -1;
     const std::string name = request != nullptr ? request->m_name : "";
     for (auto& [owner, callback] : owners) {
-        if (callback) callback(owner, id, name, result, immediate);
+        if (!callback) continue;
+        // A callback may remove its own owner, which clears the stored
+        // function while it runs: call a copy.
+        ResourceCallback call = callback;
+        call(owner, id, name, result, immediate);
     }
 }
 

@@ -253,6 +253,21 @@ TEST_F(ResourceSystemMTTest, CallbacksMayRequestAndRemoveOwnersMT) {
     EXPECT_THAT(calls, ElementsAre("owner0:first", "owner0:second"));
 }
 
+TEST_F(ResourceSystemMTTest, ACallbackMayRemoveItsOwnOwnerMT) {
+    char owner;
+    std::vector<std::string> calls;
+    // Captures too large for the function's inline room: a callback freed while
+    // it runs reads freed memory below (ASan reports it).
+    const std::string label(200, 'x');
+    StartWorker();
+    Request("self", &owner, [&, label](void*, const int&, const std::string& name, void*, const bool&) {
+        m_system.RemoveOwner(&owner);
+        calls.push_back(label.substr(0, 1) + name);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return calls.size() == 1; }));
+    EXPECT_THAT(calls, ElementsAre("xself"));
+}
+
 TEST_F(ResourceSystemMTTest, RefusedRequests) {
     char owner;
     EXPECT_EQ(Request(std::string(260, 'n'), &owner, nullptr), -1);
