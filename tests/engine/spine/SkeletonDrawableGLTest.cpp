@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "file/knFileUtilsLinux.h"
+#include "graphics/gles2/knEglContext.h"
+#include "graphics/gles2/knGL2Graphics.h"
+#include "spine/SkeletonCache.h"
+#include "spine/SkeletonDrawable.h"
+#include "texture/knTextureData.h"
+
+using spine::SkeletonCache;
+using spine::SkeletonDrawable;
+
+namespace {
+
+constexpr int kSize = 128;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba Unpack(uint32_t c) {
+    return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF), int(c >> 24 & 0xFF)};
+}
+
+::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 3) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a << ") is not ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ", " << expected.a << ")";
+}
+
+// The real OpenGL ES 2 device on a headless context, the demo content as bundle.
+class SkeletonDrawableGLTest : public ::testing::Test {
+protected:
+    knEglContext m_context;
+    std::unique_ptr<knGL2Graphics> m_device;
+
+    void SetUp() override {
+        if (!m_context.CreateHeadless(kSize, kSize)) {
+            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+        }
+        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        m_device = std::make_unique<knGL2Graphics>();
+        m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
+        knGraphics::SetInstance(m_device.get());
+        m_device->Init(kSize, kSize, 0, kSize, kSize);
+        knTextureData::RebuildExtensionList();
+        SkeletonCache::AllowRecreateForTests();
+        SkeletonDrawable::PrepareBuffers();
+    }
+
+    void TearDown() override {
+        if (!m_device) return;
+        SkeletonCache::destroy();
+        SkeletonDrawable::FreeBuffers();
+        m_device->DestroyShaders();
+        m_device->Shutdown();
+        knGraphics::SetInstance(nullptr);
+        m_device.reset();
+        m_context.Destroy();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
+
+    // Screen (x, y) of a point of the skeleton's own space (y up) drawn with its feet at (64, 120).
+    Rgba At(int x, int y) const { return Unpack(m_context.ReadPixel(64 + x, 120 - y)); }
+};
+
+}  // namespace
+
+TEST_F(SkeletonDrawableGLTest, SoldiersFirstFrameMatchesItsPixels) {
+    std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
+        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+    soldier->setSkin("Red");
+    soldier->setAnimation("Idle", true);
+    EXPECT_NE(soldier->getTwoColourProgram(), 0);  // spine_dark compiled and linked
+    soldier->update(0.0f);
+
+    m_device->BeginFrame(true);
+    soldier->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+
+    EXPECT_TRUE(Near(At(-4, 50), {200, 40, 40, 255}));    // the red torso
+    EXPECT_TRUE(Near(At(0, 90), {230, 190, 150, 255}));   // the head
+    EXPECT_TRUE(Near(At(-6, 20), {60, 60, 70, 255}));     // the left leg
+    EXPECT_TRUE(Near(At(16, 60), {220, 180, 140, 255}));  // the arm over the torso
+    // The cape behind the torso through the two-colour program: its grey
+    // texture (160) moves from the dark colour (32, 32, 64) towards white.
+    EXPECT_TRUE(Near(At(-17, 60), {172, 172, 184, 255}));
+    EXPECT_TRUE(Near(At(-40, 60), {0, 0, 0, 0}));  // nothing drawn there
+
+    // The blue skin, mirrored: the torso colour changes, the cape stays.
+    soldier->setSkin("Blue");
+    soldier->setScaleX(-1.0f);
+    soldier->update(0.0f);
+    m_device->BeginFrame(true);
+    soldier->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+    EXPECT_TRUE(Near(At(4, 50), {40, 60, 200, 255}));
+    EXPECT_TRUE(Near(At(17, 60), {172, 172, 184, 255}));
+}
+
+TEST_F(SkeletonDrawableGLTest, AsynchronousSoldierDrawsTheSameFrame) {
+    std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
+        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", true, 1.0f));
+    soldier->setSkin("Red");
+    soldier->setAnimation("Idle", true);
+    for (int i = 0; i < 4 && !soldier->isReady(); ++i) {
+        ResourceSystemMT::GetInstance()->UpdateMT(0.0f);
+        ResourceSystemMT::GetInstance()->Update(0.0f);
+    }
+    ASSERT_TRUE(soldier->isReady());
+    soldier->update(0.0f);
+    m_device->BeginFrame(true);
+    soldier->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+    EXPECT_TRUE(Near(At(-4, 50), {200, 40, 40, 255}));
+    EXPECT_TRUE(Near(At(-17, 60), {172, 172, 184, 255}));
+}
+
+TEST_F(SkeletonDrawableGLTest, CaptureFlagIsCutToItsPennant) {
+    std::unique_ptr<SkeletonDrawable> flag(SkeletonCache::instance()->CreateDrawable(
+        "spine/capture_flag.json", "spine/capture_flag.atlas", false, {}, "", false, 1.0f));
+    flag->setAnimation("Idle", true);
+    flag->update(0.0f);
+    m_device->BeginFrame(true);
+    flag->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+
+    // The flag spans x 3..43, y 70..90; the pennant narrows from its left edge to a point at (43, 80).
+    EXPECT_TRUE(Near(At(10, 80), {241, 241, 241, 255}));  // 240 grey between the dark 16 and white
+    EXPECT_TRUE(Near(At(38, 88), {0, 0, 0, 0}));          // in the flag's box, outside the pennant
+    EXPECT_TRUE(Near(At(0, 40), {120, 80, 40, 255}));     // the pole
+}
+
+TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
+    std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
+        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+    for (int mode : {0, 2, 5}) {
+        soldier->selectShader(mode);
+        EXPECT_NE(soldier->getTwoColourProgram(), 0) << mode;
+        EXPECT_NE(soldier->getPlainProgram(), 0) << mode;
+    }
+    // Grey: the cape's tinted grey stays grey, the red torso turns grey.
+    soldier->selectShader(2);
+    soldier->setSkin("Red");
+    soldier->update(0.0f);
+    m_device->BeginFrame(true);
+    soldier->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+    const Rgba torso = At(-4, 50);
+    EXPECT_TRUE(Near(torso, {torso.r, torso.r, torso.r, 255}));
+    const Rgba cape = At(-17, 60);
+    EXPECT_TRUE(Near(cape, {cape.r, cape.r, cape.r, 255}, 1));
+}
