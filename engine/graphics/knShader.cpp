@@ -33,7 +33,10 @@ void knShader::ApplyUniforms() {}
 
 void knShader::ApplyCustomUniforms() {}
 
-void knShader::ApplyUnitUniform(float, float) {}
+void knShader::ApplyUnitUniform(float x, float y) {
+    m_unitX = x;
+    m_unitY = y;
+}
 
 void knShader::SetUniform2f(int, float, float) {}
 

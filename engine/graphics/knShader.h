@@ -12,6 +12,10 @@ protected:
     std::vector<std::string> m_vertexDefineValues;
     std::vector<std::string> m_fragmentDefineNames;
     std::vector<std::string> m_fragmentDefineValues;
+    // The texel size ("u_unit") uploaded with the program's other uniforms
+    // when its batch is drawn.
+    float m_unitX = 0.0f;
+    float m_unitY = 0.0f;
 
 public:
     knShader() = default;
@@ -32,7 +36,10 @@ public:
     virtual void Use();
     virtual void ApplyUniforms();
     virtual void ApplyCustomUniforms();
+    // Sets the texel size for the next draws of this program. Batched quads
+    // already added keep theirs only if the caller commits the batch first.
     virtual void ApplyUnitUniform(float x, float y);
+    bool HasUnitUniform(float x, float y) const { return m_unitX == x && m_unitY == y; }
     // Upload to a location of the current program (the GUI's own uniforms).
     virtual void SetUniform2f(int location, float x, float y);
     virtual void SetUniform3f(int location, float x, float y, float z);

@@ -302,10 +302,16 @@ void knImage::EnsureGrid(int count) {
 void knImage::BeginEmission() const {
     knGraphics* device = knGraphics::GetInstance();
     if (m_shader != 0) device->UseShader(m_shader);
-    if (m_texelSizeUniform && device->GetCurrentProgram() != nullptr && m_texture != nullptr &&
-        m_texture->GetWidth() > 0 && m_texture->GetHeight() > 0) {
-        device->GetCurrentProgram()->ApplyUnitUniform(1.0f / static_cast<float>(m_texture->GetWidth()),
-                                                      1.0f / static_cast<float>(m_texture->GetHeight()));
+    knShader* program = device->GetCurrentProgram();
+    if (m_texelSizeUniform && program != nullptr && m_texture != nullptr && m_texture->GetWidth() > 0 &&
+        m_texture->GetHeight() > 0) {
+        const float unitX = 1.0f / static_cast<float>(m_texture->GetWidth());
+        const float unitY = 1.0f / static_cast<float>(m_texture->GetHeight());
+        if (!program->HasUnitUniform(unitX, unitY)) {
+            // Quads already batched with this program keep their texel size.
+            device->CommitBatch();
+            program->ApplyUnitUniform(unitX, unitY);
+        }
     }
     device->SetTexture(m_texture);
     if (m_blendMode != device->GetBlendMode()) device->SetBlendMode(m_blendMode);

@@ -203,6 +203,9 @@ void knGL2Shader::ApplyUniforms() {
     if (m_locTime >= 0) {
         glUniform1f(m_locTime, m_device->GetShaderTime());
     }
+    if (m_locUnit >= 0) {
+        glUniform2f(m_locUnit, m_unitX, m_unitY);
+    }
 
     const knGlobalUniforms& globals = knGlobalUniforms::GetInstance();
     for (const auto& [name, location] : m_uniforms) {
@@ -241,9 +244,10 @@ void knGL2Shader::ApplyCustomUniforms() {
 }
 
 void knGL2Shader::ApplyUnitUniform(float x, float y) {
-    if (m_locUnit >= 0) {
-        glUniform2f(m_locUnit, x, y);
-    }
+    // Stored only: the device binds the program and uploads its uniforms when
+    // it draws the batch, so an upload here would reach whichever program is
+    // bound now.
+    knShader::ApplyUnitUniform(x, y);
 }
 
 void knGL2Shader::SetUniform2f(int location, float x, float y) { glUniform2f(location, x, y); }

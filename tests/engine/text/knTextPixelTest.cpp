@@ -149,6 +149,27 @@ TEST_F(knTextPixelTest, OutlineAndColourShowInTheirPixels) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(knTextPixelTest, OutlineDrawsADarkRimOverALightGround) {
+    LoadFonts(std::string(
+                  R"(<Font name="title" ext="ttf" size="40" outline="2" defaultcolor="255,0,0,255" file=")") +
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold" + R"("/>)");
+    knText text;
+    text.SetFont("title");
+    text.SetText("HH");
+    m_device->BeginFrame(true);
+    m_device->RenderRect(0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight), 0xffffffffu, 2);
+    text.DrawText(0, 10, 10);
+    m_device->EndFrame();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(m_context.ReadPixels(0, 0, kWidth, kHeight, pixels));
+    int dark = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        if (pixels[i] < 80 && pixels[i + 1] < 80 && pixels[i + 2] < 80) ++dark;
+    }
+    // The rim needs the texel size of the glyph page in the outline program.
+    EXPECT_GT(dark, 50);
+}
+
 // The game's own fonts and string tables, as the build packs them.
 class knTextContentPixelTest : public knTextPixelTest {
 protected:
