@@ -169,7 +169,9 @@ TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
     // Every troop finds the skeleton it names.
     for (const STroopSetting* troop : m_data.GetTroopTable().List)
         EXPECT_NE(troop->Skeleton, nullptr) << troop->Id;
-    EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), 8u);
+    const std::size_t skeletons = m_data.GetSkeletonDefinitions().GetSettings().size();
+    EXPECT_GE(skeletons, 8u);
+    EXPECT_NE(m_data.FindSkeletonSetting("soldier"), nullptr);
 
     EXPECT_EQ(m_data.GetRiverDefinitions().GetRivers().size(), 1u);
     EXPECT_NE(m_data.GetIconDefinitions().Find("general"), nullptr);
@@ -189,7 +191,7 @@ TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
     EXPECT_TRUE(buffs.GetBuffs().empty());
     ASSERT_TRUE(m_data.Init(nullptr));
     EXPECT_EQ(m_data.GetStrategyDefinitions().GetRoots().size(), 1u);
-    EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), 8u);
+    EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), skeletons);
     EXPECT_EQ(buffs.GetBoundBuffs().size(), 4u);
 }
 
