@@ -266,10 +266,12 @@ TEST_F(SkeletonCacheTest, EveryJsonSkeletonOfTheDefinitionsLoadsBothWays) {
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
+    // Made on the main thread before the worker runs, as at the game's start-up.
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
     std::atomic<bool> running{true};
     std::thread worker([&] {
         while (running.load()) {
-            ResourceSystemMT::GetInstance()->UpdateMT(0.0f);
+            loader->UpdateMT(0.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

@@ -20,6 +20,9 @@ protected:
 
     void SetUp() override {
         knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        // The file utilities remember the thread that makes them as the main
+        // thread, as the game's start-up does before the worker runs.
+        knFileUtils::GetInstance();
         m_device = std::make_unique<knRecordingGraphics>();
         knGraphics::SetInstance(m_device.get());
         m_device->Init(1334, 750, 0, 1334, 750);
