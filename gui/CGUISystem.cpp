@@ -1,5 +1,59 @@
 #include "CGUISystem.h"
 
-bool CGUISystem::Init(CKernel* /*kernel*/) { return true; }
+#include <string>
+#include <vector>
 
-bool CGUISystem::Exit(CKernel* /*kernel*/) { return true; }
+#include "CGuiCreatorBase.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "CTextSystem.h"
+
+bool CGUISystem::Init(CKernel* kernel) {
+    if (kernel == nullptr) return true;
+    // The GUI's pixels are the drawing device's logical units; its design
+    // units are those over the device scale.
+    const SScreenLayout& screen = kernel->GetScreen();
+    const SGuiEdges insets{screen.insets[0], screen.insets[1], screen.insets[2], screen.insets[3]};
+    const char* language = kernel->GetSettings().GetString("Language");
+    CTextSystem* text = kernel->GetTextSystem();
+    CGuiManager::GetInstance()->Init(
+        screen.designWidth, screen.designHeight, insets, kernel->GetLayoutFiles(),
+        text != nullptr ? &text->GetStringTable() : nullptr, language != nullptr ? language : "",
+        CGuiCreatorBase::GetInstance(), screen.deviceScale);
+    kernel->SetGuiRoot(this);
+    return true;
+}
+
+bool CGUISystem::Exit(CKernel* kernel) {
+    if (kernel != nullptr && kernel->GetGuiRoot() == this) kernel->SetGuiRoot(nullptr);
+    if (CGuiManager* manager = CGuiManager::PeekInstance()) manager->Shutdown();
+    CGuiManager::DestroyInstance();
+    return true;
+}
+
+void CGUISystem::OnUpdate(CKernel* /*kernel*/, float dt) {
+    if (CGuiManager* manager = CGuiManager::PeekInstance()) manager->Update(dt);
+}
+
+void CGUISystem::Render(CKernel* /*kernel*/) {
+    if (CGuiManager* manager = CGuiManager::PeekInstance()) manager->Render();
+}
+
+void CGUISystem::LayoutPass(int width, int height) {
+    if (CGuiManager* manager = CGuiManager::PeekInstance()) {
+        manager->LayoutForms(static_cast<float>(width), static_cast<float>(height));
+    }
+}
+
+int CGUISystem::OnTouch(const SGuiEvent& event) {
+    CGuiManager* manager = CGuiManager::PeekInstance();
+    return manager != nullptr ? manager->OnTouch(SGuiEventRecord(event)) : 0;
+}
+
+void CGUISystem::LateUpdate(float dt) {
+    if (CGuiManager* manager = CGuiManager::PeekInstance()) manager->LateUpdate(dt);
+}
+
+void CGUISystem::SetEventReceiver(IEventReceiver* receiver) {
+    CGuiManager::GetInstance()->SetReceiver(receiver);
+}

@@ -2,9 +2,12 @@
 
 #include "CEntityFactory.h"
 #include "CGUISystem.h"
+#include "CGuiCreatorBase.h"
 #include "CGuideSystem.h"
 
 void RegisterGuiCreators(CEntityFactory& factory) {
     factory.Register<CGUISystem>("GUISystem");
     factory.Register<CGuideSystem>("GuideSystem");
+    // The kernel's shutdown forgets the widget registry under this name.
+    factory.RegisterRelease("GuiCreators", [] { CGuiCreatorBase::DestroyInstance(); });
 }
