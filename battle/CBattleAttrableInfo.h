@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks the object kinds that have a property block; it holds nothing.
+class CBattleAttrableInfo {};

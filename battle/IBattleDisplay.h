@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CBattleAreaInfo;
+class CBattleGridInfo;
+class CBattleRiverInfo;
+class CBattleRiverNodeInfo;
+
+// What the model needs of the map view. Every battle object owns the display
+// that draws it; the model only asks a display to be redrawn. The map view
+// makes the displays; without a factory the objects have none.
+class IBattleDisplay {
+public:
+    virtual ~IBattleDisplay() = default;
+    // Queues the display for one redraw in the map's refresh pass.
+    virtual void RequestRefresh() = 0;
+};
+
+class IBattleDisplayFactory {
+public:
+    virtual ~IBattleDisplayFactory() = default;
+
+    // Each may answer null (nothing drawn for the object).
+    virtual std::unique_ptr<IBattleDisplay> CreateGridDisplay(CBattleGridInfo& cell) = 0;
+    virtual std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo& area) = 0;
+    virtual std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& river) = 0;
+    virtual std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& course) = 0;
+
+    // The width in pixels of a loaded image of the atlases; false when no
+    // loaded atlas holds it.
+    virtual bool FindImageWidth(const std::string& name, float* width) = 0;
+    // Design units to screen pixels.
+    virtual float GetDisplayScale() const { return 1.0f; }
+    // Pixel size of the ground layer's texture.
+    virtual void GetGroundTextureSize(float* width, float* height) const {
+        *width = 512.0f;
+        *height = 512.0f;
+    }
+    // Rebuilds the lists of what is inside the view (after a building left).
+    virtual void RefreshVisibleObjects() {}
+};

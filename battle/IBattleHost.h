@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleFile.h"
+#include "Game.pb.h"
+#include "util/CRandom.h"
+
+class CDataSystem;
+class CMovieInfo;
+struct SRiverSetting;
+
+// The current invasion stage of the empire, for a challenge battle.
+struct SBattleInvasion {
+    int countryId = 0;
+    // The legion preset ids that the stage's check selects.
+    std::vector<int> presetIds;
+};
+
+// The services of the kernel and of the battle controller that the model
+// uses. The controller provides one; every service has the answer of a
+// kernel without a running game by default, so tests override what they need.
+class IBattleHost {
+public:
+    virtual ~IBattleHost() = default;
+
+    // ---- Kernel and game data ----
+    virtual CDataSystem* GetDataSystem() = 0;
+    // A river of "config/def_rivers.xml"; null when unknown.
+    virtual const SRiverSetting* FindRiverSetting(int /*id*/) const { return nullptr; }
+    // The kernel's run mode: 0 play, 1 battle editor, 2 a battle started from the editor.
+    virtual int GetEditorMode() const { return 0; }
+    // A named int variable of the kernel (0 when absent) and its setter (no forced notice).
+    virtual int GetIntVariable(const std::string& /*name*/) const { return 0; }
+    virtual void SetIntVariable(const std::string& /*name*/, int /*value*/) {}
+    // lo..hi inclusive from the C library generator; only for fresh seeds.
+    virtual int RandRange(int lo, int hi) { return ::RandRange(lo, hi); }
+    // Stops every weather effect at once.
+    virtual void StopWeather() {}
+    // Hands a movie to the kernel's movie player.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The level of the player's own troop of the id; -1 when the player has none.
+    virtual int GetPlayerTroopLevel(int /*troopId*/) const { return -1; }
+    // The troop level the current expedition records for a general; -1 when none.
+    virtual int GetExpeditionTroopLevel(int /*generalId*/) const { return -1; }
+    // False when the empire has no current invasion stage.
+    virtual bool GetInvasion(SBattleInvasion* /*invasion*/) const { return false; }
+
+    // ---- Battle controller ----
+    // Reads a template battle file; false (and an empty record) when it cannot.
+    virtual bool LoadTemplate(const std::string& path, Game::ProtoBuf::BattleArgs* args) {
+        return CBattleFile::LoadTemplate("", path, args);
+    }
+    virtual void NotifyObservers(int /*event*/, void* /*data*/) {}
+    // The map redraws at the controller's next update.
+    virtual void SetRefreshRequested() {}
+    // The battle screen's skip button: movies on areas are dropped.
+    virtual bool IsSkipping() const { return false; }
+    // The deployment phase before the first round of some modes.
+    virtual bool IsEmbattlePhase() const { return false; }
+    // The game strategy's plans: emptied at every build, read back and written
+    // with a conquest battle.
+    virtual void ClearStrategy() {}
+    virtual void LoadStrategy(const Game::ProtoBuf::BattleArgs& /*args*/) {}
+    virtual void SaveStrategy(Game::ProtoBuf::BattleArgs* /*args*/) const {}
+    // The end of the set-up for play: the AI agent starts and the controller refreshes.
+    virtual void OnPreparedForPlay() {}
+};

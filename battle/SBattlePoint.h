@@ -1,0 +1,15 @@
+#pragma once
+
+// A point in whole map pixels (terrain offsets, area centres, river positions).
+struct SBattlePoint {
+    int X = 0;
+    int Y = 0;
+
+    bool operator==(const SBattlePoint&) const = default;
+};
+
+// A point in map pixels (cell centres, corners, passage dots).
+struct SBattlePointF {
+    float X = 0.0f;
+    float Y = 0.0f;
+};

@@ -1,0 +1,147 @@
+// The demo battle and a generated large battle build into a model and save
+// back byte for byte.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "BattleTestSupport.h"
+#include "CBattleAreaInfo.h"
+#include "CBattleBuildingInfo.h"
+#include "CBattleFactionInfo.h"
+#include "CBattleFile.h"
+#include "CBattleGridInfo.h"
+#include "CBattleLegionInfo.h"
+#include "GeneratedBattle.h"
+
+namespace {
+
+using namespace battletest;
+
+std::string BuildAndSave(CTestHost& host, IBattleDisplayFactory* displays, const pb::BattleArgs& args,
+                         std::unique_ptr<CBattleInfo>* kept = nullptr) {
+    auto battle = std::make_unique<CBattleInfo>(host, displays);
+    battle->BuildFromArgs(args);
+    battle->PostLoad();
+    pb::BattleArgs saved;
+    battle->SaveToArgs(&saved);
+    if (kept != nullptr) *kept = std::move(battle);
+    return saved.SerializeAsString();
+}
+
+// The demo content as the build packed it: the sealed tables, the rivers and
+// the encoded battle file.
+class DemoBattleTest : public ::testing::Test {
+protected:
+    static inline CDataSystem* s_data = nullptr;
+    static inline CRiverDefinitions* s_rivers = nullptr;
+    CTestHost m_host;
+    CRecordingDisplays m_displays;
+
+    static void SetUpTestSuite() {
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
+        s_data = new CDataSystem();
+        s_data->Init(nullptr);
+        s_rivers = new CRiverDefinitions();
+        s_rivers->LoadFile();
+    }
+    static void TearDownTestSuite() {
+        s_data->Exit(nullptr);
+        delete s_data;
+        delete s_rivers;
+        s_data = nullptr;
+        s_rivers = nullptr;
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
+    void SetUp() override {
+        m_host.data = s_data;
+        for (const auto& [id, river] : s_rivers->GetRivers()) m_host.rivers[id] = *river;
+    }
+    static pb::BattleArgs DemoFile() {
+        pb::BattleArgs args;
+        EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+        return args;
+    }
+};
+
+TEST_F(DemoBattleTest, LoadSaveLoadSaveGivesTheSameBytes) {
+    const pb::BattleArgs file = DemoFile();
+    ASSERT_GT(file.grids_size(), 0);
+    std::unique_ptr<CBattleInfo> battle;
+    const std::string first = BuildAndSave(m_host, &m_displays, file, &battle);
+    pb::BattleArgs reread;
+    ASSERT_TRUE(reread.ParseFromString(first));
+    const std::string second = BuildAndSave(m_host, &m_displays, reread);
+    EXPECT_TRUE(first == second);
+
+    // The file itself comes back whole; only the seeds drawn for it are new.
+    pb::BattleArgs expected = file;
+    expected.set_gameseed(static_cast<int>(battle->GetRandom().seed));
+    expected.set_rootseed(battle->GetRootSeed());
+    const std::string difference = FirstDifference(reread.DebugString(), expected.DebugString());
+    EXPECT_TRUE(difference.empty()) << difference;
+    EXPECT_TRUE(first == expected.SerializeAsString());
+}
+
+TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
+    std::unique_ptr<CBattleInfo> battle;
+    BuildAndSave(m_host, &m_displays, DemoFile(), &battle);
+    EXPECT_EQ(battle->GetFactionMap().size(), 3u);
+    for (const auto& [id, faction] : battle->GetFactionMap()) EXPECT_EQ(faction->GetGroupId(), id);
+    ASSERT_NE(battle->GetPlayerFaction(), nullptr);
+    EXPECT_EQ(battle->GetPlayerFaction()->GetId(), 1);
+    EXPECT_EQ(battle->GetAreaList().size(), 12u);
+    EXPECT_EQ(battle->GetPrimaryAreas().size(), 6u);
+    EXPECT_FALSE(battle->GetGoalMap().empty());
+    for (const CBattleAreaInfo* area : battle->GetAreaList()) {
+        EXPECT_NE(area->GetCity(), nullptr);
+        EXPECT_NE(area->GetCityArea(), nullptr) << "every city has its seat";
+    }
+    for (const auto& [id, legion] : battle->GetLegionMap()) {
+        EXPECT_NE(legion->GetAreaLink(), nullptr) << id;
+        EXPECT_EQ(legion->GetTroopCount(), 2) << id;
+    }
+
+    // Played from the start: seats get their buildings as main buildings and yield.
+    battle->PrepareForPlay();
+    const CBattleAreaInfo* capital = battle->GetArea(101);
+    ASSERT_NE(capital->GetBuilding(), nullptr);
+    EXPECT_EQ(capital->GetCityLevel(), 3);
+    EXPECT_EQ(battle->GetArea(102)->GetCityLevel(), 3);
+    EXPECT_GT(capital->GetIncomeCoin(), battle->GetArea(102)->GetIncomeCoin());
+    CBattleAreaInfo::TAreaList neighbors;
+    for (const CBattleAreaInfo* area : battle->GetAreaList()) {
+        EXPECT_GE(area->GetNeighborAreasCached(neighbors), 2) << area->GetId();
+    }
+}
+
+// ---- The generated battle ----
+
+class LargeBattleTest : public BattleModelTest {
+protected:
+    void SetUp() override {
+        BattleModelTest::SetUp();
+        m_bundle.Load("City", LargeCityTable());
+    }
+};
+
+TEST_F(LargeBattleTest, ALargeBattleSavesBackByteForByte) {
+    const pb::BattleArgs args = MakeLargeBattle();
+    std::unique_ptr<CBattleInfo> battle;
+    const std::string first = BuildAndSave(m_host, &m_displays, args, &battle);
+    EXPECT_EQ(battle->GetGridMap().size(), 8000u);
+    EXPECT_EQ(battle->GetAreaList().size(), 600u);
+    EXPECT_EQ(battle->GetBuildingMap().size(), 300u);
+    EXPECT_EQ(battle->GetPassages().size(), 50u);
+    pb::BattleArgs reread;
+    ASSERT_TRUE(reread.ParseFromString(first));
+    const std::string difference = FirstDifference(reread.DebugString(), args.DebugString());
+    EXPECT_TRUE(difference.empty()) << "the record is in saved form already\n" << difference;
+    EXPECT_TRUE(first == args.SerializeAsString());
+
+    EXPECT_TRUE(BuildAndSave(m_host, &m_displays, reread) == first);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The battle model built from arbitrary battle-file bytes: the build, the
+// set-up, the range and income rules and the save must hold, and a saved
+// battle must load back into the same record.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../battle/BattleTables.h"
+#include "CBattleAreaInfo.h"
+#include "CBattleFile.h"
+#include "CBattleInfo.h"
+#include "DataPack.h"
+#include "IBattleDisplay.h"
+#include "IBattleHost.h"
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
+#include "file/knFileUtils.h"
+#include "file/knFileUtilsLinux.h"
+
+namespace {
+
+namespace pb = Game::ProtoBuf;
+
+class CFuzzHost : public IBattleHost {
+public:
+    CDataSystem data;
+    SRiverSetting river{"river/r1.png", 120, 40, 1};
+
+    CDataSystem* GetDataSystem() override { return &data; }
+    const SRiverSetting* FindRiverSetting(int id) const override { return id == 1 ? &river : nullptr; }
+    bool LoadTemplate(const std::string&, pb::BattleArgs* args) override {
+        args->Clear();
+        return false;
+    }
+};
+
+class CFuzzDisplays : public IBattleDisplayFactory {
+public:
+    std::unique_ptr<IBattleDisplay> CreateGridDisplay(CBattleGridInfo&) override { return nullptr; }
+    std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo&) override { return nullptr; }
+    std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo&) override { return nullptr; }
+    std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo&) override {
+        return nullptr;
+    }
+    bool FindImageWidth(const std::string&, float* width) override {
+        *width = 10.0f;
+        return true;
+    }
+};
+
+// The standard test tables, sealed once into a folder of the run's own.
+CFuzzHost& Host() {
+    static CFuzzHost* host = [] {
+        kn::SetLogLevel(kn::LogLevel::Error);
+        char pattern[] = "/tmp/mf_fuzz_battle_XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) std::abort();
+        const std::filesystem::path root = pattern;
+        std::filesystem::create_directories(root / "data");
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(root.string());
+        auto* made = new CFuzzHost();
+        const auto tables = battletest::StandardBattleTables();
+        for (const auto& [table, json] : tables) {
+            const std::vector<unsigned char> sealed = datapack::Seal({json.begin(), json.end()});
+            std::ofstream(root / "data" / (table + "Settings.json"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(sealed.data()),
+                       static_cast<std::streamsize>(sealed.size()));
+        }
+        for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
+            for (const auto& [table, json] : tables) {
+                if (table == entry.name) (made->data.*entry.load)();
+            }
+        }
+        return made;
+    }();
+    return *host;
+}
+
+std::string BuildAndSave(const pb::BattleArgs& args, bool play) {
+    CFuzzDisplays displays;
+    CBattleInfo battle(Host(), &displays);
+    battle.BuildFromArgs(args);
+    battle.PostLoad();
+    pb::BattleArgs saved;
+    battle.SaveToArgs(&saved);
+    if (play) {
+        battle.PrepareForPlay();
+        CBattleAreaInfo::TAreaList out;
+        int checked = 0;
+        for (CBattleAreaInfo* area : std::vector<CBattleAreaInfo*>(battle.GetAreaList())) {
+            if (++checked > 16) break;
+            area->ComputeRings();
+            area->GetAreasInRange(out, 1, 2000000000);
+            area->CollectAreasByRangeCode(30, nullptr, out);
+            area->GetEntryCost();
+            area->GetIncomeCoin();
+            area->GetCityLevel();
+            area->GetDebugText();
+            if (!out.empty()) CBattleAreaInfo::GetAreaBeyond(area, out.back(), 2000000000);
+        }
+        battle.Refresh();
+    }
+    return saved.SerializeAsString();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pb::BattleArgs args;
+    if (!CBattleFile::ParseBattle(data, size, &args)) {
+        return 0;
+    }
+    const std::string once = BuildAndSave(args, true);
+    pb::BattleArgs saved;
+    if (!saved.ParseFromString(once)) __builtin_trap();
+    // A second pass settles what the first dropped or added; from then on a
+    // saved battle loads back into the very same record.
+    const std::string twice = BuildAndSave(saved, false);
+    pb::BattleArgs again;
+    if (!again.ParseFromString(twice)) __builtin_trap();
+    if (BuildAndSave(again, false) != twice) __builtin_trap();
+    // Unknown treasure ids make item rows that outlive the battle; start afresh now and then.
+    CDataSystem& tables = Host().data;
+    if (tables.GetItemTable().Map.size() > 10000) {
+        tables.ClearItemSettings();
+        tables.LoadItemSettings();
+    }
+    return 0;
+}
