@@ -229,7 +229,7 @@ void CBattleAreaInfo::RestoreProps() {
 }
 
 void CBattleAreaInfo::ResetBuffState() {
-    const auto& settings = m_battle.GetData().GetBuffTable().Map;
+    const auto& settings = m_battle.GetData().GetBuffDefinitions().GetBuffs();
     std::set<int> permanent;
     for (const auto& buff : m_buffs) {
         const auto found = settings.find(buff->Id);

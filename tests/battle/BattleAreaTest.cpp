@@ -195,18 +195,9 @@ TEST_F(BattleAreaTest, PropsSnapshotRestoresExactlyTheSnapshot) {
 }
 
 TEST_F(BattleAreaTest, ResetBuffStateDropsPermanentInstancesAndEveryProp) {
-    SBuffTable& buffs = m_bundle.data.EditBuffTable();
-    auto permanent = std::make_unique<SBuffSetting>();
-    permanent->Id = 20001;
-    auto timed = std::make_unique<SBuffSetting>();
-    timed->Id = 20002;
-    timed->Round = 2;
-    auto counted = std::make_unique<SBuffSetting>();
-    counted->Id = 20003;
-    counted->Count = 1;
-    buffs.Map[20001] = std::move(permanent);
-    buffs.Map[20002] = std::move(timed);
-    buffs.Map[20003] = std::move(counted);
+    m_bundle.LoadBuffs(
+        R"(<buffs><buff id="20001"/><buff id="20002" round="2"/><buff id="20003" count="1"/></buffs>)");
+    ASSERT_NE(m_bundle.data.GetBuffDefinitions().Find(20003), nullptr);
     for (int id : {20001, 20002, 20001, 29999, 20003}) {
         FindAreaArgs(m_args, 1)->add_buffs()->set_id(id);
     }

@@ -194,6 +194,15 @@ public:
         }
         ADD_FAILURE() << "no table " << table;
     }
+
+    // Seals the XML as data/def_buffs.xml and reads it as the buff definitions.
+    void LoadBuffs(const std::string& xml) {
+        const std::vector<unsigned char> sealed = datapack::Seal({xml.begin(), xml.end()});
+        std::ofstream(m_root / "data" / "def_buffs.xml", std::ios::binary)
+            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+        data.ClearBuffSettings();
+        data.LoadBuffSettings();
+    }
 };
 
 // Reads the standard tables into the bundle's data system.
