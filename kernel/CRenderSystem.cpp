@@ -1,5 +1,17 @@
 #include "CRenderSystem.h"
 
-bool CRenderSystem::Init(CKernel* /*kernel*/) { return true; }
+#include "CKernel.h"
+#include "graphics/knGraphics.h"
 
-bool CRenderSystem::Exit(CKernel* /*kernel*/) { return true; }
+bool CRenderSystem::Init(CKernel* kernel) {
+    const SScreenLayout& screen = kernel->GetScreen();
+    // Landscape only: the hosts start the kernel with orientation code 0.
+    knGraphics::GetInstance()->Init(screen.designWidth, screen.designHeight, 0, screen.screenWidth,
+                                    screen.screenHeight);
+    return true;
+}
+
+bool CRenderSystem::Exit(CKernel* /*kernel*/) {
+    knGraphics::GetInstance()->DestroyShaders();
+    return true;
+}

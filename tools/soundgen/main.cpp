@@ -1,0 +1,222 @@
+// soundgen OUTFILE: synthesises the demo sound named by OUTFILE's stem
+// ("sfx_rain_loop", "bgm"...) and writes it, as WAV or (".mp3") MPEG layer III.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+// Stereo frames as floats in -1..1.
+struct Track {
+    int channels = 1;
+    std::vector<float> samples;
+
+    size_t Frames() const { return samples.size() / static_cast<size_t>(channels); }
+    void Resize(double seconds) {
+        samples.assign(static_cast<size_t>(seconds * kRate) * static_cast<size_t>(channels), 0.0f);
+    }
+    void Add(size_t frame, int channel, float value) {
+        const size_t at = frame * static_cast<size_t>(channels) + static_cast<size_t>(channel);
+        if (at < samples.size()) samples[at] += value;
+    }
+};
+
+// A reproducible noise source (the sounds come out the same on every build).
+struct Noise {
+    uint32_t state = 0x2545F491u;
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// A tone with a quick attack and an exponential decay.
+void Tone(Track& track, double start, double length, double hz, double endHz, float level, double decay,
+          bool square = false) {
+    const auto first = static_cast<size_t>(start * kRate);
+    const auto count = static_cast<size_t>(length * kRate);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double hzNow = hz + (endHz - hz) * (t / length);
+        phase += 2.0 * kPi * hzNow / kRate;
+        double wave = std::sin(phase);
+        if (square) wave = wave > 0.0 ? 0.6 : -0.6;
+        const double attack = std::min(1.0, t / 0.005);
+        const double release = std::min(1.0, (length - t) / 0.01);
+        const auto value = static_cast<float>(wave * attack * release * std::exp(-t * decay) * level);
+        for (int c = 0; c < track.channels; ++c) track.Add(first + i, c, value);
+    }
+}
+
+// Low-passed noise, the body of rain and wind; `swell` modulates it slowly.
+void NoiseBed(Track& track, double seconds, float cutoff, float level, double swellHz, uint32_t seed) {
+    Noise noise{seed};
+    const float alpha = 1.0f - std::exp(-2.0f * static_cast<float>(kPi) * cutoff / kRate);
+    float low = 0.0f;
+    const size_t frames = static_cast<size_t>(seconds * kRate);
+    for (size_t i = 0; i < frames; ++i) {
+        low += alpha * (noise.Next() - low);
+        const double t = static_cast<double>(i) / kRate;
+        const double swell = swellHz > 0.0 ? 0.65 + 0.35 * std::sin(2.0 * kPi * swellHz * t) : 1.0;
+        for (int c = 0; c < track.channels; ++c) track.Add(i, c, static_cast<float>(low * level * swell));
+    }
+}
+
+// Folds the last `overlap` seconds over the start so that the loop has no seam.
+void MakeLoop(Track& track, double overlap) {
+    const auto fade = static_cast<size_t>(overlap * kRate);
+    const size_t frames = track.Frames();
+    if (fade * 2 >= frames) return;
+    const size_t keep = frames - fade;
+    for (size_t i = 0; i < fade; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(fade);
+        for (int c = 0; c < track.channels; ++c) {
+            const size_t head = i * static_cast<size_t>(track.channels) + static_cast<size_t>(c);
+            const size_t tail = (keep + i) * static_cast<size_t>(track.channels) + static_cast<size_t>(c);
+            track.samples[head] = track.samples[head] * w + track.samples[tail] * (1.0f - w);
+        }
+    }
+    track.samples.resize(keep * static_cast<size_t>(track.channels));
+}
+
+void Rain(Track& track) {
+    track.Resize(4.5);
+    NoiseBed(track, 4.5, 2500.0f, 0.35f, 0.0, 7u);
+    Noise drops{99u};
+    for (int i = 0; i < 90; ++i) {
+        const double at = (drops.Next() + 1.0) * 0.5 * 4.4;
+        Tone(track, at, 0.03, 1800.0 + 900.0 * drops.Next(), 900.0, 0.12f, 120.0);
+    }
+    MakeLoop(track, 0.5);
+}
+
+void Snow(Track& track) {
+    track.Resize(4.5);
+    NoiseBed(track, 4.5, 350.0f, 0.8f, 0.45, 3u);
+    MakeLoop(track, 0.5);
+}
+
+void Click(Track& track) {
+    track.Resize(0.08);
+    Tone(track, 0.0, 0.08, 1400.0, 900.0, 0.5f, 60.0);
+}
+
+void Click2(Track& track) {
+    track.Resize(0.1);
+    Tone(track, 0.0, 0.1, 900.0, 600.0, 0.5f, 45.0, true);
+}
+
+void Pop(Track& track) {
+    track.Resize(0.15);
+    Tone(track, 0.0, 0.15, 300.0, 1200.0, 0.5f, 20.0);
+}
+
+void Occupy(Track& track) {
+    track.Resize(0.6);
+    const double notes[] = {523.25, 659.25, 783.99};
+    for (int i = 0; i < 3; ++i) Tone(track, i * 0.12, 0.35, notes[i], notes[i], 0.3f, 6.0, true);
+}
+
+void War(Track& track) {
+    track.Resize(1.2);
+    Tone(track, 0.0, 1.1, 196.0, 196.0, 0.35f, 1.5, true);
+    Tone(track, 0.0, 1.1, 293.66, 293.66, 0.2f, 1.5, true);
+    NoiseBed(track, 0.3, 800.0f, 0.3f, 0.0, 11u);
+}
+
+void Victory(Track& track) {
+    track.Resize(1.6);
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (int i = 0; i < 4; ++i)
+        Tone(track, i * 0.18, i == 3 ? 0.9 : 0.3, notes[i], notes[i], 0.3f, 3.0, true);
+}
+
+void Defeat(Track& track) {
+    track.Resize(1.6);
+    const double notes[] = {392.0, 349.23, 311.13, 261.63};
+    for (int i = 0; i < 4; ++i) Tone(track, i * 0.25, i == 3 ? 0.9 : 0.35, notes[i], notes[i], 0.3f, 2.5);
+}
+
+// Eight seconds of a looping march: a bass line and chords under a melody.
+void Music(Track& track) {
+    track.channels = 2;
+    track.Resize(8.0);
+    const double roots[] = {130.81, 174.61, 196.0, 130.81};
+    const double melody[] = {523.25, 587.33, 659.25, 523.25, 698.46, 659.25, 587.33, 523.25,
+                             783.99, 698.46, 659.25, 587.33, 523.25, 587.33, 493.88, 523.25};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double start = bar * 2.0;
+        for (int beat = 0; beat < 4; ++beat)
+            Tone(track, start + beat * 0.5, 0.45, roots[bar], roots[bar], 0.35f, 4.0, true);
+        for (double third : {1.25992, 1.49831})
+            Tone(track, start, 1.9, roots[bar] * 2 * third, roots[bar] * 2 * third, 0.1f, 0.8);
+        for (int n = 0; n < 4; ++n) {
+            const double hz = melody[bar * 4 + n];
+            Tone(track, start + n * 0.5, 0.45, hz, hz, 0.18f, 3.0);
+        }
+    }
+}
+
+struct SoundRow {
+    const char* stem;
+    std::function<void(Track&)> make;
+};
+
+const SoundRow kSounds[] = {
+    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},     {"sfx_click", Click}, {"sfx_click2", Click2},
+    {"sfx_pop2", Pop},       {"sfx_occupy", Occupy}, {"sfx_war", War},     {"victory", Victory},
+    {"defeat", Defeat},      {"bgm", Music},
+};
+
+bool Write(const Track& track, const std::string& path) {
+    const bool mp3 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp3") == 0;
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = track.channels;
+    info.format = mp3 ? (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        std::fprintf(stderr, "soundgen: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    std::vector<float> clipped(track.samples);
+    for (float& s : clipped) s = std::clamp(s, -1.0f, 1.0f);
+    const auto frames = static_cast<sf_count_t>(track.Frames());
+    const bool ok = sf_writef_float(file, clipped.data(), frames) == frames;
+    sf_close(file);
+    if (!ok) std::fprintf(stderr, "soundgen: short write of %s\n", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: soundgen OUTFILE\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const size_t slash = path.find_last_of('/');
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    for (const SoundRow& row : kSounds) {
+        if (stem != row.stem) continue;
+        Track track;
+        row.make(track);
+        return Write(track, path) ? 0 : 1;
+    }
+    std::fprintf(stderr, "soundgen: no sound is called %s\n", stem.c_str());
+    return 1;
+}

@@ -1,0 +1,198 @@
+// texgen OUTFILE: draws the shared texture named by OUTFILE's stem
+// ("tex_cloud1", "rain_noise"...) and writes it as an RGBA PNG. Every
+// texture is tileable and the same on every build.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Image(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w * h * 4), 0) {}
+    void Set(int x, int y, float r, float g, float b, float a) {
+        uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+        const float values[4] = {r, g, b, a};
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t>(std::clamp(values[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+};
+
+uint32_t Hash(int x, int y, uint32_t seed) {
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float Random(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.0f; }
+
+// Value noise on a lattice of `cells` per side, wrapping so that it tiles.
+float ValueNoise(float u, float v, int cells, uint32_t seed) {
+    const float x = u * static_cast<float>(cells);
+    const float y = v * static_cast<float>(cells);
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    const auto wrap = [cells](int i) { return ((i % cells) + cells) % cells; };
+    const auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float a = Random(wrap(x0), wrap(y0), seed);
+    const float b = Random(wrap(x0 + 1), wrap(y0), seed);
+    const float c = Random(wrap(x0), wrap(y0 + 1), seed);
+    const float d = Random(wrap(x0 + 1), wrap(y0 + 1), seed);
+    const float sx = smooth(fx);
+    const float sy = smooth(fy);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// Octaves of value noise, 0..1.
+float Clouds(float u, float v, int baseCells, int octaves, uint32_t seed) {
+    float sum = 0.0f;
+    float weight = 0.5f;
+    float total = 0.0f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += ValueNoise(u, v, baseCells << i, seed + static_cast<uint32_t>(i)) * weight;
+        total += weight;
+        weight *= 0.5f;
+    }
+    return sum / total;
+}
+
+template <class Shade>
+Image Draw(int w, int h, Shade shade) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            shade(u, v, x, y, rgba);
+            image.Set(x, y, rgba[0], rgba[1], rgba[2], rgba[3]);
+        }
+    }
+    return image;
+}
+
+Image Stripe() {
+    // Diagonal white bands on clear, for hatched areas.
+    return Draw(64, 64, [](float u, float v, int, int, float* c) {
+        const float band = std::fmod(u + v, 0.25f) / 0.25f;
+        c[3] = band < 0.5f ? 0.8f : 0.0f;
+    });
+}
+
+Image Cloud(uint32_t seed, int cells) {
+    return Draw(128, 128, [seed, cells](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, cells, 4, seed);
+        c[3] = std::clamp((n - 0.35f) * 2.2f, 0.0f, 1.0f);
+    });
+}
+
+Image CloudMask() {
+    // Opaque centre fading to clear at the edges.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f;
+        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        c[3] = std::clamp(1.0f - r * r, 0.0f, 1.0f);
+    });
+}
+
+Image Line() {
+    // A soft horizontal line, brightest along its middle row.
+    return Draw(64, 8, [](float, float v, int, int, float* c) {
+        const float d = std::fabs(v - 0.5f) * 2.0f;
+        c[3] = std::clamp(1.0f - d * d, 0.0f, 1.0f);
+    });
+}
+
+Image Blank() {
+    return Draw(8, 8, [](float, float, int, int, float*) {});
+}
+
+Image Fog() {
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 3, 41u);
+        c[0] = c[1] = c[2] = 0.85f;
+        c[3] = 0.35f + 0.5f * n;
+    });
+}
+
+Image Shade() {
+    // A round shadow: white here, tinted black by the sprite over it.
+    return Draw(64, 64, [](float u, float v, int, int, float* c) {
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f;
+        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        c[3] = std::clamp(1.0f - r, 0.0f, 1.0f);
+    });
+}
+
+Image RainNoise() {
+    // The rain's random table: red is one value per column (which streaks
+    // fall), green a second per column (their phase), blue fine noise.
+    return Draw(256, 256, [](float, float, int x, int y, float* c) {
+        c[0] = Random(x, 0, 5u);
+        c[1] = Random(x, 1, 6u);
+        c[2] = Random(x, y, 7u);
+        c[3] = 1.0f;
+    });
+}
+
+struct TextureRow {
+    const char* stem;
+    std::function<Image()> draw;
+};
+
+const TextureRow kTextures[] = {
+    {"tex_stripe", Stripe},
+    {"tex_cloud1", [] { return Cloud(11u, 4); }},
+    {"tex_cloud2", [] { return Cloud(23u, 2); }},
+    {"tex_cloudmask", CloudMask},
+    {"image_line", Line},
+    {"blank", Blank},
+    {"fog", Fog},
+    {"image_shade", Shade},
+    {"rain_noise", RainNoise},
+};
+
+bool WritePng(const Image& image, const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "texgen: cannot write %s: %s\n", path.c_str(), png.message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: texgen OUTFILE\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const size_t slash = path.find_last_of('/');
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    for (const TextureRow& row : kTextures) {
+        if (stem == row.stem) return WritePng(row.draw(), path) ? 0 : 1;
+    }
+    std::fprintf(stderr, "texgen: no texture is called %s\n", stem.c_str());
+    return 1;
+}
