@@ -390,14 +390,10 @@ void CKernel::Update(float dt) {
 }
 
 void CKernel::Draw() {
-    // A frame-stage effect draws the whole frame from its target.
-    if (m_effect != nullptr && m_effect->DrawStageResult(CEffectSystem::kStageFrame)) return;
     if (m_worldHiding <= 0) RenderWorld();
 }
 
 void CKernel::RenderWorld() {
-    // A world-stage effect stands in for the world.
-    if (m_effect != nullptr && m_effect->DrawStageResult(CEffectSystem::kStageWorld)) return;
     for (const SRegistered& system : m_systems) system.object->PreRenderTree(this);
     for (const SRegistered& system : m_systems) system.object->RenderTree(this);
     if (m_weather != nullptr) m_weather->Draw(this);

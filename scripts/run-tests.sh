@@ -10,6 +10,8 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs="$(nproc)"
 fuzz_seconds="${MF_FUZZ_SECONDS:-30}"
+# Sound goes to OpenAL Soft's null output, so the audio path runs without a device.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
 step() { echo; echo "== $*"; }
 

@@ -7,6 +7,7 @@
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "particle/knParticleLibrary.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ TEST_F(CommonResTest, AtlasesLoadOnceWhicheverWayComesFirst) {
     EXPECT_EQ(Res()->GetAtlases().GetCount(), 0);
     EXPECT_EQ(Res()->GetSpriteCount(), 0);
     // No loader runs before the kernel starts: nothing is on its way and the
-    // synchronous load still may run.
+    // synchronous load still may run. The loader is process-wide, so make sure
+    // it is gone whichever tests ran before.
+    ResourceSystemMT::Shutdown();
     Res()->LoadAtlasesMT();
     EXPECT_EQ(Res()->GetAtlasesMT(), nullptr);
     Res()->LoadAtlases();
