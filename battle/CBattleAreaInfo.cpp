@@ -229,6 +229,7 @@ void CBattleAreaInfo::RestoreProps() {
 }
 
 void CBattleAreaInfo::ResetBuffState() {
+    ClearBuffState();
     const auto& settings = m_battle.GetData().GetBuffDefinitions().GetBuffs();
     std::set<int> permanent;
     for (const auto& buff : m_buffs) {
@@ -237,7 +238,7 @@ void CBattleAreaInfo::ResetBuffState() {
             permanent.insert(buff->Id);
         }
     }
-    for (int id : permanent) RemoveBuff(id, true);
+    for (int id : permanent) CBattleBuffableInfo::RemoveBuff(id, false);
     m_props = BattleAreaProps();
 }
 

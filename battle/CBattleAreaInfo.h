@@ -131,9 +131,31 @@ public:
     int GetFactionId() const override { return m_factionId; }
     CBattleAreaInfo* GetArea() override { return this; }
     void Refresh() override { Refresh(false); }
+    CBattleInfo& GetBattle() const override { return m_battle; }
+    // Drops the permanent instances and empties the props.
+    void ResetBuffState() override;
+    void CollectBuffTargets(const SBuffSetting& setting, IBuffableObject* other,
+                            std::vector<IBuffableObject*>& out) override;
+    // Records for legions, troops, buildings and factions go to the area's
+    // legion, building or owner; the rest are the area's keys, then the common ones.
+    bool CheckCondition(const SBuffCondition& condition) override;
+    bool ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) override;
+    SBuffCondition BoostCondition(const SBuffCondition& condition, IBuffableObject* other) override;
+    SBuffResult BoostResult(const SBuffResult& result, IBuffableObject* other) override;
+    void CollectActiveBuffs(TSettings& out) override;
+    void CountDownBuff(const SBuffSetting& setting) override;
+    bool InsertBuff(const SBuffSetting& setting, int source) override;
+    bool AppendBuff(const SBuffSetting& setting, int source) override;
+    bool ReplaceBuff(const SBuffSetting& setting, int source) override;
+    bool RemoveBuff(const SBuffSetting& setting) override;
+    bool ClearTypeBuffs(int type) override;
+    bool DelayTypeBuffs(int type) override;
 
+protected:
+    IBuffableObject& GetBuffHolder() override { return *this; }
+
+public:
     std::size_t GetMemorySize() const { return sizeof(*this); }
-    CBattleInfo& GetBattle() const { return m_battle; }
     IBattleDisplay* GetDisplay() const { return m_display.get(); }
 
     // ---- Records ----
@@ -211,8 +233,6 @@ public:
     std::size_t GetPendingMovieCount() const { return m_pendingMovies.size(); }
     void SnapshotProps();
     void RestoreProps();
-    // Drops the permanent instances and empties the props.
-    void ResetBuffState();
     std::string GetDebugText() const;
 
     // ---- Neighbourhoods, ranges and distances ----
@@ -230,8 +250,6 @@ public:
     // Walking straight from `from` onto `target`, the area one step past it.
     static CBattleAreaInfo* GetAreaBeyond(CBattleAreaInfo* from, CBattleAreaInfo* target, int maxSteps);
     void CollectAreasByRangeCode(int code, IBuffableObject* other, TAreaList& out);
-    void CollectBuffTargets(const SBuffSetting& setting, IBuffableObject* other,
-                            std::vector<IBuffableObject*>& out);
     bool HasFreeNeighbor();
     int GetEntryCost() const;
     void MarkBuffsDirty();

@@ -37,6 +37,8 @@ public:
     int GetObjType() const override { return kObjBuilding; }
     int GetFactionId() const override;
     CBattleAreaInfo* GetArea() override;
+    CBattleInfo& GetBattle() const override { return m_battle; }
+    void ResetBuffState() override { ClearBuffState(); }
 
     void LoadFromArgs(const Game::ProtoBuf::BattleBuildingArgs& args);
     void SaveToArgs(Game::ProtoBuf::BattleBuildingArgs* args) const;

@@ -14,11 +14,15 @@ CBattleFactionInfo* CBattleFactionInfo::Create(CBattleInfo& battle, int id) {
 
 void CBattleFactionInfo::LoadFromArgs(const Game::ProtoBuf::BattleFactionArgs& args) {
     m_args = args;
+    m_buffs.clear();
+    LoadBuffs(m_args.buffs());
+    m_args.clear_buffs();
     CBattlePatchList::ApplyFaction(m_battle, *this);
 }
 
 void CBattleFactionInfo::SaveToArgs(Game::ProtoBuf::BattleFactionArgs* args) const {
     *args = m_args;
+    SaveBuffs(args->mutable_buffs());
     if (m_id != 0) {
         args->set_id(m_id);
     } else {

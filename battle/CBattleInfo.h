@@ -106,6 +106,9 @@ private:
     int m_status = 0;
     int m_time = 0;
     int m_weather = 0;
+    // Packed RGBA, lowest byte red; not saved.
+    uint32_t m_cloudColor = 0;
+    bool m_refreshingBuffs = false;
     int m_customData = 0;
     int m_defaultBuildingAiOrder = 0;
     CBattleFactionInfo* m_currentFaction = nullptr;
@@ -233,6 +236,8 @@ public:
     void SetStatus(int status) { m_status = status; }
     int GetWeather() const { return m_weather; }
     void SetWeather(int weather) { m_weather = weather; }
+    uint32_t GetCloudColor() const { return m_cloudColor; }
+    void SetCloudColor(uint32_t color) { m_cloudColor = color; }
     bool IsCutting() const { return m_isCutting; }
     void SetCutting(bool cutting) { m_isCutting = cutting; }
     bool HasCityCaches() const { return m_hasCityCaches; }
@@ -294,6 +299,10 @@ public:
     // The dirty objects by kind (GetBuffObjType ascending); rebuilt from the set when empty.
     const std::vector<IBuffableObject*>& GetDirtyObjects();
     void ClearDirtyObjects();
+    // Resets and recomputes the buffs of the dirty objects (of everything when
+    // the set is empty) while a faction's turn runs; force also in the embattle
+    // phase. Returns the number of objects recomputed.
+    int RefreshBuffs(bool force);
 
     // ---- Factions ----
     const TFactions& GetFactionMap() const { return m_factions; }

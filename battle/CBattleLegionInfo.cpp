@@ -95,6 +95,9 @@ bool CBattleLegionInfo::LoadFromArgs(const pb::BattleLegionArgs& args, bool isAi
     m_isAid = isAid;
     m_args = args;
     m_args.clear_id();
+    m_buffs.clear();
+    LoadBuffs(m_args.buffs());
+    m_args.clear_buffs();
     m_args.clear_troops();
     RemoveAllTroops();
     for (const pb::BattleTroopArgs& record : args.troops()) {
@@ -114,6 +117,7 @@ bool CBattleLegionInfo::LoadFromArgs(const pb::BattleLegionArgs& args, bool isAi
 
 void CBattleLegionInfo::SaveToArgs(pb::BattleLegionArgs* args) const {
     *args = m_args;
+    SaveBuffs(args->mutable_buffs());
     if (m_id != 0) args->set_id(m_id);
     if (!m_isAid && m_area != nullptr) args->set_areaid(m_area->GetId());
     for (const auto& troop : m_troops) {

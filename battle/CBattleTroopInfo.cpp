@@ -22,3 +22,5 @@ void CBattleTroopInfo::LoadFromArgs(const Game::ProtoBuf::BattleTroopArgs& args)
     m_args = args;
     CBattlePatchList::ApplyTroop(m_legion.GetBattle(), *this);
 }
+
+CBattleInfo& CBattleTroopInfo::GetBattle() const { return m_legion.GetBattle(); }

@@ -22,6 +22,8 @@ public:
     int GetObjType() const override { return kObjTroop; }
     int GetFactionId() const override;
     CBattleAreaInfo* GetArea() override;
+    CBattleInfo& GetBattle() const override;
+    void ResetBuffState() override { ClearBuffState(); }
     void Refresh() override {}
 
     void LoadFromArgs(const Game::ProtoBuf::BattleTroopArgs& args);
