@@ -264,22 +264,32 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
     ASSERT_FALSE(window.empty()) << ReadFile(Err());
 
-    auto waitForTouches = [&](size_t count) {
-        for (int i = 0; i < 500 && LoggedTouches(ReadFile(Err())).size() < count; ++i) {
+    auto waitForTouches = [&](size_t count, int tries) {
+        for (int i = 0; i < tries && LoggedTouches(ReadFile(Err())).size() < count; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return LoggedTouches(ReadFile(Err()));
     };
+    // The window takes input once the program has set up its screen.
+    for (int i = 0; i < 1500 && ReadFile(Err()).find("Window: ") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 
-    // The window's centre is the design's centre (667 x 375 units).
-    Shell(xdotool + "mousemove --window " + window + " 667 375 click 1");
-    std::vector<SLoggedTouch> touches = waitForTouches(2);
-    ASSERT_EQ(touches.size(), 2u) << ReadFile(Err());
+    // The window's centre is the design's centre (667 x 375 units). A click
+    // sent before the window is ready for input is lost: try again.
+    std::vector<SLoggedTouch> touches;
+    for (int attempt = 0; attempt < 5 && touches.size() < 2; ++attempt) {
+        Shell(xdotool + "mousemove --window " + window + " 667 375 click 1");
+        touches = waitForTouches(2, 250);
+    }
+    ASSERT_GE(touches.size(), 2u) << ReadFile(Err());
+    ASSERT_EQ(touches.size() % 2, 0u) << ReadFile(Err());
     EXPECT_EQ(touches[0].phase, "began");
     EXPECT_EQ(touches[1].phase, "ended");
     EXPECT_EQ(touches[0].id, touches[1].id);
     EXPECT_NEAR(touches[0].x, 333.5f, 0.6f);
     EXPECT_NEAR(touches[0].y, 187.5f, 0.6f);
+    const size_t base = touches.size();
 
     // Taller than the design aspect: bars above and below the picture.
     Shell(xdotool + "windowsize " + window + " 1000 800");
@@ -288,12 +298,12 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     Shell(xdotool + "mousemove --window " + window + " 500 40 click 1");
     // The picture's top left corner, 1000 x 562.2 at y 118.9.
     Shell(xdotool + "mousemove --window " + window + " 10 130 click 1");
-    touches = waitForTouches(4);
-    ASSERT_EQ(touches.size(), 4u) << ReadFile(Err());
-    EXPECT_EQ(touches[2].phase, "began");
-    EXPECT_GT(touches[2].id, touches[0].id);
-    EXPECT_NEAR(touches[2].x, 10.0f * 667.0f / 1000.0f, 1.0f);
-    EXPECT_NEAR(touches[2].y, (130.0f - 118.9f) * 375.0f / 562.2f, 1.0f);
+    touches = waitForTouches(base + 2, 1500);
+    ASSERT_EQ(touches.size(), base + 2) << ReadFile(Err());
+    EXPECT_EQ(touches[base].phase, "began");
+    EXPECT_GT(touches[base].id, touches[0].id);
+    EXPECT_NEAR(touches[base].x, 10.0f * 667.0f / 1000.0f, 1.0f);
+    EXPECT_NEAR(touches[base].y, (130.0f - 118.9f) * 375.0f / 562.2f, 1.0f);
 
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());

@@ -1,0 +1,185 @@
+// The buff engine: one full recomputation (reset, then both recomputation
+// passes over every faction, area, building and legion) of a generated
+// battle of 200 areas, 80 legions and 8 factions, each holding 10 buffs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/battle/BattleTables.h"
+#include "CBattleAreaInfo.h"
+#include "CBattleBuffableInfo.h"
+#include "CBattleFactionInfo.h"
+#include "CBattleInfo.h"
+#include "CBattleLegionInfo.h"
+#include "DataPack.h"
+#include "IBattleDisplay.h"
+#include "IBattleHost.h"
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "file/knFileUtils.h"
+#include "file/knFileUtilsLinux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pb = Game::ProtoBuf;
+
+constexpr int kMapId = 9;  // 100 columns
+constexpr int kMapCols = 100;
+constexpr int kAreaColumns = 20;
+constexpr int kAreaRows = 10;  // 200 areas of 2 x 2 cells
+constexpr int kFactions = 8;
+constexpr int kLegions = 80;
+constexpr int kBuffsPerObject = 10;
+constexpr int kFirstBuff = 10001;
+
+// Ten buffs of both recomputation passes, with conditions and common results;
+// a round count keeps the instances through every reset.
+std::string BuffTable() {
+    std::string xml = "<buffs>";
+    for (int i = 0; i < kBuffsPerObject; ++i) {
+        const int moment = i % 3 == 2 ? 1024 : 1;
+        xml += "<buff id=\"" + std::to_string(kFirstBuff + i) + "\" moment=\"" + std::to_string(moment) +
+               "\" round=\"9\"><conditions>"
+               "<global field=\"Battle.CurrentRound\" rule=\"gte\" data=\"1\"/>"
+               "<global field=\"ObjType\" rule=\"ne\" data=\"4\"/></conditions><results>"
+               "<global func=\"Bases.TempData+\" args=\"1\"/>"
+               "<global func=\"Bases.CodeBoost+\" args=\"" +
+               std::to_string(i) +
+               ",5\"/>"
+               "<global func=\"Bases.TempVar+\" args=\"2\"/></results></buff>";
+    }
+    return xml + "</buffs>";
+}
+
+// The standard tables and the buff table, sealed into a bundle of the run's own.
+class CBuffBundle {
+    fs::path m_root;
+
+    void Write(const std::string& name, const std::string& text) {
+        const std::vector<unsigned char> sealed = datapack::Seal({text.begin(), text.end()});
+        std::ofstream(m_root / "data" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+    }
+
+public:
+    CDataSystem data;
+
+    CBuffBundle() {
+        char pattern[] = "/tmp/mf_bench_buff_XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) std::abort();
+        m_root = pattern;
+        fs::create_directories(m_root / "data");
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(m_root.string());
+        const auto tables = battletest::StandardBattleTables();
+        for (const auto& [table, json] : tables) Write(table + "Settings.json", json);
+        for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
+            for (const auto& [table, json] : tables) {
+                if (table == entry.name) (data.*entry.load)();
+            }
+        }
+        Write("def_buffs.xml", BuffTable());
+        data.LoadBuffSettings();
+    }
+    ~CBuffBundle() {
+        data.Exit(nullptr);
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot("");
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+    CBuffBundle(const CBuffBundle&) = delete;
+    CBuffBundle& operator=(const CBuffBundle&) = delete;
+};
+
+class CBenchHost : public IBattleHost {
+public:
+    CDataSystem* data = nullptr;
+    CDataSystem* GetDataSystem() override { return data; }
+};
+
+int AreaId(int column, int row) { return 1 + row * kAreaColumns + column; }
+
+pb::BattleArgs MakeBuffBattle() {
+    pb::BattleArgs args;
+    args.set_version(11);
+    args.set_mapid(kMapId);
+    args.set_gameseed(1234);
+    args.mutable_rect()->set_width(kAreaColumns * 2);
+    args.mutable_rect()->set_height(kAreaRows * 2);
+    for (int id = 1; id <= kFactions; ++id) {
+        pb::BattleFactionArgs* faction = args.add_factions();
+        faction->set_id(id);
+        faction->set_groupid(id);
+        if (id == 1) faction->set_isplayer(true);
+    }
+    for (int index = 0; index < kAreaColumns * kAreaRows; ++index) {
+        pb::BattleAreaArgs* area = args.add_areas();
+        area->set_id(index + 1);
+        area->set_factionid(index % kFactions + 1);
+    }
+    for (int row = 0; row < kAreaRows * 2; ++row) {
+        for (int column = 0; column < kAreaColumns * 2; ++column) {
+            pb::BattleGridArgs* cell = args.add_grids();
+            cell->set_id(column + row * kMapCols);
+            cell->set_areaid(AreaId(column / 2, row / 2));
+            for (int terrain : {10000, 0, 0, 0}) cell->add_terrainids(terrain);
+        }
+    }
+    // Legions on two areas of every five.
+    int legionId = 0;
+    for (int index = 0; index < kAreaColumns * kAreaRows && legionId < kLegions; ++index) {
+        if (index % 5 >= 2) continue;
+        pb::BattleLegionArgs* legion = args.add_legions();
+        legion->set_id(++legionId);
+        legion->set_areaid(index + 1);
+        legion->set_factionid(index % kFactions + 1);
+        legion->add_troops()->set_id(11101);
+    }
+    return args;
+}
+
+void GiveBuffs(CBattleBuffableInfo& holder) {
+    for (int i = 0; i < kBuffsPerObject; ++i) holder.InsertBuff(kFirstBuff + i, 0);
+}
+
+void BM_BuffFullRecompute(benchmark::State& state) {
+    kn::SetLogLevel(kn::LogLevel::Error);
+    CBuffBundle bundle;
+    CBenchHost host;
+    host.data = &bundle.data;
+    CBattleInfo battle(host, nullptr);
+    battle.BuildFromArgs(MakeBuffBattle());
+    battle.PostLoad();
+    if (battle.GetAreaList().size() != kAreaColumns * kAreaRows ||
+        battle.GetLegionMap().size() != static_cast<std::size_t>(kLegions) ||
+        battle.GetFactionMap().size() != static_cast<std::size_t>(kFactions)) {
+        state.SkipWithError("the generated battle did not build whole");
+        return;
+    }
+    for (const auto& [id, faction] : battle.GetFactionMap()) GiveBuffs(*faction);
+    for (CBattleAreaInfo* area : battle.GetAreaList()) GiveBuffs(*area);
+    for (const auto& [id, legion] : battle.GetLegionMap()) GiveBuffs(*legion);
+    battle.SetCurrentFaction(battle.GetFaction(1));
+    battle.SetCurrentRound(2);
+    battle.ClearDirtyObjects();
+
+    int objects = 0;
+    for (auto _ : state) objects = battle.RefreshBuffs(true);
+    // Every object with buffs applied all ten.
+    if (battle.GetArea(1)->GetTempData() != kBuffsPerObject) {
+        state.SkipWithError("the buffs did not apply");
+        return;
+    }
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_BuffFullRecompute)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
