@@ -31,9 +31,9 @@ public:
     int GetLength() const { return m_length; }
 };
 
-// Writes one argument with a conversion spec that this file built itself
+// Writes one argument with a conversion directive that this file built itself
 // from checked characters.
-void WriteArgument(CWriter& writer, const char* spec, char conversion, const SFormatArg& arg) {
+void WriteArgument(CWriter& writer, const char* directive, char conversion, const SFormatArg& arg) {
     char format[16];
     char buffer[512];
     if (arg.type == SFormatArg::kText && conversion != 's') {
@@ -44,20 +44,20 @@ void WriteArgument(CWriter& writer, const char* spec, char conversion, const SFo
         case 'd': {
             const long long value =
                 arg.type == SFormatArg::kInt ? arg.intValue : static_cast<long long>(arg.floatValue);
-            std::snprintf(format, sizeof(format), "%%%slld", spec);
+            std::snprintf(format, sizeof(format), "%%%slld", directive);
             std::snprintf(buffer, sizeof(buffer), format, value);
             break;
         }
         case 'f': {
             const double value =
                 arg.type == SFormatArg::kFloat ? arg.floatValue : static_cast<double>(arg.intValue);
-            std::snprintf(format, sizeof(format), "%%%sf", spec);
+            std::snprintf(format, sizeof(format), "%%%sf", directive);
             std::snprintf(buffer, sizeof(buffer), format, value);
             break;
         }
         default: {
             if (arg.type == SFormatArg::kText) {
-                std::snprintf(format, sizeof(format), "%%%ss", spec);
+                std::snprintf(format, sizeof(format), "%%%ss", directive);
                 std::snprintf(buffer, sizeof(buffer), format, arg.text);
                 // Long texts are not cut by the scratch buffer.
                 if (std::strlen(arg.text) >= sizeof(buffer) - 1) {
@@ -96,31 +96,31 @@ int FormatTextSafe(const char* format, const SFormatArg* args, int count, char* 
             p += 2;
             continue;
         }
-        // Parse flags, width and precision into a spec of our own.
+        // Parse flags, width and precision into a directive of our own.
         const char* start = p++;
-        char spec[12];
+        char directive[12];
         int length = 0;
-        while (IsFlag(*p) && length < 5) spec[length++] = *p++;
+        while (IsFlag(*p) && length < 5) directive[length++] = *p++;
         bool valid = true;
         int digits = 0;
         while (IsDigit(*p)) {
             if (++digits > kMaxNumberDigits) valid = false;
-            if (valid) spec[length++] = *p;
+            if (valid) directive[length++] = *p;
             ++p;
         }
         if (*p == '.') {
-            spec[length++] = *p++;
+            directive[length++] = *p++;
             digits = 0;
             while (IsDigit(*p)) {
                 if (++digits > kMaxNumberDigits) valid = false;
-                if (valid) spec[length++] = *p;
+                if (valid) directive[length++] = *p;
                 ++p;
             }
         }
-        spec[length] = '\0';
+        directive[length] = '\0';
         const char conversion = *p;
         if (valid && (conversion == 'd' || conversion == 's' || conversion == 'f') && next < count) {
-            WriteArgument(writer, spec, conversion, args[next++]);
+            WriteArgument(writer, directive, conversion, args[next++]);
             ++p;
             continue;
         }

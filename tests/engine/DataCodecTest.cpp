@@ -142,7 +142,7 @@ TEST(DataCodecCbc, RefusesBadLengthsAndBadPadding) {
 // --- AES-256-GCM -------------------------------------------------------
 
 TEST(DataCodecGcm, MatchesKnownVectors) {
-    // The GCM specification's test cases 13 and 14: zero key and IV.
+    // The published GCM test cases 13 and 14: zero key and IV.
     struct Row {
         const char* plain;
         const char* cipher;
