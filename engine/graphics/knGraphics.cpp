@@ -736,3 +736,29 @@ int knGraphics::LoadTextureMT(const std::string& name, const float& scale, void*
         },
         LoadTextureWorker, DispatchTextureLoad, ReleaseTextureLoad);
 }
+
+void knGraphics::ApplyTexture(knTexture* texture) {
+    Flush();
+    m_units[0] = texture;
+    std::fill(std::begin(m_units) + 1, std::end(m_units), nullptr);
+    if (texture != nullptr) {
+        texture->Bind(0);
+    }
+}
+
+void knGraphics::ApplyTextureUnit(int unit, knTexture* texture) {
+    if (unit < 0 || unit >= kTextureUnits) {
+        return;
+    }
+    Flush();
+    m_units[unit] = texture;
+    if (texture != nullptr) {
+        texture->Bind(unit);
+    }
+}
+
+void knGraphics::ApplyShader(int id) {
+    Flush();
+    m_programId = id;
+    m_program = GetProgram(id);
+}

@@ -197,9 +197,10 @@ public:
     virtual void SetViewport(float x, float y, float scaleX, float scaleY);
     virtual void SetScissor(float x, float y, float w, float h);
     virtual void ApplyBlendMode(int mode) = 0;
-    virtual void ApplyTexture(knTexture* texture) = 0;
-    virtual void ApplyTextureUnit(int unit, knTexture* texture) = 0;
-    virtual void ApplyShader(int id) = 0;
+    // Flush the batch, then take the new binding; the same for every backend.
+    virtual void ApplyTexture(knTexture* texture);
+    virtual void ApplyTextureUnit(int unit, knTexture* texture);
+    virtual void ApplyShader(int id);
     virtual void SetLineWidth(float width);
     virtual void Flush() = 0;
     virtual unsigned CreateVertexBuffer() = 0;

@@ -333,33 +333,6 @@ void knGL2Graphics::ApplyBlendMode(int mode) {
     ApplyCurrentBlendMode();
 }
 
-void knGL2Graphics::ApplyTexture(knTexture* texture) {
-    Flush();
-    m_units[0] = texture;
-    std::fill(std::begin(m_units) + 1, std::end(m_units), nullptr);
-    if (texture != nullptr) {
-        texture->Bind(0);
-    }
-}
-
-void knGL2Graphics::ApplyTextureUnit(int unit, knTexture* texture) {
-    if (unit < 0 || unit >= kTextureUnits) {
-        return;
-    }
-    Flush();
-    m_units[unit] = texture;
-    if (texture != nullptr) {
-        texture->Bind(unit);
-    }
-}
-
-void knGL2Graphics::ApplyShader(int id) {
-    Flush();
-    m_programId = id;
-    m_program = GetProgram(id);
-    UseShaderProgram(m_program);
-}
-
 void knGL2Graphics::SetLineWidth(float width) {
     if (width == static_cast<float>(m_lineWidth)) {
         return;

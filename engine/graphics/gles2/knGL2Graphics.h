@@ -53,9 +53,6 @@ public:
     void SetViewport(float x, float y, float scaleX, float scaleY) override;
     void SetScissor(float x, float y, float w, float h) override;
     void ApplyBlendMode(int mode) override;
-    void ApplyTexture(knTexture* texture) override;
-    void ApplyTextureUnit(int unit, knTexture* texture) override;
-    void ApplyShader(int id) override;
     void SetLineWidth(float width) override;
     void Flush() override;
     unsigned CreateVertexBuffer() override;

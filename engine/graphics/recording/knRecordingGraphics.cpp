@@ -49,32 +49,6 @@ void knRecordingGraphics::ApplyBlendMode(int mode) {
     m_blendMode = mode;
 }
 
-void knRecordingGraphics::ApplyTexture(knTexture* texture) {
-    Flush();
-    m_units[0] = texture;
-    std::fill(std::begin(m_units) + 1, std::end(m_units), nullptr);
-    if (texture != nullptr) {
-        texture->Bind(0);
-    }
-}
-
-void knRecordingGraphics::ApplyTextureUnit(int unit, knTexture* texture) {
-    if (unit < 0 || unit >= kTextureUnits) {
-        return;
-    }
-    Flush();
-    m_units[unit] = texture;
-    if (texture != nullptr) {
-        texture->Bind(unit);
-    }
-}
-
-void knRecordingGraphics::ApplyShader(int id) {
-    Flush();
-    m_programId = id;
-    m_program = GetProgram(id);
-}
-
 void knRecordingGraphics::SetLineWidth(float width) {
     if (width == static_cast<float>(m_lineWidth)) {
         return;

@@ -52,9 +52,6 @@ public:
     void SetCamera(knCamera* camera) override;
     void SetScissor(float x, float y, float w, float h) override;
     void ApplyBlendMode(int mode) override;
-    void ApplyTexture(knTexture* texture) override;
-    void ApplyTextureUnit(int unit, knTexture* texture) override;
-    void ApplyShader(int id) override;
     void SetLineWidth(float width) override;
     void Flush() override;
     unsigned CreateVertexBuffer() override;
