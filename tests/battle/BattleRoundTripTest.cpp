@@ -31,34 +31,8 @@ std::string BuildAndSave(CTestHost& host, IBattleDisplayFactory* displays, const
 
 // The demo content as the build packed it: the sealed tables, the rivers and
 // the encoded battle file.
-class DemoBattleTest : public ::testing::Test {
+class DemoBattleTest : public CPackedDemoTest {
 protected:
-    static inline CDataSystem* s_data = nullptr;
-    static inline CRiverDefinitions* s_rivers = nullptr;
-    CTestHost m_host;
-    CRecordingDisplays m_displays;
-
-    static void SetUpTestSuite() {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
-        s_data = new CDataSystem();
-        s_data->Init(nullptr);
-        s_rivers = new CRiverDefinitions();
-        s_rivers->LoadFile();
-    }
-    static void TearDownTestSuite() {
-        s_data->Exit(nullptr);
-        delete s_data;
-        delete s_rivers;
-        s_data = nullptr;
-        s_rivers = nullptr;
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-    }
-    void SetUp() override {
-        m_host.data = s_data;
-        for (const auto& [id, river] : s_rivers->GetRivers()) m_host.rivers[id] = *river;
-    }
     static pb::BattleArgs DemoFile() {
         pb::BattleArgs args;
         EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));

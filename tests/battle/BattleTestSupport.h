@@ -331,3 +331,39 @@ protected:
 };
 
 }  // namespace battletest
+
+namespace battletest {
+
+// The demo content as the build packed it: the sealed tables and the rivers,
+// read once per suite, and a host that serves them.
+class CPackedDemoTest : public ::testing::Test {
+protected:
+    static inline CDataSystem* s_data = nullptr;
+    static inline CRiverDefinitions* s_rivers = nullptr;
+    CTestHost m_host;
+    CRecordingDisplays m_displays;
+
+    static void SetUpTestSuite() {
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
+        s_data = new CDataSystem();
+        s_data->Init(nullptr);
+        s_rivers = new CRiverDefinitions();
+        s_rivers->LoadFile();
+    }
+    static void TearDownTestSuite() {
+        s_data->Exit(nullptr);
+        delete s_data;
+        delete s_rivers;
+        s_data = nullptr;
+        s_rivers = nullptr;
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
+    void SetUp() override {
+        m_host.data = s_data;
+        for (const auto& [id, river] : s_rivers->GetRivers()) m_host.rivers[id] = *river;
+    }
+};
+
+}  // namespace battletest

@@ -125,34 +125,8 @@ std::vector<int> NextDraws(CBattleInfo& battle) {
     return draws;
 }
 
-class BuffReloadTest : public ::testing::Test {
+class BuffReloadTest : public CPackedDemoTest {
 protected:
-    static inline CDataSystem* s_data = nullptr;
-    static inline CRiverDefinitions* s_rivers = nullptr;
-    CTestHost m_host;
-    CRecordingDisplays m_displays;
-
-    static void SetUpTestSuite() {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
-        s_data = new CDataSystem();
-        s_data->Init(nullptr);
-        s_rivers = new CRiverDefinitions();
-        s_rivers->LoadFile();
-    }
-    static void TearDownTestSuite() {
-        s_data->Exit(nullptr);
-        delete s_data;
-        delete s_rivers;
-        s_data = nullptr;
-        s_rivers = nullptr;
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-    }
-    void SetUp() override {
-        m_host.data = s_data;
-        for (const auto& [id, river] : s_rivers->GetRivers()) m_host.rivers[id] = *river;
-    }
     std::unique_ptr<CBattleInfo> Load(const pb::BattleArgs& args) {
         auto battle = std::make_unique<CBattleInfo>(m_host, &m_displays);
         battle->BuildFromArgs(args);
