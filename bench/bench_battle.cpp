@@ -16,10 +16,10 @@
 
 #include "../tests/battle/BattleTables.h"
 #include "../tests/battle/GeneratedBattle.h"
-#include "CBattleInfo.h"
+#include "model/CBattleInfo.h"
 #include "DataPack.h"
-#include "IBattleDisplay.h"
-#include "IBattleHost.h"
+#include "model/IBattleDisplay.h"
+#include "model/IBattleHost.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"

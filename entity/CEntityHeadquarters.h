@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IHeadquarters.h"
+#include "ports/IHeadquarters.h"
 
 // The entity "Headquarters": loads and saves the profile. The save files come
 // with the profile entities; until then there is nothing to load or save.

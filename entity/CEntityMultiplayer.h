@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IMultiplayer.h"
+#include "ports/IMultiplayer.h"
 
 // The entity "Multiplayer": the local player's record and corps. The corps
 // comes with the profile entities; until then there is none to step.

@@ -1,6 +1,6 @@
 #include "CForm.h"
 
-#include "CSoundManager.h"
+#include "systems/CSoundManager.h"
 #include "graphics/knGraphics.h"
 
 CForm::CForm() {

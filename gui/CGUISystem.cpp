@@ -6,7 +6,7 @@
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
-#include "CTextSystem.h"
+#include "systems/CTextSystem.h"
 
 bool CGUISystem::Init(CKernel* kernel) {
     if (kernel == nullptr) return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IEntity.h"
-#include "IGuiRoot.h"
+#include "ports/IGuiRoot.h"
 
 // The system "GUISystem": sets the one GUI manager up with the screen, the
 // language, the text table and the layout files, steps it every frame, lays

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IGuideSystem.h"
+#include "ports/IGuideSystem.h"
 
 // The system "GuideSystem": the tutorial guidance. It installs its touch
 // filter in the kernel; the tutorial steps come later.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ITouchFilter.h"
+#include "ports/ITouchFilter.h"
 
 // The guide system's touch filter: swallows the touches a tutorial step does
 // not allow. With no tutorial running it lets every touch through.

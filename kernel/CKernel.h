@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "IEntity.h"
-#include "INetworkSystem.h"
+#include "ports/INetworkSystem.h"
 #include "SFormatArg.h"
 #include "SScreenLayout.h"
 #include "util/CVarSet.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "CAudioSystem.h"
-#include "CEffectSystem.h"
-#include "CEntityProperty.h"
+#include "systems/CAudioSystem.h"
+#include "effects/CEffectSystem.h"
+#include "save/CEntityProperty.h"
 #include "CKernel.h"
-#include "CSoundManager.h"
-#include "CTextSystem.h"
-#include "ISceneManager.h"
+#include "systems/CSoundManager.h"
+#include "systems/CTextSystem.h"
+#include "ports/ISceneManager.h"
 #include "graphics/knGlobalUniforms.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "INetworkSystem.h"
+#include "ports/INetworkSystem.h"
 
 // The system "Network": the queue of server requests. Nothing is sent yet:
 // the envelope and the HTTP client come later, so requests wait in the queue.

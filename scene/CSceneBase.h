@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IScene.h"
+#include "ports/IScene.h"
 
 // The base of every screen. The screens themselves come later.
 class CSceneBase : public IScene {

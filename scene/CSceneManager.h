@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ISceneManager.h"
+#include "ports/ISceneManager.h"
 
 // The system "SceneManager": the stack of open screens and the queue of
 // opens and closes. No screen class is registered yet, so an open request

@@ -1,11 +1,11 @@
 // The buff engine: active lists, moments, application, execution,
 // condition checks, boosts and rolls.
 
-#include "IBuffableObject.h"
+#include "buff/IBuffableObject.h"
 
 #include <algorithm>
 
-#include "CBattleInfo.h"
+#include "model/CBattleInfo.h"
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"

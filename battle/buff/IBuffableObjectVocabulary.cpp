@@ -4,9 +4,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "CBattleInfo.h"
-#include "IBattleHost.h"
-#include "IBuffableObject.h"
+#include "model/CBattleInfo.h"
+#include "model/IBattleHost.h"
+#include "buff/IBuffableObject.h"
 #include "buff/BuffRules.h"
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "CEntityProperty.h"
+#include "save/CEntityProperty.h"
 #include "CKernel.h"
-#include "IHeadquarters.h"
+#include "ports/IHeadquarters.h"
 #include "codec/DataCodec.h"
 #include "data/TableLoad.h"
 #include "file/knFileUtils.h"

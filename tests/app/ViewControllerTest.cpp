@@ -9,7 +9,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
-#include "ITouchFilter.h"
+#include "ports/ITouchFilter.h"
 #include "ViewController.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"

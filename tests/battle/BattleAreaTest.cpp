@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleFactionInfo.h"
-#include "CBattleGridInfo.h"
-#include "CBattleLegionInfo.h"
-#include "CBattleTroopInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAnnotationInfo.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleEventInfo.h"
-#include "CBattleFactionInfo.h"
-#include "CBattleGoalInfo.h"
-#include "CBattleGridInfo.h"
-#include "CBattleLegionInfo.h"
-#include "CBattleRiverInfo.h"
-#include "CBattleRiverNodeInfo.h"
+#include "model/CBattleAnnotationInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGoalInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleRiverInfo.h"
+#include "model/CBattleRiverNodeInfo.h"
 #include "data/CDataSystem.h"
 
 namespace {

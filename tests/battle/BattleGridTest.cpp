@@ -5,10 +5,10 @@
 #include <set>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleGridInfo.h"
-#include "CBattlePassageInfo.h"
-#include "CBezierCurve.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattlePassageInfo.h"
+#include "model/CBezierCurve.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleFactionInfo.h"
-#include "CBattleGridInfo.h"
-#include "CBattleLegionInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "data/CDataSystem.h"
 
 namespace {

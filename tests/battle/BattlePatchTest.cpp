@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleGridInfo.h"
-#include "CBattleLegionInfo.h"
-#include "CBattlePatchList.h"
-#include "CBattleRiverInfo.h"
-#include "CBattleTroopInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattlePatchList.h"
+#include "model/CBattleRiverInfo.h"
+#include "model/CBattleTroopInfo.h"
 #include "data/CDataSystem.h"
 
 namespace {

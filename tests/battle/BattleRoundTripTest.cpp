@@ -6,12 +6,12 @@
 #include <string>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleFactionInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "CBattleFile.h"
-#include "CBattleGridInfo.h"
-#include "CBattleLegionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "GeneratedBattle.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "BattleTables.h"
-#include "CBattleInfo.h"
+#include "model/CBattleInfo.h"
 #include "DataPack.h"
 #include "Game.pb.h"
-#include "IBattleDisplay.h"
-#include "IBattleHost.h"
+#include "model/IBattleDisplay.h"
+#include "model/IBattleHost.h"
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
 #include "defs/CRiverDefinitions.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleFactionInfo.h"
-#include "CBattleInfo.h"
-#include "CBattleLegionInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"
 #include "data/CDataSystem.h"

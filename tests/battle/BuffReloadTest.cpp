@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleBuildingInfo.h"
-#include "CBattleFactionInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "CBattleFile.h"
-#include "CBattleLegionInfo.h"
-#include "CBattleTroopInfo.h"
-#include "IBuffableObject.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "buff/IBuffableObject.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "CBattleAreaInfo.h"
-#include "CBattleFactionInfo.h"
-#include "CBattleInfo.h"
-#include "CBattleLegionInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "data/CDataSystem.h"
 
 namespace {

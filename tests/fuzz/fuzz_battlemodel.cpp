@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../battle/BattleTables.h"
-#include "CBattleAreaInfo.h"
+#include "model/CBattleAreaInfo.h"
 #include "CBattleFile.h"
-#include "CBattleInfo.h"
+#include "model/CBattleInfo.h"
 #include "DataPack.h"
-#include "IBattleDisplay.h"
-#include "IBattleHost.h"
+#include "model/IBattleDisplay.h"
+#include "model/IBattleHost.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"

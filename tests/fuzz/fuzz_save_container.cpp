@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CSaveContainer.h"
+#include "save/CSaveContainer.h"
 #include "util/CVariableTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

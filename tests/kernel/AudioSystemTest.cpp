@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CAudioSystem.h"
-#include "CSoundManager.h"
+#include "systems/CAudioSystem.h"
+#include "systems/CSoundManager.h"
 #include "KernelTestSupport.h"
 #include "audio/knAudioBridge.h"
 #include "file/knFileUtilsLinux.h"

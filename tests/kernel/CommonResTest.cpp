@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CCommonRes.h"
+#include "systems/CCommonRes.h"
 #include "SystemTestSupport.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"

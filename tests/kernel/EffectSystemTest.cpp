@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "CEffectSystem.h"
-#include "EffectWithTwoTex.h"
-#include "IBattleView.h"
+#include "effects/CEffectSystem.h"
+#include "effects/EffectWithTwoTex.h"
+#include "ports/IBattleView.h"
 #include "SystemTestSupport.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knRenderTexture.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CEffectSystem.h"
-#include "CEntityProperty.h"
-#include "INetworkSystem.h"
+#include "effects/CEffectSystem.h"
+#include "save/CEntityProperty.h"
+#include "ports/INetworkSystem.h"
 #include "KernelTestSupport.h"
 #include "SceneEvent.h"
 #include "graphics/knGlobalUniforms.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "CGameSystem.h"
-#include "IGuiRoot.h"
-#include "IGuideSystem.h"
-#include "INetworkSystem.h"
-#include "IScene.h"
-#include "ISceneManager.h"
-#include "ITouchFilter.h"
+#include "systems/CGameSystem.h"
+#include "ports/IGuiRoot.h"
+#include "ports/IGuideSystem.h"
+#include "ports/INetworkSystem.h"
+#include "ports/IScene.h"
+#include "ports/ISceneManager.h"
+#include "ports/ITouchFilter.h"
 #include "KernelTestSupport.h"
 
 namespace {

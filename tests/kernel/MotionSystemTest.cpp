@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "CMotionSystem.h"
+#include "systems/CMotionSystem.h"
 #include "SystemTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CEntityProperty.h"
-#include "CSaveContainer.h"
+#include "save/CEntityProperty.h"
+#include "save/CSaveContainer.h"
 #include "KernelTestSupport.h"
 #include "file/knAtomicFile.h"
 #include "util/CVarSet.h"

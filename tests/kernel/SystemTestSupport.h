@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ICameraEntity.h"
+#include "ports/ICameraEntity.h"
 #include "KernelTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "CAudioSystem.h"
-#include "CCommonRes.h"
-#include "CEffectSystem.h"
-#include "CMotionSystem.h"
-#include "CSoundManager.h"
-#include "CWeatherSystem.h"
+#include "systems/CAudioSystem.h"
+#include "systems/CCommonRes.h"
+#include "effects/CEffectSystem.h"
+#include "systems/CMotionSystem.h"
+#include "systems/CSoundManager.h"
+#include "weather/CWeatherSystem.h"
 #include "KernelTestSupport.h"
-#include "RainSystem.h"
+#include "weather/RainSystem.h"
 #include "audio/knAudioBridge.h"
 #include "audio/knSoundDecoder.h"
 #include "file/knFileUtilsLinux.h"

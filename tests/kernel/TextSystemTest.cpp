@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "CEntityProperty.h"
-#include "CTextSystem.h"
+#include "save/CEntityProperty.h"
+#include "systems/CTextSystem.h"
 #include "KernelTestSupport.h"
 #include "engine/text/TextTestSupport.h"
 #include "font/knFontManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CTimerSystem.h"
+#include "systems/CTimerSystem.h"
 #include "KernelTestSupport.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CEffectSystem.h"
-#include "CWeatherSystem.h"
-#include "RainSystem.h"
-#include "SnowSystem.h"
+#include "effects/CEffectSystem.h"
+#include "weather/CWeatherSystem.h"
+#include "weather/RainSystem.h"
+#include "weather/SnowSystem.h"
 #include "SystemTestSupport.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"

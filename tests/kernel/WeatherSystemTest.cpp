@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CEffectSystem.h"
-#include "CSoundManager.h"
-#include "CWeatherSystem.h"
-#include "IBattleView.h"
-#include "RainSystem.h"
-#include "SnowSystem.h"
+#include "effects/CEffectSystem.h"
+#include "systems/CSoundManager.h"
+#include "weather/CWeatherSystem.h"
+#include "ports/IBattleView.h"
+#include "weather/RainSystem.h"
+#include "weather/SnowSystem.h"
 #include "SystemTestSupport.h"
 #include "audio/knAudioBridge.h"
 #include "graphics/knGlobalUniforms.h"

@@ -1,0 +1,407 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/CBattlePackStorage.h"
+#include "Game.pb.h"
+#include "model/IBattleObject.h"
+#include "model/SBattlePixelRect.h"
+#include "model/SBattlePoint.h"
+#include "model/SBattleRelation.h"
+#include "util/CRandom.h"
+
+class CBattleAnnotationInfo;
+class CBattleAreaInfo;
+class CBattleBuildingInfo;
+class CBattleEventInfo;
+class CBattleFactionInfo;
+class CBattleGoalInfo;
+class CBattleGridInfo;
+class CBattleLegionInfo;
+class CBattlePassageInfo;
+class CBattleRiverInfo;
+class CBattleRiverNodeInfo;
+class CDataSystem;
+class IBattleDisplayFactory;
+class IBattleHost;
+class IBuffableObject;
+struct SChallConquestBuffSetting;
+struct SMapSetting;
+struct SRogueRelicSetting;
+
+// The root of one battle's live model: the battle-wide values, the registries
+// that own every battle object by its key, the battle's seeded generator, the
+// pack, the relics, the challenge options, the city caches and the set of
+// objects whose buffs and displays must be recomputed. The controller owns
+// one at a time; everything runs on one thread and takes no locks.
+class CBattleInfo final : public IBattleObject {
+public:
+    static constexpr int kBuiltVersion = 11;
+    static constexpr int kDefaultMapId = 100;
+    static constexpr int kStatusEnded = 40;
+    static constexpr int kEditorMode = 1;
+    static constexpr int kUncachedDistance = 2147483647;
+
+    struct SRect {
+        int X = 0;
+        int Y = 0;
+        int Width = 0;
+        int Height = 0;
+    };
+    // One rogue relic: its setting (null when unknown) and its experience. The
+    // record's type and level are kept so that an unknown relic saves as it came.
+    struct SRelic {
+        const SRogueRelicSetting* setting = nullptr;
+        int type = 0;
+        int level = 0;
+        int exp = 0;
+    };
+
+    using TFactions = std::map<int, std::unique_ptr<CBattleFactionInfo>>;
+    using TGrids = std::map<int, std::unique_ptr<CBattleGridInfo>>;
+    using TLegions = std::map<int, std::unique_ptr<CBattleLegionInfo>>;
+    using TBuildings = std::map<int, std::unique_ptr<CBattleBuildingInfo>>;
+    using TAnnotations = std::map<int, std::unique_ptr<CBattleAnnotationInfo>>;
+    using TRivers = std::map<int, std::unique_ptr<CBattleRiverInfo>>;
+    using TEvents = std::map<int, std::unique_ptr<CBattleEventInfo>>;
+    using TGoals = std::map<int, std::unique_ptr<CBattleGoalInfo>>;
+
+private:
+    IBattleHost& m_host;
+    IBattleDisplayFactory* m_displays = nullptr;
+
+    // ---- Battle-wide values ----
+    int m_version = 0;
+    int m_gameMode = 0;
+    CRandom m_random;
+    int m_rootSeed = 0;
+    int m_domain = 0;
+    int m_difficulty = 1;
+    int m_shortRange = 0;
+    bool m_assetVisible = true;
+    bool m_autoVisible = true;
+    int m_winningMovieId = 0;
+    int m_failingMovieId = 0;
+    const SMapSetting* m_map = nullptr;
+    // The record's MapId, kept also when no map row has it.
+    int m_mapId = kDefaultMapId;
+    std::string m_fileName;
+    std::string m_documentPath;
+    std::string m_templatePath;
+    int m_refStageId = 0;
+    int m_score = 0;
+    bool m_wonMidway = false;
+    float m_coinToFoodRate = 0.0f;
+    float m_foodToCoinRate = 0.0f;
+    SRect m_rect;
+    int m_lastLegionId = 0;
+    int m_maxRound = 20;
+    int m_currentRound = 0;
+    bool m_overRound = false;
+    int m_status = 0;
+    int m_time = 0;
+    int m_weather = 0;
+    // Packed RGBA, lowest byte red; not saved.
+    uint32_t m_cloudColor = 0;
+    bool m_refreshingBuffs = false;
+    int m_customData = 0;
+    int m_defaultBuildingAiOrder = 0;
+    CBattleFactionInfo* m_currentFaction = nullptr;
+    CBattleFactionInfo* m_playerFaction = nullptr;
+    CBattleFactionInfo* m_previousFaction = nullptr;
+    float m_initedCameraScale = 0.0f;
+    SBattlePointF m_initedCameraPos;
+    float m_customMiddleScale = 0.0f;
+    bool m_canntChangeLeader = false;
+    bool m_isCutting = false;
+    bool m_hasCityCaches = false;
+    int m_screenSelection = 12;
+    bool m_refreshPending = false;
+
+    // ---- Owned state ----
+    CBattlePackStorage m_pack;
+    std::vector<SRelic> m_relics;
+    // Null entries stand for ids that name no option.
+    std::vector<const SChallConquestBuffSetting*> m_challengeOptions;
+    bool m_hasChallengeOptions = false;
+    std::map<int, int> m_cityFactionCaches;
+    std::map<int, int> m_cityFactionGroupCaches;
+    std::map<int, int> m_cityBorderDistanceCaches;
+    std::map<int, int> m_cityCenterDistanceCaches;
+    // The dirty set in the order of arrival, its membership, and the list by kind.
+    std::vector<IBuffableObject*> m_dirtyObjects;
+    std::unordered_set<IBuffableObject*> m_dirtyMembers;
+    std::vector<IBuffableObject*> m_dirtyList;
+    // Ids, so that a removal during a pass leaves no stale entry behind.
+    std::vector<int> m_eventSnapshot;
+    std::vector<int> m_goalSnapshot;
+    // Set once an area cache may hold other areas; removals then clean them.
+    bool m_areaLinksUsed = false;
+
+    // ---- Registries ----
+    TFactions m_factions;
+    TGrids m_grids;
+    // Cells displaced by a later cell of the same id: out of reach, kept until
+    // the battle ends so that nothing is left pointing at freed memory.
+    std::vector<std::unique_ptr<CBattleGridInfo>> m_displacedGrids;
+    std::unordered_map<int, std::unique_ptr<CBattleAreaInfo>> m_areas;
+    std::vector<CBattleAreaInfo*> m_areaList;
+    std::map<int, CBattleAreaInfo*> m_primaryAreas;
+    TLegions m_legions;
+    TLegions m_aidLegions;
+    TBuildings m_buildings;
+    TAnnotations m_annotations;
+    std::vector<std::unique_ptr<CBattlePassageInfo>> m_passages;
+    TRivers m_rivers;
+    std::vector<std::unique_ptr<CBattleRiverNodeInfo>> m_riverCourses;
+    TEvents m_events;
+    TGoals m_goals;
+    std::vector<std::unique_ptr<SBattleRelation>> m_relations;
+
+    void DetachArea(CBattleAreaInfo* area);
+    void ForgetAreaLinks(const std::unordered_set<const CBattleAreaInfo*>& gone);
+    // Cells of the record or of the template; the template's river courses are kept in `courses`.
+    void BuildCells(const Game::ProtoBuf::BattleArgs& args, Game::ProtoBuf::BattleArgs* courses);
+    void ApplyInvasion();
+    void SaveHead(Game::ProtoBuf::BattleArgs* args) const;
+    void SaveBody(Game::ProtoBuf::BattleArgs* args) const;
+
+public:
+    explicit CBattleInfo(IBattleHost& host, IBattleDisplayFactory* displays = nullptr);
+    ~CBattleInfo();
+    CBattleInfo(const CBattleInfo&) = delete;
+    CBattleInfo& operator=(const CBattleInfo&) = delete;
+
+    // ---- Building and saving ----
+    void BuildFromArgs(const Game::ProtoBuf::BattleArgs& args);
+    void PostLoad();
+    void PrepareForPlay();
+    // Writes the model into an empty record.
+    void SaveToArgs(Game::ProtoBuf::BattleArgs* args) const;
+
+    // ---- IBattleObject ----
+    std::size_t GetMemorySize() const override;
+    void Refresh() override;
+
+    // ---- Services ----
+    IBattleHost& GetHost() const { return m_host; }
+    IBattleDisplayFactory* GetDisplayFactory() const { return m_displays; }
+    CDataSystem& GetData() const;
+    bool IsEditorMode() const;
+    CRandom& GetRandom() { return m_random; }
+    const CRandom& GetRandom() const { return m_random; }
+
+    // ---- Battle-wide values ----
+    int GetVersion() const { return m_version; }
+    void SetVersion(int version) { m_version = version; }
+    int GetGameMode() const { return m_gameMode; }
+    void SetGameMode(int mode) { m_gameMode = mode; }
+    int GetRootSeed() const { return m_rootSeed; }
+    int GetDomain() const { return m_domain; }
+    int GetDifficulty() const { return m_difficulty; }
+    void SetDifficulty(int difficulty) { m_difficulty = difficulty; }
+    const SMapSetting* GetMapSetting() const { return m_map; }
+    int GetMapId() const { return m_mapId; }
+    // GridCols and GridRows of the map; 0 without one.
+    int GetGridCols() const;
+    int GetGridRows() const;
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& name) { m_fileName = name; }
+    const std::string& GetDocumentPath() const { return m_documentPath; }
+    void SetDocumentPath(const std::string& path) { m_documentPath = path; }
+    const std::string& GetTemplatePath() const { return m_templatePath; }
+    void SetTemplatePath(const std::string& path) { m_templatePath = path; }
+    int GetRefStageId() const { return m_refStageId; }
+    void SetRefStageId(int id) { m_refStageId = id; }
+    int GetScore() const { return m_score; }
+    // Observers hear event 34 when the score changes.
+    void SetScore(int score);
+    const SRect& GetRect() const { return m_rect; }
+    void SetRect(const SRect& rect) { m_rect = rect; }
+    SBattlePixelRect GetPixelRect() const;
+    int GetLastLegionId() const { return m_lastLegionId; }
+    void SetLastLegionId(int id) { m_lastLegionId = id; }
+    // The id for a legion made without one: above LastLegionId and above every
+    // live legion's id, so that a live legion is never displaced; advances LastLegionId.
+    int TakeNewLegionId();
+    int GetMaxRound() const { return m_maxRound; }
+    int GetCurrentRound() const { return m_currentRound; }
+    void SetCurrentRound(int round) { m_currentRound = round; }
+    int GetStatus() const { return m_status; }
+    void SetStatus(int status) { m_status = status; }
+    int GetWeather() const { return m_weather; }
+    void SetWeather(int weather) { m_weather = weather; }
+    uint32_t GetCloudColor() const { return m_cloudColor; }
+    void SetCloudColor(uint32_t color) { m_cloudColor = color; }
+    bool IsCutting() const { return m_isCutting; }
+    void SetCutting(bool cutting) { m_isCutting = cutting; }
+    bool HasCityCaches() const { return m_hasCityCaches; }
+    bool IsRefreshPending() const { return m_refreshPending; }
+    void SetRefreshPending() { m_refreshPending = true; }
+    int GetScreenSelection() const { return m_screenSelection; }
+    void SetScreenSelection(int selection) { m_screenSelection = selection; }
+    int GetTime() const { return m_time; }
+    void SetTime(int time) { m_time = time; }
+    int GetCustomData() const { return m_customData; }
+    void SetCustomData(int data) { m_customData = data; }
+    bool IsOverRound() const { return m_overRound; }
+    void SetOverRound(bool over) { m_overRound = over; }
+    bool IsWonMidway() const { return m_wonMidway; }
+    void SetWonMidway(bool won) { m_wonMidway = won; }
+    float GetCoinToFoodRate() const { return m_coinToFoodRate; }
+    float GetFoodToCoinRate() const { return m_foodToCoinRate; }
+    int GetShortRange() const { return m_shortRange; }
+    bool IsAssetVisible() const { return m_assetVisible; }
+    bool IsAutoVisible() const { return m_autoVisible; }
+    int GetWinningMovieId() const { return m_winningMovieId; }
+    int GetFailingMovieId() const { return m_failingMovieId; }
+    int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
+    float GetInitedCameraScale() const { return m_initedCameraScale; }
+    SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }
+    float GetCustomMiddleScale() const { return m_customMiddleScale; }
+    bool CanntChangeLeader() const { return m_canntChangeLeader; }
+    void SetCanntChangeLeader(bool locked) { m_canntChangeLeader = locked; }
+    CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }
+    void SetCurrentFaction(CBattleFactionInfo* faction) { m_currentFaction = faction; }
+    CBattleFactionInfo* GetPreviousFaction() const { return m_previousFaction; }
+    CBattleFactionInfo* GetPlayerFaction() const { return m_playerFaction; }
+
+    // ---- Owned state ----
+    CBattlePackStorage& GetPack() { return m_pack; }
+    const std::vector<SRelic>& GetRelics() const { return m_relics; }
+    const std::vector<const SChallConquestBuffSetting*>& GetChallengeOptions() const {
+        return m_challengeOptions;
+    }
+    bool HasChallengeOptions() const { return m_hasChallengeOptions; }
+    // A non-empty list sets Difficulty 2 and drops the goals outside it.
+    void SetChallengeOptions(const std::vector<const SChallConquestBuffSetting*>& options);
+    std::map<int, int>& GetCityFactionCaches() { return m_cityFactionCaches; }
+    std::map<int, int>& GetCityFactionGroupCaches() { return m_cityFactionGroupCaches; }
+    std::map<int, int>& GetCityBorderDistanceCaches() { return m_cityBorderDistanceCaches; }
+    std::map<int, int>& GetCityCenterDistanceCaches() { return m_cityCenterDistanceCaches; }
+    static int GetCityPairKey(int a, int b);
+    // 2147483647 for a pair without an entry.
+    int GetCityBorderDistance(int cityA, int cityB) const;
+    // The smallest cached distance between a city the owner cache maps to A and
+    // one it maps to B; Rect Width + Height when no pair is cached.
+    int GetOwnerCityDistance(int ownerA, int ownerB, const std::map<int, int>& owners,
+                             const std::map<int, int>& distances) const;
+
+    // ---- Dirty set ----
+    void AddDirtyObject(IBuffableObject* object);
+    // Called by an object that goes away while it may be in the set.
+    void RemoveDirtyObject(IBuffableObject* object);
+    // The dirty objects by kind (GetBuffObjType ascending); rebuilt from the set when empty.
+    const std::vector<IBuffableObject*>& GetDirtyObjects();
+    void ClearDirtyObjects();
+    // Resets and recomputes the buffs of the dirty objects (of everything when
+    // the set is empty) while a faction's turn runs; force also in the embattle
+    // phase. Returns the number of objects recomputed.
+    int RefreshBuffs(bool force);
+
+    // ---- Factions ----
+    const TFactions& GetFactionMap() const { return m_factions; }
+    CBattleFactionInfo* GetFaction(int id) const;
+    // Replaces (and destroys) a faction under the same id.
+    CBattleFactionInfo* AddFaction(std::unique_ptr<CBattleFactionInfo> faction);
+    // In order-index order (the order of the record they came from).
+    void GetFactions(std::vector<CBattleFactionInfo*>& out) const;
+
+    // ---- Cells ----
+    const TGrids& GetGridMap() const { return m_grids; }
+    CBattleGridInfo* GetGrid(int id) const;
+    // Takes over the id's entry; a displaced cell leaves its area and goes out of reach.
+    CBattleGridInfo* AddGrid(std::unique_ptr<CBattleGridInfo> cell);
+    // None outside 0..GridCols-1 and 0..GridRows-1.
+    CBattleGridInfo* GetGridAt(int column, int row) const;
+    // Empties the list, then every cell within the bounds (inclusive), in id order.
+    void GetGridsInRect(std::vector<CBattleGridInfo*>& out, int minColumn, int minRow, int maxColumn,
+                        int maxRow) const;
+
+    // ---- Areas ----
+    CBattleAreaInfo* GetArea(int id) const;
+    const std::vector<CBattleAreaInfo*>& GetAreaList() const { return m_areaList; }
+    const std::map<int, CBattleAreaInfo*>& GetPrimaryAreas() const { return m_primaryAreas; }
+    CBattleAreaInfo* GetPrimaryArea(int cityId) const;
+    void SetPrimaryArea(int cityId, CBattleAreaInfo* area);
+    // Registers by id (a different area under the id is destroyed) and appends to the list.
+    CBattleAreaInfo* AddArea(std::unique_ptr<CBattleAreaInfo> area);
+    // Destroys every area that owns no cell.
+    void RemoveEmptyAreas();
+    // The areas owning a cell, in id order.
+    void GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const;
+    // The areas of a city, in list order.
+    void GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) const;
+    // An area cache now holds other areas.
+    void NoteAreaLinksUsed() { m_areaLinksUsed = true; }
+
+    // ---- Legions ----
+    const TLegions& GetLegionMap() const { return m_legions; }
+    const TLegions& GetAidLegionMap() const { return m_aidLegions; }
+    CBattleLegionInfo* GetLegion(int id) const;
+    CBattleLegionInfo* GetAidLegion(int id) const;
+    // Both replace (and destroy) a legion under the same id; the old one first
+    // leaves its area.
+    CBattleLegionInfo* AddLegion(std::unique_ptr<CBattleLegionInfo> legion);
+    CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
+    bool RemoveLegion(int id);
+    bool RemoveAidLegion(int id);
+
+    // ---- Buildings, annotations, passages and rivers ----
+    const TBuildings& GetBuildingMap() const { return m_buildings; }
+    CBattleBuildingInfo* GetBuilding(int cellId) const;
+    // Keyed by the building's cell (replacing its building); marks the map for a refresh.
+    CBattleBuildingInfo* AddBuilding(std::unique_ptr<CBattleBuildingInfo> building);
+    // Destroys the building on the cell and refreshes the map; false when none.
+    bool RemoveBuilding(int cellId);
+    const TAnnotations& GetAnnotationMap() const { return m_annotations; }
+    CBattleAnnotationInfo* GetAnnotation(int cellId) const;
+    CBattleAnnotationInfo* AddAnnotation(std::unique_ptr<CBattleAnnotationInfo> annotation);
+    bool RemoveAnnotation(int cellId);
+    void RemoveAllAnnotations();
+    const std::vector<std::unique_ptr<CBattlePassageInfo>>& GetPassages() const { return m_passages; }
+    // Destroys every passage joining the same two cells, then appends.
+    CBattlePassageInfo* AddPassage(std::unique_ptr<CBattlePassageInfo> passage);
+    // Either direction; true when one was removed.
+    bool RemovePassage(int cellA, int cellB);
+    CBattlePassageInfo* FindPassage(int cellA, int cellB) const;
+    const TRivers& GetRiverMap() const { return m_rivers; }
+    CBattleRiverInfo* GetRiver(int settingId) const;
+    CBattleRiverInfo* AddRiver(std::unique_ptr<CBattleRiverInfo> river);
+    bool RemoveRiver(int settingId);
+    const std::vector<std::unique_ptr<CBattleRiverNodeInfo>>& GetRiverCourses() const {
+        return m_riverCourses;
+    }
+    CBattleRiverNodeInfo* AddRiverCourse(std::unique_ptr<CBattleRiverNodeInfo> course);
+    void RemoveRiverCourse(const CBattleRiverNodeInfo* course);
+
+    // ---- Events, goals and relations ----
+    const TEvents& GetEventMap() const { return m_events; }
+    CBattleEventInfo* GetEvent(int id) const;
+    CBattleEventInfo* AddEvent(std::unique_ptr<CBattleEventInfo> event);
+    void RemoveEvent(int id);
+    // In order-index order.
+    void GetEvents(std::vector<CBattleEventInfo*>& out) const;
+    const TGoals& GetGoalMap() const { return m_goals; }
+    CBattleGoalInfo* GetGoal(int id) const;
+    CBattleGoalInfo* AddGoal(std::unique_ptr<CBattleGoalInfo> goal);
+    void RemoveGoal(int id);
+    void GetGoals(std::vector<CBattleGoalInfo*>& out) const;
+    // The first goal in id order with the condition; null for none.
+    CBattleGoalInfo* FindGoalByCondition(int condition) const;
+    // Drops every goal whose Difficulty mask is not 0 and shares no bit with Difficulty.
+    void RemoveGoalsOutsideDifficulty();
+    void SnapshotEvents();
+    void SnapshotGoals();
+    const std::vector<int>& GetEventSnapshot() const { return m_eventSnapshot; }
+    const std::vector<int>& GetGoalSnapshot() const { return m_goalSnapshot; }
+    const std::vector<std::unique_ptr<SBattleRelation>>& GetRelations() const { return m_relations; }
+    // The relation of two factions (either order); with create, a new one when
+    // both factions exist and differ. Null otherwise.
+    SBattleRelation* GetRelation(int factionA, int factionB, bool create = false);
+};

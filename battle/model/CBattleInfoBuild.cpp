@@ -1,0 +1,365 @@
+// Building the model from a battle record, the set-up after loading and the
+// second-phase set-up of play.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/CBattleAnnotationInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGoalInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattlePassageInfo.h"
+#include "model/CBattlePatchList.h"
+#include "model/CBattleRiverInfo.h"
+#include "model/CBattleRiverNodeInfo.h"
+#include "model/IBattleHost.h"
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
+
+namespace pb = Game::ProtoBuf;
+
+namespace {
+
+constexpr const char* kLastRootSeed = "LastRootSeed";
+constexpr int kConquestMode = 1;
+constexpr int kChallengeMode = 2;
+constexpr int kRelicKeyBase = 5550000;
+
+using TCourse = std::vector<CBattleRiverNodeInfo::SNode>;
+
+// A fresh seed from two draws of the C library generator: b + a x 100000,
+// taken modulo 2^32 so that no signed value overflows.
+uint32_t DrawFreshSeed(IBattleHost& host) {
+    const uint32_t a = static_cast<uint32_t>(host.RandRange(1, 32767));
+    const uint32_t b = static_cast<uint32_t>(host.RandRange(1, 32767));
+    return b + a * 100000u;
+}
+
+bool InsideRect(const CBattleInfo::SRect& rect, int column, int row) {
+    return column >= rect.X && static_cast<int64_t>(column) < static_cast<int64_t>(rect.X) + rect.Width &&
+           row >= rect.Y && static_cast<int64_t>(row) < static_cast<int64_t>(rect.Y) + rect.Height;
+}
+
+void CopyCache(const google::protobuf::RepeatedPtrField<pb::IntIntArgs>& entries, std::map<int, int>* cache) {
+    for (const pb::IntIntArgs& entry : entries) (*cache)[entry.value1()] = entry.value2();
+}
+
+}  // namespace
+
+void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses) {
+    if (m_templatePath.empty()) {
+        for (const pb::BattleGridArgs& record : args.grids()) {
+            CBattleGridInfo::Create(*this, record.id())->LoadFromArgs(record);
+        }
+        return;
+    }
+    pb::BattleArgs tmpl;
+    if (!m_host.LoadTemplate(m_templatePath, &tmpl)) {
+        KN_LOG_WARNING("battle template %s cannot be read", m_templatePath.c_str());
+        return;
+    }
+    const int cols = GetGridCols();
+    for (const pb::BattleGridArgs& record : tmpl.grids()) {
+        const int id = record.id();
+        const int column = cols > 0 ? id % cols : id;
+        const int row = cols > 0 ? id / cols : 0;
+        if (InsideRect(m_rect, column, row)) {
+            CBattleGridInfo::Create(*this, id)->LoadFromArgs(record);
+        }
+    }
+    for (const pb::BattleAnnotationArgs& record : tmpl.annotations()) {
+        if (CBattleGridInfo* cell = GetGrid(record.gridid()); cell != nullptr) {
+            CBattleAnnotationInfo::Create(*this, *cell)->LoadFromArgs(record);
+        }
+    }
+    const SBattlePixelRect pixels = GetPixelRect();
+    for (const pb::BattleRiverNodeArgs& record : tmpl.battlerivernodes()) {
+        *courses->add_battlerivernodes() = record;
+        CBattleRiverNodeInfo* course = CBattleRiverNodeInfo::Create(*this, true, record);
+        const CBattleRiverNodeInfo::SBox& box = course->GetBox();
+        if (pixels.IsOutside(box.left, box.top, box.right, box.bottom)) RemoveRiverCourse(course);
+    }
+}
+
+void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
+    CDataSystem& data = GetData();
+    const bool editor = IsEditorMode();
+
+    // 1. Seeds.
+    if (!editor) {
+        uint32_t seed = static_cast<uint32_t>(args.gameseed());
+        if (seed == 0) {
+            if (const int last = m_host.GetIntVariable(kLastRootSeed); last != 0) {
+                seed = static_cast<uint32_t>(last);
+                m_host.SetIntVariable(kLastRootSeed, 0);
+            } else {
+                seed = DrawFreshSeed(m_host);
+            }
+        }
+        m_random.seed = seed;
+        m_random.bias = 0;
+        m_rootSeed = args.rootseed() != 0 ? args.rootseed() : static_cast<int>(seed);
+    }
+
+    // 2. Battle-wide values.
+    m_isCutting = false;
+    m_version = args.version();
+    m_gameMode = args.gamemode();
+    m_domain = args.domain();
+    m_assetVisible = args.assetvisible();
+    m_autoVisible = args.autovisible();
+    m_difficulty = args.difficulty();
+    m_shortRange = args.shortrange();
+    m_winningMovieId = args.winningmovieid();
+    m_failingMovieId = args.failingmovieid();
+    m_mapId = args.mapid();
+    const auto map = data.GetMapTable().Map.find(m_mapId);
+    m_map = map != data.GetMapTable().Map.end() ? map->second : nullptr;
+    if (m_map == nullptr) KN_LOG_WARNING("battle map %d is unknown: the battle has no cell grid", m_mapId);
+    m_documentPath = args.documentpath();
+    m_templatePath = args.templatepath();
+    m_refStageId = args.refstageid();
+    m_score = args.score();
+    m_wonMidway = args.wonmidway();
+    m_coinToFoodRate = args.cointofoodrate();
+    m_foodToCoinRate = args.foodtocoinrate();
+    m_defaultBuildingAiOrder = args.defaultbuildingaiorder();
+    m_rect = {args.rect().x(), args.rect().y(), args.rect().width(), args.rect().height()};
+
+    // 3. Factions: all made first, then each entry loaded into the faction of its id.
+    for (const pb::BattleFactionArgs& record : args.factions())
+        CBattleFactionInfo::Create(*this, record.id());
+    for (int i = 0; i < args.factions_size(); ++i) {
+        CBattleFactionInfo* faction = GetFaction(args.factions(i).id());
+        faction->LoadFromArgs(args.factions(i));
+        faction->SetOrderIndex(i);
+    }
+
+    // 4. Areas.
+    for (const pb::BattleAreaArgs& record : args.areas()) {
+        CBattleAreaInfo* area = CBattleAreaInfo::Create(*this, record.id(), record.cityid());
+        area->LoadFromArgs(record);
+        if (area->IsPrimary() && area->GetCity() != nullptr && area->GetCityId() != 0) {
+            SetPrimaryArea(area->GetCityId(), area);
+        }
+    }
+
+    // 5 and 6. Cells, from the template or the record; areas without one go.
+    pb::BattleArgs templateCourses;
+    BuildCells(args, &templateCourses);
+    RemoveEmptyAreas();
+
+    // 7. The record's own river courses.
+    std::vector<TCourse> remembered;
+    for (const pb::BattleRiverNodeArgs& record : templateCourses.battlerivernodes()) {
+        remembered.push_back(CBattleRiverNodeInfo::NodesOf(record));
+    }
+    for (const pb::BattleRiverNodeArgs& record : args.battlerivernodes()) {
+        const TCourse nodes = CBattleRiverNodeInfo::NodesOf(record);
+        if (std::find(remembered.begin(), remembered.end(), nodes) == remembered.end()) {
+            CBattleRiverNodeInfo::Create(*this, false, record);
+        }
+    }
+
+    // 8. Legions, then aid legions.
+    for (const pb::BattleLegionArgs& record : args.legions()) {
+        CBattleLegionInfo* legion = CBattleLegionInfo::Create(*this, record.id(), false);
+        if (!legion->LoadFromArgs(record, false)) RemoveLegion(legion->GetId());
+    }
+    for (const pb::BattleLegionArgs& record : args.aidlegions()) {
+        CBattleLegionInfo::Create(*this, record.id(), true)->LoadFromArgs(record, true);
+    }
+
+    // 9. Buildings on existing cells with a known terrain.
+    for (const pb::BattleBuildingArgs& record : args.buildings()) {
+        CBattleGridInfo* cell = GetGrid(record.gridid());
+        if (cell == nullptr) continue;
+        const int terrainId = ApplyTypeIdPatches(*this, record.terrainid());
+        if (!data.GetTerrainTable().Map.contains(terrainId)) continue;
+        CBattleBuildingInfo* building = CBattleBuildingInfo::Create(*this, *cell);
+        building->LoadFromArgs(record);
+        if (building->GetSetting() == nullptr) RemoveBuilding(cell->GetId());
+    }
+
+    // 10. Annotations replace the template's on their cell.
+    for (const pb::BattleAnnotationArgs& record : args.annotations()) {
+        CBattleGridInfo* cell = GetGrid(record.gridid());
+        if (cell == nullptr) continue;
+        RemoveAnnotation(cell->GetId());
+        CBattleAnnotationInfo::Create(*this, *cell)->LoadFromArgs(record);
+    }
+
+    // 11. Passages.
+    for (const pb::BattlePassageArgs& record : args.passages()) {
+        CBattlePassageInfo::Create(*this, record.srcgridid(), record.targridid())->LoadFromArgs(record);
+    }
+
+    // 12. River items of known rivers, inside the battle outside the editor.
+    for (const pb::BattleRiverArgs& record : args.rivers()) {
+        if (CBattleRiverInfo::FindSetting(*this, record.id()) == nullptr) continue;
+        CBattleRiverInfo* river = CBattleRiverInfo::Create(*this, record.id());
+        river->SetPosition({record.center().x(), record.center().y()});
+        river->Refresh();
+        if (!editor && river->IsOutsideBattle()) RemoveRiver(river->GetId());
+    }
+
+    // 13 and 14. Goals and events with their places in the record.
+    for (int i = 0; i < args.goals_size(); ++i) {
+        CBattleGoalInfo* goal = AddGoal(std::make_unique<CBattleGoalInfo>(*this, args.goals(i).id()));
+        goal->LoadFromArgs(args.goals(i));
+        goal->SetOrderIndex(i);
+    }
+    for (int i = 0; i < args.events_size(); ++i) {
+        CBattleEventInfo* event = CBattleEventInfo::Create(*this, args.events(i).id());
+        event->LoadFromArgs(args.events(i));
+        event->SetOrderIndex(i);
+    }
+
+    // 15. Challenge options (an unknown id keeps an empty entry).
+    const auto& options = data.GetChallConquestBuffTable().Map;
+    for (int id : args.challengeoptionids()) {
+        const auto found = options.find(id);
+        m_challengeOptions.push_back(found != options.end() ? found->second : nullptr);
+    }
+    m_hasChallengeOptions = !m_challengeOptions.empty();
+
+    // 16. Relations of a conquest.
+    if (m_gameMode == kConquestMode && !editor) {
+        for (const pb::BattleRelationArgs& record : args.relations()) {
+            if (SBattleRelation* relation = GetRelation(record.afactionid(), record.bfactionid(), true)) {
+                relation->Agreement = record.agreement();
+                relation->Favor = record.favor();
+                relation->MadeRound = record.maderound();
+                relation->ExhortedCount = record.exhortedcount();
+            }
+        }
+    }
+
+    // 17. City caches.
+    m_hasCityCaches = args.hascitycaches();
+    CopyCache(args.cityfactioncaches(), &m_cityFactionCaches);
+    CopyCache(args.cityfactiongroupcaches(), &m_cityFactionGroupCaches);
+    CopyCache(args.cityborderdistancecaches(), &m_cityBorderDistanceCaches);
+    CopyCache(args.citycenterdistancecaches(), &m_cityCenterDistanceCaches);
+
+    // 18. Pack.
+    for (const pb::ItemArgs& record : args.packitems()) m_pack.SetItemCount(record.id(), record.count());
+    for (const pb::EquipmentArgs& record : args.packequips()) m_pack.AddEquipment(record);
+
+    // 19. Rogue relics.
+    const auto& relics = data.GetRogueRelicTable().Map;
+    for (const pb::RogueRelicArgs& record : args.roguerelics()) {
+        const int64_t key = kRelicKeyBase + static_cast<int64_t>(record.type()) * 100 + record.level();
+        const auto found =
+            key >= INT32_MIN && key <= INT32_MAX ? relics.find(static_cast<int>(key)) : relics.end();
+        m_relics.push_back(
+            {found != relics.end() ? found->second : nullptr, record.type(), record.level(), record.exp()});
+    }
+
+    // 20. Rounds, turn state and camera.
+    m_lastLegionId = args.lastlegionid();
+    m_maxRound = args.maxround();
+    m_currentRound = args.currentround();
+    m_canntChangeLeader = args.canntchangeleader();
+    m_previousFaction = nullptr;
+    m_currentFaction = GetFaction(args.currentfactionid());
+    m_status = args.status();
+    m_time = args.time();
+    SetWeather(args.weather());
+    m_customData = args.customdata();
+    m_overRound = args.overround();
+    m_initedCameraScale = args.initedcamerascale();
+    m_initedCameraPos = {static_cast<float>(args.initedcamerapos().x()),
+                         static_cast<float>(args.initedcamerapos().y())};
+    m_customMiddleScale = args.custommiddlescale();
+
+    // 21. The game strategy's plans.
+    m_host.ClearStrategy();
+    if (m_gameMode == kConquestMode) m_host.LoadStrategy(args);
+
+    // 22 and 23. The battle-wide patches, then the battle counts as current.
+    CBattlePatchList::ApplyBattle(*this);
+    m_version = kBuiltVersion;
+}
+
+// Challenge battles against an invading empire: the invader's country for
+// every faction outside the player's group, and the stage's legion presets.
+void CBattleInfo::ApplyInvasion() {
+    SBattleInvasion invasion;
+    if (!m_host.GetInvasion(&invasion)) {
+        return;
+    }
+    const auto outsidePlayerGroup = [this](int groupId) {
+        return m_playerFaction == nullptr || groupId != m_playerFaction->GetGroupId();
+    };
+    if (invasion.countryId != 0) {
+        for (const auto& [id, faction] : m_factions) {
+            if (outsidePlayerGroup(faction->GetGroupId())) faction->SetCountryId(invasion.countryId);
+        }
+    }
+    if (invasion.presetIds.empty()) {
+        return;
+    }
+    const auto& presets = GetData().GetLegionPresetTable().Map;
+    std::size_t next = 0;
+    for (const auto& [id, legion] : m_legions) {
+        const CBattleFactionInfo* faction = legion->GetFaction();
+        if (faction == nullptr || !outsidePlayerGroup(faction->GetGroupId())) continue;
+        const int presetId = invasion.presetIds[next % invasion.presetIds.size()];
+        ++next;
+        if (const auto found = presets.find(presetId); found != presets.end()) {
+            legion->ApplyPreset(found->second->Data);
+        }
+    }
+}
+
+void CBattleInfo::PostLoad() {
+    // 1. Neighbours and open water.
+    for (const auto& [id, cell] : m_grids) cell->LinkNeighbors();
+
+    // 2. The player: the last faction in id order that says so.
+    m_playerFaction = nullptr;
+    for (const auto& [id, faction] : m_factions) {
+        if (faction->IsPlayer()) m_playerFaction = faction.get();
+    }
+
+    // 3. Challenge battles take the empire's invasion.
+    if (m_gameMode == kChallengeMode) ApplyInvasion();
+
+    // 5. Every legion sails with a ship.
+    for (const auto& [id, legion] : m_legions) {
+        if (legion->GetTroop(1) == nullptr) legion->AddTroop(CBattleLegionInfo::kShipTroop);
+    }
+
+    // 6 and 7. Areas from the top of the map down, then every display.
+    std::stable_sort(m_areaList.begin(), m_areaList.end(),
+                     [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) {
+                         return a->GetCenterPos().Y < b->GetCenterPos().Y;
+                     });
+    Refresh();
+}
+
+void CBattleInfo::PrepareForPlay() {
+    if (m_playerFaction == nullptr) {
+        Refresh();
+        return;
+    }
+    for (const auto& [id, faction] : m_factions) faction->EnsureInited();
+    for (const auto& [id, building] : m_buildings) building->EnsureInited();
+    for (const auto& [id, legion] : m_legions) legion->EnsureInited();
+    for (const auto& [id, annotation] : m_annotations) annotation->EnsureInited();
+    const std::vector<CBattleAreaInfo*> areas = m_areaList;
+    for (CBattleAreaInfo* area : areas) area->RefreshTerrainTypes();
+    for (CBattleAreaInfo* area : areas) area->SpreadFortress();
+    for (const auto& [id, goal] : m_goals) goal->EnsureInited();
+    SnapshotEvents();
+    SnapshotGoals();
+    m_host.OnPreparedForPlay();
+}

@@ -1,0 +1,26 @@
+#include "model/CBattleTroopInfo.h"
+
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattlePatchList.h"
+#include "data/CDataSystem.h"
+
+CBattleTroopInfo::CBattleTroopInfo(CBattleLegionInfo& legion, int troopId) : m_legion(legion) {
+    m_args.set_id(troopId);
+    const auto& troops = legion.GetBattle().GetData().GetTroopTable().Map;
+    const auto found = troops.find(troopId);
+    m_setting = found != troops.end() ? found->second : nullptr;
+}
+
+CBattleTroopInfo::~CBattleTroopInfo() { m_legion.GetBattle().RemoveDirtyObject(this); }
+
+int CBattleTroopInfo::GetFactionId() const { return m_legion.GetFactionId(); }
+
+CBattleAreaInfo* CBattleTroopInfo::GetArea() { return m_legion.GetArea(); }
+
+void CBattleTroopInfo::LoadFromArgs(const Game::ProtoBuf::BattleTroopArgs& args) {
+    m_args = args;
+    CBattlePatchList::ApplyTroop(m_legion.GetBattle(), *this);
+}
+
+CBattleInfo& CBattleTroopInfo::GetBattle() const { return m_legion.GetBattle(); }

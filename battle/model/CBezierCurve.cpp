@@ -1,0 +1,82 @@
+#include "model/CBezierCurve.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+// Gauss-Legendre nodes and weights on [-1, 1], 16 points; the curve is split
+// into pieces so that long or sharp curves stay accurate.
+constexpr double kNodes[8] = {0.0950125098376374, 0.2816035507792589, 0.4580167776572274, 0.6178762444026438,
+                              0.7554044083550030, 0.8656312023878318, 0.9445750230732326, 0.9894009349916499};
+constexpr double kWeights[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025,
+                                0.1495959888165767, 0.1246289712555339, 0.0951585116824928,
+                                0.0622535239386479, 0.0271524594117541};
+constexpr int kPieces = 8;
+
+}  // namespace
+
+CBezierCurve::CBezierCurve(SBattlePointF p0, SBattlePointF p1, SBattlePointF p2, SBattlePointF p3)
+    : m_points{p0, p1, p2, p3} {}
+
+SBattlePointF CBezierCurve::PointAt(double t) const {
+    const double u = 1.0 - t;
+    const double a = u * u * u;
+    const double b = 3.0 * u * u * t;
+    const double c = 3.0 * u * t * t;
+    const double d = t * t * t;
+    return {
+        static_cast<float>(a * m_points[0].X + b * m_points[1].X + c * m_points[2].X + d * m_points[3].X),
+        static_cast<float>(a * m_points[0].Y + b * m_points[1].Y + c * m_points[2].Y + d * m_points[3].Y)};
+}
+
+SBattlePointF CBezierCurve::DerivativeAt(double t) const {
+    const double u = 1.0 - t;
+    const double a = 3.0 * u * u;
+    const double b = 6.0 * u * t;
+    const double c = 3.0 * t * t;
+    const auto component = [&](float p0, float p1, float p2, float p3) {
+        return static_cast<float>(a * (p1 - p0) + b * (p2 - p1) + c * (p3 - p2));
+    };
+    return {component(m_points[0].X, m_points[1].X, m_points[2].X, m_points[3].X),
+            component(m_points[0].Y, m_points[1].Y, m_points[2].Y, m_points[3].Y)};
+}
+
+double CBezierCurve::LengthTo(double t) const {
+    if (t <= 0.0) {
+        return 0.0;
+    }
+    double length = 0.0;
+    const double step = t / kPieces;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        const double middle = step * (piece + 0.5);
+        const double half = step / 2.0;
+        for (int i = 0; i < 8; ++i) {
+            for (const double side : {-1.0, 1.0}) {
+                const SBattlePointF d = DerivativeAt(middle + side * half * kNodes[i]);
+                length += kWeights[i] * half * std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
+            }
+        }
+    }
+    return length;
+}
+
+double CBezierCurve::ParameterAtLength(double length, double start) const {
+    // Newton's method on the arc length; at most a few dozen steps, kept inside 0..1.
+    double t = start;
+    for (int step = 0; step < 50; ++step) {
+        const SBattlePointF d = DerivativeAt(t);
+        const double speed = std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
+        if (speed <= 1e-9) {
+            break;
+        }
+        double next = t - (LengthTo(t) - length) / speed;
+        next = next < 0.0 ? 0.0 : (next > 1.0 ? 1.0 : next);
+        const bool done = std::fabs(next - t) < 0.001;
+        t = next;
+        if (done) {
+            break;
+        }
+    }
+    return t;
+}

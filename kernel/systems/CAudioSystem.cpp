@@ -1,0 +1,21 @@
+#include "systems/CAudioSystem.h"
+
+#include "systems/CSoundManager.h"
+
+bool CAudioSystem::Init(CKernel* /*kernel*/) { return true; }
+
+bool CAudioSystem::Exit(CKernel* /*kernel*/) {
+    CSoundManager::Shutdown();
+    return true;
+}
+
+void CAudioSystem::OnUpdate(CKernel* /*kernel*/, float /*dt*/) { CSoundManager::GetInstance(); }
+
+void CAudioSystem::PlayMusic(const std::string& path, bool loop) {
+    if (path == m_musicPath) return;
+    CSoundManager* sound = CSoundManager::GetInstance();
+    if (!m_musicPath.empty()) sound->StopMusic();
+    sound->PreloadMusic(path);
+    sound->PlayMusic(loop);
+    m_musicPath = path;
+}
