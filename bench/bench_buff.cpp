@@ -2,32 +2,25 @@
 // passes over every faction, area, building and legion) of a generated
 // battle of 200 areas, 80 legions and 8 factions, each holding 10 buffs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../tests/battle/BattleTables.h"
-#include "model/CBattleAreaInfo.h"
+#include "BattleTables.h"
+#include "SealedBundle.h"
+#include "base/knLog.h"
 #include "buff/CBattleBuffableInfo.h"
+#include "data/CDataSystem.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "DataPack.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
-#include "file/knFileUtils.h"
-#include "file/knFileUtilsLinux.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace pb = Game::ProtoBuf;
 
 constexpr int kMapId = 9;  // 100 columns
@@ -60,41 +53,17 @@ std::string BuffTable() {
 
 // The standard tables and the buff table, sealed into a bundle of the run's own.
 class CBuffBundle {
-    fs::path m_root;
-
-    void Write(const std::string& name, const std::string& text) {
-        const std::vector<unsigned char> sealed = datapack::Seal({text.begin(), text.end()});
-        std::ofstream(m_root / "data" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
-    }
+    CSealedBundle m_bundle{"mf_bench_buff"};
 
 public:
     CDataSystem data;
 
     CBuffBundle() {
-        char pattern[] = "/tmp/mf_bench_buff_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        m_root = pattern;
-        fs::create_directories(m_root / "data");
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(m_root.string());
-        const auto tables = battletest::StandardBattleTables();
-        for (const auto& [table, json] : tables) Write(table + "Settings.json", json);
-        for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
-            for (const auto& [table, json] : tables) {
-                if (table == entry.name) (data.*entry.load)();
-            }
-        }
-        Write("def_buffs.xml", BuffTable());
+        LoadTablesInOrder(m_bundle, data, battletest::StandardBattleTables());
+        m_bundle.WriteSealed("def_buffs.xml", BuffTable());
         data.LoadBuffSettings();
     }
-    ~CBuffBundle() {
-        data.Exit(nullptr);
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    ~CBuffBundle() { data.Exit(nullptr); }
     CBuffBundle(const CBuffBundle&) = delete;
     CBuffBundle& operator=(const CBuffBundle&) = delete;
 };

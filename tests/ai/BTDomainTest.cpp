@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "AITestFakes.h"
+#include "PackedBundle.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBlackboard.h"
 #include "bt/BTAction.h"
@@ -450,8 +451,7 @@ protected:
         m_attackable = {&m_areas[0], &m_areas[1], &m_areas[2]};
         m_reachable = {&m_areas[3], &m_areas[4], &m_areas[5]};
 
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
+        CPackedBundle::Use(CPackedBundle::GetRoot());
         ASSERT_TRUE(m_domain.load(m_factory, "config/def_bt.xml"));
 
         m_context.inputHandler = &m_input;
@@ -460,10 +460,7 @@ protected:
         m_context.blackboard = &m_blackboard;
     }
 
-    void TearDown() override {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-    }
+    void TearDown() override { CPackedBundle::Use(""); }
 
     // One agent tick: the memories live for one tick.
     S Tick(BTTask& tree) {

@@ -3,29 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "CEntityFactory.h"
+#include "PackedBundle.h"
 #include "RegisterAiCreators.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
-#include "file/knFileUtilsLinux.h"
 
 namespace {
 
 class DataSystemDomainTest : public ::testing::Test {
 protected:
+    CPackedBundle m_bundle;
     CEntityFactory m_factory;
     CDataSystem m_data;
 
-    void SetUp() override {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
-        RegisterAiCreators(m_factory);
-    }
+    void SetUp() override { RegisterAiCreators(m_factory); }
 
     void TearDown() override {
         m_data.Exit(nullptr);
         CDataSystem::SetBehaviorDomainLoader({});
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
     }
 };
 
@@ -49,8 +44,7 @@ TEST_F(DataSystemDomainTest, InitReadsTheDemoTreesIntoTheDomain) {
 }
 
 TEST_F(DataSystemDomainTest, AMissingFileGivesAnEmptyDomain) {
-    knFileUtils::DestroyInstance();
-    knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/no-such-bundle");
+    CPackedBundle::Use(MF_BINARY_DIR "/no-such-bundle");
     ASSERT_TRUE(m_data.Init(nullptr));
     const AIBTDomain* domain = m_data.GetBehaviorDomain();
     ASSERT_NE(domain, nullptr);

@@ -6,27 +6,23 @@
 // own, and builders of battle records.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BattleTables.h"
-#include "model/CBattleInfo.h"
-#include "DataPack.h"
 #include "Game.pb.h"
-#include "model/IBattleDisplay.h"
-#include "model/IBattleHost.h"
+#include "PackedBundle.h"
+#include "SealedBundle.h"
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
 #include "defs/CRiverDefinitions.h"
-#include "file/knFileUtils.h"
-#include "file/knFileUtilsLinux.h"
+#include "model/CBattleInfo.h"
+#include "model/IBattleDisplay.h"
+#include "model/IBattleHost.h"
 
 namespace battletest {
 
@@ -156,50 +152,22 @@ public:
 
 // A bundle folder of sealed tables written by the test; the tables are read
 // into a data system of the bundle's own.
-class CTableBundle {
-    std::filesystem::path m_root;
-
+class CTableBundle : public CSealedBundle {
 public:
     CDataSystem data;
 
-    CTableBundle() {
-        char pattern[] = "/tmp/mf_battle_tables_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        m_root = pattern;
-        std::filesystem::create_directories(m_root / "data");
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(m_root.string());
-    }
-    ~CTableBundle() {
-        data.Exit(nullptr);
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
-    CTableBundle(const CTableBundle&) = delete;
-    CTableBundle& operator=(const CTableBundle&) = delete;
+    CTableBundle() : CSealedBundle("mf_battle_tables") {}
+    ~CTableBundle() { data.Exit(nullptr); }
 
     // Seals the JSON as data/<table>Settings.json and reads it into the data system.
     void Load(const std::string& table, const std::string& json) {
-        const std::vector<unsigned char> sealed = datapack::Seal({json.begin(), json.end()});
-        std::ofstream(m_root / "data" / (table + "Settings.json"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
-        for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
-            if (table == entry.name) {
-                (data.*entry.clear)();
-                (data.*entry.load)();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no table " << table;
+        WriteTable(table, json);
+        if (!ReloadTable(data, table)) ADD_FAILURE() << "no table " << table;
     }
 
     // Seals the XML as data/def_buffs.xml and reads it as the buff definitions.
     void LoadBuffs(const std::string& xml) {
-        const std::vector<unsigned char> sealed = datapack::Seal({xml.begin(), xml.end()});
-        std::ofstream(m_root / "data" / "def_buffs.xml", std::ios::binary)
-            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+        WriteSealed("def_buffs.xml", xml);
         data.ClearBuffSettings();
         data.LoadBuffSettings();
     }
@@ -344,8 +312,7 @@ protected:
     CRecordingDisplays m_displays;
 
     static void SetUpTestSuite() {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
+        CPackedBundle::Use(CPackedBundle::GetRoot());
         s_data = new CDataSystem();
         s_data->Init(nullptr);
         s_rivers = new CRiverDefinitions();
@@ -357,8 +324,7 @@ protected:
         delete s_rivers;
         s_data = nullptr;
         s_rivers = nullptr;
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
+        CPackedBundle::Use("");
     }
     void SetUp() override {
         m_host.data = s_data;

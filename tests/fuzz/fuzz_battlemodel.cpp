@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "../battle/BattleTables.h"
-#include "model/CBattleAreaInfo.h"
+#include "BattleTables.h"
 #include "CBattleFile.h"
-#include "model/CBattleInfo.h"
 #include "DataPack.h"
-#include "model/IBattleDisplay.h"
-#include "model/IBattleHost.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/IBattleDisplay.h"
+#include "model/IBattleHost.h"
 
 namespace {
 

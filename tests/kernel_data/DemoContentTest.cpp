@@ -7,25 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "PackedBundle.h"
 #include "data/CDataSystem.h"
-#include "file/knFileUtilsLinux.h"
 
 namespace {
 
 class DemoContentTest : public ::testing::Test {
 protected:
+    CPackedBundle m_bundle;
     CDataSystem m_data;
 
-    void SetUp() override {
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
-    }
-
-    void TearDown() override {
-        m_data.Exit(nullptr);
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot("");
-    }
+    void TearDown() override { m_data.Exit(nullptr); }
 };
 
 TEST_F(DemoContentTest, EveryTableFileOpens) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PackedBundle.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/CGuidanceDefinitions.h"
 #include "defs/CIconDefinitions.h"
@@ -10,22 +11,13 @@
 #include "defs/CRiverDefinitions.h"
 #include "defs/CSkeletonDefinitions.h"
 #include "defs/CStrategyDefinitions.h"
-#include "file/knFileUtils.h"
-#include "file/knFileUtilsLinux.h"
 
 namespace {
 
 // Reads the demo definitions as the build sealed them into the bundle folder.
 class SealedDefinitionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/res");
-        knFileUtils::DestroyInstance();
-    }
-    void TearDown() override {
-        knFileUtilsLinux::SetBundleRoot("");
-        knFileUtils::DestroyInstance();
-    }
+    CPackedBundle m_bundle;
 };
 
 TEST_F(SealedDefinitionsTest, DemoBuffsResolveTheirBasesAndBindings) {
@@ -92,8 +84,7 @@ TEST_F(SealedDefinitionsTest, EveryDemoFileLoads) {
 }
 
 TEST_F(SealedDefinitionsTest, AMissingFileDefinesNothing) {
-    knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR "/no-such-bundle");
-    knFileUtils::DestroyInstance();
+    CPackedBundle::Use(MF_BINARY_DIR "/no-such-bundle");
     CBuffDefinitions buffs;
     buffs.LoadFile();
     EXPECT_TRUE(buffs.GetBuffs().empty());

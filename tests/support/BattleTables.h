@@ -1,6 +1,6 @@
 #pragma once
 
-// The settings tables of the battle tests and benchmark, as JSON texts.
+// The settings tables of the battle tests, fuzz targets and benchmarks, as JSON texts.
 
 #include <string>
 #include <utility>
