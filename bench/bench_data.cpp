@@ -18,6 +18,7 @@
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "data/CDataSystem.h"
+#include "data/TroopTables.h"
 #include "file/knFileUtilsLinux.h"
 #include "json/JsonUtils.h"
 

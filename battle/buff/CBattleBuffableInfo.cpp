@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleInfo.h"
 #include "buff/IBuffableObject.h"
 #include "data/CDataSystem.h"
+#include "defs/CBuffDefinitions.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
 
 const SBuffSetting* CBattleBuffableInfo::FindSetting(int id) {
     return GetBuffHolder().GetBattle().GetData().GetBuffDefinitions().Find(id);

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 
-#include "model/CBattleInfo.h"
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"
 #include "data/CDataSystem.h"
+#include "defs/CBuffDefinitions.h"
+#include "model/CBattleInfo.h"
 
 namespace {
 

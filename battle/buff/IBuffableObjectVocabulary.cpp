@@ -4,12 +4,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "buff/BuffRules.h"
+#include "buff/IBuffableObject.h"
+#include "data/CDataSystem.h"
+#include "data/ItemTables.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
-#include "buff/IBuffableObject.h"
-#include "buff/BuffRules.h"
-#include "data/CDataSystem.h"
-#include "defs/CMovieInfo.h"
 
 namespace {
 

@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -11,9 +19,6 @@
 #include "model/CBattlePatchList.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
-#include "defs/CMovieInfo.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -4,13 +4,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "buff/BuffRules.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "defs/CBuffDefinitions.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "buff/BuffRules.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

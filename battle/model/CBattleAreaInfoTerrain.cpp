@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -10,7 +14,6 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/IBattleHost.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

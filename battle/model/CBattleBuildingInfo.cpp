@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"
-#include "data/CDataSystem.h"
 
 namespace pb = Game::ProtoBuf;
 

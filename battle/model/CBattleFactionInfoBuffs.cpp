@@ -1,8 +1,9 @@
 // The faction's instances in the buff engine.
 
+#include "data/CDataSystem.h"
+#include "defs/CBuffDefinitions.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "data/CDataSystem.h"
 
 void CBattleFactionInfo::ResetBuffState() { ClearBuffState(); }
 

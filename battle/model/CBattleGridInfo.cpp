@@ -1,10 +1,11 @@
 #include "model/CBattleGridInfo.h"
 
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"
 #include "model/IBattleDisplay.h"
-#include "data/CDataSystem.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -5,6 +5,10 @@
 #include <limits>
 #include <set>
 
+#include "base/knLog.h"
+#include "buff/IBuffableObject.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -18,9 +22,6 @@
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
-#include "buff/IBuffableObject.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

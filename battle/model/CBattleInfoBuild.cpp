@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "defs/CRiverDefinitions.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -19,9 +26,6 @@
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleHost.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
-#include "defs/CRiverDefinitions.h"
 
 namespace pb = Game::ProtoBuf;
 

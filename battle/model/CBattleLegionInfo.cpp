@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/CDataSystem.h"
+#include "data/ItemTables.h"
+#include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"
 #include "model/CBattleTroopInfo.h"
-#include "data/CDataSystem.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -1,8 +1,9 @@
 // The legion's instances in the buff engine.
 
+#include "data/CDataSystem.h"
+#include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "data/CDataSystem.h"
 
 void CBattleLegionInfo::ResetBuffState() { ClearBuffState(); }
 

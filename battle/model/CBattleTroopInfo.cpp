@@ -1,9 +1,10 @@
 #include "model/CBattleTroopInfo.h"
 
+#include "data/CDataSystem.h"
+#include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
-#include "data/CDataSystem.h"
 
 CBattleTroopInfo::CBattleTroopInfo(CBattleLegionInfo& legion, int troopId) : m_legion(legion) {
     m_args.set_id(troopId);

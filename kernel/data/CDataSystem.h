@@ -10,29 +10,136 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "IEntity.h"
-#include "data/ConquestTables.h"
-#include "data/EmpireTables.h"
-#include "data/ExpeditionTables.h"
-#include "data/ItemTables.h"
-#include "data/MapTables.h"
-#include "data/RewardTables.h"
-#include "data/StageTables.h"
-#include "data/TroopTables.h"
 #include "defs/CBehaviorTreeDefinitions.h"
-#include "defs/CBuffDefinitions.h"
-#include "defs/CGuidanceDefinitions.h"
-#include "defs/CIconDefinitions.h"
-#include "defs/CMovieDefinitions.h"
-#include "defs/CPolyMapDefinitions.h"
-#include "defs/CRiverDefinitions.h"
-#include "defs/CSkeletonDefinitions.h"
-#include "defs/CStrategyDefinitions.h"
 
 class CKernel;
 class CEntityProperty;
+
+// The definitions, tables and rows of the domain headers (data/, defs/).
+class CBuffDefinitions;
+class CGuidanceDefinitions;
+class CIconDefinitions;
+class CMovieDefinitions;
+class CPolyMapDefinitions;
+class CRiverDefinitions;
+class CSkeletonDefinitions;
+class CStrategyDefinitions;
+struct SAchievementSetting;
+struct SAchievementTable;
+struct SAdRewardTable;
+struct SAttributeTable;
+struct SBlueprintTable;
+struct SBuffDisplayTable;
+struct SBuffPoolTable;
+struct SChallConquestBuffSetting;
+struct SChallConquestBuffTable;
+struct SChallConquestRewardSetting;
+struct SChallConquestRewardTable;
+struct SChapterSetting;
+struct SChapterTable;
+struct SCityTable;
+struct SCityTaskTable;
+struct SClaimTable;
+struct SConquestCountryTable;
+struct SConquestFeatRankTable;
+struct SConquestRelationTable;
+struct SConquestScoreRewardSetting;
+struct SConquestScoreRewardTable;
+struct SConquestTable;
+struct SConquestTradeItemTable;
+struct SConquestTradeRankTable;
+struct SCountryTable;
+struct SCreditTable;
+struct SDailyRewardTable;
+struct SDailyTaskTable;
+struct SDominanceGradeTable;
+struct SDominanceJobTable;
+struct SEmpireBuildingTable;
+struct SEmpireCityTable;
+struct SEmpireCountryTable;
+struct SEmpireProvinceTable;
+struct SEmpireWonderTable;
+struct SEquipmentInfusionSetting;
+struct SEquipmentInfusionTable;
+struct SEquipmentRuneTable;
+struct SEquipmentSetting;
+struct SEquipmentTable;
+struct SEquipmentTeamSetting;
+struct SEquipmentTeamTable;
+struct SEquipmentTierSetting;
+struct SEquipmentTierTable;
+struct SExpeditionBuffTable;
+struct SExpeditionEventTable;
+struct SExpeditionHeraldicTable;
+struct SExpeditionStageTable;
+struct SExpeditionTable;
+struct SFacilityTable;
+struct SFamousFamilyChapterSetting;
+struct SFamousFamilyChapterTable;
+struct SFamousFamilyNodeSetting;
+struct SFamousFamilyNodeTable;
+struct SFetterSetting;
+struct SFetterTable;
+struct SGemstoneFormulaSetting;
+struct SGemstoneFormulaTable;
+struct SGemstoneTable;
+struct SGeneralLevelSetting;
+struct SGeneralLevelTable;
+struct SGeneralLuckSetting;
+struct SGeneralLuckTable;
+struct SGeneralRankSetting;
+struct SGeneralRankTable;
+struct SGeneralSetting;
+struct SGeneralTable;
+struct SGeneralTitleSetting;
+struct SGeneralTitleTable;
+struct SIdeaTable;
+struct SInvasionPointSetting;
+struct SInvasionPointTable;
+struct SItemBoxSetting;
+struct SItemBoxTable;
+struct SItemSetting;
+struct SItemTable;
+struct SLegionPresetTable;
+struct SLimitTimeGetGiftTable;
+struct SLuckyDrawRewardTable;
+struct SMapTable;
+struct SNameTable;
+struct SPaySetting;
+struct SPayTable;
+struct SPrincessTable;
+struct SPrivilegeTable;
+struct SProvinceTable;
+struct SPvpRewardTable;
+struct SRankingTable;
+struct SRogueGradeTable;
+struct SRogueRelicTable;
+struct SRogueShrineTable;
+struct SSkeletonSetting;
+struct SSkillSetting;
+struct SSkillTable;
+struct SStageGroupTable;
+struct SStageRewardSetting;
+struct SStageRewardTable;
+struct SStageSetting;
+struct SStageTable;
+struct STacticTable;
+struct STerrainTable;
+struct STerrainTypeTable;
+struct STimeGiveShopItemSetting;
+struct STimeGiveShopItemTable;
+struct STradeShopItemPercentSetting;
+struct STradeShopItemPercentTable;
+struct STradeShopItemSetting;
+struct STradeShopItemTable;
+struct STroopLevelSetting;
+struct STroopLevelTable;
+struct STroopSetting;
+struct STroopTable;
 
 namespace google::protobuf {
 class MessageLite;
@@ -69,98 +176,10 @@ private:
     CEntityProperty* m_property = nullptr;
     IPayOfferContext* m_payOfferContext = nullptr;
 
-    // The definition files, in load order.
-    CStrategyDefinitions m_strategies;
-    CBehaviorTreeDefinitions m_behaviorTrees;
-    CSkeletonDefinitions m_skeletons;
-    CGuidanceDefinitions m_guidances;
-    CIconDefinitions m_icons;
-    CBuffDefinitions m_buffs;
-    CMovieDefinitions m_movies;
-    CRiverDefinitions m_rivers;
-    CPolyMapDefinitions m_polyMap;
+    // Every definition file and table, in load order (data/DataStore.h).
+    struct SStore;
+    std::unique_ptr<SStore> m_store;
 
-    SBuffDisplayTable m_buffDisplayTable;
-    SBuffPoolTable m_buffPoolTable;
-    SMapTable m_mapTable;
-    STerrainTable m_terrainTable;
-    STerrainTypeTable m_terrainTypeTable;
-    SFacilityTable m_facilityTable;
-    SCityTable m_cityTable;
-    SProvinceTable m_provinceTable;
-    SEmpireCityTable m_empireCityTable;
-    SEmpireProvinceTable m_empireProvinceTable;
-    SEmpireCountryTable m_empireCountryTable;
-    SInvasionPointTable m_invasionPointTable;
-    SCountryTable m_countryTable;
-    STroopTable m_troopTable;
-    STroopLevelTable m_troopLevelTable;
-    SLegionPresetTable m_legionPresetTable;
-    SGeneralTable m_generalTable;
-    SGeneralLevelTable m_generalLevelTable;
-    SGeneralTitleTable m_generalTitleTable;
-    SGeneralRankTable m_generalRankTable;
-    SGeneralLuckTable m_generalLuckTable;
-    SFetterTable m_fetterTable;
-    SSkillTable m_skillTable;
-    STacticTable m_tacticTable;
-    SAttributeTable m_attributeTable;
-    SNameTable m_nameTable;
-    SItemTable m_itemTable;
-    SItemBoxTable m_itemBoxTable;
-    STimeGiveShopItemTable m_timeGiveShopItemTable;
-    SEquipmentTable m_equipmentTable;
-    SEquipmentTierTable m_equipmentTierTable;
-    SEquipmentTeamTable m_equipmentTeamTable;
-    SEquipmentInfusionTable m_equipmentInfusionTable;
-    SEquipmentRuneTable m_equipmentRuneTable;
-    SGemstoneTable m_gemstoneTable;
-    SGemstoneFormulaTable m_gemstoneFormulaTable;
-    SStageTable m_stageTable;
-    SStageGroupTable m_stageGroupTable;
-    SStageRewardTable m_stageRewardTable;
-    SChapterTable m_chapterTable;
-    SConquestTable m_conquestTable;
-    SConquestCountryTable m_conquestCountryTable;
-    SConquestScoreRewardTable m_conquestScoreRewardTable;
-    SConquestRelationTable m_conquestRelationTable;
-    SConquestTradeItemTable m_conquestTradeItemTable;
-    SConquestTradeRankTable m_conquestTradeRankTable;
-    SConquestFeatRankTable m_conquestFeatRankTable;
-    SDominanceGradeTable m_dominanceGradeTable;
-    SDominanceJobTable m_dominanceJobTable;
-    SCreditTable m_creditTable;
-    SIdeaTable m_ideaTable;
-    SDailyRewardTable m_dailyRewardTable;
-    SDailyTaskTable m_dailyTaskTable;
-    SAdRewardTable m_adRewardTable;
-    SLuckyDrawRewardTable m_luckyDrawRewardTable;
-    SPayTable m_payTable;
-    SPrivilegeTable m_privilegeTable;
-    SAchievementTable m_achievementTable;
-    SPvpRewardTable m_pvpRewardTable;
-    SRankingTable m_rankingTable;
-    SRogueGradeTable m_rogueGradeTable;
-    SRogueRelicTable m_rogueRelicTable;
-    SRogueShrineTable m_rogueShrineTable;
-    SClaimTable m_claimTable;
-    SExpeditionTable m_expeditionTable;
-    SExpeditionBuffTable m_expeditionBuffTable;
-    SExpeditionEventTable m_expeditionEventTable;
-    SExpeditionStageTable m_expeditionStageTable;
-    SExpeditionHeraldicTable m_expeditionHeraldicTable;
-    SPrincessTable m_princessTable;
-    SBlueprintTable m_blueprintTable;
-    SCityTaskTable m_cityTaskTable;
-    SEmpireBuildingTable m_empireBuildingTable;
-    SEmpireWonderTable m_empireWonderTable;
-    SChallConquestBuffTable m_challConquestBuffTable;
-    SChallConquestRewardTable m_challConquestRewardTable;
-    SFamousFamilyChapterTable m_famousFamilyChapterTable;
-    SFamousFamilyNodeTable m_famousFamilyNodeTable;
-    STradeShopItemTable m_tradeShopItemTable;
-    STradeShopItemPercentTable m_tradeShopItemPercentTable;
-    SLimitTimeGetGiftTable m_limitTimeGetGiftTable;
     // GetTroopSetting's index: per troop, the first row of each level 0..30 and the
     // top row, in Id-map order. Rebuilt when the TroopLevel table changed.
     struct STroopLevels {
@@ -179,7 +198,7 @@ public:
     CDataSystem();
     CDataSystem(const CDataSystem&) = delete;
     CDataSystem& operator=(const CDataSystem&) = delete;
-    ~CDataSystem() override = default;
+    ~CDataSystem() override;
 
     // Loads every file in the fixed order, then links the tables. Always true.
     bool Init(CKernel* kernel) override;
@@ -235,20 +254,18 @@ public:
     void ClearRiverSettings();
     void ClearPolyMapSettings();
 
-    const CStrategyDefinitions& GetStrategyDefinitions() const { return m_strategies; }
+    const CStrategyDefinitions& GetStrategyDefinitions() const;
     // Null before Init, after Exit and without a loader.
-    AIBTDomain* GetBehaviorDomain() const { return m_behaviorTrees.GetDomain(); }
-    const CSkeletonDefinitions& GetSkeletonDefinitions() const { return m_skeletons; }
-    const CGuidanceDefinitions& GetGuidanceDefinitions() const { return m_guidances; }
-    const CIconDefinitions& GetIconDefinitions() const { return m_icons; }
-    const CBuffDefinitions& GetBuffDefinitions() const { return m_buffs; }
-    const CMovieDefinitions& GetMovieDefinitions() const { return m_movies; }
-    const CRiverDefinitions& GetRiverDefinitions() const { return m_rivers; }
-    const CPolyMapDefinitions& GetPolyMapDefinitions() const { return m_polyMap; }
+    AIBTDomain* GetBehaviorDomain() const;
+    const CSkeletonDefinitions& GetSkeletonDefinitions() const;
+    const CGuidanceDefinitions& GetGuidanceDefinitions() const;
+    const CIconDefinitions& GetIconDefinitions() const;
+    const CBuffDefinitions& GetBuffDefinitions() const;
+    const CMovieDefinitions& GetMovieDefinitions() const;
+    const CRiverDefinitions& GetRiverDefinitions() const;
+    const CPolyMapDefinitions& GetPolyMapDefinitions() const;
     // The named skeleton setting; null for an empty or unknown name.
-    const SSkeletonSetting* FindSkeletonSetting(const std::string& name) const {
-        return m_skeletons.Find(name);
-    }
+    const SSkeletonSetting* FindSkeletonSetting(const std::string& name) const;
 
     // ---- Settings tables ----
 
@@ -417,95 +434,87 @@ public:
     // Draws the links between tables once every table is read.
     void LinkTables();
 
-    const SBuffDisplayTable& GetBuffDisplayTable() const { return m_buffDisplayTable; }
-    const SBuffPoolTable& GetBuffPoolTable() const { return m_buffPoolTable; }
-    const SMapTable& GetMapTable() const { return m_mapTable; }
-    const STerrainTable& GetTerrainTable() const { return m_terrainTable; }
-    const STerrainTypeTable& GetTerrainTypeTable() const { return m_terrainTypeTable; }
-    const SFacilityTable& GetFacilityTable() const { return m_facilityTable; }
-    const SCityTable& GetCityTable() const { return m_cityTable; }
-    const SProvinceTable& GetProvinceTable() const { return m_provinceTable; }
-    const SEmpireCityTable& GetEmpireCityTable() const { return m_empireCityTable; }
-    const SEmpireProvinceTable& GetEmpireProvinceTable() const { return m_empireProvinceTable; }
-    const SEmpireCountryTable& GetEmpireCountryTable() const { return m_empireCountryTable; }
-    const SInvasionPointTable& GetInvasionPointTable() const { return m_invasionPointTable; }
-    const SCountryTable& GetCountryTable() const { return m_countryTable; }
-    const STroopTable& GetTroopTable() const { return m_troopTable; }
-    const STroopLevelTable& GetTroopLevelTable() const { return m_troopLevelTable; }
-    const SLegionPresetTable& GetLegionPresetTable() const { return m_legionPresetTable; }
-    const SGeneralTable& GetGeneralTable() const { return m_generalTable; }
-    const SGeneralLevelTable& GetGeneralLevelTable() const { return m_generalLevelTable; }
-    const SGeneralTitleTable& GetGeneralTitleTable() const { return m_generalTitleTable; }
-    const SGeneralRankTable& GetGeneralRankTable() const { return m_generalRankTable; }
-    const SGeneralLuckTable& GetGeneralLuckTable() const { return m_generalLuckTable; }
-    const SFetterTable& GetFetterTable() const { return m_fetterTable; }
-    const SSkillTable& GetSkillTable() const { return m_skillTable; }
-    const STacticTable& GetTacticTable() const { return m_tacticTable; }
-    const SAttributeTable& GetAttributeTable() const { return m_attributeTable; }
-    const SNameTable& GetNameTable() const { return m_nameTable; }
-    const SItemTable& GetItemTable() const { return m_itemTable; }
-    const SItemBoxTable& GetItemBoxTable() const { return m_itemBoxTable; }
-    const STimeGiveShopItemTable& GetTimeGiveShopItemTable() const { return m_timeGiveShopItemTable; }
-    const SEquipmentTable& GetEquipmentTable() const { return m_equipmentTable; }
-    const SEquipmentTierTable& GetEquipmentTierTable() const { return m_equipmentTierTable; }
-    const SEquipmentTeamTable& GetEquipmentTeamTable() const { return m_equipmentTeamTable; }
-    const SEquipmentInfusionTable& GetEquipmentInfusionTable() const { return m_equipmentInfusionTable; }
-    const SEquipmentRuneTable& GetEquipmentRuneTable() const { return m_equipmentRuneTable; }
-    const SGemstoneTable& GetGemstoneTable() const { return m_gemstoneTable; }
-    const SGemstoneFormulaTable& GetGemstoneFormulaTable() const { return m_gemstoneFormulaTable; }
-    const SStageTable& GetStageTable() const { return m_stageTable; }
-    const SStageGroupTable& GetStageGroupTable() const { return m_stageGroupTable; }
-    const SStageRewardTable& GetStageRewardTable() const { return m_stageRewardTable; }
-    const SChapterTable& GetChapterTable() const { return m_chapterTable; }
-    const SConquestTable& GetConquestTable() const { return m_conquestTable; }
-    const SConquestCountryTable& GetConquestCountryTable() const { return m_conquestCountryTable; }
-    const SConquestScoreRewardTable& GetConquestScoreRewardTable() const {
-        return m_conquestScoreRewardTable;
-    }
-    const SConquestRelationTable& GetConquestRelationTable() const { return m_conquestRelationTable; }
-    const SConquestTradeItemTable& GetConquestTradeItemTable() const { return m_conquestTradeItemTable; }
-    const SConquestTradeRankTable& GetConquestTradeRankTable() const { return m_conquestTradeRankTable; }
-    const SConquestFeatRankTable& GetConquestFeatRankTable() const { return m_conquestFeatRankTable; }
-    const SDominanceGradeTable& GetDominanceGradeTable() const { return m_dominanceGradeTable; }
-    const SDominanceJobTable& GetDominanceJobTable() const { return m_dominanceJobTable; }
-    const SCreditTable& GetCreditTable() const { return m_creditTable; }
-    const SIdeaTable& GetIdeaTable() const { return m_ideaTable; }
-    const SDailyRewardTable& GetDailyRewardTable() const { return m_dailyRewardTable; }
-    const SDailyTaskTable& GetDailyTaskTable() const { return m_dailyTaskTable; }
-    const SAdRewardTable& GetAdRewardTable() const { return m_adRewardTable; }
-    const SLuckyDrawRewardTable& GetLuckyDrawRewardTable() const { return m_luckyDrawRewardTable; }
-    const SPayTable& GetPayTable() const { return m_payTable; }
-    const SPrivilegeTable& GetPrivilegeTable() const { return m_privilegeTable; }
-    const SAchievementTable& GetAchievementTable() const { return m_achievementTable; }
-    const SPvpRewardTable& GetPvpRewardTable() const { return m_pvpRewardTable; }
-    const SRankingTable& GetRankingTable() const { return m_rankingTable; }
-    const SRogueGradeTable& GetRogueGradeTable() const { return m_rogueGradeTable; }
-    const SRogueRelicTable& GetRogueRelicTable() const { return m_rogueRelicTable; }
-    const SRogueShrineTable& GetRogueShrineTable() const { return m_rogueShrineTable; }
-    const SClaimTable& GetClaimTable() const { return m_claimTable; }
-    const SExpeditionTable& GetExpeditionTable() const { return m_expeditionTable; }
-    const SExpeditionBuffTable& GetExpeditionBuffTable() const { return m_expeditionBuffTable; }
-    const SExpeditionEventTable& GetExpeditionEventTable() const { return m_expeditionEventTable; }
-    const SExpeditionStageTable& GetExpeditionStageTable() const { return m_expeditionStageTable; }
-    const SExpeditionHeraldicTable& GetExpeditionHeraldicTable() const { return m_expeditionHeraldicTable; }
-    const SPrincessTable& GetPrincessTable() const { return m_princessTable; }
-    const SBlueprintTable& GetBlueprintTable() const { return m_blueprintTable; }
-    const SCityTaskTable& GetCityTaskTable() const { return m_cityTaskTable; }
-    const SEmpireBuildingTable& GetEmpireBuildingTable() const { return m_empireBuildingTable; }
-    const SEmpireWonderTable& GetEmpireWonderTable() const { return m_empireWonderTable; }
-    const SChallConquestBuffTable& GetChallConquestBuffTable() const { return m_challConquestBuffTable; }
-    const SChallConquestRewardTable& GetChallConquestRewardTable() const {
-        return m_challConquestRewardTable;
-    }
-    const SFamousFamilyChapterTable& GetFamousFamilyChapterTable() const {
-        return m_famousFamilyChapterTable;
-    }
-    const SFamousFamilyNodeTable& GetFamousFamilyNodeTable() const { return m_famousFamilyNodeTable; }
-    const STradeShopItemTable& GetTradeShopItemTable() const { return m_tradeShopItemTable; }
-    const STradeShopItemPercentTable& GetTradeShopItemPercentTable() const {
-        return m_tradeShopItemPercentTable;
-    }
-    const SLimitTimeGetGiftTable& GetLimitTimeGetGiftTable() const { return m_limitTimeGetGiftTable; }
+    const SBuffDisplayTable& GetBuffDisplayTable() const;
+    const SBuffPoolTable& GetBuffPoolTable() const;
+    const SMapTable& GetMapTable() const;
+    const STerrainTable& GetTerrainTable() const;
+    const STerrainTypeTable& GetTerrainTypeTable() const;
+    const SFacilityTable& GetFacilityTable() const;
+    const SCityTable& GetCityTable() const;
+    const SProvinceTable& GetProvinceTable() const;
+    const SEmpireCityTable& GetEmpireCityTable() const;
+    const SEmpireProvinceTable& GetEmpireProvinceTable() const;
+    const SEmpireCountryTable& GetEmpireCountryTable() const;
+    const SInvasionPointTable& GetInvasionPointTable() const;
+    const SCountryTable& GetCountryTable() const;
+    const STroopTable& GetTroopTable() const;
+    const STroopLevelTable& GetTroopLevelTable() const;
+    const SLegionPresetTable& GetLegionPresetTable() const;
+    const SGeneralTable& GetGeneralTable() const;
+    const SGeneralLevelTable& GetGeneralLevelTable() const;
+    const SGeneralTitleTable& GetGeneralTitleTable() const;
+    const SGeneralRankTable& GetGeneralRankTable() const;
+    const SGeneralLuckTable& GetGeneralLuckTable() const;
+    const SFetterTable& GetFetterTable() const;
+    const SSkillTable& GetSkillTable() const;
+    const STacticTable& GetTacticTable() const;
+    const SAttributeTable& GetAttributeTable() const;
+    const SNameTable& GetNameTable() const;
+    const SItemTable& GetItemTable() const;
+    const SItemBoxTable& GetItemBoxTable() const;
+    const STimeGiveShopItemTable& GetTimeGiveShopItemTable() const;
+    const SEquipmentTable& GetEquipmentTable() const;
+    const SEquipmentTierTable& GetEquipmentTierTable() const;
+    const SEquipmentTeamTable& GetEquipmentTeamTable() const;
+    const SEquipmentInfusionTable& GetEquipmentInfusionTable() const;
+    const SEquipmentRuneTable& GetEquipmentRuneTable() const;
+    const SGemstoneTable& GetGemstoneTable() const;
+    const SGemstoneFormulaTable& GetGemstoneFormulaTable() const;
+    const SStageTable& GetStageTable() const;
+    const SStageGroupTable& GetStageGroupTable() const;
+    const SStageRewardTable& GetStageRewardTable() const;
+    const SChapterTable& GetChapterTable() const;
+    const SConquestTable& GetConquestTable() const;
+    const SConquestCountryTable& GetConquestCountryTable() const;
+    const SConquestScoreRewardTable& GetConquestScoreRewardTable() const;
+    const SConquestRelationTable& GetConquestRelationTable() const;
+    const SConquestTradeItemTable& GetConquestTradeItemTable() const;
+    const SConquestTradeRankTable& GetConquestTradeRankTable() const;
+    const SConquestFeatRankTable& GetConquestFeatRankTable() const;
+    const SDominanceGradeTable& GetDominanceGradeTable() const;
+    const SDominanceJobTable& GetDominanceJobTable() const;
+    const SCreditTable& GetCreditTable() const;
+    const SIdeaTable& GetIdeaTable() const;
+    const SDailyRewardTable& GetDailyRewardTable() const;
+    const SDailyTaskTable& GetDailyTaskTable() const;
+    const SAdRewardTable& GetAdRewardTable() const;
+    const SLuckyDrawRewardTable& GetLuckyDrawRewardTable() const;
+    const SPayTable& GetPayTable() const;
+    const SPrivilegeTable& GetPrivilegeTable() const;
+    const SAchievementTable& GetAchievementTable() const;
+    const SPvpRewardTable& GetPvpRewardTable() const;
+    const SRankingTable& GetRankingTable() const;
+    const SRogueGradeTable& GetRogueGradeTable() const;
+    const SRogueRelicTable& GetRogueRelicTable() const;
+    const SRogueShrineTable& GetRogueShrineTable() const;
+    const SClaimTable& GetClaimTable() const;
+    const SExpeditionTable& GetExpeditionTable() const;
+    const SExpeditionBuffTable& GetExpeditionBuffTable() const;
+    const SExpeditionEventTable& GetExpeditionEventTable() const;
+    const SExpeditionStageTable& GetExpeditionStageTable() const;
+    const SExpeditionHeraldicTable& GetExpeditionHeraldicTable() const;
+    const SPrincessTable& GetPrincessTable() const;
+    const SBlueprintTable& GetBlueprintTable() const;
+    const SCityTaskTable& GetCityTaskTable() const;
+    const SEmpireBuildingTable& GetEmpireBuildingTable() const;
+    const SEmpireWonderTable& GetEmpireWonderTable() const;
+    const SChallConquestBuffTable& GetChallConquestBuffTable() const;
+    const SChallConquestRewardTable& GetChallConquestRewardTable() const;
+    const SFamousFamilyChapterTable& GetFamousFamilyChapterTable() const;
+    const SFamousFamilyNodeTable& GetFamousFamilyNodeTable() const;
+    const STradeShopItemTable& GetTradeShopItemTable() const;
+    const STradeShopItemPercentTable& GetTradeShopItemPercentTable() const;
+    const SLimitTimeGetGiftTable& GetLimitTimeGetGiftTable() const;
 
     // ---- Items ----
 
@@ -623,14 +632,10 @@ public:
     const SFamousFamilyNodeSetting* FindFamousFamilyNodeAt(int chapterId, int areaId) const;
     void GetInvasionBuffIds(int score, std::vector<int>& out) const;
     void GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const;
-    std::vector<int> GetGuidanceBatch(int guidanceId) const {
-        return m_guidances.GetGuidanceBatch(guidanceId);
-    }
+    std::vector<int> GetGuidanceBatch(int guidanceId) const;
     // Fills out when given; returns how many passed. An empty predicate passes none.
     int GetSkeletonSettings(std::vector<const SSkeletonSetting*>* out,
-                            const TPredicate<SSkeletonSetting>& predicate) const {
-        return m_skeletons.GetSkeletonSettings(out, predicate);
-    }
+                            const TPredicate<SSkeletonSetting>& predicate) const;
 
     // Reads a plain (not enciphered) file into the message; true when the file could
     // be read, whatever the parse gave.

@@ -8,6 +8,7 @@
 
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -22,17 +23,18 @@ bool CastsSkill(const std::string& func) {
 
 SItemSetting* CDataSystem::MakeItemSetting(int id) {
     if (id <= 0) return nullptr;
-    if (SItemSetting* item = FindRow(m_itemTable.Map, id)) return item;
+    if (SItemSetting* item = FindRow(m_store->itemTable.Map, id)) return item;
     auto row = std::make_unique<SItemSetting>();
     row->Id = id;
     row->Index = id;
-    SItemSetting* item = OwnRow(m_itemTable, std::move(row));
-    m_itemTable.Map[id] = item;
+    SItemSetting* item = OwnRow(m_store->itemTable, std::move(row));
+    m_store->itemTable.Map[id] = item;
     return item;
 }
 
 void CDataSystem::MakeMissingTroopLevels() {
-    std::vector<const STroopLevelSetting*> rows(m_troopLevelTable.List.begin(), m_troopLevelTable.List.end());
+    std::vector<const STroopLevelSetting*> rows(m_store->troopLevelTable.List.begin(),
+                                                m_store->troopLevelTable.List.end());
     std::stable_sort(rows.begin(), rows.end(), [](const STroopLevelSetting* a, const STroopLevelSetting* b) {
         return a->TroopId != b->TroopId ? a->TroopId < b->TroopId : a->Level < b->Level;
     });
@@ -51,14 +53,14 @@ void CDataSystem::MakeMissingTroopLevels() {
             if (hasLevel[level]) continue;
             const int id = WrapAdd(top->Id, level);
             // A made row never takes the Id of a row that is already there.
-            if (m_troopLevelTable.Map.contains(id)) {
+            if (m_store->troopLevelTable.Map.contains(id)) {
                 if (skipped++ == 0) firstTaken = id;
                 continue;
             }
             auto made = std::make_unique<STroopLevelSetting>(*top);
             made->Id = id;
             made->Level = level;
-            InsertRow(m_troopLevelTable, std::move(made));
+            InsertRow(m_store->troopLevelTable, std::move(made));
         }
 #ifndef NDEBUG
         if (skipped > 0) {
@@ -73,17 +75,18 @@ void CDataSystem::MakeMissingTroopLevels() {
 
 void CDataSystem::LinkTables() {
     // Items to equipment and relics.
-    for (const auto& [key, item] : m_itemTable.Map) {
+    for (const auto& [key, item] : m_store->itemTable.Map) {
         if (item->Category == 5) {
-            if (SRogueRelicSetting* relic = FindRow(m_rogueRelicTable.Map, item->Id)) relic->Item = item;
+            if (SRogueRelicSetting* relic = FindRow(m_store->rogueRelicTable.Map, item->Id))
+                relic->Item = item;
         } else if (item->Category == 1) {
-            if (SEquipmentSetting* equipment = FindRow(m_equipmentTable.Map, item->Id))
+            if (SEquipmentSetting* equipment = FindRow(m_store->equipmentTable.Map, item->Id))
                 equipment->Item = item;
         }
     }
 
     // The luck pool; an unknown general id gets an empty item row.
-    for (SGeneralLuckSetting* luck : m_generalLuckTable.List) {
+    for (SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
         if (luck->GeneralId <= 0) continue;
         SItemSetting* item = MakeItemSetting(luck->GeneralId);
         luck->Item = item;
@@ -92,12 +95,12 @@ void CDataSystem::LinkTables() {
 
     // Terrain types: optional facilities accumulate along a chain of levels.
     std::unordered_map<int, std::vector<const STerrainSetting*>> terrainsOfType;
-    for (const STerrainSetting* terrain : m_terrainTable.List)
+    for (const STerrainSetting* terrain : m_store->terrainTable.List)
         terrainsOfType[terrain->TypeId].push_back(terrain);
-    for (STerrainTypeSetting* type : m_terrainTypeTable.List) {
+    for (STerrainTypeSetting* type : m_store->terrainTypeTable.List) {
         std::vector<int>& own = type->OptionalFacilityIds;
         if (!own.empty() && type->Level > 1 && type->Id != INT32_MIN) {
-            const STerrainTypeSetting* previous = FindRow(m_terrainTypeTable.Map, type->Id - 1);
+            const STerrainTypeSetting* previous = FindRow(m_store->terrainTypeTable.Map, type->Id - 1);
             if (previous != nullptr) {
                 for (int facility : previous->OptionalFacilityIds) {
                     if (std::find(own.begin(), own.end(), facility) == own.end()) own.push_back(facility);
@@ -113,9 +116,10 @@ void CDataSystem::LinkTables() {
     }
 
     // Conquest trade items: a later row naming the same predecessor takes the link.
-    for (const SConquestTradeItemSetting* item : m_conquestTradeItemTable.List) {
+    for (const SConquestTradeItemSetting* item : m_store->conquestTradeItemTable.List) {
         if (item->PreviousId <= 0) continue;
-        if (SConquestTradeItemSetting* previous = FindRow(m_conquestTradeItemTable.Map, item->PreviousId)) {
+        if (SConquestTradeItemSetting* previous =
+                FindRow(m_store->conquestTradeItemTable.Map, item->PreviousId)) {
             previous->Next = item;
         }
     }
@@ -123,40 +127,40 @@ void CDataSystem::LinkTables() {
     MakeMissingTroopLevels();
 
     // Skins.
-    for (const SGeneralSetting* general : m_generalTable.List) {
+    for (const SGeneralSetting* general : m_store->generalTable.List) {
         if (general->Type != 2) continue;
-        if (SGeneralSetting* base = FindRow(m_generalTable.Map, general->BaseId))
+        if (SGeneralSetting* base = FindRow(m_store->generalTable.Map, general->BaseId))
             base->SkinIds.insert(general->Id);
     }
 
     // Skills that buffs cast without a Skill row of their own.
-    for (const auto& [id, buff] : m_buffs.GetBuffs()) {
+    for (const auto& [id, buff] : m_store->buffs.GetBuffs()) {
         for (const auto& result : buff->Results) {
             if (!CastsSkill(result->Func)) continue;
             const int skillId = result->FirstArg;
-            if (m_skillTable.Map.contains(skillId)) continue;
+            if (m_store->skillTable.Map.contains(skillId)) continue;
             auto skill = std::make_unique<SSkillSetting>();
             skill->Id = skillId;
             skill->BaseId = skillId;
             skill->MovieId = result->Args.size() >= 2 ? result->Args[1] : result->FirstArg;
             skill->IsActive = true;
             skill->BuffIds = {skillId};
-            InsertRow(m_skillTable, std::move(skill));
+            InsertRow(m_store->skillTable, std::move(skill));
         }
     }
 
     // Generals by skill group, then the equipment up-skills.
     std::map<int, std::set<int>> generalsOfSkillGroup;
-    for (const SGeneralSetting* general : m_generalTable.List) {
+    for (const SGeneralSetting* general : m_store->generalTable.List) {
         for (int skillId : general->SkillIds) {
-            if (const SSkillSetting* skill = FindRow(m_skillTable.Map, skillId)) {
+            if (const SSkillSetting* skill = FindRow(m_store->skillTable.Map, skillId)) {
                 generalsOfSkillGroup[skill->BaseId].insert(general->Id);
             }
         }
     }
-    for (SEquipmentSetting* equipment : m_equipmentTable.List) {
+    for (SEquipmentSetting* equipment : m_store->equipmentTable.List) {
         if (equipment->UpSkillId <= 0) continue;
-        const SSkillSetting* skill = FindRow(m_skillTable.Map, equipment->UpSkillId);
+        const SSkillSetting* skill = FindRow(m_store->skillTable.Map, equipment->UpSkillId);
         if (skill == nullptr) continue;
         const auto generals = generalsOfSkillGroup.find(skill->BaseId);
         if (generals != generalsOfSkillGroup.end()) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 #include "util/StringUtils.h"
 
@@ -51,18 +52,19 @@ const SItemSetting* CDataSystem::GetItemSetting(int id) { return MakeItemSetting
 void CDataSystem::GetItemSettings(std::vector<const SItemSetting*>& out,
                                   const TPredicate<SItemSetting>& predicate) const {
     out.clear();
-    Collect(m_itemTable.Map, out, AcceptAll(predicate));
+    Collect(m_store->itemTable.Map, out, AcceptAll(predicate));
 }
 
 void CDataSystem::GetAllItemSettings(std::vector<const SItemSetting*>& out) const {
     out.clear();
-    Collect(m_itemTable.Map, out, [](const SItemSetting*) { return true; });
+    Collect(m_store->itemTable.Map, out, [](const SItemSetting*) { return true; });
     SortById(out);
 }
 
 void CDataSystem::GetItemsOfBase(std::vector<const SItemSetting*>& out, int baseId) const {
     out.clear();
-    Collect(m_itemTable.Map, out, [baseId](const SItemSetting* item) { return item->BaseId == baseId; });
+    Collect(m_store->itemTable.Map, out,
+            [baseId](const SItemSetting* item) { return item->BaseId == baseId; });
     SortById(out);
 }
 
@@ -70,7 +72,7 @@ void CDataSystem::GetItemsOfBaseInLevels(std::vector<const SItemSetting*>& out, 
                                          int high) const {
     out.clear();
     if (baseId <= 0) return;
-    Collect(m_itemTable.Map, out, [=](const SItemSetting* item) {
+    Collect(m_store->itemTable.Map, out, [=](const SItemSetting* item) {
         return item->BaseId == baseId && low <= item->Level && item->Level <= high;
     });
     SortById(out);
@@ -78,7 +80,7 @@ void CDataSystem::GetItemsOfBaseInLevels(std::vector<const SItemSetting*>& out, 
 
 void CDataSystem::GetItemsOfCategory(std::vector<const SItemSetting*>& out, int category) const {
     out.clear();
-    Collect(m_itemTable.Map, out,
+    Collect(m_store->itemTable.Map, out,
             [category](const SItemSetting* item) { return item->Category == category; });
     SortById(out);
 }
@@ -87,18 +89,18 @@ bool CDataSystem::IsLeveledItem(int id) {
     const SItemSetting* item = GetItemSetting(id);
     if (item == nullptr || item->Id <= 0) return false;
     if (item->NextId > 0) return true;
-    return std::any_of(m_itemTable.Map.begin(), m_itemTable.Map.end(),
+    return std::any_of(m_store->itemTable.Map.begin(), m_store->itemTable.Map.end(),
                        [id](const auto& entry) { return entry.second->NextId == id; });
 }
 
 void CDataSystem::GetItemBoxSettings(std::vector<const SItemBoxSetting*>& out,
                                      const TPredicate<SItemBoxSetting>& predicate) const {
     out.clear();
-    Collect(m_itemBoxTable.List, out, AcceptAll(predicate));
+    Collect(m_store->itemBoxTable.List, out, AcceptAll(predicate));
 }
 
 const STimeGiveShopItemSetting* CDataSystem::FindTimeGiveShopItem(int giveItemId, int costItemId) const {
-    for (const auto& [id, item] : m_timeGiveShopItemTable.Map) {
+    for (const auto& [id, item] : m_store->timeGiveShopItemTable.Map) {
         if (item->GiveItemId == giveItemId && item->CostItemId == costItemId) return item;
     }
     return nullptr;
@@ -106,19 +108,20 @@ const STimeGiveShopItemSetting* CDataSystem::FindTimeGiveShopItem(int giveItemId
 
 void CDataSystem::GetAllTimeGiveShopItems(std::vector<const STimeGiveShopItemSetting*>& out) const {
     out.clear();
-    Collect(m_timeGiveShopItemTable.Map, out, [](const STimeGiveShopItemSetting*) { return true; });
+    Collect(m_store->timeGiveShopItemTable.Map, out, [](const STimeGiveShopItemSetting*) { return true; });
 }
 
 void CDataSystem::GetTradeShopItemsOfPercent(int percentId,
                                              std::vector<const STradeShopItemSetting*>& out) const {
     out.clear();
-    Collect(m_tradeShopItemTable.Map, out,
+    Collect(m_store->tradeShopItemTable.Map, out,
             [percentId](const STradeShopItemSetting* item) { return item->PercentId == percentId; });
 }
 
 void CDataSystem::GetAllTradeShopItemPercents(std::vector<const STradeShopItemPercentSetting*>& out) const {
     out.clear();
-    Collect(m_tradeShopItemPercentTable.Map, out, [](const STradeShopItemPercentSetting*) { return true; });
+    Collect(m_store->tradeShopItemPercentTable.Map, out,
+            [](const STradeShopItemPercentSetting*) { return true; });
 }
 
 // ---- Equipment and gem stones ----
@@ -126,19 +129,19 @@ void CDataSystem::GetAllTradeShopItemPercents(std::vector<const STradeShopItemPe
 void CDataSystem::FindRollTableEntries(int type, int roll,
                                        std::vector<const SEquipmentInfusionSetting*>& out) const {
     out.clear();
-    Collect(m_equipmentInfusionTable.List, out, [=](const SEquipmentInfusionSetting* infusion) {
+    Collect(m_store->equipmentInfusionTable.List, out, [=](const SEquipmentInfusionSetting* infusion) {
         return infusion->Type == type && InRange(infusion->RandRngs, roll);
     });
 }
 
 void CDataSystem::GetAllEquipmentTiers(std::vector<const SEquipmentTierSetting*>& out) const {
     out.clear();
-    Collect(m_equipmentTierTable.List, out, [](const SEquipmentTierSetting*) { return true; });
+    Collect(m_store->equipmentTierTable.List, out, [](const SEquipmentTierSetting*) { return true; });
 }
 
 void CDataSystem::GetTeamEquipments(int teamId, int level, std::vector<const SEquipmentSetting*>& out) const {
     if (teamId <= 0) return;
-    Collect(m_equipmentTable.List, out, [=](const SEquipmentSetting* piece) {
+    Collect(m_store->equipmentTable.List, out, [=](const SEquipmentSetting* piece) {
         return piece->TeamId == teamId && piece->Item != nullptr && piece->Item->Level == level;
     });
     std::sort(out.begin(), out.end(),
@@ -146,22 +149,22 @@ void CDataSystem::GetTeamEquipments(int teamId, int level, std::vector<const SEq
 }
 
 void CDataSystem::GetEquipmentTeamBonuses(int teamId, std::vector<const SEquipmentTeamSetting*>& out) const {
-    const auto team = m_equipmentTeamTable.ByTeamId.find(teamId);
-    if (team == m_equipmentTeamTable.ByTeamId.end()) return;
+    const auto team = m_store->equipmentTeamTable.ByTeamId.find(teamId);
+    if (team == m_store->equipmentTeamTable.ByTeamId.end()) return;
     out.insert(out.end(), team->second.begin(), team->second.end());
 }
 
 void CDataSystem::GetReachedEquipmentTeamBonuses(int teamId, int pieces,
                                                  std::vector<const SEquipmentTeamSetting*>& out) const {
-    const auto team = m_equipmentTeamTable.ByTeamId.find(teamId);
-    if (team == m_equipmentTeamTable.ByTeamId.end()) return;
+    const auto team = m_store->equipmentTeamTable.ByTeamId.find(teamId);
+    if (team == m_store->equipmentTeamTable.ByTeamId.end()) return;
     Collect(team->second, out,
             [pieces](const SEquipmentTeamSetting* bonus) { return bonus->NeedCount <= pieces; });
 }
 
 void CDataSystem::GetTopEquipmentTeamBonuses(std::map<int, const SEquipmentTeamSetting*>& out) const {
     out.clear();
-    for (const SEquipmentTeamSetting* bonus : m_equipmentTeamTable.List) {
+    for (const SEquipmentTeamSetting* bonus : m_store->equipmentTeamTable.List) {
         if (bonus->TeamId <= 0) continue;
         const auto [it, inserted] = out.emplace(bonus->TeamId, bonus);
         if (!inserted && bonus->NeedCount > it->second->NeedCount) it->second = bonus;
@@ -169,7 +172,7 @@ void CDataSystem::GetTopEquipmentTeamBonuses(std::map<int, const SEquipmentTeamS
 }
 
 void CDataSystem::GetEquipmentTeamTabs(std::set<int>& out) const {
-    for (const SEquipmentTeamSetting* bonus : m_equipmentTeamTable.List) out.insert(bonus->TabIndex);
+    for (const SEquipmentTeamSetting* bonus : m_store->equipmentTeamTable.List) out.insert(bonus->TabIndex);
 }
 
 const SGemstoneFormulaSetting* CDataSystem::FindGemstoneFormula(const std::vector<int>& stoneItemIds) {
@@ -178,13 +181,13 @@ const SGemstoneFormulaSetting* CDataSystem::FindGemstoneFormula(const std::vecto
     for (int itemId : stoneItemIds) {
         const SItemSetting* item = GetItemSetting(itemId);
         if (item == nullptr) continue;
-        const SGemstoneSetting* stone = FindRow(m_gemstoneTable.Map, item->Id);
+        const SGemstoneSetting* stone = FindRow(m_store->gemstoneTable.Map, item->Id);
         if (stone == nullptr) continue;
         types.push_back(stone->Type);
         levels.push_back(item->Level);
     }
     std::sort(types.begin(), types.end());
-    for (const SGemstoneFormulaSetting* formula : m_gemstoneFormulaTable.List) {
+    for (const SGemstoneFormulaSetting* formula : m_store->gemstoneFormulaTable.List) {
         if (formula->GemstoneTypes != types) continue;
         const bool levelled = std::all_of(levels.begin(), levels.end(),
                                           [formula](int level) { return level >= formula->NeedLevel; });
@@ -195,14 +198,14 @@ const SGemstoneFormulaSetting* CDataSystem::FindGemstoneFormula(const std::vecto
 
 void CDataSystem::GetAllGemstoneFormulas(std::vector<const SGemstoneFormulaSetting*>& out) const {
     out.clear();
-    Collect(m_gemstoneFormulaTable.List, out, [](const SGemstoneFormulaSetting*) { return true; });
+    Collect(m_store->gemstoneFormulaTable.List, out, [](const SGemstoneFormulaSetting*) { return true; });
 }
 
 // ---- Troops ----
 
 void CDataSystem::BuildTroopLevelIndex() const {
     m_troopLevelIndex.clear();
-    for (const auto& [id, row] : m_troopLevelTable.Map) {
+    for (const auto& [id, row] : m_store->troopLevelTable.Map) {
         STroopLevels& levels = m_troopLevelIndex[row->TroopId];
         if (row->Level >= 0 && row->Level <= kTopTroopLevel && levels.byLevel[row->Level] == nullptr) {
             levels.byLevel[row->Level] = row;
@@ -226,7 +229,7 @@ int CDataSystem::GetTroopSettings(std::vector<const STroopSetting*>* out,
     if (out != nullptr) out->clear();
     if (!predicate) return 0;
     int count = 0;
-    for (const auto& [id, troop] : m_troopTable.Map) {
+    for (const auto& [id, troop] : m_store->troopTable.Map) {
         if (!predicate(troop)) continue;
         ++count;
         if (out != nullptr) out->push_back(troop);
@@ -236,11 +239,11 @@ int CDataSystem::GetTroopSettings(std::vector<const STroopSetting*>* out,
 
 void CDataSystem::GetAllTroopSettings(std::vector<const STroopSetting*>& out) const {
     out.clear();
-    Collect(m_troopTable.Map, out, [](const STroopSetting*) { return true; });
+    Collect(m_store->troopTable.Map, out, [](const STroopSetting*) { return true; });
 }
 
 const STroopSetting* CDataSystem::FindTroopOfStage(int stage) const {
-    for (const auto& [id, troop] : m_troopTable.Map) {
+    for (const auto& [id, troop] : m_store->troopTable.Map) {
         if (troop->Stage == stage) return troop;
     }
     return nullptr;
@@ -250,8 +253,8 @@ const STroopSetting* CDataSystem::FindTroopOfStage(int stage) const {
 
 bool CDataSystem::GetGeneralSkins(int generalId, std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    if (generalId <= 0 || !m_generalTable.Map.contains(generalId)) return false;
-    Collect(m_generalTable.List, out, [generalId](const SGeneralSetting* general) {
+    if (generalId <= 0 || !m_store->generalTable.Map.contains(generalId)) return false;
+    Collect(m_store->generalTable.List, out, [generalId](const SGeneralSetting* general) {
         return general->Type == 2 && general->BaseId == generalId && general->Id != generalId;
     });
     return !out.empty();
@@ -259,20 +262,20 @@ bool CDataSystem::GetGeneralSkins(int generalId, std::vector<const SGeneralSetti
 
 void CDataSystem::GetGeneralForms(int generalId, std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    Collect(m_generalTable.List, out, [generalId](const SGeneralSetting* general) {
+    Collect(m_store->generalTable.List, out, [generalId](const SGeneralSetting* general) {
         return (general->Type == 2 ? general->BaseId : general->Id) == generalId;
     });
 }
 
 void CDataSystem::GetGeneralsOfSource(int sourceType, std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    Collect(m_generalTable.Map, out,
+    Collect(m_store->generalTable.Map, out,
             [sourceType](const SGeneralSetting* general) { return general->SourceType == sourceType; });
 }
 
 void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {
     std::unordered_map<int, int> carriers;
-    for (const auto& [id, general] : m_generalTable.Map) {
+    for (const auto& [id, general] : m_store->generalTable.Map) {
         if (++carriers[general->BaseId] == 2) out.insert(general->BaseId);
     }
 }
@@ -280,7 +283,7 @@ void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {
 int CDataSystem::GetMaxGeneralLevel() const {
     int top = 0;
     bool any = false;
-    for (const auto& [id, level] : m_generalLevelTable.Map) {
+    for (const auto& [id, level] : m_store->generalLevelTable.Map) {
         if (!any || level->Level > top) top = level->Level;
         any = true;
     }
@@ -289,19 +292,19 @@ int CDataSystem::GetMaxGeneralLevel() const {
 
 void CDataSystem::GetAllGeneralLevels(std::vector<const SGeneralLevelSetting*>& out) const {
     out.clear();
-    Collect(m_generalLevelTable.Map, out, [](const SGeneralLevelSetting*) { return true; });
+    Collect(m_store->generalLevelTable.Map, out, [](const SGeneralLevelSetting*) { return true; });
     SortById(out);
 }
 
 void CDataSystem::GetAllGeneralTitles(std::vector<const SGeneralTitleSetting*>& out) const {
     out.clear();
-    Collect(m_generalTitleTable.Map, out, [](const SGeneralTitleSetting*) { return true; });
+    Collect(m_store->generalTitleTable.Map, out, [](const SGeneralTitleSetting*) { return true; });
     SortById(out);
 }
 
 void CDataSystem::GetGeneralRanksOfType(int type, std::vector<const SGeneralRankSetting*>& out) const {
     out.clear();
-    Collect(m_generalRankTable.Map, out,
+    Collect(m_store->generalRankTable.Map, out,
             [type](const SGeneralRankSetting* rank) { return rank->Type == type; });
     std::sort(out.begin(), out.end(),
               [](const SGeneralRankSetting* a, const SGeneralRankSetting* b) { return a->Level < b->Level; });
@@ -309,7 +312,7 @@ void CDataSystem::GetGeneralRanksOfType(int type, std::vector<const SGeneralRank
 
 const SSkillSetting* CDataSystem::GetTopSkillOfGroup(int skillGroup) const {
     const SSkillSetting* top = nullptr;
-    for (const auto& [id, skill] : m_skillTable.Map) {
+    for (const auto& [id, skill] : m_store->skillTable.Map) {
         if (skill->BaseId == skillGroup && (top == nullptr || skill->Level > top->Level)) top = skill;
     }
     return top;
@@ -317,7 +320,7 @@ const SSkillSetting* CDataSystem::GetTopSkillOfGroup(int skillGroup) const {
 
 void CDataSystem::GetFettersOfGeneral(int generalId, std::vector<const SFetterSetting*>& out) const {
     out.clear();
-    for (const auto& [id, fetter] : m_fetterTable.Map) {
+    for (const auto& [id, fetter] : m_store->fetterTable.Map) {
         for (int bound : fetter->GeneralIds) {
             if (bound == generalId) out.push_back(fetter);
         }
@@ -326,20 +329,20 @@ void CDataSystem::GetFettersOfGeneral(int generalId, std::vector<const SFetterSe
 
 void CDataSystem::GetAllFetters(std::vector<const SFetterSetting*>& out) const {
     out.clear();
-    Collect(m_fetterTable.Map, out, [](const SFetterSetting*) { return true; });
+    Collect(m_store->fetterTable.Map, out, [](const SFetterSetting*) { return true; });
 }
 
 void CDataSystem::GetGeneralLuckSettings(std::vector<const SGeneralLuckSetting*>& out,
                                          const TPredicate<SGeneralLuckSetting>& predicate) const {
     out.clear();
-    Collect(m_generalLuckTable.List, out, AcceptAll(predicate));
+    Collect(m_store->generalLuckTable.List, out, AcceptAll(predicate));
 }
 
 void CDataSystem::GetLuckPoolGenerals(int pool, std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    for (const SGeneralLuckSetting* luck : m_generalLuckTable.List) {
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
         if (luck->Pool != pool) continue;
-        if (const SGeneralSetting* general = FindRow(m_generalTable.Map, luck->GeneralId))
+        if (const SGeneralSetting* general = FindRow(m_store->generalTable.Map, luck->GeneralId))
             out.push_back(general);
     }
 }
@@ -347,9 +350,9 @@ void CDataSystem::GetLuckPoolGenerals(int pool, std::vector<const SGeneralSettin
 bool CDataSystem::GetLuckPoolGroups(int pool, std::vector<const SGeneralSetting*>& out) const {
     out.clear();
     int64_t narrowest = std::numeric_limits<int64_t>::max();
-    for (const SGeneralLuckSetting* luck : m_generalLuckTable.List) {
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
         if (luck->Pool != pool || luck->SingleRngs.size() != 2) continue;
-        const SGeneralSetting* general = FindRow(m_generalTable.Map, luck->GeneralId);
+        const SGeneralSetting* general = FindRow(m_store->generalTable.Map, luck->GeneralId);
         if (general == nullptr || general->Quality <= 3) continue;
         const int64_t width = static_cast<int64_t>(luck->SingleRngs[1]) - luck->SingleRngs[0];
         if (width < narrowest) {
@@ -362,14 +365,14 @@ bool CDataSystem::GetLuckPoolGroups(int pool, std::vector<const SGeneralSetting*
 }
 
 const char* CDataSystem::GetLuckUIEffect(int pool, int generalId) const {
-    for (const SGeneralLuckSetting* luck : m_generalLuckTable.List) {
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
         if (luck->Pool == pool && luck->GeneralId == generalId) return luck->UIEffect.c_str();
     }
     return nullptr;
 }
 
 bool CDataSystem::HasLuckUIEffect(int generalId) const {
-    return std::any_of(m_generalLuckTable.List.begin(), m_generalLuckTable.List.end(),
+    return std::any_of(m_store->generalLuckTable.List.begin(), m_store->generalLuckTable.List.end(),
                        [generalId](const SGeneralLuckSetting* luck) {
                            return luck->GeneralId == generalId && !luck->UIEffect.empty();
                        });
@@ -380,7 +383,7 @@ bool CDataSystem::HasLuckUIEffect(int generalId) const {
 void CDataSystem::GetStageSettings(std::vector<const SStageSetting*>& out,
                                    const TPredicate<SStageSetting>& predicate) const {
     out.clear();
-    Collect(m_stageTable.Map, out, AcceptAll(predicate));
+    Collect(m_store->stageTable.Map, out, AcceptAll(predicate));
 }
 
 void CDataSystem::GetChapterStageSettings(std::vector<const SStageSetting*>& out, int chapterId) const {
@@ -389,22 +392,22 @@ void CDataSystem::GetChapterStageSettings(std::vector<const SStageSetting*>& out
 
 void CDataSystem::GetStagesOfChapter(std::vector<const SStageSetting*>& out, int chapterId) const {
     out.clear();
-    Collect(m_stageTable.Map, out,
+    Collect(m_store->stageTable.Map, out,
             [chapterId](const SStageSetting* stage) { return stage->ChapterId == chapterId; });
     SortById(out);
 }
 
 void CDataSystem::GetStagesOfChapterType(std::vector<const SStageSetting*>& out, int chapterType) const {
     out.clear();
-    Collect(m_stageTable.Map, out, [this, chapterType](const SStageSetting* stage) {
-        const SChapterSetting* chapter = FindRow(m_chapterTable.Map, stage->ChapterId);
+    Collect(m_store->stageTable.Map, out, [this, chapterType](const SStageSetting* stage) {
+        const SChapterSetting* chapter = FindRow(m_store->chapterTable.Map, stage->ChapterId);
         return chapter != nullptr && chapter->Type == chapterType;
     });
     SortById(out);
 }
 
 int CDataSystem::GetStageIndex(int stageId) const {
-    const SStageSetting* stage = FindRow(m_stageTable.Map, stageId);
+    const SStageSetting* stage = FindRow(m_store->stageTable.Map, stageId);
     if (stage == nullptr) return 0;
     std::vector<const SStageSetting*> stages;
     GetStagesOfChapter(stages, stage->ChapterId);
@@ -414,7 +417,7 @@ int CDataSystem::GetStageIndex(int stageId) const {
 
 const SStageSetting* CDataSystem::FindArenaSeasonStage(int value) const {
     if (value <= 0) return nullptr;
-    for (const auto& [id, stage] : m_stageTable.Map) {
+    for (const auto& [id, stage] : m_store->stageTable.Map) {
         if (InRange(stage->ArenaSeasonRngs, value)) return stage;
     }
     return nullptr;
@@ -422,7 +425,7 @@ const SStageSetting* CDataSystem::FindArenaSeasonStage(int value) const {
 
 const SStageSetting* CDataSystem::GetStageRewardSummary(int stageId, bool& hasType2, bool& hasType1,
                                                         std::set<int>& itemIds) const {
-    const SStageSetting* stage = FindRow(m_stageTable.Map, stageId);
+    const SStageSetting* stage = FindRow(m_store->stageTable.Map, stageId);
     if (stage == nullptr) return nullptr;
     for (size_t i = 1; i < stage->RewardNums.size(); ++i) {
         const SBag& bag = stage->RewardNums[i];
@@ -436,32 +439,32 @@ const SStageSetting* CDataSystem::GetStageRewardSummary(int stageId, bool& hasTy
 const SStageRewardSetting* CDataSystem::FindStageReward(int code) const {
     const int row = code % 100;
     if (row <= 0) return nullptr;
-    const auto type = m_stageRewardTable.ByType.find(code / 100);
-    if (type == m_stageRewardTable.ByType.end() || static_cast<int>(type->second.size()) < row)
+    const auto type = m_store->stageRewardTable.ByType.find(code / 100);
+    if (type == m_store->stageRewardTable.ByType.end() || static_cast<int>(type->second.size()) < row)
         return nullptr;
     return type->second[row - 1];
 }
 
 void CDataSystem::GetChaptersOfType(std::vector<const SChapterSetting*>& out, int type) const {
-    Collect(m_chapterTable.Map, out,
+    Collect(m_store->chapterTable.Map, out,
             [type](const SChapterSetting* chapter) { return chapter->Type == type; });
     SortById(out);
 }
 
 void CDataSystem::GetChaptersOfTab(int tab, std::vector<const SChapterSetting*>& out) const {
-    Collect(m_chapterTable.Map, out,
+    Collect(m_store->chapterTable.Map, out,
             [tab](const SChapterSetting* chapter) { return chapter->TabIndex == tab; });
     SortById(out);
 }
 
 void CDataSystem::GetChapterTabsOfType(std::set<int>& out, int type) const {
-    for (const auto& [id, chapter] : m_chapterTable.Map) {
+    for (const auto& [id, chapter] : m_store->chapterTable.Map) {
         if (chapter->Type == type) out.insert(chapter->TabIndex);
     }
 }
 
 void CDataSystem::GetChapterIdsAt(std::vector<int>& out, int tab, int type, int difficulty) const {
-    for (const auto& [id, chapter] : m_chapterTable.Map) {
+    for (const auto& [id, chapter] : m_store->chapterTable.Map) {
         if (chapter->Type == type && chapter->TabIndex == tab && chapter->Difficulty == difficulty) {
             out.push_back(chapter->Id);
         }
@@ -487,10 +490,10 @@ const SChapterSetting* CDataSystem::FindCityChapter(int cityId) const {
 }
 
 int CDataSystem::GetChapterIndex(int chapterId) const {
-    const SChapterSetting* chapter = FindRow(m_chapterTable.Map, chapterId);
+    const SChapterSetting* chapter = FindRow(m_store->chapterTable.Map, chapterId);
     if (chapter == nullptr) return 0;
     int before = 0;
-    for (const auto& [id, other] : m_chapterTable.Map) {
+    for (const auto& [id, other] : m_store->chapterTable.Map) {
         if (other->Type == chapter->Type && other->Difficulty == chapter->Difficulty &&
             other->Id < chapter->Id) {
             ++before;
@@ -506,7 +509,7 @@ void CDataSystem::GetPaySettings(int type, std::vector<const SPaySetting*>& out)
     const int64_t now = m_payOfferContext != nullptr ? m_payOfferContext->GetCurrentTime()
                                                      : static_cast<int64_t>(std::time(nullptr));
     const int weekday = DayOfWeek(now);
-    for (const SPaySetting* pay : m_payTable.List) {
+    for (const SPaySetting* pay : m_store->payTable.List) {
         if (type != -1 && pay->Type != type) continue;
         const std::vector<int>& days = pay->DaysOfWeek;
         if (!days.empty() && std::find(days.begin(), days.end(), weekday) == days.end() &&
@@ -533,28 +536,28 @@ void CDataSystem::GetPaySettings(int type, std::vector<const SPaySetting*>& out)
 
 void CDataSystem::GetConquestScoreRewards(int conquestId,
                                           std::vector<const SConquestScoreRewardSetting*>& out) const {
-    Collect(m_conquestScoreRewardTable.List, out, [conquestId](const SConquestScoreRewardSetting* reward) {
-        return reward->ConquestId == conquestId;
-    });
+    Collect(
+        m_store->conquestScoreRewardTable.List, out,
+        [conquestId](const SConquestScoreRewardSetting* reward) { return reward->ConquestId == conquestId; });
 }
 
 void CDataSystem::GetChallConquestRewards(int catalog,
                                           std::vector<const SChallConquestRewardSetting*>& out) const {
     out.clear();
-    Collect(m_challConquestRewardTable.List, out, [catalog](const SChallConquestRewardSetting* reward) {
-        return reward->RewardCatalog == catalog;
-    });
+    Collect(
+        m_store->challConquestRewardTable.List, out,
+        [catalog](const SChallConquestRewardSetting* reward) { return reward->RewardCatalog == catalog; });
 }
 
 void CDataSystem::GetChallConquestBuffsOfConquest(int conquestId,
                                                   std::vector<const SChallConquestBuffSetting*>& out) const {
-    Collect(m_challConquestBuffTable.List, out, [conquestId](const SChallConquestBuffSetting* buff) {
+    Collect(m_store->challConquestBuffTable.List, out, [conquestId](const SChallConquestBuffSetting* buff) {
         return buff->ConquestIds.contains(conquestId);
     });
 }
 
 const SChallConquestBuffSetting* CDataSystem::FindChallConquestBuff(int baseId, int x, int y) const {
-    for (const SChallConquestBuffSetting* buff : m_challConquestBuffTable.List) {
+    for (const SChallConquestBuffSetting* buff : m_store->challConquestBuffTable.List) {
         if (buff->BaseId == baseId && buff->PosA == x && buff->PosB == y) return buff;
     }
     return nullptr;
@@ -562,24 +565,24 @@ const SChallConquestBuffSetting* CDataSystem::FindChallConquestBuff(int baseId, 
 
 const std::vector<SAchievementSetting*>* CDataSystem::FindAchievementLevels(int achievementClass,
                                                                             int type) const {
-    const auto byClass = m_achievementTable.ByClassType.find(achievementClass);
-    if (byClass == m_achievementTable.ByClassType.end()) return nullptr;
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return nullptr;
     const auto byType = byClass->second.find(type);
     return byType == byClass->second.end() ? nullptr : &byType->second;
 }
 
 std::vector<int> CDataSystem::GetAchievementTypes(int achievementClass) const {
     std::vector<int> types;
-    const auto byClass = m_achievementTable.ByClassType.find(achievementClass);
-    if (byClass == m_achievementTable.ByClassType.end()) return types;
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return types;
     for (const auto& [type, rows] : byClass->second) types.push_back(type);
     return types;
 }
 
 std::vector<int> CDataSystem::GetAchievementTypesAtLevel(int achievementClass, int level) const {
     std::vector<int> types;
-    const auto byClass = m_achievementTable.ByClassType.find(achievementClass);
-    if (byClass == m_achievementTable.ByClassType.end()) return types;
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return types;
     for (const auto& [type, rows] : byClass->second) {
         for (const SAchievementSetting* row : rows) {
             if (row->Level == level) types.push_back(row->Type);
@@ -590,22 +593,22 @@ std::vector<int> CDataSystem::GetAchievementTypesAtLevel(int achievementClass, i
 
 void CDataSystem::GetAchievementsOfClass(int achievementClass,
                                          std::vector<const SAchievementSetting*>& out) const {
-    Collect(m_achievementTable.Map, out,
+    Collect(m_store->achievementTable.Map, out,
             [achievementClass](const SAchievementSetting* row) { return row->Class == achievementClass; });
 }
 
 void CDataSystem::GetFamousFamilyChapterIds(int countryId, std::set<int>& out) const {
-    for (const auto& [id, chapter] : m_famousFamilyChapterTable.Map) {
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) {
         if (chapter->CountryId == countryId) out.insert(chapter->Id);
     }
 }
 
 void CDataSystem::GetFamousFamilyCountryIds(std::set<int>& out) const {
-    for (const auto& [id, chapter] : m_famousFamilyChapterTable.Map) out.insert(chapter->CountryId);
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) out.insert(chapter->CountryId);
 }
 
 const SFamousFamilyChapterSetting* CDataSystem::FindFamousFamilyChapterOfCountry(int countryId) const {
-    for (const auto& [id, chapter] : m_famousFamilyChapterTable.Map) {
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) {
         if (chapter->CountryId == countryId) return chapter;
     }
     return nullptr;
@@ -613,29 +616,29 @@ const SFamousFamilyChapterSetting* CDataSystem::FindFamousFamilyChapterOfCountry
 
 void CDataSystem::GetFamousFamilyNodes(int chapterId,
                                        std::vector<const SFamousFamilyNodeSetting*>& out) const {
-    Collect(m_famousFamilyNodeTable.Map, out, [chapterId](const SFamousFamilyNodeSetting* node) {
+    Collect(m_store->famousFamilyNodeTable.Map, out, [chapterId](const SFamousFamilyNodeSetting* node) {
         return node->FamousFamilyChapterId == chapterId;
     });
 }
 
 void CDataSystem::GetFamousFamilyNodesOfCountry(int countryId,
                                                 std::vector<const SFamousFamilyNodeSetting*>& out) const {
-    Collect(m_famousFamilyNodeTable.Map, out, [this, countryId](const SFamousFamilyNodeSetting* node) {
+    Collect(m_store->famousFamilyNodeTable.Map, out, [this, countryId](const SFamousFamilyNodeSetting* node) {
         const SFamousFamilyChapterSetting* chapter =
-            FindRow(m_famousFamilyChapterTable.Map, node->FamousFamilyChapterId);
+            FindRow(m_store->famousFamilyChapterTable.Map, node->FamousFamilyChapterId);
         return chapter != nullptr && chapter->CountryId == countryId;
     });
 }
 
 const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeBefore(int nodeId) const {
-    for (const auto& [id, node] : m_famousFamilyNodeTable.Map) {
+    for (const auto& [id, node] : m_store->famousFamilyNodeTable.Map) {
         if (node->NextNodeId == nodeId) return node;
     }
     return nullptr;
 }
 
 const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeAt(int chapterId, int areaId) const {
-    for (const auto& [id, node] : m_famousFamilyNodeTable.Map) {
+    for (const auto& [id, node] : m_store->famousFamilyNodeTable.Map) {
         if (node->FamousFamilyChapterId == chapterId && node->AreaId == areaId) return node;
     }
     return nullptr;
@@ -643,11 +646,11 @@ const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeAt(int chapterI
 
 void CDataSystem::GetInvasionBuffIds(int score, std::vector<int>& out) const {
     if (score <= 0) return;
-    for (const auto& [id, point] : m_invasionPointTable.Map) {
+    for (const auto& [id, point] : m_store->invasionPointTable.Map) {
         if (point->NeedScore <= score) out.insert(out.end(), point->buffids.begin(), point->buffids.end());
     }
 }
 
 void CDataSystem::GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const {
-    Collect(m_invasionPointTable.Map, out, [](const SInvasionPointSetting*) { return true; });
+    Collect(m_store->invasionPointTable.Map, out, [](const SInvasionPointSetting*) { return true; });
 }

@@ -1,6 +1,7 @@
 // Readers of the conquest, dominance and challenge conquest tables.
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -143,84 +144,87 @@ void CDataSystem::LoadConquestSettings() {
             row.ScoreGrades.push_back(ReadMemberAs<int>(doc, index, member));
     };
     ReadPlainTable<SConquestSetting>(ReadDataFile("json/ConquestSettings.json"), kConquestMembers,
-                                     m_conquestTable, rules);
+                                     m_store->conquestTable, rules);
 }
 
-void CDataSystem::ClearConquestSettings() { m_conquestTable = {}; }
+void CDataSystem::ClearConquestSettings() { m_store->conquestTable = {}; }
 
 void CDataSystem::LoadConquestCountrySettings() {
     ReadPlainTable<SConquestCountrySetting>(ReadDataFile("json/ConquestCountrySettings.json"),
-                                            kConquestCountryMembers, m_conquestCountryTable);
+                                            kConquestCountryMembers, m_store->conquestCountryTable);
 }
 
-void CDataSystem::ClearConquestCountrySettings() { m_conquestCountryTable = {}; }
+void CDataSystem::ClearConquestCountrySettings() { m_store->conquestCountryTable = {}; }
 
 void CDataSystem::LoadConquestScoreRewardSettings() {
     ReadPlainTable<SConquestScoreRewardSetting>(ReadDataFile("json/ConquestScoreRewardSettings.json"),
-                                                kConquestScoreRewardMembers, m_conquestScoreRewardTable);
+                                                kConquestScoreRewardMembers,
+                                                m_store->conquestScoreRewardTable);
 }
 
-void CDataSystem::ClearConquestScoreRewardSettings() { m_conquestScoreRewardTable = {}; }
+void CDataSystem::ClearConquestScoreRewardSettings() { m_store->conquestScoreRewardTable = {}; }
 
 void CDataSystem::LoadConquestRelationSettings() {
     ReadPlainTable<SConquestRelationSetting>(ReadDataFile("json/ConquestRelationSettings.json"),
-                                             kConquestRelationMembers, m_conquestRelationTable);
+                                             kConquestRelationMembers, m_store->conquestRelationTable);
 }
 
-void CDataSystem::ClearConquestRelationSettings() { m_conquestRelationTable = {}; }
+void CDataSystem::ClearConquestRelationSettings() { m_store->conquestRelationTable = {}; }
 
 void CDataSystem::LoadConquestTradeItemSettings() {
     ReadPlainTable<SConquestTradeItemSetting>(ReadDataFile("json/ConquestTradeItemSettings.json"),
-                                              kConquestTradeItemMembers, m_conquestTradeItemTable);
+                                              kConquestTradeItemMembers, m_store->conquestTradeItemTable);
 }
 
-void CDataSystem::ClearConquestTradeItemSettings() { m_conquestTradeItemTable = {}; }
+void CDataSystem::ClearConquestTradeItemSettings() { m_store->conquestTradeItemTable = {}; }
 
 void CDataSystem::LoadConquestTradeRankSettings() {
     ReadPlainTable<SConquestTradeRankSetting>(ReadDataFile("json/ConquestTradeRankSettings.json"),
-                                              kConquestTradeRankMembers, m_conquestTradeRankTable);
+                                              kConquestTradeRankMembers, m_store->conquestTradeRankTable);
 }
 
-void CDataSystem::ClearConquestTradeRankSettings() { m_conquestTradeRankTable = {}; }
+void CDataSystem::ClearConquestTradeRankSettings() { m_store->conquestTradeRankTable = {}; }
 
 void CDataSystem::LoadConquestFeatRankSettings() {
     ReadPlainTable<SConquestFeatRankSetting>(ReadDataFile("json/ConquestFeatRankSettings.json"),
-                                             kConquestFeatRankMembers, m_conquestFeatRankTable);
+                                             kConquestFeatRankMembers, m_store->conquestFeatRankTable);
 }
 
-void CDataSystem::ClearConquestFeatRankSettings() { m_conquestFeatRankTable = {}; }
+void CDataSystem::ClearConquestFeatRankSettings() { m_store->conquestFeatRankTable = {}; }
 
 void CDataSystem::LoadDominanceGradeSettings() {
     ReadPlainTable<SDominanceGradeSetting>(ReadDataFile("json/DominanceGradeSettings.json"),
-                                           kDominanceGradeMembers, m_dominanceGradeTable);
+                                           kDominanceGradeMembers, m_store->dominanceGradeTable);
 }
 
-void CDataSystem::ClearDominanceGradeSettings() { m_dominanceGradeTable = {}; }
+void CDataSystem::ClearDominanceGradeSettings() { m_store->dominanceGradeTable = {}; }
 
 void CDataSystem::LoadDominanceJobSettings() {
     ReadPlainTable<SDominanceJobSetting>(ReadDataFile("json/DominanceJobSettings.json"), kDominanceJobMembers,
-                                         m_dominanceJobTable);
+                                         m_store->dominanceJobTable);
 }
 
-void CDataSystem::ClearDominanceJobSettings() { m_dominanceJobTable = {}; }
+void CDataSystem::ClearDominanceJobSettings() { m_store->dominanceJobTable = {}; }
 
 void CDataSystem::LoadCreditSettings() {
-    ReadPlainTable<SCreditSetting>(ReadDataFile("json/CreditSettings.json"), kCreditMembers, m_creditTable);
+    ReadPlainTable<SCreditSetting>(ReadDataFile("json/CreditSettings.json"), kCreditMembers,
+                                   m_store->creditTable);
 }
 
-void CDataSystem::ClearCreditSettings() { m_creditTable = {}; }
+void CDataSystem::ClearCreditSettings() { m_store->creditTable = {}; }
 
 void CDataSystem::LoadIdeaSettings() {
-    ReadPlainTable<SIdeaSetting>(ReadDataFile("json/IdeaSettings.json"), kIdeaMembers, m_ideaTable);
+    ReadPlainTable<SIdeaSetting>(ReadDataFile("json/IdeaSettings.json"), kIdeaMembers, m_store->ideaTable);
 }
 
-void CDataSystem::ClearIdeaSettings() { m_ideaTable = {}; }
+void CDataSystem::ClearIdeaSettings() { m_store->ideaTable = {}; }
 
 void CDataSystem::LoadClaimSettings() {
-    ReadPlainTable<SClaimSetting>(ReadDataFile("json/ClaimSettings.json"), kClaimMembers, m_claimTable);
+    ReadPlainTable<SClaimSetting>(ReadDataFile("json/ClaimSettings.json"), kClaimMembers,
+                                  m_store->claimTable);
 }
 
-void CDataSystem::ClearClaimSettings() { m_claimTable = {}; }
+void CDataSystem::ClearClaimSettings() { m_store->claimTable = {}; }
 
 void CDataSystem::LoadChallConquestBuffSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SChallConquestBuffSetting& row) {
@@ -234,14 +238,16 @@ void CDataSystem::LoadChallConquestBuffSettings() {
         row.ConquestIds.insert(conquests.begin(), conquests.end());
     };
     ReadPlainTable<SChallConquestBuffSetting>(ReadDataFile("json/ChallConquestBuffSettings.json"),
-                                              kChallConquestBuffMembers, m_challConquestBuffTable, rules);
+                                              kChallConquestBuffMembers, m_store->challConquestBuffTable,
+                                              rules);
 }
 
-void CDataSystem::ClearChallConquestBuffSettings() { m_challConquestBuffTable = {}; }
+void CDataSystem::ClearChallConquestBuffSettings() { m_store->challConquestBuffTable = {}; }
 
 void CDataSystem::LoadChallConquestRewardSettings() {
     ReadPlainTable<SChallConquestRewardSetting>(ReadDataFile("json/ChallConquestRewardSettings.json"),
-                                                kChallConquestRewardMembers, m_challConquestRewardTable);
+                                                kChallConquestRewardMembers,
+                                                m_store->challConquestRewardTable);
 }
 
-void CDataSystem::ClearChallConquestRewardSettings() { m_challConquestRewardTable = {}; }
+void CDataSystem::ClearChallConquestRewardSettings() { m_store->challConquestRewardTable = {}; }

@@ -1,6 +1,7 @@
 // Readers of the empire, famous family and buff display tables.
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -93,34 +94,34 @@ void CDataSystem::LoadPrincessSettings() {
             row.Rewards.emplace_back(rewards[j], rewards[j + 1]);
     };
     ReadPlainTable<SPrincessSetting>(ReadDataFile("json/PrincessSettings.json"), kPrincessMembers,
-                                     m_princessTable, rules);
+                                     m_store->princessTable, rules);
 }
 
-void CDataSystem::ClearPrincessSettings() { m_princessTable = {}; }
+void CDataSystem::ClearPrincessSettings() { m_store->princessTable = {}; }
 
 void CDataSystem::LoadBlueprintSettings() {
     ReadPlainTable<SBlueprintSetting>(ReadDataFile("json/BlueprintSettings.json"), kBlueprintMembers,
-                                      m_blueprintTable);
+                                      m_store->blueprintTable);
 }
 
-void CDataSystem::ClearBlueprintSettings() { m_blueprintTable = {}; }
+void CDataSystem::ClearBlueprintSettings() { m_store->blueprintTable = {}; }
 
 void CDataSystem::LoadCityTaskSettings() {
     ReadPlainTable<SCityTaskSetting>(ReadDataFile("json/CityTaskSettings.json"), kCityTaskMembers,
-                                     m_cityTaskTable);
+                                     m_store->cityTaskTable);
 }
 
-void CDataSystem::ClearCityTaskSettings() { m_cityTaskTable = {}; }
+void CDataSystem::ClearCityTaskSettings() { m_store->cityTaskTable = {}; }
 
 void CDataSystem::LoadEmpireBuildingSettings() {
     auto rules = [](const rapidjson::Document&, int, SEmpireBuildingSetting& row) {
         row.DailySweepCount2 = row.DailySweepCount;
     };
     ReadPlainTable<SEmpireBuildingSetting>(ReadDataFile("json/EmpireBuildingSettings.json"),
-                                           kEmpireBuildingMembers, m_empireBuildingTable, rules);
+                                           kEmpireBuildingMembers, m_store->empireBuildingTable, rules);
 }
 
-void CDataSystem::ClearEmpireBuildingSettings() { m_empireBuildingTable = {}; }
+void CDataSystem::ClearEmpireBuildingSettings() { m_store->empireBuildingTable = {}; }
 
 void CDataSystem::LoadEmpireWonderSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SEmpireWonderSetting& row) {
@@ -131,42 +132,43 @@ void CDataSystem::LoadEmpireWonderSettings() {
         }
     };
     ReadPlainTable<SEmpireWonderSetting>(ReadDataFile("json/EmpireWonderSettings.json"), kEmpireWonderMembers,
-                                         m_empireWonderTable, rules);
+                                         m_store->empireWonderTable, rules);
 }
 
-void CDataSystem::ClearEmpireWonderSettings() { m_empireWonderTable = {}; }
+void CDataSystem::ClearEmpireWonderSettings() { m_store->empireWonderTable = {}; }
 
 void CDataSystem::LoadFamousFamilyChapterSettings() {
     ReadPlainTable<SFamousFamilyChapterSetting>(ReadDataFile("json/FamousFamilyChapterSettings.json"),
-                                                kFamousFamilyChapterMembers, m_famousFamilyChapterTable);
+                                                kFamousFamilyChapterMembers,
+                                                m_store->famousFamilyChapterTable);
 }
 
-void CDataSystem::ClearFamousFamilyChapterSettings() { m_famousFamilyChapterTable = {}; }
+void CDataSystem::ClearFamousFamilyChapterSettings() { m_store->famousFamilyChapterTable = {}; }
 
 void CDataSystem::LoadFamousFamilyNodeSettings() {
     ReadPlainTable<SFamousFamilyNodeSetting>(ReadDataFile("json/FamousFamilyNodeSettings.json"),
-                                             kFamousFamilyNodeMembers, m_famousFamilyNodeTable);
+                                             kFamousFamilyNodeMembers, m_store->famousFamilyNodeTable);
 }
 
-void CDataSystem::ClearFamousFamilyNodeSettings() { m_famousFamilyNodeTable = {}; }
+void CDataSystem::ClearFamousFamilyNodeSettings() { m_store->famousFamilyNodeTable = {}; }
 
 void CDataSystem::LoadBuffDisplaySettings() {
     auto rules = [this](const rapidjson::Document& doc, int index, SBuffDisplaySetting& row) {
         row.Skel = FindSkeletonSetting(JsonGetItemString(doc, index, "Skel", ""));
     };
     ReadPlainTable<SBuffDisplaySetting>(ReadDataFile("json/BuffDisplaySettings.json"), kBuffDisplayMembers,
-                                        m_buffDisplayTable, rules);
+                                        m_store->buffDisplayTable, rules);
 }
 
-void CDataSystem::ClearBuffDisplaySettings() { m_buffDisplayTable = {}; }
+void CDataSystem::ClearBuffDisplaySettings() { m_store->buffDisplayTable = {}; }
 
 void CDataSystem::LoadBuffPoolSettings() {
     // A repeated Id replaces the earlier row, which is freed at once.
     ReadTableText<SBuffPoolSetting>(ReadDataFile("json/BuffPoolSettings.json"), kBuffPoolMembers, SNoRules{},
                                     [this](std::unique_ptr<SBuffPoolSetting> row) {
                                         const int id = row->Id;
-                                        m_buffPoolTable.Map[id] = std::move(row);
+                                        m_store->buffPoolTable.Map[id] = std::move(row);
                                     });
 }
 
-void CDataSystem::ClearBuffPoolSettings() { m_buffPoolTable = {}; }
+void CDataSystem::ClearBuffPoolSettings() { m_store->buffPoolTable = {}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -89,32 +90,32 @@ SExpeditionEventEntry ReadEventEntry(const std::vector<int>& values) {
 
 void CDataSystem::LoadRogueGradeSettings() {
     ReadPlainTable<SRogueGradeSetting>(ReadDataFile("json/RogueGradeSettings.json"), kRogueGradeMembers,
-                                       m_rogueGradeTable);
+                                       m_store->rogueGradeTable);
 }
 
-void CDataSystem::ClearRogueGradeSettings() { m_rogueGradeTable = {}; }
+void CDataSystem::ClearRogueGradeSettings() { m_store->rogueGradeTable = {}; }
 
 void CDataSystem::LoadRogueRelicSettings() {
     ReadPlainTable<SRogueRelicSetting>(ReadDataFile("json/RogueRelicSettings.json"), kRogueRelicMembers,
-                                       m_rogueRelicTable);
-    for (SRogueRelicSetting* relic : m_rogueRelicTable.List) {
-        relic->Base = FindRow(m_rogueRelicTable.Map, relic->BaseId);
-        SRogueRelicSetting* next = FindRow(m_rogueRelicTable.Map, relic->NextId);
+                                       m_store->rogueRelicTable);
+    for (SRogueRelicSetting* relic : m_store->rogueRelicTable.List) {
+        relic->Base = FindRow(m_store->rogueRelicTable.Map, relic->BaseId);
+        SRogueRelicSetting* next = FindRow(m_store->rogueRelicTable.Map, relic->NextId);
         relic->Next = next;
         if (next != nullptr) next->Previous = relic;
     }
 }
 
-void CDataSystem::ClearRogueRelicSettings() { m_rogueRelicTable = {}; }
+void CDataSystem::ClearRogueRelicSettings() { m_store->rogueRelicTable = {}; }
 
 void CDataSystem::LoadRogueShrineSettings() {
     ReadPlainTable<SRogueShrineSetting>(ReadDataFile("json/RogueShrineSettings.json"), kRogueShrineMembers,
-                                        m_rogueShrineTable);
-    auto& list = m_rogueShrineTable.List;
+                                        m_store->rogueShrineTable);
+    auto& list = m_store->rogueShrineTable.List;
     for (size_t i = 0; i + 1 < list.size(); ++i) list[i]->Next = list[i + 1];
 }
 
-void CDataSystem::ClearRogueShrineSettings() { m_rogueShrineTable = {}; }
+void CDataSystem::ClearRogueShrineSettings() { m_store->rogueShrineTable = {}; }
 
 void CDataSystem::LoadExpeditionSettings() {
     auto rules = [this](const rapidjson::Document& doc, int index, SExpeditionSetting& row) {
@@ -127,8 +128,8 @@ void CDataSystem::LoadExpeditionSettings() {
             row.PosB = static_cast<float>(pos[1]);
         }
         // Only the nodes read so far can lead here.
-        const auto city = m_expeditionTable.ByCityId.find(row.CityId);
-        if (city == m_expeditionTable.ByCityId.end()) return;
+        const auto city = m_store->expeditionTable.ByCityId.find(row.CityId);
+        if (city == m_store->expeditionTable.ByCityId.end()) return;
         for (const SExpeditionSetting* earlier : city->second) {
             const bool leadsHere =
                 std::any_of(earlier->NextIds.begin(), earlier->NextIds.end(),
@@ -139,26 +140,26 @@ void CDataSystem::LoadExpeditionSettings() {
     ReadTableText<SExpeditionSetting>(ReadDataFile("json/ExpeditionSettings.json"), kExpeditionMembers, rules,
                                       [this](std::unique_ptr<SExpeditionSetting> row) {
                                           SExpeditionSetting* node =
-                                              InsertRow(m_expeditionTable, std::move(row));
-                                          m_expeditionTable.ByCityId[node->CityId].push_back(node);
+                                              InsertRow(m_store->expeditionTable, std::move(row));
+                                          m_store->expeditionTable.ByCityId[node->CityId].push_back(node);
                                       });
 }
 
-void CDataSystem::ClearExpeditionSettings() { m_expeditionTable = {}; }
+void CDataSystem::ClearExpeditionSettings() { m_store->expeditionTable = {}; }
 
 void CDataSystem::LoadExpeditionBuffSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionBuffSetting& row) {
         row.Only = ReadMemberAs<int>(doc, index, "Only") > 0;
     };
     ReadPlainTable<SExpeditionBuffSetting>(ReadDataFile("json/ExpeditionBuffSettings.json"),
-                                           kExpeditionBuffMembers, m_expeditionBuffTable, rules);
-    std::stable_sort(m_expeditionBuffTable.List.begin(), m_expeditionBuffTable.List.end(),
+                                           kExpeditionBuffMembers, m_store->expeditionBuffTable, rules);
+    std::stable_sort(m_store->expeditionBuffTable.List.begin(), m_store->expeditionBuffTable.List.end(),
                      [](const SExpeditionBuffSetting* a, const SExpeditionBuffSetting* b) {
                          return a->Level != b->Level ? a->Level < b->Level : a->Id < b->Id;
                      });
 }
 
-void CDataSystem::ClearExpeditionBuffSettings() { m_expeditionBuffTable = {}; }
+void CDataSystem::ClearExpeditionBuffSettings() { m_store->expeditionBuffTable = {}; }
 
 void CDataSystem::LoadExpeditionEventSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionEventSetting& row) {
@@ -170,10 +171,10 @@ void CDataSystem::LoadExpeditionEventSettings() {
         }
     };
     ReadPlainTable<SExpeditionEventSetting>(ReadDataFile("json/ExpeditionEventSettings.json"),
-                                            kExpeditionEventMembers, m_expeditionEventTable, rules);
+                                            kExpeditionEventMembers, m_store->expeditionEventTable, rules);
 }
 
-void CDataSystem::ClearExpeditionEventSettings() { m_expeditionEventTable = {}; }
+void CDataSystem::ClearExpeditionEventSettings() { m_store->expeditionEventTable = {}; }
 
 void CDataSystem::LoadExpeditionStageSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionStageSetting& row) {
@@ -181,19 +182,20 @@ void CDataSystem::LoadExpeditionStageSettings() {
         row.CampainId = campaigns.empty() ? 0 : campaigns.front();
     };
     ReadPlainTable<SExpeditionStageSetting>(ReadDataFile("json/ExpeditionStageSettings.json"),
-                                            kExpeditionStageMembers, m_expeditionStageTable, rules);
+                                            kExpeditionStageMembers, m_store->expeditionStageTable, rules);
 }
 
-void CDataSystem::ClearExpeditionStageSettings() { m_expeditionStageTable = {}; }
+void CDataSystem::ClearExpeditionStageSettings() { m_store->expeditionStageTable = {}; }
 
 void CDataSystem::LoadExpeditionHeraldicSettings() {
     // The first row of an Id stays; a later one does not enter the table.
     ReadTableText<SExpeditionHeraldicSetting>(ReadDataFile("json/ExpeditionHeraldicSettings.json"),
                                               kExpeditionHeraldicMembers, SNoRules{},
                                               [this](std::unique_ptr<SExpeditionHeraldicSetting> row) {
-                                                  if (m_expeditionHeraldicTable.Map.contains(row->Id)) return;
-                                                  InsertRow(m_expeditionHeraldicTable, std::move(row));
+                                                  if (m_store->expeditionHeraldicTable.Map.contains(row->Id))
+                                                      return;
+                                                  InsertRow(m_store->expeditionHeraldicTable, std::move(row));
                                               });
 }
 
-void CDataSystem::ClearExpeditionHeraldicSettings() { m_expeditionHeraldicTable = {}; }
+void CDataSystem::ClearExpeditionHeraldicSettings() { m_store->expeditionHeraldicTable = {}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -127,76 +128,77 @@ constexpr TMember<SGemstoneFormulaSetting> kGemstoneFormulaMembers[] = {
 
 void CDataSystem::LoadItemSettings() {
     auto rules = [](const rapidjson::Document&, int, SItemSetting& row) { row.ItemId = row.Id; };
-    ReadPlainTable<SItemSetting>(ReadDataFile("json/ItemSettings.json"), kItemMembers, m_itemTable, rules);
+    ReadPlainTable<SItemSetting>(ReadDataFile("json/ItemSettings.json"), kItemMembers, m_store->itemTable,
+                                 rules);
 }
 
-void CDataSystem::ClearItemSettings() { m_itemTable = {}; }
+void CDataSystem::ClearItemSettings() { m_store->itemTable = {}; }
 
 void CDataSystem::LoadItemBoxSettings() {
     ReadPlainTable<SItemBoxSetting>(ReadDataFile("json/ItemBoxSettings.json"), kItemBoxMembers,
-                                    m_itemBoxTable);
+                                    m_store->itemBoxTable);
 }
 
-void CDataSystem::ClearItemBoxSettings() { m_itemBoxTable = {}; }
+void CDataSystem::ClearItemBoxSettings() { m_store->itemBoxTable = {}; }
 
 void CDataSystem::LoadTimeGiveShopItemSettings() {
-    m_timeGiveShopItemTable = {};
+    m_store->timeGiveShopItemTable = {};
     ReadTableText<STimeGiveShopItemSetting>(
         ReadDataFile("json/TimeGiveShopItemSettings.json"), kTimeGiveShopItemMembers, SNoRules{},
         [this](std::unique_ptr<STimeGiveShopItemSetting> row) {
-            STimeGiveShopItemSetting* item = OwnRow(m_timeGiveShopItemTable, std::move(row));
-            m_timeGiveShopItemTable.ByGiveItemId[item->GiveItemId].push_back(item);
-            m_timeGiveShopItemTable.Map.emplace(item->Id, item);  // the first row of an Id stays
+            STimeGiveShopItemSetting* item = OwnRow(m_store->timeGiveShopItemTable, std::move(row));
+            m_store->timeGiveShopItemTable.ByGiveItemId[item->GiveItemId].push_back(item);
+            m_store->timeGiveShopItemTable.Map.emplace(item->Id, item);  // the first row of an Id stays
         });
 }
 
-void CDataSystem::ClearTimeGiveShopItemSettings() { m_timeGiveShopItemTable = {}; }
+void CDataSystem::ClearTimeGiveShopItemSettings() { m_store->timeGiveShopItemTable = {}; }
 
 void CDataSystem::LoadEquipmentSettings() {
     ReadPlainTable<SEquipmentSetting>(ReadDataFile("json/EquipmentSettings.json"), kEquipmentMembers,
-                                      m_equipmentTable);
+                                      m_store->equipmentTable);
 }
 
-void CDataSystem::ClearEquipmentSettings() { m_equipmentTable = {}; }
+void CDataSystem::ClearEquipmentSettings() { m_store->equipmentTable = {}; }
 
 void CDataSystem::LoadEquipmentTierSettings() {
     ReadPlainTable<SEquipmentTierSetting>(ReadDataFile("json/EquipmentTierSettings.json"),
-                                          kEquipmentTierMembers, m_equipmentTierTable);
+                                          kEquipmentTierMembers, m_store->equipmentTierTable);
 }
 
-void CDataSystem::ClearEquipmentTierSettings() { m_equipmentTierTable = {}; }
+void CDataSystem::ClearEquipmentTierSettings() { m_store->equipmentTierTable = {}; }
 
 void CDataSystem::LoadEquipmentTeamSettings() {
     ReadTableText<SEquipmentTeamSetting>(
         ReadDataFile("json/EquipmentTeamSettings.json"), kEquipmentTeamMembers, SNoRules{},
         [this](std::unique_ptr<SEquipmentTeamSetting> row) {
-            SEquipmentTeamSetting* team = InsertRow(m_equipmentTeamTable, std::move(row));
-            m_equipmentTeamTable.ByTeamId[team->TeamId].push_back(team);
+            SEquipmentTeamSetting* team = InsertRow(m_store->equipmentTeamTable, std::move(row));
+            m_store->equipmentTeamTable.ByTeamId[team->TeamId].push_back(team);
         });
 }
 
-void CDataSystem::ClearEquipmentTeamSettings() { m_equipmentTeamTable = {}; }
+void CDataSystem::ClearEquipmentTeamSettings() { m_store->equipmentTeamTable = {}; }
 
 void CDataSystem::LoadEquipmentInfusionSettings() {
     ReadPlainTable<SEquipmentInfusionSetting>(ReadDataFile("json/EquipmentInfusionSettings.json"),
-                                              kEquipmentInfusionMembers, m_equipmentInfusionTable);
+                                              kEquipmentInfusionMembers, m_store->equipmentInfusionTable);
 }
 
-void CDataSystem::ClearEquipmentInfusionSettings() { m_equipmentInfusionTable = {}; }
+void CDataSystem::ClearEquipmentInfusionSettings() { m_store->equipmentInfusionTable = {}; }
 
 void CDataSystem::LoadEquipmentRuneSettings() {
     ReadPlainTable<SEquipmentRuneSetting>(ReadDataFile("json/EquipmentRuneSettings.json"),
-                                          kEquipmentRuneMembers, m_equipmentRuneTable);
+                                          kEquipmentRuneMembers, m_store->equipmentRuneTable);
 }
 
-void CDataSystem::ClearEquipmentRuneSettings() { m_equipmentRuneTable = {}; }
+void CDataSystem::ClearEquipmentRuneSettings() { m_store->equipmentRuneTable = {}; }
 
 void CDataSystem::LoadGemstoneSettings() {
     ReadPlainTable<SGemstoneSetting>(ReadDataFile("json/GemstoneSettings.json"), kGemstoneMembers,
-                                     m_gemstoneTable);
+                                     m_store->gemstoneTable);
 }
 
-void CDataSystem::ClearGemstoneSettings() { m_gemstoneTable = {}; }
+void CDataSystem::ClearGemstoneSettings() { m_store->gemstoneTable = {}; }
 
 void CDataSystem::LoadGemstoneFormulaSettings() {
     // Sorted so that a formula matches a sorted list of stone types.
@@ -204,7 +206,7 @@ void CDataSystem::LoadGemstoneFormulaSettings() {
         std::sort(row.GemstoneTypes.begin(), row.GemstoneTypes.end());
     };
     ReadPlainTable<SGemstoneFormulaSetting>(ReadDataFile("json/GemstoneFormulaSettings.json"),
-                                            kGemstoneFormulaMembers, m_gemstoneFormulaTable, rules);
+                                            kGemstoneFormulaMembers, m_store->gemstoneFormulaTable, rules);
 }
 
-void CDataSystem::ClearGemstoneFormulaSettings() { m_gemstoneFormulaTable = {}; }
+void CDataSystem::ClearGemstoneFormulaSettings() { m_store->gemstoneFormulaTable = {}; }

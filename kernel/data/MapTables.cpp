@@ -1,6 +1,7 @@
 // Readers of the map, terrain, facility and geography tables.
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 #include "util/StringUtils.h"
 
@@ -156,10 +157,10 @@ constexpr TMember<SCountrySetting> kCountryMembers[] = {
 }  // namespace
 
 void CDataSystem::LoadMapSettings() {
-    ReadPlainTable<SMapSetting>(ReadDataFile("json/MapSettings.json"), kMapMembers, m_mapTable);
+    ReadPlainTable<SMapSetting>(ReadDataFile("json/MapSettings.json"), kMapMembers, m_store->mapTable);
 }
 
-void CDataSystem::ClearMapSettings() { m_mapTable = {}; }
+void CDataSystem::ClearMapSettings() { m_store->mapTable = {}; }
 
 void CDataSystem::LoadTerrainSettings() {
     auto rules = [](const rapidjson::Document&, int, STerrainSetting& row) {
@@ -167,102 +168,104 @@ void CDataSystem::LoadTerrainSettings() {
     };
     ReadTableText<STerrainSetting>(ReadDataFile("json/TerrainSettings.json"), kTerrainMembers, rules,
                                    [this](std::unique_ptr<STerrainSetting> row) {
-                                       STerrainSetting* setting = InsertRow(m_terrainTable, std::move(row));
+                                       STerrainSetting* setting =
+                                           InsertRow(m_store->terrainTable, std::move(row));
                                        if (!setting->Icon.empty())
-                                           m_terrainTable.ByIcon[setting->Icon] = setting;
+                                           m_store->terrainTable.ByIcon[setting->Icon] = setting;
                                    });
     // A parent Id that names no row is skipped.
-    for (const auto& [id, setting] : m_terrainTable.Map) {
+    for (const auto& [id, setting] : m_store->terrainTable.Map) {
         if (setting->ParentId == 0) continue;
-        if (STerrainSetting* parent = FindRow(m_terrainTable.Map, setting->ParentId)) {
+        if (STerrainSetting* parent = FindRow(m_store->terrainTable.Map, setting->ParentId)) {
             parent->ChildIds.push_back(setting->Id);
         }
     }
 }
 
-void CDataSystem::ClearTerrainSettings() { m_terrainTable = {}; }
+void CDataSystem::ClearTerrainSettings() { m_store->terrainTable = {}; }
 
 void CDataSystem::LoadTerrainTypeSettings() {
     ReadPlainTable<STerrainTypeSetting>(ReadDataFile("json/TerrainTypeSettings.json"), kTerrainTypeMembers,
-                                        m_terrainTypeTable);
+                                        m_store->terrainTypeTable);
 }
 
-void CDataSystem::ClearTerrainTypeSettings() { m_terrainTypeTable = {}; }
+void CDataSystem::ClearTerrainTypeSettings() { m_store->terrainTypeTable = {}; }
 
 void CDataSystem::LoadFacilitySettings() {
     auto rules = [](const rapidjson::Document&, int, SFacilitySetting& row) {
         if (row.BuffIdsC.empty()) row.BuffIdsC = row.BuffIds;
     };
     ReadPlainTable<SFacilitySetting>(ReadDataFile("json/FacilitySettings.json"), kFacilityMembers,
-                                     m_facilityTable, rules);
+                                     m_store->facilityTable, rules);
 }
 
-void CDataSystem::ClearFacilitySettings() { m_facilityTable = {}; }
+void CDataSystem::ClearFacilitySettings() { m_store->facilityTable = {}; }
 
 void CDataSystem::LoadCitySettings() {
     // Every parsed file ends with the neutral city 0, which takes the key 0.
-    if (ReadPlainTable<SCitySetting>(ReadDataFile("json/CitySettings.json"), kCityMembers, m_cityTable)) {
-        InsertRow(m_cityTable, std::make_unique<SCitySetting>());
+    if (ReadPlainTable<SCitySetting>(ReadDataFile("json/CitySettings.json"), kCityMembers,
+                                     m_store->cityTable)) {
+        InsertRow(m_store->cityTable, std::make_unique<SCitySetting>());
     }
 }
 
-void CDataSystem::ClearCitySettings() { m_cityTable = {}; }
+void CDataSystem::ClearCitySettings() { m_store->cityTable = {}; }
 
 void CDataSystem::LoadProvinceSettings() {
     ReadPlainTable<SProvinceSetting>(ReadDataFile("json/ProvinceSettings.json"), kProvinceMembers,
-                                     m_provinceTable);
+                                     m_store->provinceTable);
 }
 
-void CDataSystem::ClearProvinceSettings() { m_provinceTable = {}; }
+void CDataSystem::ClearProvinceSettings() { m_store->provinceTable = {}; }
 
 void CDataSystem::LoadEmpireCitySettings() {
     ReadPlainTable<SEmpireCitySetting>(ReadDataFile("json/EmpireCitySettings.json"), kEmpireCityMembers,
-                                       m_empireCityTable);
+                                       m_store->empireCityTable);
 }
 
-void CDataSystem::ClearEmpireCitySettings() { m_empireCityTable = {}; }
+void CDataSystem::ClearEmpireCitySettings() { m_store->empireCityTable = {}; }
 
 void CDataSystem::LoadEmpireProvinceSettings() {
     ReadPlainTable<SEmpireProvinceSetting>(ReadDataFile("json/EmpireProvinceSettings.json"),
-                                           kEmpireProvinceMembers, m_empireProvinceTable);
+                                           kEmpireProvinceMembers, m_store->empireProvinceTable);
     // A city naming no province is left out.
-    for (const SEmpireCitySetting* city : m_empireCityTable.List) {
-        SEmpireProvinceSetting* province = FindRow(m_empireProvinceTable.Map, city->ProvinceId);
+    for (const SEmpireCitySetting* city : m_store->empireCityTable.List) {
+        SEmpireProvinceSetting* province = FindRow(m_store->empireProvinceTable.Map, city->ProvinceId);
         if (province == nullptr) continue;
         province->CityIds.push_back(city->Id);
         if (city->Type == 11) province->HasType11City = true;
     }
 }
 
-void CDataSystem::ClearEmpireProvinceSettings() { m_empireProvinceTable = {}; }
+void CDataSystem::ClearEmpireProvinceSettings() { m_store->empireProvinceTable = {}; }
 
 void CDataSystem::LoadEmpireCountrySettings() {
     // Provinces that the EmpireProvince table lacks are skipped.
     auto rules = [this](const rapidjson::Document& doc, int index, SEmpireCountrySetting& row) {
         row.Color = ParseHexColor(JsonGetItemString(doc, index, "Color", ""), false);
         for (int provinceId : row.ProvinceIds) {
-            SEmpireProvinceSetting* province = FindRow(m_empireProvinceTable.Map, provinceId);
+            SEmpireProvinceSetting* province = FindRow(m_store->empireProvinceTable.Map, provinceId);
             if (province == nullptr) continue;
             province->CountryId = row.Id;
             if (province->HasType11City) row.HasType11City = true;
         }
     };
     ReadPlainTable<SEmpireCountrySetting>(ReadDataFile("json/EmpireCountrySettings.json"),
-                                          kEmpireCountryMembers, m_empireCountryTable, rules);
+                                          kEmpireCountryMembers, m_store->empireCountryTable, rules);
 }
 
-void CDataSystem::ClearEmpireCountrySettings() { m_empireCountryTable = {}; }
+void CDataSystem::ClearEmpireCountrySettings() { m_store->empireCountryTable = {}; }
 
 void CDataSystem::LoadInvasionPointSettings() {
     ReadPlainTable<SInvasionPointSetting>(ReadDataFile("json/InvasionPointSettings.json"),
-                                          kInvasionPointMembers, m_invasionPointTable);
+                                          kInvasionPointMembers, m_store->invasionPointTable);
 }
 
-void CDataSystem::ClearInvasionPointSettings() { m_invasionPointTable = {}; }
+void CDataSystem::ClearInvasionPointSettings() { m_store->invasionPointTable = {}; }
 
 void CDataSystem::LoadCountrySettings() {
     ReadPlainTable<SCountrySetting>(ReadDataFile("json/CountrySettings.json"), kCountryMembers,
-                                    m_countryTable);
+                                    m_store->countryTable);
 }
 
-void CDataSystem::ClearCountrySettings() { m_countryTable = {}; }
+void CDataSystem::ClearCountrySettings() { m_store->countryTable = {}; }

@@ -4,6 +4,7 @@
 
 #include "codec/DataCodec.h"
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -111,47 +112,47 @@ constexpr TMember<SLimitTimeGetGiftSetting> kLimitTimeGetGiftMembers[] = {
 
 void CDataSystem::LoadDailyRewardSettings() {
     ReadPlainTable<SDailyRewardSetting>(ReadDataFile("json/DailyRewardSettings.json"), kDailyRewardMembers,
-                                        m_dailyRewardTable);
+                                        m_store->dailyRewardTable);
 }
 
-void CDataSystem::ClearDailyRewardSettings() { m_dailyRewardTable = {}; }
+void CDataSystem::ClearDailyRewardSettings() { m_store->dailyRewardTable = {}; }
 
 void CDataSystem::LoadDailyTaskSettings() {
     ReadPlainTable<SDailyTaskSetting>(ReadDataFile("json/DailyTaskSettings.json"), kDailyTaskMembers,
-                                      m_dailyTaskTable);
+                                      m_store->dailyTaskTable);
 }
 
-void CDataSystem::ClearDailyTaskSettings() { m_dailyTaskTable = {}; }
+void CDataSystem::ClearDailyTaskSettings() { m_store->dailyTaskTable = {}; }
 
 void CDataSystem::LoadAdRewardSettings() {
     ReadPlainTable<SAdRewardSetting>(ReadDataFile("json/AdRewardSettings.json"), kAdRewardMembers,
-                                     m_adRewardTable);
+                                     m_store->adRewardTable);
 }
 
-void CDataSystem::ClearAdRewardSettings() { m_adRewardTable = {}; }
+void CDataSystem::ClearAdRewardSettings() { m_store->adRewardTable = {}; }
 
 void CDataSystem::LoadLuckyDrawRewardSettings() {
     ReadPlainTable<SLuckyDrawRewardSetting>(ReadDataFile("json/LuckyDrawRewardSettings.json"),
-                                            kLuckyDrawRewardMembers, m_luckyDrawRewardTable);
-    for (SLuckyDrawRewardSetting* reward : m_luckyDrawRewardTable.List) {
-        m_luckyDrawRewardTable.ByType[reward->Type].push_back(reward);
+                                            kLuckyDrawRewardMembers, m_store->luckyDrawRewardTable);
+    for (SLuckyDrawRewardSetting* reward : m_store->luckyDrawRewardTable.List) {
+        m_store->luckyDrawRewardTable.ByType[reward->Type].push_back(reward);
     }
 }
 
-void CDataSystem::ClearLuckyDrawRewardSettings() { m_luckyDrawRewardTable = {}; }
+void CDataSystem::ClearLuckyDrawRewardSettings() { m_store->luckyDrawRewardTable = {}; }
 
 void CDataSystem::LoadPaySettings() {
-    ReadPlainTable<SPaySetting>(ReadDataFile("json/PaySettings.json"), kPayMembers, m_payTable);
+    ReadPlainTable<SPaySetting>(ReadDataFile("json/PaySettings.json"), kPayMembers, m_store->payTable);
 }
 
-void CDataSystem::ClearPaySettings() { m_payTable = {}; }
+void CDataSystem::ClearPaySettings() { m_store->payTable = {}; }
 
 void CDataSystem::LoadPrivilegeSettings() {
     ReadPlainTable<SPrivilegeSetting>(ReadDataFile("json/PrivilegeSettings.json"), kPrivilegeMembers,
-                                      m_privilegeTable);
+                                      m_store->privilegeTable);
 }
 
-void CDataSystem::ClearPrivilegeSettings() { m_privilegeTable = {}; }
+void CDataSystem::ClearPrivilegeSettings() { m_store->privilegeTable = {}; }
 
 void CDataSystem::LoadAchievementSettings() {
     // Class 3 achievements are shown with class 1.
@@ -161,48 +162,51 @@ void CDataSystem::LoadAchievementSettings() {
     ReadTableText<SAchievementSetting>(
         ReadDataFile("json/AchievementSettings.json"), kAchievementMembers, rules,
         [this](std::unique_ptr<SAchievementSetting> row) {
-            SAchievementSetting* achievement = OwnRow(m_achievementTable, std::move(row));
-            m_achievementTable.ByClassType[achievement->Class][achievement->Type].push_back(achievement);
-            m_achievementTable.Map[achievement->Id] = achievement;
+            SAchievementSetting* achievement = OwnRow(m_store->achievementTable, std::move(row));
+            m_store->achievementTable.ByClassType[achievement->Class][achievement->Type].push_back(
+                achievement);
+            m_store->achievementTable.Map[achievement->Id] = achievement;
         });
 }
 
-void CDataSystem::ClearAchievementSettings() { m_achievementTable = {}; }
+void CDataSystem::ClearAchievementSettings() { m_store->achievementTable = {}; }
 
 void CDataSystem::LoadPvpRewardSettings() {
     ReadTableText<SPvpRewardSetting>(ReadDataFile("json/PvpRewardSettings.json"), kPvpRewardMembers,
                                      SNoRules{}, [this](std::unique_ptr<SPvpRewardSetting> row) {
                                          SPvpRewardSetting* reward =
-                                             InsertRow(m_pvpRewardTable, std::move(row));
-                                         m_pvpRewardTable.ByType[reward->Type].push_back(reward);
+                                             InsertRow(m_store->pvpRewardTable, std::move(row));
+                                         m_store->pvpRewardTable.ByType[reward->Type].push_back(reward);
                                      });
 }
 
-void CDataSystem::ClearPvpRewardSettings() { m_pvpRewardTable = {}; }
+void CDataSystem::ClearPvpRewardSettings() { m_store->pvpRewardTable = {}; }
 
 void CDataSystem::LoadRankingSettings() {
     ReadTableText<SRankingSetting>(ReadDataFile("json/RankingSettings.json"), kRankingMembers, SNoRules{},
                                    [this](std::unique_ptr<SRankingSetting> row) {
-                                       SRankingSetting* ranking = InsertRow(m_rankingTable, std::move(row));
-                                       m_rankingTable.ByType[ranking->Type].push_back(ranking);
+                                       SRankingSetting* ranking =
+                                           InsertRow(m_store->rankingTable, std::move(row));
+                                       m_store->rankingTable.ByType[ranking->Type].push_back(ranking);
                                    });
 }
 
-void CDataSystem::ClearRankingSettings() { m_rankingTable = {}; }
+void CDataSystem::ClearRankingSettings() { m_store->rankingTable = {}; }
 
 void CDataSystem::LoadTradeShopItemSettings() {
     ReadPlainTable<STradeShopItemSetting>(ReadDataFile("json/TradeShopItemSettings.json"),
-                                          kTradeShopItemMembers, m_tradeShopItemTable);
+                                          kTradeShopItemMembers, m_store->tradeShopItemTable);
 }
 
-void CDataSystem::ClearTradeShopItemSettings() { m_tradeShopItemTable = {}; }
+void CDataSystem::ClearTradeShopItemSettings() { m_store->tradeShopItemTable = {}; }
 
 void CDataSystem::LoadTradeShopItemPercentSettings() {
     ReadPlainTable<STradeShopItemPercentSetting>(ReadDataFile("json/TradeShopItemPercentSettings.json"),
-                                                 kTradeShopItemPercentMembers, m_tradeShopItemPercentTable);
+                                                 kTradeShopItemPercentMembers,
+                                                 m_store->tradeShopItemPercentTable);
 }
 
-void CDataSystem::ClearTradeShopItemPercentSettings() { m_tradeShopItemPercentTable = {}; }
+void CDataSystem::ClearTradeShopItemPercentSettings() { m_store->tradeShopItemPercentTable = {}; }
 
 void CDataSystem::LoadLimitTimeGetGiftSettings() {
     std::set<int> seenTypes;
@@ -211,7 +215,7 @@ void CDataSystem::LoadLimitTimeGetGiftSettings() {
     };
     ReadPlainTable<SLimitTimeGetGiftSetting>(
         LoadEncryptedDataFile("json/LimitTimeGetGiftSettings.json", nullptr), kLimitTimeGetGiftMembers,
-        m_limitTimeGetGiftTable, rules);
+        m_store->limitTimeGetGiftTable, rules);
 }
 
-void CDataSystem::ClearLimitTimeGetGiftSettings() { m_limitTimeGetGiftTable = {}; }
+void CDataSystem::ClearLimitTimeGetGiftSettings() { m_store->limitTimeGetGiftTable = {}; }

@@ -1,6 +1,7 @@
 // Readers of the stage and chapter tables.
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -85,29 +86,29 @@ void CDataSystem::LoadStageSettings() {
     auto rules = [](const rapidjson::Document&, int, SStageSetting& row) {
         if (row.PreviewFile.empty()) row.PreviewFile = row.BattleFile;
     };
-    ReadPlainTable<SStageSetting>(ReadDataFile("json/StageSettings.json"), kStageMembers, m_stageTable,
+    ReadPlainTable<SStageSetting>(ReadDataFile("json/StageSettings.json"), kStageMembers, m_store->stageTable,
                                   rules);
 }
 
-void CDataSystem::ClearStageSettings() { m_stageTable = {}; }
+void CDataSystem::ClearStageSettings() { m_store->stageTable = {}; }
 
 void CDataSystem::LoadStageGroupSettings() {
     ReadPlainTable<SStageGroupSetting>(ReadDataFile("json/StageGroupSettings.json"), kStageGroupMembers,
-                                       m_stageGroupTable);
+                                       m_store->stageGroupTable);
 }
 
-void CDataSystem::ClearStageGroupSettings() { m_stageGroupTable = {}; }
+void CDataSystem::ClearStageGroupSettings() { m_store->stageGroupTable = {}; }
 
 void CDataSystem::LoadStageRewardSettings() {
     ReadTableText<SStageRewardSetting>(ReadDataFile("json/StageRewardSettings.json"), kStageRewardMembers,
                                        SNoRules{}, [this](std::unique_ptr<SStageRewardSetting> row) {
                                            SStageRewardSetting* reward =
-                                               OwnRow(m_stageRewardTable, std::move(row));
-                                           m_stageRewardTable.ByType[reward->Type].push_back(reward);
+                                               OwnRow(m_store->stageRewardTable, std::move(row));
+                                           m_store->stageRewardTable.ByType[reward->Type].push_back(reward);
                                        });
 }
 
-void CDataSystem::ClearStageRewardSettings() { m_stageRewardTable = {}; }
+void CDataSystem::ClearStageRewardSettings() { m_store->stageRewardTable = {}; }
 
 void CDataSystem::LoadChapterSettings() {
     // Whole groups (item id, count, first value) only: a short last group is ignored.
@@ -118,7 +119,7 @@ void CDataSystem::LoadChapterSettings() {
         }
     };
     ReadPlainTable<SChapterSetting>(ReadDataFile("json/ChapterSettings.json"), kChapterMembers,
-                                    m_chapterTable, rules);
+                                    m_store->chapterTable, rules);
 }
 
-void CDataSystem::ClearChapterSettings() { m_chapterTable = {}; }
+void CDataSystem::ClearChapterSettings() { m_store->chapterTable = {}; }

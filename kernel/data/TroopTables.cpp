@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/CDataSystem.h"
+#include "data/DataStore.h"
 #include "data/TableLoad.h"
 
 namespace {
@@ -211,60 +212,60 @@ void CDataSystem::LoadTroopSettings() {
         row.Skeleton = FindSkeletonSetting(JsonGetItemString(doc, index, "Skeleton", ""));
         row.LayoutArgs = ReadLayoutArgs(ReadMemberAs<std::vector<float>>(doc, index, "LayoutArgs"));
     };
-    ReadPlainTable<STroopSetting>(ReadDataFile("json/TroopSettings.json"), kTroopMembers, m_troopTable,
+    ReadPlainTable<STroopSetting>(ReadDataFile("json/TroopSettings.json"), kTroopMembers, m_store->troopTable,
                                   rules);
 }
 
-void CDataSystem::ClearTroopSettings() { m_troopTable = {}; }
+void CDataSystem::ClearTroopSettings() { m_store->troopTable = {}; }
 
 void CDataSystem::LoadTroopLevelSettings() {
     ReadPlainTable<STroopLevelSetting>(ReadDataFile("json/TroopLevelSettings.json"), kTroopLevelMembers,
-                                       m_troopLevelTable);
+                                       m_store->troopLevelTable);
     InvalidateTroopLevelIndex();
 }
 
 void CDataSystem::ClearTroopLevelSettings() {
-    m_troopLevelTable = {};
+    m_store->troopLevelTable = {};
     InvalidateTroopLevelIndex();
 }
 
 void CDataSystem::LoadLegionPresetSettings() {
     ReadPlainTable<SLegionPresetSetting>(ReadDataFile("json/LegionPresetSettings.json"), kLegionPresetMembers,
-                                         m_legionPresetTable);
+                                         m_store->legionPresetTable);
 }
 
-void CDataSystem::ClearLegionPresetSettings() { m_legionPresetTable = {}; }
+void CDataSystem::ClearLegionPresetSettings() { m_store->legionPresetTable = {}; }
 
 void CDataSystem::LoadGeneralSettings() {
     auto rules = [](const rapidjson::Document&, int, SGeneralSetting& row) {
         if (row.BaseId == 0) row.BaseId = row.Id;
     };
     ReadPlainTable<SGeneralSetting>(ReadDataFile("json/GeneralSettings.json"), kGeneralMembers,
-                                    m_generalTable, rules);
+                                    m_store->generalTable, rules);
 }
 
-void CDataSystem::ClearGeneralSettings() { m_generalTable = {}; }
+void CDataSystem::ClearGeneralSettings() { m_store->generalTable = {}; }
 
 void CDataSystem::LoadGeneralLevelSettings() {
     ReadPlainTable<SGeneralLevelSetting>(ReadDataFile("json/GeneralLevelSettings.json"), kGeneralLevelMembers,
-                                         m_generalLevelTable);
+                                         m_store->generalLevelTable);
 }
 
-void CDataSystem::ClearGeneralLevelSettings() { m_generalLevelTable = {}; }
+void CDataSystem::ClearGeneralLevelSettings() { m_store->generalLevelTable = {}; }
 
 void CDataSystem::LoadGeneralTitleSettings() {
     ReadPlainTable<SGeneralTitleSetting>(ReadDataFile("json/GeneralTitleSettings.json"), kGeneralTitleMembers,
-                                         m_generalTitleTable);
+                                         m_store->generalTitleTable);
 }
 
-void CDataSystem::ClearGeneralTitleSettings() { m_generalTitleTable = {}; }
+void CDataSystem::ClearGeneralTitleSettings() { m_store->generalTitleTable = {}; }
 
 void CDataSystem::LoadGeneralRankSettings() {
     ReadPlainTable<SGeneralRankSetting>(ReadDataFile("json/GeneralRankSettings.json"), kGeneralRankMembers,
-                                        m_generalRankTable);
+                                        m_store->generalRankTable);
 }
 
-void CDataSystem::ClearGeneralRankSettings() { m_generalRankTable = {}; }
+void CDataSystem::ClearGeneralRankSettings() { m_store->generalRankTable = {}; }
 
 void CDataSystem::LoadGeneralLuckSettings() {
     auto rules = [](const rapidjson::Document&, int, SGeneralLuckSetting& row) {
@@ -273,49 +274,51 @@ void CDataSystem::LoadGeneralLuckSettings() {
     ReadTableText<SGeneralLuckSetting>(ReadDataFile("json/GeneralLuckSettings.json"), kGeneralLuckMembers,
                                        rules, [this](std::unique_ptr<SGeneralLuckSetting> row) {
                                            SGeneralLuckSetting* luck =
-                                               OwnRow(m_generalLuckTable, std::move(row));
-                                           m_generalLuckTable.Map[luck->LuckKey] = luck;
-                                           m_generalLuckTable.List.push_back(luck);
+                                               OwnRow(m_store->generalLuckTable, std::move(row));
+                                           m_store->generalLuckTable.Map[luck->LuckKey] = luck;
+                                           m_store->generalLuckTable.List.push_back(luck);
                                        });
     std::stable_sort(
-        m_generalLuckTable.List.begin(), m_generalLuckTable.List.end(),
+        m_store->generalLuckTable.List.begin(), m_store->generalLuckTable.List.end(),
         [](const SGeneralLuckSetting* a, const SGeneralLuckSetting* b) { return a->Pool < b->Pool; });
 }
 
-void CDataSystem::ClearGeneralLuckSettings() { m_generalLuckTable = {}; }
+void CDataSystem::ClearGeneralLuckSettings() { m_store->generalLuckTable = {}; }
 
 void CDataSystem::LoadFetterSettings() {
     // A fetter needs one buff per title level; a row that breaks it is dropped whole.
     ReadTableText<SFetterSetting>(ReadDataFile("json/FetterSettings.json"), kFetterMembers, SNoRules{},
                                   [this](std::unique_ptr<SFetterSetting> row) {
                                       if (row->TitleLvs.size() != row->BuffIds.size()) return;
-                                      InsertRow(m_fetterTable, std::move(row));
+                                      InsertRow(m_store->fetterTable, std::move(row));
                                   });
 }
 
-void CDataSystem::ClearFetterSettings() { m_fetterTable = {}; }
+void CDataSystem::ClearFetterSettings() { m_store->fetterTable = {}; }
 
 void CDataSystem::LoadSkillSettings() {
-    ReadPlainTable<SSkillSetting>(ReadDataFile("json/SkillSettings.json"), kSkillMembers, m_skillTable);
+    ReadPlainTable<SSkillSetting>(ReadDataFile("json/SkillSettings.json"), kSkillMembers,
+                                  m_store->skillTable);
 }
 
-void CDataSystem::ClearSkillSettings() { m_skillTable = {}; }
+void CDataSystem::ClearSkillSettings() { m_store->skillTable = {}; }
 
 void CDataSystem::LoadTacticSettings() {
-    ReadPlainTable<STacticSetting>(ReadDataFile("json/TacticSettings.json"), kTacticMembers, m_tacticTable);
+    ReadPlainTable<STacticSetting>(ReadDataFile("json/TacticSettings.json"), kTacticMembers,
+                                   m_store->tacticTable);
 }
 
-void CDataSystem::ClearTacticSettings() { m_tacticTable = {}; }
+void CDataSystem::ClearTacticSettings() { m_store->tacticTable = {}; }
 
 void CDataSystem::LoadAttributeSettings() {
     ReadPlainTable<SAttributeSetting>(ReadDataFile("json/AttributeSettings.json"), kAttributeMembers,
-                                      m_attributeTable);
+                                      m_store->attributeTable);
 }
 
-void CDataSystem::ClearAttributeSettings() { m_attributeTable = {}; }
+void CDataSystem::ClearAttributeSettings() { m_store->attributeTable = {}; }
 
 void CDataSystem::LoadNameSettings() {
-    ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_nameTable);
+    ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_store->nameTable);
 }
 
-void CDataSystem::ClearNameSettings() { m_nameTable = {}; }
+void CDataSystem::ClearNameSettings() { m_store->nameTable = {}; }

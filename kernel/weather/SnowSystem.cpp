@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "effects/CEffectSystem.h"
 #include "CKernel.h"
-#include "systems/CSoundManager.h"
-#include "ports/IBattleView.h"
-#include "ports/ICameraEntity.h"
 #include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knRenderTexture.h"
+#include "ports/IBattleView.h"
+#include "ports/ICameraEntity.h"
+#include "systems/CSoundManager.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/MapTables.h"
+#include "defs/CBuffDefinitions.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -17,7 +19,6 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -9,7 +11,6 @@
 #include "model/CBattlePatchList.h"
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleTroopInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

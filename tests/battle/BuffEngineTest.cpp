@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "buff/BuffRules.h"
+#include "buff/IBuffGeneral.h"
+#include "data/CDataSystem.h"
+#include "defs/CBuffDefinitions.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "buff/BuffRules.h"
-#include "buff/IBuffGeneral.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "DataPack.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"

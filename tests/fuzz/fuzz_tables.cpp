@@ -15,6 +15,8 @@
 #include "DataPack.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
 #include "file/knFileUtilsLinux.h"
 
 namespace {

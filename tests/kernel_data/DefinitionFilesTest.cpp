@@ -7,6 +7,15 @@
 #include <vector>
 
 #include "TableBundle.h"
+#include "data/EmpireTables.h"
+#include "data/TroopTables.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CIconDefinitions.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CPolyMapDefinitions.h"
+#include "defs/CRiverDefinitions.h"
+#include "defs/CSkeletonDefinitions.h"
+#include "defs/CStrategyDefinitions.h"
 
 namespace {
 

@@ -9,6 +9,18 @@
 
 #include "PackedBundle.h"
 #include "data/CDataSystem.h"
+#include "data/EmpireTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CIconDefinitions.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CPolyMapDefinitions.h"
+#include "defs/CRiverDefinitions.h"
+#include "defs/CSkeletonDefinitions.h"
+#include "defs/CStrategyDefinitions.h"
 
 namespace {
 

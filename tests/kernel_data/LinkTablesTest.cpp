@@ -6,6 +6,12 @@
 #include <vector>
 
 #include "TableBundle.h"
+#include "data/ConquestTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "defs/CBuffDefinitions.h"
 
 namespace {
 

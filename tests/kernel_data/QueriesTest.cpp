@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "TableBundle.h"
+#include "data/EmpireTables.h"
+#include "data/ItemTables.h"
+#include "data/RewardTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
 
 namespace {
 

@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "TableBundle.h"
+#include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/RewardTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
 
 namespace {
 

@@ -8,6 +8,15 @@
 #include <vector>
 
 #include "TableBundle.h"
+#include "data/ConquestTables.h"
+#include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/RewardTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
+#include "defs/SSkeletonSetting.h"
 
 namespace {
 

@@ -1,0 +1,118 @@
+#pragma once
+
+// The data system's own storage: every definition file and settings table, in
+// load order. For the data system's sources only; callers include the domain
+// headers of what they read.
+
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/RewardTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
+#include "defs/CBehaviorTreeDefinitions.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CGuidanceDefinitions.h"
+#include "defs/CIconDefinitions.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CPolyMapDefinitions.h"
+#include "defs/CRiverDefinitions.h"
+#include "defs/CSkeletonDefinitions.h"
+#include "defs/CStrategyDefinitions.h"
+
+struct CDataSystem::SStore {
+    CStrategyDefinitions strategies;
+    CBehaviorTreeDefinitions behaviorTrees;
+    CSkeletonDefinitions skeletons;
+    CGuidanceDefinitions guidances;
+    CIconDefinitions icons;
+    CBuffDefinitions buffs;
+    CMovieDefinitions movies;
+    CRiverDefinitions rivers;
+    CPolyMapDefinitions polyMap;
+
+    SBuffDisplayTable buffDisplayTable;
+    SBuffPoolTable buffPoolTable;
+    SMapTable mapTable;
+    STerrainTable terrainTable;
+    STerrainTypeTable terrainTypeTable;
+    SFacilityTable facilityTable;
+    SCityTable cityTable;
+    SProvinceTable provinceTable;
+    SEmpireCityTable empireCityTable;
+    SEmpireProvinceTable empireProvinceTable;
+    SEmpireCountryTable empireCountryTable;
+    SInvasionPointTable invasionPointTable;
+    SCountryTable countryTable;
+    STroopTable troopTable;
+    STroopLevelTable troopLevelTable;
+    SLegionPresetTable legionPresetTable;
+    SGeneralTable generalTable;
+    SGeneralLevelTable generalLevelTable;
+    SGeneralTitleTable generalTitleTable;
+    SGeneralRankTable generalRankTable;
+    SGeneralLuckTable generalLuckTable;
+    SFetterTable fetterTable;
+    SSkillTable skillTable;
+    STacticTable tacticTable;
+    SAttributeTable attributeTable;
+    SNameTable nameTable;
+    SItemTable itemTable;
+    SItemBoxTable itemBoxTable;
+    STimeGiveShopItemTable timeGiveShopItemTable;
+    SEquipmentTable equipmentTable;
+    SEquipmentTierTable equipmentTierTable;
+    SEquipmentTeamTable equipmentTeamTable;
+    SEquipmentInfusionTable equipmentInfusionTable;
+    SEquipmentRuneTable equipmentRuneTable;
+    SGemstoneTable gemstoneTable;
+    SGemstoneFormulaTable gemstoneFormulaTable;
+    SStageTable stageTable;
+    SStageGroupTable stageGroupTable;
+    SStageRewardTable stageRewardTable;
+    SChapterTable chapterTable;
+    SConquestTable conquestTable;
+    SConquestCountryTable conquestCountryTable;
+    SConquestScoreRewardTable conquestScoreRewardTable;
+    SConquestRelationTable conquestRelationTable;
+    SConquestTradeItemTable conquestTradeItemTable;
+    SConquestTradeRankTable conquestTradeRankTable;
+    SConquestFeatRankTable conquestFeatRankTable;
+    SDominanceGradeTable dominanceGradeTable;
+    SDominanceJobTable dominanceJobTable;
+    SCreditTable creditTable;
+    SIdeaTable ideaTable;
+    SDailyRewardTable dailyRewardTable;
+    SDailyTaskTable dailyTaskTable;
+    SAdRewardTable adRewardTable;
+    SLuckyDrawRewardTable luckyDrawRewardTable;
+    SPayTable payTable;
+    SPrivilegeTable privilegeTable;
+    SAchievementTable achievementTable;
+    SPvpRewardTable pvpRewardTable;
+    SRankingTable rankingTable;
+    SRogueGradeTable rogueGradeTable;
+    SRogueRelicTable rogueRelicTable;
+    SRogueShrineTable rogueShrineTable;
+    SClaimTable claimTable;
+    SExpeditionTable expeditionTable;
+    SExpeditionBuffTable expeditionBuffTable;
+    SExpeditionEventTable expeditionEventTable;
+    SExpeditionStageTable expeditionStageTable;
+    SExpeditionHeraldicTable expeditionHeraldicTable;
+    SPrincessTable princessTable;
+    SBlueprintTable blueprintTable;
+    SCityTaskTable cityTaskTable;
+    SEmpireBuildingTable empireBuildingTable;
+    SEmpireWonderTable empireWonderTable;
+    SChallConquestBuffTable challConquestBuffTable;
+    SChallConquestRewardTable challConquestRewardTable;
+    SFamousFamilyChapterTable famousFamilyChapterTable;
+    SFamousFamilyNodeTable famousFamilyNodeTable;
+    STradeShopItemTable tradeShopItemTable;
+    STradeShopItemPercentTable tradeShopItemPercentTable;
+    SLimitTimeGetGiftTable limitTimeGetGiftTable;
+};
