@@ -147,14 +147,10 @@ void CDataSystem::LoadConquestSettings() {
                                      m_store->conquestTable, rules);
 }
 
-void CDataSystem::ClearConquestSettings() { m_store->conquestTable = {}; }
-
 void CDataSystem::LoadConquestCountrySettings() {
     ReadPlainTable<SConquestCountrySetting>(ReadDataFile("json/ConquestCountrySettings.json"),
                                             kConquestCountryMembers, m_store->conquestCountryTable);
 }
-
-void CDataSystem::ClearConquestCountrySettings() { m_store->conquestCountryTable = {}; }
 
 void CDataSystem::LoadConquestScoreRewardSettings() {
     ReadPlainTable<SConquestScoreRewardSetting>(ReadDataFile("json/ConquestScoreRewardSettings.json"),
@@ -162,69 +158,49 @@ void CDataSystem::LoadConquestScoreRewardSettings() {
                                                 m_store->conquestScoreRewardTable);
 }
 
-void CDataSystem::ClearConquestScoreRewardSettings() { m_store->conquestScoreRewardTable = {}; }
-
 void CDataSystem::LoadConquestRelationSettings() {
     ReadPlainTable<SConquestRelationSetting>(ReadDataFile("json/ConquestRelationSettings.json"),
                                              kConquestRelationMembers, m_store->conquestRelationTable);
 }
-
-void CDataSystem::ClearConquestRelationSettings() { m_store->conquestRelationTable = {}; }
 
 void CDataSystem::LoadConquestTradeItemSettings() {
     ReadPlainTable<SConquestTradeItemSetting>(ReadDataFile("json/ConquestTradeItemSettings.json"),
                                               kConquestTradeItemMembers, m_store->conquestTradeItemTable);
 }
 
-void CDataSystem::ClearConquestTradeItemSettings() { m_store->conquestTradeItemTable = {}; }
-
 void CDataSystem::LoadConquestTradeRankSettings() {
     ReadPlainTable<SConquestTradeRankSetting>(ReadDataFile("json/ConquestTradeRankSettings.json"),
                                               kConquestTradeRankMembers, m_store->conquestTradeRankTable);
 }
-
-void CDataSystem::ClearConquestTradeRankSettings() { m_store->conquestTradeRankTable = {}; }
 
 void CDataSystem::LoadConquestFeatRankSettings() {
     ReadPlainTable<SConquestFeatRankSetting>(ReadDataFile("json/ConquestFeatRankSettings.json"),
                                              kConquestFeatRankMembers, m_store->conquestFeatRankTable);
 }
 
-void CDataSystem::ClearConquestFeatRankSettings() { m_store->conquestFeatRankTable = {}; }
-
 void CDataSystem::LoadDominanceGradeSettings() {
     ReadPlainTable<SDominanceGradeSetting>(ReadDataFile("json/DominanceGradeSettings.json"),
                                            kDominanceGradeMembers, m_store->dominanceGradeTable);
 }
-
-void CDataSystem::ClearDominanceGradeSettings() { m_store->dominanceGradeTable = {}; }
 
 void CDataSystem::LoadDominanceJobSettings() {
     ReadPlainTable<SDominanceJobSetting>(ReadDataFile("json/DominanceJobSettings.json"), kDominanceJobMembers,
                                          m_store->dominanceJobTable);
 }
 
-void CDataSystem::ClearDominanceJobSettings() { m_store->dominanceJobTable = {}; }
-
 void CDataSystem::LoadCreditSettings() {
     ReadPlainTable<SCreditSetting>(ReadDataFile("json/CreditSettings.json"), kCreditMembers,
                                    m_store->creditTable);
 }
 
-void CDataSystem::ClearCreditSettings() { m_store->creditTable = {}; }
-
 void CDataSystem::LoadIdeaSettings() {
     ReadPlainTable<SIdeaSetting>(ReadDataFile("json/IdeaSettings.json"), kIdeaMembers, m_store->ideaTable);
 }
-
-void CDataSystem::ClearIdeaSettings() { m_store->ideaTable = {}; }
 
 void CDataSystem::LoadClaimSettings() {
     ReadPlainTable<SClaimSetting>(ReadDataFile("json/ClaimSettings.json"), kClaimMembers,
                                   m_store->claimTable);
 }
-
-void CDataSystem::ClearClaimSettings() { m_store->claimTable = {}; }
 
 void CDataSystem::LoadChallConquestBuffSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SChallConquestBuffSetting& row) {
@@ -242,12 +218,8 @@ void CDataSystem::LoadChallConquestBuffSettings() {
                                               rules);
 }
 
-void CDataSystem::ClearChallConquestBuffSettings() { m_store->challConquestBuffTable = {}; }
-
 void CDataSystem::LoadChallConquestRewardSettings() {
     ReadPlainTable<SChallConquestRewardSetting>(ReadDataFile("json/ChallConquestRewardSettings.json"),
                                                 kChallConquestRewardMembers,
                                                 m_store->challConquestRewardTable);
 }
-
-void CDataSystem::ClearChallConquestRewardSettings() { m_store->challConquestRewardTable = {}; }

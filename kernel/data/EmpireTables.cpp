@@ -97,21 +97,15 @@ void CDataSystem::LoadPrincessSettings() {
                                      m_store->princessTable, rules);
 }
 
-void CDataSystem::ClearPrincessSettings() { m_store->princessTable = {}; }
-
 void CDataSystem::LoadBlueprintSettings() {
     ReadPlainTable<SBlueprintSetting>(ReadDataFile("json/BlueprintSettings.json"), kBlueprintMembers,
                                       m_store->blueprintTable);
 }
 
-void CDataSystem::ClearBlueprintSettings() { m_store->blueprintTable = {}; }
-
 void CDataSystem::LoadCityTaskSettings() {
     ReadPlainTable<SCityTaskSetting>(ReadDataFile("json/CityTaskSettings.json"), kCityTaskMembers,
                                      m_store->cityTaskTable);
 }
-
-void CDataSystem::ClearCityTaskSettings() { m_store->cityTaskTable = {}; }
 
 void CDataSystem::LoadEmpireBuildingSettings() {
     auto rules = [](const rapidjson::Document&, int, SEmpireBuildingSetting& row) {
@@ -120,8 +114,6 @@ void CDataSystem::LoadEmpireBuildingSettings() {
     ReadPlainTable<SEmpireBuildingSetting>(ReadDataFile("json/EmpireBuildingSettings.json"),
                                            kEmpireBuildingMembers, m_store->empireBuildingTable, rules);
 }
-
-void CDataSystem::ClearEmpireBuildingSettings() { m_store->empireBuildingTable = {}; }
 
 void CDataSystem::LoadEmpireWonderSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SEmpireWonderSetting& row) {
@@ -135,22 +127,16 @@ void CDataSystem::LoadEmpireWonderSettings() {
                                          m_store->empireWonderTable, rules);
 }
 
-void CDataSystem::ClearEmpireWonderSettings() { m_store->empireWonderTable = {}; }
-
 void CDataSystem::LoadFamousFamilyChapterSettings() {
     ReadPlainTable<SFamousFamilyChapterSetting>(ReadDataFile("json/FamousFamilyChapterSettings.json"),
                                                 kFamousFamilyChapterMembers,
                                                 m_store->famousFamilyChapterTable);
 }
 
-void CDataSystem::ClearFamousFamilyChapterSettings() { m_store->famousFamilyChapterTable = {}; }
-
 void CDataSystem::LoadFamousFamilyNodeSettings() {
     ReadPlainTable<SFamousFamilyNodeSetting>(ReadDataFile("json/FamousFamilyNodeSettings.json"),
                                              kFamousFamilyNodeMembers, m_store->famousFamilyNodeTable);
 }
-
-void CDataSystem::ClearFamousFamilyNodeSettings() { m_store->famousFamilyNodeTable = {}; }
 
 void CDataSystem::LoadBuffDisplaySettings() {
     auto rules = [this](const rapidjson::Document& doc, int index, SBuffDisplaySetting& row) {
@@ -160,8 +146,6 @@ void CDataSystem::LoadBuffDisplaySettings() {
                                         m_store->buffDisplayTable, rules);
 }
 
-void CDataSystem::ClearBuffDisplaySettings() { m_store->buffDisplayTable = {}; }
-
 void CDataSystem::LoadBuffPoolSettings() {
     // A repeated Id replaces the earlier row, which is freed at once.
     ReadTableText<SBuffPoolSetting>(ReadDataFile("json/BuffPoolSettings.json"), kBuffPoolMembers, SNoRules{},
@@ -170,5 +154,3 @@ void CDataSystem::LoadBuffPoolSettings() {
                                         m_store->buffPoolTable.Map[id] = std::move(row);
                                     });
 }
-
-void CDataSystem::ClearBuffPoolSettings() { m_store->buffPoolTable = {}; }

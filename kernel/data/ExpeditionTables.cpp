@@ -93,8 +93,6 @@ void CDataSystem::LoadRogueGradeSettings() {
                                        m_store->rogueGradeTable);
 }
 
-void CDataSystem::ClearRogueGradeSettings() { m_store->rogueGradeTable = {}; }
-
 void CDataSystem::LoadRogueRelicSettings() {
     ReadPlainTable<SRogueRelicSetting>(ReadDataFile("json/RogueRelicSettings.json"), kRogueRelicMembers,
                                        m_store->rogueRelicTable);
@@ -106,16 +104,12 @@ void CDataSystem::LoadRogueRelicSettings() {
     }
 }
 
-void CDataSystem::ClearRogueRelicSettings() { m_store->rogueRelicTable = {}; }
-
 void CDataSystem::LoadRogueShrineSettings() {
     ReadPlainTable<SRogueShrineSetting>(ReadDataFile("json/RogueShrineSettings.json"), kRogueShrineMembers,
                                         m_store->rogueShrineTable);
     auto& list = m_store->rogueShrineTable.List;
     for (size_t i = 0; i + 1 < list.size(); ++i) list[i]->Next = list[i + 1];
 }
-
-void CDataSystem::ClearRogueShrineSettings() { m_store->rogueShrineTable = {}; }
 
 void CDataSystem::LoadExpeditionSettings() {
     auto rules = [this](const rapidjson::Document& doc, int index, SExpeditionSetting& row) {
@@ -145,8 +139,6 @@ void CDataSystem::LoadExpeditionSettings() {
                                       });
 }
 
-void CDataSystem::ClearExpeditionSettings() { m_store->expeditionTable = {}; }
-
 void CDataSystem::LoadExpeditionBuffSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionBuffSetting& row) {
         row.Only = ReadMemberAs<int>(doc, index, "Only") > 0;
@@ -158,8 +150,6 @@ void CDataSystem::LoadExpeditionBuffSettings() {
                          return a->Level != b->Level ? a->Level < b->Level : a->Id < b->Id;
                      });
 }
-
-void CDataSystem::ClearExpeditionBuffSettings() { m_store->expeditionBuffTable = {}; }
 
 void CDataSystem::LoadExpeditionEventSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionEventSetting& row) {
@@ -174,8 +164,6 @@ void CDataSystem::LoadExpeditionEventSettings() {
                                             kExpeditionEventMembers, m_store->expeditionEventTable, rules);
 }
 
-void CDataSystem::ClearExpeditionEventSettings() { m_store->expeditionEventTable = {}; }
-
 void CDataSystem::LoadExpeditionStageSettings() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionStageSetting& row) {
         const auto campaigns = ReadMemberAs<std::vector<int>>(doc, index, "CampainId");
@@ -184,8 +172,6 @@ void CDataSystem::LoadExpeditionStageSettings() {
     ReadPlainTable<SExpeditionStageSetting>(ReadDataFile("json/ExpeditionStageSettings.json"),
                                             kExpeditionStageMembers, m_store->expeditionStageTable, rules);
 }
-
-void CDataSystem::ClearExpeditionStageSettings() { m_store->expeditionStageTable = {}; }
 
 void CDataSystem::LoadExpeditionHeraldicSettings() {
     // The first row of an Id stays; a later one does not enter the table.
@@ -197,5 +183,3 @@ void CDataSystem::LoadExpeditionHeraldicSettings() {
                                                   InsertRow(m_store->expeditionHeraldicTable, std::move(row));
                                               });
 }
-
-void CDataSystem::ClearExpeditionHeraldicSettings() { m_store->expeditionHeraldicTable = {}; }

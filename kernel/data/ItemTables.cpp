@@ -132,14 +132,10 @@ void CDataSystem::LoadItemSettings() {
                                  rules);
 }
 
-void CDataSystem::ClearItemSettings() { m_store->itemTable = {}; }
-
 void CDataSystem::LoadItemBoxSettings() {
     ReadPlainTable<SItemBoxSetting>(ReadDataFile("json/ItemBoxSettings.json"), kItemBoxMembers,
                                     m_store->itemBoxTable);
 }
-
-void CDataSystem::ClearItemBoxSettings() { m_store->itemBoxTable = {}; }
 
 void CDataSystem::LoadTimeGiveShopItemSettings() {
     m_store->timeGiveShopItemTable = {};
@@ -152,21 +148,15 @@ void CDataSystem::LoadTimeGiveShopItemSettings() {
         });
 }
 
-void CDataSystem::ClearTimeGiveShopItemSettings() { m_store->timeGiveShopItemTable = {}; }
-
 void CDataSystem::LoadEquipmentSettings() {
     ReadPlainTable<SEquipmentSetting>(ReadDataFile("json/EquipmentSettings.json"), kEquipmentMembers,
                                       m_store->equipmentTable);
 }
 
-void CDataSystem::ClearEquipmentSettings() { m_store->equipmentTable = {}; }
-
 void CDataSystem::LoadEquipmentTierSettings() {
     ReadPlainTable<SEquipmentTierSetting>(ReadDataFile("json/EquipmentTierSettings.json"),
                                           kEquipmentTierMembers, m_store->equipmentTierTable);
 }
-
-void CDataSystem::ClearEquipmentTierSettings() { m_store->equipmentTierTable = {}; }
 
 void CDataSystem::LoadEquipmentTeamSettings() {
     ReadTableText<SEquipmentTeamSetting>(
@@ -177,28 +167,20 @@ void CDataSystem::LoadEquipmentTeamSettings() {
         });
 }
 
-void CDataSystem::ClearEquipmentTeamSettings() { m_store->equipmentTeamTable = {}; }
-
 void CDataSystem::LoadEquipmentInfusionSettings() {
     ReadPlainTable<SEquipmentInfusionSetting>(ReadDataFile("json/EquipmentInfusionSettings.json"),
                                               kEquipmentInfusionMembers, m_store->equipmentInfusionTable);
 }
-
-void CDataSystem::ClearEquipmentInfusionSettings() { m_store->equipmentInfusionTable = {}; }
 
 void CDataSystem::LoadEquipmentRuneSettings() {
     ReadPlainTable<SEquipmentRuneSetting>(ReadDataFile("json/EquipmentRuneSettings.json"),
                                           kEquipmentRuneMembers, m_store->equipmentRuneTable);
 }
 
-void CDataSystem::ClearEquipmentRuneSettings() { m_store->equipmentRuneTable = {}; }
-
 void CDataSystem::LoadGemstoneSettings() {
     ReadPlainTable<SGemstoneSetting>(ReadDataFile("json/GemstoneSettings.json"), kGemstoneMembers,
                                      m_store->gemstoneTable);
 }
-
-void CDataSystem::ClearGemstoneSettings() { m_store->gemstoneTable = {}; }
 
 void CDataSystem::LoadGemstoneFormulaSettings() {
     // Sorted so that a formula matches a sorted list of stone types.
@@ -208,5 +190,3 @@ void CDataSystem::LoadGemstoneFormulaSettings() {
     ReadPlainTable<SGemstoneFormulaSetting>(ReadDataFile("json/GemstoneFormulaSettings.json"),
                                             kGemstoneFormulaMembers, m_store->gemstoneFormulaTable, rules);
 }
-
-void CDataSystem::ClearGemstoneFormulaSettings() { m_store->gemstoneFormulaTable = {}; }

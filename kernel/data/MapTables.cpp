@@ -160,8 +160,6 @@ void CDataSystem::LoadMapSettings() {
     ReadPlainTable<SMapSetting>(ReadDataFile("json/MapSettings.json"), kMapMembers, m_store->mapTable);
 }
 
-void CDataSystem::ClearMapSettings() { m_store->mapTable = {}; }
-
 void CDataSystem::LoadTerrainSettings() {
     auto rules = [](const rapidjson::Document&, int, STerrainSetting& row) {
         if (!(row.Scale > 0.0f)) row.Scale = 1.0f;
@@ -182,14 +180,10 @@ void CDataSystem::LoadTerrainSettings() {
     }
 }
 
-void CDataSystem::ClearTerrainSettings() { m_store->terrainTable = {}; }
-
 void CDataSystem::LoadTerrainTypeSettings() {
     ReadPlainTable<STerrainTypeSetting>(ReadDataFile("json/TerrainTypeSettings.json"), kTerrainTypeMembers,
                                         m_store->terrainTypeTable);
 }
-
-void CDataSystem::ClearTerrainTypeSettings() { m_store->terrainTypeTable = {}; }
 
 void CDataSystem::LoadFacilitySettings() {
     auto rules = [](const rapidjson::Document&, int, SFacilitySetting& row) {
@@ -199,8 +193,6 @@ void CDataSystem::LoadFacilitySettings() {
                                      m_store->facilityTable, rules);
 }
 
-void CDataSystem::ClearFacilitySettings() { m_store->facilityTable = {}; }
-
 void CDataSystem::LoadCitySettings() {
     // Every parsed file ends with the neutral city 0, which takes the key 0.
     if (ReadPlainTable<SCitySetting>(ReadDataFile("json/CitySettings.json"), kCityMembers,
@@ -209,21 +201,15 @@ void CDataSystem::LoadCitySettings() {
     }
 }
 
-void CDataSystem::ClearCitySettings() { m_store->cityTable = {}; }
-
 void CDataSystem::LoadProvinceSettings() {
     ReadPlainTable<SProvinceSetting>(ReadDataFile("json/ProvinceSettings.json"), kProvinceMembers,
                                      m_store->provinceTable);
 }
 
-void CDataSystem::ClearProvinceSettings() { m_store->provinceTable = {}; }
-
 void CDataSystem::LoadEmpireCitySettings() {
     ReadPlainTable<SEmpireCitySetting>(ReadDataFile("json/EmpireCitySettings.json"), kEmpireCityMembers,
                                        m_store->empireCityTable);
 }
-
-void CDataSystem::ClearEmpireCitySettings() { m_store->empireCityTable = {}; }
 
 void CDataSystem::LoadEmpireProvinceSettings() {
     ReadPlainTable<SEmpireProvinceSetting>(ReadDataFile("json/EmpireProvinceSettings.json"),
@@ -236,8 +222,6 @@ void CDataSystem::LoadEmpireProvinceSettings() {
         if (city->Type == 11) province->HasType11City = true;
     }
 }
-
-void CDataSystem::ClearEmpireProvinceSettings() { m_store->empireProvinceTable = {}; }
 
 void CDataSystem::LoadEmpireCountrySettings() {
     // Provinces that the EmpireProvince table lacks are skipped.
@@ -254,18 +238,12 @@ void CDataSystem::LoadEmpireCountrySettings() {
                                           kEmpireCountryMembers, m_store->empireCountryTable, rules);
 }
 
-void CDataSystem::ClearEmpireCountrySettings() { m_store->empireCountryTable = {}; }
-
 void CDataSystem::LoadInvasionPointSettings() {
     ReadPlainTable<SInvasionPointSetting>(ReadDataFile("json/InvasionPointSettings.json"),
                                           kInvasionPointMembers, m_store->invasionPointTable);
 }
 
-void CDataSystem::ClearInvasionPointSettings() { m_store->invasionPointTable = {}; }
-
 void CDataSystem::LoadCountrySettings() {
     ReadPlainTable<SCountrySetting>(ReadDataFile("json/CountrySettings.json"), kCountryMembers,
                                     m_store->countryTable);
 }
-
-void CDataSystem::ClearCountrySettings() { m_store->countryTable = {}; }

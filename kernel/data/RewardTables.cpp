@@ -115,21 +115,15 @@ void CDataSystem::LoadDailyRewardSettings() {
                                         m_store->dailyRewardTable);
 }
 
-void CDataSystem::ClearDailyRewardSettings() { m_store->dailyRewardTable = {}; }
-
 void CDataSystem::LoadDailyTaskSettings() {
     ReadPlainTable<SDailyTaskSetting>(ReadDataFile("json/DailyTaskSettings.json"), kDailyTaskMembers,
                                       m_store->dailyTaskTable);
 }
 
-void CDataSystem::ClearDailyTaskSettings() { m_store->dailyTaskTable = {}; }
-
 void CDataSystem::LoadAdRewardSettings() {
     ReadPlainTable<SAdRewardSetting>(ReadDataFile("json/AdRewardSettings.json"), kAdRewardMembers,
                                      m_store->adRewardTable);
 }
-
-void CDataSystem::ClearAdRewardSettings() { m_store->adRewardTable = {}; }
 
 void CDataSystem::LoadLuckyDrawRewardSettings() {
     ReadPlainTable<SLuckyDrawRewardSetting>(ReadDataFile("json/LuckyDrawRewardSettings.json"),
@@ -139,20 +133,14 @@ void CDataSystem::LoadLuckyDrawRewardSettings() {
     }
 }
 
-void CDataSystem::ClearLuckyDrawRewardSettings() { m_store->luckyDrawRewardTable = {}; }
-
 void CDataSystem::LoadPaySettings() {
     ReadPlainTable<SPaySetting>(ReadDataFile("json/PaySettings.json"), kPayMembers, m_store->payTable);
 }
-
-void CDataSystem::ClearPaySettings() { m_store->payTable = {}; }
 
 void CDataSystem::LoadPrivilegeSettings() {
     ReadPlainTable<SPrivilegeSetting>(ReadDataFile("json/PrivilegeSettings.json"), kPrivilegeMembers,
                                       m_store->privilegeTable);
 }
-
-void CDataSystem::ClearPrivilegeSettings() { m_store->privilegeTable = {}; }
 
 void CDataSystem::LoadAchievementSettings() {
     // Class 3 achievements are shown with class 1.
@@ -169,8 +157,6 @@ void CDataSystem::LoadAchievementSettings() {
         });
 }
 
-void CDataSystem::ClearAchievementSettings() { m_store->achievementTable = {}; }
-
 void CDataSystem::LoadPvpRewardSettings() {
     ReadTableText<SPvpRewardSetting>(ReadDataFile("json/PvpRewardSettings.json"), kPvpRewardMembers,
                                      SNoRules{}, [this](std::unique_ptr<SPvpRewardSetting> row) {
@@ -179,8 +165,6 @@ void CDataSystem::LoadPvpRewardSettings() {
                                          m_store->pvpRewardTable.ByType[reward->Type].push_back(reward);
                                      });
 }
-
-void CDataSystem::ClearPvpRewardSettings() { m_store->pvpRewardTable = {}; }
 
 void CDataSystem::LoadRankingSettings() {
     ReadTableText<SRankingSetting>(ReadDataFile("json/RankingSettings.json"), kRankingMembers, SNoRules{},
@@ -191,22 +175,16 @@ void CDataSystem::LoadRankingSettings() {
                                    });
 }
 
-void CDataSystem::ClearRankingSettings() { m_store->rankingTable = {}; }
-
 void CDataSystem::LoadTradeShopItemSettings() {
     ReadPlainTable<STradeShopItemSetting>(ReadDataFile("json/TradeShopItemSettings.json"),
                                           kTradeShopItemMembers, m_store->tradeShopItemTable);
 }
-
-void CDataSystem::ClearTradeShopItemSettings() { m_store->tradeShopItemTable = {}; }
 
 void CDataSystem::LoadTradeShopItemPercentSettings() {
     ReadPlainTable<STradeShopItemPercentSetting>(ReadDataFile("json/TradeShopItemPercentSettings.json"),
                                                  kTradeShopItemPercentMembers,
                                                  m_store->tradeShopItemPercentTable);
 }
-
-void CDataSystem::ClearTradeShopItemPercentSettings() { m_store->tradeShopItemPercentTable = {}; }
 
 void CDataSystem::LoadLimitTimeGetGiftSettings() {
     std::set<int> seenTypes;
@@ -217,5 +195,3 @@ void CDataSystem::LoadLimitTimeGetGiftSettings() {
         LoadEncryptedDataFile("json/LimitTimeGetGiftSettings.json", nullptr), kLimitTimeGetGiftMembers,
         m_store->limitTimeGetGiftTable, rules);
 }
-
-void CDataSystem::ClearLimitTimeGetGiftSettings() { m_store->limitTimeGetGiftTable = {}; }

@@ -90,14 +90,10 @@ void CDataSystem::LoadStageSettings() {
                                   rules);
 }
 
-void CDataSystem::ClearStageSettings() { m_store->stageTable = {}; }
-
 void CDataSystem::LoadStageGroupSettings() {
     ReadPlainTable<SStageGroupSetting>(ReadDataFile("json/StageGroupSettings.json"), kStageGroupMembers,
                                        m_store->stageGroupTable);
 }
-
-void CDataSystem::ClearStageGroupSettings() { m_store->stageGroupTable = {}; }
 
 void CDataSystem::LoadStageRewardSettings() {
     ReadTableText<SStageRewardSetting>(ReadDataFile("json/StageRewardSettings.json"), kStageRewardMembers,
@@ -107,8 +103,6 @@ void CDataSystem::LoadStageRewardSettings() {
                                            m_store->stageRewardTable.ByType[reward->Type].push_back(reward);
                                        });
 }
-
-void CDataSystem::ClearStageRewardSettings() { m_store->stageRewardTable = {}; }
 
 void CDataSystem::LoadChapterSettings() {
     // Whole groups (item id, count, first value) only: a short last group is ignored.
@@ -121,5 +115,3 @@ void CDataSystem::LoadChapterSettings() {
     ReadPlainTable<SChapterSetting>(ReadDataFile("json/ChapterSettings.json"), kChapterMembers,
                                     m_store->chapterTable, rules);
 }
-
-void CDataSystem::ClearChapterSettings() { m_store->chapterTable = {}; }

@@ -216,16 +216,9 @@ void CDataSystem::LoadTroopSettings() {
                                   rules);
 }
 
-void CDataSystem::ClearTroopSettings() { m_store->troopTable = {}; }
-
 void CDataSystem::LoadTroopLevelSettings() {
     ReadPlainTable<STroopLevelSetting>(ReadDataFile("json/TroopLevelSettings.json"), kTroopLevelMembers,
                                        m_store->troopLevelTable);
-    InvalidateTroopLevelIndex();
-}
-
-void CDataSystem::ClearTroopLevelSettings() {
-    m_store->troopLevelTable = {};
     InvalidateTroopLevelIndex();
 }
 
@@ -233,8 +226,6 @@ void CDataSystem::LoadLegionPresetSettings() {
     ReadPlainTable<SLegionPresetSetting>(ReadDataFile("json/LegionPresetSettings.json"), kLegionPresetMembers,
                                          m_store->legionPresetTable);
 }
-
-void CDataSystem::ClearLegionPresetSettings() { m_store->legionPresetTable = {}; }
 
 void CDataSystem::LoadGeneralSettings() {
     auto rules = [](const rapidjson::Document&, int, SGeneralSetting& row) {
@@ -244,28 +235,20 @@ void CDataSystem::LoadGeneralSettings() {
                                     m_store->generalTable, rules);
 }
 
-void CDataSystem::ClearGeneralSettings() { m_store->generalTable = {}; }
-
 void CDataSystem::LoadGeneralLevelSettings() {
     ReadPlainTable<SGeneralLevelSetting>(ReadDataFile("json/GeneralLevelSettings.json"), kGeneralLevelMembers,
                                          m_store->generalLevelTable);
 }
-
-void CDataSystem::ClearGeneralLevelSettings() { m_store->generalLevelTable = {}; }
 
 void CDataSystem::LoadGeneralTitleSettings() {
     ReadPlainTable<SGeneralTitleSetting>(ReadDataFile("json/GeneralTitleSettings.json"), kGeneralTitleMembers,
                                          m_store->generalTitleTable);
 }
 
-void CDataSystem::ClearGeneralTitleSettings() { m_store->generalTitleTable = {}; }
-
 void CDataSystem::LoadGeneralRankSettings() {
     ReadPlainTable<SGeneralRankSetting>(ReadDataFile("json/GeneralRankSettings.json"), kGeneralRankMembers,
                                         m_store->generalRankTable);
 }
-
-void CDataSystem::ClearGeneralRankSettings() { m_store->generalRankTable = {}; }
 
 void CDataSystem::LoadGeneralLuckSettings() {
     auto rules = [](const rapidjson::Document&, int, SGeneralLuckSetting& row) {
@@ -283,8 +266,6 @@ void CDataSystem::LoadGeneralLuckSettings() {
         [](const SGeneralLuckSetting* a, const SGeneralLuckSetting* b) { return a->Pool < b->Pool; });
 }
 
-void CDataSystem::ClearGeneralLuckSettings() { m_store->generalLuckTable = {}; }
-
 void CDataSystem::LoadFetterSettings() {
     // A fetter needs one buff per title level; a row that breaks it is dropped whole.
     ReadTableText<SFetterSetting>(ReadDataFile("json/FetterSettings.json"), kFetterMembers, SNoRules{},
@@ -294,31 +275,21 @@ void CDataSystem::LoadFetterSettings() {
                                   });
 }
 
-void CDataSystem::ClearFetterSettings() { m_store->fetterTable = {}; }
-
 void CDataSystem::LoadSkillSettings() {
     ReadPlainTable<SSkillSetting>(ReadDataFile("json/SkillSettings.json"), kSkillMembers,
                                   m_store->skillTable);
 }
-
-void CDataSystem::ClearSkillSettings() { m_store->skillTable = {}; }
 
 void CDataSystem::LoadTacticSettings() {
     ReadPlainTable<STacticSetting>(ReadDataFile("json/TacticSettings.json"), kTacticMembers,
                                    m_store->tacticTable);
 }
 
-void CDataSystem::ClearTacticSettings() { m_store->tacticTable = {}; }
-
 void CDataSystem::LoadAttributeSettings() {
     ReadPlainTable<SAttributeSetting>(ReadDataFile("json/AttributeSettings.json"), kAttributeMembers,
                                       m_store->attributeTable);
 }
 
-void CDataSystem::ClearAttributeSettings() { m_store->attributeTable = {}; }
-
 void CDataSystem::LoadNameSettings() {
     ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_store->nameTable);
 }
-
-void CDataSystem::ClearNameSettings() { m_store->nameTable = {}; }

@@ -116,6 +116,15 @@ TEST_F(QueriesTest, GetTroopSettingIndexGivesTheScansAnswers) {
     }
 }
 
+// The index points into the rows: a release must drop it with them.
+TEST_F(QueriesTest, GetTroopSettingAfterAReleaseFindsNothing) {
+    Load("TroopLevel", R"([{"Id": 100, "TroopId": 1, "Level": 0}, {"Id": 101, "TroopId": 1, "Level": 1}])");
+    ASSERT_NE(m_data.GetTroopSetting(1, 1), nullptr);
+    m_data.Exit(nullptr);
+    EXPECT_EQ(m_data.GetTroopSetting(1, 1), nullptr);
+    EXPECT_EQ(m_data.GetTroopSetting(1, 0), nullptr);
+}
+
 TEST_F(QueriesTest, StageRewardLookups) {
     Load("StageReward",
          R"([{"Id": 1, "Type": 3}, {"Id": 2, "Type": 3}, {"Id": 3, "Type": 1}, {"Id": 4, "Type": 3},
