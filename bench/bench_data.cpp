@@ -2,19 +2,15 @@
 // generated set of about 5 MB, each against the bare cost of the same files
 // (read, decipher, digest and RapidJSON parse); and GetTroopSetting per call.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "DataPack.h"
+#include "SealedBundle.h"
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "data/CDataSystem.h"
@@ -24,34 +20,19 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kGeneratedRows = 1000;
 
 // A bundle folder of sealed tables made for the run.
 class CGeneratedBundle {
-    fs::path m_root;
+    CSealedBundle m_bundle{"mf_bench_data"};
 
 public:
     size_t bytes = 0;
 
-    CGeneratedBundle() {
-        char pattern[] = "/tmp/mf_bench_data_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        m_root = pattern;
-        fs::create_directories(m_root / "res/data");
-    }
-    ~CGeneratedBundle() {
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
-
-    std::string Root() const { return m_root.string(); }
+    std::string Root() const { return m_bundle.GetRoot().string(); }
 
     void Write(const std::string& table, const std::string& json) {
-        const std::vector<unsigned char> sealed = datapack::Seal({json.begin(), json.end()});
-        std::ofstream(m_root / "res/data" / (table + "Settings.json"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+        m_bundle.WriteTable(table, json);
         bytes += json.size();
     }
 };
