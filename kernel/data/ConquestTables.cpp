@@ -1,8 +1,9 @@
-// Readers of the conquest, dominance and challenge conquest tables.
+// Readers and lookups of the conquest, dominance and challenge conquest tables.
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 
 namespace {
 
@@ -222,4 +223,35 @@ void CDataSystem::LoadChallConquestRewardSettings() {
     ReadPlainTable<SChallConquestRewardSetting>(ReadDataFile("json/ChallConquestRewardSettings.json"),
                                                 kChallConquestRewardMembers,
                                                 m_store->challConquestRewardTable);
+}
+
+// ---- Lookups ----
+
+void CDataSystem::GetConquestScoreRewards(int conquestId,
+                                          std::vector<const SConquestScoreRewardSetting*>& out) const {
+    Collect(
+        m_store->conquestScoreRewardTable.List, out,
+        [conquestId](const SConquestScoreRewardSetting* reward) { return reward->ConquestId == conquestId; });
+}
+
+void CDataSystem::GetChallConquestRewards(int catalog,
+                                          std::vector<const SChallConquestRewardSetting*>& out) const {
+    out.clear();
+    Collect(
+        m_store->challConquestRewardTable.List, out,
+        [catalog](const SChallConquestRewardSetting* reward) { return reward->RewardCatalog == catalog; });
+}
+
+void CDataSystem::GetChallConquestBuffsOfConquest(int conquestId,
+                                                  std::vector<const SChallConquestBuffSetting*>& out) const {
+    Collect(m_store->challConquestBuffTable.List, out, [conquestId](const SChallConquestBuffSetting* buff) {
+        return buff->ConquestIds.contains(conquestId);
+    });
+}
+
+const SChallConquestBuffSetting* CDataSystem::FindChallConquestBuff(int baseId, int x, int y) const {
+    for (const SChallConquestBuffSetting* buff : m_store->challConquestBuffTable.List) {
+        if (buff->BaseId == baseId && buff->PosA == x && buff->PosB == y) return buff;
+    }
+    return nullptr;
 }

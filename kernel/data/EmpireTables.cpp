@@ -1,8 +1,9 @@
-// Readers of the empire, famous family and buff display tables.
+// Readers and lookups of the empire, famous family and buff display tables.
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 
 namespace {
 
@@ -153,4 +154,53 @@ void CDataSystem::LoadBuffPoolSettings() {
                                         const int id = row->Id;
                                         m_store->buffPoolTable.Map[id] = std::move(row);
                                     });
+}
+
+// ---- Lookups ----
+
+void CDataSystem::GetFamousFamilyChapterIds(int countryId, std::set<int>& out) const {
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) {
+        if (chapter->CountryId == countryId) out.insert(chapter->Id);
+    }
+}
+
+void CDataSystem::GetFamousFamilyCountryIds(std::set<int>& out) const {
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) out.insert(chapter->CountryId);
+}
+
+const SFamousFamilyChapterSetting* CDataSystem::FindFamousFamilyChapterOfCountry(int countryId) const {
+    for (const auto& [id, chapter] : m_store->famousFamilyChapterTable.Map) {
+        if (chapter->CountryId == countryId) return chapter;
+    }
+    return nullptr;
+}
+
+void CDataSystem::GetFamousFamilyNodes(int chapterId,
+                                       std::vector<const SFamousFamilyNodeSetting*>& out) const {
+    Collect(m_store->famousFamilyNodeTable.Map, out, [chapterId](const SFamousFamilyNodeSetting* node) {
+        return node->FamousFamilyChapterId == chapterId;
+    });
+}
+
+void CDataSystem::GetFamousFamilyNodesOfCountry(int countryId,
+                                                std::vector<const SFamousFamilyNodeSetting*>& out) const {
+    Collect(m_store->famousFamilyNodeTable.Map, out, [this, countryId](const SFamousFamilyNodeSetting* node) {
+        const SFamousFamilyChapterSetting* chapter =
+            FindRow(m_store->famousFamilyChapterTable.Map, node->FamousFamilyChapterId);
+        return chapter != nullptr && chapter->CountryId == countryId;
+    });
+}
+
+const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeBefore(int nodeId) const {
+    for (const auto& [id, node] : m_store->famousFamilyNodeTable.Map) {
+        if (node->NextNodeId == nodeId) return node;
+    }
+    return nullptr;
+}
+
+const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeAt(int chapterId, int areaId) const {
+    for (const auto& [id, node] : m_store->famousFamilyNodeTable.Map) {
+        if (node->FamousFamilyChapterId == chapterId && node->AreaId == areaId) return node;
+    }
+    return nullptr;
 }

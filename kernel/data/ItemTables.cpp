@@ -1,10 +1,11 @@
-// Readers of the item, equipment and gem stone tables.
+// Readers and lookups of the item, equipment and gem stone tables.
 
 #include <algorithm>
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 
 namespace {
 
@@ -189,4 +190,145 @@ void CDataSystem::LoadGemstoneFormulaSettings() {
     };
     ReadPlainTable<SGemstoneFormulaSetting>(ReadDataFile("json/GemstoneFormulaSettings.json"),
                                             kGemstoneFormulaMembers, m_store->gemstoneFormulaTable, rules);
+}
+
+// ---- Lookups ----
+
+const SItemSetting* CDataSystem::GetItemSetting(int id) { return MakeItemSetting(id); }
+
+void CDataSystem::GetItemSettings(std::vector<const SItemSetting*>& out,
+                                  const TPredicate<SItemSetting>& predicate) const {
+    out.clear();
+    Collect(m_store->itemTable.Map, out, AcceptAll(predicate));
+}
+
+void CDataSystem::GetAllItemSettings(std::vector<const SItemSetting*>& out) const {
+    out.clear();
+    Collect(m_store->itemTable.Map, out, [](const SItemSetting*) { return true; });
+    SortById(out);
+}
+
+void CDataSystem::GetItemsOfBase(std::vector<const SItemSetting*>& out, int baseId) const {
+    out.clear();
+    Collect(m_store->itemTable.Map, out,
+            [baseId](const SItemSetting* item) { return item->BaseId == baseId; });
+    SortById(out);
+}
+
+void CDataSystem::GetItemsOfBaseInLevels(std::vector<const SItemSetting*>& out, int baseId, int low,
+                                         int high) const {
+    out.clear();
+    if (baseId <= 0) return;
+    Collect(m_store->itemTable.Map, out, [=](const SItemSetting* item) {
+        return item->BaseId == baseId && low <= item->Level && item->Level <= high;
+    });
+    SortById(out);
+}
+
+void CDataSystem::GetItemsOfCategory(std::vector<const SItemSetting*>& out, int category) const {
+    out.clear();
+    Collect(m_store->itemTable.Map, out,
+            [category](const SItemSetting* item) { return item->Category == category; });
+    SortById(out);
+}
+
+bool CDataSystem::IsLeveledItem(int id) {
+    const SItemSetting* item = GetItemSetting(id);
+    if (item == nullptr || item->Id <= 0) return false;
+    if (item->NextId > 0) return true;
+    return std::any_of(m_store->itemTable.Map.begin(), m_store->itemTable.Map.end(),
+                       [id](const auto& entry) { return entry.second->NextId == id; });
+}
+
+void CDataSystem::GetItemBoxSettings(std::vector<const SItemBoxSetting*>& out,
+                                     const TPredicate<SItemBoxSetting>& predicate) const {
+    out.clear();
+    Collect(m_store->itemBoxTable.List, out, AcceptAll(predicate));
+}
+
+const STimeGiveShopItemSetting* CDataSystem::FindTimeGiveShopItem(int giveItemId, int costItemId) const {
+    for (const auto& [id, item] : m_store->timeGiveShopItemTable.Map) {
+        if (item->GiveItemId == giveItemId && item->CostItemId == costItemId) return item;
+    }
+    return nullptr;
+}
+
+void CDataSystem::GetAllTimeGiveShopItems(std::vector<const STimeGiveShopItemSetting*>& out) const {
+    out.clear();
+    Collect(m_store->timeGiveShopItemTable.Map, out, [](const STimeGiveShopItemSetting*) { return true; });
+}
+
+void CDataSystem::FindRollTableEntries(int type, int roll,
+                                       std::vector<const SEquipmentInfusionSetting*>& out) const {
+    out.clear();
+    Collect(m_store->equipmentInfusionTable.List, out, [=](const SEquipmentInfusionSetting* infusion) {
+        return infusion->Type == type && InRange(infusion->RandRngs, roll);
+    });
+}
+
+void CDataSystem::GetAllEquipmentTiers(std::vector<const SEquipmentTierSetting*>& out) const {
+    out.clear();
+    Collect(m_store->equipmentTierTable.List, out, [](const SEquipmentTierSetting*) { return true; });
+}
+
+void CDataSystem::GetTeamEquipments(int teamId, int level, std::vector<const SEquipmentSetting*>& out) const {
+    if (teamId <= 0) return;
+    Collect(m_store->equipmentTable.List, out, [=](const SEquipmentSetting* piece) {
+        return piece->TeamId == teamId && piece->Item != nullptr && piece->Item->Level == level;
+    });
+    std::sort(out.begin(), out.end(),
+              [](const SEquipmentSetting* a, const SEquipmentSetting* b) { return a->Pos < b->Pos; });
+}
+
+void CDataSystem::GetEquipmentTeamBonuses(int teamId, std::vector<const SEquipmentTeamSetting*>& out) const {
+    const auto team = m_store->equipmentTeamTable.ByTeamId.find(teamId);
+    if (team == m_store->equipmentTeamTable.ByTeamId.end()) return;
+    out.insert(out.end(), team->second.begin(), team->second.end());
+}
+
+void CDataSystem::GetReachedEquipmentTeamBonuses(int teamId, int pieces,
+                                                 std::vector<const SEquipmentTeamSetting*>& out) const {
+    const auto team = m_store->equipmentTeamTable.ByTeamId.find(teamId);
+    if (team == m_store->equipmentTeamTable.ByTeamId.end()) return;
+    Collect(team->second, out,
+            [pieces](const SEquipmentTeamSetting* bonus) { return bonus->NeedCount <= pieces; });
+}
+
+void CDataSystem::GetTopEquipmentTeamBonuses(std::map<int, const SEquipmentTeamSetting*>& out) const {
+    out.clear();
+    for (const SEquipmentTeamSetting* bonus : m_store->equipmentTeamTable.List) {
+        if (bonus->TeamId <= 0) continue;
+        const auto [it, inserted] = out.emplace(bonus->TeamId, bonus);
+        if (!inserted && bonus->NeedCount > it->second->NeedCount) it->second = bonus;
+    }
+}
+
+void CDataSystem::GetEquipmentTeamTabs(std::set<int>& out) const {
+    for (const SEquipmentTeamSetting* bonus : m_store->equipmentTeamTable.List) out.insert(bonus->TabIndex);
+}
+
+const SGemstoneFormulaSetting* CDataSystem::FindGemstoneFormula(const std::vector<int>& stoneItemIds) {
+    std::vector<int> types;
+    std::vector<int> levels;
+    for (int itemId : stoneItemIds) {
+        const SItemSetting* item = GetItemSetting(itemId);
+        if (item == nullptr) continue;
+        const SGemstoneSetting* stone = FindRow(m_store->gemstoneTable.Map, item->Id);
+        if (stone == nullptr) continue;
+        types.push_back(stone->Type);
+        levels.push_back(item->Level);
+    }
+    std::sort(types.begin(), types.end());
+    for (const SGemstoneFormulaSetting* formula : m_store->gemstoneFormulaTable.List) {
+        if (formula->GemstoneTypes != types) continue;
+        const bool levelled = std::all_of(levels.begin(), levels.end(),
+                                          [formula](int level) { return level >= formula->NeedLevel; });
+        return levelled ? formula : nullptr;
+    }
+    return nullptr;
+}
+
+void CDataSystem::GetAllGemstoneFormulas(std::vector<const SGemstoneFormulaSetting*>& out) const {
+    out.clear();
+    Collect(m_store->gemstoneFormulaTable.List, out, [](const SGemstoneFormulaSetting*) { return true; });
 }

@@ -1,8 +1,9 @@
-// Readers of the map, terrain, facility and geography tables.
+// Readers and lookups of the map, terrain, facility and geography tables.
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 #include "util/StringUtils.h"
 
 namespace {
@@ -246,4 +247,17 @@ void CDataSystem::LoadInvasionPointSettings() {
 void CDataSystem::LoadCountrySettings() {
     ReadPlainTable<SCountrySetting>(ReadDataFile("json/CountrySettings.json"), kCountryMembers,
                                     m_store->countryTable);
+}
+
+// ---- Lookups ----
+
+void CDataSystem::GetInvasionBuffIds(int score, std::vector<int>& out) const {
+    if (score <= 0) return;
+    for (const auto& [id, point] : m_store->invasionPointTable.Map) {
+        if (point->NeedScore <= score) out.insert(out.end(), point->buffids.begin(), point->buffids.end());
+    }
+}
+
+void CDataSystem::GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const {
+    Collect(m_store->invasionPointTable.Map, out, [](const SInvasionPointSetting*) { return true; });
 }

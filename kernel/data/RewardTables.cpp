@@ -1,11 +1,16 @@
-// Readers of the reward, purchase, task, achievement and shop tables.
+// Readers and lookups of the reward, purchase, task, achievement and shop tables.
 
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <set>
 
 #include "codec/DataCodec.h"
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
+#include "util/StringUtils.h"
 
 namespace {
 
@@ -194,4 +199,81 @@ void CDataSystem::LoadLimitTimeGetGiftSettings() {
     ReadPlainTable<SLimitTimeGetGiftSetting>(
         LoadEncryptedDataFile("json/LimitTimeGetGiftSettings.json", nullptr), kLimitTimeGetGiftMembers,
         m_store->limitTimeGetGiftTable, rules);
+}
+
+// ---- Lookups ----
+
+void CDataSystem::GetTradeShopItemsOfPercent(int percentId,
+                                             std::vector<const STradeShopItemSetting*>& out) const {
+    out.clear();
+    Collect(m_store->tradeShopItemTable.Map, out,
+            [percentId](const STradeShopItemSetting* item) { return item->PercentId == percentId; });
+}
+
+void CDataSystem::GetAllTradeShopItemPercents(std::vector<const STradeShopItemPercentSetting*>& out) const {
+    out.clear();
+    Collect(m_store->tradeShopItemPercentTable.Map, out,
+            [](const STradeShopItemPercentSetting*) { return true; });
+}
+
+void CDataSystem::GetPaySettings(int type, std::vector<const SPaySetting*>& out) {
+    out.clear();
+    const int64_t now = m_payOfferContext != nullptr ? m_payOfferContext->GetCurrentTime()
+                                                     : static_cast<int64_t>(std::time(nullptr));
+    const int weekday = DayOfWeek(now);
+    for (const SPaySetting* pay : m_store->payTable.List) {
+        if (type != -1 && pay->Type != type) continue;
+        const std::vector<int>& days = pay->DaysOfWeek;
+        if (!days.empty() && std::find(days.begin(), days.end(), weekday) == days.end() &&
+            (m_payOfferContext == nullptr || !m_payOfferContext->CorpsContainsAny(days))) {
+            continue;
+        }
+        if (pay->Type == 7 && !pay->RewardNums.Items.empty()) {
+            const SItemSetting* item = GetItemSetting(pay->RewardNums.Items.front().Id);
+            if (item == nullptr) continue;
+            if (item->NeedGeneralId > 0 && (m_payOfferContext == nullptr ||
+                                            !m_payOfferContext->IsGeneralOfferable(item->NeedGeneralId))) {
+                continue;
+            }
+        }
+        if (type > 0 && pay->NeedChapterId > 0 &&
+            (m_payOfferContext == nullptr || !m_payOfferContext->IsChapterUnlocked(pay->NeedChapterId))) {
+            continue;
+        }
+        out.push_back(pay);
+    }
+}
+
+const std::vector<SAchievementSetting*>* CDataSystem::FindAchievementLevels(int achievementClass,
+                                                                            int type) const {
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return nullptr;
+    const auto byType = byClass->second.find(type);
+    return byType == byClass->second.end() ? nullptr : &byType->second;
+}
+
+std::vector<int> CDataSystem::GetAchievementTypes(int achievementClass) const {
+    std::vector<int> types;
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return types;
+    for (const auto& [type, rows] : byClass->second) types.push_back(type);
+    return types;
+}
+
+std::vector<int> CDataSystem::GetAchievementTypesAtLevel(int achievementClass, int level) const {
+    std::vector<int> types;
+    const auto byClass = m_store->achievementTable.ByClassType.find(achievementClass);
+    if (byClass == m_store->achievementTable.ByClassType.end()) return types;
+    for (const auto& [type, rows] : byClass->second) {
+        for (const SAchievementSetting* row : rows) {
+            if (row->Level == level) types.push_back(row->Type);
+        }
+    }
+    return types;
+}
+
+void CDataSystem::GetAchievementsOfClass(int achievementClass,
+                                         std::vector<const SAchievementSetting*>& out) const {
+    Collect(m_store->achievementTable.Map, out,
+            [achievementClass](const SAchievementSetting* row) { return row->Class == achievementClass; });
 }

@@ -1,8 +1,11 @@
-// Readers of the stage and chapter tables.
+// Readers and lookups of the stage and chapter tables.
+
+#include <algorithm>
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 
 namespace {
 
@@ -114,4 +117,128 @@ void CDataSystem::LoadChapterSettings() {
     };
     ReadPlainTable<SChapterSetting>(ReadDataFile("json/ChapterSettings.json"), kChapterMembers,
                                     m_store->chapterTable, rules);
+}
+
+// ---- Lookups ----
+
+void CDataSystem::GetStageSettings(std::vector<const SStageSetting*>& out,
+                                   const TPredicate<SStageSetting>& predicate) const {
+    out.clear();
+    Collect(m_store->stageTable.Map, out, AcceptAll(predicate));
+}
+
+void CDataSystem::GetChapterStageSettings(std::vector<const SStageSetting*>& out, int chapterId) const {
+    GetStageSettings(out, [chapterId](const SStageSetting* stage) { return stage->ChapterId == chapterId; });
+}
+
+void CDataSystem::GetStagesOfChapter(std::vector<const SStageSetting*>& out, int chapterId) const {
+    out.clear();
+    Collect(m_store->stageTable.Map, out,
+            [chapterId](const SStageSetting* stage) { return stage->ChapterId == chapterId; });
+    SortById(out);
+}
+
+void CDataSystem::GetStagesOfChapterType(std::vector<const SStageSetting*>& out, int chapterType) const {
+    out.clear();
+    Collect(m_store->stageTable.Map, out, [this, chapterType](const SStageSetting* stage) {
+        const SChapterSetting* chapter = FindRow(m_store->chapterTable.Map, stage->ChapterId);
+        return chapter != nullptr && chapter->Type == chapterType;
+    });
+    SortById(out);
+}
+
+int CDataSystem::GetStageIndex(int stageId) const {
+    const SStageSetting* stage = FindRow(m_store->stageTable.Map, stageId);
+    if (stage == nullptr) return 0;
+    std::vector<const SStageSetting*> stages;
+    GetStagesOfChapter(stages, stage->ChapterId);
+    const auto it = std::find(stages.begin(), stages.end(), stage);
+    return it == stages.end() ? 0 : static_cast<int>(it - stages.begin()) + 1;
+}
+
+const SStageSetting* CDataSystem::FindArenaSeasonStage(int value) const {
+    if (value <= 0) return nullptr;
+    for (const auto& [id, stage] : m_store->stageTable.Map) {
+        if (InRange(stage->ArenaSeasonRngs, value)) return stage;
+    }
+    return nullptr;
+}
+
+const SStageSetting* CDataSystem::GetStageRewardSummary(int stageId, bool& hasType2, bool& hasType1,
+                                                        std::set<int>& itemIds) const {
+    const SStageSetting* stage = FindRow(m_store->stageTable.Map, stageId);
+    if (stage == nullptr) return nullptr;
+    for (size_t i = 1; i < stage->RewardNums.size(); ++i) {
+        const SBag& bag = stage->RewardNums[i];
+        if (bag.GetCounter(2) > 0) hasType2 = true;
+        if (bag.GetCounter(1) > 0) hasType1 = true;
+        for (const SIntTriple& item : bag.Items) itemIds.insert(item.Id);
+    }
+    return stage;
+}
+
+const SStageRewardSetting* CDataSystem::FindStageReward(int code) const {
+    const int row = code % 100;
+    if (row <= 0) return nullptr;
+    const auto type = m_store->stageRewardTable.ByType.find(code / 100);
+    if (type == m_store->stageRewardTable.ByType.end() || static_cast<int>(type->second.size()) < row)
+        return nullptr;
+    return type->second[row - 1];
+}
+
+void CDataSystem::GetChaptersOfType(std::vector<const SChapterSetting*>& out, int type) const {
+    Collect(m_store->chapterTable.Map, out,
+            [type](const SChapterSetting* chapter) { return chapter->Type == type; });
+    SortById(out);
+}
+
+void CDataSystem::GetChaptersOfTab(int tab, std::vector<const SChapterSetting*>& out) const {
+    Collect(m_store->chapterTable.Map, out,
+            [tab](const SChapterSetting* chapter) { return chapter->TabIndex == tab; });
+    SortById(out);
+}
+
+void CDataSystem::GetChapterTabsOfType(std::set<int>& out, int type) const {
+    for (const auto& [id, chapter] : m_store->chapterTable.Map) {
+        if (chapter->Type == type) out.insert(chapter->TabIndex);
+    }
+}
+
+void CDataSystem::GetChapterIdsAt(std::vector<int>& out, int tab, int type, int difficulty) const {
+    for (const auto& [id, chapter] : m_store->chapterTable.Map) {
+        if (chapter->Type == type && chapter->TabIndex == tab && chapter->Difficulty == difficulty) {
+            out.push_back(chapter->Id);
+        }
+    }
+}
+
+const SChapterSetting* CDataSystem::FindChapter(int type, int group, int difficulty) const {
+    std::vector<const SChapterSetting*> chapters;
+    GetChaptersOfType(chapters, type);
+    for (const SChapterSetting* chapter : chapters) {
+        if (chapter->Group == group && chapter->Difficulty == difficulty) return chapter;
+    }
+    return nullptr;
+}
+
+const SChapterSetting* CDataSystem::FindCityChapter(int cityId) const {
+    std::vector<const SChapterSetting*> chapters;
+    GetChaptersOfType(chapters, 3);
+    for (const SChapterSetting* chapter : chapters) {
+        if (chapter->CityId == cityId) return chapter;
+    }
+    return nullptr;
+}
+
+int CDataSystem::GetChapterIndex(int chapterId) const {
+    const SChapterSetting* chapter = FindRow(m_store->chapterTable.Map, chapterId);
+    if (chapter == nullptr) return 0;
+    int before = 0;
+    for (const auto& [id, other] : m_store->chapterTable.Map) {
+        if (other->Type == chapter->Type && other->Difficulty == chapter->Difficulty &&
+            other->Id < chapter->Id) {
+            ++before;
+        }
+    }
+    return before + 1;
 }

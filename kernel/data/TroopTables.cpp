@@ -1,10 +1,13 @@
-// Readers of the troop, general, skill and tactic tables.
+// Readers and lookups of the troop, general, skill and tactic tables.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/CDataSystem.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
+#include "data/TableQuery.h"
 
 namespace {
 
@@ -292,4 +295,181 @@ void CDataSystem::LoadAttributeSettings() {
 
 void CDataSystem::LoadNameSettings() {
     ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_store->nameTable);
+}
+
+// ---- Lookups ----
+
+constexpr int kTopTroopLevel = 30;
+
+void CDataSystem::BuildTroopLevelIndex() const {
+    m_troopLevelIndex.clear();
+    for (const auto& [id, row] : m_store->troopLevelTable.Map) {
+        STroopLevels& levels = m_troopLevelIndex[row->TroopId];
+        if (row->Level >= 0 && row->Level <= kTopTroopLevel && levels.byLevel[row->Level] == nullptr) {
+            levels.byLevel[row->Level] = row;
+        }
+        if (levels.top == nullptr || row->Level > levels.top->Level) levels.top = row;
+    }
+    m_troopLevelIndexValid = true;
+}
+
+const STroopLevelSetting* CDataSystem::GetTroopSetting(int troopId, int level) const {
+    if (!m_troopLevelIndexValid) BuildTroopLevelIndex();
+    const auto troop = m_troopLevelIndex.find(troopId);
+    if (troop == m_troopLevelIndex.end()) return nullptr;
+    const STroopLevels& levels = troop->second;
+    const STroopLevelSetting* exact = levels.byLevel[std::clamp(level, 0, kTopTroopLevel)];
+    return exact != nullptr ? exact : levels.top;
+}
+
+int CDataSystem::GetTroopSettings(std::vector<const STroopSetting*>* out,
+                                  const TPredicate<STroopSetting>& predicate) const {
+    if (out != nullptr) out->clear();
+    if (!predicate) return 0;
+    int count = 0;
+    for (const auto& [id, troop] : m_store->troopTable.Map) {
+        if (!predicate(troop)) continue;
+        ++count;
+        if (out != nullptr) out->push_back(troop);
+    }
+    return count;
+}
+
+void CDataSystem::GetAllTroopSettings(std::vector<const STroopSetting*>& out) const {
+    out.clear();
+    Collect(m_store->troopTable.Map, out, [](const STroopSetting*) { return true; });
+}
+
+const STroopSetting* CDataSystem::FindTroopOfStage(int stage) const {
+    for (const auto& [id, troop] : m_store->troopTable.Map) {
+        if (troop->Stage == stage) return troop;
+    }
+    return nullptr;
+}
+
+bool CDataSystem::GetGeneralSkins(int generalId, std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    if (generalId <= 0 || !m_store->generalTable.Map.contains(generalId)) return false;
+    Collect(m_store->generalTable.List, out, [generalId](const SGeneralSetting* general) {
+        return general->Type == 2 && general->BaseId == generalId && general->Id != generalId;
+    });
+    return !out.empty();
+}
+
+void CDataSystem::GetGeneralForms(int generalId, std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalTable.List, out, [generalId](const SGeneralSetting* general) {
+        return (general->Type == 2 ? general->BaseId : general->Id) == generalId;
+    });
+}
+
+void CDataSystem::GetGeneralsOfSource(int sourceType, std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalTable.Map, out,
+            [sourceType](const SGeneralSetting* general) { return general->SourceType == sourceType; });
+}
+
+void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {
+    std::unordered_map<int, int> carriers;
+    for (const auto& [id, general] : m_store->generalTable.Map) {
+        if (++carriers[general->BaseId] == 2) out.insert(general->BaseId);
+    }
+}
+
+int CDataSystem::GetMaxGeneralLevel() const {
+    int top = 0;
+    bool any = false;
+    for (const auto& [id, level] : m_store->generalLevelTable.Map) {
+        if (!any || level->Level > top) top = level->Level;
+        any = true;
+    }
+    return top;
+}
+
+void CDataSystem::GetAllGeneralLevels(std::vector<const SGeneralLevelSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalLevelTable.Map, out, [](const SGeneralLevelSetting*) { return true; });
+    SortById(out);
+}
+
+void CDataSystem::GetAllGeneralTitles(std::vector<const SGeneralTitleSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalTitleTable.Map, out, [](const SGeneralTitleSetting*) { return true; });
+    SortById(out);
+}
+
+void CDataSystem::GetGeneralRanksOfType(int type, std::vector<const SGeneralRankSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalRankTable.Map, out,
+            [type](const SGeneralRankSetting* rank) { return rank->Type == type; });
+    std::sort(out.begin(), out.end(),
+              [](const SGeneralRankSetting* a, const SGeneralRankSetting* b) { return a->Level < b->Level; });
+}
+
+const SSkillSetting* CDataSystem::GetTopSkillOfGroup(int skillGroup) const {
+    const SSkillSetting* top = nullptr;
+    for (const auto& [id, skill] : m_store->skillTable.Map) {
+        if (skill->BaseId == skillGroup && (top == nullptr || skill->Level > top->Level)) top = skill;
+    }
+    return top;
+}
+
+void CDataSystem::GetFettersOfGeneral(int generalId, std::vector<const SFetterSetting*>& out) const {
+    out.clear();
+    for (const auto& [id, fetter] : m_store->fetterTable.Map) {
+        for (int bound : fetter->GeneralIds) {
+            if (bound == generalId) out.push_back(fetter);
+        }
+    }
+}
+
+void CDataSystem::GetAllFetters(std::vector<const SFetterSetting*>& out) const {
+    out.clear();
+    Collect(m_store->fetterTable.Map, out, [](const SFetterSetting*) { return true; });
+}
+
+void CDataSystem::GetGeneralLuckSettings(std::vector<const SGeneralLuckSetting*>& out,
+                                         const TPredicate<SGeneralLuckSetting>& predicate) const {
+    out.clear();
+    Collect(m_store->generalLuckTable.List, out, AcceptAll(predicate));
+}
+
+void CDataSystem::GetLuckPoolGenerals(int pool, std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
+        if (luck->Pool != pool) continue;
+        if (const SGeneralSetting* general = FindRow(m_store->generalTable.Map, luck->GeneralId))
+            out.push_back(general);
+    }
+}
+
+bool CDataSystem::GetLuckPoolGroups(int pool, std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    int64_t narrowest = std::numeric_limits<int64_t>::max();
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
+        if (luck->Pool != pool || luck->SingleRngs.size() != 2) continue;
+        const SGeneralSetting* general = FindRow(m_store->generalTable.Map, luck->GeneralId);
+        if (general == nullptr || general->Quality <= 3) continue;
+        const int64_t width = static_cast<int64_t>(luck->SingleRngs[1]) - luck->SingleRngs[0];
+        if (width < narrowest) {
+            narrowest = width;
+            out.clear();
+        }
+        if (width == narrowest) out.push_back(general);
+    }
+    return pool > 99;
+}
+
+const char* CDataSystem::GetLuckUIEffect(int pool, int generalId) const {
+    for (const SGeneralLuckSetting* luck : m_store->generalLuckTable.List) {
+        if (luck->Pool == pool && luck->GeneralId == generalId) return luck->UIEffect.c_str();
+    }
+    return nullptr;
+}
+
+bool CDataSystem::HasLuckUIEffect(int generalId) const {
+    return std::any_of(m_store->generalLuckTable.List.begin(), m_store->generalLuckTable.List.end(),
+                       [generalId](const SGeneralLuckSetting* luck) {
+                           return luck->GeneralId == generalId && !luck->UIEffect.empty();
+                       });
 }
