@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "save/CEntityProperty.h"
-#include "save/CSaveContainer.h"
 #include "KernelTestSupport.h"
 #include "file/knAtomicFile.h"
+#include "save/CEntityProperty.h"
+#include "save/CSaveContainer.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, FileCannotSetValuesOutsideTheStoredList) {
     hostile.Serialize(set, "MusicVol");
     hostile.Serialize(set, "SoundVol");
     ASSERT_TRUE(CSaveContainer::WriteFile(SettingsPath(), set.GetBuffer(), static_cast<size_t>(set.GetSize()),
-                                          CSaveContainer::kModePlain));
+                                          CSaveContainer::kModeAes));
     MakeKernel();
     const CVariableTable& settings = m_kernel->GetSettings();
     EXPECT_STREQ(settings.GetString("CURL"), "https://game.example/api");
