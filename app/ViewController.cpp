@@ -19,6 +19,7 @@ namespace {
 
 // The value the host gives the user system's host field.
 constexpr int kUserSystemHostValue = 10;
+const char* const kPhaseNames[] = {"began", "moved", "ended"};
 
 }  // namespace
 
@@ -171,7 +172,7 @@ void ViewController::DispatchTouchEvent(ETouchPhase phase, const STouchPoint& to
     }
     // A move or an end that matches no active touch is dropped.
     if (id < 0) return;
-    if (phase != kTouchMoved) KN_LOG_DEBUG("Touch %d phase %d (%.1f, %.1f)", id, phase, x, y);
+    if (phase != kTouchMoved) KN_LOG_DEBUG("Touch %s %d (%.1f, %.1f)", kPhaseNames[phase], id, x, y);
     kernel->OnTouch(phase, id, x, y);
 }
 

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include "KernelTestSupport.h"
 #include "resource/ISystemBase.h"
@@ -54,6 +57,38 @@ TEST_F(KernelTest, WorkerThreadsStepAboutEveryFiftyMilliseconds) {
     // Joined: no step after the shutdown returned.
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_LE(worker.m_workerSteps.load(), steps + 1);
+}
+
+// Notes the dt of every worker step.
+class CPeriodWorker : public ISystemBase {
+public:
+    std::mutex m_mutex;
+    std::vector<float> m_dts;
+
+    void Update(float /*dt*/) override {}
+    void UpdateMT(float dt) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_dts.push_back(dt);
+    }
+};
+
+TEST_F(KernelTest, WorkerThreadsPeriodIsAboutFiftyMillisecondsOverTwoSeconds) {
+    FakeAll();
+    CPeriodWorker worker;
+    MakeKernel()->AddWorker(&worker);
+    m_kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ShutdownKernel();
+    std::lock_guard<std::mutex> lock(worker.m_mutex);
+    // The first step measures from the thread's start.
+    ASSERT_GT(worker.m_dts.size(), 2u);
+    const double sum = std::accumulate(worker.m_dts.begin() + 1, worker.m_dts.end(), 0.0);
+    const double mean = sum / static_cast<double>(worker.m_dts.size() - 1);
+    EXPECT_GT(mean, 0.040);
+    EXPECT_LT(mean, 0.060);
+    // About 40 steps in the two seconds, not 80.
+    EXPECT_GE(worker.m_dts.size(), 30u);
+    EXPECT_LE(worker.m_dts.size(), 52u);
 }
 
 TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond) {
