@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "file/knFileUtils.h"
 #include "resource/ISystemBase.h"
 
 namespace {
@@ -26,12 +27,16 @@ public:
     std::atomic<bool> m_done{false};
 
     void Update(float /*dt*/) override { ++m_mainSteps; }
+    std::atomic<bool> m_readAfterLongStep{false};
     void UpdateMT(float /*dt*/) override {
         ++m_workerSteps;
         const int millis = m_stepMillis.exchange(0);
         if (millis > 0) {
+            // A loader step keeps using the file utilities it started with.
+            knFileUtils* files = knFileUtils::GetInstance();
             m_inLongStep = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+            m_readAfterLongStep = !files->GetWritablePath("after.bin").empty();
             m_inLongStep = false;
             m_done = true;
         }
@@ -112,6 +117,8 @@ TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond
     EXPECT_EQ(CKernel::PeekInstance(), nullptr);
     // The step ends on its own and the thread with it.
     while (!worker.m_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The file utilities outlived the shutdown that gave up waiting.
+    EXPECT_TRUE(worker.m_readAfterLongStep.load());
     const int steps = worker.m_workerSteps.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(worker.m_workerSteps.load(), steps);
