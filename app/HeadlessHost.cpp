@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "QuitSignals.h"
 #include "SScreenLayout.h"
 #include "ViewController.h"
 #include "base/knLog.h"
@@ -36,7 +37,7 @@ int RunHeadless(int frames, const std::string& screenshot) {
     view.ViewDidLoad(environment);
     application.DidBecomeActive();
 
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
         view.Update(kFrameTime);
         view.Draw();
     }

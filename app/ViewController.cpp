@@ -1,6 +1,7 @@
 #include "ViewController.h"
 
 #include "CKernel.h"
+#include "CNetworkSystem.h"
 #include "CUserSystem.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -8,6 +9,8 @@
 #include "input/knTouchTracker.h"
 #include "platform/CIAPProtocol.h"
 #include "platform/CInAppPurchase.h"
+#include "platform/knDeviceIdentity.h"
+#include "platform/knDeviceInfo.h"
 #include "platform/knMainQueue.h"
 #include "platform/knNotificationCenter.h"
 #include "platform/knStoreReview.h"
@@ -16,6 +19,7 @@ namespace {
 
 // The value the host gives the user system's host field.
 constexpr int kUserSystemHostValue = 10;
+const char* const kPhaseNames[] = {"began", "moved", "ended"};
 
 }  // namespace
 
@@ -43,6 +47,13 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
 
     SetupGL();
     EnableRetinaDisplay(true);
+
+    // What a feed address tells of this installation; the server's platform
+    // name and region symbol are not known here.
+    CNetworkSystem::SFeedIdentity identity;
+    if (!ReadKeychainIdentifier(identity.deviceId)) identity.deviceId.clear();
+    identity.appVersion = GetAppVersion();
+    CNetworkSystem::SetFeedIdentity(identity);
 
     CKernel* kernel = CKernel::GetInstance();
     if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem"))) {
@@ -107,9 +118,8 @@ void ViewController::Draw() {
     CKernel* kernel = CKernel::PeekInstance();
     if (!m_hasContext || m_device == nullptr || kernel == nullptr) return;
     m_device->BindScreenFramebuffer();
-    m_device->BeginFrame(true);
+    // The kernel begins and ends the device's frame itself.
     kernel->Draw();
-    m_device->EndFrame();
 }
 
 // ---- Touches ----
@@ -141,53 +151,34 @@ void ViewController::ConvertTouch(const STouchPoint& touch, float& x, float& y) 
     y = s_contentScale * point.b / scaleY;
 }
 
-void ViewController::DispatchTouchBeganEvent(const STouchPoint& touch) {
+void ViewController::DispatchTouchEvent(ETouchPhase phase, const STouchPoint& touch) {
     CKernel* kernel = CKernel::PeekInstance();
     if (kernel == nullptr) return;
     float x = 0.0f;
     float y = 0.0f;
     ConvertTouch(touch, x, y);
-    const int id = knTouchTracker::GetInstance().TouchBegan(x, y);
-    KN_LOG_DEBUG("Touch began %d (%.1f, %.1f)", id, x, y);
-    kernel->OnTouchBegan(id, x, y);
-}
-
-void ViewController::DispatchTouchMovedEvent(const STouchPoint& touch) {
-    CKernel* kernel = CKernel::PeekInstance();
-    if (kernel == nullptr) return;
-    float x = 0.0f;
-    float y = 0.0f;
-    ConvertTouch(touch, x, y);
-    const int id = knTouchTracker::GetInstance().TouchMoved(x, y);
+    knTouchTracker& tracker = knTouchTracker::GetInstance();
+    int id = -1;
+    switch (phase) {
+        case kTouchBegan:
+            id = tracker.TouchBegan(x, y);
+            break;
+        case kTouchMoved:
+            id = tracker.TouchMoved(x, y);
+            break;
+        case kTouchEnded:
+            id = tracker.TouchEnded(x, y);
+            break;
+    }
+    // A move or an end that matches no active touch is dropped.
     if (id < 0) return;
-    kernel->OnTouchMoved(id, x, y);
+    if (phase != kTouchMoved) KN_LOG_DEBUG("Touch %s %d (%.1f, %.1f)", kPhaseNames[phase], id, x, y);
+    kernel->OnTouch(phase, id, x, y);
 }
 
-void ViewController::DispatchTouchEndedEvent(const STouchPoint& touch) {
-    CKernel* kernel = CKernel::PeekInstance();
-    if (kernel == nullptr) return;
-    float x = 0.0f;
-    float y = 0.0f;
-    ConvertTouch(touch, x, y);
-    const int id = knTouchTracker::GetInstance().TouchEnded(x, y);
-    if (id < 0) return;
-    KN_LOG_DEBUG("Touch ended %d (%.1f, %.1f)", id, x, y);
-    kernel->OnTouchEnded(id, x, y);
+void ViewController::Touches(ETouchPhase phase, const std::vector<STouchPoint>& touches) {
+    for (const STouchPoint& touch : touches) DispatchTouchEvent(phase, touch);
 }
-
-void ViewController::TouchesBegan(const std::vector<STouchPoint>& touches) {
-    for (const STouchPoint& touch : touches) DispatchTouchBeganEvent(touch);
-}
-
-void ViewController::TouchesMoved(const std::vector<STouchPoint>& touches) {
-    for (const STouchPoint& touch : touches) DispatchTouchMovedEvent(touch);
-}
-
-void ViewController::TouchesEnded(const std::vector<STouchPoint>& touches) {
-    for (const STouchPoint& touch : touches) DispatchTouchEndedEvent(touch);
-}
-
-void ViewController::TouchesCancelled(const std::vector<STouchPoint>& touches) { TouchesEnded(touches); }
 
 void ViewController::DispatchBack() {
     if (m_keyboard.IsEditing()) {

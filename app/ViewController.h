@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "IEventReceiver.h"
 #include "platform/CKeyboardImpl.h"
 
 class CKernel;
@@ -94,13 +95,19 @@ public:
     // The draw callback: one frame of the device around the kernel's draw.
     void Draw();
 
-    void TouchesBegan(const std::vector<STouchPoint>& touches);
-    void TouchesMoved(const std::vector<STouchPoint>& touches);
-    void TouchesEnded(const std::vector<STouchPoint>& touches);
-    void TouchesCancelled(const std::vector<STouchPoint>& touches);
-    void DispatchTouchBeganEvent(const STouchPoint& touch);
-    void DispatchTouchMovedEvent(const STouchPoint& touch);
-    void DispatchTouchEndedEvent(const STouchPoint& touch);
+    // Every touch of the set in order, through the one dispatch path; a
+    // cancelled touch ends.
+    void Touches(ETouchPhase phase, const std::vector<STouchPoint>& touches);
+    void TouchesBegan(const std::vector<STouchPoint>& touches) { Touches(kTouchBegan, touches); }
+    void TouchesMoved(const std::vector<STouchPoint>& touches) { Touches(kTouchMoved, touches); }
+    void TouchesEnded(const std::vector<STouchPoint>& touches) { Touches(kTouchEnded, touches); }
+    void TouchesCancelled(const std::vector<STouchPoint>& touches) { Touches(kTouchEnded, touches); }
+    // Converts one touch to design units, matches it with the touch tracker
+    // and hands it to the kernel.
+    void DispatchTouchEvent(ETouchPhase phase, const STouchPoint& touch);
+    void DispatchTouchBeganEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchBegan, touch); }
+    void DispatchTouchMovedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchMoved, touch); }
+    void DispatchTouchEndedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchEnded, touch); }
     // The platform's back key: closes the keyboard while it edits.
     void DispatchBack();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "QuitSignals.h"
 #include "SScreenLayout.h"
 #include "ViewController.h"
 #include "base/knLog.h"
@@ -325,7 +326,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_EnableScreenSaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        if (!events.Pump()) break;
+        if (!events.Pump() || IsQuitRequested()) break;
         const float dt =
             static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;

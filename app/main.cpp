@@ -1,3 +1,4 @@
+#include <google/protobuf/stubs/common.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,11 +10,8 @@
 #include "AppOptions.h"
 #include "CEntityFactory.h"
 #include "HeadlessHost.h"
-#include "RegisterAiCreators.h"
-#include "RegisterEntityCreators.h"
-#include "RegisterGuiCreators.h"
-#include "RegisterNetworkCreators.h"
-#include "RegisterSceneCreators.h"
+#include "QuitSignals.h"
+#include "RegisterCreators.h"
 #include "WindowHost.h"
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
@@ -49,15 +47,6 @@ bool HasDisplay() {
         if (value != nullptr && *value != '\0') return true;
     }
     return false;
-}
-
-void RegisterCreators() {
-    CEntityFactory& factory = CEntityFactory::GetInstance();
-    RegisterAiCreators(factory);
-    RegisterGuiCreators(factory);
-    RegisterSceneCreators(factory);
-    RegisterEntityCreators(factory);
-    RegisterNetworkCreators(factory);
 }
 
 // Headless: with no frame count the fixed one, and then a screenshot in the
@@ -109,7 +98,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.reset();
-    RegisterCreators();
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    RegisterCreators(factory);
+    // Last of the shutdown's releases, once per process: the library cannot
+    // be used again after it.
+    factory.RegisterRelease("Protobuf", [] { google::protobuf::ShutdownProtobufLibrary(); });
+    InstallQuitSignals();
 
     int result = 0;
     if (options.headless) {

@@ -27,9 +27,11 @@ void CEntityFactory::RegisterRelease(const std::string& name, Release release) {
     m_releases[name] = std::move(release);
 }
 
-void CEntityFactory::RunRelease(const std::string& name) const {
+bool CEntityFactory::RunRelease(const std::string& name) const {
     auto it = m_releases.find(name);
-    if (it != m_releases.end()) it->second();
+    if (it == m_releases.end()) return false;
+    it->second();
+    return true;
 }
 
 void CEntityFactory::Clear() {

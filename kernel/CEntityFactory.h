@@ -41,8 +41,9 @@ public:
     std::unique_ptr<IEntity> Create(const std::string& name) const;
 
     void RegisterRelease(const std::string& name, Release release);
-    // Runs the release function of the name, if any.
-    void RunRelease(const std::string& name) const;
+    // Runs the release function of the name; false when none is registered.
+    bool RunRelease(const std::string& name) const;
+    bool HasRelease(const std::string& name) const { return m_releases.count(name) > 0; }
 
     void Clear();
 };

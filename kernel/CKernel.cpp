@@ -5,31 +5,39 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <type_traits>
 
-#include "systems/CAudioSystem.h"
-#include "systems/CCommonRes.h"
+#include "CEntityFactory.h"
+#include "SceneEvent.h"
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "effects/CEffectSystem.h"
-#include "CEntityFactory.h"
-#include "save/CEntityProperty.h"
-#include "systems/CGameSystem.h"
-#include "systems/CMotionSystem.h"
-#include "systems/CRenderSystem.h"
-#include "systems/CTextSystem.h"
-#include "systems/CTimerSystem.h"
-#include "weather/CWeatherSystem.h"
+#include "file/knFileUtils.h"
+#include "graphics/knGlobalUniforms.h"
+#include "graphics/knGraphics.h"
+#include "input/IKeyboard.h"
+#include "input/knSystemLinks.h"
+#include "particle/knParticleManager.h"
+#include "ports/IBattleView.h"
 #include "ports/IGuiRoot.h"
 #include "ports/IGuideSystem.h"
 #include "ports/IMultiplayer.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 #include "ports/ITouchFilter.h"
-#include "SceneEvent.h"
-#include "base/knLog.h"
-#include "file/knFileUtils.h"
-#include "graphics/knGlobalUniforms.h"
 #include "resource/ResourceSystemMT.h"
+#include "save/CEntityProperty.h"
+#include "spine/SkeletonCache.h"
+#include "spine/SkeletonDrawable.h"
+#include "systems/CAudioSystem.h"
+#include "systems/CCommonRes.h"
+#include "systems/CGameSystem.h"
+#include "systems/CMotionSystem.h"
+#include "systems/CRenderSystem.h"
+#include "systems/CTextSystem.h"
+#include "systems/CTimerSystem.h"
 #include "util/CRandom.h"
+#include "weather/CWeatherSystem.h"
 
 namespace {
 
@@ -40,53 +48,13 @@ bool g_lowMemory = false;
 // Touch-began is throttled to this interval while a tutorial target shows.
 constexpr double kGuideTouchInterval = 0.2;
 constexpr float kSoundRepeatGuard = 0.05f;
-
-enum class ERowKind { kSystem, kEntity, kSettings };
-
-struct SCreationRow {
-    const char* name;
-    ERowKind kind;
-    // The kernel's own class, or null for the classes of the higher
-    // libraries, which come from the entity factory.
-    std::unique_ptr<IEntity> (*builtin)();
-};
+// The alpha of the dimming over a busy frame.
+constexpr float kBusyFade = 0.5f;
 
 template <class T>
 std::unique_ptr<IEntity> Make() {
     return std::make_unique<T>();
 }
-
-// The creation order of the kernel's construction. The server settings are
-// stored after "DataSystem", so the first four entities are initialised
-// without them.
-const SCreationRow kCreationOrder[] = {
-    {"AudioSystem", ERowKind::kSystem, &Make<CAudioSystem>},
-    {"Property", ERowKind::kEntity, &Make<CEntityProperty>},
-    {"Camera", ERowKind::kEntity, nullptr},
-    {"Multiplayer", ERowKind::kEntity, nullptr},
-    {"Resource", ERowKind::kEntity, &Make<CCommonRes>},
-    {"DataSystem", ERowKind::kSystem, &Make<CDataSystem>},
-    {"", ERowKind::kSettings, nullptr},
-    {"RenderSystem", ERowKind::kSystem, &Make<CRenderSystem>},
-    {"TextSystem", ERowKind::kSystem, &Make<CTextSystem>},
-    {"GUISystem", ERowKind::kSystem, nullptr},
-    {"MotionSystem", ERowKind::kSystem, &Make<CMotionSystem>},
-    {"SceneManager", ERowKind::kSystem, nullptr},
-    {"GameSystem", ERowKind::kSystem, &Make<CGameSystem>},
-    {"Network", ERowKind::kSystem, nullptr},
-    {"TimerSystem", ERowKind::kSystem, &Make<CTimerSystem>},
-    {"UserSystem", ERowKind::kSystem, nullptr},
-    {"GuideSystem", ERowKind::kSystem, nullptr},
-    {"UserActionSystem", ERowKind::kSystem, nullptr},
-    {"WebClient", ERowKind::kSystem, nullptr},
-    {"EffectSystem", ERowKind::kSystem, &Make<CEffectSystem>},
-    {"WeatherSystem", ERowKind::kSystem, &Make<CWeatherSystem>},
-    {"IAPSystem", ERowKind::kSystem, nullptr},
-    {"GameStrategy", ERowKind::kSystem, nullptr},
-};
-
-// Entities that Start creates, after the systems are initialised.
-const char* const kStartEntities[] = {"Script", "Scheduler", "Movie"};
 
 const char* const kLayoutFiles[] = {"layout.xml", "layout_purchase.xml", "layout_strategy.xml",
                                     "layout_expedition.xml"};
@@ -121,6 +89,53 @@ std::string LocaleCountryCode() {
 }
 
 }  // namespace
+
+template <auto Member>
+constexpr CKernel::SCacheSlot CKernel::Slot() {
+    return {
+        [](CKernel& kernel, IEntity* object) {
+            using Pointer = std::remove_reference_t<decltype(kernel.*Member)>;
+            kernel.*Member = dynamic_cast<Pointer>(object);
+        },
+        [](const CKernel& kernel) -> IEntity* { return dynamic_cast<IEntity*>(kernel.*Member); },
+    };
+}
+
+// The creation order of the kernel's construction, each row with its cached
+// pointer. The server settings are stored after "DataSystem", so the first
+// four entities are initialised without them.
+const CKernel::SCreationRow CKernel::kCreationOrder[] = {
+    {"AudioSystem", ERowKind::kSystem, &Make<CAudioSystem>, Slot<&CKernel::m_audio>()},
+    {"Property", ERowKind::kEntity, &Make<CEntityProperty>, Slot<&CKernel::m_property>()},
+    {"Camera", ERowKind::kEntity, nullptr, Slot<&CKernel::m_camera>()},
+    {"Multiplayer", ERowKind::kEntity, nullptr, Slot<&CKernel::m_multiplayer>()},
+    {"Resource", ERowKind::kEntity, &Make<CCommonRes>, Slot<&CKernel::m_resource>()},
+    {"DataSystem", ERowKind::kSystem, &Make<CDataSystem>, Slot<&CKernel::m_data>()},
+    {"", ERowKind::kSettings, nullptr, {}},
+    {"RenderSystem", ERowKind::kSystem, &Make<CRenderSystem>, Slot<&CKernel::m_render>()},
+    {"TextSystem", ERowKind::kSystem, &Make<CTextSystem>, Slot<&CKernel::m_text>()},
+    {"GUISystem", ERowKind::kSystem, nullptr, Slot<&CKernel::m_gui>()},
+    {"MotionSystem", ERowKind::kSystem, &Make<CMotionSystem>, Slot<&CKernel::m_motion>()},
+    {"SceneManager", ERowKind::kSystem, nullptr, Slot<&CKernel::m_sceneManager>()},
+    {"GameSystem", ERowKind::kSystem, &Make<CGameSystem>, Slot<&CKernel::m_game>()},
+    {"Network", ERowKind::kSystem, nullptr, Slot<&CKernel::m_network>()},
+    {"TimerSystem", ERowKind::kSystem, &Make<CTimerSystem>, Slot<&CKernel::m_timer>()},
+    {"UserSystem", ERowKind::kSystem, nullptr, Slot<&CKernel::m_userSystem>()},
+    {"GuideSystem", ERowKind::kSystem, nullptr, Slot<&CKernel::m_guide>()},
+    {"UserActionSystem", ERowKind::kSystem, nullptr, Slot<&CKernel::m_userAction>()},
+    {"WebClient", ERowKind::kSystem, nullptr, Slot<&CKernel::m_webClient>()},
+    {"EffectSystem", ERowKind::kSystem, &Make<CEffectSystem>, Slot<&CKernel::m_effect>()},
+    {"WeatherSystem", ERowKind::kSystem, &Make<CWeatherSystem>, Slot<&CKernel::m_weather>()},
+    {"IAPSystem", ERowKind::kSystem, nullptr, {}},
+    {"GameStrategy", ERowKind::kSystem, nullptr, {}},
+};
+
+// The entities Start makes after the systems are initialised.
+const CKernel::SCreationRow CKernel::kStartEntities[] = {
+    {"Script", ERowKind::kEntity, nullptr, Slot<&CKernel::m_script>()},
+    {"Scheduler", ERowKind::kEntity, nullptr, Slot<&CKernel::m_scheduler>()},
+    {"Movie", ERowKind::kEntity, nullptr, Slot<&CKernel::m_movie>()},
+};
 
 CKernel* CKernel::GetInstance() {
     if (g_kernel == nullptr) new CKernel();
@@ -161,12 +176,9 @@ void CKernel::CreateRegistrations() {
             AddSystem(row.name, std::move(object));
             continue;
         }
+        // Cached at once: a later entity's Init may reach an earlier one.
         IEntity* entity = AddEntity(row.name, std::move(object));
-        const std::string name = row.name;
-        if (name == "Property") m_property = dynamic_cast<CEntityProperty*>(entity);
-        if (name == "Camera") m_camera = entity;
-        if (name == "Multiplayer") m_multiplayer = dynamic_cast<IMultiplayer*>(entity);
-        if (name == "Resource") m_resource = entity;
+        if (row.slot.set != nullptr) row.slot.set(*this, entity);
     }
 }
 
@@ -183,22 +195,26 @@ void CKernel::StoreServerSettings() {
 }
 
 void CKernel::CacheSystems() {
-    m_audio = dynamic_cast<CAudioSystem*>(GetSystem("AudioSystem"));
-    m_render = dynamic_cast<CRenderSystem*>(GetSystem("RenderSystem"));
-    m_gui = GetSystem("GUISystem");
-    m_data = dynamic_cast<CDataSystem*>(GetSystem("DataSystem"));
-    m_text = dynamic_cast<CTextSystem*>(GetSystem("TextSystem"));
-    m_game = dynamic_cast<CGameSystem*>(GetSystem("GameSystem"));
-    m_sceneManager = dynamic_cast<ISceneManager*>(GetSystem("SceneManager"));
-    m_motion = dynamic_cast<CMotionSystem*>(GetSystem("MotionSystem"));
-    m_network = dynamic_cast<INetworkSystem*>(GetSystem("Network"));
-    m_timer = dynamic_cast<CTimerSystem*>(GetSystem("TimerSystem"));
-    m_userSystem = GetSystem("UserSystem");
-    m_guide = dynamic_cast<IGuideSystem*>(GetSystem("GuideSystem"));
-    m_userAction = GetSystem("UserActionSystem");
-    m_webClient = GetSystem("WebClient");
-    m_weather = dynamic_cast<CWeatherSystem*>(GetSystem("WeatherSystem"));
-    m_effect = dynamic_cast<CEffectSystem*>(GetSystem("EffectSystem"));
+    for (const SCreationRow& row : kCreationOrder) {
+        if (row.slot.set == nullptr) continue;
+        row.slot.set(*this, row.kind == ERowKind::kSystem ? GetSystem(row.name) : GetEntity(row.name));
+    }
+}
+
+template <class Visit>
+void CKernel::ForEachCachedRow(Visit visit) {
+    for (const SCreationRow& row : kCreationOrder) {
+        if (row.slot.set != nullptr) visit(row);
+    }
+    for (const SCreationRow& row : kStartEntities) {
+        if (row.slot.set != nullptr) visit(row);
+    }
+}
+
+void CKernel::ForgetCached(ERowKind kind) {
+    ForEachCachedRow([this, kind](const SCreationRow& row) {
+        if (row.kind == kind) row.slot.set(*this, nullptr);
+    });
 }
 
 // ---- Registries ----
@@ -268,12 +284,9 @@ bool CKernel::ReleaseEntity(const std::string& name) {
 }
 
 void CKernel::ForgetCachedEntity(IEntity* entity) {
-    IEntity** cached[] = {&m_resource, &m_camera, &m_script, &m_scheduler, &m_movie};
-    for (IEntity** pointer : cached) {
-        if (*pointer == entity) *pointer = nullptr;
-    }
-    if (m_property != nullptr && static_cast<IEntity*>(m_property) == entity) m_property = nullptr;
-    if (m_multiplayer != nullptr && static_cast<IEntity*>(m_multiplayer) == entity) m_multiplayer = nullptr;
+    ForEachCachedRow([this, entity](const SCreationRow& row) {
+        if (row.kind == ERowKind::kEntity && row.slot.get(*this) == entity) row.slot.set(*this, nullptr);
+    });
 }
 
 void CKernel::RemoveAllEntities() {
@@ -288,13 +301,7 @@ void CKernel::RemoveAllEntities() {
     m_entityMap.clear();
     m_postUpdate.clear();
     // Every cached entity pointer would dangle now.
-    m_resource = nullptr;
-    m_property = nullptr;
-    m_camera = nullptr;
-    m_multiplayer = nullptr;
-    m_script = nullptr;
-    m_scheduler = nullptr;
-    m_movie = nullptr;
+    ForgetCached(ERowKind::kEntity);
 }
 
 void CKernel::AddPostUpdate(IEntity* entity) {
@@ -323,6 +330,7 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
 
     if (ResourceSystemMT* loader = ResourceSystemMT::GetInstance()) AddWorker(loader);
     StartWorkerThread();
+    SetIdleTimerDisabled(true);
 
     m_screen = ComputeScreenLayout(width, height, deviceClass, machine);
     m_orientation = orientation;
@@ -335,20 +343,19 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
         system->SetKernel(this);
         system->Init(this);
     }
+    m_actionManager = m_guiRoot != nullptr ? m_guiRoot->GetActionManager() : nullptr;
     m_runState = kStateRunning;
 
-    for (const char* name : kStartEntities) {
-        std::unique_ptr<IEntity> object = CreateByName(name, nullptr);
-        IEntity* entity = object ? AddEntity(name, std::move(object)) : nullptr;
-        const std::string key = name;
-        if (key == "Script") m_script = entity;
-        if (key == "Scheduler") m_scheduler = entity;
-        if (key == "Movie") m_movie = entity;
+    for (const SCreationRow& row : kStartEntities) {
+        std::unique_ptr<IEntity> object = CreateByName(row.name, row.builtin);
+        IEntity* entity = object ? AddEntity(row.name, std::move(object)) : nullptr;
+        if (row.slot.set != nullptr) row.slot.set(*this, entity);
     }
 
     ApplyHsl(m_settings.GetInt("Hsl"));
     if (m_settings.GetInt("GameEffect") == 0) SetIntProperty("GameEffect", g_lowMemory ? 1 : 2, false);
     ApplyGameEffect(m_settings.GetInt("GameEffect"));
+    spine::SkeletonDrawable::PrepareBuffers();
 }
 
 void CKernel::Update(float dt) {
@@ -365,6 +372,7 @@ void CKernel::Update(float dt) {
     m_shaderTime =
         (m_totalTime - 65536.0f * static_cast<float>(static_cast<int>(m_totalTime / 65536.0f))) + 1024.0f;
     if (m_runState == kStateStopped) return;
+    if (knGraphics* device = knGraphics::GetInstance()) device->ResetFrameStats();
     if (dt > 0.0f) m_currentTime += dt;
 
     for (ISystemBase* worker : m_worker->workers) worker->Update(dt);
@@ -390,13 +398,36 @@ void CKernel::Update(float dt) {
 }
 
 void CKernel::Draw() {
-    if (m_worldHiding <= 0) RenderWorld();
+    knGraphics* device = knGraphics::GetInstance();
+    if (device == nullptr) return;
+    device->BeginFrame(true);
+    // A frame-stage effect holds the whole frame.
+    if (m_effect == nullptr || !m_effect->DrawStageResult(CEffectSystem::kStageFrame)) RenderFrameContent();
+    // Busy (a purchase or a restore runs): the frame is dimmed.
+    if (m_runState != kStateRunning) device->RenderScreenFade(kBusyFade);
+    device->EndFrame();
 }
 
 void CKernel::RenderWorld() {
+    // A world-stage effect stands in for the world.
+    if (m_effect != nullptr && m_effect->DrawStageResult(CEffectSystem::kStageWorld)) return;
+    RenderEntities();
+    if (m_weather != nullptr) m_weather->Draw(this);
+}
+
+void CKernel::RenderEntities() {
     for (const SRegistered& system : m_systems) system.object->PreRenderTree(this);
     for (const SRegistered& system : m_systems) system.object->RenderTree(this);
-    if (m_weather != nullptr) m_weather->Draw(this);
+    // Drawn a second time, over the rest.
+    if (m_motion != nullptr) m_motion->RenderTree(this);
+}
+
+void CKernel::RenderFrameContent() {
+    if (m_worldHiding <= 0) RenderWorld();
+    if (knGraphics* device = knGraphics::GetInstance()) device->SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    if (m_sceneManager != nullptr) m_sceneManager->RenderTree(this);
+    if (m_gui != nullptr) m_gui->RenderTree(this);
+    if (m_guide != nullptr) m_guide->Render(this);
 }
 
 void CKernel::LowerWorldHiding() {
@@ -405,75 +436,69 @@ void CKernel::LowerWorldHiding() {
 
 // ---- Touches ----
 
+namespace {
+
+// What each phase calls on the touch filter and the game system.
+struct STouchRoute {
+    bool (ITouchFilter::*filter)(CKernel*, int, float, float);
+    void (CGameSystem::*forward)(CKernel*, int, float, float);
+    void (CGameSystem::*raw)(CKernel*, int, float, float);
+};
+
+const STouchRoute kTouchRoutes[] = {
+    {&ITouchFilter::OnTouchBegan, &CGameSystem::OnTouchBegan, &CGameSystem::OnRawTouchBegan},
+    {&ITouchFilter::OnTouchMoved, &CGameSystem::OnTouchMoved, &CGameSystem::OnRawTouchMoved},
+    {&ITouchFilter::OnTouchEnded, &CGameSystem::OnTouchEnded, &CGameSystem::OnRawTouchEnded},
+};
+
+}  // namespace
+
 bool CKernel::TouchGatesOpen() const { return m_runState == kStateRunning && !m_inputLocked; }
 
-bool CKernel::FilterTouch(int phase, int id, float x, float y) {
-    if (m_touchFilter) {
-        switch (phase) {
-            case 0:
-                return m_touchFilter->OnTouchBegan(this, id, x, y);
-            case 1:
-                return m_touchFilter->OnTouchMoved(this, id, x, y);
-            default:
-                return m_touchFilter->OnTouchEnded(this, id, x, y);
-        }
-    }
+bool CKernel::FilterTouch(ETouchPhase phase, int id, float x, float y) {
+    if (m_touchFilter) return (m_touchFilter.get()->*kTouchRoutes[phase].filter)(this, id, x, y);
     return m_guide != nullptr && m_guide->IsBlockingAllTouches();
 }
 
 void CKernel::SetTouchFilter(std::unique_ptr<ITouchFilter> filter) { m_touchFilter = std::move(filter); }
 
-void CKernel::OnTouchBegan(int id, float x, float y) {
-    if (!TouchGatesOpen()) return;
-    if (m_sceneManager != nullptr &&
-        (m_sceneManager->GetModalScene() != nullptr || !m_sceneManager->GetRequests().empty())) {
-        return;
-    }
-    if (m_guide != nullptr && (m_guide->HasTarget() || m_guide->IsShading()) &&
-        m_currentTime - m_lastTouchTime < kGuideTouchInterval) {
-        return;
-    }
-    m_lastTouchTime = m_currentTime;
-    if (FilterTouch(0, id, x, y)) return;
-    const int handled = m_guiRoot != nullptr ? m_guiRoot->OnTouch({1, 0, x, y, id}) : 0;
-    if (handled != 1 && m_game != nullptr) m_game->OnTouchBegan(this, id, x, y);
-    if (IScene* top = m_sceneManager != nullptr ? m_sceneManager->GetTopScene() : nullptr) {
-        if (!top->OnTouchDown(this, handled == 1, x, y) && handled != 1 && m_game != nullptr) {
-            m_game->OnTouchBegan(this, id, x, y);
-        }
-    }
-    if (m_game != nullptr) m_game->OnRawTouchBegan(this, id, x, y);
-}
-
-void CKernel::OnTouchMoved(int id, float x, float y) {
-    if (!TouchGatesOpen()) return;
-    if (m_sceneManager != nullptr &&
-        (m_sceneManager->GetModalScene() != nullptr || !m_sceneManager->GetRequests().empty())) {
-        return;
-    }
-    if (FilterTouch(1, id, x, y)) return;
-    const int handled = m_guiRoot != nullptr ? m_guiRoot->OnTouch({1, 1, x, y, id}) : 0;
-    if (handled != 1 && m_game != nullptr) m_game->OnTouchMoved(this, id, x, y);
-    if (m_game != nullptr) m_game->OnRawTouchMoved(this, id, x, y);
-}
-
-void CKernel::OnTouchEnded(int id, float x, float y) {
-    if (!TouchGatesOpen()) return;
+void CKernel::OnTouch(ETouchPhase phase, int id, float x, float y) {
+    if (phase < kTouchBegan || phase > kTouchEnded || !TouchGatesOpen()) return;
+    const STouchRoute& route = kTouchRoutes[phase];
     if (m_sceneManager != nullptr) {
-        if (IScene* modal = m_sceneManager->GetModalScene()) {
+        IScene* modal = m_sceneManager->GetModalScene();
+        // A modal scene alone hears the end of a touch.
+        if (modal != nullptr && phase == kTouchEnded) {
             modal->OnTouchEnded(this, id, x, y);
             return;
         }
-        if (!m_sceneManager->GetRequests().empty()) return;
+        if (modal != nullptr || !m_sceneManager->GetRequests().empty()) return;
     }
-    if (FilterTouch(2, id, x, y)) return;
-    const int handled = m_guiRoot != nullptr ? m_guiRoot->OnTouch({1, 2, x, y, id}) : 0;
-    if (handled != 1 && m_game != nullptr) m_game->OnTouchEnded(this, id, x, y);
-    if (m_game != nullptr) m_game->OnRawTouchEnded(this, id, x, y);
+    if (phase == kTouchBegan) {
+        if (m_guide != nullptr && (m_guide->HasTarget() || m_guide->IsShading()) &&
+            m_currentTime - m_lastTouchTime < kGuideTouchInterval) {
+            return;
+        }
+        m_lastTouchTime = m_currentTime;
+    }
+    if (FilterTouch(phase, id, x, y)) return;
+    const int handled =
+        m_guiRoot != nullptr ? m_guiRoot->OnTouch({SGuiEvent::kTypeTouch, phase, x, y, id}) : 0;
+    if (handled != 1 && m_game != nullptr) (m_game->*route.forward)(this, id, x, y);
+    if (phase == kTouchBegan) {
+        // The top scene may move the point and ask for the dispatch again.
+        if (IScene* top = m_sceneManager != nullptr ? m_sceneManager->GetTopScene() : nullptr) {
+            if (!top->OnTouchDown(this, handled == 1, x, y) && handled != 1 && m_game != nullptr) {
+                m_game->OnTouchBegan(this, id, x, y);
+            }
+        }
+    }
+    if (m_game != nullptr) (m_game->*route.raw)(this, id, x, y);
 }
 
 void CKernel::EnterBackground() {
     if (m_runState == kStateStopped) return;
+    if (IKeyboard* keyboard = GetPlatformKeyboard()) keyboard->Close();
     if (m_game != nullptr) m_game->OnEnterBackground(this);
     if (m_timer != nullptr) m_timer->Pause();
 }
@@ -484,61 +509,89 @@ void CKernel::EnterForeground() {
     if (m_timer != nullptr) m_timer->Resume();
 }
 
+void CKernel::SetBattleController(IBattleView* controller, bool gameController) {
+    IBattleView::SetCurrent(controller);
+    m_battleGameController = gameController ? controller : nullptr;
+}
+
+IBattleView* CKernel::GetBattleController() const { return IBattleView::GetCurrent(); }
+
 // ---- Shutdown ----
 
+void CKernel::SaveBeforeQuit() {
+    if (m_runState == kStateStopped) return;
+    // The data system saves the game and the settings; while saving is
+    // suspended (a battle in a state not worth keeping) the settings still are.
+    if (m_data != nullptr && !m_saveSuspended) {
+        m_data->SaveAll();
+    } else if (m_property != nullptr) {
+        m_property->SaveSettings();
+    }
+}
+
 void CKernel::Shutdown() {
+    SaveBeforeQuit();
     const bool workerEnded = StopWorkerThread();
-    // A worker thread that did not stop may still be inside the loader's step.
-    const bool loaderBusy = !workerEnded && m_worker->current.load() != nullptr &&
-                            m_worker->current.load() == ResourceSystemMT::PeekInstance();
+    // A worker thread that did not stop may still be inside the loader's step,
+    // reading through the file utilities.
+    const bool loaderBusy = !workerEnded && m_worker->current.load() != nullptr;
     m_runState = kStateStopped;
 
     RemoveAllEntities();
-    m_script = nullptr;
-    m_scheduler = nullptr;
-    m_movie = nullptr;
 
     m_systemMap.clear();
     m_guide = nullptr;
     for (auto it = m_systems.rbegin(); it != m_systems.rend(); ++it) it->object->Exit(this);
-    m_audio = nullptr;
-    m_render = nullptr;
-    m_gui = nullptr;
-    m_data = nullptr;
-    m_text = nullptr;
-    m_game = nullptr;
-    m_sceneManager = nullptr;
-    m_motion = nullptr;
-    m_network = nullptr;
-    m_timer = nullptr;
-    m_userSystem = nullptr;
-    m_userAction = nullptr;
-    m_webClient = nullptr;
-    m_weather = nullptr;
-    m_effect = nullptr;
+    ForgetCached(ERowKind::kSystem);
     m_guiRoot = nullptr;
+    m_actionManager = nullptr;
+    if (m_battleGameController != nullptr && IBattleView::GetCurrent() == m_battleGameController)
+        IBattleView::SetCurrent(nullptr);
+    m_battleGameController = nullptr;
+    m_groundRefresh = nullptr;
     while (!m_systems.empty()) m_systems.pop_back();
 
+    spine::SkeletonDrawable::FreeBuffers();
     m_postUpdate.clear();
     m_observers.clear();
     m_settings.Clear();
     m_touchFilter.reset();
     if (workerEnded) m_worker->workers.clear();
 
+    ReleaseProcessObjects(loaderBusy);
+}
+
+void CKernel::ReleaseProcessObjects(bool loaderBusy) {
+    // The process-wide objects the shutdown releases, in this order. A row
+    // without a function is owned by a higher library, which registers its
+    // release under the row's name with the entity factory.
+    struct SReleaseRow {
+        const char* name;
+        void (*release)();
+        // Read by the worker thread's loader step.
+        bool workerShared;
+    };
+    static const SReleaseRow kReleaseOrder[] = {
+        {"FileUtils", [] { knFileUtils::DestroyInstance(); }, true},
+        {"WeightedGraph", nullptr, false},
+        {"ResourceLoader", [] { ResourceSystemMT::Shutdown(); }, true},
+        {"GuiCreators", nullptr, false},
+        {"RadioGroups", nullptr, false},
+        {"Kernel", [] { delete g_kernel; }, false},
+        {"SpineCache", [] { spine::SkeletonCache::destroy(); }, false},
+        {"ParticleManager", [] { knParticleManager::DestroyInstance(); }, false},
+        {"SceneEvents", [] { FreeSceneEventTable(); }, false},
+        {"BattlePatches", nullptr, false},
+        {"Protobuf", nullptr, false},
+    };
     const CEntityFactory& factory = CEntityFactory::GetInstance();
-    knFileUtils::DestroyInstance();
-    factory.RunRelease("WeightedGraph");
-    if (loaderBusy) {
-        KN_LOG_WARNING("Kernel: the loader is still busy on the worker thread and is left alive");
-    } else {
-        ResourceSystemMT::Shutdown();
+    for (const SReleaseRow& row : kReleaseOrder) {
+        if (row.workerShared && loaderBusy) {
+            KN_LOG_WARNING("Kernel: the worker thread is still busy; %s is left alive", row.name);
+        } else if (row.release != nullptr) {
+            row.release();
+        } else if (!factory.RunRelease(row.name)) {
+            KN_LOG_WARNING("Kernel: no release registered for %s", row.name);
+        }
     }
-    factory.RunRelease("GuiCreators");
-    factory.RunRelease("RadioGroups");
-    delete this;
-    factory.RunRelease("SpineCache");
-    factory.RunRelease("ParticleManager");
-    FreeSceneEventTable();
-    factory.RunRelease("BattlePatches");
-    factory.RunRelease("Protobuf");
 }

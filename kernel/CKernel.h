@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "IEntity.h"
-#include "ports/INetworkSystem.h"
+#include "IEventReceiver.h"
 #include "SFormatArg.h"
 #include "SScreenLayout.h"
+#include "ports/INetworkSystem.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -26,6 +28,8 @@ class CRenderSystem;
 class CTextSystem;
 class CTimerSystem;
 class CWeatherSystem;
+class IBattleView;
+class IGuiActionManager;
 class IGuideSystem;
 class IGuiRoot;
 class IMultiplayer;
@@ -65,6 +69,27 @@ public:
     static constexpr int kDetailSwitchCount = 6;
 
 private:
+    // A cached pointer of the kernel: set from a registered object (cast to
+    // the member's type), read back, or forgotten (null).
+    struct SCacheSlot {
+        void (*set)(CKernel& kernel, IEntity* object) = nullptr;
+        IEntity* (*get)(const CKernel& kernel) = nullptr;
+    };
+    template <auto Member>
+    static constexpr SCacheSlot Slot();
+    enum class ERowKind { kSystem, kEntity, kSettings };
+    // One row of the construction or of Start: the name, what it is, the
+    // kernel's own class (null for the classes of the higher libraries,
+    // which come from the entity factory) and its cached pointer, if any.
+    struct SCreationRow {
+        const char* name;
+        ERowKind kind;
+        std::unique_ptr<IEntity> (*builtin)();
+        SCacheSlot slot;
+    };
+    static const SCreationRow kCreationOrder[];
+    static const SCreationRow kStartEntities[];
+
     struct SRegistered {
         std::string name;
         std::unique_ptr<IEntity> object;
@@ -125,6 +150,7 @@ private:
     CWeatherSystem* m_weather = nullptr;
     CEffectSystem* m_effect = nullptr;
     IGuiRoot* m_guiRoot = nullptr;
+    IGuiActionManager* m_actionManager = nullptr;
     CVarSet m_values;
 
     CEntityProperty* m_property = nullptr;
@@ -134,6 +160,10 @@ private:
     IEntity* m_script = nullptr;
     IEntity* m_scheduler = nullptr;
     IEntity* m_movie = nullptr;
+    // The battle game controller while one exists (it is also the current
+    // controller, the installed battle view).
+    IBattleView* m_battleGameController = nullptr;
+    std::function<void()> m_groundRefresh;
 
     float m_timeScale = 1.0f;
     int64_t m_serverOffset = 0;
@@ -154,7 +184,16 @@ private:
     ~CKernel();
 
     void CreateRegistrations();
+    // Fills every cached pointer of the rows from the registries.
     void CacheSystems();
+    // Nulls the cached pointers of the rows of one kind.
+    void ForgetCached(ERowKind kind);
+    template <class Visit>
+    void ForEachCachedRow(Visit visit);
+    // Saves the game and the settings before the kernel goes.
+    void SaveBeforeQuit();
+    // Runs the process-wide releases of the shutdown, in their order.
+    static void ReleaseProcessObjects(bool loaderBusy);
     void StoreServerSettings();
     void StartWorkerThread();
     // True when the thread has ended (or never ran); false when it did not
@@ -163,7 +202,7 @@ private:
     static void RunWorkerLoop(std::shared_ptr<SWorkerContext> context);
     void ForgetCachedEntity(IEntity* entity);
     bool TouchGatesOpen() const;
-    bool FilterTouch(int phase, int id, float x, float y);
+    bool FilterTouch(ETouchPhase phase, int id, float x, float y);
     void NotifyObservers(const char* name, const IVarSet& oldValue, const IVarSet& newValue);
 
 public:
@@ -207,10 +246,16 @@ public:
     void Update(float dt);
     void Draw();
     void RenderWorld();
-    // Touches in design coordinates.
-    void OnTouchBegan(int id, float x, float y);
-    void OnTouchMoved(int id, float x, float y);
-    void OnTouchEnded(int id, float x, float y);
+    // The stage-1 content: every system's tree (pre-render, then render),
+    // the motion system once more over the rest, then the weather.
+    void RenderEntities();
+    // The stage-0 content: the world (unless hidden), scenes, GUI, guidance.
+    void RenderFrameContent();
+    // Touches in design coordinates; the three entries share one path.
+    void OnTouch(ETouchPhase phase, int id, float x, float y);
+    void OnTouchBegan(int id, float x, float y) { OnTouch(kTouchBegan, id, x, y); }
+    void OnTouchMoved(int id, float x, float y) { OnTouch(kTouchMoved, id, x, y); }
+    void OnTouchEnded(int id, float x, float y) { OnTouch(kTouchEnded, id, x, y); }
     void EnterBackground();
     void EnterForeground();
     // Ends everything and deletes the kernel.
@@ -245,6 +290,11 @@ public:
     void PlayMusic(const std::string& name, bool loop);
     // One sound is not started twice within 0.05 s.
     void PlaySound(const std::string& name);
+    // The same on the process-wide kernel (nothing without one).
+    static void PlayMusicFile(const std::string& name, bool loop);
+    static void PlaySoundFile(const std::string& name);
+    // A feed item for the network system to fetch; false without one.
+    bool DownloadFeedItem(const std::string& base, int kind, const std::string& name);
     const std::string& GetLastSound() const { return m_lastSound; }
 
     // ---- Settings ----
@@ -260,14 +310,22 @@ public:
     // Colour boost 0-100: returns the factor 1 + value / 100 x 0.3.
     float ApplyHsl(int value);
     void ApplyGameEffect(int level);
+    // Called by ApplyGameEffect to refresh the map's ground layer; the map
+    // installs it while its ground layer exists (empty: none).
+    void SetGroundLayerRefresh(std::function<void()> refresh) { m_groundRefresh = std::move(refresh); }
     // Writes "GameEffect" through the settings entity and applies it.
     void SetGameEffect(int level);
     int GetDetailLevel() const { return m_detailLevel; }
     bool GetDetailSwitch(int index) const;
     int GetFrameRate() const { return m_frameRate; }
 
-    // ---- Scenes ----
+    // ---- Scenes and battles ----
     void ChangeScene(const std::string& name);
+    // The battle library's controllers: null until one exists, then the
+    // current one. A game controller is also the current controller.
+    void SetBattleController(IBattleView* controller, bool gameController);
+    IBattleView* GetBattleController() const;
+    IBattleView* GetBattleGameController() const { return m_battleGameController; }
     float GetShaderTime() const { return m_shaderTime; }
     float GetTotalTime() const { return m_totalTime; }
 
@@ -287,6 +345,7 @@ public:
     void SetTouchFilter(std::unique_ptr<ITouchFilter> filter);
     void SetGuiRoot(IGuiRoot* root) { m_guiRoot = root; }
     IGuiRoot* GetGuiRoot() const { return m_guiRoot; }
+    IGuiActionManager* GetGuiActionManager() const { return m_actionManager; }
     CVarSet& GetValues() { return m_values; }
 
     CAudioSystem* GetAudioSystem() const { return m_audio; }

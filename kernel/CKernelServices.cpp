@@ -4,14 +4,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "systems/CAudioSystem.h"
-#include "effects/CEffectSystem.h"
-#include "save/CEntityProperty.h"
 #include "CKernel.h"
+#include "effects/CEffectSystem.h"
+#include "graphics/knGlobalUniforms.h"
+#include "ports/ISceneManager.h"
+#include "save/CEntityProperty.h"
+#include "systems/CAudioSystem.h"
 #include "systems/CSoundManager.h"
 #include "systems/CTextSystem.h"
-#include "ports/ISceneManager.h"
-#include "graphics/knGlobalUniforms.h"
 
 namespace {
 
@@ -76,6 +76,18 @@ void CKernel::PlaySound(const std::string& name) {
     CSoundManager::GetInstance()->PlayEffect(path, false);
     m_lastSound = path;
     m_lastSoundTime = 0.0f;
+}
+
+void CKernel::PlayMusicFile(const std::string& name, bool loop) {
+    if (CKernel* kernel = PeekInstance()) kernel->PlayMusic(name, loop);
+}
+
+void CKernel::PlaySoundFile(const std::string& name) {
+    if (CKernel* kernel = PeekInstance()) kernel->PlaySound(name);
+}
+
+bool CKernel::DownloadFeedItem(const std::string& base, int kind, const std::string& name) {
+    return m_network != nullptr && m_network->DownloadFeedItem(base, kind, name);
 }
 
 void CKernel::SetIntProperty(const char* name, int value, bool force) {
@@ -158,6 +170,7 @@ void CKernel::ApplyGameEffect(int level) {
         m_frameRate = 60;
         if (m_effect != nullptr) m_effect->SetEffectEnabled("normal_draw", !row.details);
     }
+    if (m_groundRefresh) m_groundRefresh();
 }
 
 void CKernel::SetGameEffect(int level) {

@@ -1,6 +1,7 @@
 // The kernel's worker thread: calls every background worker's worker-thread
 // step about every 50 ms until the kernel stops it.
 
+#include <algorithm>
 #include <chrono>
 
 #include "CKernel.h"
@@ -60,8 +61,13 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
             worker->UpdateMT(dt);
             context->current.store(nullptr);
         }
-        if (dt < kCycleSeconds && context->state.load() < kWorkerStopRequested) {
-            const int millis = static_cast<int>((kCycleSeconds - dt) * 1000.0f);
+        // The rest of this cycle's 50 ms: the sleep is measured from this
+        // cycle's start, so that a fast step gives a period of about 50 ms
+        // (dt includes the previous sleep and would alternate 0 and 50 ms).
+        const int64_t spent = std::max<int64_t>(0, WallClockMicros() - now);
+        const float busy = static_cast<float>(spent) / 1000000.0f;
+        if (busy < kCycleSeconds && context->state.load() < kWorkerStopRequested) {
+            const int millis = static_cast<int>((kCycleSeconds - busy) * 1000.0f);
             std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(millis) * 1000));
         }
     }

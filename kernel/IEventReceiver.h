@@ -1,8 +1,13 @@
 #pragma once
 
-// A GUI event: a touch (type 1; phase 0 began, 1 moved, 2 ended; x, y in
-// design units; the touch id) or a control event (type 0 with its event id).
+// The phases of a touch, from the host's view controller through the
+// kernel to the GUI's touch events.
+enum ETouchPhase : int { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2 };
+
+// A GUI event: a touch (type 1, with its phase; x, y in design units; the
+// touch id) or a control event (type 0 with its event id).
 struct SGuiEvent {
+    enum : int { kTypeControl = 0, kTypeTouch = 1 };
     int type = 0;
     int phase = 0;
     float x = 0.0f;

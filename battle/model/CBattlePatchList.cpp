@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/knLog.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleRiverInfo.h"
-#include "base/knLog.h"
 
 namespace {
 
@@ -122,6 +122,11 @@ const CBattlePatchList::TPatches& CBattlePatchList::Get() {
 void CBattlePatchList::Destroy() {
     std::lock_guard<std::mutex> lock(g_patchesMutex);
     g_patches.reset();
+}
+
+bool CBattlePatchList::IsBuilt() {
+    std::lock_guard<std::mutex> lock(g_patchesMutex);
+    return g_patches != nullptr;
 }
 
 int CBattlePatchList::ApplyTypeId(const CBattleInfo& battle, int id) {

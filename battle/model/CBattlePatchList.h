@@ -14,6 +14,8 @@ public:
     // The patches in order: river (8), ocean (9), ship (10), camp (11).
     static const TPatches& Get();
     static void Destroy();
+    // Whether the list has been built and not destroyed since.
+    static bool IsBuilt();
 
     // Each applies its hook of every patch whose version is above the battle's
     // Version, in list order.

@@ -8,6 +8,7 @@
 #include "file/knFileUtils.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knTexture.h"
+#include "resource/ResourceSystemMT.h"
 #include "texture/knTextureData.h"
 
 namespace {
@@ -697,6 +698,14 @@ knTexture* knGraphics::CreateTextureFromData(knTextureData* data, const std::str
     std::lock_guard<std::mutex> lock(m_textureCacheMutex);
     m_textureCache[name] = texture;
     return texture;
+}
+
+void knGraphics::CancelLoadsMT(void* owner) {
+    if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) loader->RemoveOwner(owner);
+}
+
+void knGraphics::CancelLoadMT(void* owner, const std::string& name) {
+    if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) loader->RemoveOwner(owner, name);
 }
 
 int knGraphics::LoadTextureMT(const std::string& name, const float& scale, void* owner,

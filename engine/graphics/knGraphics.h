@@ -301,6 +301,9 @@ public:
     // request id (-1 when refused). Every texture delivered carries one
     // reference for its owner; the scale is not used by the load.
     int LoadTextureMT(const std::string& name, const float& scale, void* owner, ResourceCallback callback);
+    // Cancels the worker loads of an owner (of one name); nothing without a loader.
+    static void CancelLoadsMT(void* owner);
+    static void CancelLoadMT(void* owner, const std::string& name);
     // Main-thread half of the worker load: the cached texture of the name, or
     // a new one made from the data and entered in the cache.
     knTexture* CreateTextureFromData(knTextureData* data, const std::string& name);

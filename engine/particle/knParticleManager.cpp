@@ -27,6 +27,8 @@ knParticleManager* knParticleManager::GetInstance() {
     return g_instance;
 }
 
+knParticleManager* knParticleManager::PeekInstance() { return g_instance; }
+
 void knParticleManager::DestroyInstance() {
     delete g_instance;
     g_instance = nullptr;

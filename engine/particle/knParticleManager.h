@@ -34,6 +34,8 @@ public:
 
     // Created on first use.
     static knParticleManager* GetInstance();
+    // The manager if it exists; never makes one.
+    static knParticleManager* PeekInstance();
     // Releases every layered effect, frees the pool and deletes the manager.
     static void DestroyInstance();
 

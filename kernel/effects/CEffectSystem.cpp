@@ -5,10 +5,11 @@
 
 #include "CKernel.h"
 #include "effects/EffectWithTwoTex.h"
-#include "ports/IBattleView.h"
-#include "ports/ICameraEntity.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knGraphics.h"
+#include "ports/IBattleView.h"
+#include "ports/ICameraEntity.h"
+#include "weather/CWeatherSystem.h"
 
 namespace {
 
@@ -232,23 +233,13 @@ void CEffectSystem::DrawGroundContent() {
 }
 
 void CEffectSystem::DrawWorldContent() {
-    // The first effect of the chain draws the world itself: the stage-1
-    // result is still null, so the kernel draws the world plainly.
-    if (m_kernel != nullptr) m_kernel->RenderWorld();
-}
-
-void CEffectSystem::DrawWorld() {
-    if (!DrawStageResult(kStageWorld) && m_kernel != nullptr) m_kernel->RenderWorld();
+    if (m_kernel == nullptr) return;
+    m_kernel->RenderEntities();
+    if (CWeatherSystem* weather = m_kernel->GetWeatherSystem()) weather->Draw(m_kernel);
 }
 
 void CEffectSystem::DrawFrameContent() {
-    if (m_kernel == nullptr) return;
-    if (m_kernel->GetWorldHiding() <= 0) DrawWorld();
-    knGraphics::GetInstance()->SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
-    for (const char* name : {"SceneManager", "GUISystem"}) {
-        if (IEntity* system = m_kernel->GetSystem(name)) system->RenderTree(m_kernel);
-    }
-    if (IEntity* guide = m_kernel->GetSystem("GuideSystem")) guide->Render(m_kernel);
+    if (m_kernel != nullptr) m_kernel->RenderFrameContent();
 }
 
 EffectBase* CEffectSystem::GetStageResult(int stage) const {

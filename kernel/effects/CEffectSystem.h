@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectBase.h"
 #include "IEntity.h"
+#include "effects/EffectBase.h"
 
 class knTexture;
 
@@ -42,8 +42,6 @@ private:
     void DrawGroundContent();
     void DrawWorldContent();
     void DrawFrameContent();
-    // The world as the frame shows it: the stage-1 result, else the world.
-    void DrawWorld();
     bool Insert(const std::string& name, std::unique_ptr<EffectBase> effect);
 
 public:

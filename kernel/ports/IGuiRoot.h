@@ -2,6 +2,8 @@
 
 #include "IEventReceiver.h"
 
+class IGuiActionManager;
+
 // What the kernel uses of the GUI root. The GUI library installs its root
 // with CKernel::SetGuiRoot; without one the kernel's GUI steps do nothing.
 class IGuiRoot {
@@ -14,4 +16,7 @@ public:
     // The per-frame step after the layout pass.
     virtual void LateUpdate(float dt) = 0;
     virtual void SetEventReceiver(IEventReceiver* receiver) = 0;
+    // The GUI's action manager, which the kernel caches at start; null while
+    // the GUI has none.
+    virtual IGuiActionManager* GetActionManager() { return nullptr; }
 };

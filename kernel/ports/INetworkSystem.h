@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "IEntity.h"
 
@@ -34,6 +35,11 @@ public:
     bool SendRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
                      RequestCompletion completion);
     virtual void ClearQueue() = 0;
+    // Queues the download of a feed item (the name tags the reply); false
+    // when it was not queued.
+    virtual bool DownloadFeedItem(const std::string& /*base*/, int /*kind*/, const std::string& /*name*/) {
+        return false;
+    }
 
     bool IsRequesting() const { return m_requesting; }
     bool IsLastSilent() const { return m_lastSilent; }

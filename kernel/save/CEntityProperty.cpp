@@ -1,11 +1,13 @@
 #include "save/CEntityProperty.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "CKernel.h"
-#include "save/CSaveContainer.h"
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
+#include "save/CSaveContainer.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -107,15 +109,25 @@ bool CEntityProperty::LoadSettings() {
     if (m_kernel == nullptr) return false;
     const std::string path = GetPath();
     std::vector<unsigned char> plain;
-    if (!CSaveContainer::ReadFile(path, plain)) return false;
+    std::string reason;
+    const CSaveContainer::EReadResult result =
+        CSaveContainer::ReadSaved(path, plain, CSaveContainer::kModeAes, reason);
+    if (result == CSaveContainer::EReadResult::kMissing) return false;
+    if (result == CSaveContainer::EReadResult::kRefused) {
+        KN_LOG_WARNING("Property: %s refused (%s), keeping the defaults", m_fileName.c_str(), reason.c_str());
+        m_refused = true;
+        return false;
+    }
 
     // Read into a table of its own: only the stored settings, with their own
     // types, are taken over, whatever else the file holds.
     CVariableTable stored;
     if (stored.Deserialize(plain.data(), static_cast<int>(plain.size())) < 0) {
-        KN_LOG_WARNING("Property: %s holds damaged settings, keeping the defaults", m_fileName.c_str());
+        KN_LOG_WARNING("Property: %s refused (damaged settings), keeping the defaults", m_fileName.c_str());
+        m_refused = true;
         return false;
     }
+    m_refused = false;
     CVariableTable& settings = m_kernel->GetSettings();
     for (const SPropertyDefault& row : kDefaults) {
         if (!row.stored || stored.GetType(row.name) != row.type || settings.GetType(row.name) != row.type)
@@ -154,8 +166,26 @@ bool CEntityProperty::SaveSettings() {
         KN_LOG_WARNING("Property: no writable folder for %s", m_fileName.c_str());
         return false;
     }
-    if (!CSaveContainer::WriteFile(path, bytes.data(), bytes.size(), CSaveContainer::kModeAes)) return false;
+    if (m_refused && !MoveRefusedAside(path)) return false;
+    if (!CSaveContainer::WriteFile(path, bytes.data(), bytes.size(), CSaveContainer::kModeAes)) {
+        KN_LOG_WARNING("Property: %s not saved, the old file stays", m_fileName.c_str());
+        return false;
+    }
     m_savedBytes = std::move(bytes);
     m_changed = false;
+    return true;
+}
+
+bool CEntityProperty::MoveRefusedAside(const std::string& path) {
+    const std::string aside = path + kRefusedSuffix;
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        KN_LOG_INFO("Property: the refused %s is kept as %s%s", m_fileName.c_str(), m_fileName.c_str(),
+                    kRefusedSuffix);
+    } else if (errno != ENOENT) {
+        KN_LOG_WARNING("Property: cannot move the refused %s aside (%s), not saving over it",
+                       m_fileName.c_str(), std::strerror(errno));
+        return false;
+    }
+    m_refused = false;
     return true;
 }

@@ -22,15 +22,22 @@ struct SPropertyDefault {
 // "settings.cfg" in the save container.
 class CEntityProperty : public IEntity {
     bool m_changed = false;
+    // The file on disk was refused: it is moved aside before the first save
+    // over it.
+    bool m_refused = false;
     // The stored form last read or written, to tell whether a save is due.
     std::vector<unsigned char> m_savedBytes;
     std::string m_fileName = kFileName;
 
     std::string GetPath() const;
+    // Renames a refused file to "<name>.bad" (replacing an older one); false
+    // when it stays in the way.
+    bool MoveRefusedAside(const std::string& path);
     std::vector<unsigned char> BuildStoredForm() const;
 
 public:
     static constexpr const char* kFileName = "settings.cfg";
+    static constexpr const char* kRefusedSuffix = ".bad";
 
     CEntityProperty() = default;
     ~CEntityProperty() override = default;
@@ -49,7 +56,8 @@ public:
     bool SetValue(const char* name, const char* text);
 
     // Reads the settings file over the current values; false (values kept)
-    // when it is missing or refused.
+    // when it is missing or refused. Only an enciphered file is read: the
+    // game never writes another.
     bool LoadSettings();
     // Writes the settings file when a stored setting changed since the last
     // read or write; true when nothing had to be written.

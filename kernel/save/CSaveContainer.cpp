@@ -1,5 +1,10 @@
 #include "save/CSaveContainer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -59,53 +64,75 @@ bool CSaveContainer::Seal(const void* data, size_t size, uint32_t mode, std::vec
     return true;
 }
 
-bool CSaveContainer::Open(const void* bytes, size_t size, std::vector<unsigned char>& plain) {
+namespace {
+
+// The plaintext of container bytes; false with the reason when they are no
+// sound container.
+bool OpenContainer(const unsigned char* in, size_t size, std::vector<unsigned char>& plain, uint32_t& mode,
+                   std::string& reason) {
     plain.clear();
-    const auto* in = static_cast<const unsigned char*>(bytes);
-    if (in == nullptr || size < kHeaderSize || std::memcmp(in, kMagic, 4) != 0) {
-        KN_LOG_WARNING("Save: not a save container");
+    char text[96];
+    if (in == nullptr || size < CSaveContainer::kHeaderSize || std::memcmp(in, kMagic, 4) != 0) {
+        reason = "not a save container";
         return false;
     }
-    const uint32_t mode = GetU32(in + 4);
+    mode = GetU32(in + 4);
     const uint32_t length = GetU32(in + 8);
-    const size_t payload = size - kHeaderSize;
-    if (length > kMaxPlainLength) {
-        KN_LOG_WARNING("Save: length %u out of range", length);
+    const size_t payload = size - CSaveContainer::kHeaderSize;
+    const unsigned char* body = in + CSaveContainer::kHeaderSize;
+    if (length > CSaveContainer::kMaxPlainLength) {
+        std::snprintf(text, sizeof(text), "length %u out of range", length);
+        reason = text;
         return false;
     }
-    if (mode == kModePlain) {
+    if (mode == CSaveContainer::kModePlain) {
         if (payload != length) {
-            KN_LOG_WARNING("Save: length %u does not match %zu stored bytes", length, payload);
+            std::snprintf(text, sizeof(text), "length %u does not match %zu stored bytes", length, payload);
+            reason = text;
             return false;
         }
-        plain.assign(in + kHeaderSize, in + size);
-    } else if (mode == kModeAes) {
+        plain.assign(body, in + size);
+    } else if (mode == CSaveContainer::kModeAes) {
         if (payload != (length / kBlock + 1) * kBlock) {
-            KN_LOG_WARNING("Save: length %u does not match %zu enciphered bytes", length, payload);
+            std::snprintf(text, sizeof(text), "length %u does not match %zu enciphered bytes", length,
+                          payload);
+            reason = text;
             return false;
         }
         plain.resize(payload + kBlock);
-        const int opened =
-            AesCbcDecrypt(in + kHeaderSize, static_cast<int>(payload), SaveKey(), SaveIv(), plain.data());
+        const int opened = AesCbcDecrypt(body, static_cast<int>(payload), SaveKey(), SaveIv(), plain.data());
         if (opened < 0 || static_cast<uint32_t>(opened) != length) {
-            KN_LOG_WARNING("Save: cannot decipher the payload");
+            reason = "cannot decipher the payload";
             plain.clear();
             return false;
         }
         plain.resize(length);
     } else {
-        KN_LOG_WARNING("Save: unknown mode %u", mode);
+        std::snprintf(text, sizeof(text), "unknown mode %u", mode);
+        reason = text;
         return false;
     }
     static const unsigned char kEmpty = 0;
     CMd5Digest digest;
     if (ComputeMd5(plain.empty() ? &kEmpty : plain.data(), plain.size(), digest).empty() ||
         std::memcmp(digest.GetBytes(), in + kDigestOffset, 16) != 0) {
-        KN_LOG_WARNING("Save: digest does not match");
+        reason = "digest does not match";
         plain.clear();
         return false;
     }
     return true;
+}
+
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+bool CSaveContainer::Open(const void* bytes, size_t size, std::vector<unsigned char>& plain) {
+    uint32_t mode = 0;
+    std::string reason;
+    if (OpenContainer(static_cast<const unsigned char*>(bytes), size, plain, mode, reason)) return true;
+    KN_LOG_WARNING("Save: %s", reason.c_str());
+    return false;
 }
 
 bool CSaveContainer::WriteFile(const std::string& path, const void* data, size_t size, uint32_t mode) {
@@ -119,29 +146,54 @@ bool CSaveContainer::WriteFile(const std::string& path, const void* data, size_t
 }
 
 bool CSaveContainer::ReadFile(const std::string& path, std::vector<unsigned char>& plain) {
+    std::string reason;
+    const EReadResult result = ReadSaved(path, plain, kModeAny, reason);
+    if (result == EReadResult::kRefused) KN_LOG_WARNING("Save: %s refused: %s", path.c_str(), reason.c_str());
+    return result == EReadResult::kRead;
+}
+
+CSaveContainer::EReadResult CSaveContainer::ReadSaved(const std::string& path,
+                                                      std::vector<unsigned char>& plain,
+                                                      uint32_t requiredMode, std::string& reason) {
     plain.clear();
-    if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    reason.clear();
+    if (path.empty()) return EReadResult::kMissing;
+    // Never blocks on a FIFO and never follows a link.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return EReadResult::kMissing;
+        reason = ErrnoText("cannot open");
+        return EReadResult::kRefused;
+    }
     std::vector<unsigned char> bytes;
-    unsigned char chunk[4096];
-    size_t n = 0;
-    bool tooLarge = false;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kHeaderSize + kMaxPlainLength + kBlock) {
-            tooLarge = true;
-            break;
+    struct stat info {};
+    const size_t limit = kHeaderSize + kMaxPlainLength + kBlock;
+    if (::fstat(fd, &info) != 0) {
+        reason = ErrnoText("cannot stat");
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > limit) {
+        reason = "too large";
+    } else {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
         }
+        if (done != bytes.size()) reason = "cannot read the whole file";
     }
-    std::fclose(file);
-    if (tooLarge) {
-        KN_LOG_WARNING("Save: %s is too large", path.c_str());
-        return false;
+    ::close(fd);
+    if (!reason.empty()) return EReadResult::kRefused;
+    uint32_t mode = 0;
+    if (!OpenContainer(bytes.data(), bytes.size(), plain, mode, reason)) return EReadResult::kRefused;
+    if (requiredMode != kModeAny && mode != requiredMode) {
+        plain.clear();
+        reason =
+            "mode " + std::to_string(mode) + " where mode " + std::to_string(requiredMode) + " is required";
+        return EReadResult::kRefused;
     }
-    if (!Open(bytes.data(), bytes.size(), plain)) {
-        KN_LOG_WARNING("Save: %s refused", path.c_str());
-        return false;
-    }
-    return true;
+    return EReadResult::kRead;
 }

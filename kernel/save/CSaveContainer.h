@@ -18,7 +18,8 @@
 // not match; the caller then keeps what it had.
 class CSaveContainer {
 public:
-    enum : uint32_t { kModePlain = 0, kModeAes = 1 };
+    enum : uint32_t { kModePlain = 0, kModeAes = 1, kModeAny = 0xFFFFFFFFu };
+    enum class EReadResult { kRead, kMissing, kRefused };
     static constexpr size_t kHeaderSize = 28;
     // No save comes near this; a larger length field is damage.
     static constexpr uint32_t kMaxPlainLength = 64u * 1024u * 1024u;
@@ -34,4 +35,10 @@ public:
     static bool WriteFile(const std::string& path, const void* data, size_t size, uint32_t mode);
     // Reads and opens a saved file; false for a missing or refused file.
     static bool ReadFile(const std::string& path, std::vector<unsigned char>& plain);
+    // The same, telling a missing file from a refused one: a file that cannot
+    // be opened or read, is no regular file, is too large, is no sound
+    // container or is not of the required mode (kModeAny: either) is refused,
+    // with the reason.
+    static EReadResult ReadSaved(const std::string& path, std::vector<unsigned char>& plain,
+                                 uint32_t requiredMode, std::string& reason);
 };

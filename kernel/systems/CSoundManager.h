@@ -12,6 +12,8 @@ class CSoundManager {
     int m_musicVolume = 50;
     std::string m_musicPath;
     bool m_musicReady = false;
+    // Effects asked for since the manager was made.
+    int m_effectRequests = 0;
     // Names already reported missing (each is logged once).
     std::set<std::string> m_missing;
 
@@ -50,6 +52,7 @@ public:
     // The source id, kNoSound when the file cannot be played. A looping
     // effect is remembered for StopLoopingEffects.
     unsigned int PlayEffect(const std::string& file, bool loop);
+    int GetEffectRequests() const { return m_effectRequests; }
     void StopAllEffects();
     void StopLoopingEffects();
 };

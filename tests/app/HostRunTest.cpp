@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -23,6 +24,9 @@
 #include "AppTestSupport.h"
 #include "platform/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
+#include "save/CSaveContainer.h"
+#include "util/CVarSet.h"
+#include "util/CVariableTable.h"
 
 namespace {
 
@@ -199,6 +203,66 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
     ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
     EXPECT_EQ(help.Wait(30), 0);
     EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
+}
+
+// The settings a run left in the data folder: the value of an int setting,
+// or -1 when the file is missing or refused.
+int SavedSetting(const std::string& dataDir, const char* name) {
+    std::vector<unsigned char> plain;
+    std::string reason;
+    if (CSaveContainer::ReadSaved(dataDir + "/settings.cfg", plain, CSaveContainer::kModeAes, reason) !=
+        CSaveContainer::EReadResult::kRead) {
+        return -1;
+    }
+    CVariableTable table;
+    if (table.Deserialize(plain.data(), static_cast<int>(plain.size())) < 0) return -1;
+    return table.GetType(name) == CVariableTable::kTypeInt ? table.GetInt(name) : -1;
+}
+
+TEST_F(HostRunTest, AHeadlessRunSavesItsSettingsAndTheNextRunReadsThem) {
+    CChild first;
+    ASSERT_TRUE(first.Start({kProgram, "--headless", "--frames", "3", "--data-dir", DataDir()},
+                            {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    ASSERT_EQ(first.Wait(120), 0) << ReadFile(Err());
+    // The first start picks the detail level, which the quit saved.
+    EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
+
+    // Settings of another run: read back, they are kept as they are.
+    CVariableTable table;
+    const int detail = 1;
+    const int music = 13;
+    table.Add("GameEffect", CVariableTable::kTypeInt, &detail);
+    table.Add("MusicVol", CVariableTable::kTypeInt, &music);
+    CVarSet set;
+    table.Serialize(set, "GameEffect");
+    table.Serialize(set, "MusicVol");
+    ASSERT_TRUE(CSaveContainer::WriteFile(DataDir() + "/settings.cfg", set.GetBuffer(),
+                                          static_cast<size_t>(set.GetSize()), CSaveContainer::kModeAes));
+    CChild second;
+    ASSERT_TRUE(second.Start({kProgram, "--headless", "--frames", "3", "--data-dir", DataDir()},
+                             {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    ASSERT_EQ(second.Wait(120), 0) << ReadFile(Err());
+    EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 1);
+    EXPECT_EQ(SavedSetting(DataDir(), "MusicVol"), 13);
+    EXPECT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg.bad"));
+}
+
+TEST_F(HostRunTest, SigtermToARunningGameQuitsThroughTheSavingPath) {
+    CChild game;
+    ASSERT_TRUE(game.Start({kProgram, "--headless", "--frames", "10000000", "--data-dir", DataDir()},
+                           {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    // Running once the GUI has read its layouts at start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(Err()).find("layouts read") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(ReadFile(Err()).find("layouts read"), std::string::npos) << ReadFile(Err());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
 }
 
 // The touches the program logged: (phase, id, x, y).

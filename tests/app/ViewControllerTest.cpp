@@ -9,13 +9,13 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
-#include "ports/ITouchFilter.h"
 #include "ViewController.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
 #include "platform/CIAPProtocol.h"
 #include "platform/knNotificationCenter.h"
 #include "platform/knStoreReview.h"
+#include "ports/ITouchFilter.h"
 
 namespace {
 
@@ -282,6 +282,25 @@ TEST_F(ViewControllerTest, TheLifeCycleNeverMakesAKernelAndTerminationEndsTheOne
     EXPECT_EQ(CKernel::PeekInstance(), nullptr);
     EXPECT_EQ(terminations, 2);
     m_notifications.RemoveObserver(this);
+}
+
+class CEditBox : public IEditBox {
+public:
+    std::string text;
+    std::string GetEditText() const override { return text; }
+    int GetMaxLength() const override { return -1; }
+    void SetEditText(const std::string& value) override { text = value; }
+};
+
+TEST_F(ViewControllerTest, GoingToTheBackgroundClosesTheKeyboard) {
+    Load();
+    CEditBox box;
+    m_view->GetKeyboard().Open(&box);
+    ASSERT_TRUE(m_view->GetKeyboard().IsEditing());
+    AppDelegate application(m_notifications);
+    application.DidEnterBackground();
+    EXPECT_FALSE(m_view->GetKeyboard().IsEditing());
+    application.WillEnterForeground();
 }
 
 TEST(ReviewPromptTest, ThePromptIsAskedOnTheFirstAndEveryTenthCallAfter) {

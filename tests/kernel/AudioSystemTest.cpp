@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "systems/CAudioSystem.h"
-#include "systems/CSoundManager.h"
 #include "KernelTestSupport.h"
 #include "audio/knAudioBridge.h"
 #include "file/knFileUtilsLinux.h"
+#include "systems/CAudioSystem.h"
+#include "systems/CSoundManager.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "systems/CCommonRes.h"
 #include "SystemTestSupport.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "particle/knParticleLibrary.h"
 #include "resource/ResourceSystemMT.h"
+#include "systems/CCommonRes.h"
 
 namespace {
 

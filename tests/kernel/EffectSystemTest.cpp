@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "SystemTestSupport.h"
 #include "effects/CEffectSystem.h"
 #include "effects/EffectWithTwoTex.h"
-#include "ports/IBattleView.h"
-#include "SystemTestSupport.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knRenderTexture.h"
+#include "ports/IBattleView.h"
 
 namespace {
 

@@ -151,6 +151,51 @@ TEST_F(KernelTest, ShutdownExitsSystemsInReverseAfterTheEntities) {
     EXPECT_EQ(CKernel::PeekInstance(), nullptr);
 }
 
+TEST_F(KernelTest, AReleasedEntityIsForgottenByItsCachedPointer) {
+    FakeAll();
+    StartKernel();
+    struct SCached {
+        const char* name;
+        IEntity* (CKernel::*get)() const;
+    };
+    const SCached cached[] = {{"Camera", &CKernel::GetCamera},
+                              {"Resource", &CKernel::GetResource},
+                              {"Script", &CKernel::GetScript},
+                              {"Scheduler", &CKernel::GetScheduler},
+                              {"Movie", &CKernel::GetMovie}};
+    for (const SCached& entity : cached) {
+        SCOPED_TRACE(entity.name);
+        ASSERT_NE((m_kernel->*entity.get)(), nullptr);
+        EXPECT_EQ((m_kernel->*entity.get)(), m_kernel->GetEntity(entity.name));
+        m_kernel->AddEntity(entity.name, std::make_unique<CFakeEntity>("again", nullptr));
+        EXPECT_TRUE(m_kernel->ReleaseEntity(entity.name));
+        EXPECT_NE((m_kernel->*entity.get)(), nullptr) << "one use is left";
+        EXPECT_TRUE(m_kernel->ReleaseEntity(entity.name));
+        EXPECT_EQ((m_kernel->*entity.get)(), nullptr);
+    }
+    // A release nobody registered is named in the log.
+    testing::internal::CaptureStderr();
+    ShutdownKernel();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, testing::HasSubstr("no release registered for BattlePatches"));
+    EXPECT_THAT(log, testing::HasSubstr("no release registered for GuiCreators"));
+}
+
+TEST_F(KernelTest, ARegisteredReleaseRunsInTheShutdownsOrder) {
+    FakeAll();
+    StartKernel();
+    std::vector<std::string> released;
+    for (const char* name : {"Protobuf", "GuiCreators", "BattlePatches"}) {
+        CEntityFactory::GetInstance().RegisterRelease(name, [&released, name] {
+            // The kernel itself goes between the GUI's and the battle's releases.
+            released.push_back(std::string(name) +
+                               (CKernel::PeekInstance() != nullptr ? " with" : " without"));
+        });
+    }
+    ShutdownKernel();
+    EXPECT_THAT(released, ElementsAre("GuiCreators with", "BattlePatches without", "Protobuf without"));
+}
+
 TEST_F(KernelTest, NamesWithoutCreatorAreSkipped) {
     // Only the kernel's own classes: the higher libraries registered nothing.
     MakeKernel();

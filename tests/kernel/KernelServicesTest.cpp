@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "effects/CEffectSystem.h"
-#include "save/CEntityProperty.h"
-#include "ports/INetworkSystem.h"
 #include "KernelTestSupport.h"
 #include "SceneEvent.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
+#include "ports/IBattleView.h"
+#include "ports/INetworkSystem.h"
+#include "save/CEntityProperty.h"
+#include "systems/CSoundManager.h"
 
 namespace {
 
@@ -201,15 +203,40 @@ TEST_F(KernelSettingsTest, FormatTextUsesTheKeyWhenTheTableLacksIt) {
 
 TEST_F(KernelSettingsTest, OneSoundIsNotRepeatedWithinFiftyMilliseconds) {
     m_kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    CSoundManager* sounds = CSoundManager::GetInstance();
+    const int before = sounds->GetEffectRequests();
     m_kernel->PlaySound("click.wav");
+    CKernel::PlaySoundFile("click.wav");
+    EXPECT_EQ(sounds->GetEffectRequests(), before + 1);
     EXPECT_EQ(m_kernel->GetLastSound(), "audio/click.wav");
     m_kernel->Update(0.03f);
-    EXPECT_EQ(m_kernel->GetLastSound(), "audio/click.wav");
+    m_kernel->PlaySound("click.wav");
+    EXPECT_EQ(sounds->GetEffectRequests(), before + 1);
     m_kernel->Update(0.03f);
     EXPECT_EQ(m_kernel->GetLastSound(), "");
+    m_kernel->PlaySound("click.wav");
+    EXPECT_EQ(sounds->GetEffectRequests(), before + 2);
+
+    // A, B, A in one frame: B replaced A as the last sound, so all three play.
+    m_kernel->Update(0.06f);
+    const int frame = sounds->GetEffectRequests();
     m_kernel->PlaySound("a.wav");
-    m_kernel->PlaySound("b.wav");
-    EXPECT_EQ(m_kernel->GetLastSound(), "audio/b.wav");
+    CKernel::PlaySoundFile("b.wav");
+    m_kernel->PlaySound("a.wav");
+    EXPECT_EQ(sounds->GetEffectRequests(), frame + 3);
+    EXPECT_EQ(m_kernel->GetLastSound(), "audio/a.wav");
+}
+
+TEST_F(KernelSettingsTest, TheDetailSettingRefreshesTheGroundLayerWhileOneIsInstalled) {
+    int refreshed = 0;
+    m_kernel->ApplyGameEffect(1);
+    m_kernel->SetGroundLayerRefresh([&refreshed] { ++refreshed; });
+    m_kernel->ApplyGameEffect(2);
+    m_kernel->ApplyGameEffect(7);
+    EXPECT_EQ(refreshed, 2);
+    m_kernel->SetGroundLayerRefresh(nullptr);
+    m_kernel->ApplyGameEffect(1);
+    EXPECT_EQ(refreshed, 2);
 }
 
 // ---- Requests and the clock ----
@@ -266,6 +293,32 @@ TEST_F(KernelTest, SilentRequestIsDroppedBehindALoudOneInFlight) {
             EXPECT_FALSE(success);
         }
     }
+}
+
+class CFakeController : public IBattleView {
+public:
+    bool HasBattleModel() const override { return false; }
+    bool GetMapLayers(std::vector<SLayer>& /*layers*/) const override { return false; }
+    int GetMapId() const override { return 0; }
+};
+
+TEST_F(KernelTest, BattleControllersAreNullUntilOneExistsThenTheCurrentOne) {
+    FakeAll();
+    StartKernel();
+    EXPECT_EQ(m_kernel->GetBattleController(), nullptr);
+    EXPECT_EQ(m_kernel->GetBattleGameController(), nullptr);
+    CFakeController plain;
+    m_kernel->SetBattleController(&plain, false);
+    EXPECT_EQ(m_kernel->GetBattleController(), &plain);
+    EXPECT_EQ(m_kernel->GetBattleGameController(), nullptr);
+    // A game controller is the current controller too.
+    CFakeController game;
+    m_kernel->SetBattleController(&game, true);
+    EXPECT_EQ(m_kernel->GetBattleController(), &game);
+    EXPECT_EQ(m_kernel->GetBattleGameController(), &game);
+    EXPECT_EQ(IBattleView::GetCurrent(), &game);
+    ShutdownKernel();
+    EXPECT_EQ(IBattleView::GetCurrent(), nullptr);
 }
 
 TEST_F(KernelTest, RequestWithoutNetworkFails) {

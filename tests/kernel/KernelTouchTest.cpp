@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "systems/CGameSystem.h"
+#include "KernelTestSupport.h"
 #include "ports/IGuiRoot.h"
 #include "ports/IGuideSystem.h"
 #include "ports/INetworkSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 #include "ports/ITouchFilter.h"
-#include "KernelTestSupport.h"
+#include "systems/CGameSystem.h"
 
 namespace {
 

@@ -4,9 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include "KernelTestSupport.h"
+#include "file/knFileUtils.h"
 #include "resource/ISystemBase.h"
 
 namespace {
@@ -23,12 +27,16 @@ public:
     std::atomic<bool> m_done{false};
 
     void Update(float /*dt*/) override { ++m_mainSteps; }
+    std::atomic<bool> m_readAfterLongStep{false};
     void UpdateMT(float /*dt*/) override {
         ++m_workerSteps;
         const int millis = m_stepMillis.exchange(0);
         if (millis > 0) {
+            // A loader step keeps using the file utilities it started with.
+            knFileUtils* files = knFileUtils::GetInstance();
             m_inLongStep = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+            m_readAfterLongStep = !files->GetWritablePath("after.bin").empty();
             m_inLongStep = false;
             m_done = true;
         }
@@ -56,6 +64,38 @@ TEST_F(KernelTest, WorkerThreadsStepAboutEveryFiftyMilliseconds) {
     EXPECT_LE(worker.m_workerSteps.load(), steps + 1);
 }
 
+// Notes the dt of every worker step.
+class CPeriodWorker : public ISystemBase {
+public:
+    std::mutex m_mutex;
+    std::vector<float> m_dts;
+
+    void Update(float /*dt*/) override {}
+    void UpdateMT(float dt) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_dts.push_back(dt);
+    }
+};
+
+TEST_F(KernelTest, WorkerThreadsPeriodIsAboutFiftyMillisecondsOverTwoSeconds) {
+    FakeAll();
+    CPeriodWorker worker;
+    MakeKernel()->AddWorker(&worker);
+    m_kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ShutdownKernel();
+    std::lock_guard<std::mutex> lock(worker.m_mutex);
+    // The first step measures from the thread's start.
+    ASSERT_GT(worker.m_dts.size(), 2u);
+    const double sum = std::accumulate(worker.m_dts.begin() + 1, worker.m_dts.end(), 0.0);
+    const double mean = sum / static_cast<double>(worker.m_dts.size() - 1);
+    EXPECT_GT(mean, 0.040);
+    EXPECT_LT(mean, 0.060);
+    // About 40 steps in the two seconds, not 80.
+    EXPECT_GE(worker.m_dts.size(), 30u);
+    EXPECT_LE(worker.m_dts.size(), 52u);
+}
+
 TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond) {
     FakeAll();
     // Outlives the test body: the thread is still inside its step when the
@@ -77,6 +117,8 @@ TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond
     EXPECT_EQ(CKernel::PeekInstance(), nullptr);
     // The step ends on its own and the thread with it.
     while (!worker.m_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The file utilities outlived the shutdown that gave up waiting.
+    EXPECT_TRUE(worker.m_readAfterLongStep.load());
     const int steps = worker.m_workerSteps.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(worker.m_workerSteps.load(), steps);

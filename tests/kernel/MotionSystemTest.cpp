@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "systems/CMotionSystem.h"
 #include "SystemTestSupport.h"
+#include "systems/CMotionSystem.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST_F(MotionSystemTest, DrawingAppliesTheMapCameraOne) {
     m_motion->AddMotion(10.0f, 10.0f, "7", 0xFFFFFFFFu, 1.0f, 0.0f);
     Camera()->m_applyLog.clear();
     m_kernel->Draw();
-    EXPECT_EQ(Camera()->m_applyLog, std::vector<int>{1});
+    // The motion system is drawn twice, the second time over the rest.
+    EXPECT_EQ(Camera()->m_applyLog, (std::vector<int>{1, 1}));
     ShutdownKernel();
 }
 

@@ -1,16 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "save/CEntityProperty.h"
-#include "save/CSaveContainer.h"
 #include "KernelTestSupport.h"
 #include "file/knAtomicFile.h"
+#include "save/CEntityProperty.h"
+#include "save/CSaveContainer.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -162,7 +169,7 @@ TEST_F(SettingsFileTest, FileCannotSetValuesOutsideTheStoredList) {
     hostile.Serialize(set, "MusicVol");
     hostile.Serialize(set, "SoundVol");
     ASSERT_TRUE(CSaveContainer::WriteFile(SettingsPath(), set.GetBuffer(), static_cast<size_t>(set.GetSize()),
-                                          CSaveContainer::kModePlain));
+                                          CSaveContainer::kModeAes));
     MakeKernel();
     const CVariableTable& settings = m_kernel->GetSettings();
     EXPECT_STREQ(settings.GetString("CURL"), "https://game.example/api");
@@ -227,6 +234,150 @@ TEST_F(SettingsFileTest, GoingToTheBackgroundSavesChangedSettingsOnly) {
     m_kernel->SetSaveSuspended(false);
     m_kernel->EnterBackground();
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+// ---- Refused files ----
+
+// Ways a settings file is refused; each is moved aside before the first save
+// over it, with the reason in the log.
+struct SRefusal {
+    const char* name;
+    void (*plant)(const std::string& path, const std::vector<unsigned char>& good);
+    const char* reason;
+};
+
+const SRefusal kRefusals[] = {
+    {"flipped byte",
+     [](const std::string& path, const std::vector<unsigned char>& good) {
+         std::vector<unsigned char> bytes = good;
+         bytes[bytes.size() - 5] ^= 0x01;
+         WriteBytes(path, bytes);
+     },
+     "cannot decipher"},
+    {"not a container",
+     [](const std::string& path, const std::vector<unsigned char>&) {
+         WriteBytes(path, {'j', 'u', 'n', 'k'});
+     },
+     "not a save container"},
+    // Plain with a digest that matches: the game never writes this form.
+    {"plain mode",
+     [](const std::string& path, const std::vector<unsigned char>&) {
+         CVariableTable table;
+         const int volume = 3;
+         table.Add("MusicVol", CVariableTable::kTypeInt, &volume);
+         CVarSet set;
+         table.Serialize(set, "MusicVol");
+         ASSERT_TRUE(CSaveContainer::WriteFile(path, set.GetBuffer(), static_cast<size_t>(set.GetSize()),
+                                               CSaveContainer::kModePlain));
+     },
+     "mode 0 where mode 1 is required"},
+    // Would block a plain open for ever.
+    {"fifo",
+     [](const std::string& path, const std::vector<unsigned char>&) {
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+     },
+     "not a regular file"},
+};
+
+TEST_F(SettingsFileTest, ARefusedFileIsLoggedAndKeptAsideBeforeTheFirstSave) {
+    MakeKernel()->GetProperty()->SetValue("MusicVol", 11);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    ShutdownKernel();
+    const std::vector<unsigned char> good = ReadBytes(SettingsPath());
+    const std::string aside = SettingsPath() + ".bad";
+
+    for (const SRefusal& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.name);
+        std::filesystem::remove(SettingsPath());
+        refusal.plant(SettingsPath(), good);
+        const auto planted = std::filesystem::status(SettingsPath()).type();
+        const std::vector<unsigned char> plantedBytes = planted == std::filesystem::file_type::regular
+                                                            ? ReadBytes(SettingsPath())
+                                                            : std::vector<unsigned char>{};
+
+        testing::internal::CaptureStderr();
+        MakeKernel();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(log, testing::HasSubstr("settings.cfg refused"));
+        EXPECT_THAT(log, testing::HasSubstr(refusal.reason));
+        EXPECT_EQ(m_kernel->GetSettings().GetInt("MusicVol"), 50);
+
+        m_kernel->GetProperty()->SetValue("SoundVol", 9);
+        ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+        // The refused file is kept as it was (the one of an earlier round replaced).
+        EXPECT_EQ(std::filesystem::status(aside).type(), planted);
+        if (planted == std::filesystem::file_type::regular) {
+            EXPECT_EQ(ReadBytes(aside), plantedBytes);
+        }
+        // A second save does not move the new file aside.
+        m_kernel->GetProperty()->SetValue("SoundVol", 8);
+        ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+        EXPECT_EQ(std::filesystem::status(aside).type(), planted);
+        EXPECT_EQ(Restart()->GetSettings().GetInt("SoundVol"), 8);
+        ShutdownKernel();
+        std::filesystem::remove(aside);
+    }
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsNoRefusal) {
+    MakeKernel()->GetProperty()->SetValue("SoundVol", 4);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".bad"));
+}
+
+// ---- Interrupted saves ----
+
+// Runs one save in a child process under a file size limit of `limit`
+// bytes, so the write fails half-way; the child's exit code says whether
+// the save reported success.
+int SaveUnderSizeLimit(CEntityProperty& property, rlim_t limit) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        property.SetValue("Language", std::string(400, 'x').c_str());
+        _exit(property.SaveSettings() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SettingsFileTest, AWriteThatFailsHalfWayLeavesThePreviousFileLoadable) {
+    MakeKernel()->GetProperty()->SetValue("MusicVol", 30);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    const std::vector<unsigned char> before = ReadBytes(SettingsPath());
+    ASSERT_GT(before.size(), 64u);
+
+    EXPECT_EQ(SaveUnderSizeLimit(*m_kernel->GetProperty(), 64), 1) << "a failed save reported success";
+    EXPECT_EQ(ReadBytes(SettingsPath()), before);
+    EXPECT_EQ(Restart()->GetSettings().GetInt("MusicVol"), 30);
+}
+
+TEST_F(SettingsFileTest, AProcessKilledDuringSavesAlwaysLeavesALoadableFile) {
+    MakeKernel()->GetProperty()->SetValue("MusicVol", 1);
+    ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
+    for (int round = 0; round < 12; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            CEntityProperty* property = m_kernel->GetProperty();
+            for (int i = 2;; ++i) {
+                property->SetValue("MusicVol", i);
+                property->SetValue("Language", std::string(static_cast<size_t>(i % 3000), 'x').c_str());
+                property->SaveSettings();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(3000 + round * 1700));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        SCOPED_TRACE(round);
+        std::vector<unsigned char> plain;
+        std::string reason;
+        EXPECT_EQ(CSaveContainer::ReadSaved(SettingsPath(), plain, CSaveContainer::kModeAes, reason),
+                  CSaveContainer::EReadResult::kRead)
+            << reason;
+    }
 }
 
 }  // namespace

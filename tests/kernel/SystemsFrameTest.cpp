@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "systems/CAudioSystem.h"
-#include "systems/CCommonRes.h"
-#include "effects/CEffectSystem.h"
-#include "systems/CMotionSystem.h"
-#include "systems/CSoundManager.h"
-#include "weather/CWeatherSystem.h"
 #include "KernelTestSupport.h"
-#include "weather/RainSystem.h"
 #include "audio/knAudioBridge.h"
 #include "audio/knSoundDecoder.h"
+#include "effects/CEffectSystem.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knImage.h"
+#include "systems/CAudioSystem.h"
+#include "systems/CCommonRes.h"
+#include "systems/CMotionSystem.h"
+#include "systems/CSoundManager.h"
+#include "weather/CWeatherSystem.h"
+#include "weather/RainSystem.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "save/CEntityProperty.h"
-#include "systems/CTextSystem.h"
 #include "KernelTestSupport.h"
 #include "engine/text/TextTestSupport.h"
 #include "font/knFontManager.h"
+#include "save/CEntityProperty.h"
+#include "systems/CTextSystem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "systems/CTimerSystem.h"
 #include "KernelTestSupport.h"
+#include "systems/CTimerSystem.h"
 
 namespace {
 

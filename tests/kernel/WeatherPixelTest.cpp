@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "effects/CEffectSystem.h"
-#include "weather/CWeatherSystem.h"
-#include "weather/RainSystem.h"
-#include "weather/SnowSystem.h"
 #include "SystemTestSupport.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
+#include "weather/CWeatherSystem.h"
+#include "weather/RainSystem.h"
+#include "weather/SnowSystem.h"
 
 namespace {
 
@@ -156,6 +156,9 @@ TEST_F(WeatherPixelTest, RainFallsOverAPlainGroundAndFadesAway) {
 
     CWeatherSystem* weather = m_kernel->GetWeatherSystem();
     weather->SetWeather(CWeatherSystem::kWeatherRain, false);
+    // The wet ground is an effect of its own, which the frame now shows: the
+    // streaks are looked at alone.
+    m_kernel->GetEffectSystem()->SetEffectEnabled("weather_wet", false);
     for (int i = 0; i < 4; ++i) m_kernel->Update(0.25f);
     ASSERT_FLOAT_EQ(weather->GetRain()->GetFallTransition(), 1.0f);
     DrawFrame(false);

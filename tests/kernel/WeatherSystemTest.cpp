@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effects/CEffectSystem.h"
-#include "systems/CSoundManager.h"
-#include "weather/CWeatherSystem.h"
-#include "ports/IBattleView.h"
-#include "weather/RainSystem.h"
-#include "weather/SnowSystem.h"
 #include "SystemTestSupport.h"
 #include "audio/knAudioBridge.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
+#include "ports/IBattleView.h"
+#include "systems/CSoundManager.h"
+#include "weather/CWeatherSystem.h"
+#include "weather/RainSystem.h"
+#include "weather/SnowSystem.h"
 
 namespace {
 
@@ -223,6 +223,9 @@ TEST_F(WeatherSystemTest, LightningFlashesOverTheSlotsNextToAFlashingOne) {
 
 TEST_F(WeatherSystemTest, RainToSnowOverlapsAndOffStopsTheDrawing) {
     Set(CWeatherSystem::kWeatherRain);
+    // Without the wet world effect the precipitation is drawn on the screen
+    // itself, where it is counted.
+    m_effects->SetEffectEnabled("weather_wet", false);
     Run(1.0f);
     m_draws.onScreen = 0;
     m_kernel->Draw();
