@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "effects/CEffectSystem.h"
-#include "weather/CWeatherSystem.h"
-#include "weather/RainSystem.h"
-#include "weather/SnowSystem.h"
 #include "SystemTestSupport.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
+#include "support/SkipOrFail.h"
+#include "weather/CWeatherSystem.h"
+#include "weather/RainSystem.h"
+#include "weather/SnowSystem.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         KernelTest::SetUp();
         if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_bundle = m_dir / "bundle";
         std::filesystem::create_directories(m_bundle / "shader");

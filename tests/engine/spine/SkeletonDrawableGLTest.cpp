@@ -9,6 +9,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
+#include "support/SkipOrFail.h"
 #include "texture/knTextureData.h"
 
 using spine::SkeletonCache;
@@ -44,7 +45,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
         m_device = std::make_unique<knGL2Graphics>();
