@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/image/ImageTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -159,4 +161,48 @@ TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
     EXPECT_TRUE(Near(torso, {torso.r, torso.r, torso.r, 255}));
     const Rgba cape = At(-17, 60);
     EXPECT_TRUE(Near(cape, {cape.r, cape.r, cape.r, 255}, 1));
+}
+
+// Multiply slots on straight-alpha textures: white at half alpha, a grey
+// tint at half alpha and a transparent texel over grey 128.
+TEST_F(SkeletonDrawableGLTest, MultiplySlotsWeighTheirColourByAlpha) {
+    imagetest::TempBundle bundle;
+    std::filesystem::copy(MF_SOURCE_DIR "/content/shader", bundle.GetRoot() + "/shader");
+    // Page: two opaque white columns, two transparent white ones.
+    bundle.Write("mul.png", imagetest::EncodeRgbaPng(4, 2,
+                                                     {0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu,
+                                                      0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}));
+    bundle.Write("mul.atlas",
+                 std::string("\nmul.png\nsize: 4,2\nformat: RGBA8888\nfilter: Nearest,Nearest\n"
+                             "repeat: none\nsolid\n  bounds: 0,0,2,2\nclear\n  bounds: 2,0,2,2\n"));
+    bundle.Write("mul.json", std::string(R"({
+"skeleton": { "spine": "4.1.00" },
+"bones": [ { "name": "root" } ],
+"slots": [
+  { "name": "half", "bone": "root", "color": "ffffff80", "attachment": "solid", "blend": "multiply" },
+  { "name": "tinted", "bone": "root", "color": "80808080", "attachment": "solid", "blend": "multiply" },
+  { "name": "clear", "bone": "root", "attachment": "clear", "blend": "multiply" }
+],
+"skins": [ { "name": "default", "attachments": {
+  "half": { "solid": { "x": -40, "y": 60, "width": 16, "height": 16 } },
+  "tinted": { "solid": { "x": 0, "y": 60, "width": 16, "height": 16 } },
+  "clear": { "clear": { "x": 40, "y": 60, "width": 16, "height": 16 } }
+} } ],
+"animations": { "Idle": {} }
+})"));
+    knFileUtilsLinux::SetBundleRoot(bundle.GetRoot());
+    std::unique_ptr<SkeletonDrawable> figure(
+        SkeletonCache::instance()->CreateDrawable("mul.json", "mul.atlas", false, {}, "", false, 1.0f));
+    figure->setAnimation("Idle", true);
+    figure->update(0.0f);
+
+    m_device->BeginFrame(true);
+    m_device->RenderRect(0, 0, kSize, kSize, 0xFF808080u, 2);
+    figure->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+    // grey x (colour x alpha + 1 - alpha)
+    EXPECT_TRUE(Near(At(-40, 60), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(At(0, 60), {96, 96, 96, 255}));
+    EXPECT_TRUE(Near(At(40, 60), {128, 128, 128, 255}));
+    knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
 }
