@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/knLog.h"
 #include "engine/spine/SpineTestFixture.h"
 #include "graphics/knShader.h"
 #include "spine/runtime/Animation.h"
@@ -54,12 +55,21 @@ TEST_F(SkeletonDrawableTest, RandomPickTakesOnlyAnimationsOfThePrefix) {
     }
     EXPECT_EQ(picked, (std::set<std::string>{"Attack1", "Attack2"}));
 
-    // Names with a "?" elsewhere, or a prefix nothing begins with, are not found and change nothing.
-    soldier->setAnimation("Idle", true);
+    // Names with a "?" elsewhere, or a prefix nothing begins with, are not
+    // found: from a figure playing nothing, nothing starts (a fallback pick
+    // would start one), and the name is reported as asked.
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Warning);
     for (const char* name : {"Attack?x", "Charge?", "?Idle"}) {
-        soldier->setAnimation(name, true);
-        EXPECT_EQ(Current(*soldier), "Idle") << name;
+        std::unique_ptr<SkeletonDrawable> fresh(Soldier(false));
+        ASSERT_EQ(fresh->getAnimationState()->GetCurrent(0), nullptr);
+        ::testing::internal::CaptureStderr();
+        fresh->setAnimation(name, true);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fresh->getAnimationState()->GetCurrent(0), nullptr) << name;
+        EXPECT_NE(log.find(std::string("Spine: Animation not found: ") + name), std::string::npos) << log;
     }
+    kn::SetLogLevel(level);
     std::set<std::string> any;
     for (int i = 0; i < 60; ++i) {
         soldier->setAnimation("?", true);
