@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SkeletonDrawableGLTest, SoldiersFirstFrameMatchesItsPixels) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
     soldier->setSkin("Red");
     soldier->setAnimation("Idle", true);
     EXPECT_NE(soldier->getTwoColourProgram(), 0);  // spine_dark compiled and linked
@@ -111,7 +111,7 @@ TEST_F(SkeletonDrawableGLTest, SoldiersFirstFrameMatchesItsPixels) {
 
 TEST_F(SkeletonDrawableGLTest, AsynchronousSoldierDrawsTheSameFrame) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", true, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", true, 1.0f));
     soldier->setSkin("Red");
     soldier->setAnimation("Idle", true);
     for (int i = 0; i < 4 && !soldier->isReady(); ++i) {
@@ -129,7 +129,7 @@ TEST_F(SkeletonDrawableGLTest, AsynchronousSoldierDrawsTheSameFrame) {
 
 TEST_F(SkeletonDrawableGLTest, CaptureFlagIsCutToItsPennant) {
     std::unique_ptr<SkeletonDrawable> flag(SkeletonCache::instance()->CreateDrawable(
-        "spine/capture_flag.json", "spine/capture_flag.atlas", false, {}, "", false, 1.0f));
+        "animation/capture_flag.json", "animation/capture_flag.atlas", false, {}, "", false, 1.0f));
     flag->setAnimation("Idle", true);
     flag->update(0.0f);
     m_device->BeginFrame(true);
@@ -144,7 +144,7 @@ TEST_F(SkeletonDrawableGLTest, CaptureFlagIsCutToItsPennant) {
 
 TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
     for (int mode : {0, 2, 5}) {
         soldier->selectShader(mode);
         EXPECT_NE(soldier->getTwoColourProgram(), 0) << mode;

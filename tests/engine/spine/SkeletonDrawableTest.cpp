@@ -133,7 +133,7 @@ TEST_F(SkeletonDrawableTest, DarkColourSlotUsesTheTwoColourProgramForItsVertices
 
 TEST_F(SkeletonDrawableTest, SlotBlendModesMapToTheDeviceModes) {
     std::unique_ptr<SkeletonDrawable> banner(m_cache->CreateDrawable(
-        "spine/general_banner.json", "spine/general_banner.atlas", false, {}, "", false, 1.0f));
+        "animation/general_banner.json", "animation/general_banner.atlas", false, {}, "", false, 1.0f));
     banner->setAnimation("Wave", true);
     banner->update(0.0f);
     banner->render(100, 200, 0, 1, 0);
@@ -260,9 +260,9 @@ TEST_F(SkeletonDrawableTest, DemoSkeletonsAnimate) {
         const char* bone;
     };
     const Case cases[] = {
-        {"spine/soldier.json", "spine/soldier.atlas", "Walk", "leg_l"},
-        {"spine/general_banner.json", "spine/general_banner.atlas", "Wave", "cloth3"},
-        {"spine/capture_flag.json", "spine/capture_flag.atlas", "Capture", "flag"},
+        {"animation/soldier.json", "animation/soldier.atlas", "Walk", "leg_l"},
+        {"animation/general_banner.json", "animation/general_banner.atlas", "Wave", "cloth3"},
+        {"animation/capture_flag.json", "animation/capture_flag.atlas", "Capture", "flag"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SkeletonDrawable> drawable(
@@ -283,7 +283,7 @@ TEST_F(SkeletonDrawableTest, DemoSkeletonsAnimate) {
 
 TEST_F(SkeletonDrawableTest, CaptureShowsTheEmblemAndClipsTheFlag) {
     std::unique_ptr<SkeletonDrawable> flag(m_cache->CreateDrawable(
-        "spine/capture_flag.json", "spine/capture_flag.atlas", false, {}, "", false, 1.0f));
+        "animation/capture_flag.json", "animation/capture_flag.atlas", false, {}, "", false, 1.0f));
     std::vector<std::string> events;
     flag->getAnimationState()->SetListener(
         [&](spine::AnimationState&, spine::EventType type, spine::TrackEntry*, spine::Event* event) {
