@@ -7,10 +7,11 @@
 
 namespace mftest {
 
-// CI sets CI=true: there every case must run.
+// CI sets CI=true (or 1): there every case must run.
 inline bool InCI() {
     const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
+    return ci != nullptr && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "TRUE") == 0 ||
+                             std::strcmp(ci, "True") == 0 || std::strcmp(ci, "1") == 0);
 }
 
 }  // namespace mftest
