@@ -15,6 +15,9 @@
 namespace {
 
 constexpr const char* kDefaultFont = "font/dejavu_sans.ttf";
+// Beyond these a text texture is refused (a layout's box or size gone wrong).
+constexpr float kMaxFontSize = 1024.0f;
+constexpr int kMaxTextureSide = 4096;
 // Tried in order for characters the chosen font lacks.
 constexpr const char* kFallbackFonts[] = {"font/droid_sans_fallback.ttf", "font/nanum_square.ttf"};
 
@@ -276,6 +279,10 @@ float knTextRasteriser::VerticalOffset(uint8_t alignment, int boxHeight, float t
 bool knTextRasteriser::Rasterise(const char* text, const std::string& fontName, float fontSize,
                                  uint8_t alignment, int boxWidth, int boxHeight, SBitmap& out) {
     if (text == nullptr || *text == 0 || !(fontSize > 0.0f)) return false;
+    if (fontSize > kMaxFontSize || boxWidth > kMaxTextureSide || boxHeight > kMaxTextureSide) {
+        KN_LOG_WARNING("Text texture refused: size %.1f, box %d x %d", fontSize, boxWidth, boxHeight);
+        return false;
+    }
     CFontSet fonts;
     if (!fonts.Open(fontName, fontSize)) return false;
 
@@ -293,6 +300,10 @@ bool knTextRasteriser::Rasterise(const char* text, const std::string& fontName, 
     int height = 0;
     CanvasSize(textWidth, textHeight, boxWidth, boxHeight, width, height);
     if (width <= 0 || height <= 0) return false;
+    if (width > kMaxTextureSide || height > kMaxTextureSide) {
+        KN_LOG_WARNING("Text texture refused: %d x %d pixels", width, height);
+        return false;
+    }
     out.width = width;
     out.height = height;
     out.textureWidth = PowerOfTwoAtLeast(width);

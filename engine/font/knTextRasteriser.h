@@ -41,7 +41,8 @@ public:
     // Rasterises UTF-8 text at the size in pixels, wrapped at words to the box
     // width and cut to the lines the box height holds (at least one). The
     // lower four bits of the alignment: 1 right, 2 centred, else left. False
-    // for an empty text or when no font can be opened.
+    // for an empty text, when no font can be opened, and for a size above
+    // 1024 or a box or canvas side above 4096 pixels.
     static bool Rasterise(const char* text, const std::string& fontName, float fontSize, uint8_t alignment,
                           int boxWidth, int boxHeight, SBitmap& out);
 };

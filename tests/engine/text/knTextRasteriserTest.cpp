@@ -115,6 +115,11 @@ TEST_F(knTextRasteriserTest, DrawsPremultipliedWhiteInsideTheCanvas) {
     Bitmap out;
     EXPECT_FALSE(knTextRasteriser::Rasterise("", "dejavu_sans", 20.0f, 0, 0, 0, out));
     EXPECT_FALSE(knTextRasteriser::Rasterise(nullptr, "dejavu_sans", 20.0f, 0, 0, 0, out));
+    // Sizes no texture can hold are refused, not allocated.
+    EXPECT_FALSE(knTextRasteriser::Rasterise("Hello", "dejavu_sans", 1e30f, 0, 0, 0, out));
+    EXPECT_FALSE(knTextRasteriser::Rasterise("Hello", "dejavu_sans", 20.0f, 0, 1 << 30, 20, out));
+    EXPECT_FALSE(
+        knTextRasteriser::Rasterise(std::string(600, 'W').c_str(), "dejavu_sans", 20.0f, 0, 0, 0, out));
 
     const Bitmap bitmap = Draw("Hello", "font/dejavu_sans.ttf", 0, 0, 0);
     EXPECT_GT(bitmap.width, 40);
