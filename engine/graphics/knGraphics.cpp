@@ -248,6 +248,7 @@ void knGraphics::CommitBatch() {
     record.count = m_pending;
     record.blendMode = m_blendMode;
     record.program = m_program;
+    if (m_program != nullptr) m_program->GetUnitUniform(record.unitX, record.unitY);
     std::memcpy(record.textures, m_units, sizeof(m_units));
     ++m_recordCount;
     m_nextRecordStart += m_pending;

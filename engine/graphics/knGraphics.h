@@ -41,6 +41,9 @@ struct knDrawRecord {
     knTexture* textures[32] = {};
     knShader* program = nullptr;
     int blendMode = 0;
+    // The program's texel size ("u_unit") when the run was closed.
+    float unitX = 0.0f;
+    float unitY = 0.0f;
 };
 
 // The engine's one drawing device. Everything that draws talks to it; only

@@ -33,6 +33,8 @@ void knShader::ApplyUniforms() {}
 
 void knShader::ApplyCustomUniforms() {}
 
+void knShader::UploadUnitUniform(float, float) {}
+
 void knShader::ApplyUnitUniform(float x, float y) {
     m_unitX = x;
     m_unitY = y;

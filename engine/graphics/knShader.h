@@ -12,8 +12,8 @@ protected:
     std::vector<std::string> m_vertexDefineValues;
     std::vector<std::string> m_fragmentDefineNames;
     std::vector<std::string> m_fragmentDefineValues;
-    // The texel size ("u_unit") uploaded with the program's other uniforms
-    // when its batch is drawn.
+    // The texel size ("u_unit") of the next draws; each batch run keeps the
+    // value it was closed with.
     float m_unitX = 0.0f;
     float m_unitY = 0.0f;
 
@@ -40,6 +40,12 @@ public:
     // already added keep theirs only if the caller commits the batch first.
     virtual void ApplyUnitUniform(float x, float y);
     bool HasUnitUniform(float x, float y) const { return m_unitX == x && m_unitY == y; }
+    void GetUnitUniform(float& x, float& y) const {
+        x = m_unitX;
+        y = m_unitY;
+    }
+    // Uploads a batch run's texel size to the program while it is in use.
+    virtual void UploadUnitUniform(float x, float y);
     // Upload to a location of the current program (the GUI's own uniforms).
     virtual void SetUniform2f(int location, float x, float y);
     virtual void SetUniform3f(int location, float x, float y, float z);

@@ -46,6 +46,9 @@ void knSysFontLabel::Rebuild() {
     if (m_texture == nullptr) return;
     m_width = width;
     m_height = height;
+    // The image spans the whole power-of-two buffer at one texel per unit,
+    // the text at its top left; over the text's own size it would be squeezed.
+    m_texture->SetLogicalSize(width, height);
     m_image = std::make_unique<knImage>(m_texture, 1.0f, 0.0f, 0.0f, static_cast<float>(width),
                                         static_cast<float>(height), 0.0f, 0.0f);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/knLog.h"
+#include "file/knFileUtils.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "spine/KorvanixTextureLoader.h"
@@ -148,6 +149,22 @@ SkeletonDrawable* SkeletonCache::LoadDrawableMT(const String& skeletonFile, cons
     return drawable;
 }
 
+namespace {
+
+// Skeletons are authored as JSON only: a binary name is read from the JSON
+// file of the same stem when the bundle has one (empty otherwise).
+String JsonSibling(const String& binaryFile) {
+    const std::string::size_type slash = binaryFile.find_last_of('/');
+    const std::string::size_type dot = binaryFile.rfind('.');
+    const String stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                            ? binaryFile.substr(0, dot)
+                            : binaryFile;
+    const String json = stem + ".json";
+    return knFileUtils::GetInstance()->FileExists(json) ? json : String();
+}
+
+}  // namespace
+
 void SkeletonCache::loadSkeletonData(SkeletonDrawable* drawable, SpinAtlas* atlas, const String& skeletonFile,
                                      bool binary, const String& cacheName, float scale) {
     const String& key = cacheName.empty() ? skeletonFile : cacheName;
@@ -157,7 +174,12 @@ void SkeletonCache::loadSkeletonData(SkeletonDrawable* drawable, SpinAtlas* atla
         data = found->second;
     } else {
         std::unique_ptr<SkeletonData> skeletonData;
-        if (binary) {
+        const String json = binary ? JsonSibling(skeletonFile) : String();
+        if (!json.empty()) {
+            SkeletonJson reader(atlas->atlas.get());
+            reader.SetScale(scale);
+            skeletonData = reader.ReadSkeletonDataFile(json);
+        } else if (binary) {
             SkeletonBinary reader(atlas->atlas.get());
             reader.SetScale(scale);
             skeletonData = reader.ReadSkeletonDataFile(skeletonFile);

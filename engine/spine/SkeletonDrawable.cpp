@@ -27,14 +27,18 @@ constexpr int kInitialBufferVertices = 2000;
 constexpr int kTwoColourAttributes[] = {0, 1, 2, 3};
 
 // The device's blend mode of each slot blend mode. Multiply uses the
-// device's alpha-aware multiply (destination colour times source, kept
-// where the source is transparent).
+// device's multiply of premultiplied colour (destination colour times
+// source, kept where the source is transparent) with programs that
+// premultiply the textures' straight alpha.
 struct BlendRow {
     BlendMode mode;
     int device;
 };
-constexpr BlendRow kBlendModes[] = {
-    {BlendMode::Normal, 2}, {BlendMode::Additive, 1}, {BlendMode::Multiply, 9}, {BlendMode::Screen, 6}};
+constexpr int kMultiplyBlend = 9;
+constexpr BlendRow kBlendModes[] = {{BlendMode::Normal, 2},
+                                    {BlendMode::Additive, 1},
+                                    {BlendMode::Multiply, kMultiplyBlend},
+                                    {BlendMode::Screen, 6}};
 
 int DeviceBlendMode(BlendMode mode) {
     for (const BlendRow& row : kBlendModes) {
@@ -81,6 +85,8 @@ SkeletonDrawable::SkeletonDrawable() {
     knGraphics* device = knGraphics::GetInstance();
     m_plainProgram = device->GetDefaultProgramId(knGraphics::kSpriteNormal);
     m_twoColourProgram = LoadTwoColourProgram("spine_dark");
+    m_multiplyPlainProgram = device->LoadShader("spine_multiply", 3, 0);
+    m_multiplyTwoColourProgram = LoadTwoColourProgram("spine_dark_multiply");
 }
 
 SkeletonDrawable::~SkeletonDrawable() {
@@ -302,7 +308,11 @@ void SkeletonDrawable::FlushPending(bool twoColour, int blendMode, knTexture* te
     int& count = twoColour ? s_buffers.twoColourCount : s_buffers.plainCount;
     if (count == 0) return;
     knGraphics* device = knGraphics::GetInstance();
-    device->UseShader(twoColour ? m_twoColourProgram : m_plainProgram);
+    if (blendMode == kMultiplyBlend) {
+        device->UseShader(twoColour ? m_multiplyTwoColourProgram : m_multiplyPlainProgram);
+    } else {
+        device->UseShader(twoColour ? m_twoColourProgram : m_plainProgram);
+    }
     if (blendMode != device->GetBlendMode()) device->SetBlendMode(blendMode);
     device->SetTexture(texture);
     if (twoColour) {

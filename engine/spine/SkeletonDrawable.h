@@ -55,6 +55,9 @@ private:
     float m_savedTimeScale = 1.0f;
     int m_plainProgram = 0;
     int m_twoColourProgram = 0;
+    // Multiply slots: programs that premultiply the straight-alpha colour.
+    int m_multiplyPlainProgram = 0;
+    int m_multiplyTwoColourProgram = 0;
     SpinSkeletonData* m_data = nullptr;
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;

@@ -10,6 +10,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knVertex.h"
 #include "platform/knNotificationCenter.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(1334, 750))
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());

@@ -25,6 +25,7 @@
 #include "platform/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
 #include "save/CSaveContainer.h"
+#include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -314,7 +315,7 @@ public:
 };
 
 TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
-    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
     CVirtualDisplay xvfb;
     ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
 
@@ -445,7 +446,7 @@ void PresentIntoAWindowAndExit() {
 }
 
 TEST(HostPresentTest, UnderXvfbThePictureIsLetterboxedIntoTheWindow) {
-    if (!HasProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child runs this body again: it takes the parent's display.
     const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();

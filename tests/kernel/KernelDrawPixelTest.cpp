@@ -10,6 +10,7 @@
 #include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         KernelTest::SetUp();
         if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         const std::filesystem::path bundle = m_dir / "bundle";
         std::filesystem::create_directories(bundle / "shader");

@@ -13,6 +13,7 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knImage.h"
+#include "support/SkipOrFail.h"
 #include "systems/CAudioSystem.h"
 #include "systems/CCommonRes.h"
 #include "systems/CMotionSystem.h"
@@ -26,7 +27,7 @@ const std::filesystem::path kBundle = std::filesystem::path(MF_BINARY_DIR) / "re
 
 // The packed demo bundle: every sound decodes.
 TEST(DemoSoundsTest, EverySoundOfTheBundleDecodes) {
-    if (!std::filesystem::exists(kBundle / "audio" / "bgm.mp3")) GTEST_SKIP() << "the bundle is not packed";
+    if (!std::filesystem::exists(kBundle / "audio" / "bgm.mp3")) MF_SKIP_OR_FAIL("the bundle is not packed");
     for (const char* name :
          {"sfx_rain_loop.wav", "sfx_snow.wav", "sfx_click.wav", "sfx_click2.wav", "sfx_pop2.wav",
           "sfx_occupy.wav", "sfx_war.wav", "victory.wav", "defeat.wav", "bgm.mp3"}) {
@@ -48,9 +49,9 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
         KernelTest::SetUp();
-        if (!std::filesystem::exists(kBundle / "rain_noise.png")) GTEST_SKIP() << "the bundle is not packed";
+        if (!std::filesystem::exists(kBundle / "rain_noise.png")) MF_SKIP_OR_FAIL("the bundle is not packed");
         if (!m_context.CreateHeadless(667, 375))
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
         knFileUtils::DestroyInstance();
         m_device = std::make_unique<knGL2Graphics>();

@@ -13,6 +13,7 @@
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
+#include "support/SkipOrFail.h"
 #include "weather/CWeatherSystem.h"
 #include "weather/RainSystem.h"
 #include "weather/SnowSystem.h"
@@ -54,7 +55,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         KernelTest::SetUp();
         if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_bundle = m_dir / "bundle";
         std::filesystem::create_directories(m_bundle / "shader");

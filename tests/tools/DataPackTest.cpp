@@ -15,6 +15,7 @@
 #include "codec/DataCodec.h"
 #include "file/knFileUtilsLinux.h"
 #include "knBuildSettings.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ protected:
 
     void SetUp() override {
         DataPackTest::SetUp();
-        if (!HaveCommand("openssl")) GTEST_SKIP() << "openssl command line tool not installed";
+        if (!HaveCommand("openssl")) MF_SKIP_OR_FAIL("openssl command line tool not installed");
         WriteAll(m_dir / "plain.xml", Bytes(m_text.begin(), m_text.end()));
         std::string constant;
         for (unsigned char byte : kn::build::kDataDigestConstant) {
@@ -156,7 +157,7 @@ TEST_F(DataPackOpensslTest, OpensWithThePacker) {
 
 TEST_F(DataPackOpensslTest, OpensWithTheDatapackCommand) {
     const fs::path tool = fs::path(MF_BINARY_DIR) / "tools/datapack/datapack";
-    if (!fs::exists(tool)) GTEST_SKIP() << "datapack is not built in this tree";
+    if (!fs::exists(tool)) MF_SKIP_OR_FAIL("datapack is not built in this tree");
     const std::string command = "'" + tool.string() + "' open '" + (m_dir / "sealed.bin").string() + "' '" +
                                 (m_dir / "cli/opened.xml").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

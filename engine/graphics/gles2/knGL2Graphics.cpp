@@ -407,10 +407,17 @@ void knGL2Graphics::Flush() {
                 bound[unit] = record.textures[unit];
             }
         }
-        if (i == 0 || record.program != m_records[i - 1].program) {
+        const knDrawRecord* previous = i > 0 ? &m_records[i - 1] : nullptr;
+        const bool programChanged = previous == nullptr || record.program != previous->program;
+        if (programChanged) {
             UseShaderProgram(record.program);
         } else if (callback && record.program != nullptr) {
             record.program->ApplyCustomUniforms();
+        }
+        // The program holds the last texel size set; each run draws with its own.
+        if (record.program != nullptr &&
+            (programChanged || record.unitX != previous->unitX || record.unitY != previous->unitY)) {
+            record.program->UploadUnitUniform(record.unitX, record.unitY);
         }
         glDrawArrays(mode, record.first, record.count);
         CountDraw(m_primitiveMode, record.count);

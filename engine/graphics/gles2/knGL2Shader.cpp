@@ -250,6 +250,10 @@ void knGL2Shader::ApplyUnitUniform(float x, float y) {
     knShader::ApplyUnitUniform(x, y);
 }
 
+void knGL2Shader::UploadUnitUniform(float x, float y) {
+    if (m_locUnit >= 0) glUniform2f(m_locUnit, x, y);
+}
+
 void knGL2Shader::SetUniform2f(int location, float x, float y) { glUniform2f(location, x, y); }
 
 void knGL2Shader::SetUniform3f(int location, float x, float y, float z) { glUniform3f(location, x, y, z); }

@@ -47,6 +47,7 @@ public:
     void ApplyUniforms() override;
     void ApplyCustomUniforms() override;
     void ApplyUnitUniform(float x, float y) override;
+    void UploadUnitUniform(float x, float y) override;
     void SetUniform2f(int location, float x, float y) override;
     void SetUniform3f(int location, float x, float y, float z) override;
 

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "base/knLog.h"
+#include "font/knTextRasteriser.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knPixelFormat.h"
 
@@ -69,6 +70,39 @@ bool knGL2Texture::CreateFromData(const void* pixels, uint32_t length, int forma
     m_logicalHeight = m_height;
     m_repeat = knIsPowerOfTwo(m_width) && knIsPowerOfTwo(m_height) ? 1 : 0;
     GenerateMipmaps();
+    return true;
+}
+
+bool knGL2Texture::CreateFromText(const char* text, const char* fontName, float fontSize, uint8_t alignment,
+                                  float boxWidth, float boxHeight) {
+    float scale = knGraphics::GetPixelSnapStep();
+    if (!(scale > 0.0f)) scale = 1.0f;
+    knTextRasteriser::SBitmap bitmap;
+    if (!knTextRasteriser::Rasterise(text, fontName != nullptr ? fontName : "", fontSize / scale, alignment,
+                                     static_cast<int>(boxWidth / scale), static_cast<int>(boxHeight / scale),
+                                     bitmap)) {
+        return false;
+    }
+    GLint saved = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved);
+    if (m_glName != 0) {
+        glDeleteTextures(1, &m_glName);
+        m_glName = 0;
+    }
+    glGenTextures(1, &m_glName);
+    glBindTexture(GL_TEXTURE_2D, m_glName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.textureWidth, bitmap.textureHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, bitmap.pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
+    m_width = bitmap.textureWidth;
+    m_height = bitmap.textureHeight;
+    m_logicalWidth = bitmap.width;
+    m_logicalHeight = bitmap.height;
+    m_name = text;
+    m_cached = false;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGlobalUniforms.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ protected:
 
     void SetUp() override {
         if (!std::filesystem::exists(Bundle() + "/element/banner.bin")) {
-            GTEST_SKIP() << "the bundle is not packed: build mf_content";
+            MF_SKIP_OR_FAIL("the bundle is not packed: build mf_content");
         }
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         knFileUtilsLinux::SetBundleRoot(Bundle());
         m_device = std::make_unique<knGL2Graphics>();

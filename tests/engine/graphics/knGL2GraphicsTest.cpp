@@ -14,6 +14,7 @@
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knRenderTexture.h"
 #include "graphics/knTexture.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());

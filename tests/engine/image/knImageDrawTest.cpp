@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "ImageTestSupport.h"
 #include "base/knLog.h"
 #include "file/knFileUtilsLinux.h"
+#include "font/knTextRasteriser.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGlobalUniforms.h"
@@ -20,8 +23,10 @@
 #include "image/CImageResource.h"
 #include "image/knAtlasLibrary.h"
 #include "image/knImage.h"
+#include "image/knSysFontLabel.h"
 #include "image/knTextureRes.h"
 #include "resource/ResourceSystemMT.h"
+#include "support/SkipOrFail.h"
 #include "texture/knTextureData.h"
 
 namespace {
@@ -58,7 +63,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         kn::SetLogLevel(kn::LogLevel::Error);
         // The shader sources; the sheets' tests move to the packed bundle.
@@ -300,6 +305,88 @@ TEST_F(knImageDrawTest, BattleAtlasesLoadAndDraw) {
     m_device->EndFrame();
     EXPECT_TRUE(Near(Pixel(20, 80), {0xC0, 0x30, 0x30, 255})) << "the red field";
     EXPECT_TRUE(Near(Pixel(20, 88), {0xF0, 0xF0, 0xF0, 255})) << "the white stripe";
+}
+
+// Two blurred images of one program in one flush: each run samples its
+// neighbours one texel of its own texture apart.
+TEST_F(knImageDrawTest, EachBatchedImageDrawsWithItsOwnTexelSize) {
+    // Black and white halves: 2 and 8 texels wide.
+    auto halves = [this](int size) {
+        std::vector<uint32_t> pixels(size_t(size * size));
+        for (int i = 0; i < size * size; ++i)
+            pixels[size_t(i)] = i % size < size / 2 ? 0xFF000000u : 0xFFFFFFFFu;
+        knTexture* texture =
+            m_device->CreateTextureFromPixels(pixels.data(), uint32_t(pixels.size() * 4), 1, size, size);
+        m_textures.push_back(texture);
+        return texture;
+    };
+    knTexture* narrow = halves(2);
+    knTexture* wide = halves(8);
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_NE(wide, nullptr);
+    const int blur = m_device->GetDefaultProgramId(knGraphics::kSpriteBlur);
+    knImage first(narrow, 1.0f, 0, 0, 2, 2, 0, 0);
+    knImage second(wide, 1.0f, 0, 0, 8, 8, 0, 0);
+    // Nearest sampling, set after the images so their source stays whole.
+    narrow->SetFilter(1);
+    wide->SetFilter(1);
+    for (knImage* image : {&first, &second}) {
+        image->SetShader(blur);
+        image->SetTexelSizeUniform(true);
+    }
+    first.RenderByUI(0, 0, 32, 32);
+    second.RenderByUI(64, 0, 32, 32);
+    EXPECT_EQ(m_device->GetVertexCount(), 12) << "both images wait in one batch";
+    m_device->EndFrame();
+    // The narrow texture's left texel: the texels one to the left (wrapped)
+    // and one to the right are white, 2 of 3 columns.
+    EXPECT_TRUE(Near(Pixel(8, 16), {170, 170, 170, 255}));
+    // The wide texture's third texel: its neighbours are black too.
+    EXPECT_TRUE(Near(Pixel(74, 16), {0, 0, 0, 255}));
+}
+
+std::vector<uint8_t> ReadBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A label in a system font draws its text, one texel per unit, tinted.
+TEST_F(knImageDrawTest, SysFontLabelDrawsItsText) {
+    imagetest::TempBundle bundle;
+    bundle.Write("font/dejavu_sans.ttf", ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    knFileUtilsLinux::SetBundleRoot(bundle.GetRoot());
+    knTextRasteriser::SBitmap expected;
+    ASSERT_TRUE(knTextRasteriser::Rasterise("Hi!", "dejavu_sans", 20, 0, 0, 20, expected));
+
+    knSysFontLabel label;
+    label.SetFont("font/dejavu_sans.ttf", 20, 0, 0, 0);
+    label.SetText("Hi!");
+    ASSERT_NE(label.GetImage(), nullptr);
+    EXPECT_EQ(label.GetWidth(), expected.textureWidth);
+    EXPECT_EQ(label.GetHeight(), expected.textureHeight);
+    label.SetColor(0xFF00FFFFu);  // yellow
+    label.Render(8, 8);
+    m_device->EndFrame();
+
+    // White coverage c, premultiplied, tinted yellow and blended over the
+    // clear screen: red and green c * c / 255, blue 0.
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const int tx = x - 8;
+            const int ty = y - 8;
+            const bool inside =
+                tx >= 0 && ty >= 0 && tx < expected.textureWidth && ty < expected.textureHeight;
+            const int c =
+                inside ? expected.pixels[(size_t(ty) * size_t(expected.textureWidth) + size_t(tx)) * 4 + 3]
+                       : 0;
+            const Rgba drawn = Pixel(x, y);
+            const int value = c * c / 255;
+            ASSERT_TRUE(Near(drawn, {value, value, 0, value})) << x << ", " << y;
+            if (value > 128) ++lit;
+        }
+    }
+    EXPECT_GT(lit, 40) << "the text has ink";
 }
 
 }  // namespace

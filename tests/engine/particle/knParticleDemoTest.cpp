@@ -15,6 +15,7 @@
 #include "particle/knParticleLibrary.h"
 #include "particle/knParticleManager.h"
 #include "particle/knParticleRandom.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ protected:
 
     void SetUp() override {
         if (!std::filesystem::exists(Bundle() + "/eff.xml")) {
-            GTEST_SKIP() << "the bundle is not packed: build mf_content";
+            MF_SKIP_OR_FAIL("the bundle is not packed: build mf_content");
         }
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         knFileUtilsLinux::SetBundleRoot(Bundle());
         m_device = std::make_unique<knGL2Graphics>();

@@ -65,12 +65,12 @@ TEST_F(SkeletonCacheTest, SynchronousDrawablesShareDataAndAtlasAndReleaseThemInO
 }
 
 TEST_F(SkeletonCacheTest, CacheNameKeysTheSharedData) {
-    std::unique_ptr<SkeletonDrawable> a(
-        m_cache->CreateDrawable("spine/soldier.json", "spine/soldier.atlas", false, {}, "big", false, 2.0f));
-    std::unique_ptr<SkeletonDrawable> b(
-        m_cache->CreateDrawable("spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
-    std::unique_ptr<SkeletonDrawable> c(
-        m_cache->CreateDrawable("spine/soldier.json", "spine/soldier.atlas", false, {}, "big", false, 1.0f));
+    std::unique_ptr<SkeletonDrawable> a(m_cache->CreateDrawable(
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "big", false, 2.0f));
+    std::unique_ptr<SkeletonDrawable> b(m_cache->CreateDrawable(
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
+    std::unique_ptr<SkeletonDrawable> c(m_cache->CreateDrawable(
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "big", false, 1.0f));
     EXPECT_NE(a->getSkeletonData(), b->getSkeletonData());
     EXPECT_EQ(a->getSkeletonData(), c->getSkeletonData());
     // The scale applies when the data is first read.
@@ -171,7 +171,7 @@ TEST_F(SkeletonCacheTest, OneOfTwoWaitingDrawablesGoingKeepsTheLoadForTheOther) 
 }
 
 TEST_F(SkeletonCacheTest, CachedPageTexturesFinishInsideTheAtlasDispatch) {
-    knTexture* cached = m_device->LoadTexture("spine/soldier.png", true);
+    knTexture* cached = m_device->LoadTexture("animation/soldier.png", true);
     ASSERT_NE(cached, nullptr);
     bool called = false;
     std::unique_ptr<SkeletonDrawable> drawable(Soldier(true, [&](SkeletonDrawable*) { called = true; }));
@@ -188,9 +188,9 @@ TEST_F(SkeletonCacheTest, TwoAtlasesOfOnePageShareItsTexture) {
     int completions = 0;
     auto done = [&](SkeletonDrawable*) { ++completions; };
     std::unique_ptr<SkeletonDrawable> banner(m_cache->CreateDrawable(
-        "spine/general_banner.json", "spine/general_banner.atlas", false, done, "", true, 1.0f));
+        "animation/general_banner.json", "animation/general_banner.atlas", false, done, "", true, 1.0f));
     std::unique_ptr<SkeletonDrawable> flag(m_cache->CreateDrawable(
-        "spine/capture_flag.json", "spine/capture_flag.atlas", false, done, "", true, 1.0f));
+        "animation/capture_flag.json", "animation/capture_flag.atlas", false, done, "", true, 1.0f));
     EXPECT_EQ(Requests(), 2);
     Step();
     EXPECT_EQ(Requests(), 1);  // both atlases wait for the one texture
@@ -220,11 +220,16 @@ TEST_F(SkeletonCacheTest, MissingFilesGiveAnEmptyReadyDrawable) {
     }
 }
 
-TEST_F(SkeletonCacheTest, BinarySkeletonFilesGiveEmptyData) {
-    std::unique_ptr<SkeletonDrawable> drawable(
-        m_cache->CreateDrawable("spine/soldier.json", "spine/soldier.atlas", true, {}, "bin", false, 1.0f));
-    ASSERT_TRUE(drawable->isReady());
-    EXPECT_TRUE(drawable->getSkeleton()->GetData().bones.empty());
+TEST_F(SkeletonCacheTest, BinaryNamesReadTheJsonFileOfTheirStem) {
+    std::unique_ptr<SkeletonDrawable> soldier(m_cache->CreateDrawable(
+        "animation/soldier.bin", "animation/soldier.atlas", true, {}, "", false, 1.0f));
+    ASSERT_TRUE(soldier->isReady());
+    EXPECT_NE(soldier->getSkeleton()->GetData().FindAnimation("Attack1"), nullptr);
+    // No JSON file of that stem: the binary reader, which gives empty data.
+    std::unique_ptr<SkeletonDrawable> missing(m_cache->CreateDrawable(
+        "animation/nothing.bin", "animation/soldier.atlas", true, {}, "", false, 1.0f));
+    ASSERT_TRUE(missing->isReady());
+    EXPECT_TRUE(missing->getSkeleton()->GetData().bones.empty());
 }
 
 TEST_F(SkeletonCacheTest, DestroyedCacheStaysGone) {
@@ -233,36 +238,48 @@ TEST_F(SkeletonCacheTest, DestroyedCacheStaysGone) {
     EXPECT_EQ(SkeletonCache::PeekInstance(), nullptr);
 }
 
-TEST_F(SkeletonCacheTest, EveryJsonSkeletonOfTheDefinitionsLoadsBothWays) {
+TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
     // The definitions are read here as plain XML, straight from the content folder.
     CXmlDocument document;
     ASSERT_TRUE(document.LoadFile("config/def_skels.xml"));
     const CXmlNode root = document.FindChild(CXmlNode(), "skeletons");
-    int loaded = 0;
+    int rows = 0;
+    int figures = 0;
     for (CXmlNode item = document.FindChild(root, "skeleton"); !item.IsNull();
          item = document.NextElement(item)) {
-        const std::string skel = item.GetAttrString("skel", "");
-        if (skel.size() < 5 || skel.compare(skel.size() - 5, 5, ".json") != 0) continue;
-        const std::string atlas = item.GetAttrString("atlas", "");
+        ++rows;
+        const std::string name = item.GetAttrString("name", "");
+        const std::string atlas = std::string("animation/") + item.GetAttrString("atlas", "") + ".atlas";
         const std::string skin = item.GetAttrString("skin", "");
-        for (bool async : {false, true}) {
-            SCOPED_TRACE(skel + (async ? " async" : " sync"));
-            std::unique_ptr<SkeletonDrawable> drawable(
-                m_cache->CreateDrawable(skel, atlas, false, {}, async ? "async" : "", async, 1.0f));
-            if (!skin.empty()) drawable->setSkin(skin);
-            Pump();
-            ASSERT_TRUE(drawable->isReady());
-            const spine::SkeletonData& data = drawable->getSkeleton()->GetData();
-            EXPECT_FALSE(data.bones.empty());
-            EXPECT_FALSE(data.animations.empty());
-            if (!skin.empty()) {
-                EXPECT_NE(drawable->getSkeleton()->GetSkin(), nullptr);
+        for (const char* column : {"skel", "skel-r"}) {
+            const std::string stem = item.GetAttrString(column, "");
+            if (stem.empty()) continue;
+            // As the map and the widgets build it.
+            const std::string skel = "animation/" + stem + ".bin";
+            for (bool async : {false, true}) {
+                SCOPED_TRACE(name + " " + skel + (async ? " async" : " sync"));
+                std::unique_ptr<SkeletonDrawable> drawable(
+                    m_cache->CreateDrawable(skel, atlas, true, {}, async ? "async" : "", async, 1.0f));
+                if (!skin.empty()) drawable->setSkin(skin);
+                Pump();
+                ASSERT_TRUE(drawable->isReady());
+                const spine::SkeletonData& data = drawable->getSkeleton()->GetData();
+                EXPECT_FALSE(data.bones.empty());
+                EXPECT_FALSE(data.animations.empty());
+                // The troops and the flag loop "Wait" between their other states.
+                if (name.rfind("troop_", 0) == 0 || name == "flag") {
+                    EXPECT_NE(data.FindAnimation("Wait"), nullptr);
+                }
+                if (!skin.empty()) {
+                    EXPECT_NE(drawable->getSkeleton()->GetSkin(), nullptr);
+                }
+                EXPECT_NE(PageTexture(*drawable), nullptr);
             }
-            EXPECT_NE(PageTexture(*drawable), nullptr);
+            ++figures;
         }
-        ++loaded;
     }
-    EXPECT_EQ(loaded, 3);
+    EXPECT_EQ(rows, 11);
+    EXPECT_EQ(figures, 18);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
@@ -277,9 +294,9 @@ TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
     });
     int completions = 0;
     std::vector<std::unique_ptr<SkeletonDrawable>> drawables;
-    const char* const files[][2] = {{"spine/soldier.json", "spine/soldier.atlas"},
-                                    {"spine/general_banner.json", "spine/general_banner.atlas"},
-                                    {"spine/capture_flag.json", "spine/capture_flag.atlas"}};
+    const char* const files[][2] = {{"animation/soldier.json", "animation/soldier.atlas"},
+                                    {"animation/general_banner.json", "animation/general_banner.atlas"},
+                                    {"animation/capture_flag.json", "animation/capture_flag.atlas"}};
     for (const auto& file : files) {
         drawables.emplace_back(m_cache->CreateDrawable(
             file[0], file[1], false, [&](SkeletonDrawable*) { ++completions; }, "", true, 1.0f));

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/image/ImageTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
+#include "support/SkipOrFail.h"
 #include "texture/knTextureData.h"
 
 using spine::SkeletonCache;
@@ -44,7 +47,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kSize, kSize)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
         m_device = std::make_unique<knGL2Graphics>();
@@ -76,7 +79,7 @@ protected:
 
 TEST_F(SkeletonDrawableGLTest, SoldiersFirstFrameMatchesItsPixels) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
     soldier->setSkin("Red");
     soldier->setAnimation("Idle", true);
     EXPECT_NE(soldier->getTwoColourProgram(), 0);  // spine_dark compiled and linked
@@ -108,7 +111,7 @@ TEST_F(SkeletonDrawableGLTest, SoldiersFirstFrameMatchesItsPixels) {
 
 TEST_F(SkeletonDrawableGLTest, AsynchronousSoldierDrawsTheSameFrame) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", true, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", true, 1.0f));
     soldier->setSkin("Red");
     soldier->setAnimation("Idle", true);
     for (int i = 0; i < 4 && !soldier->isReady(); ++i) {
@@ -126,7 +129,7 @@ TEST_F(SkeletonDrawableGLTest, AsynchronousSoldierDrawsTheSameFrame) {
 
 TEST_F(SkeletonDrawableGLTest, CaptureFlagIsCutToItsPennant) {
     std::unique_ptr<SkeletonDrawable> flag(SkeletonCache::instance()->CreateDrawable(
-        "spine/capture_flag.json", "spine/capture_flag.atlas", false, {}, "", false, 1.0f));
+        "animation/capture_flag.json", "animation/capture_flag.atlas", false, {}, "", false, 1.0f));
     flag->setAnimation("Idle", true);
     flag->update(0.0f);
     m_device->BeginFrame(true);
@@ -141,7 +144,7 @@ TEST_F(SkeletonDrawableGLTest, CaptureFlagIsCutToItsPennant) {
 
 TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
     std::unique_ptr<SkeletonDrawable> soldier(SkeletonCache::instance()->CreateDrawable(
-        "spine/soldier.json", "spine/soldier.atlas", false, {}, "", false, 1.0f));
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
     for (int mode : {0, 2, 5}) {
         soldier->selectShader(mode);
         EXPECT_NE(soldier->getTwoColourProgram(), 0) << mode;
@@ -158,4 +161,48 @@ TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
     EXPECT_TRUE(Near(torso, {torso.r, torso.r, torso.r, 255}));
     const Rgba cape = At(-17, 60);
     EXPECT_TRUE(Near(cape, {cape.r, cape.r, cape.r, 255}, 1));
+}
+
+// Multiply slots on straight-alpha textures: white at half alpha, a grey
+// tint at half alpha and a transparent texel over grey 128.
+TEST_F(SkeletonDrawableGLTest, MultiplySlotsWeighTheirColourByAlpha) {
+    imagetest::TempBundle bundle;
+    std::filesystem::copy(MF_SOURCE_DIR "/content/shader", bundle.GetRoot() + "/shader");
+    // Page: two opaque white columns, two transparent white ones.
+    bundle.Write("mul.png", imagetest::EncodeRgbaPng(4, 2,
+                                                     {0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu,
+                                                      0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu}));
+    bundle.Write("mul.atlas",
+                 std::string("\nmul.png\nsize: 4,2\nformat: RGBA8888\nfilter: Nearest,Nearest\n"
+                             "repeat: none\nsolid\n  bounds: 0,0,2,2\nclear\n  bounds: 2,0,2,2\n"));
+    bundle.Write("mul.json", std::string(R"({
+"skeleton": { "spine": "4.1.00" },
+"bones": [ { "name": "root" } ],
+"slots": [
+  { "name": "half", "bone": "root", "color": "ffffff80", "attachment": "solid", "blend": "multiply" },
+  { "name": "tinted", "bone": "root", "color": "80808080", "attachment": "solid", "blend": "multiply" },
+  { "name": "clear", "bone": "root", "attachment": "clear", "blend": "multiply" }
+],
+"skins": [ { "name": "default", "attachments": {
+  "half": { "solid": { "x": -40, "y": 60, "width": 16, "height": 16 } },
+  "tinted": { "solid": { "x": 0, "y": 60, "width": 16, "height": 16 } },
+  "clear": { "clear": { "x": 40, "y": 60, "width": 16, "height": 16 } }
+} } ],
+"animations": { "Idle": {} }
+})"));
+    knFileUtilsLinux::SetBundleRoot(bundle.GetRoot());
+    std::unique_ptr<SkeletonDrawable> figure(
+        SkeletonCache::instance()->CreateDrawable("mul.json", "mul.atlas", false, {}, "", false, 1.0f));
+    figure->setAnimation("Idle", true);
+    figure->update(0.0f);
+
+    m_device->BeginFrame(true);
+    m_device->RenderRect(0, 0, kSize, kSize, 0xFF808080u, 2);
+    figure->render(64.0f, 120.0f, 0.0f, 1.0f, 0.0f);
+    m_device->EndFrame();
+    // grey x (colour x alpha + 1 - alpha)
+    EXPECT_TRUE(Near(At(-40, 60), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(At(0, 60), {96, 96, 96, 255}));
+    EXPECT_TRUE(Near(At(40, 60), {128, 128, 128, 255}));
+    knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
 }

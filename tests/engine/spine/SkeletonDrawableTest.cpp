@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/knLog.h"
 #include "engine/spine/SpineTestFixture.h"
 #include "graphics/knShader.h"
 #include "spine/runtime/Animation.h"
@@ -54,12 +55,21 @@ TEST_F(SkeletonDrawableTest, RandomPickTakesOnlyAnimationsOfThePrefix) {
     }
     EXPECT_EQ(picked, (std::set<std::string>{"Attack1", "Attack2"}));
 
-    // Names with a "?" elsewhere, or a prefix nothing begins with, are not found and change nothing.
-    soldier->setAnimation("Idle", true);
+    // Names with a "?" elsewhere, or a prefix nothing begins with, are not
+    // found: from a figure playing nothing, nothing starts (a fallback pick
+    // would start one), and the name is reported as asked.
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Warning);
     for (const char* name : {"Attack?x", "Charge?", "?Idle"}) {
-        soldier->setAnimation(name, true);
-        EXPECT_EQ(Current(*soldier), "Idle") << name;
+        std::unique_ptr<SkeletonDrawable> fresh(Soldier(false));
+        ASSERT_EQ(fresh->getAnimationState()->GetCurrent(0), nullptr);
+        ::testing::internal::CaptureStderr();
+        fresh->setAnimation(name, true);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fresh->getAnimationState()->GetCurrent(0), nullptr) << name;
+        EXPECT_NE(log.find(std::string("Spine: Animation not found: ") + name), std::string::npos) << log;
     }
+    kn::SetLogLevel(level);
     std::set<std::string> any;
     for (int i = 0; i < 60; ++i) {
         soldier->setAnimation("?", true);
@@ -123,7 +133,7 @@ TEST_F(SkeletonDrawableTest, DarkColourSlotUsesTheTwoColourProgramForItsVertices
 
 TEST_F(SkeletonDrawableTest, SlotBlendModesMapToTheDeviceModes) {
     std::unique_ptr<SkeletonDrawable> banner(m_cache->CreateDrawable(
-        "spine/general_banner.json", "spine/general_banner.atlas", false, {}, "", false, 1.0f));
+        "animation/general_banner.json", "animation/general_banner.atlas", false, {}, "", false, 1.0f));
     banner->setAnimation("Wave", true);
     banner->update(0.0f);
     banner->render(100, 200, 0, 1, 0);
@@ -250,9 +260,9 @@ TEST_F(SkeletonDrawableTest, DemoSkeletonsAnimate) {
         const char* bone;
     };
     const Case cases[] = {
-        {"spine/soldier.json", "spine/soldier.atlas", "Walk", "leg_l"},
-        {"spine/general_banner.json", "spine/general_banner.atlas", "Wave", "cloth3"},
-        {"spine/capture_flag.json", "spine/capture_flag.atlas", "Capture", "flag"},
+        {"animation/soldier.json", "animation/soldier.atlas", "Walk", "leg_l"},
+        {"animation/general_banner.json", "animation/general_banner.atlas", "Wave", "cloth3"},
+        {"animation/capture_flag.json", "animation/capture_flag.atlas", "Capture", "flag"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SkeletonDrawable> drawable(
@@ -273,7 +283,7 @@ TEST_F(SkeletonDrawableTest, DemoSkeletonsAnimate) {
 
 TEST_F(SkeletonDrawableTest, CaptureShowsTheEmblemAndClipsTheFlag) {
     std::unique_ptr<SkeletonDrawable> flag(m_cache->CreateDrawable(
-        "spine/capture_flag.json", "spine/capture_flag.atlas", false, {}, "", false, 1.0f));
+        "animation/capture_flag.json", "animation/capture_flag.atlas", false, {}, "", false, 1.0f));
     std::vector<std::string> events;
     flag->getAnimationState()->SetListener(
         [&](spine::AnimationState&, spine::EventType type, spine::TrackEntry*, spine::Event* event) {

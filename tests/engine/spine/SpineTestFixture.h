@@ -54,7 +54,7 @@ protected:
     static int Requests() { return ResourceSystemMT::GetInstance()->GetRequestCount(); }
 
     spine::SkeletonDrawable* Soldier(bool async, spine::SkeletonCache::Completion completion = {}) {
-        return m_cache->CreateDrawable("spine/soldier.json", "spine/soldier.atlas", false, completion, "",
-                                       async, 1.0f);
+        return m_cache->CreateDrawable("animation/soldier.json", "animation/soldier.atlas", false, completion,
+                                       "", async, 1.0f);
     }
 };

@@ -13,6 +13,7 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGlobalUniforms.h"
+#include "support/SkipOrFail.h"
 #include "text/knStringTable.h"
 #include "text/knText.h"
 #include "util/StringUtils.h"
@@ -35,7 +36,7 @@ protected:
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         char pattern[] = "/tmp/mf_text_pixels_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -177,7 +178,7 @@ protected:
         knTextPixelTest::SetUp();
         if (IsSkipped()) return;
         if (!std::filesystem::exists(MF_BINARY_DIR "/res/font_resource.xml")) {
-            GTEST_SKIP() << "the content is not built (target mf_content)";
+            MF_SKIP_OR_FAIL("the content is not built (target mf_content)");
         }
         knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
     }
