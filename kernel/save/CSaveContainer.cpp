@@ -6,6 +6,7 @@
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "file/knAtomicFile.h"
+#include "file/knRegularFile.h"
 #include "knBuildSettings.h"
 
 namespace {
@@ -121,25 +122,10 @@ bool CSaveContainer::WriteFile(const std::string& path, const void* data, size_t
 bool CSaveContainer::ReadFile(const std::string& path, std::vector<unsigned char>& plain) {
     plain.clear();
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[4096];
-    size_t n = 0;
-    bool tooLarge = false;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kHeaderSize + kMaxPlainLength + kBlock) {
-            tooLarge = true;
-            break;
-        }
-    }
-    std::fclose(file);
-    if (tooLarge) {
-        KN_LOG_WARNING("Save: %s is too large", path.c_str());
-        return false;
-    }
-    if (!Open(bytes.data(), bytes.size(), plain)) {
+    // Not blocking on a FIFO, refusing a device or an oversized file unread.
+    std::string bytes;
+    if (!kn::ReadRegularFile(path, kHeaderSize + kMaxPlainLength + kBlock, bytes)) return false;
+    if (!Open(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), plain)) {
         KN_LOG_WARNING("Save: %s refused", path.c_str());
         return false;
     }

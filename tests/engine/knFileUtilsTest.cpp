@@ -173,6 +173,37 @@ TEST_F(knFileUtilsTest, WholeFileReaders) {
     EXPECT_EQ(size, 0);
 }
 
+TEST_F(knFileUtilsTest, ReadersRefuseNamesThatClimbOutAndFilesThatAreNoFiles) {
+    Put("a/secret.txt", "secret");
+    ASSERT_EQ(ReadText("a/secret.txt"), "secret");
+    const std::string names[] = {
+        "res/../a/secret.txt",
+        "res/../../" + m_root.filename().string() + "/a/secret.txt",
+        Path("res/../a/secret.txt"),
+        std::string("a/secret.txt\0.png", 17),
+    };
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadText(name), "<null>") << name;
+        int size = -1;
+        EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile(name, &size)), nullptr) << name;
+        EXPECT_EQ(m_utils->FullPathForFilename(name), "") << name;
+        EXPECT_FALSE(m_utils->FileExists(name)) << name;
+    }
+
+    // A FIFO would block a plain open; a device never ends.
+    fs::create_directories(m_root / "res");
+    ASSERT_EQ(::mkfifo(Path("res/fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_root / "res/zero.txt");
+    EXPECT_EQ(ReadText(Path("res/fifo.txt")), "<null>");
+    EXPECT_EQ(ReadText(Path("res/zero.txt")), "<null>");
+    // The size is checked before anything is read.
+    int size = -1;
+    EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile("a/secret.txt", &size, 5)), nullptr);
+    std::unique_ptr<unsigned char[]> exact(m_utils->ReadBinaryFile("a/secret.txt", &size, 6));
+    EXPECT_NE(exact, nullptr);
+    EXPECT_EQ(size, 6);
+}
+
 TEST_F(knFileUtilsTest, DestroyedInstanceComesBackFresh) {
     m_utils->AddSearchPath("extra");
     knFileUtils::DestroyInstance();
