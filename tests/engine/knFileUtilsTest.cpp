@@ -338,3 +338,25 @@ TEST_F(knFileTest, WritesReadsAndMeasuresWithoutMoving) {
 }
 
 }  // namespace
+
+namespace {
+
+// The packed bundle is not secret: a copy of the build run by another user
+// must be able to read every file of it.
+TEST(knBundleFiles, EveryFileIsReadableByOthers) {
+    const fs::path bundle = fs::path(MF_BINARY_DIR) / "res";
+    ASSERT_TRUE(fs::is_directory(bundle)) << bundle;
+    std::vector<std::string> closed;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle)) {
+        const fs::perms perms = entry.status().permissions();
+        const fs::perms wanted =
+            entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
+        if ((perms & wanted) != wanted) closed.push_back(entry.path().string());
+        if (entry.is_regular_file()) ++files;
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(closed.empty()) << closed.size() << " closed, the first " << closed.front();
+}
+
+}  // namespace
