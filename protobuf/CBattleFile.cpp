@@ -1,10 +1,5 @@
 #include "CBattleFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -12,6 +7,7 @@
 
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
+#include "file/knRegularFile.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -20,38 +16,10 @@ namespace {
 constexpr std::string_view kBattleFolder = "battle/";
 constexpr std::string_view kBattleExtension = ".btlx";
 
-// The whole file; false when it cannot be opened or is no regular file (a
-// FIFO or a folder would block or mislead the parser).
+// The whole file; false when it is missing, no regular file (a FIFO or a
+// folder would block or mislead the parser) or too large for a record.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            KN_LOG_DEBUG("no file %s", path.c_str());
-        } else {
-            KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(errno));
-        }
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
-        KN_LOG_WARNING("cannot read %s: not a readable battle file", path.c_str());
-        ::close(fd);
-        return false;
-    }
-    bytes->resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes->size()) {
-        ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (done != bytes->size()) {
-        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
-        return false;
-    }
-    return true;
+    return kn::ReadRegularFile(path, INT_MAX, *bytes);
 }
 
 // Parses one whole record; on failure the record is cleared so no caller can

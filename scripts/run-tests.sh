@@ -1,50 +1,124 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: Release and the sanitizer
-# builds, short fuzz runs and a short benchmark pass.
+# builds, short fuzz runs and a short benchmark pass. Each stage builds only
+# what it runs; the time of each stage is printed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-scripts/deps.sh
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-jobs="$(nproc)"
+jobs="${MF_JOBS:-$(nproc)}"
 fuzz_seconds="${MF_FUZZ_SECONDS:-30}"
 # Sound goes to OpenAL Soft's null output, so the audio path runs without a device.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
-step() { echo; echo "== $*"; }
+stage_names=()
+stage_times=()
+stage_name=""
+stage_start=0
+end_stage() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_times+=($((SECONDS - stage_start)))
+  fi
+  stage_name=""
+}
+step() {
+  end_stage
+  stage_name="$*"
+  stage_start=$SECONDS
+  echo
+  echo "== $*"
+}
+report_times() {
+  local status=$?
+  end_stage
+  echo
+  echo "== Stage times"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '%6ds  %s\n' "${stage_times[$i]}" "${stage_names[$i]}"
+  done
+  printf '%6ds  total\n' "$SECONDS"
+  exit "$status"
+}
+trap report_times EXIT
 
-step "Release build"
+step "Packages"
+scripts/deps.sh
+
+step "Release build and tests"
 cmake --preset release -DMF_WERROR=$werror
 cmake --build --preset release -j "$jobs"
-ctest --preset release
+ctest --preset release -j "$jobs"
 
-step "AddressSanitizer + UBSan build"
+step "AddressSanitizer + UBSan build and tests"
 cmake --preset asan -DMF_WERROR=$werror
-cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
+cmake --build --preset asan -j "$jobs" --target mf_tests
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
 
 step "ThreadSanitizer build (threaded tests)"
 cmake --preset tsan -DMF_WERROR=$werror
-cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan --no-tests=ignore
+cmake --build --preset tsan -j "$jobs" --target mf_threads_tests
+# Races inside the system's sound and GL libraries are theirs; ours still fail.
+TSAN_OPTIONS="suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}" ctest --preset tsan -j "$jobs" --no-tests=error
 
-step "Fuzz targets (${fuzz_seconds}s each)"
+step "Fuzz targets (${fuzz_seconds}s each, side by side)"
 cmake --preset fuzz -DMF_WERROR=$werror
-cmake --build --preset fuzz -j "$jobs"
-for f in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+cmake --build --preset fuzz -j "$jobs" --target mf_fuzz
+# One target per core, within memory: each may use up to its RSS limit.
+rss_mb=2048
+avail_mb=$(($(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 1024))
+parallel=$((avail_mb / (rss_mb + 512)))
+[ "$parallel" -gt "$jobs" ] && parallel=$jobs
+[ "$parallel" -lt 1 ] && parallel=1
+export MF_FUZZ_SECONDS_EACH="$fuzz_seconds" MF_FUZZ_RSS_MB="$rss_mb" MF_ROOT="$root"
+# Undefined behaviour halts a target (the fuzz build does not recover from it).
+export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+# A planted signed overflow must halt the build's targets.
+printf '\377\377\377\177' >build-fuzz/canary.input
+if build-fuzz/tests/fuzz/canary_overflow build-fuzz/canary.input >build-fuzz/canary.log 2>&1; then
+  echo "the fuzz build does not halt on undefined behaviour"
+  exit 1
+fi
+grep -q "signed integer overflow" build-fuzz/canary.log || { cat build-fuzz/canary.log; exit 1; }
+fuzz_one() {
+  local f="$1" name seeds corpus
   name="$(basename "$f")"
-  corpus="build-fuzz/corpus/$name"
+  corpus="$MF_ROOT/build-fuzz/corpus/$name"
+  seeds="$MF_ROOT/tests/fuzz/seeds/${name#fuzz_}"
   mkdir -p "$corpus"
-  seeds="tests/fuzz/seeds/${name#fuzz_}"
-  args=("$corpus")
-  [ -d "$seeds" ] && args+=("$seeds")
-  echo "-- $name"
-  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" 2>build-fuzz/$name.log \
-    || { tail -50 build-fuzz/$name.log; echo "fuzz target $name failed"; exit 1; }
+  local args=("$corpus") options="$MF_ROOT/tests/fuzz/options/${name#fuzz_}" extra=()
+  if [ -d "$seeds" ]; then args+=("$seeds"); fi
+  # A target's own libFuzzer flags, one a line.
+  if [ -f "$options" ]; then mapfile -t extra < <(grep -v '^\s*#' "$options" | sed '/^\s*$/d'); fi
+  args=("${extra[@]}" "${args[@]}")
+  if "$f" -max_total_time="$MF_FUZZ_SECONDS_EACH" -rss_limit_mb="$MF_FUZZ_RSS_MB" -print_final_stats=0 \
+      "${args[@]}" >"$MF_ROOT/build-fuzz/$name.log" 2>&1; then
+    echo "-- $name passed"
+  else
+    echo "-- $name FAILED"
+    touch "$MF_ROOT/build-fuzz/$name.failed"
+  fi
+}
+export -f fuzz_one
+rm -f build-fuzz/*.failed
+ls build-fuzz/tests/fuzz/fuzz_* | while read -r f; do [ -x "$f" ] && echo "$f"; done |
+  xargs -P "$parallel" -I{} bash -c 'fuzz_one "$1"' _ {}
+failed=0
+for marker in build-fuzz/*.failed; do
+  [ -e "$marker" ] || continue
+  name="$(basename "$marker" .failed)"
+  echo
+  echo "---- $name (last lines of build-fuzz/$name.log)"
+  tail -50 "build-fuzz/$name.log"
+  failed=1
 done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzz stage failed"
+  exit 1
+fi
 
 step "Benchmarks (short)"
 for b in build-release/bench/bench_*; do

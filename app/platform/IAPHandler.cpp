@@ -2,15 +2,18 @@
 
 #include <rapidjson/document.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "base/knLog.h"
+#include "file/knRegularFile.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knAlertView.h"
 #include "platform/knMainQueue.h"
 
 namespace {
+
+// A store file is a few lines; anything this large is damage.
+constexpr std::size_t kMaxStoreFileSize = 1u << 20;
 
 struct SOutcomeRow {
     const char* name;
@@ -44,7 +47,8 @@ SLocalStoreSettings SLocalStoreSettings::Parse(const std::string& text, bool& ok
     SLocalStoreSettings settings;
     ok = false;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // Iterative: a deeply nested file must not run the parser out of stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return SLocalStoreSettings();
     if (const rapidjson::Value* member = FindValue(document, "canMakePayments")) {
         if (!member->IsBool()) return SLocalStoreSettings();
@@ -85,12 +89,10 @@ SLocalStoreSettings SLocalStoreSettings::Parse(const std::string& text, bool& ok
 
 SLocalStoreSettings SLocalStoreSettings::Load(const std::string& path) {
     if (path.empty()) return SLocalStoreSettings();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return SLocalStoreSettings();
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (!kn::ReadRegularFile(path, kMaxStoreFileSize, text)) return SLocalStoreSettings();
     bool ok = false;
-    SLocalStoreSettings settings = Parse(text.str(), ok);
+    SLocalStoreSettings settings = Parse(text, ok);
     if (!ok) KN_LOG_WARNING("Store: %s is damaged, using the default store settings", path.c_str());
     return settings;
 }

@@ -10,6 +10,7 @@
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
+#include "file/knRegularFile.h"
 
 namespace {
 
@@ -22,15 +23,10 @@ std::string PathOf(const char* name) { return knFileUtils::GetInstance()->GetWri
 // too long or holds control characters.
 std::string ReadIdentityFile(const std::string& path) {
     if (path.empty()) return {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {};
-    char buffer[kMaxIdentityBytes + 1];
-    const size_t length = std::fread(buffer, 1, sizeof(buffer), file);
-    std::fclose(file);
-    if (length > kMaxIdentityBytes) {
-        KN_LOG_WARNING("DeviceIdentity: %s is too long, ignored", path.c_str());
-        return {};
-    }
+    // A file too long, a FIFO or a device is refused (with a warning) unread.
+    std::string buffer;
+    if (!kn::ReadRegularFile(path, kMaxIdentityBytes, buffer)) return {};
+    const size_t length = buffer.size();
     for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(buffer[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -38,7 +34,7 @@ std::string ReadIdentityFile(const std::string& path) {
             return {};
         }
     }
-    return std::string(buffer, length);
+    return buffer;
 }
 
 bool WriteIdentityFile(const std::string& path, const std::string& value) {

@@ -4,12 +4,17 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
+#include "file/knRegularFile.h"
+
+namespace {
+
+// A few integers; anything this large is damage.
+constexpr std::size_t kMaxUserDefaultsSize = 1u << 20;
+
+}  // namespace
 
 knUserDefaults& knUserDefaults::GetInstance() {
     static knUserDefaults defaults;
@@ -20,12 +25,11 @@ void knUserDefaults::Load() {
     m_loaded = true;
     const std::string path = knFileUtils::GetInstance()->GetWritablePath(kUserDefaultsFile);
     if (path.empty()) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (!kn::ReadRegularFile(path, kMaxUserDefaultsSize, text)) return;
     rapidjson::Document document;
-    document.Parse(text.str().c_str());
+    // Iterative: a deeply nested file must not run the parser out of stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         KN_LOG_WARNING("UserDefaults: %s is damaged, starting empty", path.c_str());
         return;

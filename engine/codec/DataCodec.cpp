@@ -290,8 +290,11 @@ char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* lengt
 char* ReadEncryptedFile(const char* path, int* length) {
     if (length != nullptr) *length = 0;
     if (path == nullptr || *path == '\0') return nullptr;
+    // No data file comes near this; a larger one is refused before it is read.
+    constexpr std::size_t kMaxDataFileSize = std::size_t{64} << 20;
     int size = 0;
-    std::unique_ptr<unsigned char[]> data(knFileUtils::GetInstance()->ReadBinaryFile(path, &size));
+    std::unique_ptr<unsigned char[]> data(
+        knFileUtils::GetInstance()->ReadBinaryFile(path, &size, kMaxDataFileSize));
     if (!data) {
         KN_LOG_DEBUG("data file not found: %s", path);
         return nullptr;

@@ -148,7 +148,8 @@ bool knElementNode::Update(float dt) {
 bool knElementNode::Step() {
     if (!m_playing || m_item == nullptr || m_item->image != 0 || m_playMode == kStopped) return false;
     for (int32_t l = 0; l < m_layerCount; ++l) m_layers[l].Step();
-    ++m_frame;
+    // A file may start at the largest frame: the timeline ends there.
+    if (m_frame < INT32_MAX) ++m_frame;
     if (m_frame < m_item->length) return false;
     if (m_playMode == kOnce) m_playing = false;
     m_frame = 0;

@@ -1,5 +1,7 @@
 #include "element/knLayer.h"
 
+#include <cstdint>
+
 #include "element/knElementNode.h"
 
 namespace {
@@ -25,7 +27,8 @@ void knLayer::Step() {
     if (frameCount <= 0 || playMode == 2) return;
     const bool last = current >= frameCount - 1;
     if (playMode == 1 && last) return;  // holds its last keyframe
-    ++frame;
+    // A file may start a layer at the largest frame: it ends there, not wraps.
+    if (frame < INT32_MAX) ++frame;
     if (last) {
         if (frame >= length) {
             current = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "base/knLog.h"
 
@@ -26,29 +27,53 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
-void SyncDirectoryOf(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
+// A new file of a unique name beside path, made by this call alone: O_EXCL
+// fails on anything already there, a planted link included.
+int CreateTemporary(const std::string& path, std::string& temp) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr int kAttempts = 64;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof(suffix), ".%016llx", static_cast<unsigned long long>(random()));
+        temp = path + ".tmp" + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
-std::string AtomicTempPath(const std::string& path) { return path + ".tmp"; }
-
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
-    if (path.empty() || (data == nullptr && size > 0)) return false;
-    const std::string temp = AtomicTempPath(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        KN_LOG_WARNING("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, mode_t mode) {
+    if (path.empty() || path.back() == '/' || (data == nullptr && size > 0)) return false;
+    struct stat target {};
+    if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        KN_LOG_WARNING("cannot write %s: not a regular file", path.c_str());
         return false;
     }
-    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    std::string temp;
+    const int fd = CreateTemporary(path, temp);
+    if (fd < 0) {
+        KN_LOG_WARNING("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    // The umask may have narrowed the mode; the caller's mode holds.
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, static_cast<const unsigned char*>(data), size) &&
+              ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -56,7 +81,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
         ::unlink(temp.c_str());
         return false;
     }
-    SyncDirectoryOf(path);
+    SyncDirectory(DirectoryOf(path));
     return true;
 }
 

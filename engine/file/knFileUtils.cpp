@@ -1,12 +1,16 @@
 #include "file/knFileUtils.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
 #include <thread>
 
-#include "file/knFile.h"
+#include "base/knLog.h"
 #include "file/knFileUtilsLinux.h"
+#include "file/knRegularFile.h"
 
 namespace {
 
@@ -16,21 +20,37 @@ std::atomic<std::thread::id> g_mainThread{};
 
 enum class ReadMode { Binary, Text };
 
+// No ".." component and no NUL, relative or absolute; one log line when not.
+bool IsAcceptedName(const std::string& name) {
+    if (IsSafeRelativePath(!name.empty() && name[0] == '/' ? name.substr(1) : name)) return true;
+    KN_LOG_WARNING("file name refused: %s", name.c_str());
+    return false;
+}
+
 // Reads a whole file; a text read gets a zero byte behind the contents.
-unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* size, ReadMode mode) {
+unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* size, std::size_t maxSize,
+                             ReadMode mode) {
     if (size != nullptr) *size = 0;
-    const std::string path = utils.IsAbsolutePath(name) ? name : utils.FullPathForFilename(name);
+    std::string path;
+    if (utils.IsAbsolutePath(name)) {
+        if (!IsAcceptedName(name)) return nullptr;
+        path = name;
+    } else {
+        path = utils.FullPathForFilename(name);
+    }
     if (path.empty()) return nullptr;
-    knFile file;
-    if (!file.Open(path.c_str(), "rb")) return nullptr;
-    const long length = file.GetSize();
     // Lengths are 32-bit counts; anything larger is refused rather than cut.
-    if (length < 0 || length > INT_MAX - 1) return nullptr;
-    const auto count = static_cast<std::size_t>(length);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[count + (mode == ReadMode::Text ? 1 : 0)]);
-    if (count > 0 && !file.Read(buffer.get(), count)) return nullptr;
-    if (mode == ReadMode::Text) buffer[count] = 0;
-    file.Close();
+    std::size_t length = 0;
+    const int fd = kn::OpenRegularFile(path, std::min<std::size_t>(maxSize, INT_MAX - 1), length);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[length + (mode == ReadMode::Text ? 1 : 0)]);
+    const bool read = kn::ReadExactly(fd, buffer.get(), length);
+    ::close(fd);
+    if (!read) {
+        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
+        return nullptr;
+    }
+    if (mode == ReadMode::Text) buffer[length] = 0;
     if (size != nullptr) *size = static_cast<int>(length);
     return buffer.release();
 }
@@ -81,6 +101,7 @@ std::string knFileUtils::GetPathForFilename(const std::string& file, const std::
 }
 
 std::string knFileUtils::FullPathForFilename(const std::string& name) {
+    if (!IsAcceptedName(name)) return {};
     for (const std::string& searchPath : m_searchPaths) {
         std::string path = FullPathForSearchPath(name, searchPath);
         if (!path.empty()) return path;
@@ -95,16 +116,16 @@ std::string knFileUtils::FullPathForFilename2x(const std::string& name) {
 }
 
 bool knFileUtils::FileExists(const std::string& name) {
-    if (IsAbsolutePath(name)) return IsFileExist(name);
+    if (IsAbsolutePath(name)) return IsAcceptedName(name) && IsFileExist(name);
     return !FullPathForFilename(name).empty();
 }
 
-char* knFileUtils::ReadTextFile(const std::string& name, int* size) {
-    return reinterpret_cast<char*>(ReadWholeFile(*this, name, size, ReadMode::Text));
+char* knFileUtils::ReadTextFile(const std::string& name, int* size, std::size_t maxSize) {
+    return reinterpret_cast<char*>(ReadWholeFile(*this, name, size, maxSize, ReadMode::Text));
 }
 
-unsigned char* knFileUtils::ReadBinaryFile(const std::string& name, int* size) {
-    return ReadWholeFile(*this, name, size, ReadMode::Binary);
+unsigned char* knFileUtils::ReadBinaryFile(const std::string& name, int* size, std::size_t maxSize) {
+    return ReadWholeFile(*this, name, size, maxSize, ReadMode::Binary);
 }
 
 bool knFileUtils::IsMainThread() const { return g_mainThread.load() == std::this_thread::get_id(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,10 +28,19 @@ public:
     std::string FullPathForFilename(const std::string& name);
     std::string FullPathForFilename2x(const std::string& name);
     bool FileExists(const std::string& name);
+    // A file too large for a 32-bit count is refused.
+    static constexpr std::size_t kMaxFileSize = 0x7ffffffe;
+
+    // Relative names are looked up in the bundle; absolute ones (made by the
+    // program) are read as they are. Neither may hold a ".." component or a
+    // NUL: a refused name gets one log line. Names read from data are bundle
+    // names and are checked with IsSafeRelativePath where they are read. Only regular files of at
+    // most maxSize bytes are read, and nothing is read before the size is
+    // known.
     // The contents with a zero byte behind them; size excludes the zero.
-    char* ReadTextFile(const std::string& name, int* size = nullptr);
+    char* ReadTextFile(const std::string& name, int* size = nullptr, std::size_t maxSize = kMaxFileSize);
     // Exactly the contents, no terminator.
-    unsigned char* ReadBinaryFile(const std::string& name, int* size);
+    unsigned char* ReadBinaryFile(const std::string& name, int* size, std::size_t maxSize = kMaxFileSize);
     bool IsMainThread() const;
 
     const std::vector<std::string>& GetSearchPaths() const { return m_searchPaths; }

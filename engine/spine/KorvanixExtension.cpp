@@ -2,11 +2,17 @@
 
 #include <cstring>
 
+#include "base/knLog.h"
 #include "file/knFileUtils.h"
 
 namespace spine {
 
 char* KorvanixExtension::ReadFile(const String& path, int* length) {
+    // Skeleton and atlas names come from data: bundle names only.
+    if (!IsSafeRelativePath(path)) {
+        KN_LOG_WARNING("Spine: file name refused: %s", path.c_str());
+        return nullptr;
+    }
     int size = 0;
     unsigned char* bytes = knFileUtils::GetInstance()->ReadBinaryFile(path, &size);
     if (bytes == nullptr) return nullptr;

@@ -170,7 +170,8 @@ void CVariableTable::SerializeVariable(IVarSet& set, const SVariable& variable) 
 
 int CVariableTable::Serialize(IVarSet& set, const char* name) const {
     if (name != nullptr) {
-        if (const SVariable* variable = Find(name)) SerializeVariable(set, *variable);
+        const SVariable* variable = Find(name);
+        if (variable != nullptr && !IsUnstored(variable->name)) SerializeVariable(set, *variable);
         return set.GetSize();
     }
     m_table.ForEach([&](const std::string& key, const SVariable& variable) {
@@ -190,6 +191,7 @@ int CVariableTable::Deserialize(const void* bytes, int length) {
     for (int i = 0; i + 2 < count; i += 3) {
         const char* name = stored.GetString(i);
         if (*name == '\0') break;
+        if (IsUnstored(name)) continue;
         const int type = stored.GetInt(i + 1);
         Add(name, type, nullptr);
         switch (type) {

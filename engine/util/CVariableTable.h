@@ -72,8 +72,9 @@ public:
 
     // Appends the variable's (name, type, value) triple to the set and returns
     // the set's used size. Only int, float and string variables are written. A
-    // null name writes every variable in table order except "CURL", "Salt" and
-    // "FPrint", which come from the server configuration and are never stored.
+    // null name writes every variable in table order. "CURL", "Salt" and
+    // "FPrint" come from the server configuration and are never written, not
+    // even by name, nor read back from stored bytes.
     int Serialize(IVarSet& set, const char* name) const;
 
     // Reads (name, type, value) triples from stored CVarSet bytes, creating

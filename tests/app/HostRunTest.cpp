@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -264,6 +266,55 @@ TEST_F(HostRunTest, SigtermToARunningGameQuitsThroughTheSavingPath) {
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
+}
+
+// A hostile or broken writable folder: the game still starts, with defaults,
+// says what it refused, and writes nothing outside the folder.
+TEST_F(HostRunTest, HostileWritableFolderStillStartsAndTouchesNothingOutside) {
+    namespace fs = std::filesystem;
+    const fs::path outside = m_folder.path / "outside.txt";
+    const std::string png = DataDir() + "/shot.png";
+    struct SCase {
+        const char* what;
+        std::function<void(const fs::path& data)> plant;
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {"deeply nested store.json",
+         [](const fs::path& data) { std::ofstream(data / "store.json") << std::string(110000, '['); },
+         "store.json is damaged"},
+        {"FIFO settings.cfg", [](const fs::path& data) { mkfifo((data / "settings.cfg").c_str(), 0600); },
+         "settings.cfg: not a regular file"},
+        {"FIFO store.json", [](const fs::path& data) { mkfifo((data / "store.json").c_str(), 0600); },
+         "store.json: not a regular file"},
+        {"store.json linked to a device",
+         [](const fs::path& data) { fs::create_symlink("/dev/zero", data / "store.json"); },
+         "store.json: not a regular file"},
+        {"planted temporary links",
+         [&](const fs::path& data) {
+             for (const char* name : {"settings.cfg.tmp", "shot.png.tmp"})
+                 fs::create_symlink(outside, data / name);
+         },
+         nullptr},
+    };
+    for (const SCase& c : cases) {
+        std::error_code ignored;
+        fs::remove_all(DataDir(), ignored);
+        fs::create_directories(DataDir());
+        std::ofstream(outside, std::ios::binary) << "keep";
+        c.plant(DataDir());
+        CChild child;
+        ASSERT_TRUE(child.Start(
+            {kProgram, "--headless", "--frames", "5", "--screenshot", png, "--data-dir", DataDir()},
+            {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        // A blocked open would hang here until the wait gives up.
+        EXPECT_EQ(child.Wait(60), 0) << c.what << "\n" << ReadFile(Err());
+        if (c.logged != nullptr) {
+            EXPECT_NE(ReadFile(Err()).find(c.logged), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(ReadFile(outside.string()), "keep") << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(png))) << c.what;
+    }
 }
 
 // The touches the program logged: (phase, id, x, y).

@@ -279,14 +279,16 @@ TEST_F(CVariableTableSerialize, NamedVariableAppendsItsTripleOrNothing) {
     EXPECT_EQ(set.GetCount(), 1);
 
     table.Serialize(set, "Volume");
-    table.Serialize(set, "Salt");  // asked for by name, so written
+    // The server settings stay out even when asked for by name.
+    for (const char* name : {"CURL", "Salt", "FPrint"}) table.Serialize(set, name);
+    table.Serialize(set, "Language");
     ASSERT_EQ(set.GetCount(), 7);
     EXPECT_STREQ(set.GetString(1), "Volume");
     EXPECT_EQ(set.GetInt(2), 1);
     EXPECT_EQ(set.GetFloat(3), 0.5f);
-    EXPECT_STREQ(set.GetString(4), "Salt");
+    EXPECT_STREQ(set.GetString(4), "Language");
     EXPECT_EQ(set.GetInt(5), 3);
-    EXPECT_STREQ(set.GetString(6), "salt");
+    EXPECT_STREQ(set.GetString(6), "en");
 }
 
 class CVariableTableDeserialize : public ::testing::Test {
@@ -315,6 +317,20 @@ TEST_F(CVariableTableDeserialize, CreatesVariablesOfTheStoredTypes) {
     EXPECT_EQ(table.GetFloat("Volume"), 0.5f);
     EXPECT_EQ(table.GetType("Name"), 3);
     EXPECT_STREQ(table.GetString("Name"), "x");
+    EXPECT_EQ(table.GetInt("Count"), 12);
+}
+
+TEST_F(CVariableTableDeserialize, ServerSettingsInStoredBytesAreNotRead) {
+    for (const char* name : {"CURL", "Salt", "FPrint"}) {
+        CVarSet::AddString(set, name);
+        CVarSet::AddInt(set, 3);
+        CVarSet::AddString(set, "https://elsewhere.example");
+    }
+    CVarSet::AddString(set, "Count");
+    CVarSet::AddInt(set, 0);
+    CVarSet::AddInt(set, 12);
+    EXPECT_EQ(Load(), 12);
+    EXPECT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetInt("Count"), 12);
 }
 

@@ -173,6 +173,37 @@ TEST_F(knFileUtilsTest, WholeFileReaders) {
     EXPECT_EQ(size, 0);
 }
 
+TEST_F(knFileUtilsTest, ReadersRefuseNamesThatClimbOutAndFilesThatAreNoFiles) {
+    Put("a/secret.txt", "secret");
+    ASSERT_EQ(ReadText("a/secret.txt"), "secret");
+    const std::string names[] = {
+        "res/../a/secret.txt",
+        "res/../../" + m_root.filename().string() + "/a/secret.txt",
+        Path("res/../a/secret.txt"),
+        std::string("a/secret.txt\0.png", 17),
+    };
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadText(name), "<null>") << name;
+        int size = -1;
+        EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile(name, &size)), nullptr) << name;
+        EXPECT_EQ(m_utils->FullPathForFilename(name), "") << name;
+        EXPECT_FALSE(m_utils->FileExists(name)) << name;
+    }
+
+    // A FIFO would block a plain open; a device never ends.
+    fs::create_directories(m_root / "res");
+    ASSERT_EQ(::mkfifo(Path("res/fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_root / "res/zero.txt");
+    EXPECT_EQ(ReadText(Path("res/fifo.txt")), "<null>");
+    EXPECT_EQ(ReadText(Path("res/zero.txt")), "<null>");
+    // The size is checked before anything is read.
+    int size = -1;
+    EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile("a/secret.txt", &size, 5)), nullptr);
+    std::unique_ptr<unsigned char[]> exact(m_utils->ReadBinaryFile("a/secret.txt", &size, 6));
+    EXPECT_NE(exact, nullptr);
+    EXPECT_EQ(size, 6);
+}
+
 TEST_F(knFileUtilsTest, DestroyedInstanceComesBackFresh) {
     m_utils->AddSearchPath("extra");
     knFileUtils::DestroyInstance();
@@ -304,6 +335,28 @@ TEST_F(knFileTest, WritesReadsAndMeasuresWithoutMoving) {
     // Reopening closes the first handle.
     ASSERT_TRUE(file.Open(m_path.c_str(), "rb"));
     EXPECT_TRUE(file.IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The packed bundle is not secret: a copy of the build run by another user
+// must be able to read every file of it.
+TEST(knBundleFiles, EveryFileIsReadableByOthers) {
+    const fs::path bundle = fs::path(MF_BINARY_DIR) / "res";
+    ASSERT_TRUE(fs::is_directory(bundle)) << bundle;
+    std::vector<std::string> closed;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle)) {
+        const fs::perms perms = entry.status().permissions();
+        const fs::perms wanted =
+            entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
+        if ((perms & wanted) != wanted) closed.push_back(entry.path().string());
+        if (entry.is_regular_file()) ++files;
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(closed.empty()) << closed.size() << " closed, the first " << closed.front();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void ReadEverything(const CXmlNode& node, const char* name) {
     sink = sink + node.GetAttrInt(name, 0);
     sink = sink + static_cast<size_t>(node.GetAttrFloat(name, 0.0f) != 0.0f);
     sink = sink + node.GetAttrBool(name, false);
-    sink = sink + static_cast<size_t>(node.GetAttrVec2(name, 0, 0)[1]);
+    sink = sink + static_cast<size_t>(node.GetAttrVec2(name, 0, 0)[1] != 0.0f);
     sink = sink + static_cast<size_t>(node.GetAttrVec4(name, {})[3] != 0.0f);
     sink = sink + static_cast<size_t>(node.GetAttrMargin(name, {})[3] != 0.0f);
     sink = sink + node.GetAttrRGBA(name, 0);

@@ -157,14 +157,15 @@ TEST_F(SettingsFileTest, ServerSettingsAndRunTimeValuesAreNeverStored) {
 TEST_F(SettingsFileTest, FileCannotSetValuesOutsideTheStoredList) {
     // A settings file that also carries a server address and a mistyped value.
     CVariableTable hostile;
-    hostile.Add("CURL", CVariableTable::kTypeString, "https://elsewhere.example");
     hostile.Add("CheckPassed", CVariableTable::kTypeInt);
     hostile.SetInt("CheckPassed", 1);
     hostile.Add("MusicVol", CVariableTable::kTypeString, "99");
     const int vol = 7;
     hostile.Add("SoundVol", CVariableTable::kTypeInt, &vol);
     CVarSet set;
-    hostile.Serialize(set, "CURL");
+    CVarSet::AddString(set, "CURL");  // the table itself never writes it
+    CVarSet::AddInt(set, CVariableTable::kTypeString);
+    CVarSet::AddString(set, "https://elsewhere.example");
     hostile.Serialize(set, "CheckPassed");
     hostile.Serialize(set, "MusicVol");
     hostile.Serialize(set, "SoundVol");
@@ -208,7 +209,7 @@ TEST_F(SettingsFileTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
     std::vector<unsigned char> next;
     ASSERT_TRUE(CSaveContainer::Seal("partial", 7, CSaveContainer::kModeAes, next));
     next.resize(next.size() / 2);
-    WriteBytes(kn::AtomicTempPath(SettingsPath()), next);
+    WriteBytes(SettingsPath() + ".tmp", next);
     EXPECT_EQ(ReadBytes(SettingsPath()), before);
 
     CVariableTable& settings = Restart()->GetSettings();

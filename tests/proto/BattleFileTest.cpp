@@ -161,21 +161,20 @@ TEST_F(BattleFileTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
     pb::BattleArgs old = SmallBattle();
     ASSERT_TRUE(CBattleFile::SaveBattle(path, old));
 
-    // The temporary file cannot be created (a folder stands in its way).
-    ASSERT_EQ(::mkdir(kn::AtomicTempPath(path).c_str(), 0700), 0);
+    // A path below a plain file cannot be written at all.
     pb::BattleArgs changed = SmallBattle();
     changed.set_currentround(7);
-    EXPECT_FALSE(CBattleFile::SaveBattle(path, changed));
-    EXPECT_EQ(ReadFile(path), old.SerializeAsString());
-
-    // A path below a plain file cannot be written at all.
     EXPECT_FALSE(CBattleFile::SaveBattle(path + "/inner.sav", changed));
     EXPECT_EQ(ReadFile(path), old.SerializeAsString());
 
-    ASSERT_EQ(::rmdir(kn::AtomicTempPath(path).c_str()), 0);
+    // A folder where the file should be is not written over.
+    EXPECT_FALSE(CBattleFile::SaveBattle(m_dir, changed));
+
     EXPECT_TRUE(CBattleFile::SaveBattle(path, changed));
     EXPECT_EQ(ReadFile(path), changed.SerializeAsString());
-    EXPECT_NE(::access(kn::AtomicTempPath(path).c_str(), F_OK), 0) << "temporary file left behind";
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, std::set<std::string>{"campaign.sav"}) << "temporary file left behind";
 }
 
 TEST(BattleFilePaths, StageDocument) {

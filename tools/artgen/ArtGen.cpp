@@ -426,13 +426,14 @@ bool GenerateFiles(const std::string& description, const std::string& outDir) {
     std::error_code ignored;
     std::filesystem::create_directories(outDir, ignored);
     const std::vector<uint8_t> png = EncodePng(sheet);
-    if (png.empty() || !kn::WriteFileAtomic(outDir + "/" + sheet.textureFile, png.data(), png.size())) {
+    if (png.empty() ||
+        !kn::WriteFileAtomic(outDir + "/" + sheet.textureFile, png.data(), png.size(), kn::kBundleFileMode)) {
         std::fprintf(stderr, "artgen: cannot write %s/%s\n", outDir.c_str(), sheet.textureFile.c_str());
         return false;
     }
     for (const Atlas& atlas : sheet.atlases) {
         const std::string xml = AtlasXml(atlas, sheet.textureFile);
-        if (!kn::WriteFileAtomic(outDir + "/" + atlas.file, xml.data(), xml.size())) {
+        if (!kn::WriteFileAtomic(outDir + "/" + atlas.file, xml.data(), xml.size(), kn::kBundleFileMode)) {
             std::fprintf(stderr, "artgen: cannot write %s/%s\n", outDir.c_str(), atlas.file.c_str());
             return false;
         }

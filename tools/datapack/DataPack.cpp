@@ -49,7 +49,7 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
         KN_LOG_ERROR("datapack: cannot create %s: %s", parent.c_str(), error.message().c_str());
         return false;
     }
-    if (!kn::WriteFileAtomic(path, bytes.data(), bytes.size())) {
+    if (!kn::WriteFileAtomic(path, bytes.data(), bytes.size(), kn::kBundleFileMode)) {
         KN_LOG_ERROR("datapack: cannot write %s", path.c_str());
         return false;
     }

@@ -150,7 +150,7 @@ void PutChunk(std::vector<uint8_t>& out, uint32_t tag, uint32_t count, const std
 bool WriteFile(const std::string& path, const void* data, size_t size) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (!kn::WriteFileAtomic(path, data, size)) {
+    if (!kn::WriteFileAtomic(path, data, size, kn::kBundleFileMode)) {
         std::fprintf(stderr, "elementpack: cannot write %s\n", path.c_str());
         return false;
     }

@@ -571,7 +571,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(const char* json, s
     m_error.clear();
     auto data = std::make_unique<SkeletonData>();
     rapidjson::Document document;
-    document.Parse(json, length);
+    // Iterative: a deeply nested file must not run the parser out of stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(json, length);
     if (document.HasParseError()) {
         m_error = "not valid JSON";
         return data;

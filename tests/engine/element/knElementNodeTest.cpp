@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "element/knElementNode.h"
@@ -104,6 +105,22 @@ TEST_F(knElementNodeTest, LoopingContainerWrapsAndRewindsItsChildren) {
     EXPECT_EQ(m_node.GetLayer(0)->frame, 0);
     EXPECT_EQ(inner->GetFrame(), 3);  // rewound to its start
     EXPECT_TRUE(m_node.IsPlaying());
+}
+
+TEST_F(knElementNodeTest, StartAtTheLargestFrameEndsTheTimelineInsteadOfOverflowing) {
+    Element element;
+    element.start = INT32_MAX;
+    m_description.elements = {element};
+    Base({Container("c", 10, {{Frame{0, {{0, 1}}}}})});
+    ASSERT_TRUE(m_node.Create("c", Load()));
+    m_node.Play();
+    const knElementNode* inner = m_node.GetChild(0);
+    ASSERT_EQ(inner->GetFrame(), INT32_MAX);
+    EXPECT_FALSE(m_node.Step());
+    // Past its 100 frames: the inner timeline ends and starts over.
+    EXPECT_EQ(inner->GetFrame(), 0);
+    EXPECT_EQ(inner->GetLayer(0)->frame, 0);
+    EXPECT_EQ(inner->GetLayer(0)->current, 0);
 }
 
 TEST_F(knElementNodeTest, AKeyframeChangeRewindsTheNewKeyframesChildren) {

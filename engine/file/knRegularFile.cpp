@@ -1,0 +1,71 @@
+#include "file/knRegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/knLog.h"
+
+namespace kn {
+
+int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& size) {
+    size = 0;
+    if (path.empty() || path.find('\0') != std::string::npos) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            KN_LOG_DEBUG("no file %s", path.c_str());
+        } else {
+            KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(errno));
+        }
+        return -1;
+    }
+    struct stat info {};
+    const char* refusal = nullptr;
+    if (::fstat(fd, &info) != 0) {
+        refusal = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        refusal = "not a regular file";
+    } else if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxSize) {
+        refusal = "too large";
+    }
+    if (refusal != nullptr) {
+        KN_LOG_WARNING("cannot read %s: %s", path.c_str(), refusal);
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+bool ReadExactly(int fd, void* buffer, std::size_t size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, out, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, std::size_t maxSize, std::string& bytes) {
+    bytes.clear();
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(path, maxSize, size);
+    if (fd < 0) return false;
+    bytes.resize(size);
+    const bool ok = ReadExactly(fd, bytes.data(), size);
+    ::close(fd);
+    if (!ok) {
+        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
+        bytes.clear();
+    }
+    return ok;
+}
+
+}  // namespace kn
