@@ -284,7 +284,7 @@ TEST_F(HostRunTest, HostileWritableFolderStillStartsAndTouchesNothingOutside) {
          [](const fs::path& data) { std::ofstream(data / "store.json") << std::string(110000, '['); },
          "store.json is damaged"},
         {"FIFO settings.cfg", [](const fs::path& data) { mkfifo((data / "settings.cfg").c_str(), 0600); },
-         "settings.cfg: not a regular file"},
+         "settings.cfg refused (not a regular file)"},
         {"FIFO store.json", [](const fs::path& data) { mkfifo((data / "store.json").c_str(), 0600); },
          "store.json: not a regular file"},
         {"store.json linked to a device",
