@@ -6,16 +6,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "graphics/knTexture.h"
 #include "image/knAtlasImage.h"
-
-class knTexture;
 
 // Texture atlases loaded synchronously: their textures (one reference each)
 // and one map from image name to record over all of them. The first record
 // of a name wins over later atlases.
 class knAtlasLibrary {
     int32_t m_count = 0;
-    std::set<knTexture*> m_textures;
+    std::set<knRefPtr<knTexture>> m_textures;
     std::unordered_map<std::string, std::unique_ptr<knAtlasImage>> m_images;
     float m_scale = 1.0f;
 

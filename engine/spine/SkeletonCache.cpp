@@ -222,8 +222,8 @@ void SkeletonCache::OnAtlasParsed(SkeletonMTLoadOK* record, WaitingLoadInfo* wai
         const int result = device->LoadTextureMT(
             path, 1.0f, this,
             [](void* owner, const int&, const std::string& name, void* texture, const bool& immediate) {
-                static_cast<SkeletonCache*>(owner)->TextureLoaded(name, static_cast<knTexture*>(texture),
-                                                                  immediate);
+                static_cast<SkeletonCache*>(owner)->TextureLoaded(
+                    name, knRefPtr<knTexture>::Adopt(static_cast<knTexture*>(texture)), immediate);
             });
         if (result >= 1) {
             posted = true;
@@ -244,30 +244,22 @@ void SkeletonCache::OnAtlasParsed(SkeletonMTLoadOK* record, WaitingLoadInfo* wai
     FinishAtlas(fileName, atlas, owners);
 }
 
-void SkeletonCache::TextureLoaded(const std::string& path, knTexture* texture, bool immediate) {
+void SkeletonCache::TextureLoaded(const std::string& path, knRefPtr<knTexture> texture, bool immediate) {
+    // Every page that takes the texture holds a reference of its own; the
+    // delivered one goes back at the end.
     const auto waits = m_textureWaits.find(path);
-    if (waits == m_textureWaits.end()) {
-        // Nobody waits any more: the delivered reference goes back.
-        if (texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(texture);
-        return;
-    }
+    if (waits == m_textureWaits.end()) return;
     const std::list<Atlas*> atlases = std::move(waits->second);
     m_textureWaits.erase(waits);
 
-    bool taken = false;
     for (Atlas* atlas : atlases) {
         const auto entry = m_pendingAtlases.find(atlas);
         if (entry == m_pendingAtlases.end()) continue;
         PendingAtlas& pending = entry->second;
         const auto pages = pending.pages.find(path);
         if (pages != pending.pages.end()) {
-            if (texture != nullptr) {
-                // One reference came with the delivery; every further page takes its own.
-                for (AtlasPage* page : pages->second) {
-                    if (taken) texture->Retain();
-                    taken = true;
-                    KorvanixTextureLoader::AttachTexture(*page, texture);
-                }
+            if (texture) {
+                for (AtlasPage* page : pages->second) KorvanixTextureLoader::AttachTexture(*page, texture);
             }
             pending.pages.erase(pages);
         }
@@ -278,7 +270,6 @@ void SkeletonCache::TextureLoaded(const std::string& path, knTexture* texture, b
             FinishAtlas(fileName, atlas, owners);
         }
     }
-    if (texture != nullptr && !taken) knGraphics::GetInstance()->ReleaseTexture(texture);
 }
 
 bool SkeletonCache::IsWaiting(const PendingSkeleton* pending) const {

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "base/knRef.h"
+#include "graphics/knTexture.h"
 #include "resource/ResourceLoaded.h"
 #include "resource/ResourceSystemMT.h"
 #include "spine/runtime/SpineTypes.h"
-
-class knTexture;
 
 namespace spine {
 
@@ -147,7 +146,7 @@ public:
     // Dispatch of the atlas requests (main thread).
     static void LoadAtlasOK(vMTLoadOK* record, WaitingLoadInfo* waiting);
     // Delivery of the page textures.
-    void TextureLoaded(const std::string& path, knTexture* texture, bool immediate);
+    void TextureLoaded(const std::string& path, knRefPtr<knTexture> texture, bool immediate);
 
     // For tests and diagnostics.
     int GetAtlasCount();
