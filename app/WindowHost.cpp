@@ -286,6 +286,10 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
 
+    // The game draws through the OpenGL ES 2 device; the view takes it at construction.
+    knGL2Graphics* device = &knGL2Graphics::Shared();
+    knGraphics::SetInstance(device);
+
     AppDelegate application;
     application.DidFinishLaunching();
     ViewController view;
@@ -298,7 +302,6 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     view.ViewDidLoad(environment);
 
     knFrameBuffer picture;
-    auto* device = dynamic_cast<knGL2Graphics*>(knGraphics::GetInstance());
     if (!picture.Create(view.GetScreenWidth(), view.GetScreenHeight())) {
         KN_LOG_ERROR("Window: no framebuffer for the game: %s", picture.GetError().c_str());
         application.WillTerminate();
@@ -306,7 +309,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         exitCode = 1;
         return EWindowResult::kDone;
     }
-    if (device != nullptr) device->SetScreenFramebuffer(picture.GetFramebuffer());
+    device->SetScreenFramebuffer(picture.GetFramebuffer());
 
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
@@ -377,7 +380,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SetPasteboardWriter(nullptr);
     application.WillTerminate();
     view.TearDownGL();
-    if (device != nullptr) device->SetScreenFramebuffer(0);
+    device->SetScreenFramebuffer(0);
     picture.Destroy();
     return EWindowResult::kDone;
 }

@@ -6,16 +6,19 @@
 
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
-#include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knTexture.h"
+#include "graphics/recording/knRecordingGraphics.h"
 #include "texture/knTextureData.h"
 
 namespace {
 
 knGraphics* g_device = nullptr;
 
-knGraphics* BuiltInDevice() {
-    static knGL2Graphics device;
+// What GetInstance gives before a host has installed its device: a device
+// that draws nothing (tools and logic tests run without a graphics API).
+knGraphics* NoDevice() {
+    static knRecordingGraphics device;
+    device.SetLogging(false);
     return &device;
 }
 
@@ -27,7 +30,7 @@ knGraphics::knGraphics() = default;
 
 knGraphics::~knGraphics() = default;
 
-knGraphics* knGraphics::GetInstance() { return g_device != nullptr ? g_device : BuiltInDevice(); }
+knGraphics* knGraphics::GetInstance() { return g_device != nullptr ? g_device : NoDevice(); }
 
 knGraphics* knGraphics::SetInstance(knGraphics* device) {
     knGraphics* previous = g_device;

@@ -181,11 +181,11 @@ public:
     knGraphics(const knGraphics&) = delete;
     knGraphics& operator=(const knGraphics&) = delete;
 
-    // The device: the built-in OpenGL ES 2 device unless another one was set.
+    // The device the host installed; before that (and after it is taken
+    // away) one that draws nothing. Only the host knows the backend.
     static knGraphics* GetInstance();
-    // Makes the given device the one GetInstance returns (null: the built-in
-    // one again); returns the device set before (null for the built-in one).
-    // For hosts and tests.
+    // Installs the device GetInstance returns (null: none again); returns the
+    // device installed before. For hosts and tests.
     static knGraphics* SetInstance(knGraphics* device);
 
     // Virtual slots.
