@@ -10,11 +10,11 @@
 #include "SScreenLayout.h"
 #include "ViewController.h"
 #include "base/knLog.h"
+#include "graphics/gles2/knFrameBuffer.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "input/knSystemLinks.h"
 #include "platform/knAlertView.h"
 #include "platform/knDeviceInfo.h"
-#include "platform/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
 #include "platform/knPasteboard.h"
 #include "platform/knScreenshot.h"
@@ -335,10 +335,10 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         view.Update(dt);
         view.Draw();
         SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
-        picture.Present(drawableWidth, drawableHeight,
-                        knLetterbox::Fit(
-                            static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
-                            static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight())));
+        const knLetterbox box =
+            knLetterbox::Fit(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
+                             static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight()));
+        picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
         SDL_GL_SwapWindow(host.window);
 
         if (view.GetKeyboard().IsEditing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
