@@ -80,6 +80,23 @@ TEST_F(knTextureCacheTest, CachedLoadsShareOneTextureUntilTheLastRelease) {
     again = nullptr;
 }
 
+TEST_F(knTextureCacheTest, AReferenceGoesBackToTheDeviceThatMadeTheTexture) {
+    knRefPtr<knTexture> held = m_device.LoadTexture("tile.png", true);
+    ASSERT_NE(held, nullptr);
+    imagetest::CapsDevice other;
+    knGraphics::SetInstance(&other);
+    knRefPtr<knTexture> elsewhere = other.LoadTexture("tile.png", true);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_NE(elsewhere, held) << "each device has a cache of its own";
+    // Released while another device is installed: the maker's cache forgets it.
+    held = nullptr;
+    knGraphics::SetInstance(&m_device);
+    knRefPtr<knTexture> again = m_device.LoadTexture("tile.png", true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetRefCount(), 1);
+    EXPECT_EQ(elsewhere->GetRefCount(), 1) << "the other device's texture is untouched";
+}
+
 TEST_F(knTextureCacheTest, UncachedLoadsAreTexturesOfTheirOwn) {
     knRefPtr<knTexture> a = m_device.LoadTexture("tile.png", false);
     knRefPtr<knTexture> b = m_device.LoadTexture("tile.png", false);
