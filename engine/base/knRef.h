@@ -27,8 +27,9 @@ public:
 };
 
 // How a handle gives its reference back: a plain Release. A class whose
-// references go back through the cache that handed them out (textures, fonts)
-// declares its own overload beside the class, found by argument lookup.
+// references go back through what made it (textures, to their device)
+// declares its own overload beside the class, found by argument lookup; such
+// objects are held in handles of their own class, never of a base.
 inline void knRefRelease(knRef* object) { object->Release(); }
 
 // Holds one reference to a knRef-derived object and gives it back when the

@@ -20,7 +20,7 @@ class knAtlasLibrary {
 
 public:
     knAtlasLibrary() = default;
-    // Leaves the textures alone: owners call Clear when they let them go.
+    // Leaves the waiting loads; the textures go with their handles.
     ~knAtlasLibrary();
     knAtlasLibrary(const knAtlasLibrary&) = delete;
     knAtlasLibrary& operator=(const knAtlasLibrary&) = delete;
