@@ -23,8 +23,10 @@ int RunHeadless(int frames, const std::string& screenshot) {
     knEglContext context;
     const bool hasContext = context.CreateHeadless(kDesignWidth, kHeadlessHeight);
     if (!hasContext) KN_LOG_ERROR("Headless: no EGL context: %s", context.GetError().c_str());
-    auto* device = dynamic_cast<knGL2Graphics*>(knGraphics::GetInstance());
-    if (device != nullptr && hasContext) device->SetScreenFramebuffer(context.GetFramebuffer());
+    // The game draws through the OpenGL ES 2 device; the view takes it at construction.
+    knGL2Graphics* device = &knGL2Graphics::Shared();
+    knGraphics::SetInstance(device);
+    if (hasContext) device->SetScreenFramebuffer(context.GetFramebuffer());
 
     AppDelegate application;
     application.DidFinishLaunching();
@@ -54,7 +56,7 @@ int RunHeadless(int frames, const std::string& screenshot) {
 
     application.WillTerminate();
     view.TearDownGL();
-    if (device != nullptr) device->SetScreenFramebuffer(0);
+    device->SetScreenFramebuffer(0);
     context.Destroy();
     return result;
 }

@@ -11,11 +11,11 @@
 #include "SScreenLayout.h"
 #include "ViewController.h"
 #include "base/knLog.h"
+#include "graphics/gles2/knFrameBuffer.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "input/knSystemLinks.h"
 #include "platform/knAlertView.h"
 #include "platform/knDeviceInfo.h"
-#include "platform/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
 #include "platform/knPasteboard.h"
 #include "platform/knScreenshot.h"
@@ -287,6 +287,10 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
 
+    // The game draws through the OpenGL ES 2 device; the view takes it at construction.
+    knGL2Graphics* device = &knGL2Graphics::Shared();
+    knGraphics::SetInstance(device);
+
     AppDelegate application;
     application.DidFinishLaunching();
     ViewController view;
@@ -299,7 +303,6 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     view.ViewDidLoad(environment);
 
     knFrameBuffer picture;
-    auto* device = dynamic_cast<knGL2Graphics*>(knGraphics::GetInstance());
     if (!picture.Create(view.GetScreenWidth(), view.GetScreenHeight())) {
         KN_LOG_ERROR("Window: no framebuffer for the game: %s", picture.GetError().c_str());
         application.WillTerminate();
@@ -307,7 +310,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         exitCode = 1;
         return EWindowResult::kDone;
     }
-    if (device != nullptr) device->SetScreenFramebuffer(picture.GetFramebuffer());
+    device->SetScreenFramebuffer(picture.GetFramebuffer());
 
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
@@ -333,10 +336,10 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         view.Update(dt);
         view.Draw();
         SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
-        picture.Present(drawableWidth, drawableHeight,
-                        knLetterbox::Fit(
-                            static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
-                            static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight())));
+        const knLetterbox box =
+            knLetterbox::Fit(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
+                             static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight()));
+        picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
         SDL_GL_SwapWindow(host.window);
 
         if (view.GetKeyboard().IsEditing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
@@ -378,7 +381,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SetPasteboardWriter(nullptr);
     application.WillTerminate();
     view.TearDownGL();
-    if (device != nullptr) device->SetScreenFramebuffer(0);
+    device->SetScreenFramebuffer(0);
     picture.Destroy();
     return EWindowResult::kDone;
 }

@@ -39,15 +39,15 @@ void BM_BatchQuadsRecording(benchmark::State& state) {
     device->Init(1334, 750, 0, 1334, 750);
     device->CreateDefaultShaders();
     const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
-    knTexture* textures[2] = {device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4),
-                              device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4)};
+    knRefPtr<knTexture> textures[2] = {device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4),
+                                       device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4)};
     constexpr int kQuads = 10000;
     knVertex q[4];
     for (auto _ : state) {
         device->BeginFrame(false);
         device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
         for (int i = 0; i < kQuads; ++i) {
-            device->SetTexture(textures[(i / run) & 1]);
+            device->SetTexture(textures[(i / run) & 1].Get());
             MakeQuad(q, static_cast<float>(i % 1300), static_cast<float>(i % 700), 32.0f, 32.0f);
             device->AddQuad(q);
         }
@@ -57,8 +57,7 @@ void BM_BatchQuadsRecording(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQuads);
     state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(device->GetDrawCalls()) /
                                                        static_cast<double>(state.iterations()));
-    device->ReleaseTexture(textures[0]);
-    device->ReleaseTexture(textures[1]);
+    textures[0] = textures[1] = nullptr;
 }
 BENCHMARK(BM_BatchQuadsRecording)->Arg(1000000)->Arg(8)->Arg(1);
 
@@ -80,7 +79,7 @@ void BM_SpriteFrameGL(benchmark::State& state) {
     for (size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = knPackColour(uint8_t(i), uint8_t(i >> 6), 128, 200);
     }
-    knTexture* textures[2] = {
+    knRefPtr<knTexture> textures[2] = {
         device->CreateTextureFromPixels(pixels.data(), static_cast<uint32_t>(pixels.size() * 4), 1, 64, 64),
         device->CreateTextureFromPixels(pixels.data(), static_cast<uint32_t>(pixels.size() * 4), 1, 64, 64)};
     if (textures[0] == nullptr || textures[1] == nullptr) {
@@ -96,7 +95,7 @@ void BM_SpriteFrameGL(benchmark::State& state) {
         device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
         for (int i = 0; i < kSprites; ++i) {
             // Groups of 50 sprites share a texture, as a map's layers do.
-            device->SetTexture(textures[(i / 50) & 1]);
+            device->SetTexture(textures[(i / 50) & 1].Get());
             MakeQuad(q, static_cast<float>((i * 37) % 1270), static_cast<float>((i * 53) % 686), 64.0f,
                      64.0f);
             device->AddQuad(q);
@@ -107,8 +106,7 @@ void BM_SpriteFrameGL(benchmark::State& state) {
     // The time column is the frame time in ms.
     state.counters["draws/frame"] = device->GetDrawCalls();
 
-    device->ReleaseTexture(textures[0]);
-    device->ReleaseTexture(textures[1]);
+    textures[0] = textures[1] = nullptr;
     device->DestroyShaders();
     device->Shutdown();
     knGraphics::SetInstance(nullptr);

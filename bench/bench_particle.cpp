@@ -59,10 +59,10 @@ void BM_ParticleFrame(benchmark::State& state) {
     device.Init(1334, 750, 0, 1334, 750);
     device.CreateDefaultShaders();
     const std::vector<uint8_t> pixels(16 * 16 * 4, 255);
-    knTexture* texture = device.CreateTextureFromPixels(pixels.data(), 1024, 1, 16, 16);
+    knRefPtr<knTexture> texture = device.CreateTextureFromPixels(pixels.data(), 1024, 1, 16, 16);
     {
         knParticleDef def;
-        MakeDefinition(def, texture);
+        MakeDefinition(def, texture.Get());
         knParticleManager manager;
         std::vector<std::unique_ptr<knParticleEffect>> effects;
         for (int i = 0; i < kEffects; ++i) {
@@ -88,7 +88,7 @@ void BM_ParticleFrame(benchmark::State& state) {
         state.counters["particles"] = particles;
         state.SetItemsProcessed(state.iterations() * particles);
     }
-    device.ReleaseTexture(texture);
+    texture = nullptr;
     knGraphics::SetInstance(nullptr);
 }
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "graphics/knRenderTexture.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
+#include "util/knMath.h"
 
 namespace {
 
@@ -263,9 +264,8 @@ void CElement::UpdateRotation() {
 
 void CElement::SetSkew(float xDegrees, float yDegrees) {
     if (!Changed(m_skewDegrees.x, xDegrees) && !Changed(m_skewDegrees.y, yDegrees)) return;
-    constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
     m_skewDegrees = {xDegrees, yDegrees};
-    m_skew = {xDegrees * kRadiansPerDegree, yDegrees * kRadiansPerDegree};
+    m_skew = {xDegrees * knRadiansPerDegree, yDegrees * knRadiansPerDegree};
     SetLayoutDirty();
 }
 
@@ -309,9 +309,8 @@ void CElement::Set3DCenter(float x, float y, float z) {
 }
 
 void CElement::BuildTiltModel() {
-    constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
-    const float x = m_tiltX * kRadiansPerDegree;
-    const float y = m_tiltY * kRadiansPerDegree;
+    const float x = m_tiltX * knRadiansPerDegree;
+    const float y = m_tiltY * knRadiansPerDegree;
     const float s = CGuiManager::GetContentScale();
     knMtx44 model;
     model[0] = std::cos(y);
@@ -330,10 +329,10 @@ void CElement::BuildTiltModel() {
     const float width = static_cast<float>(device->GetLogicalWidth());
     const float height = static_cast<float>(device->GetLogicalHeight());
     if (width <= 0.0f || height <= 0.0f) return;
-    const float halfFov = m_fov3D * 0.5f * kRadiansPerDegree;
+    const float halfFov = m_fov3D * 0.5f * knRadiansPerDegree;
     const float d = height / (2.0f * std::tan(halfFov));
     m_camera3D->SetPerspective(m_fov3D, width / height, 0.1f, 10000.0f);
-    m_camera3D->SetLookAt({width * 0.5f, height * 0.5f + d * std::tan(m_camAngle * kRadiansPerDegree), -d},
+    m_camera3D->SetLookAt({width * 0.5f, height * 0.5f + d * std::tan(m_camAngle * knRadiansPerDegree), -d},
                           {width * 0.5f, height * 0.5f, 0.0f}, {0.0f, -1.0f, 0.0f});
     m_camera3D->SetModelMatrix(m_tiltModel);
 }

@@ -7,10 +7,9 @@
 #include "CGuiManager.h"
 #include "image/knImage.h"
 #include "util/StringUtils.h"
+#include "util/knMath.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
 struct SNameValue {
     const char* name;
@@ -102,7 +101,7 @@ void CElement::LoadFromXml(const CXmlNode& node) {
     m_canvasExtraHeight = node.GetAttrFloat("canvas_eh", 0.0f);
     m_width = node.GetAttrFloat("width", kAuto);
     m_height = node.GetAttrFloat("height", kAuto);
-    const float rotation = node.GetAttrFloat("rotate", 0.0f) * kRadiansPerDegree;
+    const float rotation = node.GetAttrFloat("rotate", 0.0f) * knRadiansPerDegree;
     if (std::fabs(rotation - m_rotation) >= 0.001f) {
         m_rotation = rotation;
         UpdateRotation();

@@ -64,10 +64,7 @@ void CGuiManager::Shutdown() {
     m_pendingDeletes.clear();
     m_fadeOverlay.reset();
     CImageResource::GetInstance()->Clear();
-    if (s_shapes != nullptr) {
-        knShapeRes::ReleaseShape(knShapeRes::GetRegistry(), s_shapes);
-        s_shapes = nullptr;
-    }
+    s_shapes = nullptr;
     s_textTable = nullptr;
     SetPixelSnapping(false);
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "CElement.h"
+#include "graphics/knShapeRes.h"
 #include "xml/CXmlDocument.h"
 
 class CGuiCreatorBase;
 class IEventReceiver;
-class knShapeRes;
 class knStringTable;
 
 // The root of the GUI tree and its one instance: it owns the forms, the
@@ -53,7 +53,7 @@ private:
     static inline SGuiEdges s_unsafeInsets;
     static inline std::string s_language;
     static inline knStringTable* s_textTable = nullptr;
-    static inline knShapeRes* s_shapes = nullptr;
+    static inline knRefPtr<knShapeRes> s_shapes;
     static inline double s_clock = 0.0;
     static inline bool s_pixelSnapping = false;
 
@@ -136,7 +136,7 @@ public:
     static void SetUnsafeInsets(const SGuiEdges& insets) { s_unsafeInsets = insets; }
     static const std::string& GetLanguage() { return s_language; }
     static knStringTable* GetTextTable() { return s_textTable; }
-    static knShapeRes* GetShapes() { return s_shapes; }
+    static knShapeRes* GetShapes() { return s_shapes.Get(); }
     static double GetClock() { return s_clock; }
     static bool IsPixelSnapping() { return s_pixelSnapping; }
     static void SetPixelSnapping(bool on);

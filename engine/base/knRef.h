@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,8 +26,15 @@ public:
     int32_t GetRefCount() const { return m_refCount; }
 };
 
+// How a handle gives its reference back: a plain Release. A class whose
+// references go back through what made it (textures, to their device)
+// declares its own overload beside the class, found by argument lookup; such
+// objects are held in handles of their own class, never of a base.
+inline void knRefRelease(knRef* object) { object->Release(); }
+
 // Holds one reference to a knRef-derived object and gives it back when the
-// handle goes. Copying adds a reference, moving hands it over.
+// handle goes. Copying adds a reference, moving hands it over. The only
+// holder of a reference: loaders and caches hand their objects out in one.
 template <class T>
 class knRefPtr {
     T* m_object = nullptr;
@@ -68,7 +76,7 @@ public:
     void Reset() {
         T* object = m_object;
         m_object = nullptr;
-        if (object != nullptr) object->Release();
+        if (object != nullptr) knRefRelease(object);
     }
     // Hands the reference to the caller, who releases it later.
     [[nodiscard]] T* Detach() {
@@ -84,4 +92,9 @@ public:
 
     friend bool operator==(const knRefPtr& a, const knRefPtr& b) { return a.m_object == b.m_object; }
     friend bool operator==(const knRefPtr& a, std::nullptr_t) { return a.m_object == nullptr; }
+    friend bool operator==(const knRefPtr& a, const T* b) { return a.m_object == b; }
+    // By address, so handles can key sets and maps.
+    friend bool operator<(const knRefPtr& a, const knRefPtr& b) {
+        return std::less<T*>()(a.m_object, b.m_object);
+    }
 };

@@ -1,9 +1,11 @@
 #include "element/knElementRes.h"
 
 #include "base/knLog.h"
+#include "element/knElementResCache.h"
 #include "graphics/knGraphics.h"
 
 knElementRes::~knElementRes() {
+    knElementResCache::Forget(this);
     m_library.reset();
     m_atlas.Clear();
 }

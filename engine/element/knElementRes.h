@@ -18,7 +18,7 @@ class knElementRes : public knRef {
 
 public:
     knElementRes() = default;
-    // Destroys the library, then releases the atlas's textures.
+    // Leaves the cache, destroys the library, then releases the atlas's textures.
     ~knElementRes() override;
 
     // On a content scale of 2 the "<atlas>_hd.xml" atlas (scale 2) with

@@ -11,36 +11,34 @@ struct Cache {
     Cache() { map.max_load_factor(1.0f); }
 };
 
-Cache g_cache;
+// Never destroyed: a library may outlive the program's statics with its holder.
+Cache& TheCache() {
+    static auto* cache = new Cache();
+    return *cache;
+}
 
 }  // namespace
 
-knElementRes* knElementResCache::GetOrLoad(const std::string& name, const char* atlasName) {
-    const auto found = g_cache.map.find(name);
-    if (found != g_cache.map.end()) {
-        found->second->Retain();
-        return found->second;
-    }
-    auto* resource = new knElementRes();
-    if (!resource->Load(name, atlasName)) {
-        resource->Release();
-        return nullptr;
-    }
-    g_cache.map.emplace(name, resource);
+knRefPtr<knElementRes> knElementResCache::GetOrLoad(const std::string& name, const char* atlasName) {
+    auto& map = TheCache().map;
+    const auto found = map.find(name);
+    if (found != map.end()) return knRefPtr<knElementRes>(found->second);
+    knRefPtr<knElementRes> resource = knRefPtr<knElementRes>::Adopt(new knElementRes());
+    if (!resource->Load(name, atlasName)) return nullptr;
+    map.emplace(name, resource.Get());
     return resource;
 }
 
-void knElementResCache::Release(knElementRes* resource) {
-    if (resource == nullptr) return;
-    const auto found = g_cache.map.find(resource->GetName());
-    if (found == g_cache.map.end() || found->second != resource) return;
-    if (resource->GetRefCount() == 1) g_cache.map.erase(found);
-    resource->Release();
+void knElementResCache::Forget(const knElementRes* resource) {
+    auto& map = TheCache().map;
+    const auto found = map.find(resource->GetName());
+    if (found != map.end() && found->second == resource) map.erase(found);
 }
 
 knElementRes* knElementResCache::Find(const std::string& name) {
-    const auto found = g_cache.map.find(name);
-    return found != g_cache.map.end() ? found->second : nullptr;
+    auto& map = TheCache().map;
+    const auto found = map.find(name);
+    return found != map.end() ? found->second : nullptr;
 }
 
-int knElementResCache::GetCount() { return static_cast<int>(g_cache.map.size()); }
+int knElementResCache::GetCount() { return static_cast<int>(TheCache().map.size()); }

@@ -2,19 +2,17 @@
 
 #include <string>
 
-class knElementRes;
+#include "element/knElementRes.h"
 
-// The process-wide cache of loaded element libraries by name. It does not
-// own them: each holder owns one reference and gives it back with Release.
+// The process-wide cache of loaded element libraries by name. It holds no
+// reference: a library leaves it when its last holder goes.
 class knElementResCache {
 public:
-    // The cached library with one more reference, or a newly loaded one
-    // (one reference, entered in the cache); null when the load fails.
-    static knElementRes* GetOrLoad(const std::string& name, const char* atlasName);
-    // Gives a reference back; the last one removes the library from the
-    // cache and destroys it. Null, or a library the cache does not hold
-    // under its name, is left alone.
-    static void Release(knElementRes* resource);
+    // The cached library, shared, or a newly loaded one entered in the
+    // cache; null when the load fails.
+    static knRefPtr<knElementRes> GetOrLoad(const std::string& name, const char* atlasName);
+    // By the library's destructor: the cache forgets it when it lists it.
+    static void Forget(const knElementRes* resource);
     static knElementRes* Find(const std::string& name);
     static int GetCount();
 };

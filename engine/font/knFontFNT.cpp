@@ -23,14 +23,14 @@ uint32_t ReadU32(const uint8_t* p) {
 knFontFNT::~knFontFNT() {
     // The glyph pictures point at the sheet: they go first.
     m_glyphs.clear();
-    if (m_texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(m_texture);
+    m_texture = nullptr;
 }
 
 bool knFontFNT::Load(const std::string& path, float scale) {
     if (path.size() <= 4) return false;
     const std::string sheet = path.substr(0, path.size() - 3) + "png";
     m_texture = knGraphics::GetInstance()->LoadTexture(sheet, true);
-    if (m_texture == nullptr) {
+    if (!m_texture) {
         KN_LOG_WARNING("Font sheet %s not found", sheet.c_str());
         return false;
     }
@@ -71,7 +71,8 @@ bool knFontFNT::LoadFromMemory(const uint8_t* bytes, std::size_t size, float sca
         const float offsetX = static_cast<int8_t>(record[8]);
         const float offsetY = static_cast<int8_t>(record[9]);
         const float advance = record[10];
-        std::unique_ptr<knImage> image = MakeGlyphImage(m_texture, inverse, x, y, width, height, 0.0f, 0.0f);
+        std::unique_ptr<knImage> image =
+            MakeGlyphImage(m_texture.Get(), inverse, x, y, width, height, 0.0f, 0.0f);
         image->SetHotSpot(offsetX / scale, offsetY / scale);
         SetGlyph(code, std::move(image), advance / scale);
     }

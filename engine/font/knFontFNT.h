@@ -5,8 +5,7 @@
 #include <string>
 
 #include "font/knFont.h"
-
-class knTexture;
+#include "graphics/knTexture.h"
 
 // A bitmap font: a binary ".fnt" glyph table over a sheet texture (the same
 // path ending in "png").
@@ -15,7 +14,7 @@ class knTexture;
 // u16 code, s16 x, s16 y, u8 width, u8 height, s8 x offset, s8 y offset, u8 x
 // advance, one unused byte.
 class knFontFNT : public knFont {
-    knTexture* m_texture = nullptr;
+    knRefPtr<knTexture> m_texture;
 
 public:
     static constexpr std::size_t kHeaderSize = 8;
@@ -32,5 +31,5 @@ public:
     // with nothing added, when the bytes are shorter than their count says.
     bool LoadFromMemory(const uint8_t* bytes, std::size_t size, float scale);
 
-    knTexture* GetTexture() const { return m_texture; }
+    knTexture* GetTexture() const { return m_texture.Get(); }
 };

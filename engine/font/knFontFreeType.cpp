@@ -137,9 +137,7 @@ knFontFreeType::knFontFreeType(int outline, float contentScale)
 
 knFontFreeType::~knFontFreeType() {
     m_glyphs.clear();
-    for (auto& [page, texture] : m_pageTextures) {
-        if (texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(texture);
-    }
+    m_pageTextures.clear();
     // Shutdown freed the faces, the stroker and the files with the library.
     if (m_generation != s_generation) return;
     if (m_stroker != nullptr) FT_Stroker_Done(m_stroker);
@@ -164,7 +162,7 @@ bool knFontFreeType::IsLive() const { return m_face != nullptr && m_generation =
 
 knTexture* knFontFreeType::GetPageTexture(int page) const {
     const auto found = m_pageTextures.find(page);
-    return found != m_pageTextures.end() ? found->second : nullptr;
+    return found != m_pageTextures.end() ? found->second.Get() : nullptr;
 }
 
 void knFontFreeType::NewPageTexture() {

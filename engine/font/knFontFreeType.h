@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "font/knFont.h"
-
-class knTexture;
+#include "graphics/knTexture.h"
 struct FT_FaceRec_;
 struct FT_StrokerRec_;
 
@@ -37,7 +36,7 @@ private:
     int m_ascender = 0;
     std::vector<uint8_t> m_page;
     int m_pageIndex = 0;
-    std::map<int, knTexture*> m_pageTextures;
+    std::map<int, knRefPtr<knTexture>> m_pageTextures;
     int m_cursorX = 0;
     int m_shelfY = 0;
     int m_shelfHeight = 0;

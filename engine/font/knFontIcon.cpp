@@ -9,7 +9,7 @@
 knFontIcon::~knFontIcon() {
     m_icons.clear();
     m_glyphs.clear();
-    if (m_texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(m_texture);
+    m_texture = nullptr;
 }
 
 bool knFontIcon::Load(const std::string& path, float scale) {
@@ -22,8 +22,7 @@ bool knFontIcon::Load(const std::string& path, float scale) {
     const CXmlNode root = document.FindChild(CXmlNode(), nullptr);
     const CXmlNode texture = document.FindChild(root, "Texture");
     const std::string textureName = texture.GetAttrString("name", "");
-    if (textureName.empty() ||
-        (m_texture = knGraphics::GetInstance()->LoadTexture(textureName, false)) == nullptr) {
+    if (textureName.empty() || !(m_texture = knGraphics::GetInstance()->LoadTexture(textureName, false))) {
         KN_LOG_WARNING("Icon font %s: texture \"%s\" not loaded", path.c_str(), textureName.c_str());
         return false;
     }
@@ -36,7 +35,7 @@ bool knFontIcon::Load(const std::string& path, float scale) {
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos) name.resize(dot);
         const float w = image.GetAttrFloat("w", 1.0f);
-        knGlyph icon(MakeGlyphImage(m_texture, inverse, image.GetAttrFloat("x", 0.0f),
+        knGlyph icon(MakeGlyphImage(m_texture.Get(), inverse, image.GetAttrFloat("x", 0.0f),
                                     image.GetAttrFloat("y", 0.0f), w, image.GetAttrFloat("h", 1.0f),
                                     image.GetAttrFloat("refx", 0.0f), image.GetAttrFloat("refy", 0.0f)),
                      w / scale, knGlyph::kIcon);

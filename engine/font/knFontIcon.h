@@ -4,14 +4,13 @@
 #include <unordered_map>
 
 #include "font/knFont.h"
-
-class knTexture;
+#include "graphics/knTexture.h"
 
 // An icon font: named pictures of one texture, drawn inline by "[ICON#name]".
 // The file is XML: "Texture" with the texture's "name", and "Images" whose
 // "Image" children give "name", "x", "y", "w", "h", "refx", "refy".
 class knFontIcon : public knFont {
-    knTexture* m_texture = nullptr;
+    knRefPtr<knTexture> m_texture;
     std::unordered_map<std::string, knGlyph> m_icons;
 
 public:
@@ -25,5 +24,5 @@ public:
     // The icon's name is the image name up to its last '.'.
     const knGlyph* GetIcon(const std::string& name) const override;
     std::size_t GetIconCount() const { return m_icons.size(); }
-    knTexture* GetTexture() const { return m_texture; }
+    knTexture* GetTexture() const { return m_texture.Get(); }
 };

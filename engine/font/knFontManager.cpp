@@ -107,58 +107,40 @@ const knFontDesc* knFontManager::FindDesc(const std::string& name) const {
     return found != m_descs.end() ? &found->second : nullptr;
 }
 
-knFont* knFontManager::MakeFont(const knFontDesc& desc) {
+knRefPtr<knFont> knFontManager::MakeFont(const knFontDesc& desc) {
     const std::string language = desc.perLanguage && !m_language.empty() ? "_" + m_language : "";
     const std::string hd = desc.hdFile ? "_hd" : "";
     if (desc.extension == "fnt") {
-        auto* font = new knFontFNT();
+        knRefPtr<knFontFNT> font = knRefPtr<knFontFNT>::Adopt(new knFontFNT());
         font->Load(desc.file + language + hd + ".fnt", desc.contentScale);
         return font;
     }
     if (desc.extension == "xml") {
-        auto* font = new knFontIcon();
+        knRefPtr<knFontIcon> font = knRefPtr<knFontIcon>::Adopt(new knFontIcon());
         font->Load(desc.file + hd + ".xml", desc.contentScale);
         return font;
     }
-    auto* font = new knFontFreeType(desc.outline, desc.contentScale);
-    if (!font->Open(desc.file + language + "." + desc.extension, desc.size)) {
-        font->Release();
-        return nullptr;
-    }
+    knRefPtr<knFontFreeType> font =
+        knRefPtr<knFontFreeType>::Adopt(new knFontFreeType(desc.outline, desc.contentScale));
+    if (!font->Open(desc.file + language + "." + desc.extension, desc.size)) return nullptr;
     std::vector<std::string> fallbacks;
     ParseStringVector(desc.fallback.c_str(), ",", fallbacks);
     for (const std::string& fallback : fallbacks) font->AddFallback(TrimSpaces(fallback));
     return font;
 }
 
-knFont* knFontManager::GetFont(const std::string& name) {
+knRefPtr<knFont> knFontManager::GetFont(const std::string& name) {
     const knFontDesc* desc = FindDesc(name);
     if (desc == nullptr) return nullptr;
     const std::string key = desc->perLanguage && !m_language.empty() ? name + "_" + m_language : name;
     const auto cached = m_fonts.find(key);
-    if (cached != m_fonts.end()) {
-        cached->second->Retain();
-        return cached->second;
-    }
-    knFont* font = MakeFont(*desc);
-    if (font == nullptr) return nullptr;
+    if (cached != m_fonts.end()) return cached->second;
+    knRefPtr<knFont> font = MakeFont(*desc);
+    if (!font) return nullptr;
     font->SetKey(key);
     font->SetDesc(*desc);
-    // One reference is the cache's, one the caller's.
-    font->Retain();
     m_fonts.emplace(key, font);
     return font;
-}
-
-void knFontManager::ReleaseFont(knFont* font) {
-    if (font == nullptr) return;
-    // Found by address: a font destroyed by Clear is never looked into.
-    for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
-        if (it->second != font) continue;
-        if (font->GetRefCount() == 1) m_fonts.erase(it);
-        font->Release();
-        return;
-    }
 }
 
 std::string knFontManager::GetSystemFontName(const std::string& name) const {
@@ -167,7 +149,6 @@ std::string knFontManager::GetSystemFontName(const std::string& name) const {
 }
 
 void knFontManager::Clear() {
-    for (auto& [key, font] : m_fonts) delete font;
     m_fonts.clear();
     knFontFreeType::Shutdown();
     m_descs.clear();

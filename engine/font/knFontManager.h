@@ -4,9 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "font/knFont.h"
 #include "font/knFontDesc.h"
-
-class knFont;
 
 // The process-wide font registry: the descriptions of the font resource
 // table, and the fonts made from them by name on first use. Main thread only.
@@ -19,14 +18,14 @@ public:
 
 private:
     std::map<std::string, knFontDesc> m_descs;
-    // Each cached font holds one reference of the cache's own.
-    std::unordered_map<std::string, knFont*> m_fonts;
+    // The cache's own reference to every font it made.
+    std::unordered_map<std::string, knRefPtr<knFont>> m_fonts;
     std::string m_language;
     std::map<std::string, SSystemFont> m_systemFonts;
     bool m_largeScreen = false;
     bool m_highResolution = false;
 
-    knFont* MakeFont(const knFontDesc& desc);
+    knRefPtr<knFont> MakeFont(const knFontDesc& desc);
 
 public:
     knFontManager() = default;
@@ -45,17 +44,14 @@ public:
     bool LoadFontResource(const std::string& file, const std::string& language);
     // A FreeType description with the code's defaults, unless the name exists.
     const knFontDesc& AddFont(const std::string& name, const std::string& file, bool large);
-    // The font of that name with one reference for the caller (give it back
-    // with ReleaseFont), or null without a description or when a FreeType
-    // file cannot be opened.
-    knFont* GetFont(const std::string& name);
-    // A font whose last user went stays cached (one reference) until the
-    // next release or Clear. Fonts not in the cache are ignored.
-    void ReleaseFont(knFont* font);
+    // The font of that name, shared with the cache, or null without a
+    // description or when a FreeType file cannot be opened. A font whose
+    // last user went stays cached until Clear.
+    knRefPtr<knFont> GetFont(const std::string& name);
     // The system font name of the entry, "" when there is none.
     std::string GetSystemFontName(const std::string& name) const;
-    // Destroys every cached font whatever its count, ends FreeType and forgets
-    // the descriptions.
+    // Drops the cache's fonts, ends FreeType and forgets the descriptions.
+    // A font still in use lives on with its holders, without its faces.
     void Clear();
 
     const knFontDesc* FindDesc(const std::string& name) const;

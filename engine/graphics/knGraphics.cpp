@@ -6,17 +6,20 @@
 
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
-#include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knTexture.h"
 #include "resource/ResourceSystemMT.h"
+#include "graphics/recording/knRecordingGraphics.h"
 #include "texture/knTextureData.h"
 
 namespace {
 
 knGraphics* g_device = nullptr;
 
-knGraphics* BuiltInDevice() {
-    static knGL2Graphics device;
+// What GetInstance gives before a host has installed its device: a device
+// that draws nothing (tools and logic tests run without a graphics API).
+knGraphics* NoDevice() {
+    static knRecordingGraphics device;
+    device.SetLogging(false);
     return &device;
 }
 
@@ -28,7 +31,7 @@ knGraphics::knGraphics() = default;
 
 knGraphics::~knGraphics() = default;
 
-knGraphics* knGraphics::GetInstance() { return g_device != nullptr ? g_device : BuiltInDevice(); }
+knGraphics* knGraphics::GetInstance() { return g_device != nullptr ? g_device : NoDevice(); }
 
 knGraphics* knGraphics::SetInstance(knGraphics* device) {
     knGraphics* previous = g_device;
@@ -468,14 +471,16 @@ std::unique_ptr<knRenderTexture> knGraphics::CreateRenderTexture(int width, int 
     return target;
 }
 
-knTexture* knGraphics::CreateTextTexture(const char* fontName, float fontSize, const char* text, int& width,
-                                         int& height) {
-    knTexture* texture = NewTexture();
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    if (!texture->CreateFromText(text, fontName, fontSize, 0, 0.0f, fontSize)) {
-        texture->Release();
+knRefPtr<knTexture> knGraphics::MakeEmptyTexture() {
+    knRefPtr<knTexture> texture = knRefPtr<knTexture>::Adopt(NewTexture());
+    if (texture) texture->SetDevice(this);
+    return texture;
+}
+
+knRefPtr<knTexture> knGraphics::CreateTextTexture(const char* fontName, float fontSize, const char* text,
+                                                  int& width, int& height) {
+    knRefPtr<knTexture> texture = MakeEmptyTexture();
+    if (!texture || !texture->CreateFromText(text, fontName, fontSize, 0, 0.0f, fontSize)) {
         return nullptr;
     }
     width = texture->GetWidth();
@@ -483,23 +488,19 @@ knTexture* knGraphics::CreateTextTexture(const char* fontName, float fontSize, c
     // Vertices still pending were added with the old unit-0 texture.
     CommitBatch();
     texture->Bind(0);
-    m_units[0] = texture;
+    m_units[0] = texture.Get();
     return texture;
 }
 
-knTexture* knGraphics::CreateTextureFromPixels(const void* pixels, uint32_t length, int format, int width,
-                                               int height) {
-    knTexture* texture = NewTexture();
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    if (!texture->CreateFromData(pixels, length, format, width, height, 1.0f)) {
-        texture->Release();
+knRefPtr<knTexture> knGraphics::CreateTextureFromPixels(const void* pixels, uint32_t length, int format,
+                                                        int width, int height) {
+    knRefPtr<knTexture> texture = MakeEmptyTexture();
+    if (!texture || !texture->CreateFromData(pixels, length, format, width, height, 1.0f)) {
         return nullptr;
     }
     CommitBatch();
     texture->Bind(0);
-    m_units[0] = texture;
+    m_units[0] = texture.Get();
     return texture;
 }
 
@@ -538,6 +539,14 @@ void knGraphics::ReleaseTexture(knTexture* texture) {
     texture->Release();
 }
 
+void knRefRelease(knTexture* texture) {
+    if (knGraphics* device = texture->GetDevice()) {
+        device->ReleaseTexture(texture);
+    } else {
+        texture->Release();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Texture files and the cache
 
@@ -563,20 +572,18 @@ struct TextureMTLoadOK : vMTLoadOK {
 void LoadTextureWorker(vResourceInfo* request, ResourceRing* completions) {
     float scale = 1.0f;
     const std::string path = knTextureData::ResolveFile(request->m_name, scale);
-    knTextureData* data = nullptr;
+    knRefPtr<knTextureData> data;
     int length = 0;
     unsigned char* bytes = path.empty() ? nullptr : knFileUtils::GetInstance()->ReadBinaryFile(path, &length);
     if (bytes != nullptr) {
-        data = new knTextureData();
+        data = knRefPtr<knTextureData>::Adopt(new knTextureData());
         data->SetName(path);
         data->SetScale(scale);
-        if (!data->LoadFromMemory(bytes, static_cast<uint32_t>(length))) {
-            data->Release();
-            data = nullptr;
-        }
+        if (!data->LoadFromMemory(bytes, static_cast<uint32_t>(length))) data = nullptr;
         delete[] bytes;
     }
-    completions->Push<TextureMTLoadOK>(request, data);
+    // The record carries the reference to the main thread.
+    completions->Push<TextureMTLoadOK>(request, data.Detach());
 }
 
 // Main thread: make the texture and hand one reference to every owner.
@@ -588,33 +595,26 @@ void DispatchTextureLoad(vMTLoadOK* record, WaitingLoadInfo* waiting) {
     const std::string name = waiting->request->m_name;
     const int id = waiting->request->m_requestId;
     knGraphics* device = knGraphics::GetInstance();
-    knTexture* texture =
+    knRefPtr<knTexture> texture =
         loaded->data != nullptr ? device->CreateTextureFromData(loaded->data, name) : nullptr;
-    bool delivered = false;
+    knTexture* const made = texture.Get();
     for (auto& [owner, callback] : waiting->owners) {
         // An owner that left while an earlier one was called has no callback.
         if (!callback) {
             continue;
         }
-        if (texture != nullptr && delivered) {
-            texture->Retain();
-        }
-        delivered = true;
+        // Every owner gets a reference of its own, the first the made one.
+        knTexture* handed = texture ? texture.Detach() : knRefPtr<knTexture>(made).Detach();
         // A copy: the callback may remove its own owner, which clears the entry.
         const ResourceCallback call = callback;
-        call(owner, id, name, texture, false);
-    }
-    if (texture != nullptr && !delivered) {
-        device->ReleaseTexture(texture);
+        call(owner, id, name, handed, false);
     }
 }
 
 void ReleaseTextureLoad(vMTLoadOK* record) {
     auto* loaded = static_cast<TextureMTLoadOK*>(record);
-    if (loaded->data != nullptr) {
-        loaded->data->Release();
-        loaded->data = nullptr;
-    }
+    const knRefPtr<knTextureData> unused = knRefPtr<knTextureData>::Adopt(loaded->data);
+    loaded->data = nullptr;
 }
 
 }  // namespace
@@ -628,16 +628,15 @@ bool knGraphics::IsPngName(const std::string& name) {
     return name.compare(dot + 1, std::string::npos, "png") == 0;
 }
 
-knTexture* knGraphics::MakeTexture(const knTextureData& data, const std::string& name) {
+knRefPtr<knTexture> knGraphics::MakeTexture(const knTextureData& data, const std::string& name) {
     CommitBatch();
-    knTexture* texture = NewTexture();
-    if (texture == nullptr) {
+    knRefPtr<knTexture> texture = MakeEmptyTexture();
+    if (!texture) {
         return nullptr;
     }
     texture->SetName(name);
     if (!texture->CreateFromData(data.GetData(), data.GetSize(), data.GetFormat(), data.GetWidth(),
                                  data.GetHeight(), data.GetScale())) {
-        texture->Release();
         return nullptr;
     }
     if (IsPngName(data.GetName())) {
@@ -652,52 +651,50 @@ void knGraphics::BindOnUnitZero(knTexture* texture) {
     m_units[0] = texture;
 }
 
-knTexture* knGraphics::LoadTexture(const std::string& name, bool cache) {
+knRefPtr<knTexture> knGraphics::LoadTexture(const std::string& name, bool cache) {
     if (cache) {
         std::lock_guard<std::mutex> lock(m_textureCacheMutex);
         const auto found = m_textureCache.find(name);
         if (found != m_textureCache.end() && found->second != nullptr) {
-            found->second->Retain();
-            return found->second;
+            return knRefPtr<knTexture>(found->second);
         }
     }
     knTextureData data;
     if (!data.LoadFile(name)) {
         return nullptr;
     }
-    knTexture* texture = MakeTexture(data, name);
-    if (texture == nullptr) {
+    knRefPtr<knTexture> texture = MakeTexture(data, name);
+    if (!texture) {
         return nullptr;
     }
     if (cache) {
         std::lock_guard<std::mutex> lock(m_textureCacheMutex);
-        m_textureCache[name] = texture;
+        m_textureCache[name] = texture.Get();
     }
     texture->SetCached(cache);
-    BindOnUnitZero(texture);
+    BindOnUnitZero(texture.Get());
     return texture;
 }
 
-knTexture* knGraphics::CreateTextureFromData(knTextureData* data, const std::string& name) {
+knRefPtr<knTexture> knGraphics::CreateTextureFromData(knTextureData* data, const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(m_textureCacheMutex);
         const auto found = m_textureCache.find(name);
         if (found != m_textureCache.end() && found->second != nullptr) {
-            found->second->Retain();
-            return found->second;
+            return knRefPtr<knTexture>(found->second);
         }
     }
     if (data == nullptr) {
         return nullptr;
     }
-    knTexture* texture = MakeTexture(*data, name);
-    if (texture == nullptr) {
+    knRefPtr<knTexture> texture = MakeTexture(*data, name);
+    if (!texture) {
         return nullptr;
     }
     texture->SetCached(true);
-    BindOnUnitZero(texture);
+    BindOnUnitZero(texture.Get());
     std::lock_guard<std::mutex> lock(m_textureCacheMutex);
-    m_textureCache[name] = texture;
+    m_textureCache[name] = texture.Get();
     return texture;
 }
 
@@ -711,24 +708,20 @@ void knGraphics::CancelLoadMT(void* owner, const std::string& name) {
 
 int knGraphics::LoadTextureMT(const std::string& name, const float& scale, void* owner,
                               ResourceCallback callback) {
-    knTexture* cached = nullptr;
+    knRefPtr<knTexture> cached;
     bool found = false;
     {
         std::lock_guard<std::mutex> lock(m_textureCacheMutex);
         const auto entry = m_textureCache.find(name);
         if (entry != m_textureCache.end()) {
             found = true;
-            cached = entry->second;
-            if (cached != nullptr) {
-                cached->Retain();
-            }
+            cached = knRefPtr<knTexture>(entry->second);
         }
     }
     if (found) {
+        // The callback takes the reference over; without one it goes back here.
         if (callback) {
-            callback(owner, 0, name, cached, true);
-        } else {
-            ReleaseTexture(cached);
+            callback(owner, 0, name, cached.Detach(), true);
         }
         return 0;
     }

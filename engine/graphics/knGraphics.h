@@ -14,10 +14,10 @@
 #include "graphics/knMtx32.h"
 #include "graphics/knRenderTexture.h"
 #include "graphics/knShader.h"
+#include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
 #include "resource/ResourceSystemMT.h"
 
-class knTexture;
 class knTextureData;
 
 // The capability bytes probed by the backend at Init.
@@ -133,7 +133,8 @@ protected:
     int m_vertexFormat = kFormatVertex;
     int m_vertexCount = 0;
 
-    // Texture cache (filled by the texture loaders).
+    // Texture cache (filled by the texture loaders). It holds no reference:
+    // a texture leaves it with its last holder.
     std::unordered_map<std::string, knTexture*> m_textureCache;
     std::mutex m_textureCacheMutex;
 
@@ -164,7 +165,9 @@ protected:
 
     // A new texture named `name` from decoded data (the png rule applied by
     // the data's path); null when the device refuses it.
-    knTexture* MakeTexture(const knTextureData& data, const std::string& name);
+    knRefPtr<knTexture> MakeTexture(const knTextureData& data, const std::string& name);
+    // An empty texture of the backend's kind, released through this device.
+    knRefPtr<knTexture> MakeEmptyTexture();
     // Records the texture as the unit-0 binding.
     void BindOnUnitZero(knTexture* texture);
 
@@ -181,11 +184,11 @@ public:
     knGraphics(const knGraphics&) = delete;
     knGraphics& operator=(const knGraphics&) = delete;
 
-    // The device: the built-in OpenGL ES 2 device unless another one was set.
+    // The device the host installed; before that (and after it is taken
+    // away) one that draws nothing. Only the host knows the backend.
     static knGraphics* GetInstance();
-    // Makes the given device the one GetInstance returns (null: the built-in
-    // one again); returns the device set before (null for the built-in one).
-    // For hosts and tests.
+    // Installs the device GetInstance returns (null: none again); returns the
+    // device installed before. For hosts and tests.
     static knGraphics* SetInstance(knGraphics* device);
 
     // Virtual slots.
@@ -287,18 +290,15 @@ public:
     // Resources.
     std::unique_ptr<knRenderTexture> CreateRenderTexture(int width, int height, int format, float scaleX,
                                                          float scaleY);
-    knTexture* CreateTextTexture(const char* fontName, float fontSize, const char* text, int& width,
-                                 int& height);
-    knTexture* CreateTextureFromPixels(const void* pixels, uint32_t length, int format, int width,
-                                       int height);
-    // Gives one reference back; at the last one the texture is unbound from
-    // every unit (and dropped from the cache) first.
-    void ReleaseTexture(knTexture* texture);
+    knRefPtr<knTexture> CreateTextTexture(const char* fontName, float fontSize, const char* text, int& width,
+                                          int& height);
+    knRefPtr<knTexture> CreateTextureFromPixels(const void* pixels, uint32_t length, int format, int width,
+                                                int height);
 
-    // Texture files. A loaded texture carries one reference for the caller.
-    // With the cache flag, a texture already cached under the name is shared
-    // (one more reference) and a new one is entered in the cache.
-    knTexture* LoadTexture(const std::string& name, bool cache);
+    // Texture files. With the cache flag, a texture already cached under the
+    // name is shared (one more reference) and a new one is entered in the
+    // cache.
+    knRefPtr<knTexture> LoadTexture(const std::string& name, bool cache);
     // Loads on the resource worker thread. A cached texture is handed to the
     // callback at once (immediate flag set) and 0 returned; otherwise the
     // request id (-1 when refused). Every texture delivered carries one
@@ -309,7 +309,7 @@ public:
     static void CancelLoadMT(void* owner, const std::string& name);
     // Main-thread half of the worker load: the cached texture of the name, or
     // a new one made from the data and entered in the cache.
-    knTexture* CreateTextureFromData(knTextureData* data, const std::string& name);
+    knRefPtr<knTexture> CreateTextureFromData(knTextureData* data, const std::string& name);
     // True when the extension is exactly "png". Such textures are drawn at
     // twice their pixel size (their logical size is doubled).
     static bool IsPngName(const std::string& name);
@@ -366,4 +366,10 @@ public:
         m_drawCalls = 0;
         m_primitives = 0;
     }
+
+private:
+    // Gives one reference back; at the last one the texture is unbound from
+    // every unit (and dropped from the cache) first. Only the handles call it.
+    void ReleaseTexture(knTexture* texture);
+    friend void knRefRelease(knTexture* texture);
 };

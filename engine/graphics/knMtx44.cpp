@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/knMath.h"
+
 void knMtx44::SetIdentity(knMtx44& out) {
     std::memset(out.m, 0, sizeof(out.m));
     out.m[0] = out.m[5] = out.m[10] = out.m[15] = 1.0f;
@@ -51,7 +53,7 @@ void knMtx44::SetOrtho(knMtx44& out, float left, float right, float bottom, floa
 }
 
 knMtx44* knMtx44::SetPerspective(knMtx44& out, float fovyDegrees, float aspect, float zNear, float zFar) {
-    const float half = fovyDegrees * 0.5f * 0.017453292f;
+    const float half = knDegreesToRadians(fovyDegrees * 0.5f);
     const float s = std::sin(half);
     if (aspect == 0.0f || zNear == zFar || s == 0.0f) {
         return nullptr;

@@ -2,14 +2,7 @@
 
 #include "graphics/knGraphics.h"
 
-knRenderTexture::~knRenderTexture() {
-    for (knTexture*& texture : m_textures) {
-        if (texture != nullptr) {
-            m_device->ReleaseTexture(texture);
-            texture = nullptr;
-        }
-    }
-}
+knRenderTexture::~knRenderTexture() = default;
 
 bool knRenderTexture::Create(int, int, float, float, int) { return false; }
 

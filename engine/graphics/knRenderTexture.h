@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
+#include "graphics/knTexture.h"
+
 class knGraphics;
-class knTexture;
 
 // Device-independent base of an off-screen render target with one or two
 // colour textures. Drawn into between Begin and End.
@@ -14,7 +15,7 @@ public:
 protected:
     knGraphics* m_device = nullptr;
     int m_textureCount = 1;
-    knTexture* m_textures[kMaxColourTextures] = {nullptr, nullptr};
+    knRefPtr<knTexture> m_textures[kMaxColourTextures];
     int m_formats[kMaxColourTextures] = {1, 1};
     int m_width = 0;
     int m_height = 0;
@@ -24,7 +25,6 @@ protected:
 
 public:
     explicit knRenderTexture(knGraphics& device) : m_device(&device) {}
-    // Releases the colour textures through the device.
     virtual ~knRenderTexture();
     knRenderTexture(const knRenderTexture&) = delete;
     knRenderTexture& operator=(const knRenderTexture&) = delete;
@@ -47,7 +47,7 @@ public:
         m_textureCount = count < 1 ? 1 : (count > kMaxColourTextures ? kMaxColourTextures : count);
     }
     knTexture* GetTexture(int i = 0) const {
-        return i >= 0 && i < kMaxColourTextures ? m_textures[i] : nullptr;
+        return i >= 0 && i < kMaxColourTextures ? m_textures[i].Get() : nullptr;
     }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -8,7 +8,13 @@
 
 knShapeRes::Registry::~Registry() {
     for (auto& entry : m_entries) {
-        delete entry.second;
+        entry.second->m_registry = nullptr;
+    }
+}
+
+knShapeRes::~knShapeRes() {
+    if (m_registry != nullptr && m_registry->Find(m_name) == this) {
+        m_registry->Erase(m_name);
     }
 }
 
@@ -22,28 +28,17 @@ knShapeRes::Registry& knShapeRes::GetRegistry() {
     return registry;
 }
 
-knShapeRes* knShapeRes::Acquire(Registry& registry, const std::string& name) {
+knRefPtr<knShapeRes> knShapeRes::Acquire(Registry& registry, const std::string& name) {
     if (knShapeRes* cached = registry.Find(name)) {
-        cached->Retain();
-        return cached;
+        return knRefPtr<knShapeRes>(cached);
     }
-    auto* resource = new knShapeRes();
+    knRefPtr<knShapeRes> resource = knRefPtr<knShapeRes>::Adopt(new knShapeRes());
     if (!resource->Load(name)) {
-        resource->Release();
         return nullptr;
     }
-    registry.Insert(name, resource);
+    registry.Insert(name, resource.Get());
+    resource->m_registry = &registry;
     return resource;
-}
-
-void knShapeRes::ReleaseShape(Registry& registry, knShapeRes* resource) {
-    if (resource == nullptr || registry.Find(resource->m_name) != resource) {
-        return;
-    }
-    if (resource->GetRefCount() == 1) {
-        registry.Erase(resource->m_name);
-    }
-    resource->Release();
 }
 
 bool knShapeRes::Load(const std::string& name) {

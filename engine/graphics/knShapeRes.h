@@ -18,8 +18,9 @@ public:
         const uint8_t* mask = nullptr;
     };
 
-    // Resource name to resource. It holds no reference of its own; what it
-    // still lists at program end is destroyed with it.
+    // Resource name to resource. It holds no reference of its own: a resource
+    // leaves it when its last holder goes; what it still lists when it goes
+    // lives on with its holders, unlisted.
     class Registry {
         std::unordered_map<std::string, knShapeRes*> m_entries;
 
@@ -42,17 +43,18 @@ private:
     std::unordered_map<std::string, Shape> m_shapes;
     std::unique_ptr<uint8_t[]> m_bytes;
     int m_length = 0;
+    // The registry that lists the resource, if any.
+    Registry* m_registry = nullptr;
 
 public:
     knShapeRes() = default;
-    ~knShapeRes() override = default;
+    // Leaves the registry that lists it.
+    ~knShapeRes() override;
 
     static Registry& GetRegistry();
-    // A cached resource gets one more reference; otherwise a new one is
-    // loaded and cached. Null when the files are missing or malformed.
-    static knShapeRes* Acquire(Registry& registry, const std::string& name);
-    // Gives one reference back; the last one removes the resource from the registry.
-    static void ReleaseShape(Registry& registry, knShapeRes* resource);
+    // A cached resource is shared; otherwise a new one is loaded and cached.
+    // Null when the files are missing or malformed.
+    static knRefPtr<knShapeRes> Acquire(Registry& registry, const std::string& name);
 
     bool Load(const std::string& name);
     const Shape* GetShape(const std::string& shapeName) const;

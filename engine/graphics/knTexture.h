@@ -5,6 +5,8 @@
 
 #include "base/knRef.h"
 
+class knGraphics;
+
 // A device texture. Made empty by the device's factory (knGraphics::NewTexture)
 // and filled by one of the Create forms; the backends override the slots.
 class knTexture : public knRef {
@@ -20,6 +22,8 @@ protected:
     bool m_png = false;
     bool m_cached = false;
     std::string m_name;
+    // The device whose loaders made the texture; its references go back there.
+    knGraphics* m_device = nullptr;
 
 public:
     knTexture() = default;
@@ -54,7 +58,14 @@ public:
     void SetCached(bool cached) { m_cached = cached; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
+    knGraphics* GetDevice() const { return m_device; }
+    void SetDevice(knGraphics* device) { m_device = device; }
 };
+
+// A handle's reference goes back through the device that made the texture
+// (knGraphics::ReleaseTexture), so the last one unbinds it and leaves the
+// cache; a texture made by no device is released plainly.
+void knRefRelease(knTexture* texture);
 
 // True for 1, 2, 4, 8...
 inline bool knIsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }

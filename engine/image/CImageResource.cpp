@@ -96,8 +96,8 @@ bool CImageResource::Load(const std::string& language) {
         CXmlDocument description;
         if (!description.LoadFile(sheet->descriptionPath)) continue;
         if (sheet->preload) {
-            if (knTexture* texture = device->LoadTexture(sheet->imagePath, true))
-                StoreTexture(*sheet, texture);
+            if (knRefPtr<knTexture> texture = device->LoadTexture(sheet->imagePath, true))
+                StoreTexture(*sheet, std::move(texture));
             ++sheet->inUse;
         }
         const CXmlNode top = description.FindChild(CXmlNode(), nullptr);
@@ -120,7 +120,7 @@ bool CImageResource::Load(const std::string& language) {
             entry->h = image.GetAttrFloat("h", 0.0f);
             entry->refX = image.GetAttrFloat("refx", 0.0f);
             entry->refY = image.GetAttrFloat("refy", 0.0f);
-            entry->texture = sheet->texture;
+            entry->texture = sheet->texture.Get();
             entry->scale = m_imageScale;
             entry->sheet = sheet.get();
             entry->count = 0;
@@ -130,10 +130,6 @@ bool CImageResource::Load(const std::string& language) {
 }
 
 void CImageResource::Clear() {
-    knGraphics* device = knGraphics::GetInstance();
-    for (const std::unique_ptr<SSheet>& sheet : m_sheets) {
-        if (sheet->texture != nullptr) device->ReleaseTexture(sheet->texture);
-    }
     m_sheets.clear();
     m_entryTable.Clear();
     m_entries.clear();
@@ -144,19 +140,19 @@ void CImageResource::Clear() {
 // ---------------------------------------------------------------------------
 // Making and releasing images
 
-void CImageResource::StoreTexture(SSheet& sheet, knTexture* texture) {
-    sheet.texture = texture;
+void CImageResource::StoreTexture(SSheet& sheet, knRefPtr<knTexture> texture) {
     if (sheet.nearest) {
         texture->SetFilter(1);
         texture->SetRepeat(true);
     } else {
         texture->SetRepeat(false);
     }
+    sheet.texture = std::move(texture);
 }
 
 knImage* CImageResource::MakeImage(SEntry& entry, const std::string& name, EExtMode mode) {
     SSheet& sheet = *entry.sheet;
-    entry.texture = sheet.texture;
+    entry.texture = sheet.texture.Get();
     ++sheet.inUse;
     ++entry.count;
     sheet.lastUse = static_cast<double>(std::clock()) / 1000000.0;
@@ -174,9 +170,9 @@ knImage* CImageResource::CreateImage(const std::string& name, EExtMode mode) {
     if (entry == nullptr || entry->sheet == nullptr) return nullptr;
     SSheet& sheet = *entry->sheet;
     if (sheet.texture == nullptr) {
-        knTexture* texture = knGraphics::GetInstance()->LoadTexture(sheet.imagePath, true);
-        if (texture == nullptr) return nullptr;
-        StoreTexture(sheet, texture);
+        knRefPtr<knTexture> texture = knGraphics::GetInstance()->LoadTexture(sheet.imagePath, true);
+        if (!texture) return nullptr;
+        StoreTexture(sheet, std::move(texture));
     }
     return MakeImage(*entry, name, mode);
 }
@@ -196,7 +192,6 @@ bool CImageResource::ReleaseImage(knImage*& image) {
         entry->count = std::max(0, entry->count - 1);
         sheet.inUse = std::max(0, sheet.inUse - 1);
         if (last && sheet.texture != nullptr && (!sheet.fix || SheetsHoldingTexture() > m_sheetLimit)) {
-            knGraphics::GetInstance()->ReleaseTexture(sheet.texture);
             for (const std::unique_ptr<SEntry>& other : m_entries) {
                 if (other->sheet == &sheet) other->texture = nullptr;
             }
@@ -239,7 +234,7 @@ int CImageResource::CreateImageMT(const std::string& name, void* owner, Resource
     const int id = knGraphics::GetInstance()->LoadTextureMT(
         path, 1.0f, static_cast<ResourceLoaded*>(this),
         [this](void*, const int& requestId, const std::string& loadedPath, void* result, const bool&) {
-            OnSheetLoaded(requestId, loadedPath, static_cast<knTexture*>(result));
+            OnSheetLoaded(requestId, loadedPath, knRefPtr<knTexture>::Adopt(static_cast<knTexture*>(result)));
         });
     if (id < 0) {
         FailPending(path);
@@ -266,8 +261,7 @@ void CImageResource::FailPending(const std::string& path) {
     }
 }
 
-void CImageResource::OnSheetLoaded(int requestId, const std::string& path, knTexture* texture) {
-    knGraphics* device = knGraphics::GetInstance();
+void CImageResource::OnSheetLoaded(int requestId, const std::string& path, knRefPtr<knTexture> texture) {
     std::vector<SPendingRequest> requests;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
@@ -277,19 +271,14 @@ void CImageResource::OnSheetLoaded(int requestId, const std::string& path, knTex
             m_pending.erase(found);
         }
     }
-    // The delivered reference goes to the first sheet that takes the texture;
-    // every further sheet (sheets may share a file) takes one of its own.
-    bool stored = false;
+    // Every sheet that takes the texture (sheets may share a file) holds a
+    // reference of its own; one nobody took goes back at the end.
     for (SPendingRequest& request : requests) {
         SEntry* entry = FindEntry(request.imageName);
         knImage* image = nullptr;
         if (entry != nullptr && entry->sheet != nullptr) {
             SSheet& sheet = *entry->sheet;
-            if (sheet.texture == nullptr && texture != nullptr) {
-                if (stored) texture->Retain();
-                StoreTexture(sheet, texture);
-                stored = true;
-            }
+            if (sheet.texture == nullptr && texture != nullptr) StoreTexture(sheet, texture);
             if (sheet.texture != nullptr) image = MakeImage(*entry, request.imageName, request.mode);
         }
         if (request.callback) {
@@ -298,9 +287,6 @@ void CImageResource::OnSheetLoaded(int requestId, const std::string& path, knTex
             ReleaseImage(image);
         }
     }
-    // Nobody took it (no list waited, every entry was missing, or the sheet
-    // had the texture already): give the delivered reference back.
-    if (texture != nullptr && !stored) device->ReleaseTexture(texture);
 }
 
 void CImageResource::CancelOwner(void* owner) {

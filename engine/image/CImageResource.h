@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "resource/ResourceLoaded.h"
 #include "resource/ResourceSystemMT.h"
 #include "util/CNameTable.h"
-
-class knTexture;
 
 // The GUI's image sheets: reads the sheet list "image_resource.xml" and each
 // sheet's image list, and makes sprites by image name. A sheet's texture is
@@ -28,8 +27,8 @@ public:
         bool fix = true;
         bool preload = false;
         bool nearest = false;
-        knTexture* texture = nullptr;  // one reference held
-        double lastUse = 0.0;          // processor seconds
+        knRefPtr<knTexture> texture;
+        double lastUse = 0.0;  // processor seconds
         int inUse = 0;
     };
 
@@ -73,11 +72,11 @@ private:
 
     SEntry* FindEntry(const std::string& name);
     // Stores a texture new to the sheet and applies the sheet's filtering.
-    static void StoreTexture(SSheet& sheet, knTexture* texture);
+    static void StoreTexture(SSheet& sheet, knRefPtr<knTexture> texture);
     knImage* MakeImage(SEntry& entry, const std::string& name, EExtMode mode);
     int SheetsHoldingTexture() const;
     // The completion of a sheet texture load.
-    void OnSheetLoaded(int requestId, const std::string& path, knTexture* texture);
+    void OnSheetLoaded(int requestId, const std::string& path, knRefPtr<knTexture> texture);
     // Calls every request waiting for the path with a null image.
     void FailPending(const std::string& path);
 

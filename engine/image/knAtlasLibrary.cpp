@@ -14,17 +14,16 @@ bool knAtlasLibrary::Load(const std::string& file, bool mipmap, float scale) {
     if (!document.LoadFile(file)) return false;
     const std::string textureName = knAtlasTextureName(document);
     if (textureName.empty()) return false;
-    knGraphics* device = knGraphics::GetInstance();
-    knTexture* texture = device->LoadTexture(textureName, true);
-    if (texture == nullptr) return false;
+    knRefPtr<knTexture> texture = knGraphics::GetInstance()->LoadTexture(textureName, true);
+    if (!texture) return false;
     texture->SetMipmap(mipmap);
     m_scale = scale;
-    // Atlases sharing one texture: the set holds one reference only.
-    if (!m_textures.insert(texture).second) device->ReleaseTexture(texture);
-    knReadAtlasImages(document, texture, scale, [this](const char* name, const knAtlasImage& record) {
+    knReadAtlasImages(document, texture.Get(), scale, [this](const char* name, const knAtlasImage& record) {
         if (m_images.find(name) == m_images.end())
             m_images.emplace(name, std::make_unique<knAtlasImage>(record));
     });
+    // Atlases sharing one texture: the set holds one reference only.
+    if (m_textures.count(texture) == 0) m_textures.insert(std::move(texture));
     ++m_count;
     return true;
 }
@@ -36,8 +35,6 @@ const knAtlasImage* knAtlasLibrary::FindImage(const std::string& name) const {
 
 void knAtlasLibrary::Clear() {
     m_images.clear();
-    knGraphics* device = knGraphics::GetInstance();
-    for (knTexture* texture : m_textures) device->ReleaseTexture(texture);
     m_textures.clear();
     m_count = 0;
 }

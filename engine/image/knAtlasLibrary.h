@@ -6,22 +6,21 @@
 #include <string>
 #include <unordered_map>
 
+#include "graphics/knTexture.h"
 #include "image/knAtlasImage.h"
-
-class knTexture;
 
 // Texture atlases loaded synchronously: their textures (one reference each)
 // and one map from image name to record over all of them. The first record
 // of a name wins over later atlases.
 class knAtlasLibrary {
     int32_t m_count = 0;
-    std::set<knTexture*> m_textures;
+    std::set<knRefPtr<knTexture>> m_textures;
     std::unordered_map<std::string, std::unique_ptr<knAtlasImage>> m_images;
     float m_scale = 1.0f;
 
 public:
     knAtlasLibrary() = default;
-    // Leaves the textures alone: owners call Clear when they let them go.
+    // Leaves the waiting loads; the textures go with their handles.
     ~knAtlasLibrary();
     knAtlasLibrary(const knAtlasLibrary&) = delete;
     knAtlasLibrary& operator=(const knAtlasLibrary&) = delete;

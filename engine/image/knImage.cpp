@@ -9,13 +9,13 @@
 #include "graphics/knShader.h"
 #include "graphics/knTexture.h"
 #include "image/knAtlasImage.h"
+#include "util/knMath.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
 
 // An odd near edge moves up to the next even unit, an odd far edge down to
 // the previous one: nearest-filtered double-size textures then sample whole
@@ -829,7 +829,7 @@ void knImage::RenderSectorByUI(const knMtx32& matrix, float angle) {
         int pieces;
     };
     const int quarter = double(angle) < kHalfPi         ? 0
-                        : double(angle) < kPi           ? 1
+                        : double(angle) < knPi          ? 1
                         : double(angle) < 3.0 * kHalfPi ? 2
                                                         : 3;
     const Wipe wipes[4][2] = {

@@ -10,10 +10,7 @@ knSysFontLabel::~knSysFontLabel() { ReleaseImage(); }
 
 void knSysFontLabel::ReleaseImage() {
     m_image.reset();
-    if (m_texture != nullptr) {
-        knGraphics::GetInstance()->ReleaseTexture(m_texture);
-        m_texture = nullptr;
-    }
+    m_texture = nullptr;
 }
 
 void knSysFontLabel::SetFont(const std::string& fontName, int size, int alignment, int width, int height) {
@@ -43,13 +40,13 @@ void knSysFontLabel::Rebuild() {
     int height = 0;
     m_texture = knGraphics::GetInstance()->CreateTextTexture(
         m_fontName.c_str(), static_cast<float>(m_fontSize), m_text.c_str(), width, height);
-    if (m_texture == nullptr) return;
+    if (!m_texture) return;
     m_width = width;
     m_height = height;
     // The image spans the whole power-of-two buffer at one texel per unit,
     // the text at its top left; over the text's own size it would be squeezed.
     m_texture->SetLogicalSize(width, height);
-    m_image = std::make_unique<knImage>(m_texture, 1.0f, 0.0f, 0.0f, static_cast<float>(width),
+    m_image = std::make_unique<knImage>(m_texture.Get(), 1.0f, 0.0f, 0.0f, static_cast<float>(width),
                                         static_cast<float>(height), 0.0f, 0.0f);
 }
 

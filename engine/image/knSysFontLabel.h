@@ -5,9 +5,9 @@
 #include <string>
 
 #include "graphics/knMtx32.h"
+#include "graphics/knTexture.h"
 
 class knImage;
-class knTexture;
 
 // A text rendered with a system font into a texture of its own, drawn as an
 // image in UI coordinates (labels use it instead of a bitmap font).
@@ -19,7 +19,7 @@ class knSysFontLabel {
     uint32_t m_colour = 0xFFFFFFFFu;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    knTexture* m_texture = nullptr;  // one reference held
+    knRefPtr<knTexture> m_texture;
     std::unique_ptr<knImage> m_image;
 
     // Renders the text again; an empty text leaves no image.

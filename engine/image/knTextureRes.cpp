@@ -41,7 +41,7 @@ struct TextureResMTLoadOK : vMTLoadOK {
 // Worker thread: the description, then its texture, decoded with scale 1.
 void LoadAtlasWorker(vResourceInfo* request, ResourceRing* completions) {
     auto* document = new CXmlDocument();
-    knTextureData* data = nullptr;
+    knRefPtr<knTextureData> data;
     std::string textureName;
     if (!document->LoadFile(request->m_name)) {
         delete document;
@@ -55,16 +55,14 @@ void LoadAtlasWorker(vResourceInfo* request, ResourceRing* completions) {
         unsigned char* bytes =
             path.empty() ? nullptr : knFileUtils::GetInstance()->ReadBinaryFile(path, &length);
         if (bytes != nullptr) {
-            data = new knTextureData();
+            data = knRefPtr<knTextureData>::Adopt(new knTextureData());
             data->SetName(path);
-            if (!data->LoadFromMemory(bytes, static_cast<uint32_t>(length))) {
-                data->Release();
-                data = nullptr;
-            }
+            if (!data->LoadFromMemory(bytes, static_cast<uint32_t>(length))) data = nullptr;
             delete[] bytes;
         }
     }
-    completions->Push<TextureResMTLoadOK>(request, document, data, textureName);
+    // The record carries the reference to the main thread.
+    completions->Push<TextureResMTLoadOK>(request, document, data.Detach(), textureName);
 }
 
 void DispatchAtlas(vMTLoadOK* record, WaitingLoadInfo* waiting) {
@@ -74,43 +72,33 @@ void DispatchAtlas(vMTLoadOK* record, WaitingLoadInfo* waiting) {
         return;
     }
     const auto* request = static_cast<const TextureRes_SRC*>(waiting->request);
-    knGraphics* device = knGraphics::GetInstance();
-    knTexture* texture = device->CreateTextureFromData(loaded->data, loaded->name);
-    if (texture == nullptr) {
+    knRefPtr<knTexture> texture =
+        knGraphics::GetInstance()->CreateTextureFromData(loaded->data, loaded->name);
+    if (!texture) {
         KN_LOG_WARNING("atlas %s: texture %s could not be made", request->m_name, loaded->name);
         return;
     }
-    bool delivered = false;
     for (auto& entry : waiting->owners) {
         auto* atlas = static_cast<knTextureRes*>(static_cast<ResourceLoaded*>(entry.first));
         if (LiveAtlases().count(atlas) == 0) continue;
-        if (delivered) texture->Retain();
-        delivered = true;
         texture->SetMipmap(request->m_mipmap);
         atlas->AddAtlas(*loaded->document, texture, request->m_scale);
     }
-    if (!delivered) device->ReleaseTexture(texture);
 }
 
 void ReleaseAtlasLoad(vMTLoadOK* record) {
     auto* loaded = static_cast<TextureResMTLoadOK*>(record);
     delete loaded->document;
     loaded->document = nullptr;
-    if (loaded->data != nullptr) {
-        loaded->data->Release();
-        loaded->data = nullptr;
-    }
+    const knRefPtr<knTextureData> unused = knRefPtr<knTextureData>::Adopt(loaded->data);
+    loaded->data = nullptr;
 }
 
 }  // namespace
 
 knTextureRes::knTextureRes() { LiveAtlases().insert(this); }
 
-knTextureRes::~knTextureRes() {
-    LiveAtlases().erase(this);
-    knGraphics* device = knGraphics::GetInstance();
-    for (knTexture* texture : m_textures) device->ReleaseTexture(texture);
-}
+knTextureRes::~knTextureRes() { LiveAtlases().erase(this); }
 
 int knTextureRes::LoadResMT(const std::string& file, float scale, const bool& mipmap) {
     ResourceSystemMT* system = ResourceSystemMT::GetInstance();
@@ -132,17 +120,17 @@ int knTextureRes::LoadResMT(const std::string& file, float scale, const bool& mi
     return 1;
 }
 
-void knTextureRes::AddAtlas(CXmlDocument& document, knTexture* texture, float scale) {
+void knTextureRes::AddAtlas(CXmlDocument& document, knRefPtr<knTexture> texture, float scale) {
     m_scale = scale;
-    AddTexture(texture);
-    knReadAtlasImages(document, texture, scale, [this](const char* name, const knAtlasImage& record) {
+    knTexture* const sheet = texture.Get();
+    AddTexture(std::move(texture));
+    knReadAtlasImages(document, sheet, scale, [this](const char* name, const knAtlasImage& record) {
         m_images.emplace(name, record);
     });
 }
 
-void knTextureRes::AddTexture(knTexture* texture) {
-    if (texture == nullptr) return;
-    if (!m_textures.insert(texture).second) knGraphics::GetInstance()->ReleaseTexture(texture);
+void knTextureRes::AddTexture(knRefPtr<knTexture> texture) {
+    if (texture && m_textures.count(texture) == 0) m_textures.insert(std::move(texture));
 }
 
 void knTextureRes::AddImage(const std::string& name, knTexture* texture, float x, float y, float w, float h,

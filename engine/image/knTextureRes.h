@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "graphics/knTexture.h"
 #include "image/knAtlasImage.h"
 #include "resource/ResourceLoaded.h"
 
 class CXmlDocument;
-class knTexture;
 
 // A texture atlas loaded in one step on the resource worker thread: the
 // description and its texture are read and decoded there, the texture made
@@ -18,24 +18,24 @@ class knTexture;
 class knTextureRes : public ResourceLoaded {
     int32_t m_loading = 0;
     std::set<std::string> m_requested;
-    std::set<knTexture*> m_textures;
+    std::set<knRefPtr<knTexture>> m_textures;
     std::unordered_map<std::string, knAtlasImage> m_images;
     float m_scale = 1.0f;
 
 public:
     knTextureRes();
-    // Leaves every waiting request and releases the textures.
+    // Leaves every waiting request.
     ~knTextureRes() override;
     knTextureRes(const knTextureRes&) = delete;
     knTextureRes& operator=(const knTextureRes&) = delete;
 
     // Asks for the atlas file; its images arrive with the completion. Always 1.
     int LoadResMT(const std::string& file, float scale, const bool& mipmap);
-    // Enters a parsed description with its texture (whose reference the atlas
-    // takes over); an image name already present keeps its first record.
-    void AddAtlas(CXmlDocument& document, knTexture* texture, float scale);
-    // Takes over one reference; a texture already held gives it back.
-    void AddTexture(knTexture* texture);
+    // Enters a parsed description with its texture; an image name already
+    // present keeps its first record.
+    void AddAtlas(CXmlDocument& document, knRefPtr<knTexture> texture, float scale);
+    // Holds one reference to each texture, however often it is added.
+    void AddTexture(knRefPtr<knTexture> texture);
     void AddImage(const std::string& name, knTexture* texture, float x, float y, float w, float h, float refX,
                   float refY);
     const knAtlasImage* FindImage(const std::string& name) const;

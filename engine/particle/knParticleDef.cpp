@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "image/knAtlasLibrary.h"
+#include "util/knMath.h"
 #include "xml/CXmlDocument.h"
 
 namespace {
 
-constexpr float kDegrees = static_cast<float>(3.141592653589793 / 180.0);
 // Lifetrack values at or below this are not given.
 constexpr float kNotGiven = -100000.0f;
 
@@ -22,9 +22,12 @@ struct RangeRow {
     float factor;
 };
 constexpr RangeRow kRanges[] = {
-    {"life", &Def::lifeMin, &Def::lifeMax, 1.0f},    {"angle", &Def::angleMin, &Def::angleMax, kDegrees},
-    {"speed", &Def::speedMin, &Def::speedMax, 1.0f}, {"gravity", &Def::gravityMin, &Def::gravityMax, 1.0f},
-    {"scale", &Def::scaleMin, &Def::scaleMax, 1.0f}, {"rotspeed", &Def::rotSpeedMin, &Def::rotSpeedMax, 1.0f},
+    {"life", &Def::lifeMin, &Def::lifeMax, 1.0f},
+    {"angle", &Def::angleMin, &Def::angleMax, knRadiansPerDegree},
+    {"speed", &Def::speedMin, &Def::speedMax, 1.0f},
+    {"gravity", &Def::gravityMin, &Def::gravityMax, 1.0f},
+    {"scale", &Def::scaleMin, &Def::scaleMax, 1.0f},
+    {"rotspeed", &Def::rotSpeedMin, &Def::rotSpeedMax, 1.0f},
 };
 
 // Colour channel elements: integers 0..255.
@@ -82,8 +85,8 @@ void ReadRotAngle(Def& def, const CXmlNode& node, Context&) {
         return;
     }
     def.rotationRegular = 0.0f;
-    def.rotMin = node.GetAttrFloat("min", 0.0f) * kDegrees;
-    def.rotMax = node.GetAttrFloat("max", 0.0f) * kDegrees;
+    def.rotMin = node.GetAttrFloat("min", 0.0f) * knRadiansPerDegree;
+    def.rotMax = node.GetAttrFloat("max", 0.0f) * knRadiansPerDegree;
 }
 
 void ReadTimetrack(Def& def, const CXmlNode& node, Context& context) {

@@ -8,25 +8,26 @@ namespace spine {
 
 namespace {
 
+// The page's renderer object carries one reference; disposing gives it back.
 void ReleasePageTexture(void* texture) {
-    if (texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(static_cast<knTexture*>(texture));
+    const knRefPtr<knTexture> held = knRefPtr<knTexture>::Adopt(static_cast<knTexture*>(texture));
 }
 
 }  // namespace
 
 void KorvanixTextureLoader::Load(AtlasPage& page, const String& path) {
-    knTexture* texture = knGraphics::GetInstance()->LoadTexture(path, true);
-    if (texture == nullptr) return;
-    AttachTexture(page, texture);
+    knRefPtr<knTexture> texture = knGraphics::GetInstance()->LoadTexture(path, true);
+    if (!texture) return;
+    AttachTexture(page, std::move(texture));
 }
 
 void KorvanixTextureLoader::Unload(void* texture) { ReleasePageTexture(texture); }
 
-void KorvanixTextureLoader::AttachTexture(AtlasPage& page, knTexture* texture) {
+void KorvanixTextureLoader::AttachTexture(AtlasPage& page, knRefPtr<knTexture> texture) {
     if (page.uWrap == TextureWrap::Repeat && page.vWrap == TextureWrap::Repeat) texture->SetRepeat(true);
-    page.SetRendererObject(texture, ReleasePageTexture);
     page.width = texture->GetWidth();
     page.height = texture->GetHeight();
+    page.SetRendererObject(texture.Detach(), ReleasePageTexture);
 }
 
 }  // namespace spine

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "graphics/knTexture.h"
 #include "spine/runtime/TextureLoader.h"
-
-class knTexture;
 
 namespace spine {
 
@@ -12,10 +11,10 @@ public:
     void Load(AtlasPage& page, const String& path) override;
     void Unload(void* texture) override;
 
-    // Makes the texture the page's renderer object (the page takes the
-    // caller's reference): repeating when the page repeats both ways, and
-    // the page takes the texture's size.
-    static void AttachTexture(AtlasPage& page, knTexture* texture);
+    // Makes the texture the page's renderer object (the page holds the
+    // handle's reference until it disposes of it): repeating when the page
+    // repeats both ways, and the page takes the texture's size.
+    static void AttachTexture(AtlasPage& page, knRefPtr<knTexture> texture);
 };
 
 }  // namespace spine

@@ -26,7 +26,6 @@ SpinAtlas::~SpinAtlas() = default;
 SpinSkeletonData::SpinSkeletonData(const std::string& cacheName, SpinAtlas* usedAtlas,
                                    std::unique_ptr<SkeletonData> data)
     : name(cacheName), atlas(usedAtlas), skeletonData(std::move(data)) {
-    atlas->Retain();
     stateData = std::make_unique<AnimationStateData>(*skeletonData);
 }
 
@@ -34,11 +33,7 @@ SpinSkeletonData::~SpinSkeletonData() {
     // The data points into the atlas' regions: it goes first.
     stateData.reset();
     skeletonData.reset();
-    if (SkeletonCache* cache = SkeletonCache::PeekInstance()) {
-        cache->ReleaseAtlas(atlas);
-    } else {
-        atlas->Release();
-    }
+    if (SkeletonCache* cache = SkeletonCache::PeekInstance()) cache->ReleaseAtlas(std::move(atlas));
 }
 
 // ---------------------------------------------------------------------------
@@ -63,9 +58,9 @@ void SkeletonCache::destroy() {
 
 SkeletonCache::~SkeletonCache() {
     // Skeleton data first: each gives its atlas reference back to the map.
-    HashMap<String, SpinSkeletonData*> skeletons;
+    HashMap<String, knRefPtr<SpinSkeletonData>> skeletons;
     skeletons.swap(m_skeletons);
-    for (auto& [name, data] : skeletons) data->Release();
+    skeletons.clear();
 
     ResourceSystemMT* loader = ResourceSystemMT::PeekInstance();
     for (auto& [drawable, pending] : m_waiting) {
@@ -78,13 +73,10 @@ SkeletonCache::~SkeletonCache() {
     m_textureWaits.clear();
     if (loader != nullptr) loader->RemoveOwner(this);
 
-    std::map<std::string, std::list<SpinAtlas*>> atlases;
+    std::map<std::string, std::list<knRefPtr<SpinAtlas>>> atlases;
     {
         std::lock_guard<std::mutex> lock(m_atlasMutex);
         atlases.swap(m_atlases);
-    }
-    for (auto& [name, list] : atlases) {
-        for (SpinAtlas* atlas : list) atlas->Release();
     }
 }
 
@@ -103,14 +95,17 @@ SkeletonDrawable* SkeletonCache::CreateDrawable(const String& skeletonFile, cons
 SpinAtlas* SkeletonCache::FindAtlas(const std::string& atlasFile) {
     std::lock_guard<std::mutex> lock(m_atlasMutex);
     const auto found = m_atlases.find(atlasFile);
-    return found == m_atlases.end() || found->second.empty() ? nullptr : found->second.front();
+    return found == m_atlases.end() || found->second.empty() ? nullptr : found->second.front().Get();
 }
 
 SpinAtlas* SkeletonCache::FindOrLoadAtlas(const std::string& atlasFile) {
     std::lock_guard<std::mutex> lock(m_atlasMutex);
-    std::list<SpinAtlas*>& list = m_atlases[atlasFile];
-    if (list.empty()) list.push_back(new SpinAtlas(atlasFile, new Atlas(atlasFile, s_textureLoader, true)));
-    return list.front();
+    std::list<knRefPtr<SpinAtlas>>& list = m_atlases[atlasFile];
+    if (list.empty()) {
+        list.push_back(knRefPtr<SpinAtlas>::Adopt(
+            new SpinAtlas(atlasFile, new Atlas(atlasFile, s_textureLoader, true))));
+    }
+    return list.front().Get();
 }
 
 SkeletonDrawable* SkeletonCache::LoadDrawable(const String& skeletonFile, const String& atlasFile,
@@ -168,7 +163,7 @@ String JsonSibling(const String& binaryFile) {
 void SkeletonCache::loadSkeletonData(SkeletonDrawable* drawable, SpinAtlas* atlas, const String& skeletonFile,
                                      bool binary, const String& cacheName, float scale) {
     const String& key = cacheName.empty() ? skeletonFile : cacheName;
-    SpinSkeletonData* data = nullptr;
+    knRefPtr<SpinSkeletonData> data;
     const auto found = m_skeletons.find(key);
     if (found != m_skeletons.end()) {
         data = found->second;
@@ -188,11 +183,10 @@ void SkeletonCache::loadSkeletonData(SkeletonDrawable* drawable, SpinAtlas* atla
             reader.SetScale(scale);
             skeletonData = reader.ReadSkeletonDataFile(skeletonFile);
         }
-        data = new SpinSkeletonData(key, atlas, std::move(skeletonData));
+        data = knRefPtr<SpinSkeletonData>::Adopt(new SpinSkeletonData(key, atlas, std::move(skeletonData)));
         m_skeletons[key] = data;
     }
-    data->Retain();
-    drawable->init(data);
+    drawable->init(std::move(data));
 }
 
 // ---------------------------------------------------------------------------
@@ -244,8 +238,8 @@ void SkeletonCache::OnAtlasParsed(SkeletonMTLoadOK* record, WaitingLoadInfo* wai
         const int result = device->LoadTextureMT(
             path, 1.0f, this,
             [](void* owner, const int&, const std::string& name, void* texture, const bool& immediate) {
-                static_cast<SkeletonCache*>(owner)->TextureLoaded(name, static_cast<knTexture*>(texture),
-                                                                  immediate);
+                static_cast<SkeletonCache*>(owner)->TextureLoaded(
+                    name, knRefPtr<knTexture>::Adopt(static_cast<knTexture*>(texture)), immediate);
             });
         if (result >= 1) {
             posted = true;
@@ -266,30 +260,22 @@ void SkeletonCache::OnAtlasParsed(SkeletonMTLoadOK* record, WaitingLoadInfo* wai
     FinishAtlas(fileName, atlas, owners);
 }
 
-void SkeletonCache::TextureLoaded(const std::string& path, knTexture* texture, bool immediate) {
+void SkeletonCache::TextureLoaded(const std::string& path, knRefPtr<knTexture> texture, bool immediate) {
+    // Every page that takes the texture holds a reference of its own; the
+    // delivered one goes back at the end.
     const auto waits = m_textureWaits.find(path);
-    if (waits == m_textureWaits.end()) {
-        // Nobody waits any more: the delivered reference goes back.
-        if (texture != nullptr) knGraphics::GetInstance()->ReleaseTexture(texture);
-        return;
-    }
+    if (waits == m_textureWaits.end()) return;
     const std::list<Atlas*> atlases = std::move(waits->second);
     m_textureWaits.erase(waits);
 
-    bool taken = false;
     for (Atlas* atlas : atlases) {
         const auto entry = m_pendingAtlases.find(atlas);
         if (entry == m_pendingAtlases.end()) continue;
         PendingAtlas& pending = entry->second;
         const auto pages = pending.pages.find(path);
         if (pages != pending.pages.end()) {
-            if (texture != nullptr) {
-                // One reference came with the delivery; every further page takes its own.
-                for (AtlasPage* page : pages->second) {
-                    if (taken) texture->Retain();
-                    taken = true;
-                    KorvanixTextureLoader::AttachTexture(*page, texture);
-                }
+            if (texture) {
+                for (AtlasPage* page : pages->second) KorvanixTextureLoader::AttachTexture(*page, texture);
             }
             pending.pages.erase(pages);
         }
@@ -300,7 +286,6 @@ void SkeletonCache::TextureLoaded(const std::string& path, knTexture* texture, b
             FinishAtlas(fileName, atlas, owners);
         }
     }
-    if (texture != nullptr && !taken) knGraphics::GetInstance()->ReleaseTexture(texture);
 }
 
 bool SkeletonCache::IsWaiting(const PendingSkeleton* pending) const {
@@ -315,7 +300,7 @@ void SkeletonCache::FinishAtlas(const std::string& fileName, Atlas* atlas,
     auto* spin = new SpinAtlas(fileName, atlas);
     {
         std::lock_guard<std::mutex> lock(m_atlasMutex);
-        m_atlases[fileName].push_back(spin);
+        m_atlases[fileName].push_back(knRefPtr<SpinAtlas>::Adopt(spin));
     }
     for (const auto& [owner, callback] : owners) {
         auto* pending = static_cast<PendingSkeleton*>(owner);
@@ -352,16 +337,13 @@ void SkeletonCache::DropPendingAtlas(Atlas* atlas) {
 }
 
 void SkeletonCache::ReleaseDrawable(SkeletonDrawable* drawable) {
-    if (SpinSkeletonData* data = drawable->m_data) {
-        drawable->m_data = nullptr;
+    // The drawable's reference goes at the end of this block; with only the
+    // map's besides, the data leaves the map too.
+    if (const knRefPtr<SpinSkeletonData> data = std::move(drawable->m_data)) {
         if (data->GetRefCount() == 2) {
             const auto found = m_skeletons.find(data->name);
-            if (found != m_skeletons.end() && found->second == data) {
-                m_skeletons.erase(found);
-                data->Release();
-            }
+            if (found != m_skeletons.end() && found->second == data) m_skeletons.erase(found);
         }
-        data->Release();
     }
 
     const auto waiting = m_waiting.find(drawable);
@@ -378,20 +360,15 @@ void SkeletonCache::ReleaseDrawable(SkeletonDrawable* drawable) {
     delete pending;
 }
 
-void SkeletonCache::ReleaseAtlas(SpinAtlas* atlas) {
-    bool dropped = false;
-    if (atlas->GetRefCount() == 2) {
-        std::lock_guard<std::mutex> lock(m_atlasMutex);
-        const auto found = m_atlases.find(atlas->name);
-        if (found != m_atlases.end()) {
-            const auto before = found->second.size();
-            found->second.remove(atlas);
-            dropped = found->second.size() != before;
-            if (found->second.empty()) m_atlases.erase(found);
-        }
-    }
-    if (dropped) atlas->Release();
-    atlas->Release();
+void SkeletonCache::ReleaseAtlas(knRefPtr<SpinAtlas> atlas) {
+    // The caller's reference goes with the handle; with only the map's
+    // besides, the atlas leaves the map too.
+    if (!atlas || atlas->GetRefCount() != 2) return;
+    std::lock_guard<std::mutex> lock(m_atlasMutex);
+    const auto found = m_atlases.find(atlas->name);
+    if (found == m_atlases.end()) return;
+    found->second.remove(atlas);
+    if (found->second.empty()) m_atlases.erase(found);
 }
 
 int SkeletonCache::GetAtlasCount() {

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "base/knRef.h"
+#include "graphics/knTexture.h"
 #include "resource/ResourceLoaded.h"
 #include "resource/ResourceSystemMT.h"
 #include "spine/runtime/SpineTypes.h"
-
-class knTexture;
 
 namespace spine {
 
@@ -38,7 +37,7 @@ public:
 class SpinSkeletonData : public knRef {
 public:
     std::string name;
-    SpinAtlas* atlas = nullptr;
+    knRefPtr<SpinAtlas> atlas;
     std::unique_ptr<SkeletonData> skeletonData;
     std::unique_ptr<AnimationStateData> stateData;
 
@@ -82,8 +81,10 @@ private:
         std::map<void*, ResourceCallback> owners;
     };
 
-    std::map<std::string, std::list<SpinAtlas*>> m_atlases;
-    HashMap<String, SpinSkeletonData*> m_skeletons;
+    // The cache's own references: an atlas or skeleton data leaves its map
+    // when its last user goes.
+    std::map<std::string, std::list<knRefPtr<SpinAtlas>>> m_atlases;
+    HashMap<String, knRefPtr<SpinSkeletonData>> m_skeletons;
     std::mutex m_atlasMutex;
     std::map<SkeletonDrawable*, PendingSkeleton*> m_waiting;
     std::map<std::string, std::list<Atlas*>> m_textureWaits;
@@ -142,12 +143,12 @@ public:
     // every load it waits for.
     void ReleaseDrawable(SkeletonDrawable* drawable);
     // By the skeleton data's destructor: gives back its atlas reference.
-    void ReleaseAtlas(SpinAtlas* atlas);
+    void ReleaseAtlas(knRefPtr<SpinAtlas> atlas);
 
     // Dispatch of the atlas requests (main thread).
     static void LoadAtlasOK(vMTLoadOK* record, WaitingLoadInfo* waiting);
     // Delivery of the page textures.
-    void TextureLoaded(const std::string& path, knTexture* texture, bool immediate);
+    void TextureLoaded(const std::string& path, knRefPtr<knTexture> texture, bool immediate);
 
     // For tests and diagnostics.
     int GetAtlasCount();

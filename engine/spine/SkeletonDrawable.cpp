@@ -93,12 +93,8 @@ SkeletonDrawable::~SkeletonDrawable() {
     // The state and skeleton refer to the shared data: they go before it is released.
     m_state.reset();
     m_skeleton.reset();
-    if (SkeletonCache* cache = SkeletonCache::PeekInstance()) {
-        cache->ReleaseDrawable(this);
-    } else if (m_data != nullptr) {
-        m_data->Release();
-        m_data = nullptr;
-    }
+    if (SkeletonCache* cache = SkeletonCache::PeekInstance()) cache->ReleaseDrawable(this);
+    m_data = nullptr;
 }
 
 void SkeletonDrawable::PrepareBuffers() {
@@ -115,14 +111,14 @@ void SkeletonDrawable::FreeBuffers() {
     s_buffers.twoColourCount = 0;
 }
 
-void SkeletonDrawable::init(SpinSkeletonData* data) {
+void SkeletonDrawable::init(knRefPtr<SpinSkeletonData> data) {
     m_ready = true;
-    m_data = data;
+    m_data = std::move(data);
     if (s_quadIndices.empty()) s_quadIndices = {0, 1, 2, 2, 3, 0};
     Bone::SetYDown(true);
     m_worldVertices.resize(1000);
-    m_skeleton = std::make_unique<Skeleton>(*data->skeletonData);
-    m_state = std::make_unique<AnimationState>(*data->stateData);
+    m_skeleton = std::make_unique<Skeleton>(*m_data->skeletonData);
+    m_state = std::make_unique<AnimationState>(*m_data->stateData);
 
     if (m_scaleX.set) setScaleX(m_scaleX.value);
     if (m_scaleY.set) setScaleY(m_scaleY.value);

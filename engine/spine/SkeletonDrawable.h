@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/knRef.h"
 #include "graphics/knMtx32.h"
 #include "graphics/knVertex.h"
 #include "spine/runtime/SkeletonClipping.h"
@@ -58,7 +59,7 @@ private:
     // Multiply slots: programs that premultiply the straight-alpha colour.
     int m_multiplyPlainProgram = 0;
     int m_multiplyTwoColourProgram = 0;
-    SpinSkeletonData* m_data = nullptr;
+    knRefPtr<SpinSkeletonData> m_data;
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;
     Remembered<float> m_scaleX;
@@ -88,7 +89,7 @@ private:
     SkeletonDrawable();
     // Attaches the skeleton data (taking the caller's reference) and applies
     // what was remembered.
-    void init(SpinSkeletonData* data);
+    void init(knRefPtr<SpinSkeletonData> data);
 
     // The animation name, with a trailing "?" standing for a random
     // animation beginning with what precedes it; empty when none matches.
@@ -134,7 +135,7 @@ public:
     bool isUpdated() const { return m_updated; }
     Skeleton* getSkeleton() const { return m_skeleton.get(); }
     AnimationState* getAnimationState() const { return m_state.get(); }
-    SpinSkeletonData* getSkeletonData() const { return m_data; }
+    SpinSkeletonData* getSkeletonData() const { return m_data.Get(); }
     const std::string& getLastAnimationName() const { return m_lastAnimation; }
     int getPlainProgram() const { return m_plainProgram; }
     int getTwoColourProgram() const { return m_twoColourProgram; }

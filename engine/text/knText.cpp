@@ -105,9 +105,8 @@ uint8_t AlphaByte(float alpha) {
 }  // namespace
 
 knText::~knText() {
+    // The glyphs belong to the fonts: they go first.
     Clear();
-    knFontManager::GetInstance().ReleaseFont(m_font);
-    knFontManager::GetInstance().ReleaseFont(m_iconFont);
 }
 
 void knText::Clear() {
@@ -119,9 +118,7 @@ void knText::Clear() {
 void knText::SetFont(const std::string& name) {
     // The glyphs belong to the old font: they go before it.
     Clear();
-    knFontManager& fonts = knFontManager::GetInstance();
-    fonts.ReleaseFont(m_font);
-    m_font = fonts.GetFont(name);
+    m_font = knFontManager::GetInstance().GetFont(name);
     const knFontDesc* desc = m_font != nullptr ? m_font->GetDesc() : nullptr;
     if (desc == nullptr) {
         m_charSpacing = 0.0f;
@@ -148,9 +145,7 @@ void knText::SetFont(const std::string& name) {
 void knText::SetIconFont(const std::string& name) {
     // Laid-out icons belong to the old icon font.
     Clear();
-    knFontManager& fonts = knFontManager::GetInstance();
-    fonts.ReleaseFont(m_iconFont);
-    m_iconFont = fonts.GetFont(name);
+    m_iconFont = knFontManager::GetInstance().GetFont(name);
 }
 
 void knText::SetText(const char* text) {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "font/knFont.h"
 #include "graphics/knMtx32.h"
 
-class knFont;
 struct knGlyph;
 
 // A UTF-8 text laid out as a row of glyphs of a font, drawn with alignment,
@@ -38,8 +38,8 @@ private:
 
     // Null where the font has no glyph for a character.
     std::vector<const knGlyph*> m_glyphs;
-    knFont* m_font = nullptr;
-    knFont* m_iconFont = nullptr;
+    knRefPtr<knFont> m_font;
+    knRefPtr<knFont> m_iconFont;
     float m_charSpacing = 0.0f;
     float m_lineSpacing = 0.0f;
     float m_offsetY = 0.0f;
@@ -96,8 +96,8 @@ public:
     void DrawTextScaledByUI(int flags, float x, float y, float scale);
     void DrawTextWithMtxByUI(float x, float y, const knMtx32& matrix, int flags);
 
-    knFont* GetFont() const { return m_font; }
-    knFont* GetIconFont() const { return m_iconFont; }
+    knFont* GetFont() const { return m_font.Get(); }
+    knFont* GetIconFont() const { return m_iconFont.Get(); }
     const std::vector<const knGlyph*>& GetGlyphs() const { return m_glyphs; }
     const std::vector<SColourRange>& GetColourRanges() const { return m_colourRanges; }
     int GetLineCount() const { return m_lineCount; }

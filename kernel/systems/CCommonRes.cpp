@@ -1,12 +1,12 @@
 #include "systems/CCommonRes.h"
 
 #include "CKernel.h"
-#include "ports/ICameraEntity.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "particle/knParticleLibrary.h"
 #include "particle/knParticleManager.h"
+#include "ports/ICameraEntity.h"
 
 const char* const CCommonRes::kTextureNames[kTextureCount] = {
     "tex_stripe.png", "tex_cloud1.png", "tex_cloud2.png",  "tex_cloudmask.png",
@@ -71,14 +71,14 @@ std::unique_ptr<knImage> CCommonRes::SpriteOver(knTexture* texture) {
 bool CCommonRes::LoadCommonTextures() {
     knGraphics* device = knGraphics::GetInstance();
     for (int i = 0; i < kTextureCount; ++i) {
-        if (m_textures[i] == nullptr) m_textures[i] = device->LoadTexture(kTextureNames[i], true);
+        if (!m_textures[i]) m_textures[i] = device->LoadTexture(kTextureNames[i], true);
     }
     if (m_textures[kBlank] != nullptr && !m_blankSprite) {
-        m_blankSprite = SpriteOver(m_textures[kBlank]);
+        m_blankSprite = SpriteOver(m_textures[kBlank].Get());
         m_blankSprite->SetAlpha(kBlankAlpha, -1);
     }
     if (m_textures[kImageShade] != nullptr && !m_shadeSprite) {
-        m_shadeSprite = SpriteOver(m_textures[kImageShade]);
+        m_shadeSprite = SpriteOver(m_textures[kImageShade].Get());
         m_shadeSprite->SetHotSpot(static_cast<float>(m_textures[kImageShade]->GetLogicalWidth()) * 0.5f,
                                   static_cast<float>(m_textures[kImageShade]->GetLogicalHeight()) * 0.5f);
         for (int corner = 0; corner < 4; ++corner) m_shadeSprite->SetColor(kShadeColour, corner);
@@ -103,8 +103,7 @@ void CCommonRes::LoadAtlasesMT() {
 
 void CCommonRes::AddNamedTexture(const std::string& name, knTexture* texture) {
     if (texture == nullptr) return;
-    texture->Retain();
-    m_namedTextures[name].push_back({texture});
+    m_namedTextures[name].push_back({knRefPtr<knTexture>(texture)});
 }
 
 void CCommonRes::ReleaseAll() {
@@ -112,17 +111,10 @@ void CCommonRes::ReleaseAll() {
     knParticleLibrary* library = knParticleLibrary::GetInstance();
     library->ClearDefinitions();
     library->ClearImages();
-    knGraphics* device = knGraphics::GetInstance();
     // The sprites first: they point into the textures.
     m_blankSprite.reset();
     m_shadeSprite.reset();
-    for (knTexture*& texture : m_textures) {
-        if (texture != nullptr) device->ReleaseTexture(texture);
-        texture = nullptr;
-    }
-    for (auto& [name, entries] : m_namedTextures) {
-        for (STextureEntry& entry : entries) device->ReleaseTexture(entry.texture);
-    }
+    for (knRefPtr<knTexture>& texture : m_textures) texture = nullptr;
     m_namedTextures.clear();
     m_sprites.clear();
     m_atlases.Clear();

@@ -36,7 +36,7 @@ public:
     static constexpr const char* kMiniPrefix = "[mini]";
 
     struct STextureEntry {
-        knTexture* texture = nullptr;
+        knRefPtr<knTexture> texture;
     };
 
 private:
@@ -44,7 +44,7 @@ private:
     // The same atlases when they come through the resource loader.
     std::unique_ptr<knTextureRes> m_atlasesMT;
     std::map<std::string, std::unique_ptr<knImage>> m_sprites;
-    knTexture* m_textures[kTextureCount] = {};
+    knRefPtr<knTexture> m_textures[kTextureCount];
     // Over the whole blank texture, half transparent.
     std::unique_ptr<knImage> m_blankSprite;
     // Over the shade texture, anchored at its centre, half-transparent black.
@@ -81,7 +81,7 @@ public:
     // Keeps one more reference to the texture under the name.
     void AddNamedTexture(const std::string& name, knTexture* texture);
 
-    knTexture* GetTexture(ETexture which) const { return m_textures[which]; }
+    knTexture* GetTexture(ETexture which) const { return m_textures[which].Get(); }
     knImage* GetBlankSprite() const { return m_blankSprite.get(); }
     knImage* GetShadeSprite() const { return m_shadeSprite.get(); }
     const knAtlasLibrary& GetAtlases() const { return m_atlases; }

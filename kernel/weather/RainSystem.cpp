@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "effects/CEffectSystem.h"
 #include "CKernel.h"
-#include "systems/CSoundManager.h"
+#include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
+#include "systems/CSoundManager.h"
 
 namespace {
 
@@ -40,15 +40,12 @@ void RainSystem::Create() {
     }
     knGraphics* device = knGraphics::GetInstance();
     m_program = device->LoadShaderWithAttributes(kProgramName, kAttributes, 2, 0);
-    if (m_noise == nullptr) m_noise = device->LoadTexture(kNoiseTexture, true);
-    if (m_noise != nullptr) m_noise->SetRepeat(true);
+    if (!m_noise) m_noise = device->LoadTexture(kNoiseTexture, true);
+    if (m_noise) m_noise->SetRepeat(true);
     knGlobalUniforms::GetInstance().Set(kUniform, knGlobalUniform::kVec3, 0.0f, 0.0f, 0.0f);
 }
 
-void RainSystem::Release() {
-    if (m_noise != nullptr) knGraphics::GetInstance()->ReleaseTexture(m_noise);
-    m_noise = nullptr;
-}
+void RainSystem::Release() { m_noise = nullptr; }
 
 void RainSystem::Start() {
     if (HasAudio()) CSoundManager::GetInstance()->PlayEffect(kSoundFile, true);
@@ -95,7 +92,7 @@ void RainSystem::Render() {
     knGraphics* device = knGraphics::GetInstance();
     device->SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     device->ApplyShader(m_program);
-    device->ApplyTexture(m_noise);
+    device->ApplyTexture(m_noise.Get());
     device->ApplyBlendMode(kAdditiveBlend);
     device->DrawPositionsUV(effects->GetQuads().flipped, SEffectQuads::kVertices);
 }

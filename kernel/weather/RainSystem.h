@@ -1,15 +1,14 @@
 #pragma once
 
+#include "graphics/knTexture.h"
 #include "weather/vWeatherSubSystem.h"
-
-class knTexture;
 
 // Rain: streaks drawn over the world by "weather_rain" from a noise
 // texture, the wet ground effect "weather_wet", a looping sound and the
 // lightning flashes.
 class RainSystem : public vWeatherSubSystem {
     int m_program = 0;
-    knTexture* m_noise = nullptr;
+    knRefPtr<knTexture> m_noise;
     bool m_lightning = false;
 
 public:
@@ -33,6 +32,6 @@ public:
     // Takes the flash value of time t into the flag: set above 0.3, cleared at 0.
     float UpdateLightning(double t);
     bool IsLightning() const { return m_lightning; }
-    knTexture* GetNoiseTexture() const { return m_noise; }
+    knTexture* GetNoiseTexture() const { return m_noise.Get(); }
     int GetProgram() const { return m_program; }
 };

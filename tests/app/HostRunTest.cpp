@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "platform/knFrameBuffer.h"
+#include "graphics/gles2/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
 #include "save/CSaveContainer.h"
 #include "support/SkipOrFail.h"
@@ -458,7 +458,8 @@ void PresentIntoAWindowAndExit() {
     glViewport(0, 0, 200, 100);
 
     // 200 x 100 in 1000 x 800: 1000 x 500 at y 150, bars above and below.
-    picture.Present(width, height, knLetterbox::Fit(1000.0f, 800.0f, 200.0f, 100.0f));
+    const knLetterbox box = knLetterbox::Fit(1000.0f, 800.0f, 200.0f, 100.0f);
+    picture.Present(width, height, box.x, box.y, box.width, box.height);
 
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);

@@ -98,7 +98,6 @@ TEST_F(CommonResTest, CommonTexturesComeFromTheCacheWithTheirSprites) {
         ASSERT_NE(texture, nullptr) << CCommonRes::kTextureNames[i];
         EXPECT_TRUE(texture->IsCached());
         EXPECT_EQ(m_device.LoadTexture(CCommonRes::kTextureNames[i], true), texture);
-        m_device.ReleaseTexture(texture);
     }
     ASSERT_NE(Res()->GetBlankSprite(), nullptr);
     EXPECT_EQ(Res()->GetBlankSprite()->GetVertices()[0].colour >> 24, 127u);

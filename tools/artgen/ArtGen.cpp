@@ -15,13 +15,13 @@
 
 #include "ArtFont.h"
 #include "file/knAtomicFile.h"
+#include "util/knMath.h"
 
 namespace artgen {
 namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr int kSamples = 4;  // per axis and pixel
-constexpr double kPi = 3.141592653589793;
 
 struct Rgba {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
@@ -239,7 +239,7 @@ bool DrawShape(Parser& parser, const std::string& shape, std::istringstream& in,
         std::vector<Point> points;
         const int corners = star ? 10 : 6;
         for (int i = 0; i < corners; ++i) {
-            const double angle = star ? -kPi / 2.0 + i * kPi / 5.0 : i * kPi / 3.0;
+            const double angle = star ? -knPi / 2.0 + i * knPi / 5.0 : i * knPi / 3.0;
             const float rx = star ? (i % 2 == 0 ? v[2] : v[3]) : v[2];
             const float ry = star ? rx : v[3];
             points.push_back({v[0] + rx * static_cast<float>(std::cos(angle)),

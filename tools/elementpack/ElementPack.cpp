@@ -14,12 +14,12 @@
 
 #include "element/knLibrary.h"
 #include "file/knAtomicFile.h"
+#include "util/knMath.h"
 
 namespace elementpack {
 
 namespace {
 
-constexpr float kDegrees = static_cast<float>(3.141592653589793 / 180.0);
 constexpr int kPadding = 2;
 constexpr int kMaxAtlasWidth = 1024;
 
@@ -94,7 +94,7 @@ bool ParsePlacement(std::istringstream& words, Placement& placement) {
         }
         if (!known) return false;
     }
-    const float turn = rotate * kDegrees;
+    const float turn = rotate * knRadiansPerDegree;
     placement.matrix[0] = scale[0] * std::cos(turn);
     placement.matrix[1] = scale[0] * std::sin(turn);
     placement.matrix[2] = -scale[1] * std::sin(turn);

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 // Stereo frames as floats in -1..1.
 struct Track {
@@ -50,7 +50,7 @@ void Tone(Track& track, double start, double length, double hz, double endHz, fl
     for (size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double hzNow = hz + (endHz - hz) * (t / length);
-        phase += 2.0 * kPi * hzNow / kRate;
+        phase += 2.0 * std::numbers::pi * hzNow / kRate;
         double wave = std::sin(phase);
         if (square) wave = wave > 0.0 ? 0.6 : -0.6;
         const double attack = std::min(1.0, t / 0.005);
@@ -63,13 +63,14 @@ void Tone(Track& track, double start, double length, double hz, double endHz, fl
 // Low-passed noise, the body of rain and wind; `swell` modulates it slowly.
 void NoiseBed(Track& track, double seconds, float cutoff, float level, double swellHz, uint32_t seed) {
     Noise noise{seed};
-    const float alpha = 1.0f - std::exp(-2.0f * static_cast<float>(kPi) * cutoff / kRate);
+    const float alpha = 1.0f - std::exp(-2.0f * static_cast<float>(std::numbers::pi) * cutoff / kRate);
     float low = 0.0f;
     const size_t frames = static_cast<size_t>(seconds * kRate);
     for (size_t i = 0; i < frames; ++i) {
         low += alpha * (noise.Next() - low);
         const double t = static_cast<double>(i) / kRate;
-        const double swell = swellHz > 0.0 ? 0.65 + 0.35 * std::sin(2.0 * kPi * swellHz * t) : 1.0;
+        const double swell =
+            swellHz > 0.0 ? 0.65 + 0.35 * std::sin(2.0 * std::numbers::pi * swellHz * t) : 1.0;
         for (int c = 0; c < track.channels; ++c) track.Add(i, c, static_cast<float>(low * level * swell));
     }
 }

@@ -159,6 +159,11 @@ constexpr CapabilityRow kCapabilityRows[] = {
 
 knGL2Graphics::~knGL2Graphics() = default;
 
+knGL2Graphics& knGL2Graphics::Shared() {
+    static knGL2Graphics device;
+    return device;
+}
+
 // ---------------------------------------------------------------------------
 // Set-up
 

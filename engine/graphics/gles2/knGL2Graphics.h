@@ -42,6 +42,10 @@ public:
     knGL2Graphics() = default;
     ~knGL2Graphics() override;
 
+    // The process's one OpenGL ES 2 device, for the hosts to install. It
+    // lives until the program ends, so no shared texture outlives it.
+    static knGL2Graphics& Shared();
+
     void Init(int designWidth, int designHeight, unsigned orientation, int viewWidth,
               int viewHeight) override;
     void Resize(int viewWidth, int viewHeight) override;

@@ -32,8 +32,8 @@ bool knGL2RenderTexture::CreateFramebuffer(int width, int height, float scaleX, 
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     for (int i = 0; i < m_textureCount; ++i) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, GLName(m_textures[i]),
-                               0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D,
+                               GLName(m_textures[i].Get()), 0);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -79,7 +79,6 @@ bool knGL2RenderTexture::CreateMulti(int width, int height, float scaleX, float 
                                                           formats[i], width, height);
         if (m_textures[i] == nullptr) {
             for (int j = 0; j < i; ++j) {
-                m_device->ReleaseTexture(m_textures[j]);
                 m_textures[j] = nullptr;
             }
             return false;
@@ -90,7 +89,8 @@ bool knGL2RenderTexture::CreateMulti(int width, int height, float scaleX, float 
 
 void knGL2RenderTexture::AttachTexture() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLName(m_textures[0]), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLName(m_textures[0].Get()),
+                           0);
 }
 
 void knGL2RenderTexture::BindTarget() {

@@ -20,7 +20,6 @@ bool knRecordingRenderTexture::CreateMulti(int width, int height, float scaleX, 
         m_textures[i] = m_device->CreateTextureFromPixels(pixel, sizeof(pixel), formats[i], width, height);
         if (m_textures[i] == nullptr) {
             for (int j = 0; j < i; ++j) {
-                m_device->ReleaseTexture(m_textures[j]);
                 m_textures[j] = nullptr;
             }
             return false;

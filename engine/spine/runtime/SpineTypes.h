@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "util/knMath.h"
+
 // Small shared types of the skeleton runtime.
 namespace spine {
 
@@ -38,6 +40,6 @@ enum class BlendMode { Normal = 0, Additive = 1, Multiply = 2, Screen = 3 };
 enum class TransformMode { Normal = 0, OnlyTranslation = 1 };
 
 // Degrees helpers.
-inline constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
+inline constexpr float kDegRad = knRadiansPerDegree;
 
 }  // namespace spine

@@ -65,7 +65,7 @@ protected:
 }  // namespace
 
 TEST_F(knElementDemoTest, TheBannerPlaysAndDraws) {
-    knElementRes* banner = knElementResCache::GetOrLoad("element/banner", nullptr);
+    knRefPtr<knElementRes> banner = knElementResCache::GetOrLoad("element/banner", nullptr);
     ASSERT_NE(banner, nullptr);
     const knLibrary& library = *banner->GetLibrary();
     for (const char* image : {"pole", "cloth", "glow"}) {
@@ -90,6 +90,6 @@ TEST_F(knElementDemoTest, TheBannerPlaysAndDraws) {
     EXPECT_TRUE(Near(m_context.ReadPixel(60, 40), {0, 0, 0}));      // nothing
 
     node.Clear();
-    knElementResCache::Release(banner);
+    banner = nullptr;
     EXPECT_EQ(knElementResCache::Find("element/banner"), nullptr);
 }

@@ -99,7 +99,7 @@ Box Bounds(const knVertex* v, int count) {
 
 TEST_F(knElementResTest, DrawsLayersBottomUpWithPlacementsAndColours) {
     WriteLibrary("lib", Pair());
-    knElementRes* resource = knElementResCache::GetOrLoad(m_dir.Path("lib"), nullptr);
+    knRefPtr<knElementRes> resource = knElementResCache::GetOrLoad(m_dir.Path("lib"), nullptr);
     ASSERT_NE(resource, nullptr);
     EXPECT_FALSE(resource->IsHD());
     knElementNode node;
@@ -143,7 +143,7 @@ TEST_F(knElementResTest, DrawsLayersBottomUpWithPlacementsAndColours) {
     EXPECT_EQ(flush.vertices[6].colour, knPackColour(255, 128, 255, 255));
 
     node.Clear();
-    knElementResCache::Release(resource);
+    resource = nullptr;
 }
 
 TEST_F(knElementResTest, ChildMatricesComposeWithTheParents) {
@@ -168,7 +168,7 @@ TEST_F(knElementResTest, ChildMatricesComposeWithTheParents) {
     outer.layers = {{Frame{0, {{0, 3}}}}};
     library.items = {Image("red"), Image("green"), Image("lost"), mid, outer};
     WriteLibrary("turned", library);
-    knElementRes* resource = knElementResCache::GetOrLoad(m_dir.Path("turned"), nullptr);
+    knRefPtr<knElementRes> resource = knElementResCache::GetOrLoad(m_dir.Path("turned"), nullptr);
     ASSERT_NE(resource, nullptr);
     knElementNode node;
     ASSERT_TRUE(node.Create("outer", *resource->GetLibrary()));
@@ -183,30 +183,33 @@ TEST_F(knElementResTest, ChildMatricesComposeWithTheParents) {
     EXPECT_FLOAT_EQ(box.y0, 8.0f);
     EXPECT_FLOAT_EQ(box.y1, 16.0f);
     node.Clear();
-    knElementResCache::Release(resource);
+    resource = nullptr;
 }
 
 TEST_F(knElementResTest, TheCacheSharesALibraryUntilItsLastRelease) {
     WriteLibrary("shared", Pair());
     const std::string name = m_dir.Path("shared");
     const int before = knElementResCache::GetCount();
-    knElementRes* first = knElementResCache::GetOrLoad(name, nullptr);
-    knElementRes* second = knElementResCache::GetOrLoad(name, nullptr);
+    knRefPtr<knElementRes> first = knElementResCache::GetOrLoad(name, nullptr);
+    knRefPtr<knElementRes> second = knElementResCache::GetOrLoad(name, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetRefCount(), 2);
     EXPECT_EQ(knElementResCache::GetCount(), before + 1);
-    knElementResCache::Release(first);
-    EXPECT_EQ(knElementResCache::Find(name), first);
-    knElementResCache::Release(second);
+    knElementRes* const shared = first.Get();
+    first = nullptr;
+    EXPECT_EQ(knElementResCache::Find(name), shared);
+    second = nullptr;
     EXPECT_EQ(knElementResCache::Find(name), nullptr);
     EXPECT_EQ(knElementResCache::GetCount(), before);
-    knElementResCache::Release(nullptr);
 
-    // A resource the cache does not hold is left alone.
-    knElementRes loose;
-    knElementResCache::Release(&loose);
-    EXPECT_EQ(loose.GetRefCount(), 1);
+    // A library of the same name the cache does not hold leaves the cached one listed.
+    knRefPtr<knElementRes> cached = knElementResCache::GetOrLoad(name, nullptr);
+    {
+        knElementRes loose;
+        ASSERT_TRUE(loose.Load(name, nullptr));
+    }
+    EXPECT_EQ(knElementResCache::Find(name), cached);
 }
 
 TEST_F(knElementResTest, FailedLoadsGiveNullAndCacheNothing) {
@@ -224,30 +227,31 @@ TEST_F(knElementResTest, FailedLoadsGiveNullAndCacheNothing) {
     // The atlas may differ from the timeline's name.
     ASSERT_TRUE(atlastest::WriteBytes(m_dir.Path("other.bin"), Pair().Build().data.data(),
                                       Pair().Build().data.size()));
-    knElementRes* other = knElementResCache::GetOrLoad(m_dir.Path("other"), m_dir.Path("good").c_str());
+    knRefPtr<knElementRes> other =
+        knElementResCache::GetOrLoad(m_dir.Path("other"), m_dir.Path("good").c_str());
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other->GetLibrary()->GetImage(0), nullptr);
-    knElementResCache::Release(other);
+    other = nullptr;
 }
 
 TEST_F(knElementResTest, ContentScaleTwoPrefersTheHdFilesWhenThereAreAny) {
     WriteLibrary("plain", Pair());
     knGraphics::SetContentScale(2.0f);
     // No "_hd" atlas: the normal files load and the flag stays clear.
-    knElementRes* plain = knElementResCache::GetOrLoad(m_dir.Path("plain"), nullptr);
+    knRefPtr<knElementRes> plain = knElementResCache::GetOrLoad(m_dir.Path("plain"), nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->IsHD());
-    knElementResCache::Release(plain);
+    plain = nullptr;
 
     // With "_hd" files: hot spots are halved by the atlas scale of 2.
     WriteLibrary("both", Pair());
     WriteLibrary("both_hd", Pair(), 2.0f);
-    knElementRes* hd = knElementResCache::GetOrLoad(m_dir.Path("both"), nullptr);
+    knRefPtr<knElementRes> hd = knElementResCache::GetOrLoad(m_dir.Path("both"), nullptr);
     ASSERT_NE(hd, nullptr);
     EXPECT_TRUE(hd->IsHD());
     const knElementImage* red = hd->GetLibrary()->GetImage(0);
     ASSERT_NE(red, nullptr);
     EXPECT_FLOAT_EQ(red->originX, 4.0f - 1.0f);
     EXPECT_FLOAT_EQ(red->width, 8.0f);
-    knElementResCache::Release(hd);
+    hd = nullptr;
 }

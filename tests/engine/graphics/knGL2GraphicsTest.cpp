@@ -60,7 +60,7 @@ class knGL2GraphicsTest : public ::testing::Test {
 protected:
     knEglContext m_context;
     std::unique_ptr<knGL2Graphics> m_device;
-    std::vector<knTexture*> m_textures;
+    std::vector<knRefPtr<knTexture>> m_textures;
 
     static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content"); }
     static void TearDownTestSuite() { knFileUtilsLinux::SetBundleRoot(""); }
@@ -77,9 +77,7 @@ protected:
 
     void TearDown() override {
         if (m_device) {
-            for (knTexture* texture : m_textures) {
-                m_device->ReleaseTexture(texture);
-            }
+            m_textures.clear();
             m_device->DestroyShaders();
             m_device->Shutdown();
             knGraphics::SetInstance(nullptr);
@@ -91,13 +89,13 @@ protected:
 
     // A texture of width x height pixels given row by row from the top.
     knTexture* MakeTexture(int width, int height, const std::vector<uint32_t>& pixels) {
-        knTexture* texture = m_device->CreateTextureFromPixels(
+        knRefPtr<knTexture> texture = m_device->CreateTextureFromPixels(
             pixels.data(), static_cast<uint32_t>(pixels.size() * 4), 1, width, height);
-        if (texture != nullptr) {
+        if (texture) {
             texture->SetFilter(1);  // nearest: texel colours stay exact
             m_textures.push_back(texture);
         }
-        return texture;
+        return texture.Get();
     }
 
     knTexture* White() { return MakeTexture(2, 2, std::vector<uint32_t>(4, kColourWhite)); }

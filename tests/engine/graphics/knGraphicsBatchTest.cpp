@@ -24,7 +24,7 @@ void MakeQuad(knVertex q[4], float x, float y, float w, float h, uint32_t colour
 class knGraphicsBatchTest : public ::testing::Test {
 protected:
     std::unique_ptr<knRecordingGraphics> m_device = std::make_unique<knRecordingGraphics>();
-    std::vector<knTexture*> m_textures;
+    std::vector<knRefPtr<knTexture>> m_textures;
 
     void SetUp() override {
         knGraphics::SetInstance(m_device.get());
@@ -36,18 +36,16 @@ protected:
 
     void TearDown() override {
         m_device->EndFrame();
-        for (knTexture* texture : m_textures) {
-            m_device->ReleaseTexture(texture);
-        }
+        m_textures.clear();
         knGraphics::SetInstance(nullptr);
     }
 
     knTexture* NewTexture(int width = 4, int height = 4) {
         const std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 255);
-        knTexture* texture = m_device->CreateTextureFromPixels(
+        knRefPtr<knTexture> texture = m_device->CreateTextureFromPixels(
             pixels.data(), static_cast<uint32_t>(pixels.size()), 1, width, height);
         m_textures.push_back(texture);
-        return texture;
+        return texture.Get();
     }
 
     void AddQuads(int count) {
@@ -438,26 +436,26 @@ TEST_F(knGraphicsBatchTest, ANewTextureDoesNotTakeOverPendingVertices) {
 
 TEST_F(knGraphicsBatchTest, ReleasingTheLastReferenceUnbindsAndDrawsFirst) {
     const std::vector<uint8_t> pixels(16 * 4, 255);
-    knTexture* texture = m_device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4);
+    knRefPtr<knTexture> texture = m_device->CreateTextureFromPixels(pixels.data(), 64, 1, 4, 4);
     ASSERT_NE(texture, nullptr);
-    m_device->BindTexture(2, texture);
+    knTexture* const raw = texture.Get();
+    m_device->BindTexture(2, raw);
     AddQuads(1);
-    texture->Retain();
-    m_device->ReleaseTexture(texture);  // one holder left: nothing happens
-    EXPECT_EQ(m_device->GetTextureUnit(2), texture);
+    knRefPtr<knTexture> other = texture;
+    texture = nullptr;  // one holder left: nothing happens
+    EXPECT_EQ(m_device->GetTextureUnit(2), raw);
     EXPECT_TRUE(Flushes().empty());
 
-    m_device->ReleaseTexture(texture);
+    other = nullptr;
     EXPECT_EQ(m_device->GetTextureUnit(0), nullptr);
     EXPECT_EQ(m_device->GetTextureUnit(2), nullptr);
     // The batch that used it was drawn while it still lived.
     ASSERT_EQ(Flushes().size(), 1u);
-    m_device->ReleaseTexture(nullptr);
 }
 
 TEST_F(knGraphicsBatchTest, TexturesFromPixels) {
     const std::vector<uint8_t> pixels(256 * 128 * 4, 0);
-    knTexture* texture = m_device->CreateTextureFromPixels(pixels.data(), 4, 99, 256, 128);
+    knRefPtr<knTexture> texture = m_device->CreateTextureFromPixels(pixels.data(), 4, 99, 256, 128);
     EXPECT_EQ(texture, nullptr);  // no such format
     texture = m_device->CreateTextureFromPixels(nullptr, 0, 1, 256, 128);
     EXPECT_EQ(texture, nullptr);

@@ -114,23 +114,36 @@ TEST_F(knShapeResTest, MissingOrMalformedFilesGiveNoResource) {
 TEST_F(knShapeResTest, RegistrySharesByNameAndForgetsAtTheLastRelease) {
     knShapeRes::Registry registry;
     const std::string name = WriteButtons();
-    knShapeRes* first = knShapeRes::Acquire(registry, name);
+    knRefPtr<knShapeRes> first = knShapeRes::Acquire(registry, name);
     ASSERT_NE(first, nullptr);
-    knShapeRes* second = knShapeRes::Acquire(registry, name);
+    knRefPtr<knShapeRes> second = knShapeRes::Acquire(registry, name);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetRefCount(), 2);
 
-    knShapeRes::ReleaseShape(registry, first);
-    EXPECT_EQ(registry.Find(name), first);
-    EXPECT_EQ(first->GetRefCount(), 1);
-    knShapeRes::ReleaseShape(registry, second);
+    knShapeRes* const shared = first.Get();
+    first = nullptr;
+    EXPECT_EQ(registry.Find(name), shared);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    second = nullptr;
     EXPECT_EQ(registry.Find(name), nullptr);
     EXPECT_EQ(registry.GetSize(), 0u);
 
-    // Not listed: ignored.
-    knShapeRes::ReleaseShape(registry, nullptr);
-    knShapeRes outsider;
-    outsider.Retain();
-    knShapeRes::ReleaseShape(registry, &outsider);
-    EXPECT_EQ(outsider.GetRefCount(), 2);
+    // Not listed: a resource of the same name going leaves the listed one.
+    knRefPtr<knShapeRes> listed = knShapeRes::Acquire(registry, name);
+    {
+        knShapeRes outsider;
+        ASSERT_TRUE(outsider.Load(name));
+    }
+    EXPECT_EQ(registry.Find(name), listed);
+}
+
+TEST_F(knShapeResTest, AResourceOutlivingItsRegistryGoesWithItsHolder) {
+    knRefPtr<knShapeRes> held;
+    {
+        knShapeRes::Registry registry;
+        held = knShapeRes::Acquire(registry, WriteButtons());
+        ASSERT_NE(held, nullptr);
+    }
+    EXPECT_NE(held->GetShapeCount(), 0u);
+    held = nullptr;  // must not touch the registry that went
 }

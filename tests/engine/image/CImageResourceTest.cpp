@@ -79,9 +79,9 @@ protected:
     // The sheet texture's reference count as the cache sees it (one more than
     // the holders, which the probe gives back).
     int CachedRefs(const std::string& file) {
-        knTexture* probe = m_device.LoadTexture(file, true);
+        knRefPtr<knTexture> probe = m_device.LoadTexture(file, true);
         const int count = probe->GetRefCount() - 1;
-        m_device.ReleaseTexture(probe);
+        probe = nullptr;
         return count;
     }
 };
@@ -259,7 +259,7 @@ TEST_F(CImageResourceTest, AsyncRequestsAnswerAtOnceForUnknownNamesAndCachedText
 
     // Another holder has the texture in the device cache: the load completes
     // inside the call.
-    knTexture* held = m_device.LoadTexture("a.png", true);
+    knRefPtr<knTexture> held = m_device.LoadTexture("a.png", true);
     Delivery cached;
     EXPECT_EQ(m_images.CreateImageMT("btn", &owner, Record(cached), kExtNatural), 0);
     ASSERT_EQ(cached.calls, 1);
@@ -267,7 +267,7 @@ TEST_F(CImageResourceTest, AsyncRequestsAnswerAtOnceForUnknownNamesAndCachedText
     EXPECT_EQ(cached.image->GetTexture(), held);
     EXPECT_EQ(held->GetRefCount(), 2) << "the holder's and the sheet's";
     m_images.ReleaseImage(cached.image);
-    m_device.ReleaseTexture(held);
+    held = nullptr;
 }
 
 TEST_F(CImageResourceTest, CancelledOwnersAreNotCalledAndAnUnclaimedTextureIsGivenBack_MT) {

@@ -57,9 +57,9 @@ protected:
     }
 
     int CachedRefs(const std::string& file) {
-        knTexture* probe = m_device.LoadTexture(file, true);
+        knRefPtr<knTexture> probe = m_device.LoadTexture(file, true);
         const int count = probe->GetRefCount() - 1;
-        m_device.ReleaseTexture(probe);
+        probe = nullptr;
         return count;
     }
 };
@@ -159,10 +159,10 @@ TEST_F(knAtlasLibraryTest, WorkerAtlasGoneBeforeItsCompletionIsLeftAlone_MT) {
 
 TEST_F(knAtlasLibraryTest, ImagesAddedByHandCarryTheAtlasScale) {
     knTextureRes atlas;
-    knTexture* texture = m_device.LoadTexture("tex2.png", true);
+    knRefPtr<knTexture> texture = m_device.LoadTexture("tex2.png", true);
     atlas.AddTexture(texture);
-    atlas.AddImage("hand", texture, 1, 2, 3, 4, 0, 0);
-    atlas.AddImage("hand", texture, 9, 9, 9, 9, 0, 0);
+    atlas.AddImage("hand", texture.Get(), 1, 2, 3, 4, 0, 0);
+    atlas.AddImage("hand", texture.Get(), 9, 9, 9, 9, 0, 0);
     const knAtlasImage* hand = atlas.FindImage("hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_FLOAT_EQ(hand->x, 1.0f);

@@ -59,7 +59,7 @@ protected:
     const kn::LogLevel m_logLevel = kn::GetLogLevel();
     knEglContext m_context;
     std::unique_ptr<knGL2Graphics> m_device;
-    std::vector<knTexture*> m_textures;
+    std::vector<knRefPtr<knTexture>> m_textures;
 
     void SetUp() override {
         if (!m_context.CreateHeadless(kSize, kSize)) {
@@ -79,7 +79,7 @@ protected:
     void TearDown() override {
         if (m_device) {
             imagetest::RunResourceStep();
-            for (knTexture* texture : m_textures) m_device->ReleaseTexture(texture);
+            m_textures.clear();
             m_device->DestroyShaders();
             m_device->Shutdown();
             knGraphics::SetInstance(nullptr);
@@ -113,10 +113,10 @@ protected:
         for (int y = 0; y < 48; ++y) {
             for (int x = 0; x < 48; ++x) pixels[size_t(y * 48 + x)] = colours[(y / 16) * 3 + x / 16];
         }
-        knTexture* texture =
+        knRefPtr<knTexture> texture =
             m_device->CreateTextureFromPixels(pixels.data(), uint32_t(pixels.size() * 4), 1, 48, 48);
         m_textures.push_back(texture);
-        return texture;
+        return texture.Get();
     }
 };
 
@@ -209,14 +209,14 @@ TEST_F(knImageDrawTest, CompressedAndDecodedContainersDraw) {
     const Row rows[] = {{"solid.astc", true, kRed}, {"solid.pkm", false, {138, 70, 36, 255}}};
     int x = 0;
     for (const Row& row : rows) {
-        knTexture* texture = m_device->LoadTexture(row.file, true);
+        knRefPtr<knTexture> texture = m_device->LoadTexture(row.file, true);
         if (row.needsAstc && m_device->GetCaps().astcLdr == 0) {
             EXPECT_EQ(texture, nullptr) << "refused without the capability";
             continue;
         }
         ASSERT_NE(texture, nullptr) << row.file;
         m_textures.push_back(texture);
-        knImage image(texture, 1.0f, 0, 0, 8, 8, 0, 0);
+        knImage image(texture.Get(), 1.0f, 0, 0, 8, 8, 0, 0);
         image.RenderByUI(float(x), 0, 32, 32);
         m_device->EndFrame();
         EXPECT_TRUE(Near(Pixel(x + 16, 16), row.colour)) << row.file;
@@ -315,10 +315,10 @@ TEST_F(knImageDrawTest, EachBatchedImageDrawsWithItsOwnTexelSize) {
         std::vector<uint32_t> pixels(size_t(size * size));
         for (int i = 0; i < size * size; ++i)
             pixels[size_t(i)] = i % size < size / 2 ? 0xFF000000u : 0xFFFFFFFFu;
-        knTexture* texture =
+        knRefPtr<knTexture> texture =
             m_device->CreateTextureFromPixels(pixels.data(), uint32_t(pixels.size() * 4), 1, size, size);
         m_textures.push_back(texture);
-        return texture;
+        return texture.Get();
     };
     knTexture* narrow = halves(2);
     knTexture* wide = halves(8);

@@ -17,7 +17,7 @@ constexpr float kPi = 3.14159265358979f;
 class knImageTest : public ::testing::Test {
 protected:
     imagetest::CapsDevice m_device;
-    knTexture* m_texture = nullptr;  // 64 x 32, linear
+    knRefPtr<knTexture> m_texture;  // 64 x 32, linear
 
     void SetUp() override {
         knGraphics::SetInstance(&m_device);
@@ -29,12 +29,12 @@ protected:
 
     void TearDown() override {
         m_device.Flush();
-        m_device.ReleaseTexture(m_texture);
+        m_texture = nullptr;
         knGraphics::SetPixelSnapping(false, 1.0f);
         knGraphics::SetInstance(nullptr);
     }
 
-    knTexture* MakeTexture(int width, int height) {
+    knRefPtr<knTexture> MakeTexture(int width, int height) {
         const std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 255);
         return m_device.CreateTextureFromPixels(pixels.data(), uint32_t(pixels.size()), 1, width, height);
     }
@@ -83,7 +83,7 @@ Box CellBox(const knImage& image, int cell) {
 // Set-up
 
 TEST_F(knImageTest, ConstructionScalesTheRectangleAndSetsCoordinates) {
-    knImage image(m_texture, 0.5f, 16, 8, 32, 16, 4, 2);
+    knImage image(m_texture.Get(), 0.5f, 16, 8, 32, 16, 4, 2);
     EXPECT_FLOAT_EQ(image.GetTexW(), 32.0f);
     EXPECT_FLOAT_EQ(image.GetTexH(), 16.0f);
     EXPECT_FLOAT_EQ(image.GetSrcX(), 8.0f);
@@ -109,16 +109,16 @@ TEST_F(knImageTest, ConstructionScalesTheRectangleAndSetsCoordinates) {
     none.RenderExtend(0, 0, 10, 10, kExtNineSlice);
     EXPECT_TRUE(Drawn().empty()) << "an image without texture draws nothing";
 
-    knAtlasImage record{m_texture, 1.0f, 0, 0, 30, 30, 15, 15};
+    knAtlasImage record{m_texture.Get(), 1.0f, 0, 0, 30, 30, 15, 15};
     knImage fromRecord(record, kExtNineSlice);
     EXPECT_EQ(fromRecord.GetExtMode(), kExtNineSlice);
     EXPECT_EQ(fromRecord.GetCellCount(), 9);
 }
 
 TEST_F(knImageTest, NearestTexturesSnapTheirRectangles) {
-    knTexture* nearest = MakeTexture(64, 32);
+    knRefPtr<knTexture> nearest = MakeTexture(64, 32);
     nearest->SetFilter(1);
-    knTexture* nearestPng = MakeTexture(64, 32);
+    knRefPtr<knTexture> nearestPng = MakeTexture(64, 32);
     nearestPng->SetFilter(1);
     nearestPng->SetPng(true);
     nearestPng->SetLogicalSize(128, 64);
@@ -129,12 +129,12 @@ TEST_F(knImageTest, NearestTexturesSnapTheirRectangles) {
     };
     const Row rows[] = {
         // Linear: untouched.
-        {"linear", m_texture, 3, 5, 10, 7},
+        {"linear", m_texture.Get(), 3, 5, 10, 7},
         // Nearest: pulled inside whole pixels (k = 1): near + 1, far down.
-        {"nearest", nearest, 4, 6, 9, 6},
+        {"nearest", nearest.Get(), 4, 6, 9, 6},
         // Nearest double-size: even units first (4..12, 6..12), then pixels of
         // k = 2: near (8 + 1) / 2, far 24 / 2.
-        {"nearest png", nearestPng, 4.5f, 6.5f, 7.5f, 5.5f},
+        {"nearest png", nearestPng.Get(), 4.5f, 6.5f, 7.5f, 5.5f},
     };
     for (const Row& row : rows) {
         knImage image(row.texture, 1.0f, 3, 5, 10, 7, 0, 0);
@@ -143,12 +143,12 @@ TEST_F(knImageTest, NearestTexturesSnapTheirRectangles) {
         EXPECT_FLOAT_EQ(image.GetSrcW(), row.w) << row.what;
         EXPECT_FLOAT_EQ(image.GetSrcH(), row.h) << row.what;
     }
-    m_device.ReleaseTexture(nearest);
-    m_device.ReleaseTexture(nearestPng);
+    nearest = nullptr;
+    nearestPng = nullptr;
 }
 
 TEST_F(knImageTest, SetExtModeWithTheSameModeChangesNothing) {
-    knImage image(m_texture, 1.0f, 0, 0, 48, 30, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 48, 30, 0, 0);
     EXPECT_EQ(image.GetCellCount(), 0);
     image.SetExtMode(kExtNineSlice, 1, 2, 3, 4);
     EXPECT_EQ(image.GetCellCount(), 9);
@@ -167,7 +167,7 @@ TEST_F(knImageTest, SetExtModeWithTheSameModeChangesNothing) {
 // Stretch modes
 
 TEST_F(knImageTest, StretchedDrawLaysOutOnlyWhenTheRectangleMoves) {
-    knImage image(m_texture, 1.0f, 0, 0, 32, 16, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 16, 0, 0);
     image.RenderExtend(10, 20, 100, 50, kExtStretch);
     EXPECT_FLOAT_EQ(image.GetVertices()[0].x, 10.0f);
     image.RenderExtend(10.0009f, 20, 100, 50, kExtStretch);
@@ -187,7 +187,7 @@ TEST_F(knImageTest, StretchedDrawLaysOutOnlyWhenTheRectangleMoves) {
 }
 
 TEST_F(knImageTest, NaturalAndUniformModesCentreTheImage) {
-    knImage image(m_texture, 1.0f, 0, 0, 20, 10, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 20, 10, 0, 0);
     image.SetExtMode(kExtUniform, 1, 1, 1, 1);  // margins stay for the next modes
     image.RenderExtend(0, 0, 100, 100, kExtNatural);
     EXPECT_TRUE(SameBox(QuadBox(Drawn(), 0), {39, 44, 59, 54})) << "natural size, moved by -left, -top";
@@ -210,7 +210,7 @@ TEST_F(knImageTest, ThreeSliceModesKeepTheirCapsAtNaturalSize) {
         {kExtVerticalStretch, {{98, 46, 303, 56}, {98, 56, 303, 165}, {98, 165, 303, 175}}},
     };
     for (const Row& row : rows) {
-        knImage image(m_texture, 1.0f, 0, 0, 48, 30, 0, 0);
+        knImage image(m_texture.Get(), 1.0f, 0, 0, 48, 30, 0, 0);
         image.SetExtMode(row.mode, 2, 3, 4, 5);
         image.RenderExtend(100, 50, 200, 120, row.mode);
         const std::vector<knVertex> drawn = Drawn();
@@ -221,7 +221,7 @@ TEST_F(knImageTest, ThreeSliceModesKeepTheirCapsAtNaturalSize) {
 }
 
 TEST_F(knImageTest, FrameLeavesTheCentreEmptyAndNineSliceDrawsItFirst) {
-    knImage image(m_texture, 1.0f, 0, 0, 48, 30, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 48, 30, 0, 0);
     image.SetExtMode(kExtFrame, 2, 3, 4, 5);
     image.RenderExtend(100, 50, 200, 120, kExtFrame);
     const std::vector<knVertex> frame = Drawn();
@@ -251,7 +251,7 @@ TEST_F(knImageTest, TilingCutsTheLastColumnAndRow) {
         {48, 16, 2, 9}, {64, 32, 4, 9}, {33, 16, 1, 9}, {100, 40, 12, 12}, {16, 8, 1, 9},
     };
     for (const Row& row : rows) {
-        knImage image(m_texture, 1.0f, 0, 0, 32, 16, 0, 0);
+        knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 16, 0, 0);
         image.RenderExtend(0, 0, row.w, row.h, kExtTile);
         EXPECT_EQ(image.GetUsedCells(), row.tiles) << row.w << "x" << row.h;
         EXPECT_EQ(image.GetCellCount(), row.grid) << row.w << "x" << row.h;
@@ -259,7 +259,7 @@ TEST_F(knImageTest, TilingCutsTheLastColumnAndRow) {
     }
     // 1.5 images wide: the second tile is half as wide and its u ends in the
     // middle of the source.
-    knImage image(m_texture, 1.0f, 0, 0, 32, 16, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 16, 0, 0);
     image.RenderExtend(10, 0, 48, 16, kExtTile);
     EXPECT_TRUE(SameBox(CellBox(image, 0), {10, 0, 42, 16}));
     EXPECT_TRUE(SameBox(CellBox(image, 1), {42, 0, 58, 16}));
@@ -268,7 +268,7 @@ TEST_F(knImageTest, TilingCutsTheLastColumnAndRow) {
     EXPECT_FLOAT_EQ(image.GetCell(0)->v[1].u, 32.0f / 64.0f);
 
     // Repeating textures draw one cell whose coordinates run past 1.
-    knImage repeated(m_texture, 1.0f, 0, 0, 32, 16, 0, 0);
+    knImage repeated(m_texture.Get(), 1.0f, 0, 0, 32, 16, 0, 0);
     repeated.SetRepeatTexture(true);
     repeated.RenderExtend(0, 0, 80, 40, kExtTile);
     EXPECT_EQ(repeated.GetUsedCells(), 1);
@@ -276,7 +276,7 @@ TEST_F(knImageTest, TilingCutsTheLastColumnAndRow) {
     EXPECT_FLOAT_EQ(repeated.GetCell(0)->v[2].v, 2.5f);
 
     // An area needing more tiles than a draw may have draws nothing.
-    knImage tiny(m_texture, 1.0f, 0, 0, 1, 1, 0, 0);
+    knImage tiny(m_texture.Get(), 1.0f, 0, 0, 1, 1, 0, 0);
     tiny.RenderExtend(0, 0, 1000, 1000, kExtTile);
     EXPECT_EQ(tiny.GetUsedCells(), 0);
 }
@@ -285,7 +285,7 @@ TEST_F(knImageTest, TilingCutsTheLastColumnAndRow) {
 // Colours, flips
 
 TEST_F(knImageTest, ColoursReachTheCornersAndTheGrid) {
-    knImage image(m_texture, 1.0f, 0, 0, 48, 30, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 48, 30, 0, 0);
     image.SetExtMode(kExtNineSlice, 0, 0, 0, 0);
     image.SetColor(0x11223344u, -1);
     EXPECT_EQ(image.GetColor(), 0x11223344u);
@@ -311,7 +311,7 @@ TEST_F(knImageTest, SetAlphaTruncatesAndClamps) {
         {1.7f, 2, 255, false}, {-0.3f, 3, 0, false},  {0.0039f, -1, 0, true},
     };
     for (const Row& row : rows) {
-        knImage image(m_texture, 1.0f, 0, 0, 48, 30, 0, 0);
+        knImage image(m_texture.Get(), 1.0f, 0, 0, 48, 30, 0, 0);
         image.SetExtMode(kExtFrame, 0, 0, 0, 0);
         image.SetColor(0xFF204060u, -1);
         image.SetAlpha(row.alpha, row.corner);
@@ -327,7 +327,7 @@ TEST_F(knImageTest, SetAlphaTruncatesAndClamps) {
 }
 
 TEST_F(knImageTest, FlipsSwapCoordinatesOnceAndMirrorTheHotSpot) {
-    knImage image(m_texture, 1.0f, 0, 0, 32, 16, 8, 4);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 16, 8, 4);
     image.SetFlip(true, false, false);
     image.SetFlip(true, false, false);
     EXPECT_FLOAT_EQ(image.GetVertices()[0].u, 0.5f);
@@ -354,7 +354,7 @@ TEST_F(knImageTest, FlipsSwapCoordinatesOnceAndMirrorTheHotSpot) {
 // Sectors and rotated draws
 
 TEST_F(knImageTest, WorldSectorCutsAtQuarterPiAndDrawsWholeAtTwoPi) {
-    knImage image(m_texture, 1.0f, 0, 0, 32, 32, 16, 16);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 32, 16, 16);
     image.RenderSector(100, 100, 0.5f, 0.0f, 10, 1);
     EXPECT_TRUE(Drawn().empty());
     image.RenderSector(100, 100, 0.0f, 2 * kPi + 0.01f, 10, 1);
@@ -379,7 +379,7 @@ TEST_F(knImageTest, WorldSectorCutsAtQuarterPiAndDrawsWholeAtTwoPi) {
 }
 
 TEST_F(knImageTest, UiWipeCoversTheSweptPartFromTheTopCentre) {
-    knImage image(m_texture, 1.0f, 0, 0, 32, 32, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 32, 0, 0);
     knMtx32 matrix;
     matrix.tx = 50;
     matrix.ty = 60;
@@ -416,7 +416,7 @@ TEST_F(knImageTest, UiWipeCoversTheSweptPartFromTheTopCentre) {
 
 TEST_F(knImageTest, UiPieCutsAtQuarterPi) {
     knGraphics::SetPixelSnapping(false, 0.0f);  // no snapping step: exact positions
-    knImage image(m_texture, 1.0f, 0, 0, 32, 32, 0, 0);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 32, 32, 0, 0);
     knMtx32 matrix;
     image.RenderSectorByUI(matrix, 1.0f, 0.5f, 10);
     const std::vector<knVertex> drawn = Drawn();
@@ -432,7 +432,7 @@ TEST_F(knImageTest, UiPieCutsAtQuarterPi) {
 }
 
 TEST_F(knImageTest, RotatedAndFilledDraws) {
-    knImage image(m_texture, 1.0f, 0, 0, 20, 10, 10, 5);
+    knImage image(m_texture.Get(), 1.0f, 0, 0, 20, 10, 10, 5);
     image.RenderRotated(100, 100, 0.0f, 2.0f, 0.0f);
     EXPECT_TRUE(SameBox(QuadBox(Drawn(), 0), {80, 90, 120, 110})) << "scale y 0 takes scale x";
     image.RenderRotated(100, 100, kPi / 2, 1.0f, 1.0f);

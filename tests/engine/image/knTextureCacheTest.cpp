@@ -20,7 +20,7 @@ struct Delivery {
     int calls = 0;
     int requestId = -1;
     std::string name;
-    knTexture* texture = nullptr;
+    knRefPtr<knTexture> texture;
     bool immediate = false;
 };
 
@@ -29,7 +29,7 @@ ResourceCallback Record(Delivery& delivery) {
         ++delivery.calls;
         delivery.requestId = id;
         delivery.name = name;
-        delivery.texture = static_cast<knTexture*>(result);
+        delivery.texture = knRefPtr<knTexture>::Adopt(static_cast<knTexture*>(result));
         delivery.immediate = immediate;
     };
 }
@@ -59,38 +59,55 @@ protected:
 };
 
 TEST_F(knTextureCacheTest, CachedLoadsShareOneTextureUntilTheLastRelease) {
-    knTexture* first = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> first = m_device.LoadTexture("tile.png", true);
     ASSERT_NE(first, nullptr);
-    knTexture* second = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> second = m_device.LoadTexture("tile.png", true);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->GetRefCount(), 2);
     EXPECT_TRUE(first->IsCached());
     EXPECT_EQ(first->GetName(), "tile.png");
     EXPECT_EQ(m_device.GetTextureUnit(0), first) << "a loaded texture is bound on unit 0";
 
-    m_device.ReleaseTexture(first);
+    first = nullptr;
     EXPECT_EQ(second->GetRefCount(), 1);
     EXPECT_EQ(m_device.GetTextureUnit(0), second) << "the first release leaves it bound";
-    m_device.ReleaseTexture(second);
+    second = nullptr;
     EXPECT_EQ(m_device.GetTextureUnit(0), nullptr) << "the last release unbinds it";
 
-    knTexture* again = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> again = m_device.LoadTexture("tile.png", true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetRefCount(), 1) << "the cache entry went with the last reference";
-    m_device.ReleaseTexture(again);
+    again = nullptr;
+}
+
+TEST_F(knTextureCacheTest, AReferenceGoesBackToTheDeviceThatMadeTheTexture) {
+    knRefPtr<knTexture> held = m_device.LoadTexture("tile.png", true);
+    ASSERT_NE(held, nullptr);
+    imagetest::CapsDevice other;
+    knGraphics::SetInstance(&other);
+    knRefPtr<knTexture> elsewhere = other.LoadTexture("tile.png", true);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_NE(elsewhere, held) << "each device has a cache of its own";
+    // Released while another device is installed: the maker's cache forgets it.
+    held = nullptr;
+    knGraphics::SetInstance(&m_device);
+    knRefPtr<knTexture> again = m_device.LoadTexture("tile.png", true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetRefCount(), 1);
+    EXPECT_EQ(elsewhere->GetRefCount(), 1) << "the other device's texture is untouched";
 }
 
 TEST_F(knTextureCacheTest, UncachedLoadsAreTexturesOfTheirOwn) {
-    knTexture* a = m_device.LoadTexture("tile.png", false);
-    knTexture* b = m_device.LoadTexture("tile.png", false);
+    knRefPtr<knTexture> a = m_device.LoadTexture("tile.png", false);
+    knRefPtr<knTexture> b = m_device.LoadTexture("tile.png", false);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
     EXPECT_FALSE(a->IsCached());
-    knTexture* cached = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> cached = m_device.LoadTexture("tile.png", true);
     EXPECT_NE(cached, a);
     EXPECT_EQ(cached->GetRefCount(), 1);
-    for (knTexture* texture : {a, b, cached}) m_device.ReleaseTexture(texture);
+    a = b = cached = nullptr;
 }
 
 TEST_F(knTextureCacheTest, PlainPngFilesAreDrawnAtTwiceTheirPixelSize) {
@@ -115,14 +132,14 @@ TEST_F(knTextureCacheTest, PlainPngFilesAreDrawnAtTwiceTheirPixelSize) {
         {"grass.png", 2, 2, 2, 2, false},
     };
     for (const Row& row : rows) {
-        knTexture* texture = m_device.LoadTexture(row.name, true);
+        knRefPtr<knTexture> texture = m_device.LoadTexture(row.name, true);
         ASSERT_NE(texture, nullptr) << row.name;
         EXPECT_EQ(texture->GetWidth(), row.width) << row.name;
         EXPECT_EQ(texture->GetHeight(), row.height) << row.name;
         EXPECT_EQ(texture->GetLogicalWidth(), row.logicalW) << row.name;
         EXPECT_EQ(texture->GetLogicalHeight(), row.logicalH) << row.name;
         EXPECT_EQ(texture->IsPng(), row.png) << row.name;
-        m_device.ReleaseTexture(texture);
+        texture = nullptr;
     }
     EXPECT_TRUE(knGraphics::IsPngName("a/b.png"));
     EXPECT_FALSE(knGraphics::IsPngName("b.PNG"));
@@ -138,7 +155,7 @@ TEST_F(knTextureCacheTest, MissingAndDamagedFilesGiveNull) {
 }
 
 TEST_F(knTextureCacheTest, CachedNameAnswersTheWorkerLoadAtOnce_MT) {
-    knTexture* held = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> held = m_device.LoadTexture("tile.png", true);
     ASSERT_NE(held, nullptr);
     int owner = 0;
     Delivery delivery;
@@ -149,8 +166,8 @@ TEST_F(knTextureCacheTest, CachedNameAnswersTheWorkerLoadAtOnce_MT) {
     EXPECT_EQ(delivery.requestId, 0);
     EXPECT_EQ(delivery.texture, held);
     EXPECT_EQ(held->GetRefCount(), 2) << "one reference for the owner";
-    m_device.ReleaseTexture(delivery.texture);
-    m_device.ReleaseTexture(held);
+    delivery.texture = nullptr;
+    held = nullptr;
 }
 
 TEST_F(knTextureCacheTest, WorkerLoadServesEveryOwnerOfTheName_MT) {
@@ -179,10 +196,10 @@ TEST_F(knTextureCacheTest, WorkerLoadServesEveryOwnerOfTheName_MT) {
     EXPECT_EQ(a.texture->GetLogicalWidth(), 8) << "the png rule holds for worker loads";
 
     // The texture is now cached: a synchronous load shares it.
-    knTexture* shared = m_device.LoadTexture("tile.png", true);
+    knRefPtr<knTexture> shared = m_device.LoadTexture("tile.png", true);
     EXPECT_EQ(shared, a.texture);
     EXPECT_EQ(shared->GetRefCount(), 3);
-    for (knTexture* texture : {a.texture, b.texture, shared}) m_device.ReleaseTexture(texture);
+    a.texture = b.texture = shared = nullptr;
 }
 
 TEST_F(knTextureCacheTest, WorkerLoadOfAMissingOrDamagedFileDeliversNull_MT) {
@@ -213,7 +230,7 @@ TEST_F(knTextureCacheTest, OwnerThatLeavesBeforeTheCompletionGetsNothing_MT) {
     ASSERT_EQ(kept.calls, 1);
     ASSERT_NE(kept.texture, nullptr);
     EXPECT_EQ(kept.texture->GetRefCount(), 1);
-    m_device.ReleaseTexture(kept.texture);
+    kept.texture = nullptr;
 }
 
 }  // namespace

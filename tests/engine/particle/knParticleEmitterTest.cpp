@@ -293,7 +293,7 @@ TEST_F(knParticleEmitterTest, RenderTintsEachParticleAndSkipsEmittersWithoutImag
     device.Init(1334, 750, 0, 1334, 750);
     device.CreateDefaultShaders();
     const std::vector<uint8_t> pixels(8 * 8 * 4, 255);
-    knTexture* texture = device.CreateTextureFromPixels(pixels.data(), 256, 1, 8, 8);
+    knRefPtr<knTexture> texture = device.CreateTextureFromPixels(pixels.data(), 256, 1, 8, 8);
     ASSERT_NE(texture, nullptr);
 
     Def& def = Emitter();
@@ -312,7 +312,7 @@ TEST_F(knParticleEmitterTest, RenderTintsEachParticleAndSkipsEmittersWithoutImag
     EXPECT_TRUE(device.GetFlushes().empty());
 
     // An 8 x 8 sprite drawn 16 x 4 at scale 1, centred on its hot spot.
-    def.image = std::make_unique<knImage>(texture, 1.0f, 0.0f, 0.0f, 8.0f, 8.0f, 4.0f, 4.0f);
+    def.image = std::make_unique<knImage>(texture.Get(), 1.0f, 0.0f, 0.0f, 8.0f, 8.0f, 4.0f, 4.0f);
     def.image->SetBlendMode(1);
     def.imageW = 16.0f;
     def.imageH = 4.0f;
@@ -346,7 +346,7 @@ TEST_F(knParticleEmitterTest, RenderTintsEachParticleAndSkipsEmittersWithoutImag
     EXPECT_FLOAT_EQ(y1, 62.0f);
 
     def.image.reset();
-    device.ReleaseTexture(texture);
+    texture = nullptr;
     knGraphics::SetInstance(nullptr);
 }
 

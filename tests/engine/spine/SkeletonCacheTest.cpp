@@ -48,10 +48,9 @@ TEST_F(SkeletonCacheTest, SynchronousDrawablesShareDataAndAtlasAndReleaseThemInO
     EXPECT_EQ(m_cache->GetSkeletonDataCount(), 1);
     EXPECT_EQ(m_cache->GetAtlasCount(), 1);
 
-    knTexture* texture = PageTexture(*first);
-    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(PageTexture(*first), nullptr);
+    knRefPtr<knTexture> texture(PageTexture(*first));  // watch it outlive the atlas
     EXPECT_EQ(texture->GetWidth(), 128);
-    texture->Retain();  // watch it outlive the atlas
     EXPECT_EQ(texture->GetRefCount(), 2);
 
     first.reset();
@@ -61,7 +60,7 @@ TEST_F(SkeletonCacheTest, SynchronousDrawablesShareDataAndAtlasAndReleaseThemInO
     EXPECT_EQ(m_cache->GetSkeletonDataCount(), 0);
     EXPECT_EQ(m_cache->GetAtlasCount(), 0);
     EXPECT_EQ(texture->GetRefCount(), 1);  // the atlas gave its page back
-    m_device->ReleaseTexture(texture);
+    texture = nullptr;
 }
 
 TEST_F(SkeletonCacheTest, CacheNameKeysTheSharedData) {
@@ -171,7 +170,7 @@ TEST_F(SkeletonCacheTest, OneOfTwoWaitingDrawablesGoingKeepsTheLoadForTheOther) 
 }
 
 TEST_F(SkeletonCacheTest, CachedPageTexturesFinishInsideTheAtlasDispatch) {
-    knTexture* cached = m_device->LoadTexture("animation/soldier.png", true);
+    knRefPtr<knTexture> cached = m_device->LoadTexture("animation/soldier.png", true);
     ASSERT_NE(cached, nullptr);
     bool called = false;
     std::unique_ptr<SkeletonDrawable> drawable(Soldier(true, [&](SkeletonDrawable*) { called = true; }));
@@ -181,7 +180,7 @@ TEST_F(SkeletonCacheTest, CachedPageTexturesFinishInsideTheAtlasDispatch) {
     EXPECT_EQ(cached->GetRefCount(), 2);
     drawable.reset();
     EXPECT_EQ(cached->GetRefCount(), 1);
-    m_device->ReleaseTexture(cached);
+    cached = nullptr;
 }
 
 TEST_F(SkeletonCacheTest, TwoAtlasesOfOnePageShareItsTexture) {

@@ -24,27 +24,24 @@ protected:
     knFontManager& m_fonts = knFontManager::GetInstance();
 };
 
-TEST_F(knFontManagerTest, CachedFontOutlivesItsUsersUntilTheNextRelease) {
+TEST_F(knFontManagerTest, CachedFontOutlivesItsUsersUntilClear) {
     WriteGridFont("grid", u"AB");
     LoadFonts(R"(<Font name="grid"/>)");
-    knFont* first = m_fonts.GetFont("grid");
-    knFont* second = m_fonts.GetFont("grid");
+    knRefPtr<knFont> first = m_fonts.GetFont("grid");
+    knRefPtr<knFont> second = m_fonts.GetFont("grid");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetRefCount(), 3);
     EXPECT_EQ(first->GetKey(), "grid");
-    m_fonts.ReleaseFont(first);
-    m_fonts.ReleaseFont(second);
+    knFont* const font = first.Get();
+    first = nullptr;
+    second = nullptr;
     EXPECT_TRUE(m_fonts.IsCached("grid"));
-    EXPECT_EQ(first->GetRefCount(), 1);
-    // The cache's own reference goes with the next release.
-    m_fonts.ReleaseFont(first);
+    EXPECT_EQ(font->GetRefCount(), 1);
+    EXPECT_EQ(m_fonts.GetFont("grid"), font);
+    // The cache's own reference goes with Clear.
+    m_fonts.Clear();
     EXPECT_FALSE(m_fonts.IsCached("grid"));
-    // Unknown and null fonts are ignored.
-    m_fonts.ReleaseFont(nullptr);
-    knFontFNT stranger;
-    m_fonts.ReleaseFont(&stranger);
-    EXPECT_EQ(stranger.GetRefCount(), 1);
 }
 
 TEST_F(knFontManagerTest, PerLanguageFontsTakeTheLanguageInKeyAndFile) {
@@ -58,7 +55,7 @@ TEST_F(knFontManagerTest, PerLanguageFontsTakeTheLanguageInKeyAndFile) {
         SCOPED_TRACE(c.language);
         WriteGridFont(c.file, c.language[0] == '\0' ? u"1" : u"12");
         LoadFonts(R"(<Font name="num" lang="1"/>)", c.language);
-        knFont* font = m_fonts.GetFont("num");
+        knRefPtr<knFont> font = m_fonts.GetFont("num");
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->GetKey(), c.key);
         EXPECT_NE(font->FindGlyph(u'1'), nullptr);
@@ -75,7 +72,7 @@ TEST_F(knFontManagerTest, MissingFilesGiveEmptyBitmapFontsButNoOutlineFont) {
     EXPECT_EQ(m_fonts.GetFont("outline"), nullptr);
     EXPECT_FALSE(m_fonts.IsCached("outline"));
     for (const char* name : {"bitmap", "icons"}) {
-        knFont* font = m_fonts.GetFont(name);
+        knRefPtr<knFont> font = m_fonts.GetFont(name);
         ASSERT_NE(font, nullptr) << name;
         EXPECT_EQ(font->GetGlyphCount(), 1u) << name;
         const knGlyph* lineFeed = font->FindGlyph(u'\n');
@@ -83,7 +80,6 @@ TEST_F(knFontManagerTest, MissingFilesGiveEmptyBitmapFontsButNoOutlineFont) {
         EXPECT_EQ(lineFeed->image, nullptr);
         EXPECT_EQ(lineFeed->advance, 0.0f);
         EXPECT_EQ(lineFeed->code, knGlyph::kLineFeed);
-        m_fonts.ReleaseFont(font);
     }
 }
 
@@ -136,13 +132,13 @@ TEST_F(knFontManagerTest, AddFontKeepsAnExistingDescription) {
     EXPECT_EQ(m_fonts.AddFont("big", "font/sys", true).size, 42.0f);
 }
 
-TEST_F(knFontManagerTest, ClearDestroysFontsInUseAndTheFontFiles) {
+TEST_F(knFontManagerTest, ClearLeavesFontsInUseToTheirHoldersAndDropsTheFontFiles) {
     LoadFonts(
         std::string(R"(<Font name="a" ext="ttf" size="20" file=")") +
         "/usr/share/fonts/truetype/dejavu/DejaVuSans" +
         R"("/><Font name="b" ext="ttf" size="30" file="/usr/share/fonts/truetype/dejavu/DejaVuSans"/>)");
-    knFont* a = m_fonts.GetFont("a");
-    knFont* b = m_fonts.GetFont("b");
+    knRefPtr<knFont> a = m_fonts.GetFont("a");
+    knRefPtr<knFont> b = m_fonts.GetFont("b");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
@@ -152,8 +148,10 @@ TEST_F(knFontManagerTest, ClearDestroysFontsInUseAndTheFontFiles) {
     EXPECT_EQ(knFontFreeType::GetCachedFileCount(), 0);
     EXPECT_FALSE(m_fonts.IsCached("a"));
     EXPECT_EQ(m_fonts.FindDesc("a"), nullptr);
-    // The holders' pointers are gone with the fonts; giving them back is harmless.
-    m_fonts.ReleaseFont(a);
+    // The holders keep their fonts, which outlived FreeType: they go safely.
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a = nullptr;
+    b = nullptr;
 }
 
 // ---- Bitmap fonts ----

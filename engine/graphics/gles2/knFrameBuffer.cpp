@@ -1,4 +1,4 @@
-#include "platform/knFrameBuffer.h"
+#include "graphics/gles2/knFrameBuffer.h"
 
 #include <GLES2/gl2.h>
 
@@ -197,7 +197,8 @@ void knFrameBuffer::Destroy() {
     m_height = 0;
 }
 
-void knFrameBuffer::Present(int drawableWidth, int drawableHeight, const knLetterbox& box) {
+void knFrameBuffer::Present(int drawableWidth, int drawableHeight, float boxX, float boxY, float boxWidth,
+                            float boxHeight) {
     if (m_framebuffer == 0) return;
     SSavedState saved;
     saved.Save();
@@ -209,9 +210,9 @@ void knFrameBuffer::Present(int drawableWidth, int drawableHeight, const knLette
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // GL counts the viewport's y from the bottom.
-    const GLint x = static_cast<GLint>(box.x);
-    const GLint y = static_cast<GLint>(static_cast<float>(drawableHeight) - box.y - box.height);
-    glViewport(x, y, static_cast<GLsizei>(box.width), static_cast<GLsizei>(box.height));
+    const GLint x = static_cast<GLint>(boxX);
+    const GLint y = static_cast<GLint>(static_cast<float>(drawableHeight) - boxY - boxHeight);
+    glViewport(x, y, static_cast<GLsizei>(boxWidth), static_cast<GLsizei>(boxHeight));
     glUseProgram(m_program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_colourTexture);

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/knLetterbox.h"
-
 // The picture the game draws in a window: a framebuffer object of the game's
 // screen size that stands for the screen, shown letterboxed in the window's
 // own framebuffer whatever size the window has. Needs the window's GL
@@ -36,9 +34,10 @@ public:
     int GetHeight() const { return m_height; }
     const std::string& GetError() const { return m_error; }
 
-    // Draws the picture into the box of the window's framebuffer (pixels,
-    // y from the top) over black bars. Leaves the GL state as it found it.
-    void Present(int drawableWidth, int drawableHeight, const knLetterbox& box);
+    // Draws the picture into the box (x, y, width, height) of the window's
+    // framebuffer (pixels, y from the top) over black bars. Leaves the GL
+    // state as it found it.
+    void Present(int drawableWidth, int drawableHeight, float x, float y, float width, float height);
     // RGBA bytes of the whole picture, rows from the top.
     bool ReadPixels(std::vector<uint8_t>& pixels) const;
 };
