@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "Game.pb.h"
-#include "buff/CBattleBuffableInfo.h"
+#include "buff/CBattleInstanceBuffs.h"
 #include "model/IBattleObject.h"
-#include "buff/IBuffableObject.h"
 
 class CBattleAreaInfo;
 class CBattleInfo;
@@ -13,7 +12,7 @@ class CBattleInfo;
 // A side of the battle. The faction's rules (resources, generals, dominance,
 // diplomacy) read and change its record; this class holds that record, its
 // registration and the few questions the map rules ask of a faction.
-class CBattleFactionInfo final : public IBattleObject, public CBattleBuffableInfo, public IBuffableObject {
+class CBattleFactionInfo final : public IBattleObject, public CBattleInstanceBuffs {
     CBattleInfo& m_battle;
     int m_id = 0;
     int m_orderIndex = 0;
@@ -37,20 +36,6 @@ public:
     CBattleAreaInfo* GetArea() override { return nullptr; }
     int GetBuffObjType() const override { return 10; }
     CBattleInfo& GetBattle() const override { return m_battle; }
-    void ResetBuffState() override;
-    void CollectActiveBuffs(TSettings& out) override;
-    void CountDownBuff(const SBuffSetting& setting) override;
-    bool InsertBuff(const SBuffSetting& setting, int source) override;
-    bool AppendBuff(const SBuffSetting& setting, int source) override;
-    bool ReplaceBuff(const SBuffSetting& setting, int source) override;
-    bool RemoveBuff(const SBuffSetting& setting) override;
-    bool ClearTypeBuffs(int type) override;
-    bool DelayTypeBuffs(int type) override;
-
-protected:
-    IBuffableObject& GetBuffHolder() override { return *this; }
-
-public:
 
     void LoadFromArgs(const Game::ProtoBuf::BattleFactionArgs& args);
     void SaveToArgs(Game::ProtoBuf::BattleFactionArgs* args) const;

@@ -5,6 +5,9 @@
 #include <limits>
 #include <set>
 
+#include "base/knLog.h"
+#include "buff/IBuffableObject.h"
+#include "data/CDataSystem.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -18,25 +21,43 @@
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
-#include "buff/IBuffableObject.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
 
 namespace {
 
 // Observer event of a changed score.
 constexpr int kEventScoreChanged = 34;
 
-template <class Map>
-typename Map::mapped_type::pointer FindIn(const Map& map, int key) {
-    const auto found = map.find(key);
-    return found != map.end() ? found->second.get() : nullptr;
+template <class T>
+int IdOf(const T& object) {
+    return object.GetId();
+}
+
+template <class T>
+int CellIdOf(const T& object) {
+    return object.GetCell().GetId();
 }
 
 }  // namespace
 
 CBattleInfo::CBattleInfo(IBattleHost& host, IBattleDisplayFactory* displays)
-    : m_host(host), m_displays(displays) {
+    : m_host(host),
+      m_displays(displays),
+      m_factions(IdOf, [this](CBattleFactionInfo& faction) { OnFactionDisplaced(faction); }),
+      // A displaced cell leaves its area.
+      m_grids(IdOf, [](CBattleGridInfo& cell) { cell.SetArea(nullptr); }),
+      m_areas(IdOf,
+              [this](CBattleAreaInfo& area) {
+                  DetachArea(&area);
+                  ForgetAreaLinks({&area});
+              }),
+      // A displaced legion leaves its area first.
+      m_legions(IdOf, [](CBattleLegionInfo& legion) { legion.SetArea(nullptr); }),
+      m_aidLegions(IdOf, [](CBattleLegionInfo& legion) { legion.SetArea(nullptr); }),
+      m_buildings(CellIdOf),
+      m_annotations(CellIdOf),
+      m_rivers(IdOf),
+      m_events(IdOf),
+      m_goals(IdOf) {
     const SMapTable& maps = GetData().GetMapTable();
     if (const auto found = maps.Map.find(kDefaultMapId); found != maps.Map.end()) {
         m_map = found->second;
@@ -49,21 +70,21 @@ CBattleInfo::~CBattleInfo() {
     // The objects below take themselves out of the dirty set as they go.
     ClearDirtyObjects();
     m_currentFaction = m_playerFaction = m_previousFaction = nullptr;
-    m_legions.clear();
-    m_aidLegions.clear();
-    m_buildings.clear();
-    m_annotations.clear();
+    m_legions.Clear();
+    m_aidLegions.Clear();
+    m_buildings.Clear();
+    m_annotations.Clear();
     m_passages.clear();
-    m_rivers.clear();
+    m_rivers.Clear();
     m_riverCourses.clear();
-    m_grids.clear();
+    m_grids.Clear();
     m_displacedGrids.clear();
     m_primaryAreas.clear();
     m_areaList.clear();
-    m_areas.clear();
-    m_factions.clear();
-    m_events.clear();
-    m_goals.clear();
+    m_areas.Clear();
+    m_factions.Clear();
+    m_events.Clear();
+    m_goals.Clear();
     m_relations.clear();
     m_relics.clear();
     m_pack.Clear();
@@ -220,21 +241,16 @@ void CBattleInfo::Refresh() {
 
 // ---- Factions ----
 
-CBattleFactionInfo* CBattleInfo::GetFaction(int id) const { return FindIn(m_factions, id); }
+CBattleFactionInfo* CBattleInfo::GetFaction(int id) const { return m_factions.Find(id); }
 
 CBattleFactionInfo* CBattleInfo::AddFaction(std::unique_ptr<CBattleFactionInfo> faction) {
-    CBattleFactionInfo* added = faction.get();
-    std::unique_ptr<CBattleFactionInfo>& slot = m_factions[added->GetId()];
-    if (slot.get() != added) {
-        const CBattleFactionInfo* old = slot.get();
-        if (old != nullptr) {
-            if (m_currentFaction == old) m_currentFaction = nullptr;
-            if (m_playerFaction == old) m_playerFaction = nullptr;
-            if (m_previousFaction == old) m_previousFaction = nullptr;
-        }
-        slot = std::move(faction);
-    }
-    return added;
+    return m_factions.Add(std::move(faction));
+}
+
+void CBattleInfo::OnFactionDisplaced(const CBattleFactionInfo& faction) {
+    if (m_currentFaction == &faction) m_currentFaction = nullptr;
+    if (m_playerFaction == &faction) m_playerFaction = nullptr;
+    if (m_previousFaction == &faction) m_previousFaction = nullptr;
 }
 
 void CBattleInfo::GetFactions(std::vector<CBattleFactionInfo*>& out) const {
@@ -247,17 +263,12 @@ void CBattleInfo::GetFactions(std::vector<CBattleFactionInfo*>& out) const {
 
 // ---- Cells ----
 
-CBattleGridInfo* CBattleInfo::GetGrid(int id) const { return FindIn(m_grids, id); }
+CBattleGridInfo* CBattleInfo::GetGrid(int id) const { return m_grids.Find(id); }
 
 CBattleGridInfo* CBattleInfo::AddGrid(std::unique_ptr<CBattleGridInfo> cell) {
     CBattleGridInfo* added = cell.get();
-    std::unique_ptr<CBattleGridInfo>& slot = m_grids[added->GetId()];
-    if (slot.get() != added) {
-        if (slot != nullptr) {
-            slot->SetArea(nullptr);
-            m_displacedGrids.push_back(std::move(slot));
-        }
-        slot = std::move(cell);
+    if (std::unique_ptr<CBattleGridInfo> old = m_grids.Replace(std::move(cell)); old != nullptr) {
+        m_displacedGrids.push_back(std::move(old));
     }
     return added;
 }
@@ -283,7 +294,7 @@ void CBattleInfo::GetGridsInRect(std::vector<CBattleGridInfo*>& out, int minColu
 
 // ---- Areas ----
 
-CBattleAreaInfo* CBattleInfo::GetArea(int id) const { return FindIn(m_areas, id); }
+CBattleAreaInfo* CBattleInfo::GetArea(int id) const { return m_areas.Find(id); }
 
 CBattleAreaInfo* CBattleInfo::GetPrimaryArea(int cityId) const {
     const auto found = m_primaryAreas.find(cityId);
@@ -320,45 +331,16 @@ void CBattleInfo::ForgetAreaLinks(const std::unordered_set<const CBattleAreaInfo
 
 CBattleAreaInfo* CBattleInfo::AddArea(std::unique_ptr<CBattleAreaInfo> area) {
     CBattleAreaInfo* added = area.get();
-    std::unique_ptr<CBattleAreaInfo>& slot = m_areas[added->GetId()];
-    if (slot.get() == added) {
+    if (m_areas.Find(added->GetId()) == added) {
         return added;
     }
-    std::unique_ptr<CBattleAreaInfo> old = std::move(slot);
-    slot = std::move(area);
-    if (old != nullptr) {
-        DetachArea(old.get());
-        ForgetAreaLinks({old.get()});
-    }
+    m_areas.Add(std::move(area));
     m_areaList.push_back(added);
     return added;
 }
 
 void CBattleInfo::RemoveEmptyAreas() {
-    std::unordered_set<const CBattleAreaInfo*> gone;
-    for (CBattleAreaInfo* area : m_areaList) {
-        if (area->GetCells().empty()) gone.insert(area);
-    }
-    if (gone.empty()) {
-        return;
-    }
-    std::vector<std::unique_ptr<CBattleAreaInfo>> doomed;
-    for (const CBattleAreaInfo* area : gone) {
-        const auto found = m_areas.find(area->GetId());
-        doomed.push_back(std::move(found->second));
-        m_areas.erase(found);
-    }
-    m_areaList.erase(std::remove_if(m_areaList.begin(), m_areaList.end(),
-                                    [&gone](const CBattleAreaInfo* area) { return gone.contains(area); }),
-                     m_areaList.end());
-    for (auto it = m_primaryAreas.begin(); it != m_primaryAreas.end();) {
-        it = gone.contains(it->second) ? m_primaryAreas.erase(it) : std::next(it);
-    }
-    for (const auto& area : doomed) {
-        if (CBattleLegionInfo* legion = area->GetLegion(); legion != nullptr) legion->SetArea(nullptr);
-        RemoveDirtyObject(area.get());
-    }
-    ForgetAreaLinks(gone);
+    m_areas.EraseIf([](const CBattleAreaInfo& area) { return area.GetCells().empty(); });
 }
 
 void CBattleInfo::GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const {
@@ -366,8 +348,6 @@ void CBattleInfo::GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const {
     for (const auto& [id, area] : m_areas) {
         if (!area->GetCells().empty()) out.push_back(area.get());
     }
-    std::sort(out.begin(), out.end(),
-              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
 }
 
 void CBattleInfo::GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) const {
@@ -379,45 +359,30 @@ void CBattleInfo::GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) c
 
 // ---- Legions ----
 
-CBattleLegionInfo* CBattleInfo::GetLegion(int id) const { return FindIn(m_legions, id); }
+CBattleLegionInfo* CBattleInfo::GetLegion(int id) const { return m_legions.Find(id); }
 
-CBattleLegionInfo* CBattleInfo::GetAidLegion(int id) const { return FindIn(m_aidLegions, id); }
-
-namespace {
-
-CBattleLegionInfo* AddLegionTo(CBattleInfo::TLegions& legions, std::unique_ptr<CBattleLegionInfo> legion) {
-    CBattleLegionInfo* added = legion.get();
-    std::unique_ptr<CBattleLegionInfo>& slot = legions[added->GetId()];
-    if (slot.get() != added) {
-        if (slot != nullptr) slot->SetArea(nullptr);
-        slot = std::move(legion);
-    }
-    return added;
-}
-
-}  // namespace
+CBattleLegionInfo* CBattleInfo::GetAidLegion(int id) const { return m_aidLegions.Find(id); }
 
 CBattleLegionInfo* CBattleInfo::AddLegion(std::unique_ptr<CBattleLegionInfo> legion) {
-    return AddLegionTo(m_legions, std::move(legion));
+    return m_legions.Add(std::move(legion));
 }
 
 CBattleLegionInfo* CBattleInfo::AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion) {
-    return AddLegionTo(m_aidLegions, std::move(legion));
+    return m_aidLegions.Add(std::move(legion));
 }
 
-bool CBattleInfo::RemoveLegion(int id) { return m_legions.erase(id) > 0; }
+bool CBattleInfo::RemoveLegion(int id) { return m_legions.Erase(id); }
 
-bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.erase(id) > 0; }
+bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.Erase(id); }
 
 // ---- Buildings, annotations, passages and rivers ----
 
-CBattleBuildingInfo* CBattleInfo::GetBuilding(int cellId) const { return FindIn(m_buildings, cellId); }
+CBattleBuildingInfo* CBattleInfo::GetBuilding(int cellId) const { return m_buildings.Find(cellId); }
 
 CBattleBuildingInfo* CBattleInfo::AddBuilding(std::unique_ptr<CBattleBuildingInfo> building) {
     CBattleBuildingInfo* added = building.get();
-    std::unique_ptr<CBattleBuildingInfo>& slot = m_buildings[added->GetCell().GetId()];
-    if (slot.get() != added) {
-        slot = std::move(building);
+    if (m_buildings.Find(added->GetCell().GetId()) != added) {
+        m_buildings.Add(std::move(building));
         added->GetCell().SetBuilding(added);
         m_host.SetRefreshRequested();
     }
@@ -425,29 +390,24 @@ CBattleBuildingInfo* CBattleInfo::AddBuilding(std::unique_ptr<CBattleBuildingInf
 }
 
 bool CBattleInfo::RemoveBuilding(int cellId) {
-    const auto found = m_buildings.find(cellId);
-    if (found == m_buildings.end()) {
+    if (!m_buildings.Erase(cellId)) {
         return false;
     }
-    std::unique_ptr<CBattleBuildingInfo> doomed = std::move(found->second);
-    m_buildings.erase(found);
-    doomed.reset();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     return true;
 }
 
-CBattleAnnotationInfo* CBattleInfo::GetAnnotation(int cellId) const { return FindIn(m_annotations, cellId); }
+CBattleAnnotationInfo* CBattleInfo::GetAnnotation(int cellId) const { return m_annotations.Find(cellId); }
 
 CBattleAnnotationInfo* CBattleInfo::AddAnnotation(std::unique_ptr<CBattleAnnotationInfo> annotation) {
-    CBattleAnnotationInfo* added = annotation.get();
-    std::unique_ptr<CBattleAnnotationInfo>& slot = m_annotations[added->GetCell().GetId()];
-    if (slot.get() != added) slot = std::move(annotation);
-    return added;
+    return m_annotations.Add(std::move(annotation));
 }
 
-bool CBattleInfo::RemoveAnnotation(int cellId) { return m_annotations.erase(cellId) > 0; }
+bool CBattleInfo::RemoveAnnotation(int cellId) { return m_annotations.Erase(cellId); }
 
-void CBattleInfo::RemoveAllAnnotations() { m_annotations.clear(); }
+void CBattleInfo::RemoveAllAnnotations() {
+    m_annotations.EraseIf([](const CBattleAnnotationInfo&) { return true; });
+}
 
 CBattlePassageInfo* CBattleInfo::AddPassage(std::unique_ptr<CBattlePassageInfo> passage) {
     CBattlePassageInfo* added = passage.get();
@@ -471,16 +431,13 @@ CBattlePassageInfo* CBattleInfo::FindPassage(int cellA, int cellB) const {
     return nullptr;
 }
 
-CBattleRiverInfo* CBattleInfo::GetRiver(int settingId) const { return FindIn(m_rivers, settingId); }
+CBattleRiverInfo* CBattleInfo::GetRiver(int settingId) const { return m_rivers.Find(settingId); }
 
 CBattleRiverInfo* CBattleInfo::AddRiver(std::unique_ptr<CBattleRiverInfo> river) {
-    CBattleRiverInfo* added = river.get();
-    std::unique_ptr<CBattleRiverInfo>& slot = m_rivers[added->GetId()];
-    if (slot.get() != added) slot = std::move(river);
-    return added;
+    return m_rivers.Add(std::move(river));
 }
 
-bool CBattleInfo::RemoveRiver(int settingId) { return m_rivers.erase(settingId) > 0; }
+bool CBattleInfo::RemoveRiver(int settingId) { return m_rivers.Erase(settingId); }
 
 CBattleRiverNodeInfo* CBattleInfo::AddRiverCourse(std::unique_ptr<CBattleRiverNodeInfo> course) {
     m_riverCourses.push_back(std::move(course));
@@ -493,16 +450,13 @@ void CBattleInfo::RemoveRiverCourse(const CBattleRiverNodeInfo* course) {
 
 // ---- Events, goals and relations ----
 
-CBattleEventInfo* CBattleInfo::GetEvent(int id) const { return FindIn(m_events, id); }
+CBattleEventInfo* CBattleInfo::GetEvent(int id) const { return m_events.Find(id); }
 
 CBattleEventInfo* CBattleInfo::AddEvent(std::unique_ptr<CBattleEventInfo> event) {
-    CBattleEventInfo* added = event.get();
-    std::unique_ptr<CBattleEventInfo>& slot = m_events[added->GetId()];
-    if (slot.get() != added) slot = std::move(event);
-    return added;
+    return m_events.Add(std::move(event));
 }
 
-void CBattleInfo::RemoveEvent(int id) { m_events.erase(id); }
+void CBattleInfo::RemoveEvent(int id) { m_events.Erase(id); }
 
 void CBattleInfo::GetEvents(std::vector<CBattleEventInfo*>& out) const {
     out.clear();
@@ -512,16 +466,13 @@ void CBattleInfo::GetEvents(std::vector<CBattleEventInfo*>& out) const {
     });
 }
 
-CBattleGoalInfo* CBattleInfo::GetGoal(int id) const { return FindIn(m_goals, id); }
+CBattleGoalInfo* CBattleInfo::GetGoal(int id) const { return m_goals.Find(id); }
 
 CBattleGoalInfo* CBattleInfo::AddGoal(std::unique_ptr<CBattleGoalInfo> goal) {
-    CBattleGoalInfo* added = goal.get();
-    std::unique_ptr<CBattleGoalInfo>& slot = m_goals[added->GetId()];
-    if (slot.get() != added) slot = std::move(goal);
-    return added;
+    return m_goals.Add(std::move(goal));
 }
 
-void CBattleInfo::RemoveGoal(int id) { m_goals.erase(id); }
+void CBattleInfo::RemoveGoal(int id) { m_goals.Erase(id); }
 
 void CBattleInfo::GetGoals(std::vector<CBattleGoalInfo*>& out) const {
     out.clear();
@@ -539,8 +490,8 @@ CBattleGoalInfo* CBattleInfo::FindGoalByCondition(int condition) const {
 }
 
 void CBattleInfo::RemoveGoalsOutsideDifficulty() {
-    std::erase_if(m_goals, [this](const auto& entry) {
-        const int mask = entry.second->GetDifficulty();
+    m_goals.EraseIf([this](const CBattleGoalInfo& goal) {
+        const int mask = goal.GetDifficulty();
         return mask != 0 && (mask & m_difficulty) == 0;
     });
 }
