@@ -4,13 +4,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "buff/BuffRules.h"
+#include "data/CDataSystem.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "buff/BuffRules.h"
-#include "data/CDataSystem.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool CBattleAreaInfo::CheckCondition(const SBuffCondition& condition) {
         {"IsCapital",
          [](A& a, const C& c) {
              const CBattleFactionInfo* owner = a.GetFaction();
-             const bool capital = owner != nullptr && owner->GetArgs().capitalid() == a.m_id;
+             const bool capital = owner != nullptr && owner->GetCapitalId() == a.m_id;
              return TestBuffCondition(c, capital ? 1 : 0);
          }},
         {"IsPrimary", [](A& a, const C& c) { return TestBuffCondition(c, a.m_primary ? 1 : 0); }},

@@ -26,6 +26,7 @@ namespace {
 
 // Observer event of a changed score.
 constexpr int kEventScoreChanged = 34;
+constexpr int kConquestMode = 1;
 
 template <class T>
 int IdOf(const T& object) {
@@ -85,6 +86,7 @@ CBattleInfo::~CBattleInfo() {
     m_factions.Clear();
     m_events.Clear();
     m_goals.Clear();
+    m_relationIndex.clear();
     m_relations.clear();
     m_relics.clear();
     m_pack.Clear();
@@ -506,17 +508,80 @@ void CBattleInfo::SnapshotGoals() {
     for (const auto& [id, goal] : m_goals) m_goalSnapshot.push_back(id);
 }
 
-SBattleRelation* CBattleInfo::GetRelation(int factionA, int factionB, bool create) {
-    for (const auto& relation : m_relations) {
-        if (relation->Joins(factionA, factionB)) return relation.get();
+namespace {
+
+uint64_t RelationKey(int a, int b) {
+    const auto low = static_cast<uint32_t>(std::min(a, b));
+    const auto high = static_cast<uint32_t>(std::max(a, b));
+    return static_cast<uint64_t>(low) << 32 | high;
+}
+
+}  // namespace
+
+SBattleRelation* CBattleInfo::FindRelation(int factionA, int factionB) const {
+    const auto found = m_relationIndex.find(RelationKey(factionA, factionB));
+    return found != m_relationIndex.end() ? found->second : nullptr;
+}
+
+const SConquestRelationSetting* CBattleInfo::FindRelationSetting(int factionA, int factionB) const {
+    const CBattleFactionInfo* a = GetFaction(factionA);
+    const CBattleFactionInfo* b = GetFaction(factionB);
+    if (a == nullptr || b == nullptr) {
+        return nullptr;
     }
-    if (!create || factionA == factionB || GetFaction(factionA) == nullptr ||
-        GetFaction(factionB) == nullptr) {
+    const int countryA = a->GetCountryId();
+    const int countryB = b->GetCountryId();
+    const SConquestRelationTable& table = GetData().GetConquestRelationTable();
+    for (const auto& row : table.Owned) {
+        const bool stage = row->StageId == m_refStageId || row->StageId == 0;
+        const bool pair = (row->ACountryId == countryA && row->BCountryId == countryB) ||
+                          (row->ACountryId == countryB && row->BCountryId == countryA);
+        if (stage && pair) return row.get();
+    }
+    const auto fallback = table.Map.find(countryA == countryB ? 1 : 2);
+    return fallback != table.Map.end() ? fallback->second : nullptr;
+}
+
+SBattleRelation* CBattleInfo::CreateRelation(int factionA, int factionB) {
+    if (factionA == factionB || GetFaction(factionA) == nullptr || GetFaction(factionB) == nullptr) {
         return nullptr;
     }
     auto relation = std::make_unique<SBattleRelation>();
     relation->AFactionId = factionA;
     relation->BFactionId = factionB;
+    // Without even the fallback rows the record (of a battle file) starts at war with no favour.
+    if (const SConquestRelationSetting* setting = FindRelationSetting(factionA, factionB);
+        setting != nullptr) {
+        relation->Setting = setting;
+        relation->Agreement = setting->InitialAgreement;
+        relation->Favor = setting->InitialFavor;
+    }
+    m_relationIndex[RelationKey(factionA, factionB)] = relation.get();
     m_relations.push_back(std::move(relation));
     return m_relations.back().get();
+}
+
+SBattleRelation* CBattleInfo::GetRelation(int asking, int other) {
+    if (m_gameMode != kConquestMode || IsEditorMode()) {
+        return nullptr;
+    }
+    SBattleRelation* relation = FindRelation(asking, other);
+    // Made on first use only from a relation setting (settings without the
+    // fallback rows make none).
+    if (relation == nullptr && FindRelationSetting(asking, other) != nullptr) {
+        relation = CreateRelation(asking, other);
+    }
+    if (relation == nullptr) {
+        return nullptr;
+    }
+    const CBattleFactionInfo* f = GetFaction(asking);
+    const CBattleFactionInfo* o = GetFaction(other);
+    if (f->GetGroupId() != o->GetGroupId()) {
+        relation->Link = 0;
+    } else if (f->GetId() == f->GetGroupId()) {
+        relation->Link = 1;
+    } else {
+        relation->Link = o->GetId() == o->GetGroupId() ? 2 : 3;
+    }
+    return relation;
 }

@@ -33,6 +33,7 @@ class IBattleDisplayFactory;
 class IBattleHost;
 class IBuffableObject;
 struct SChallConquestBuffSetting;
+struct SConquestRelationSetting;
 struct SMapSetting;
 struct SRogueRelicSetting;
 
@@ -168,7 +169,9 @@ private:
     std::vector<std::unique_ptr<CBattleRiverNodeInfo>> m_riverCourses;
     CBattleRegistry<CBattleEventInfo> m_events;
     CBattleRegistry<CBattleGoalInfo> m_goals;
+    // In creation order (the save's), found through the index by pair.
     std::vector<std::unique_ptr<SBattleRelation>> m_relations;
+    std::unordered_map<uint64_t, SBattleRelation*> m_relationIndex;
 
     // The displaced hooks.
     void OnFactionDisplaced(const CBattleFactionInfo& faction);
@@ -413,7 +416,16 @@ public:
     const std::vector<int>& GetEventSnapshot() const { return m_eventSnapshot; }
     const std::vector<int>& GetGoalSnapshot() const { return m_goalSnapshot; }
     const std::vector<std::unique_ptr<SBattleRelation>>& GetRelations() const { return m_relations; }
-    // The relation of two factions (either order); with create, a new one when
-    // both factions exist and differ. Null otherwise.
-    SBattleRelation* GetRelation(int factionA, int factionB, bool create = false);
+    // The relation of the asking faction with the other (either order), made
+    // on first use; its link rewritten as the asker sees it. Null outside a
+    // conquest, in the editor, or when either faction is missing.
+    SBattleRelation* GetRelation(int asking, int other);
+    // The record of the pair when there is one, whatever the mode.
+    SBattleRelation* FindRelation(int factionA, int factionB) const;
+    // A new record with the values of the pair's relation setting (none when
+    // there is no row); null when either faction is missing or both are one.
+    SBattleRelation* CreateRelation(int factionA, int factionB);
+    // The first row of the stage (or of any stage) for the two countries, else
+    // row 1 for one country and row 2 for two; null without one.
+    const SConquestRelationSetting* FindRelationSetting(int factionA, int factionB) const;
 };

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -19,9 +22,6 @@
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleHost.h"
-#include "base/knLog.h"
-#include "data/CDataSystem.h"
-#include "defs/CRiverDefinitions.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -233,7 +233,9 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     // 16. Relations of a conquest.
     if (m_gameMode == kConquestMode && !editor) {
         for (const pb::BattleRelationArgs& record : args.relations()) {
-            if (SBattleRelation* relation = GetRelation(record.afactionid(), record.bfactionid(), true)) {
+            SBattleRelation* relation = FindRelation(record.afactionid(), record.bfactionid());
+            if (relation == nullptr) relation = CreateRelation(record.afactionid(), record.bfactionid());
+            if (relation != nullptr) {
                 relation->Agreement = record.agreement();
                 relation->Favor = record.favor();
                 relation->MadeRound = record.maderound();

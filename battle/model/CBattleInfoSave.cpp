@@ -2,6 +2,8 @@
 // defaults are left out.
 #include <vector>
 
+#include "data/ConquestTables.h"
+#include "data/ExpeditionTables.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -15,8 +17,6 @@
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleHost.h"
-#include "data/ConquestTables.h"
-#include "data/ExpeditionTables.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -73,9 +73,8 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     if (m_rect.Width != 0) rect->set_width(m_rect.Width);
     if (m_rect.Height != 0) rect->set_height(m_rect.Height);
 
-    std::vector<CBattleFactionInfo*> factions;
-    GetFactions(factions);
-    for (const CBattleFactionInfo* faction : factions) faction->SaveToArgs(args->add_factions());
+    // Ascending id, whatever the order they came in.
+    for (const auto& [id, faction] : m_factions) faction->SaveToArgs(args->add_factions());
     std::vector<CBattleAreaInfo*> areas;
     GetAssignedAreas(areas);
     for (const CBattleAreaInfo* area : areas) area->SaveToArgs(args->add_areas());

@@ -67,6 +67,7 @@ public:
     void SetFactionId(int id) { m_args.set_factionid(id); }
     CBattleFactionInfo* GetFaction() const;
     int GetStrength() const { return m_args.strength(); }
+    int GetSize() const { return m_args.size(); }
     void SetStrength(int strength) { m_args.set_strength(strength); }
     int GetGeneralId() const { return m_args.has_general() ? m_args.general().id() : 0; }
 

@@ -1,9 +1,12 @@
 #include "model/CBattleTroopInfo.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "data/CDataSystem.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
-#include "data/CDataSystem.h"
 
 CBattleTroopInfo::CBattleTroopInfo(CBattleLegionInfo& legion, int troopId) : m_legion(legion) {
     m_args.set_id(troopId);
@@ -24,3 +27,11 @@ void CBattleTroopInfo::LoadFromArgs(const Game::ProtoBuf::BattleTroopArgs& args)
 }
 
 CBattleInfo& CBattleTroopInfo::GetBattle() const { return m_legion.GetBattle(); }
+
+int CBattleTroopInfo::GetFoodUpkeep() const {
+    const int mode = GetBattle().GetGameMode();
+    if (mode == 4 || m_setting == nullptr) return 0;
+    const int64_t meal = mode == 1 ? m_setting->MealFoodC : m_setting->MealFood;
+    const int64_t upkeep = meal * m_legion.GetSize();
+    return static_cast<int>(std::clamp<int64_t>(upkeep, 0, INT32_MAX));
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -17,7 +18,6 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 
@@ -669,6 +669,7 @@ TEST_F(BattleBuildTest, PostLoadFindsThePlayerAndOrdersTheAreasDownTheMap) {
 TEST_F(BattleBuildTest, ChallengeBattlesTakeTheInvadersCountryAndPresets) {
     m_bundle.Load("LegionPreset", R"([{"Id": 1, "Data": "11201|3|41101|1"},
                                       {"Id": 2, "Data": "5|1|3|2|100|100|100|1|80|0|1|0|0|0|0|0|11101|4"}])");
+    m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 9}])");
     pb::BattleArgs args = FieldBattle(7, SField{});
     args.set_gamemode(2);
     AddFaction(args, 1, 1, true)->set_countryid(1);

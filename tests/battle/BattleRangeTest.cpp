@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 
@@ -311,11 +311,13 @@ TEST_F(BattleRangeTest, EntryCostFromTerrainPropsAndAgreements) {
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 2);
 
     // A conquest lowers the cost once more unless the two sides hold an agreement below 2.
+    // The pair's relation, made on first use, starts with agreement 2.
+    m_bundle.Load("ConquestRelation", R"([{"Id": 1, "InitialAgreement": 2}, {"Id": 2}])");
     pb::BattleArgs conquest = m_args;
     conquest.set_gamemode(1);
     Build(conquest);
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 1);
-    m_battle->GetRelation(1, 2, true)->Agreement = 1;
+    m_battle->GetRelation(1, 2)->Agreement = 1;
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 2);
     m_battle->GetRelation(1, 2)->Agreement = 2;
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 1);
