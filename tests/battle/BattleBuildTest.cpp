@@ -509,11 +509,12 @@ TEST_F(BattleBuildTest, LaterEntriesReplaceEarlierOnesOfTheSameId) {
     EXPECT_EQ(m_battle->GetArea(2)->GetLegion(), m_battle->GetLegion(4));
     EXPECT_EQ(m_battle->GetEventMap().size(), 1u);
 
-    // Factions come back in order-index order: 2 (index 1), then 1 (index 2).
+    // Factions come back in ascending id, whatever their order index: 1 (the later entry), then 2.
     const pb::BattleArgs saved = Save();
     ASSERT_EQ(saved.factions_size(), 2);
-    EXPECT_EQ(saved.factions(0).id(), 2);
-    EXPECT_EQ(saved.factions(1).coin(), 9);
+    EXPECT_EQ(saved.factions(0).id(), 1);
+    EXPECT_EQ(saved.factions(0).coin(), 9);
+    EXPECT_EQ(saved.factions(1).id(), 2);
 }
 
 TEST_F(BattleBuildTest, ADisplacedCellLeavesItsAreaAndTheRegistry) {
