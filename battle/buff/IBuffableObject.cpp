@@ -203,7 +203,8 @@ int IBuffableObject::TriggerEvent(int reason, IBuffableObject* other) {
 bool IBuffableObject::ApplyBuff(const SBuffSetting& setting, IBuffableObject* other, TObjects* affected) {
     IBuffableObject* reference = other != nullptr ? other : this;
     if (affected != nullptr) affected->clear();
-    if (setting.Range <= 0) {
+    // Only range 0 is the object itself; negative codes name targets without it.
+    if (setting.Range == 0) {
         if (!ExecuteBuff(setting, reference)) return false;
         if (affected != nullptr) affected->push_back(this);
     } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -287,6 +288,21 @@ TEST_F(BattleRangeTest, BuffTargetsFollowTheRelationDigitAndTheKind) {
     EXPECT_EQ(targets(20).size(), friends.size() + 1) << "the area itself and its group";
     // Relation digit 2 takes any faction; code 2 without another object is the area alone.
     EXPECT_EQ(targets(2).size(), 1u);
+
+    // Applied, a negative range reaches its targets and leaves the firing area out.
+    SBuffSetting setting;
+    setting.Range = -20;
+    auto result = std::make_unique<SBuffResult>();
+    result->Func = "Props.ExtraMarchCostMobility+";
+    result->Args = {1};
+    result->FirstArg = 1;
+    setting.Results.push_back(std::move(result));
+    std::vector<IBuffableObject*> affected;
+    EXPECT_TRUE(center.ApplyBuff(setting, nullptr, &affected));
+    ids.clear();
+    for (IBuffableObject* target : affected) ids.insert(target->GetId());
+    EXPECT_EQ(ids, friends);
+    EXPECT_EQ(center.GetProps().ExtraMarchCostMobility, 0);
 
     center.SetFactionId(0);
     EXPECT_TRUE(targets(20).empty()) << "an unowned area fires at nothing";
