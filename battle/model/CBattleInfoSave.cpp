@@ -96,9 +96,10 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     for (const auto& [id, river] : m_rivers) {
         pb::BattleRiverArgs* record = args->add_rivers();
         record->set_id(id);
+        // Always present, each coordinate only when not 0.
         pb::PointArgs* center = record->mutable_center();
-        center->set_x(river->GetPosition().X);
-        center->set_y(river->GetPosition().Y);
+        if (river->GetPosition().X != 0) center->set_x(river->GetPosition().X);
+        if (river->GetPosition().Y != 0) center->set_y(river->GetPosition().Y);
     }
     std::vector<CBattleEventInfo*> events;
     GetEvents(events);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -281,6 +282,30 @@ TEST_F(BattleBuildTest, RiverItemsOfUnknownRiversOrOutsideTheBattleAreDropped) {
     ASSERT_EQ(saved.rivers_size(), 1);
     EXPECT_EQ(saved.rivers(0).id(), 12);
     EXPECT_EQ(saved.rivers(0).center().x(), 4000);
+}
+
+TEST_F(BattleBuildTest, ZerosOfRiverItemsAndCoursesAreWrittenAsTheirRecordsSay) {
+    m_host.rivers[12] = {"river/r12.png", 100, 40, 12};
+    pb::BattleArgs args = FieldBattle(7, SField{});
+    args.add_rivers()->set_id(12);  // no Center: placed at (0, 0)
+    pb::BattleRiverNodeArgs* course = args.add_battlerivernodes();
+    for (const auto& [x, y, w] : {std::tuple{0, 0, 0}, std::tuple{40, 0, 8}}) {
+        pb::RiverNodeArgs* node = course->add_nodes();
+        node->set_x(x);
+        node->set_y(y);
+        node->set_w(w);
+    }
+    Build(args);
+    const pb::BattleArgs saved = Save();
+    ASSERT_EQ(saved.rivers_size(), 1);
+    EXPECT_TRUE(saved.rivers(0).has_center()) << "always written";
+    EXPECT_FALSE(saved.rivers(0).center().has_x());
+    EXPECT_FALSE(saved.rivers(0).center().has_y());
+    ASSERT_EQ(saved.battlerivernodes_size(), 1);
+    for (const pb::RiverNodeArgs& node : saved.battlerivernodes(0).nodes()) {
+        EXPECT_TRUE(node.has_x() && node.has_y() && node.has_w()) << "every node field, zeros included";
+    }
+    EXPECT_EQ(saved.battlerivernodes(0).SerializeAsString(), args.battlerivernodes(0).SerializeAsString());
 }
 
 // ---- The sparse save ----

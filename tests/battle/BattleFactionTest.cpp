@@ -159,6 +159,17 @@ TEST_F(BattleFactionTest, RecordDefaultsAndTheSparseSave) {
     EXPECT_EQ(saved.requirements_size(), 1);
 }
 
+TEST_F(BattleFactionTest, TheSaveWritesTheFactionsOwnFieldsOnly) {
+    pb::BattleFactionArgs* record = m_args.mutable_factions(0);
+    record->GetReflection()->MutableUnknownFields(record)->AddVarint(9999, 5);
+    record->set_failingimmuneround(3);
+    Build(m_args);
+    const pb::BattleFactionArgs saved = Save().factions(0);
+    EXPECT_TRUE(saved.GetReflection()->GetUnknownFields(saved).empty()) << "no unknown field carried over";
+    EXPECT_FALSE(saved.has_failingimmuneround());
+    EXPECT_EQ(saved.coin(), record->coin());
+}
+
 TEST_F(BattleFactionTest, AGradeAReaderWouldNotRebuildSurvivesASaveAndReload) {
     struct SCase {
         int grade;     // in the record; 0 leaves the field out
