@@ -277,6 +277,7 @@ int CBattleFactionInfo::GetCountryId() const { return m_country != nullptr ? m_c
 
 void CBattleFactionInfo::SetCountryId(int country) {
     m_country = FindRow(m_battle.GetData().GetCountryTable().Map, country);
+    m_selectedCount = -1;
 }
 
 void CBattleFactionInfo::SetIdea(int id) {
@@ -284,6 +285,19 @@ void CBattleFactionInfo::SetIdea(int id) {
     if (const SIdeaSetting* idea = FindRow(m_battle.GetData().GetIdeaTable().Map, id); idea != nullptr) {
         m_idea = idea;
     }
+}
+
+const std::vector<int>& CBattleFactionInfo::GetSelectedAttributes() const {
+    if (m_selectedCount >= 0) return m_selectedAttributes;
+    m_selectedAttributes.clear();
+    if (m_country != nullptr) {
+        const std::vector<int>& ids = m_country->AttrIds;
+        for (std::size_t i = 0; i < ids.size() && i < 31; ++i) {
+            if ((m_attributes >> i & 1) != 0) m_selectedAttributes.push_back(ids[i]);
+        }
+    }
+    m_selectedCount = static_cast<int>(m_selectedAttributes.size());
+    return m_selectedAttributes;
 }
 
 bool CBattleFactionInfo::HasExclusiveEvent(int id) const { return ListHolds(m_exclusiveEventIds, id); }

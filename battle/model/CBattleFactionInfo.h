@@ -139,6 +139,8 @@ private:
     mutable int m_foodUpkeep = -1;
     mutable int m_tradeValue = -1;
     mutable int m_tradeLevel = -1;
+    mutable int m_selectedCount = -1;
+    mutable std::vector<int> m_selectedAttributes;
 
     void Notify(int event);
     bool SetResource(int& slot, int value, int low, int high, int event);
@@ -220,6 +222,8 @@ public:
     int GetTag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
     int GetAttributes() const { return m_attributes; }
+    // The country's attribute ids whose bit is set in Attributes, in the country's order.
+    const std::vector<int>& GetSelectedAttributes() const;
     bool IsDiplomacyPending() const { return m_diplomacyPending; }
     int GetDiplomacyProc() const { return m_diplomacyProc; }
     void SetDiplomacyProc(int code) { m_diplomacyProc = code; }

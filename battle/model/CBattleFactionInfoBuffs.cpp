@@ -342,6 +342,8 @@ void CBattleFactionInfo::ResetBuffState() {
     m_primaryAreaCount = -1;
     std::fill(std::begin(m_incomeCache), std::end(m_incomeCache), -1);
     m_foodUpkeep = -1;
+    m_selectedCount = -1;
+    m_selectedAttributes.clear();
 }
 
 void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {

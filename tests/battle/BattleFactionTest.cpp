@@ -2,6 +2,7 @@
 // turn begin, grades, jobs, groups, relations, requests, props and keys.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,30 @@ TEST_F(BattleFactionTest, ContrastKeysNeedAContrastFaction) {
     EXPECT_TRUE(faction.CheckCondition(Condition("ContrastDominancePowerPercent", 0))) << "their power is 0";
     EXPECT_TRUE(faction.CheckCondition(Condition("PrimaryAreas0", 0)));
     EXPECT_FALSE(faction.CheckCondition(Condition("PrimaryAreasX", 0)));
+}
+
+TEST_F(BattleFactionTest, AnAreaTakesTheBuffsItsOwnerGivesItsAreas) {
+    m_bundle.LoadBuffs(R"(<buffs><buff id="501"/><buff id="503"/><buff id="504"/><buff id="505"/></buffs>)");
+    m_bundle.Load("Attribute", R"([{"Id": 4001, "ObjType": 2, "BuffIds": [504]}, {"Id": 4002, "ObjType": 3,
+                                   "BuffIds": [505]}])");
+    m_bundle.Load("Country", R"([{"Id": 1, "AttrIds": [4002, 4001]}, {"Id": 2}, {"Id": 3}])");
+    m_bundle.Load("Province", R"([{"Id": 1, "ConquestId": 5, "CityIds": [1, 2], "BuffIds": [503]}])");
+    m_args.mutable_factions(0)->set_attributes(2);  // the second attribute only
+    m_args.mutable_factions(0)->add_provincemanagers(1);
+    FindAreaArgs(m_args, 1)->set_cityid(1);
+    Build(m_args);
+    Faction(1).ExecuteBuffResult(Result("Props.FactionAreaBuffs+", {501, 999}), nullptr);
+    const auto active = [this](int area) {
+        IBuffableObject::TSettings settings;
+        m_battle->GetArea(area)->GetActiveBuffs(settings);
+        std::set<int> ids;
+        for (const SBuffSetting* setting : settings) ids.insert(setting->Id);
+        return ids;
+    };
+    EXPECT_EQ(active(1), (std::set<int>{501, 503, 504}))
+        << "area buffs, the managed province, the area attribute";
+    EXPECT_EQ(active(2), (std::set<int>{501, 504})) << "no city: no province";
+    EXPECT_TRUE(active(3).empty()) << "another owner";
 }
 
 TEST_F(BattleFactionTest, ExclusiveListsMatchWholeIdsOnly) {
