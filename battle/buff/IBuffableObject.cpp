@@ -14,28 +14,17 @@
 
 namespace {
 
-// Pass, fail and ApplyBuff= links may lead back into a buff being executed;
-// a bad table must end, not recurse without bound.
-constexpr int kMaxExecuteDepth = 32;
-int g_executeDepth = 0;
-// The settings executing on the current chain of pass and fail links.
-std::vector<const SBuffSetting*> g_linkChain;
+// Holds a setting on its battle's chain for the length of its execution.
+class CChainEntry {
+    SBuffChain& m_chain;
 
-bool IsOnChain(const SBuffSetting* setting) {
-    return std::find(g_linkChain.begin(), g_linkChain.end(), setting) != g_linkChain.end();
-}
-
-struct SChainEntry {
-    explicit SChainEntry(const SBuffSetting* setting) {
-        g_linkChain.push_back(setting);
-        ++g_executeDepth;
+public:
+    CChainEntry(SBuffChain& chain, const SBuffSetting* setting) : m_chain(chain) {
+        m_chain.Settings.push_back(setting);
     }
-    ~SChainEntry() {
-        g_linkChain.pop_back();
-        --g_executeDepth;
-    }
-    SChainEntry(const SChainEntry&) = delete;
-    SChainEntry& operator=(const SChainEntry&) = delete;
+    ~CChainEntry() { m_chain.Settings.pop_back(); }
+    CChainEntry(const CChainEntry&) = delete;
+    CChainEntry& operator=(const CChainEntry&) = delete;
 };
 
 // The linked setting, or null when it is absent or would close a cycle.
@@ -44,7 +33,8 @@ const SBuffSetting* FollowLink(const IBuffableObject& object, const SBuffSetting
     if (id == 0) return nullptr;
     const SBuffSetting* next = object.GetBattle().GetData().GetBuffDefinitions().Find(id);
     if (next == nullptr) return nullptr;
-    if (IsOnChain(next) || g_executeDepth >= kMaxExecuteDepth) {
+    const SBuffChain& chain = object.GetBattle().GetBuffChain();
+    if (chain.Holds(next) || chain.IsTooDeep()) {
         KN_LOG_WARNING("buffs[%d].%s=%d forms a cycle; stopped", from.Id, link, id);
         return nullptr;
     }
@@ -214,7 +204,8 @@ int IBuffableObject::TriggerEvent(int reason, IBuffableObject* other) {
 bool IBuffableObject::ApplyBuff(const SBuffSetting& setting, IBuffableObject* other, TObjects* affected) {
     IBuffableObject* reference = other != nullptr ? other : this;
     if (affected != nullptr) affected->clear();
-    if (setting.Range <= 0) {
+    // Only range 0 is the object itself; negative codes name targets without it.
+    if (setting.Range == 0) {
         if (!ExecuteBuff(setting, reference)) return false;
         if (affected != nullptr) affected->push_back(this);
     } else {
@@ -240,11 +231,12 @@ bool IBuffableObject::ApplyBuff(const SBuffSetting& setting, IBuffableObject* ot
 }
 
 bool IBuffableObject::ExecuteBuff(const SBuffSetting& setting, IBuffableObject* other) {
-    if (g_executeDepth >= kMaxExecuteDepth) {
+    SBuffChain& chain = GetBattle().GetBuffChain();
+    if (chain.IsTooDeep()) {
         KN_LOG_WARNING("buffs[%d] nested too deep; stopped", setting.Id);
         return false;
     }
-    const SChainEntry entry(&setting);
+    const CChainEntry entry(chain, &setting);
     if (other != nullptr && other != this) {
         SetContrast(other);
         other->SetContrast(this);
@@ -276,7 +268,7 @@ bool IBuffableObject::CheckBuffConditions(const SBuffSetting& setting, IBuffable
         if (!preview) return false;
         const SBuffSetting* fail = FollowLink(*this, setting, setting.Fail, "fail");
         if (fail == nullptr) return false;
-        const SChainEntry entry(&setting);
+        const CChainEntry entry(GetBattle().GetBuffChain(), &setting);
         return CheckBuffConditions(*fail, other, true);
     }
     return true;

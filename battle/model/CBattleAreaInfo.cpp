@@ -261,16 +261,13 @@ std::string CBattleAreaInfo::GetDebugText() const {
     text += "\n  Props=BattleAreaProps";
     const std::string separator = "\n----------------------------------------\n";
     if (const CBattleFactionInfo* faction = GetFaction(); faction != nullptr) {
-        const pb::BattleFactionArgs& f = faction->GetArgs();
-        const auto& grades = m_battle.GetData().GetDominanceGradeTable().Map;
-        const auto grade = grades.find(f.dominancegrade());
-        std::snprintf(line, sizeof(line), "[Faction] %d", faction->GetId());
-        text += separator + line;
-        std::snprintf(line, sizeof(line),
-                      "\n  DominanceGrade=%d, Coin=%d%%, Tech=%d, Food=%d, Mana=%d, Credit=%d",
-                      grade != grades.end() ? grade->second->Id : 0, f.coin(), f.tech(), f.food(), f.mana(),
-                      f.credit());
-        text += line;
+        const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
+        text += separator + "[Faction] " + std::to_string(faction->GetId());
+        text +=
+            "\n  DominanceGrade=" + std::to_string(grade != nullptr ? grade->Id : 0) +
+            ", Coin=" + std::to_string(faction->GetCoin()) + "%, Tech=" + std::to_string(faction->GetTech()) +
+            ", Food=" + std::to_string(faction->GetFood()) + ", Mana=" + std::to_string(faction->GetMana()) +
+            ", Credit=" + std::to_string(faction->GetCredit());
         text += "\n  Props=Faction";
     }
     if (m_building != nullptr) {

@@ -7,6 +7,7 @@
 #include "buff/BuffRules.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
+#include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -66,7 +67,7 @@ bool CBattleAreaInfo::CheckCondition(const SBuffCondition& condition) {
         {"IsCapital",
          [](A& a, const C& c) {
              const CBattleFactionInfo* owner = a.GetFaction();
-             const bool capital = owner != nullptr && owner->GetArgs().capitalid() == a.m_id;
+             const bool capital = owner != nullptr && owner->GetCapitalId() == a.m_id;
              return TestBuffCondition(c, capital ? 1 : 0);
          }},
         {"IsPrimary", [](A& a, const C& c) { return TestBuffCondition(c, a.m_primary ? 1 : 0); }},
@@ -199,6 +200,26 @@ void CBattleAreaInfo::CollectActiveBuffs(TSettings& out) {
     }
     for (const auto& buff : m_buffs) {
         if (const SBuffSetting* setting = buffs.Find(buff->Id); setting != nullptr) out.push_back(setting);
+    }
+    if (const CBattleFactionInfo* owner = m_factionId >= 1 ? GetFaction() : nullptr; owner != nullptr) {
+        const auto& attributes = m_battle.GetData().GetAttributeTable().Map;
+        for (int id : owner->GetSelectedAttributes()) {
+            const auto found = attributes.find(id);
+            if (found != attributes.end() && found->second->ObjType == kObjArea)
+                appendIds(found->second->BuffIds);
+        }
+        const SFactionProps& props = owner->GetProps();
+        appendIds(props.FactionAreaBuffs);
+        if (m_building != nullptr) {
+            if (const STerrainTypeSetting* type = m_building->GetSetting(); type != nullptr) {
+                const auto found = props.FactionFuncBuffs.find(type->Func);
+                if (found != props.FactionFuncBuffs.end()) appendIds(found->second);
+            }
+        }
+        if (const SProvinceSetting* province = GetProvinceSetting();
+            province != nullptr && owner->GetProvinceManagers().contains(province->Id)) {
+            appendIds(province->BuffIds);
+        }
     }
     if (m_city != nullptr) {
         if (const CBattleAreaInfo* cityArea = GetCityArea(); cityArea != nullptr) {

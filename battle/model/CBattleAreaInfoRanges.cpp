@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -279,10 +280,9 @@ void CBattleAreaInfo::CollectAreasByRangeCode(int code, IBuffableObject* other, 
         case 71: {
             const CBattleFactionInfo* owner = GetFaction();
             if (owner == nullptr) break;
-            TAreaList owned;
-            owner->GetAreas(owned);
-            for (CBattleAreaInfo* area : owned) {
-                if (area != this) out.push_back(area);
+            // Whatever their status.
+            for (CBattleAreaInfo* area : m_battle.GetAreaList()) {
+                if (area != this && area->GetFactionId() == owner->GetId()) out.push_back(area);
             }
             break;
         }

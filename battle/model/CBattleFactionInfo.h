@@ -1,25 +1,163 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Game.pb.h"
-#include "buff/CBattleBuffableInfo.h"
+#include "buff/CBattleInstanceBuffs.h"
 #include "model/IBattleObject.h"
-#include "buff/IBuffableObject.h"
+#include "model/SFactionProps.h"
 
 class CBattleAreaInfo;
 class CBattleInfo;
+class CBattleLegionInfo;
+struct SBattleRelation;
+struct SCountrySetting;
+struct SDominanceGradeSetting;
+struct SIdeaSetting;
 
-// A side of the battle. The faction's rules (resources, generals, dominance,
-// diplomacy) read and change its record; this class holds that record, its
-// registration and the few questions the map rules ask of a faction.
-class CBattleFactionInfo final : public IBattleObject, public CBattleBuffableInfo, public IBuffableObject {
+// One job of the dominance system and the general who fills it.
+struct SDominanceJob {
+    int Id = 0;
+    int GeneralId = 0;
+    bool Enabled = false;
+};
+
+// A request another faction has sent to this one, keyed by the sender.
+struct SBattleRequirement {
+    int SrcFactionId = 0;
+    int AimFactionId = 0;
+    int NewAgreement = 0;
+    int NeedCoin = 0;
+    int NeedFood = 0;
+    int SendTime = 0;
+    int SendCoin = 0;
+    int SendFood = 0;
+    // Not saved: the request has been put to the player.
+    bool Asked = false;
+};
+
+// A side of the battle: its resources, its place in a group of allies and
+// vassals, its country, dominance grade, jobs, generals, the requests sent to
+// it, its counters and the property block its buffs write. The battle owns
+// every faction in its registry; areas and legions name theirs by id. Main
+// thread only, like the whole model.
+class CBattleFactionInfo final : public IBattleObject, public CBattleInstanceBuffs {
+public:
+    static constexpr int kMaxResource = 99999;
+    // Observer events of the setters.
+    static constexpr int kEventCoin = 29;
+    static constexpr int kEventTech = 30;
+    static constexpr int kEventFood = 31;
+    static constexpr int kEventMana = 32;
+    static constexpr int kEventFeat = 33;
+    static constexpr int kEventAmbition = 36;
+    static constexpr int kEventFavor = 24;
+    static constexpr int kEventRequirements = 66;
+    static constexpr int kEventGrade = 35;
+
+    // One of the faction's generals as its record holds it, with its level in
+    // this battle (1..30).
+    struct SGeneral {
+        Game::ProtoBuf::BankGeneralArgs Args;
+        int Level = 1;
+        bool Locked = false;
+    };
+
+private:
     CBattleInfo& m_battle;
     int m_id = 0;
-    int m_orderIndex = 0;
-    Game::ProtoBuf::BattleFactionArgs m_args;
+    int m_orderIndex = -1;
+
+    // ---- Record values ----
+    int m_color = 0;
+    int m_capitalId = 0;
+    const SCountrySetting* m_country = nullptr;
+    int m_groupId = 0;
+    bool m_isPlayer = false;
+    int m_strengthPercent = 100;
+    int m_incomePercent = 100;
+    int m_troopExtraLevel = 0;
+    int m_failingCondition = 3;
+    bool m_failed = false;
+    bool m_onTurn = false;
+    bool m_inited = false;
+    int m_leaderId = 0;
+    const SDominanceGradeSetting* m_grade = nullptr;
+    std::vector<int> m_dominanceOptions;
+    std::map<int, SDominanceJob> m_jobs;
+    std::vector<int> m_tempBuffIds;
+    std::vector<int> m_legionBuffIds;
+    std::vector<int> m_troopBuffIds;
+    int m_attributes = 0;
+    int m_tag = 0;
+    int m_ambition = 0;
+    int m_coin = 0;
+    int m_tech = 0;
+    int m_food = 0;
+    int m_mana = 0;
+    int m_feat = 0;
+    int m_credit = 0;
+    int m_diplomacyProc = 0;
+    const SIdeaSetting* m_idea = nullptr;
+    int m_baseDominancePower = 0;
+    int m_baseIncome[4] = {0, 0, 0, 0};
+    int m_keyKilling = 0;
+    int m_foodLackPercent = 0;
+    std::set<int> m_defGeneralIds;
+    std::set<int> m_claimIds;
+    std::string m_exclusiveEventIds;
+    std::string m_exclusiveGoalIds;
+    int m_slaveOrder = 0;
+    int m_targetFactionId = 0;
+    int m_slaveTargetFactionId = 0;
+    std::map<int, int> m_devices;
+    std::map<int, int> m_mercenaries;
+    std::map<int, int> m_tradeRecords;
+    std::map<int, SBattleRequirement> m_requirements;
+    std::map<std::string, int> m_actionRecords;
+    std::vector<std::unique_ptr<SGeneral>> m_generals;
+    std::map<int, SGeneral*> m_generalIndex;
+    std::set<int> m_heldProvinces;
+    std::set<int> m_groupHeldProvinces;
+    std::set<int> m_provinceManagers;
+    std::vector<int> m_conquerCountryIds;
+
+    // ---- Buff state ----
+    SFactionProps m_props;
+    SFactionProps m_backupProps;
+    bool m_snapshotHeld = false;
+    CBattleFactionInfo* m_contrast = nullptr;
+    bool m_diplomacyPending = false;
+
+    // ---- Caches, -1 when stale ----
+    mutable int m_primaryAreaCount = -1;
+    mutable int m_incomeCache[4] = {-1, -1, -1, -1};
+    mutable int m_foodUpkeep = -1;
+    mutable int m_tradeValue = -1;
+    mutable int m_tradeLevel = -1;
+    mutable int m_selectedCount = -1;
+    mutable std::vector<int> m_selectedAttributes;
+
+    void Notify(int event);
+    bool SetResource(int& slot, int value, int low, int high, int event);
+    int GetIncome(int which, bool bonus) const;
+    int GetTribute(int which) const;
+    bool IsConquest() const;
+    // Counts the factions of the battle (in id order) the predicate holds for;
+    // with a list, fills it (sorted by order index when asked).
+    template <class Pred>
+    int FilterFactions(std::vector<CBattleFactionInfo*>* out, Pred pred, bool sort) const;
+    template <class Pred>
+    int FilterAreas(std::vector<CBattleAreaInfo*>* out, Pred pred) const;
+    template <class Pred>
+    int FilterLegions(std::vector<CBattleLegionInfo*>* out, Pred pred) const;
 
 public:
+    // Registers itself under the id (replacing and destroying a faction there).
     CBattleFactionInfo(CBattleInfo& battle, int id);
     ~CBattleFactionInfo();
     CBattleFactionInfo(const CBattleFactionInfo&) = delete;
@@ -29,7 +167,7 @@ public:
     static CBattleFactionInfo* Create(CBattleInfo& battle, int id);
 
     // ---- IBattleObject and IBuffableObject ----
-    std::size_t GetMemorySize() const override { return sizeof(*this) + m_args.SpaceUsedLong(); }
+    std::size_t GetMemorySize() const override { return sizeof(*this); }
     void Refresh() override {}
     int GetId() const override { return m_id; }
     int GetObjType() const override { return kObjFaction; }
@@ -38,42 +176,194 @@ public:
     int GetBuffObjType() const override { return 10; }
     CBattleInfo& GetBattle() const override { return m_battle; }
     void ResetBuffState() override;
+    bool CheckCondition(const SBuffCondition& condition) override;
+    bool ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) override;
+    IBuffableObject* GetContrast() override;
+    void SetContrast(IBuffableObject* object) override;
     void CollectActiveBuffs(TSettings& out) override;
-    void CountDownBuff(const SBuffSetting& setting) override;
-    bool InsertBuff(const SBuffSetting& setting, int source) override;
-    bool AppendBuff(const SBuffSetting& setting, int source) override;
-    bool ReplaceBuff(const SBuffSetting& setting, int source) override;
-    bool RemoveBuff(const SBuffSetting& setting) override;
-    bool ClearTypeBuffs(int type) override;
-    bool DelayTypeBuffs(int type) override;
 
-protected:
-    IBuffableObject& GetBuffHolder() override { return *this; }
-
-public:
-
+    // ---- Record ----
     void LoadFromArgs(const Game::ProtoBuf::BattleFactionArgs& args);
+    // Writes the faction into an empty record: each value only when a reader
+    // would not rebuild it from the default.
     void SaveToArgs(Game::ProtoBuf::BattleFactionArgs* args) const;
-    // The second-phase set-up of play.
-    void EnsureInited() {}
+    // The second-phase set-up of play, once.
+    void EnsureInited();
+    bool IsInited() const { return m_inited; }
 
+    // ---- Identity ----
     int GetOrderIndex() const { return m_orderIndex; }
     void SetOrderIndex(int index) { m_orderIndex = index; }
-    int GetGroupId() const { return m_args.groupid(); }
-    bool IsPlayer() const { return m_args.isplayer(); }
-    void SetPlayer(bool player) { m_args.set_isplayer(player); }
-    int GetCountryId() const { return m_args.countryid(); }
-    void SetCountryId(int country) { m_args.set_countryid(country); }
-    int GetTroopExtraLevel() const { return m_args.troopextralevel(); }
-    // The troop levels the faction's buff results grant (none yet).
-    int GetExtraTroopLevel() const { return 0; }
-    int GetExtraTroopIdLevel(int /*troopId*/) const { return 0; }
-    int GetExtraTroopTypeLevel(int /*troopType*/) const { return 0; }
-    // Factions of another group are enemies.
+    int GetColor() const { return m_color; }
+    int GetCapitalId() const { return m_capitalId; }
+    void SetCapitalId(int id) { m_capitalId = id; }
+    const SCountrySetting* GetCountry() const { return m_country; }
+    // 0 without a country row.
+    int GetCountryId() const;
+    // Unknown ids leave the faction without a country.
+    void SetCountryId(int country);
+    const SIdeaSetting* GetIdea() const { return m_idea; }
+    // Ids of 0 or less and unknown ids leave the idea unchanged.
+    void SetIdea(int id);
+    int GetGroupId() const { return m_groupId; }
+    void SetGroupId(int id) { m_groupId = id; }
+    bool IsPlayer() const { return m_isPlayer; }
+    void SetPlayer(bool player) { m_isPlayer = player; }
+    int GetStrengthPercent() const { return m_strengthPercent; }
+    int GetIncomePercent() const { return m_incomePercent; }
+    void SetIncomePercent(int percent) { m_incomePercent = percent; }
+    int GetTroopExtraLevel() const { return m_troopExtraLevel; }
+    void SetTroopExtraLevel(int level) { m_troopExtraLevel = level; }
+    int GetFailingCondition() const { return m_failingCondition; }
+    bool IsFailed() const { return m_failed; }
+    bool IsOnTurn() const { return m_onTurn; }
+    void SetOnTurn(bool on) { m_onTurn = on; }
+    int GetLeaderId() const { return m_leaderId; }
+    int GetTag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    int GetAttributes() const { return m_attributes; }
+    // The country's attribute ids whose bit is set in Attributes, in the country's order.
+    const std::vector<int>& GetSelectedAttributes() const;
+    bool IsDiplomacyPending() const { return m_diplomacyPending; }
+    int GetDiplomacyProc() const { return m_diplomacyProc; }
+    void SetDiplomacyProc(int code) { m_diplomacyProc = code; }
+    int GetKeyKilling() const { return m_keyKilling; }
+    void SetKeyKilling(int count) { m_keyKilling = count; }
+    // "+%d+" within "+list+": whole ids between plus signs only.
+    bool HasExclusiveEvent(int id) const;
+    bool HasExclusiveGoal(int id) const;
+
+    // ---- Resources ----
+    // Each setter does nothing for the current value; otherwise it stores the
+    // value clamped and notifies its event with the faction as data, also when
+    // the clamped value equals the old one.
+    int GetCoin() const { return m_coin; }
+    void SetCoin(int coin);
+    int GetTech() const { return m_tech; }
+    void SetTech(int tech);
+    int GetFood() const { return m_food; }
+    void SetFood(int food);
+    int GetMana() const { return m_mana; }
+    void SetMana(int mana);
+    int GetFeat() const { return m_feat; }
+    void SetFeat(int feat);
+    int GetCredit() const { return m_credit; }
+    // The computer vassal's ambition follows its order.
+    int GetAmbition() const;
+    void SetAmbition(int ambition);
+    int GetFoodLackPercent() const { return m_foodLackPercent; }
+
+    // ---- Counters, devices, mercenaries ----
+    void IncreaseActionCount(const std::string& name);
+    int GetActionCount(const std::string& name) const;
+    const std::map<std::string, int>& GetActionRecords() const { return m_actionRecords; }
+    // Only ids of an item (a troop) row.
+    void SetDeviceCount(int itemId, int count);
+    void SetMercenaryCount(int troopId, int count);
+    void AddMercenary(int troopId, int count);
+    const std::map<int, int>& GetDevices() const { return m_devices; }
+    const std::map<int, int>& GetMercenaries() const { return m_mercenaries; }
+
+    // ---- Generals ----
+    // A general of the id, appended and indexed (an older one of the id stays
+    // listed but leaves the index).
+    SGeneral* AddGeneral(int generalId);
+    bool RemoveGeneral(int generalId);
+    void ClearGenerals();
+    SGeneral* FindGeneral(int generalId) const;
+    const std::vector<std::unique_ptr<SGeneral>>& GetGeneralList() const { return m_generals; }
+
+    // ---- Incomes, upkeep and turn ----
+    int GetIncomeCoin(bool bonus) const { return GetIncome(0, bonus); }
+    int GetIncomeTech(bool bonus) const { return GetIncome(1, bonus); }
+    int GetIncomeFood(bool bonus) const { return GetIncome(2, bonus); }
+    int GetIncomeMana(bool bonus) const { return GetIncome(3, bonus); }
+    int GetTributeCoin() const { return GetTribute(0); }
+    int GetTributeTech() const { return GetTribute(1); }
+    int GetFoodUpkeep() const;
+    int GetFoodCost() const;
+    void BeginTurn();
+
+    // ---- Power, grade and jobs ----
+    int GetOwnPower() const;
+    int GetPower() const;
+    const SDominanceGradeSetting* GetDominanceGrade() const { return m_grade; }
+    // The grade row's position in its table; 0 without a grade.
+    int GetDominanceGradeIndex() const;
+    const SDominanceGradeSetting* FindDominanceGrade(int power, int gradeId) const;
+    bool UpdateDominanceGrade();
+    int& GetDominanceOptionSlot(int index);
+    int GetDominanceOption(int gradeId);
+    const std::vector<int>& GetDominanceOptions() const { return m_dominanceOptions; }
+    SDominanceJob* AddDominanceJob(int jobId);
+    void ClearDominanceJobs() { m_jobs.clear(); }
+    const std::map<int, SDominanceJob>& GetDominanceJobs() const { return m_jobs; }
+    // False with three zeros when the job, its row or its general is missing.
+    bool GetJobCost(int jobId, int& coin, int& tech, int& food) const;
+    void GetJobsCost(int& coin, int& tech, int& food) const;
+    void EnableJobs(bool enabled);
+    bool HasJobWithGeneral(int generalId) const;
+
+    // ---- Trade ----
+    void AddTradeRecord(int itemId, int count);
+    const std::map<int, int>& GetTradeRecords() const { return m_tradeRecords; }
+    int GetTradeValue() const;
+    int GetKoreaTradeLevel() const;
+
+    // ---- Groups and relations ----
+    bool IsVassal() const;
+    bool IsIndependent() const { return !IsVassal(); }
+    CBattleFactionInfo* GetMasterFaction() const;
     bool IsEnemyOf(const CBattleFactionInfo& other) const;
-    // The head of the faction's group of vassals (the faction itself while it serves none).
-    CBattleFactionInfo* GetMasterFaction() { return this; }
-    // The faction's areas, in the battle's list order.
+    int GetSlaveOrder() const { return m_slaveOrder; }
+    void SetSlaveOrder(int order) { m_slaveOrder = order; }
+    int GetSlaveTargetFactionId() const { return m_slaveTargetFactionId; }
+    void SetSlaveTargetFactionId(int id) { m_slaveTargetFactionId = id; }
+    CBattleFactionInfo* GetSlaveTargetFaction() const;
+    CBattleFactionInfo* GetTargetFaction() const;
+    void ValidateSlaveOrder();
+    int GetRelationElapsedRound(const CBattleFactionInfo* other) const;
+    const std::set<int>& GetClaimIds() const { return m_claimIds; }
+    const std::set<int>& GetProvinceManagers() const { return m_provinceManagers; }
+    bool RemoveProvinceManager(int provinceId) { return m_provinceManagers.erase(provinceId) > 0; }
+    const std::vector<int>& GetConquerCountryIds() const { return m_conquerCountryIds; }
+
+    // ---- Requests ----
+    SBattleRequirement* AddRequirement(int srcFactionId);
+    void ClearRequirements();
+    const std::map<int, SBattleRequirement>& GetRequirements() const { return m_requirements; }
+    // The earliest request (smallest round sent, then smaller sender id); with
+    // all false only those not yet asked.
+    SBattleRequirement* GetNextRequirement(bool all);
+
+    // ---- Distances ----
+    int GetAreaShortestDistance(const CBattleFactionInfo& other) const;
+    int GetAreaShortestDistanceWithGroup(const CBattleFactionInfo& other) const;
+    int GetDistanceTo(const CBattleFactionInfo& other) const;
+
+    // ---- Collections ----
+    int GetAliveSlaveFactions(std::vector<CBattleFactionInfo*>* out) const;
+    int GetAliveGroupFactions(std::vector<CBattleFactionInfo*>* out) const;
+    int GetAliveOtherFactions(std::vector<CBattleFactionInfo*>* out) const;
+    int GetAliveEnemyFactions(std::vector<CBattleFactionInfo*>* out) const;
+    // The faction's areas in play, in the battle's list order.
     void GetAreas(std::vector<CBattleAreaInfo*>& out) const;
-    const Game::ProtoBuf::BattleFactionArgs& GetArgs() const { return m_args; }
+    int GetPrimaryAreas(std::vector<CBattleAreaInfo*>* out) const;
+    int GetPrimaryAreaCount() const;
+    // The faction's legions on areas in play, in id order.
+    int GetLegions(std::vector<CBattleLegionInfo*>* out) const;
+    int GetAliveLegions(std::vector<CBattleLegionInfo*>* out) const;
+
+    // ---- Props and the trial snapshot ----
+    const SFactionProps& GetProps() const { return m_props; }
+    SFactionProps& GetProps() { return m_props; }
+    // Keeps the props aside for a trial evaluation; the restore brings them back.
+    void SnapshotProps();
+    void RestoreProps();
+    bool IsSnapshotHeld() const { return m_snapshotHeld; }
+    int GetExtraTroopLevel() const { return m_props.ExtraTroopLevel; }
+    int GetExtraTroopIdLevel(int troopId) const;
+    int GetExtraTroopTypeLevel(int troopType) const;
+    const std::vector<int>& GetLegionBuffIds() const { return m_legionBuffIds; }
+    const std::vector<int>& GetTroopBuffIds() const { return m_troopBuffIds; }
 };

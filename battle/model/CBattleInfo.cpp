@@ -8,6 +8,7 @@
 #include "base/knLog.h"
 #include "buff/IBuffableObject.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
@@ -27,17 +28,39 @@ namespace {
 
 // Observer event of a changed score.
 constexpr int kEventScoreChanged = 34;
+constexpr int kConquestMode = 1;
 
-template <class Map>
-typename Map::mapped_type::pointer FindIn(const Map& map, int key) {
-    const auto found = map.find(key);
-    return found != map.end() ? found->second.get() : nullptr;
+template <class T>
+int IdOf(const T& object) {
+    return object.GetId();
+}
+
+template <class T>
+int CellIdOf(const T& object) {
+    return object.GetCell().GetId();
 }
 
 }  // namespace
 
 CBattleInfo::CBattleInfo(IBattleHost& host, IBattleDisplayFactory* displays)
-    : m_host(host), m_displays(displays) {
+    : m_host(host),
+      m_displays(displays),
+      m_factions(IdOf, [this](CBattleFactionInfo& faction) { OnFactionDisplaced(faction); }),
+      // A displaced cell leaves its area.
+      m_grids(IdOf, [](CBattleGridInfo& cell) { cell.SetArea(nullptr); }),
+      m_areas(IdOf,
+              [this](CBattleAreaInfo& area) {
+                  DetachArea(&area);
+                  ForgetAreaLinks({&area});
+              }),
+      // A displaced legion leaves its area first.
+      m_legions(IdOf, [](CBattleLegionInfo& legion) { legion.SetArea(nullptr); }),
+      m_aidLegions(IdOf, [](CBattleLegionInfo& legion) { legion.SetArea(nullptr); }),
+      m_buildings(CellIdOf),
+      m_annotations(CellIdOf),
+      m_rivers(IdOf),
+      m_events(IdOf),
+      m_goals(IdOf) {
     const SMapTable& maps = GetData().GetMapTable();
     if (const auto found = maps.Map.find(kDefaultMapId); found != maps.Map.end()) {
         m_map = found->second;
@@ -50,21 +73,22 @@ CBattleInfo::~CBattleInfo() {
     // The objects below take themselves out of the dirty set as they go.
     ClearDirtyObjects();
     m_currentFaction = m_playerFaction = m_previousFaction = nullptr;
-    m_legions.clear();
-    m_aidLegions.clear();
-    m_buildings.clear();
-    m_annotations.clear();
+    m_legions.Clear();
+    m_aidLegions.Clear();
+    m_buildings.Clear();
+    m_annotations.Clear();
     m_passages.clear();
-    m_rivers.clear();
+    m_rivers.Clear();
     m_riverCourses.clear();
-    m_grids.clear();
+    m_grids.Clear();
     m_displacedGrids.clear();
     m_primaryAreas.clear();
     m_areaList.clear();
-    m_areas.clear();
-    m_factions.clear();
-    m_events.clear();
-    m_goals.clear();
+    m_areas.Clear();
+    m_factions.Clear();
+    m_events.Clear();
+    m_goals.Clear();
+    m_relationIndex.clear();
     m_relations.clear();
     m_relics.clear();
     m_pack.Clear();
@@ -221,21 +245,16 @@ void CBattleInfo::Refresh() {
 
 // ---- Factions ----
 
-CBattleFactionInfo* CBattleInfo::GetFaction(int id) const { return FindIn(m_factions, id); }
+CBattleFactionInfo* CBattleInfo::GetFaction(int id) const { return m_factions.Find(id); }
 
 CBattleFactionInfo* CBattleInfo::AddFaction(std::unique_ptr<CBattleFactionInfo> faction) {
-    CBattleFactionInfo* added = faction.get();
-    std::unique_ptr<CBattleFactionInfo>& slot = m_factions[added->GetId()];
-    if (slot.get() != added) {
-        const CBattleFactionInfo* old = slot.get();
-        if (old != nullptr) {
-            if (m_currentFaction == old) m_currentFaction = nullptr;
-            if (m_playerFaction == old) m_playerFaction = nullptr;
-            if (m_previousFaction == old) m_previousFaction = nullptr;
-        }
-        slot = std::move(faction);
-    }
-    return added;
+    return m_factions.Add(std::move(faction));
+}
+
+void CBattleInfo::OnFactionDisplaced(const CBattleFactionInfo& faction) {
+    if (m_currentFaction == &faction) m_currentFaction = nullptr;
+    if (m_playerFaction == &faction) m_playerFaction = nullptr;
+    if (m_previousFaction == &faction) m_previousFaction = nullptr;
 }
 
 void CBattleInfo::GetFactions(std::vector<CBattleFactionInfo*>& out) const {
@@ -248,17 +267,12 @@ void CBattleInfo::GetFactions(std::vector<CBattleFactionInfo*>& out) const {
 
 // ---- Cells ----
 
-CBattleGridInfo* CBattleInfo::GetGrid(int id) const { return FindIn(m_grids, id); }
+CBattleGridInfo* CBattleInfo::GetGrid(int id) const { return m_grids.Find(id); }
 
 CBattleGridInfo* CBattleInfo::AddGrid(std::unique_ptr<CBattleGridInfo> cell) {
     CBattleGridInfo* added = cell.get();
-    std::unique_ptr<CBattleGridInfo>& slot = m_grids[added->GetId()];
-    if (slot.get() != added) {
-        if (slot != nullptr) {
-            slot->SetArea(nullptr);
-            m_displacedGrids.push_back(std::move(slot));
-        }
-        slot = std::move(cell);
+    if (std::unique_ptr<CBattleGridInfo> old = m_grids.Replace(std::move(cell)); old != nullptr) {
+        m_displacedGrids.push_back(std::move(old));
     }
     return added;
 }
@@ -284,7 +298,7 @@ void CBattleInfo::GetGridsInRect(std::vector<CBattleGridInfo*>& out, int minColu
 
 // ---- Areas ----
 
-CBattleAreaInfo* CBattleInfo::GetArea(int id) const { return FindIn(m_areas, id); }
+CBattleAreaInfo* CBattleInfo::GetArea(int id) const { return m_areas.Find(id); }
 
 CBattleAreaInfo* CBattleInfo::GetPrimaryArea(int cityId) const {
     const auto found = m_primaryAreas.find(cityId);
@@ -321,45 +335,16 @@ void CBattleInfo::ForgetAreaLinks(const std::unordered_set<const CBattleAreaInfo
 
 CBattleAreaInfo* CBattleInfo::AddArea(std::unique_ptr<CBattleAreaInfo> area) {
     CBattleAreaInfo* added = area.get();
-    std::unique_ptr<CBattleAreaInfo>& slot = m_areas[added->GetId()];
-    if (slot.get() == added) {
+    if (m_areas.Find(added->GetId()) == added) {
         return added;
     }
-    std::unique_ptr<CBattleAreaInfo> old = std::move(slot);
-    slot = std::move(area);
-    if (old != nullptr) {
-        DetachArea(old.get());
-        ForgetAreaLinks({old.get()});
-    }
+    m_areas.Add(std::move(area));
     m_areaList.push_back(added);
     return added;
 }
 
 void CBattleInfo::RemoveEmptyAreas() {
-    std::unordered_set<const CBattleAreaInfo*> gone;
-    for (CBattleAreaInfo* area : m_areaList) {
-        if (area->GetCells().empty()) gone.insert(area);
-    }
-    if (gone.empty()) {
-        return;
-    }
-    std::vector<std::unique_ptr<CBattleAreaInfo>> doomed;
-    for (const CBattleAreaInfo* area : gone) {
-        const auto found = m_areas.find(area->GetId());
-        doomed.push_back(std::move(found->second));
-        m_areas.erase(found);
-    }
-    m_areaList.erase(std::remove_if(m_areaList.begin(), m_areaList.end(),
-                                    [&gone](const CBattleAreaInfo* area) { return gone.contains(area); }),
-                     m_areaList.end());
-    for (auto it = m_primaryAreas.begin(); it != m_primaryAreas.end();) {
-        it = gone.contains(it->second) ? m_primaryAreas.erase(it) : std::next(it);
-    }
-    for (const auto& area : doomed) {
-        if (CBattleLegionInfo* legion = area->GetLegion(); legion != nullptr) legion->SetArea(nullptr);
-        RemoveDirtyObject(area.get());
-    }
-    ForgetAreaLinks(gone);
+    m_areas.EraseIf([](const CBattleAreaInfo& area) { return area.GetCells().empty(); });
 }
 
 void CBattleInfo::GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const {
@@ -367,8 +352,6 @@ void CBattleInfo::GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const {
     for (const auto& [id, area] : m_areas) {
         if (!area->GetCells().empty()) out.push_back(area.get());
     }
-    std::sort(out.begin(), out.end(),
-              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
 }
 
 void CBattleInfo::GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) const {
@@ -380,45 +363,30 @@ void CBattleInfo::GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) c
 
 // ---- Legions ----
 
-CBattleLegionInfo* CBattleInfo::GetLegion(int id) const { return FindIn(m_legions, id); }
+CBattleLegionInfo* CBattleInfo::GetLegion(int id) const { return m_legions.Find(id); }
 
-CBattleLegionInfo* CBattleInfo::GetAidLegion(int id) const { return FindIn(m_aidLegions, id); }
-
-namespace {
-
-CBattleLegionInfo* AddLegionTo(CBattleInfo::TLegions& legions, std::unique_ptr<CBattleLegionInfo> legion) {
-    CBattleLegionInfo* added = legion.get();
-    std::unique_ptr<CBattleLegionInfo>& slot = legions[added->GetId()];
-    if (slot.get() != added) {
-        if (slot != nullptr) slot->SetArea(nullptr);
-        slot = std::move(legion);
-    }
-    return added;
-}
-
-}  // namespace
+CBattleLegionInfo* CBattleInfo::GetAidLegion(int id) const { return m_aidLegions.Find(id); }
 
 CBattleLegionInfo* CBattleInfo::AddLegion(std::unique_ptr<CBattleLegionInfo> legion) {
-    return AddLegionTo(m_legions, std::move(legion));
+    return m_legions.Add(std::move(legion));
 }
 
 CBattleLegionInfo* CBattleInfo::AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion) {
-    return AddLegionTo(m_aidLegions, std::move(legion));
+    return m_aidLegions.Add(std::move(legion));
 }
 
-bool CBattleInfo::RemoveLegion(int id) { return m_legions.erase(id) > 0; }
+bool CBattleInfo::RemoveLegion(int id) { return m_legions.Erase(id); }
 
-bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.erase(id) > 0; }
+bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.Erase(id); }
 
 // ---- Buildings, annotations, passages and rivers ----
 
-CBattleBuildingInfo* CBattleInfo::GetBuilding(int cellId) const { return FindIn(m_buildings, cellId); }
+CBattleBuildingInfo* CBattleInfo::GetBuilding(int cellId) const { return m_buildings.Find(cellId); }
 
 CBattleBuildingInfo* CBattleInfo::AddBuilding(std::unique_ptr<CBattleBuildingInfo> building) {
     CBattleBuildingInfo* added = building.get();
-    std::unique_ptr<CBattleBuildingInfo>& slot = m_buildings[added->GetCell().GetId()];
-    if (slot.get() != added) {
-        slot = std::move(building);
+    if (m_buildings.Find(added->GetCell().GetId()) != added) {
+        m_buildings.Add(std::move(building));
         added->GetCell().SetBuilding(added);
         m_host.SetRefreshRequested();
     }
@@ -426,29 +394,24 @@ CBattleBuildingInfo* CBattleInfo::AddBuilding(std::unique_ptr<CBattleBuildingInf
 }
 
 bool CBattleInfo::RemoveBuilding(int cellId) {
-    const auto found = m_buildings.find(cellId);
-    if (found == m_buildings.end()) {
+    if (!m_buildings.Erase(cellId)) {
         return false;
     }
-    std::unique_ptr<CBattleBuildingInfo> doomed = std::move(found->second);
-    m_buildings.erase(found);
-    doomed.reset();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     return true;
 }
 
-CBattleAnnotationInfo* CBattleInfo::GetAnnotation(int cellId) const { return FindIn(m_annotations, cellId); }
+CBattleAnnotationInfo* CBattleInfo::GetAnnotation(int cellId) const { return m_annotations.Find(cellId); }
 
 CBattleAnnotationInfo* CBattleInfo::AddAnnotation(std::unique_ptr<CBattleAnnotationInfo> annotation) {
-    CBattleAnnotationInfo* added = annotation.get();
-    std::unique_ptr<CBattleAnnotationInfo>& slot = m_annotations[added->GetCell().GetId()];
-    if (slot.get() != added) slot = std::move(annotation);
-    return added;
+    return m_annotations.Add(std::move(annotation));
 }
 
-bool CBattleInfo::RemoveAnnotation(int cellId) { return m_annotations.erase(cellId) > 0; }
+bool CBattleInfo::RemoveAnnotation(int cellId) { return m_annotations.Erase(cellId); }
 
-void CBattleInfo::RemoveAllAnnotations() { m_annotations.clear(); }
+void CBattleInfo::RemoveAllAnnotations() {
+    m_annotations.EraseIf([](const CBattleAnnotationInfo&) { return true; });
+}
 
 CBattlePassageInfo* CBattleInfo::AddPassage(std::unique_ptr<CBattlePassageInfo> passage) {
     CBattlePassageInfo* added = passage.get();
@@ -472,16 +435,13 @@ CBattlePassageInfo* CBattleInfo::FindPassage(int cellA, int cellB) const {
     return nullptr;
 }
 
-CBattleRiverInfo* CBattleInfo::GetRiver(int settingId) const { return FindIn(m_rivers, settingId); }
+CBattleRiverInfo* CBattleInfo::GetRiver(int settingId) const { return m_rivers.Find(settingId); }
 
 CBattleRiverInfo* CBattleInfo::AddRiver(std::unique_ptr<CBattleRiverInfo> river) {
-    CBattleRiverInfo* added = river.get();
-    std::unique_ptr<CBattleRiverInfo>& slot = m_rivers[added->GetId()];
-    if (slot.get() != added) slot = std::move(river);
-    return added;
+    return m_rivers.Add(std::move(river));
 }
 
-bool CBattleInfo::RemoveRiver(int settingId) { return m_rivers.erase(settingId) > 0; }
+bool CBattleInfo::RemoveRiver(int settingId) { return m_rivers.Erase(settingId); }
 
 CBattleRiverNodeInfo* CBattleInfo::AddRiverCourse(std::unique_ptr<CBattleRiverNodeInfo> course) {
     m_riverCourses.push_back(std::move(course));
@@ -494,16 +454,13 @@ void CBattleInfo::RemoveRiverCourse(const CBattleRiverNodeInfo* course) {
 
 // ---- Events, goals and relations ----
 
-CBattleEventInfo* CBattleInfo::GetEvent(int id) const { return FindIn(m_events, id); }
+CBattleEventInfo* CBattleInfo::GetEvent(int id) const { return m_events.Find(id); }
 
 CBattleEventInfo* CBattleInfo::AddEvent(std::unique_ptr<CBattleEventInfo> event) {
-    CBattleEventInfo* added = event.get();
-    std::unique_ptr<CBattleEventInfo>& slot = m_events[added->GetId()];
-    if (slot.get() != added) slot = std::move(event);
-    return added;
+    return m_events.Add(std::move(event));
 }
 
-void CBattleInfo::RemoveEvent(int id) { m_events.erase(id); }
+void CBattleInfo::RemoveEvent(int id) { m_events.Erase(id); }
 
 void CBattleInfo::GetEvents(std::vector<CBattleEventInfo*>& out) const {
     out.clear();
@@ -513,16 +470,13 @@ void CBattleInfo::GetEvents(std::vector<CBattleEventInfo*>& out) const {
     });
 }
 
-CBattleGoalInfo* CBattleInfo::GetGoal(int id) const { return FindIn(m_goals, id); }
+CBattleGoalInfo* CBattleInfo::GetGoal(int id) const { return m_goals.Find(id); }
 
 CBattleGoalInfo* CBattleInfo::AddGoal(std::unique_ptr<CBattleGoalInfo> goal) {
-    CBattleGoalInfo* added = goal.get();
-    std::unique_ptr<CBattleGoalInfo>& slot = m_goals[added->GetId()];
-    if (slot.get() != added) slot = std::move(goal);
-    return added;
+    return m_goals.Add(std::move(goal));
 }
 
-void CBattleInfo::RemoveGoal(int id) { m_goals.erase(id); }
+void CBattleInfo::RemoveGoal(int id) { m_goals.Erase(id); }
 
 void CBattleInfo::GetGoals(std::vector<CBattleGoalInfo*>& out) const {
     out.clear();
@@ -540,8 +494,8 @@ CBattleGoalInfo* CBattleInfo::FindGoalByCondition(int condition) const {
 }
 
 void CBattleInfo::RemoveGoalsOutsideDifficulty() {
-    std::erase_if(m_goals, [this](const auto& entry) {
-        const int mask = entry.second->GetDifficulty();
+    m_goals.EraseIf([this](const CBattleGoalInfo& goal) {
+        const int mask = goal.GetDifficulty();
         return mask != 0 && (mask & m_difficulty) == 0;
     });
 }
@@ -556,17 +510,80 @@ void CBattleInfo::SnapshotGoals() {
     for (const auto& [id, goal] : m_goals) m_goalSnapshot.push_back(id);
 }
 
-SBattleRelation* CBattleInfo::GetRelation(int factionA, int factionB, bool create) {
-    for (const auto& relation : m_relations) {
-        if (relation->Joins(factionA, factionB)) return relation.get();
+namespace {
+
+uint64_t RelationKey(int a, int b) {
+    const auto low = static_cast<uint32_t>(std::min(a, b));
+    const auto high = static_cast<uint32_t>(std::max(a, b));
+    return static_cast<uint64_t>(low) << 32 | high;
+}
+
+}  // namespace
+
+SBattleRelation* CBattleInfo::FindRelation(int factionA, int factionB) const {
+    const auto found = m_relationIndex.find(RelationKey(factionA, factionB));
+    return found != m_relationIndex.end() ? found->second : nullptr;
+}
+
+const SConquestRelationSetting* CBattleInfo::FindRelationSetting(int factionA, int factionB) const {
+    const CBattleFactionInfo* a = GetFaction(factionA);
+    const CBattleFactionInfo* b = GetFaction(factionB);
+    if (a == nullptr || b == nullptr) {
+        return nullptr;
     }
-    if (!create || factionA == factionB || GetFaction(factionA) == nullptr ||
-        GetFaction(factionB) == nullptr) {
+    const int countryA = a->GetCountryId();
+    const int countryB = b->GetCountryId();
+    const SConquestRelationTable& table = GetData().GetConquestRelationTable();
+    for (const auto& row : table.Owned) {
+        const bool stage = row->StageId == m_refStageId || row->StageId == 0;
+        const bool pair = (row->ACountryId == countryA && row->BCountryId == countryB) ||
+                          (row->ACountryId == countryB && row->BCountryId == countryA);
+        if (stage && pair) return row.get();
+    }
+    const auto fallback = table.Map.find(countryA == countryB ? 1 : 2);
+    return fallback != table.Map.end() ? fallback->second : nullptr;
+}
+
+SBattleRelation* CBattleInfo::CreateRelation(int factionA, int factionB) {
+    if (factionA == factionB || GetFaction(factionA) == nullptr || GetFaction(factionB) == nullptr) {
         return nullptr;
     }
     auto relation = std::make_unique<SBattleRelation>();
     relation->AFactionId = factionA;
     relation->BFactionId = factionB;
+    // Without even the fallback rows the record (of a battle file) starts at war with no favour.
+    if (const SConquestRelationSetting* setting = FindRelationSetting(factionA, factionB);
+        setting != nullptr) {
+        relation->Setting = setting;
+        relation->Agreement = setting->InitialAgreement;
+        relation->Favor = setting->InitialFavor;
+    }
+    m_relationIndex[RelationKey(factionA, factionB)] = relation.get();
     m_relations.push_back(std::move(relation));
     return m_relations.back().get();
+}
+
+SBattleRelation* CBattleInfo::GetRelation(int asking, int other) {
+    if (m_gameMode != kConquestMode || IsEditorMode()) {
+        return nullptr;
+    }
+    SBattleRelation* relation = FindRelation(asking, other);
+    // Made on first use only from a relation setting (settings without the
+    // fallback rows make none).
+    if (relation == nullptr && FindRelationSetting(asking, other) != nullptr) {
+        relation = CreateRelation(asking, other);
+    }
+    if (relation == nullptr) {
+        return nullptr;
+    }
+    const CBattleFactionInfo* f = GetFaction(asking);
+    const CBattleFactionInfo* o = GetFaction(other);
+    if (f->GetGroupId() != o->GetGroupId()) {
+        relation->Link = 0;
+    } else if (f->GetId() == f->GetGroupId()) {
+        relation->Link = 1;
+    } else {
+        relation->Link = o->GetId() == o->GetGroupId() ? 2 : 3;
+    }
+    return relation;
 }

@@ -7,8 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/CBattlePackStorage.h"
 #include "Game.pb.h"
+#include "buff/SBuffChain.h"
+#include "model/CBattlePackStorage.h"
+#include "model/CBattleRegistry.h"
 #include "model/IBattleObject.h"
 #include "model/SBattlePixelRect.h"
 #include "model/SBattlePoint.h"
@@ -31,6 +33,7 @@ class IBattleDisplayFactory;
 class IBattleHost;
 class IBuffableObject;
 struct SChallConquestBuffSetting;
+struct SConquestRelationSetting;
 struct SMapSetting;
 struct SRogueRelicSetting;
 
@@ -62,14 +65,14 @@ public:
         int exp = 0;
     };
 
-    using TFactions = std::map<int, std::unique_ptr<CBattleFactionInfo>>;
-    using TGrids = std::map<int, std::unique_ptr<CBattleGridInfo>>;
-    using TLegions = std::map<int, std::unique_ptr<CBattleLegionInfo>>;
-    using TBuildings = std::map<int, std::unique_ptr<CBattleBuildingInfo>>;
-    using TAnnotations = std::map<int, std::unique_ptr<CBattleAnnotationInfo>>;
-    using TRivers = std::map<int, std::unique_ptr<CBattleRiverInfo>>;
-    using TEvents = std::map<int, std::unique_ptr<CBattleEventInfo>>;
-    using TGoals = std::map<int, std::unique_ptr<CBattleGoalInfo>>;
+    using TFactions = CBattleRegistry<CBattleFactionInfo>::TMap;
+    using TGrids = CBattleRegistry<CBattleGridInfo>::TMap;
+    using TLegions = CBattleRegistry<CBattleLegionInfo>::TMap;
+    using TBuildings = CBattleRegistry<CBattleBuildingInfo>::TMap;
+    using TAnnotations = CBattleRegistry<CBattleAnnotationInfo>::TMap;
+    using TRivers = CBattleRegistry<CBattleRiverInfo>::TMap;
+    using TEvents = CBattleRegistry<CBattleEventInfo>::TMap;
+    using TGoals = CBattleRegistry<CBattleGoalInfo>::TMap;
 
 private:
     IBattleHost& m_host;
@@ -142,27 +145,36 @@ private:
     std::vector<int> m_goalSnapshot;
     // Set once an area cache may hold other areas; removals then clean them.
     bool m_areaLinksUsed = false;
+    // The chain of buff settings executing now (pass, fail and apply links).
+    SBuffChain m_buffChain;
 
     // ---- Registries ----
-    TFactions m_factions;
-    TGrids m_grids;
+    // Each registry's displaced hook (see the constructor) clears what the
+    // battle caches about an object leaving it.
+    CBattleRegistry<CBattleFactionInfo> m_factions;
+    CBattleRegistry<CBattleGridInfo> m_grids;
     // Cells displaced by a later cell of the same id: out of reach, kept until
     // the battle ends so that nothing is left pointing at freed memory.
     std::vector<std::unique_ptr<CBattleGridInfo>> m_displacedGrids;
-    std::unordered_map<int, std::unique_ptr<CBattleAreaInfo>> m_areas;
+    CBattleRegistry<CBattleAreaInfo> m_areas;
+    // The areas in the order they were added.
     std::vector<CBattleAreaInfo*> m_areaList;
     std::map<int, CBattleAreaInfo*> m_primaryAreas;
-    TLegions m_legions;
-    TLegions m_aidLegions;
-    TBuildings m_buildings;
-    TAnnotations m_annotations;
+    CBattleRegistry<CBattleLegionInfo> m_legions;
+    CBattleRegistry<CBattleLegionInfo> m_aidLegions;
+    CBattleRegistry<CBattleBuildingInfo> m_buildings;
+    CBattleRegistry<CBattleAnnotationInfo> m_annotations;
     std::vector<std::unique_ptr<CBattlePassageInfo>> m_passages;
-    TRivers m_rivers;
+    CBattleRegistry<CBattleRiverInfo> m_rivers;
     std::vector<std::unique_ptr<CBattleRiverNodeInfo>> m_riverCourses;
-    TEvents m_events;
-    TGoals m_goals;
+    CBattleRegistry<CBattleEventInfo> m_events;
+    CBattleRegistry<CBattleGoalInfo> m_goals;
+    // In creation order (the save's), found through the index by pair.
     std::vector<std::unique_ptr<SBattleRelation>> m_relations;
+    std::unordered_map<uint64_t, SBattleRelation*> m_relationIndex;
 
+    // The displaced hooks.
+    void OnFactionDisplaced(const CBattleFactionInfo& faction);
     void DetachArea(CBattleAreaInfo* area);
     void ForgetAreaLinks(const std::unordered_set<const CBattleAreaInfo*>& gone);
     // Cells of the record or of the template; the template's river courses are kept in `courses`.
@@ -195,6 +207,7 @@ public:
     bool IsEditorMode() const;
     CRandom& GetRandom() { return m_random; }
     const CRandom& GetRandom() const { return m_random; }
+    SBuffChain& GetBuffChain() { return m_buffChain; }
 
     // ---- Battle-wide values ----
     int GetVersion() const { return m_version; }
@@ -268,6 +281,8 @@ public:
     void SetCanntChangeLeader(bool locked) { m_canntChangeLeader = locked; }
     CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }
     void SetCurrentFaction(CBattleFactionInfo* faction) { m_currentFaction = faction; }
+    void SetPreviousFaction(CBattleFactionInfo* faction) { m_previousFaction = faction; }
+    void SetPlayerFaction(CBattleFactionInfo* faction) { m_playerFaction = faction; }
     CBattleFactionInfo* GetPreviousFaction() const { return m_previousFaction; }
     CBattleFactionInfo* GetPlayerFaction() const { return m_playerFaction; }
 
@@ -305,7 +320,7 @@ public:
     int RefreshBuffs(bool force);
 
     // ---- Factions ----
-    const TFactions& GetFactionMap() const { return m_factions; }
+    const TFactions& GetFactionMap() const { return m_factions.Items(); }
     CBattleFactionInfo* GetFaction(int id) const;
     // Replaces (and destroys) a faction under the same id.
     CBattleFactionInfo* AddFaction(std::unique_ptr<CBattleFactionInfo> faction);
@@ -313,7 +328,7 @@ public:
     void GetFactions(std::vector<CBattleFactionInfo*>& out) const;
 
     // ---- Cells ----
-    const TGrids& GetGridMap() const { return m_grids; }
+    const TGrids& GetGridMap() const { return m_grids.Items(); }
     CBattleGridInfo* GetGrid(int id) const;
     // Takes over the id's entry; a displaced cell leaves its area and goes out of reach.
     CBattleGridInfo* AddGrid(std::unique_ptr<CBattleGridInfo> cell);
@@ -341,8 +356,8 @@ public:
     void NoteAreaLinksUsed() { m_areaLinksUsed = true; }
 
     // ---- Legions ----
-    const TLegions& GetLegionMap() const { return m_legions; }
-    const TLegions& GetAidLegionMap() const { return m_aidLegions; }
+    const TLegions& GetLegionMap() const { return m_legions.Items(); }
+    const TLegions& GetAidLegionMap() const { return m_aidLegions.Items(); }
     CBattleLegionInfo* GetLegion(int id) const;
     CBattleLegionInfo* GetAidLegion(int id) const;
     // Both replace (and destroy) a legion under the same id; the old one first
@@ -353,13 +368,13 @@ public:
     bool RemoveAidLegion(int id);
 
     // ---- Buildings, annotations, passages and rivers ----
-    const TBuildings& GetBuildingMap() const { return m_buildings; }
+    const TBuildings& GetBuildingMap() const { return m_buildings.Items(); }
     CBattleBuildingInfo* GetBuilding(int cellId) const;
     // Keyed by the building's cell (replacing its building); marks the map for a refresh.
     CBattleBuildingInfo* AddBuilding(std::unique_ptr<CBattleBuildingInfo> building);
     // Destroys the building on the cell and refreshes the map; false when none.
     bool RemoveBuilding(int cellId);
-    const TAnnotations& GetAnnotationMap() const { return m_annotations; }
+    const TAnnotations& GetAnnotationMap() const { return m_annotations.Items(); }
     CBattleAnnotationInfo* GetAnnotation(int cellId) const;
     CBattleAnnotationInfo* AddAnnotation(std::unique_ptr<CBattleAnnotationInfo> annotation);
     bool RemoveAnnotation(int cellId);
@@ -370,7 +385,7 @@ public:
     // Either direction; true when one was removed.
     bool RemovePassage(int cellA, int cellB);
     CBattlePassageInfo* FindPassage(int cellA, int cellB) const;
-    const TRivers& GetRiverMap() const { return m_rivers; }
+    const TRivers& GetRiverMap() const { return m_rivers.Items(); }
     CBattleRiverInfo* GetRiver(int settingId) const;
     CBattleRiverInfo* AddRiver(std::unique_ptr<CBattleRiverInfo> river);
     bool RemoveRiver(int settingId);
@@ -381,13 +396,13 @@ public:
     void RemoveRiverCourse(const CBattleRiverNodeInfo* course);
 
     // ---- Events, goals and relations ----
-    const TEvents& GetEventMap() const { return m_events; }
+    const TEvents& GetEventMap() const { return m_events.Items(); }
     CBattleEventInfo* GetEvent(int id) const;
     CBattleEventInfo* AddEvent(std::unique_ptr<CBattleEventInfo> event);
     void RemoveEvent(int id);
     // In order-index order.
     void GetEvents(std::vector<CBattleEventInfo*>& out) const;
-    const TGoals& GetGoalMap() const { return m_goals; }
+    const TGoals& GetGoalMap() const { return m_goals.Items(); }
     CBattleGoalInfo* GetGoal(int id) const;
     CBattleGoalInfo* AddGoal(std::unique_ptr<CBattleGoalInfo> goal);
     void RemoveGoal(int id);
@@ -401,7 +416,16 @@ public:
     const std::vector<int>& GetEventSnapshot() const { return m_eventSnapshot; }
     const std::vector<int>& GetGoalSnapshot() const { return m_goalSnapshot; }
     const std::vector<std::unique_ptr<SBattleRelation>>& GetRelations() const { return m_relations; }
-    // The relation of two factions (either order); with create, a new one when
-    // both factions exist and differ. Null otherwise.
-    SBattleRelation* GetRelation(int factionA, int factionB, bool create = false);
+    // The relation of the asking faction with the other (either order), made
+    // on first use; its link rewritten as the asker sees it. Null outside a
+    // conquest, in the editor, or when either faction is missing.
+    SBattleRelation* GetRelation(int asking, int other);
+    // The record of the pair when there is one, whatever the mode.
+    SBattleRelation* FindRelation(int factionA, int factionB) const;
+    // A new record with the values of the pair's relation setting (none when
+    // there is no row); null when either faction is missing or both are one.
+    SBattleRelation* CreateRelation(int factionA, int factionB);
+    // The first row of the stage (or of any stage) for the two countries, else
+    // row 1 for one country and row 2 for two; null without one.
+    const SConquestRelationSetting* FindRelationSetting(int factionA, int factionB) const;
 };

@@ -237,7 +237,9 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     // 16. Relations of a conquest.
     if (m_gameMode == kConquestMode && !editor) {
         for (const pb::BattleRelationArgs& record : args.relations()) {
-            if (SBattleRelation* relation = GetRelation(record.afactionid(), record.bfactionid(), true)) {
+            SBattleRelation* relation = FindRelation(record.afactionid(), record.bfactionid());
+            if (relation == nullptr) relation = CreateRelation(record.afactionid(), record.bfactionid());
+            if (relation != nullptr) {
                 relation->Agreement = record.agreement();
                 relation->Favor = record.favor();
                 relation->MadeRound = record.maderound();

@@ -2,6 +2,8 @@
 // defaults are left out.
 #include <vector>
 
+#include "data/ConquestTables.h"
+#include "data/ExpeditionTables.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -15,8 +17,6 @@
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/IBattleHost.h"
-#include "data/ConquestTables.h"
-#include "data/ExpeditionTables.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -73,9 +73,8 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     if (m_rect.Width != 0) rect->set_width(m_rect.Width);
     if (m_rect.Height != 0) rect->set_height(m_rect.Height);
 
-    std::vector<CBattleFactionInfo*> factions;
-    GetFactions(factions);
-    for (const CBattleFactionInfo* faction : factions) faction->SaveToArgs(args->add_factions());
+    // Ascending id, whatever the order they came in.
+    for (const auto& [id, faction] : m_factions) faction->SaveToArgs(args->add_factions());
     std::vector<CBattleAreaInfo*> areas;
     GetAssignedAreas(areas);
     for (const CBattleAreaInfo* area : areas) area->SaveToArgs(args->add_areas());
@@ -97,9 +96,10 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     for (const auto& [id, river] : m_rivers) {
         pb::BattleRiverArgs* record = args->add_rivers();
         record->set_id(id);
+        // Always present, each coordinate only when not 0.
         pb::PointArgs* center = record->mutable_center();
-        center->set_x(river->GetPosition().X);
-        center->set_y(river->GetPosition().Y);
+        if (river->GetPosition().X != 0) center->set_x(river->GetPosition().X);
+        if (river->GetPosition().Y != 0) center->set_y(river->GetPosition().Y);
     }
     std::vector<CBattleEventInfo*> events;
     GetEvents(events);

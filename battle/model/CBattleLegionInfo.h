@@ -4,9 +4,8 @@
 #include <string>
 
 #include "Game.pb.h"
-#include "buff/CBattleBuffableInfo.h"
+#include "buff/CBattleInstanceBuffs.h"
 #include "model/IBattleObject.h"
-#include "buff/IBuffableObject.h"
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;
@@ -18,7 +17,7 @@ class CBattleTroopInfo;
 // aid legions; an area holds the legions waiting in it (sub-legions). The
 // legion rules read and change its record; this class holds the record, the
 // troops and the link with the area the legion stands on.
-class CBattleLegionInfo final : public IBattleObject, public CBattleBuffableInfo, public IBuffableObject {
+class CBattleLegionInfo final : public IBattleObject, public CBattleInstanceBuffs {
 public:
     static constexpr int kMaxTroops = 2;
     static constexpr int kShipTroop = 41101;
@@ -54,20 +53,6 @@ public:
     int GetFactionId() const override { return m_args.factionid(); }
     CBattleAreaInfo* GetArea() override { return m_area; }
     CBattleInfo& GetBattle() const override { return m_battle; }
-    void ResetBuffState() override;
-    void CollectActiveBuffs(TSettings& out) override;
-    void CountDownBuff(const SBuffSetting& setting) override;
-    bool InsertBuff(const SBuffSetting& setting, int source) override;
-    bool AppendBuff(const SBuffSetting& setting, int source) override;
-    bool ReplaceBuff(const SBuffSetting& setting, int source) override;
-    bool RemoveBuff(const SBuffSetting& setting) override;
-    bool ClearTypeBuffs(int type) override;
-    bool DelayTypeBuffs(int type) override;
-
-protected:
-    IBuffableObject& GetBuffHolder() override { return *this; }
-
-public:
 
     // False for a legion of the map whose area is missing: the caller removes it.
     bool LoadFromArgs(const Game::ProtoBuf::BattleLegionArgs& args, bool isAid);
@@ -82,6 +67,7 @@ public:
     void SetFactionId(int id) { m_args.set_factionid(id); }
     CBattleFactionInfo* GetFaction() const;
     int GetStrength() const { return m_args.strength(); }
+    int GetSize() const { return m_args.size(); }
     void SetStrength(int strength) { m_args.set_strength(strength); }
     int GetGeneralId() const { return m_args.has_general() ? m_args.general().id() : 0; }
 

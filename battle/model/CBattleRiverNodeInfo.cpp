@@ -52,9 +52,10 @@ void CBattleRiverNodeInfo::SetNodes(const std::vector<SNode>& nodes) {
 
 void CBattleRiverNodeInfo::SaveToArgs(pb::BattleRiverNodeArgs* args) const {
     for (const SNode& node : m_nodes) {
+        // All three always, zeros included.
         pb::RiverNodeArgs* record = args->add_nodes();
-        if (node.X != 0) record->set_x(node.X);
-        if (node.Y != 0) record->set_y(node.Y);
-        if (node.W != 0) record->set_w(node.W);
+        record->set_x(node.X);
+        record->set_y(node.Y);
+        record->set_w(node.W);
     }
 }

@@ -1,5 +1,8 @@
 #include "model/CBattleTroopInfo.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -25,3 +28,11 @@ void CBattleTroopInfo::LoadFromArgs(const Game::ProtoBuf::BattleTroopArgs& args)
 }
 
 CBattleInfo& CBattleTroopInfo::GetBattle() const { return m_legion.GetBattle(); }
+
+int CBattleTroopInfo::GetFoodUpkeep() const {
+    const int mode = GetBattle().GetGameMode();
+    if (mode == 4 || m_setting == nullptr) return 0;
+    const int64_t meal = mode == 1 ? m_setting->MealFoodC : m_setting->MealFood;
+    const int64_t upkeep = meal * m_legion.GetSize();
+    return static_cast<int>(std::clamp<int64_t>(upkeep, 0, INT32_MAX));
+}

@@ -31,4 +31,7 @@ public:
     const STroopSetting* GetSetting() const { return m_setting; }
     int GetLevel() const { return m_args.level(); }
     void SetLevel(int level) { m_args.set_level(level); }
+    // Food per round: the setting's meal (of a conquest in game mode 1) times
+    // the legion's size; none in game mode 4.
+    int GetFoodUpkeep() const;
 };

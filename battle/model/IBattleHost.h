@@ -45,6 +45,12 @@ public:
     virtual int GetPlayerTroopLevel(int /*troopId*/) const { return -1; }
     // The troop level the current expedition records for a general; -1 when none.
     virtual int GetExpeditionTroopLevel(int /*generalId*/) const { return -1; }
+    // The player's corps multiplies the player faction's starting resources by it.
+    virtual int GetResourceMultiplier() const { return 1; }
+    // The current ability value of the index of a faction's general (0 when unknown).
+    virtual int GetGeneralAbility(const Game::ProtoBuf::BankGeneralArgs& /*general*/, int /*index*/) const {
+        return 0;
+    }
     // False when the empire has no current invasion stage.
     virtual bool GetInvasion(SBattleInvasion* /*invasion*/) const { return false; }
 

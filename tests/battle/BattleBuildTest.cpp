@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -284,6 +285,30 @@ TEST_F(BattleBuildTest, RiverItemsOfUnknownRiversOrOutsideTheBattleAreDropped) {
     EXPECT_EQ(saved.rivers(0).center().x(), 4000);
 }
 
+TEST_F(BattleBuildTest, ZerosOfRiverItemsAndCoursesAreWrittenAsTheirRecordsSay) {
+    m_host.rivers[12] = {"river/r12.png", 100, 40, 12};
+    pb::BattleArgs args = FieldBattle(7, SField{});
+    args.add_rivers()->set_id(12);  // no Center: placed at (0, 0)
+    pb::BattleRiverNodeArgs* course = args.add_battlerivernodes();
+    for (const auto& [x, y, w] : {std::tuple{0, 0, 0}, std::tuple{40, 0, 8}}) {
+        pb::RiverNodeArgs* node = course->add_nodes();
+        node->set_x(x);
+        node->set_y(y);
+        node->set_w(w);
+    }
+    Build(args);
+    const pb::BattleArgs saved = Save();
+    ASSERT_EQ(saved.rivers_size(), 1);
+    EXPECT_TRUE(saved.rivers(0).has_center()) << "always written";
+    EXPECT_FALSE(saved.rivers(0).center().has_x());
+    EXPECT_FALSE(saved.rivers(0).center().has_y());
+    ASSERT_EQ(saved.battlerivernodes_size(), 1);
+    for (const pb::RiverNodeArgs& node : saved.battlerivernodes(0).nodes()) {
+        EXPECT_TRUE(node.has_x() && node.has_y() && node.has_w()) << "every node field, zeros included";
+    }
+    EXPECT_EQ(saved.battlerivernodes(0).SerializeAsString(), args.battlerivernodes(0).SerializeAsString());
+}
+
 // ---- The sparse save ----
 
 TEST(PixelRect, FollowsTheRowParity) {
@@ -510,11 +535,12 @@ TEST_F(BattleBuildTest, LaterEntriesReplaceEarlierOnesOfTheSameId) {
     EXPECT_EQ(m_battle->GetArea(2)->GetLegion(), m_battle->GetLegion(4));
     EXPECT_EQ(m_battle->GetEventMap().size(), 1u);
 
-    // Factions come back in order-index order: 2 (index 1), then 1 (index 2).
+    // Factions come back in ascending id, whatever their order index: 1 (the later entry), then 2.
     const pb::BattleArgs saved = Save();
     ASSERT_EQ(saved.factions_size(), 2);
-    EXPECT_EQ(saved.factions(0).id(), 2);
-    EXPECT_EQ(saved.factions(1).coin(), 9);
+    EXPECT_EQ(saved.factions(0).id(), 1);
+    EXPECT_EQ(saved.factions(0).coin(), 9);
+    EXPECT_EQ(saved.factions(1).id(), 2);
 }
 
 TEST_F(BattleBuildTest, ADisplacedCellLeavesItsAreaAndTheRegistry) {
@@ -670,6 +696,7 @@ TEST_F(BattleBuildTest, PostLoadFindsThePlayerAndOrdersTheAreasDownTheMap) {
 TEST_F(BattleBuildTest, ChallengeBattlesTakeTheInvadersCountryAndPresets) {
     m_bundle.Load("LegionPreset", R"([{"Id": 1, "Data": "11201|3|41101|1"},
                                       {"Id": 2, "Data": "5|1|3|2|100|100|100|1|80|0|1|0|0|0|0|0|11101|4"}])");
+    m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 9}])");
     pb::BattleArgs args = FieldBattle(7, SField{});
     args.set_gamemode(2);
     AddFaction(args, 1, 1, true)->set_countryid(1);

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "data/CDataSystem.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 
@@ -288,6 +289,21 @@ TEST_F(BattleRangeTest, BuffTargetsFollowTheRelationDigitAndTheKind) {
     // Relation digit 2 takes any faction; code 2 without another object is the area alone.
     EXPECT_EQ(targets(2).size(), 1u);
 
+    // Applied, a negative range reaches its targets and leaves the firing area out.
+    SBuffSetting setting;
+    setting.Range = -20;
+    auto result = std::make_unique<SBuffResult>();
+    result->Func = "Props.ExtraMarchCostMobility+";
+    result->Args = {1};
+    result->FirstArg = 1;
+    setting.Results.push_back(std::move(result));
+    std::vector<IBuffableObject*> affected;
+    EXPECT_TRUE(center.ApplyBuff(setting, nullptr, &affected));
+    ids.clear();
+    for (IBuffableObject* target : affected) ids.insert(target->GetId());
+    EXPECT_EQ(ids, friends);
+    EXPECT_EQ(center.GetProps().ExtraMarchCostMobility, 0);
+
     center.SetFactionId(0);
     EXPECT_TRUE(targets(20).empty()) << "an unowned area fires at nothing";
     EXPECT_TRUE(targets(2).empty());
@@ -311,11 +327,13 @@ TEST_F(BattleRangeTest, EntryCostFromTerrainPropsAndAgreements) {
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 2);
 
     // A conquest lowers the cost once more unless the two sides hold an agreement below 2.
+    // The pair's relation, made on first use, starts with agreement 2.
+    m_bundle.Load("ConquestRelation", R"([{"Id": 1, "InitialAgreement": 2}, {"Id": 2}])");
     pb::BattleArgs conquest = m_args;
     conquest.set_gamemode(1);
     Build(conquest);
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 1);
-    m_battle->GetRelation(1, 2, true)->Agreement = 1;
+    m_battle->GetRelation(1, 2)->Agreement = 1;
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 2);
     m_battle->GetRelation(1, 2)->Agreement = 2;
     EXPECT_EQ(Area(At(5, 5)).GetEntryCost(), 1);

@@ -63,7 +63,15 @@ TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
     std::unique_ptr<CBattleInfo> battle;
     BuildAndSave(m_host, &m_displays, DemoFile(), &battle);
     EXPECT_EQ(battle->GetFactionMap().size(), 3u);
-    for (const auto& [id, faction] : battle->GetFactionMap()) EXPECT_EQ(faction->GetGroupId(), id);
+    // Side 3 serves side 2; the player stands alone against both.
+    CBattleFactionInfo* player = battle->GetFaction(1);
+    CBattleFactionInfo* enemy = battle->GetFaction(2);
+    CBattleFactionInfo* vassal = battle->GetFaction(3);
+    EXPECT_TRUE(vassal->IsVassal());
+    EXPECT_EQ(vassal->GetMasterFaction(), enemy);
+    EXPECT_FALSE(vassal->IsEnemyOf(*enemy));
+    EXPECT_TRUE(player->IsEnemyOf(*vassal));
+    EXPECT_EQ(player->GetAliveEnemyFactions(nullptr), 2);
     ASSERT_NE(battle->GetPlayerFaction(), nullptr);
     EXPECT_EQ(battle->GetPlayerFaction()->GetId(), 1);
     EXPECT_EQ(battle->GetAreaList().size(), 12u);
@@ -89,6 +97,20 @@ TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
     for (const CBattleAreaInfo* area : battle->GetAreaList()) {
         EXPECT_GE(area->GetNeighborAreasCached(neighbors), 2) << area->GetId();
     }
+
+    // Every side lives on coin, food and tech from its cities, and a turn pays them.
+    for (const auto& [id, faction] : battle->GetFactionMap()) {
+        EXPECT_GT(faction->GetIncomeCoin(true), 0) << id;
+        EXPECT_GT(faction->GetIncomeFood(true), 0) << id;
+        EXPECT_GT(faction->GetIncomeTech(true), 0) << id;
+    }
+    battle->SetCurrentRound(2);
+    const int coin = player->GetCoin();
+    const int food = player->GetFood();
+    player->BeginTurn();
+    EXPECT_EQ(player->GetCoin(), coin + player->GetIncomeCoin(true));
+    EXPECT_EQ(player->GetFood(), food + player->GetIncomeFood(true) - player->GetFoodCost());
+    EXPECT_GT(player->GetFoodUpkeep(), 0);
 }
 
 // ---- The generated battle ----

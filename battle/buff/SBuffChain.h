@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+struct SBuffSetting;
+
+// The settings executing on the current chain of pass, fail and apply links,
+// one per battle: a link back into a setting on the chain, or a chain past the
+// depth bound, is a cycle of a bad table and is stopped.
+struct SBuffChain {
+    static constexpr int kMaxDepth = 32;
+    std::vector<const SBuffSetting*> Settings;
+
+    int GetDepth() const { return static_cast<int>(Settings.size()); }
+    bool IsTooDeep() const { return GetDepth() >= kMaxDepth; }
+    bool Holds(const SBuffSetting* setting) const {
+        for (const SBuffSetting* held : Settings) {
+            if (held == setting) return true;
+        }
+        return false;
+    }
+};
