@@ -20,7 +20,8 @@ protected:
     void BuildPair(const std::string& extraA = "") {
         CElement* form = Build(R"(<Form id="form" sound="">
             <Button id="a" normalimage="ui_btn_normal.png" pressedimage="ui_btn_pressed.png" width="192"
-                    height="64" margin="100,100,0,0" )" + extraA + R"(/>
+                    height="64" margin="100,100,0,0" )" +
+                               extraA + R"(/>
             <Button id="b" normalimage="ui_btn_green.png" width="192" height="64" margin="400,100,0,0"/>
         </Form>)");
         ASSERT_NE(form, nullptr);
@@ -45,15 +46,31 @@ TEST_F(ButtonTest, TouchSequencesRaiseTheEventsOfTheProtocol) {
         bool aStaysPressed;
     };
     const SCase cases[] = {
-        {"press, release inside", {{Touch::kTouchBegan, 150, 1}, {Touch::kTouchEnded, 150, 1}}, 1, 1, 0, 0, false},
+        {"press, release inside",
+         {{Touch::kTouchBegan, 150, 1}, {Touch::kTouchEnded, 150, 1}},
+         1,
+         1,
+         0,
+         0,
+         false},
         {"out and back in cancels",
          {{Touch::kTouchBegan, 150, 1},
           {Touch::kTouchMoved, 700, 1},
           {Touch::kTouchMoved, 150, 1},
           {Touch::kTouchEnded, 150, 1}},
-         0, 1, 0, 0, false},
+         0,
+         1,
+         0,
+         0,
+         false},
         // B only reports the release; the touch goes on to A, which drops its press.
-        {"press A, release on B", {{Touch::kTouchBegan, 150, 1}, {Touch::kTouchEnded, 450, 1}}, 0, 0, 1, 0, false},
+        {"press A, release on B",
+         {{Touch::kTouchBegan, 150, 1}, {Touch::kTouchEnded, 450, 1}},
+         0,
+         0,
+         1,
+         0,
+         false},
         {"another touch releases inside",
          {{Touch::kTouchBegan, 150, 1}, {Touch::kTouchEnded, 160, 2}},
          0,

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <thread>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GuiTestSupport.h"
@@ -17,6 +16,7 @@
 #include "font/knFontManager.h"
 #include "image/CImageResource.h"
 #include "resource/ResourceSystemMT.h"
+#include "text/knStringTable.h"
 
 // The GUI events that reach the manager's receiver, by event type and sender id.
 class CEventLog : public IEventReceiver {
@@ -47,8 +47,10 @@ class WidgetFixture : public GuiFixture {
 protected:
     std::filesystem::path m_bundle;
     CEventLog m_events;
+    knStringTable m_strings;
 
-    static constexpr const char* kBoxChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,'";
+    static constexpr const char* kBoxChars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,'";
 
     void SetUpBundle() {
         char pattern[] = "/tmp/mf_gui_widgets_XXXXXX";
@@ -80,7 +82,8 @@ protected:
         for (const char* c = kBoxChars; *c != '\0'; ++c) {
             const bool blank = *c == ' ';
             records.push_back({static_cast<uint16_t>(*c), 0, 0, static_cast<uint8_t>(blank ? 0 : advance),
-                               static_cast<uint8_t>(blank ? 0 : lineHeight), 0, 0, static_cast<uint8_t>(advance)});
+                               static_cast<uint8_t>(blank ? 0 : lineHeight), 0, 0,
+                               static_cast<uint8_t>(advance)});
         }
         texttest::WriteFile(m_bundle / (name + ".fnt"), texttest::MakeFnt(lineHeight, records));
         texttest::WritePng(m_bundle / (name + ".png"), 64, 64);
@@ -88,7 +91,7 @@ protected:
 
     // The manager as the GUI system starts it, on the current device.
     void StartGui(int width, int height, const std::vector<std::string>& layouts = {}) {
-        m_manager->Init(width, height, {}, layouts, nullptr, "en", &m_creator, 1.0f);
+        m_manager->Init(width, height, {}, layouts, &m_strings, "en", &m_creator, 1.0f);
         m_manager->SetReceiver(&m_events);
     }
 
