@@ -25,8 +25,8 @@ struct Rgb {
         return ::testing::AssertionSuccess();
     }
     char text[96];
-    std::snprintf(text, sizeof(text), "(%d, %d, %d) is not (%d, %d, %d)", actual.r, actual.g, actual.b, expected.r,
-                  expected.g, expected.b);
+    std::snprintf(text, sizeof(text), "(%d, %d, %d) is not (%d, %d, %d)", actual.r, actual.g, actual.b,
+                  expected.r, expected.g, expected.b);
     return ::testing::AssertionFailure() << text;
 }
 
@@ -64,18 +64,21 @@ class WidgetPixelTest : public WidgetFixture {
 protected:
     knEglContext m_context;
     std::unique_ptr<knGL2Graphics> m_device;
+    int m_width = kWidth;
+    int m_height = kHeight;
+    std::vector<std::string> m_layouts;
 
     void SetUp() override {
         GuiFixture::SetUp();
         SetUpBundle();
-        if (!m_context.CreateHeadless(kWidth, kHeight)) {
+        if (!m_context.CreateHeadless(m_width, m_height)) {
             GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
         }
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
         knGraphics::SetInstance(m_device.get());
-        m_device->Init(kWidth, kHeight, 0, kWidth, kHeight);
-        StartGui(kWidth, kHeight);
+        m_device->Init(m_width, m_height, 0, m_width, m_height);
+        StartGui(m_width, m_height, m_layouts);
     }
 
     void TearDown() override {
@@ -94,7 +97,7 @@ protected:
 
     void Frame() {
         m_manager->Update(0.016f);
-        m_manager->LayoutForms(kWidth, kHeight);
+        m_manager->LayoutForms(static_cast<float>(m_width), static_cast<float>(m_height));
         m_manager->LateUpdate(0.016f);
         m_device->BindScreenFramebuffer();
         m_device->BeginFrame(false);
@@ -144,7 +147,8 @@ TEST_F(WidgetPixelTest, ALabelPlacesItsTextByItsNineAlignments) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.h) + " " + c.v);
-        Build(std::string(R"(<Form id="form" sound=""><Label font="font_box" string="AAAA" width="200" height="100"
+        Build(std::string(
+                  R"(<Form id="form" sound=""><Label font="font_box" string="AAAA" width="200" height="100"
               margin="50,50,0,0" htextalign=")") +
               c.h + "\" vtextalign=\"" + c.v + "\"/></Form>");
         Frame();
@@ -173,12 +177,19 @@ TEST_F(WidgetPixelTest, DrawModesKeepScaleOrRepeatTheBorder) {
     const SCase cases[] = {
         {"extend", {{3, 36, kRed}, {12, 36, kGreen}, {60, 36, kGreen}, {116, 36, kRed}, {60, 69, kRed}}},
         {"stretch", {{3, 36, kRed}, {12, 36, kRed}, {30, 36, kGreen}, {110, 36, kRed}}},
-        {"tile", {{3, 24, kRed}, {24, 24, kGreen}, {44, 24, kRed}, {52, 24, kRed}, {72, 24, kGreen}, {24, 60, kGreen}}},
+        {"tile",
+         {{3, 24, kRed},
+          {24, 24, kGreen},
+          {44, 24, kRed},
+          {52, 24, kRed},
+          {72, 24, kGreen},
+          {24, 60, kGreen}}},
         {"hextend", {{3, 24, kRed}, {60, 24, kGreen}, {60, 44, kRed}, {60, 60, kBlack}}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        Build(std::string(R"(<Form id="form" sound=""><Image texture="bordered.png" resource_mt="false" width="120"
+        Build(std::string(
+                  R"(<Form id="form" sound=""><Image texture="bordered.png" resource_mt="false" width="120"
               height="72" margin="20,20,0,0" drawmode=")") +
               c.mode + "\"/></Form>");
         Frame();
@@ -192,7 +203,8 @@ TEST_F(WidgetPixelTest, DrawModesKeepScaleOrRepeatTheBorder) {
 
 TEST_F(WidgetPixelTest, ADialAtAQuarterCoversOneQuadrant) {
     // The bar is a white 32 x 32 square: the sector about the dial's centre (100, 100) has a half-size of 16.
-    Build(R"(<Form id="form" sound=""><CircularProgress barimage="image_rect.png" value="25" width="80" height="80"
+    Build(
+        R"(<Form id="form" sound=""><CircularProgress barimage="image_rect.png" value="25" width="80" height="80"
           margin="60,60,0,0"/></Form>)");
     Frame();
     EXPECT_TRUE(Near(Pixel(108, 108), kWhite));
@@ -204,7 +216,8 @@ TEST_F(WidgetPixelTest, ADialAtAQuarterCoversOneQuadrant) {
 
 TEST_F(WidgetPixelTest, ACutImageShowsWhatIsLeftWhereItLies) {
     // The bar is four 32-unit blocks: red, gold, green, blue; a quarter goes from the left.
-    Build(R"(<Form id="form" sound=""><CutImage image="ui_cut_bar.png" cut="left" ratio="0.25" width="128" height="24"
+    Build(
+        R"(<Form id="form" sound=""><CutImage image="ui_cut_bar.png" cut="left" ratio="0.25" width="128" height="24"
           margin="40,40,0,0"/></Form>)");
     // Sheet entries arrive through the background loader.
     RunLoader();
@@ -224,6 +237,70 @@ TEST_F(WidgetPixelTest, AFadingFormHalvesWhatLiesBehindIt) {
     Build(R"(<Form id="above" fade="true" sound=""/>)");
     Frame();
     EXPECT_TRUE(Near(Pixel(160, 120), {128, 128, 128}));
+}
+
+// The demo layout's widget form on the design screen, with the game's fonts.
+class WidgetFormTest : public WidgetPixelTest {
+protected:
+    WidgetFormTest() {
+        m_width = 1334;
+        m_height = 750;
+        m_layouts = {"layout.xml"};
+    }
+    void SetUp() override {
+        WidgetPixelTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(
+            knFontManager::GetInstance().LoadFontResource(MF_BINARY_DIR "/res/font_resource.xml", "en"));
+    }
+};
+
+TEST_F(WidgetFormTest, TheDemoFormBuildsDrawsAndClicks) {
+    auto* form = static_cast<CForm*>(m_manager->CreateLayout("form_widgets"));
+    ASSERT_NE(form, nullptr);
+    for (const char* id : {"btn_ok", "btn_round", "btn_locked", "img_tips", "img_frame", "img_tile",
+                           "img_sector", "lbl_wrapped", "lbl_adaptive", "lbl_fonts", "txt_log", "cp_dial",
+                           "img_cut", "edit_name", "anim_banner"}) {
+        EXPECT_NE(form->FindElement(id), nullptr) << id;
+    }
+    EXPECT_EQ(form->GetSound(), "sfx_pop3.wav");
+    for (int i = 0; i < 4 && !form->IsReady(); ++i) RunLoader();
+    ASSERT_TRUE(form->IsShowing());
+    Frame();
+    Frame();
+
+    // The panel's top left is at (67, 45).
+    const Rgb okNormal = Pixel(203, 180);
+    Touch(SGuiEventRecord::kTouchBegan, 203, 180);
+    Frame();
+    const Rgb okPressed = Pixel(203, 180);
+    EXPECT_LT(okPressed.b, okNormal.b);
+    Touch(SGuiEventRecord::kTouchEnded, 203, 180);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "btn_ok"), 1);
+
+    // The round button takes a touch at its centre but not at its corner.
+    m_manager->Update(0.2f);
+    Tap(335, 137);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventPressed, "btn_round"), 0);
+    Tap(371, 173);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "btn_round"), 1);
+
+    // The locked button is grey and silent.
+    const Rgb locked = Pixel(539, 180);
+    EXPECT_NEAR(locked.r, locked.g, 2);
+    EXPECT_NEAR(locked.g, locked.b, 2);
+    Tap(539, 180);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "btn_locked"), 0);
+
+    // The dial at 25: its bar in the lower right quarter of the ring only.
+    const Rgb bar = Pixel(539 + 24, 541 + 24);
+    const Rgb back = Pixel(539 - 24, 541 + 24);
+    EXPECT_GT(bar.g, 150);
+    EXPECT_LT(back.g, 60);
+
+    // A tap on the edit box reaches the screen as a click.
+    Tap(891, 541);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "edit_name"), 1);
 }
 
 }  // namespace
