@@ -8,7 +8,9 @@
 #include "WidgetTestSupport.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
+#include "image/knSysFontLabel.h"
 #include "widgets/CButton.h"
+#include "widgets/CLabel.h"
 
 namespace {
 
@@ -237,6 +239,28 @@ TEST_F(WidgetPixelTest, AFadingFormHalvesWhatLiesBehindIt) {
     Build(R"(<Form id="above" fade="true" sound=""/>)");
     Frame();
     EXPECT_TRUE(Near(Pixel(160, 120), {128, 128, 128}));
+}
+
+// The alias's system font is drawn by the device's text rasteriser into a
+// picture whose top left is the text anchor.
+TEST_F(WidgetPixelTest, ASystemFontLabelDrawsItsRenderedPicture) {
+    CElement* form = Build(R"(<Form id="form" sound=""><Label id="label" sysfont="font_sys" fontsize="20"
+        string="Hello" width="200" height="60" margin="20,20,0,0" htextalign="left" vtextalign="top"/></Form>)");
+    auto* label = static_cast<CLabel*>(form->FindElement("label"));
+    ASSERT_TRUE(label->IsSystemFont());
+    EXPECT_EQ(label->GetSysFont(), "font/dejavu_sans");
+    Frame();
+    const knSysFontLabel* text = label->GetSystemText();
+    ASSERT_NE(text->GetImage(), nullptr) << "the device rendered no text picture";
+    EXPECT_GT(text->GetWidth(), 20);
+    EXPECT_LE(text->GetWidth(), 200);
+    int lit = 0;
+    for (int y = 20; y < 20 + text->GetHeight(); ++y) {
+        for (int x = 20; x < 20 + text->GetWidth(); ++x) lit += Pixel(x, y).r > 128 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 20);
+    // Nothing left of or above the anchor.
+    for (int y = 0; y < 80; ++y) EXPECT_TRUE(Near(Pixel(18, y), kBlack));
 }
 
 // The demo layout's widget form on the design screen, with the game's fonts.

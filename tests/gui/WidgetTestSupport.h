@@ -67,7 +67,7 @@ protected:
         WriteBoxFont("box_big", 20, 30);
         texttest::WriteFile(m_bundle / "font_resource.xml",
                             "<FontResource><SysFont><Font name=\"font_sys\">"
-                            "<Platform platform=\"ios\" font=\"DejaVu Sans\"/></Font></SysFont>"
+                            "<Platform platform=\"ios\" font=\"font/dejavu_sans\"/></Font></SysFont>"
                             "<PHONE><SD>"
                             "<Font name=\"font_box\" file=\"box\" ext=\"fnt\" defaultspace=\"0,0\"/>"
                             "<Font name=\"font_box_big\" file=\"box_big\" ext=\"fnt\" defaultspace=\"0,0\"/>"
