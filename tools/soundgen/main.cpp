@@ -181,9 +181,9 @@ struct SoundRow {
 };
 
 const SoundRow kSounds[] = {
-    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},     {"sfx_click", Click}, {"sfx_click2", Click2},
-    {"sfx_pop2", Pop}, {"sfx_pop3", Pop3},       {"sfx_occupy", Occupy}, {"sfx_war", War},     {"victory", Victory},
-    {"defeat", Defeat},      {"bgm", Music},
+    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow}, {"sfx_click", Click},   {"sfx_click2", Click2},
+    {"sfx_pop2", Pop},       {"sfx_pop3", Pop3}, {"sfx_occupy", Occupy}, {"sfx_war", War},
+    {"victory", Victory},    {"defeat", Defeat}, {"bgm", Music},
 };
 
 bool Write(const Track& track, const std::string& path) {
