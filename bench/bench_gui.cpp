@@ -12,8 +12,8 @@
 #include "CElement.h"
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "PackedBundle.h"
 #include "base/knLog.h"
-#include "file/knFileUtilsLinux.h"
 #include "font/knFontManager.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "image/CImageResource.h"
@@ -138,10 +138,9 @@ public:
 
     WidgetBench() {
         kn::SetLogLevel(kn::LogLevel::Error);
-        const std::filesystem::path res =
-            std::filesystem::path(knFileUtilsLinux::GetExecutableDir()) / ".." / "res";
+        const std::filesystem::path res = CPackedBundle::GetRoot();
         if (!std::filesystem::exists(res / "layout" / "layout.xml")) return;
-        knFileUtilsLinux::SetBundleRoot(res.string());
+        CPackedBundle::Use(res.string());
         knGraphics::SetInstance(device.get());
         device->SetLogging(false);
         device->Init(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight), 0,
@@ -175,7 +174,7 @@ public:
         CGuiManager::DestroyInstance();
         knFontManager::GetInstance().Clear();
         knGraphics::SetInstance(nullptr);
-        knFileUtilsLinux::SetBundleRoot("");
+        CPackedBundle::Use("");
         if (!plainPath.empty()) std::filesystem::remove(plainPath);
     }
 

@@ -91,7 +91,7 @@ protected:
             knGraphics::SetInstance(nullptr);
             m_device.reset();
         } else {
-            knFileUtilsLinux::SetBundleRoot("");
+            CPackedBundle::Use("");
         }
         m_context.Destroy();
         GuiFixture::TearDown();
@@ -274,8 +274,8 @@ protected:
     void SetUp() override {
         WidgetPixelTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(
-            knFontManager::GetInstance().LoadFontResource(MF_BINARY_DIR "/res/font_resource.xml", "en"));
+        ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
+            CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
     }
 };
 

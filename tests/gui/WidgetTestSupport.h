@@ -11,8 +11,8 @@
 
 #include "GuiTestSupport.h"
 #include "IEventReceiver.h"
+#include "PackedBundle.h"
 #include "engine/text/TextTestSupport.h"
-#include "file/knFileUtilsLinux.h"
 #include "font/knFontManager.h"
 #include "image/CImageResource.h"
 #include "resource/ResourceSystemMT.h"
@@ -57,7 +57,7 @@ protected:
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         m_bundle = made;
-        const std::filesystem::path res = std::filesystem::path(MF_BINARY_DIR) / "res";
+        const std::filesystem::path res = CPackedBundle::GetRoot();
         ASSERT_TRUE(std::filesystem::exists(res / "ui.png")) << "the packed bundle is missing";
         for (const auto& entry : std::filesystem::directory_iterator(res)) {
             if (entry.path().filename() == "font_resource.xml") continue;
@@ -72,7 +72,7 @@ protected:
                             "<Font name=\"font_box\" file=\"box\" ext=\"fnt\" defaultspace=\"0,0\"/>"
                             "<Font name=\"font_box_big\" file=\"box_big\" ext=\"fnt\" defaultspace=\"0,0\"/>"
                             "</SD></PHONE></FontResource>");
-        knFileUtilsLinux::SetBundleRoot(m_bundle.string());
+        CPackedBundle::Use(m_bundle.string());
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource("font_resource.xml", "en"));
     }
 
@@ -98,7 +98,7 @@ protected:
     void TearDownBundle() {
         m_manager->Shutdown();
         knFontManager::GetInstance().Clear();
-        knFileUtilsLinux::SetBundleRoot("");
+        CPackedBundle::Use("");
         std::error_code ignored;
         std::filesystem::remove_all(m_bundle, ignored);
     }
