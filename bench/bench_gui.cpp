@@ -2,15 +2,22 @@
 // per-frame layout pass.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "CElement.h"
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "PackedBundle.h"
 #include "base/knLog.h"
+#include "font/knFontManager.h"
+#include "graphics/recording/knRecordingGraphics.h"
+#include "image/CImageResource.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -113,5 +120,147 @@ void BM_LayoutPassAfterOneChange2000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutPassAfterOneChange2000)->Unit(benchmark::kMicrosecond);
+
+// The demo layout's "form_widgets" from the packed bundle beside a form of as
+// many plain elements, on the recording device.
+class WidgetBench {
+public:
+    std::filesystem::path plainPath;
+    std::unique_ptr<knRecordingGraphics> device = std::make_unique<knRecordingGraphics>();
+    int elements = 0;
+    bool ok = false;
+
+    static int CountTree(const CElement& element) {
+        int n = 1;
+        for (const auto& child : element.GetChildren()) n += CountTree(*child);
+        return n;
+    }
+
+    WidgetBench() {
+        kn::SetLogLevel(kn::LogLevel::Error);
+        const std::filesystem::path res = CPackedBundle::GetRoot();
+        if (!std::filesystem::exists(res / "layout" / "layout.xml")) return;
+        CPackedBundle::Use(res.string());
+        knGraphics::SetInstance(device.get());
+        device->SetLogging(false);
+        device->Init(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight), 0,
+                     static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+        device->CreateDefaultShaders();
+        knFontManager::GetInstance().LoadFontResource("font_resource.xml", "en");
+        CGuiManager::DestroyInstance();
+        CGuiManager* manager = CGuiManager::GetInstance();
+        manager->Init(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight), {}, {"layout.xml"},
+                      nullptr, "en", CGuiCreatorBase::GetInstance(), 1.0f);
+        CElement* form = manager->CreateLayout("form_widgets");
+        if (form == nullptr) return;
+        // The sheets the form's images wait for, loaded once for every later build.
+        for (int i = 0; i < 8 && !form->IsReady(); ++i) {
+            ResourceSystemMT::GetInstance()->UpdateMT(0.0f);
+            ResourceSystemMT::GetInstance()->Update(0.0f);
+        }
+        elements = CountTree(*form);
+        plainPath = std::filesystem::temp_directory_path() / "mf_bench_gui_plain.xml";
+        std::string xml = "<?xml version=\"1.0\"?>\n<Layouts><Form id=\"form_plain\">";
+        for (int i = 1; i < elements; ++i) {
+            xml += "<Element width=\"40\" height=\"40\" margin=\"" + std::to_string(i * 8 % 1200) + "," +
+                   std::to_string(i * 8 / 1200 * 48) + ",0,0\"/>";
+        }
+        std::ofstream(plainPath) << xml << "</Form></Layouts>\n";
+        manager->LoadLayoutFile(plainPath.string());
+        ok = form->IsReady() && !manager->FindLayout("form_plain").IsNull();
+    }
+    ~WidgetBench() {
+        CGuiManager::GetInstance()->Shutdown();
+        CGuiManager::DestroyInstance();
+        knFontManager::GetInstance().Clear();
+        knGraphics::SetInstance(nullptr);
+        CPackedBundle::Use("");
+        if (!plainPath.empty()) std::filesystem::remove(plainPath);
+    }
+
+    // One frame as the kernel runs it: update, layout, late update, draw.
+    void Frame() {
+        CGuiManager* manager = CGuiManager::GetInstance();
+        device->BeginFrame(true);
+        manager->Update(0.016f);
+        manager->LayoutForms(kScreenWidth, kScreenHeight);
+        manager->LateUpdate(0.016f);
+        manager->Render();
+        device->EndFrame();
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+void ReportRatio(benchmark::State& state, const char* name, Clock::duration widgets, Clock::duration plain,
+                 int elements) {
+    const double ratio =
+        plain.count() > 0 ? static_cast<double>(widgets.count()) / static_cast<double>(plain.count()) : 0.0;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["widgets_us"] =
+        std::chrono::duration<double, std::micro>(widgets).count() / (iterations > 0 ? iterations : 1);
+    state.counters["plain_us"] =
+        std::chrono::duration<double, std::micro>(plain).count() / (iterations > 0 ? iterations : 1);
+    state.counters[name] = ratio;
+    char label[80];
+    std::snprintf(label, sizeof(label), "%d elements, widgets/plain=%.2f", elements, ratio);
+    state.SetLabel(label);
+}
+
+// Both forms built in turn within one run, so the ratio compares like with like.
+void BM_BuildWidgetForm(benchmark::State& state) {
+    WidgetBench bench;
+    if (!bench.ok) {
+        state.SkipWithError("the packed bundle with the demo layout is missing");
+        return;
+    }
+    CGuiManager* manager = CGuiManager::GetInstance();
+    manager->DeleteAllChildren(true);
+    Clock::duration widgets{}, plain{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(manager->CreateLayout("form_widgets"));
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(manager->CreateLayout("form_plain"));
+        const auto end = Clock::now();
+        widgets += middle - start;
+        plain += end - middle;
+        state.PauseTiming();
+        manager->DeleteAllChildren(true);
+        state.ResumeTiming();
+    }
+    ReportRatio(state, "build_ratio", widgets, plain, bench.elements);
+}
+BENCHMARK(BM_BuildWidgetForm)->Unit(benchmark::kMicrosecond);
+
+// One layout-and-draw frame of each form alone, in turn.
+void BM_FrameWidgetForm(benchmark::State& state) {
+    WidgetBench bench;
+    if (!bench.ok) {
+        state.SkipWithError("the packed bundle with the demo layout is missing");
+        return;
+    }
+    CGuiManager* manager = CGuiManager::GetInstance();
+    CElement* widgetsForm = manager->FindElement("form_widgets");
+    CElement* plainForm = manager->CreateLayout("form_plain");
+    for (int i = 0; i < 3; ++i) bench.Frame();
+    Clock::duration widgets{}, plain{};
+    for (auto _ : state) {
+        plainForm->SetVisible(false);
+        widgetsForm->SetVisible(true);
+        const auto start = Clock::now();
+        bench.Frame();
+        const auto middle = Clock::now();
+        widgetsForm->SetVisible(false);
+        plainForm->SetVisible(true);
+        const auto again = Clock::now();
+        bench.Frame();
+        const auto end = Clock::now();
+        widgets += middle - start;
+        plain += end - again;
+    }
+    ReportRatio(state, "frame_ratio", widgets, plain, bench.elements);
+}
+BENCHMARK(BM_FrameWidgetForm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

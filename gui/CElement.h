@@ -170,6 +170,8 @@ protected:
     void RenderChildren();
     // Raises a GUI event of this element through the parent; the parent's answer.
     int RaiseEvent(int eventType, int64_t value = 0);
+    // The arrangement of this element and its ancestors is redone (measures stay).
+    void MarkArrangeDirtyUp();
 
 private:
     void RenderCanvasImage();
@@ -178,7 +180,6 @@ private:
     void BuildTiltModel();
     void ApplyAlphaRule(bool hasAlpha, float alpha, uint32_t color);
     void ReadTiltAttributes(const CXmlNode& node);
-    void MarkArrangeDirtyUp();
     void ClearMarkersBelow(bool measuredToo);
 
 public:
@@ -273,6 +274,10 @@ public:
     void SetEnable(bool enabled);
     bool IsEnabled() const { return m_enabled; }
     uint32_t GetColor() const { return m_color; }
+    // The darkening factor a parent (a pressed button) last gave this element.
+    float GetBrightness() const { return m_brightness; }
+    void SetBrightness(float brightness) { m_brightness = brightness; }
+    bool IsSetBrightToChild() const { return m_setBrightToChild; }
     void SetRotation(float radians);
     float GetRotation() const { return m_rotation; }
     float GetWorldRotation() const { return m_worldRotation; }

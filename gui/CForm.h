@@ -34,6 +34,8 @@ public:
 
     // Plays "audio/" + sound once; the screens call it when the form opens.
     void PlayOpenSound();
+    // The form's title text.
+    virtual void SetTitle(const std::string& title) { SetText(title); }
 
     bool IsAnim() const { return m_anim; }
     bool IsModal() const { return m_modal; }

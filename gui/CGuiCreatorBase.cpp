@@ -1,10 +1,49 @@
 #include "CGuiCreatorBase.h"
 
 #include "CForm.h"
+#include "widgets/CAnimation.h"
+#include "widgets/CButton.h"
+#include "widgets/CCircularProgress.h"
+#include "widgets/CCutImage.h"
+#include "widgets/CEditBox.h"
+#include "widgets/CGroup.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+#include "widgets/CTextBox.h"
+
+namespace {
+
+// One row per built-in kind: its layout tag and how it is filed.
+struct SWidgetKind {
+    const char* name;
+    void (*file)(CGuiCreatorBase& registry, const char* name);
+};
+
+template <class T>
+void File(CGuiCreatorBase& registry, const char* name) {
+    registry.Register<T>(name);
+}
+
+const SWidgetKind kWidgetKinds[] = {
+    {"Element", File<CElement>},
+    {"Animation", File<CAnimation>},
+    {"Button", File<GUI::CButton>},
+    {"Image", File<CImage>},
+    {"Label", File<CLabel>},
+    {"GroupBox", File<CGroupBox>},
+    {"Form", File<CForm>},
+    {"Group", File<CGroup>},
+    {"SectorImage", File<CSectorImage>},
+    {"CutImage", File<CCutImage>},
+    {"CircularProgress", File<CCircularProgress>},
+    {"TextBox", File<CTextBox>},
+    {"EditBox", File<CEditBox>},
+};
+
+}  // namespace
 
 CGuiCreatorBase::CGuiCreatorBase() {
-    Register<CElement>("Element");
-    Register<CForm>("Form");
+    for (const SWidgetKind& kind : kWidgetKinds) kind.file(*this, kind.name);
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() { m_creators.Clear(); }

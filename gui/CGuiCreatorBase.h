@@ -24,7 +24,7 @@ class CGuiCreatorBase {
     CCreatorMgr m_creators;
 
 public:
-    // Registers the plain element ("Element") and the form ("Form").
+    // Registers the plain element ("Element") and the built-in widgets.
     CGuiCreatorBase();
     virtual ~CGuiCreatorBase();
     CGuiCreatorBase(const CGuiCreatorBase&) = delete;

@@ -124,6 +124,12 @@ void Pop(Track& track) {
     Tone(track, 0.0, 0.15, 300.0, 1200.0, 0.5f, 20.0);
 }
 
+// A shorter, higher pop.
+void Pop3(Track& track) {
+    track.Resize(0.1);
+    Tone(track, 0.0, 0.1, 500.0, 1600.0, 0.45f, 28.0);
+}
+
 void Occupy(Track& track) {
     track.Resize(0.6);
     const double notes[] = {523.25, 659.25, 783.99};
@@ -176,9 +182,9 @@ struct SoundRow {
 };
 
 const SoundRow kSounds[] = {
-    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},     {"sfx_click", Click}, {"sfx_click2", Click2},
-    {"sfx_pop2", Pop},       {"sfx_occupy", Occupy}, {"sfx_war", War},     {"victory", Victory},
-    {"defeat", Defeat},      {"bgm", Music},
+    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow}, {"sfx_click", Click},   {"sfx_click2", Click2},
+    {"sfx_pop2", Pop},       {"sfx_pop3", Pop3}, {"sfx_occupy", Occupy}, {"sfx_war", War},
+    {"victory", Victory},    {"defeat", Defeat}, {"bgm", Music},
 };
 
 bool Write(const Track& track, const std::string& path) {
