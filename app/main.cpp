@@ -12,6 +12,7 @@
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
+#include "RegisterMapCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
 #include "WindowHost.h"
@@ -55,6 +56,7 @@ void RegisterCreators() {
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterAiCreators(factory);
     RegisterGuiCreators(factory);
+    RegisterMapCreators(factory);
     RegisterSceneCreators(factory);
     RegisterEntityCreators(factory);
     RegisterNetworkCreators(factory);
