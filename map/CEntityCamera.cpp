@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CGuiManager.h"
 #include "CKernel.h"
@@ -30,53 +31,68 @@ void GetScreenSize(float& width, float& height) {
     }
 }
 
-// General 4 x 4 inverse (column-major); false for a singular matrix.
-bool Invert(const knMtx44& in, knMtx44& out) {
-    const float* m = in.m;
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0.0f || !std::isfinite(det)) return false;
-    for (int i = 0; i < 16; ++i) out.m[i] = inv[i] / det;
+// Column-major 4 x 4 in double precision: unprojection through a float
+// inverse loses about half a map unit at the far side of a large map.
+struct SMatrixD {
+    double m[16] = {};
+
+    explicit SMatrixD(const knMtx44& from) {
+        for (int i = 0; i < 16; ++i) m[i] = from.m[i];
+    }
+    SMatrixD() = default;
+};
+
+SMatrixD Multiply(const SMatrixD& a, const SMatrixD& b) {
+    SMatrixD r;
+    for (int c = 0; c < 4; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a.m[4 * k + row] * b.m[4 * c + k];
+            r.m[4 * c + row] = sum;
+        }
+    }
+    return r;
+}
+
+// Gauss-Jordan with partial pivoting; false for a singular matrix.
+bool Invert(const SMatrixD& in, SMatrixD& out) {
+    double a[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            a[r][c] = in.m[4 * c + r];
+            a[r][c + 4] = r == c ? 1.0 : 0.0;
+        }
+    }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        }
+        if (std::fabs(a[pivot][col]) < 1e-300) return false;
+        if (pivot != col) {
+            for (int c = 0; c < 8; ++c) std::swap(a[pivot][c], a[col][c]);
+        }
+        const double scale = 1.0 / a[col][col];
+        for (int c = 0; c < 8; ++c) a[col][c] *= scale;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col) continue;
+            const double f = a[r][col];
+            if (f == 0.0) continue;
+            for (int c = 0; c < 8; ++c) a[r][c] -= f * a[col][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out.m[4 * c + r] = a[r][c + 4];
+    }
     return true;
 }
 
-knVec3 Transform(const knMtx44& mat, float x, float y, float z) {
-    const float* m = mat.m;
-    const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-    return {(m[0] * x + m[4] * y + m[8] * z + m[12]) / w, (m[1] * x + m[5] * y + m[9] * z + m[13]) / w,
-            (m[2] * x + m[6] * y + m[10] * z + m[14]) / w};
+void Transform(const SMatrixD& mat, double x, double y, double z, double out[3]) {
+    const double* m = mat.m;
+    const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    out[0] = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+    out[1] = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+    out[2] = (m[2] * x + m[6] * y + m[10] * z + m[14]) / w;
 }
 
 // One axis of a running move; true when the axis is done.
@@ -230,22 +246,25 @@ bool CEntityCamera::ScreenToWorld(float& x, float& y) const {
     float width = 0.0f;
     float height = 0.0f;
     GetScreenSize(width, height);
-    knMtx44 mvp;
-    m_cameras[0].GetMVP(mvp);
-    knMtx44 inverse;
+    const knCamera& camera = m_cameras[0];
+    const SMatrixD mvp = Multiply(SMatrixD(camera.GetProjection()),
+                                  Multiply(SMatrixD(camera.GetView()), SMatrixD(camera.GetModel())));
+    SMatrixD inverse;
     if (!Invert(mvp, inverse)) return false;
-    const float nx = 2.0f * x / width - 1.0f;
-    const float ny = 1.0f - 2.0f * y / height;
-    const knVec3 nearPoint = Transform(inverse, nx, ny, -1.0f);
-    const knVec3 farPoint = Transform(inverse, nx, ny, 1.0f);
-    const float dz = farPoint.z - nearPoint.z;
-    if (std::fabs(dz) < 1e-9f) return false;
-    const float t = -nearPoint.z / dz;
-    const float hitX = nearPoint.x + (farPoint.x - nearPoint.x) * t;
-    const float hitY = nearPoint.y + (farPoint.y - nearPoint.y) * t;
+    const double nx = 2.0 * x / width - 1.0;
+    const double ny = 1.0 - 2.0 * y / height;
+    double nearPoint[3];
+    double farPoint[3];
+    Transform(inverse, nx, ny, -1.0, nearPoint);
+    Transform(inverse, nx, ny, 1.0, farPoint);
+    const double dz = farPoint[2] - nearPoint[2];
+    if (std::fabs(dz) < 1e-12) return false;
+    const double t = -nearPoint[2] / dz;
+    const double hitX = nearPoint[0] + (farPoint[0] - nearPoint[0]) * t;
+    const double hitY = nearPoint[1] + (farPoint[1] - nearPoint[1]) * t;
     if (!std::isfinite(hitX) || !std::isfinite(hitY)) return false;
-    x = hitX;
-    y = hitY;
+    x = static_cast<float>(hitX);
+    y = static_cast<float>(hitY);
     return true;
 }
 
