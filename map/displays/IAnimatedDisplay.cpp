@@ -119,7 +119,10 @@ void IAnimatedDisplay::CreateSkeleton(const std::string& name, const std::string
         return;
     }
     auto completion = [this, skin, mix, onLoaded = std::move(onLoaded)](spine::SkeletonDrawable* drawable) {
-        if (drawable != nullptr) {
+        // The cache answers missing files with an empty ready drawable,
+        // which draws and plays nothing.
+        const bool ready = drawable != nullptr && drawable->isReady();
+        if (ready) {
             // A synchronous load completes before CreateDrawable returns.
             if (m_loadingSkeleton.get() == drawable) {
                 m_skeleton = std::move(m_loadingSkeleton);
@@ -128,11 +131,15 @@ void IAnimatedDisplay::CreateSkeleton(const std::string& name, const std::string
             }
             if (!skin.empty()) drawable->setSkin(skin);
             drawable->setDefaultMix(mix);
+        } else if (drawable != nullptr && m_loadingSkeleton.get() != drawable) {
+            m_loadingSkeleton.reset(drawable);
         }
-        if (onLoaded) onLoaded(drawable);
+        if (onLoaded) onLoaded(ready ? drawable : nullptr);
     };
     spine::SkeletonDrawable* made =
         cache->CreateDrawable("animation/" + binaryName + ".bin", "animation/" + atlasName + ".atlas", true,
                               completion, name, async, scale);
-    if (made != nullptr && made != m_skeleton.get()) m_loadingSkeleton.reset(made);
+    if (made != nullptr && made != m_skeleton.get() && made != m_loadingSkeleton.get()) {
+        m_loadingSkeleton.reset(made);
+    }
 }

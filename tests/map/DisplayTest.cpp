@@ -9,6 +9,7 @@
 #include "Game.pb.h"
 #include "MapTestSupport.h"
 #include "data/CDataSystem.h"
+#include "defs/SSkeletonSetting.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/DisplayStates.h"
 #include "displays/IAnimatedDisplay.h"
@@ -256,6 +257,32 @@ TEST_F(Displays, QueuedStatesEnterByTheirDelays) {
     EXPECT_EQ(display.PlayAnimationByName("Attack", false, 1.0f), nullptr);
     display.DrawSkeleton(0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(Camera()->GetAppliedCamera(), -1);
+}
+
+TEST_F(Displays, ASkeletonThatCannotLoadDrawsNothingAndTheStatesStillRun) {
+    SSkeletonSetting setting;
+    setting.Name = "ghost";
+    setting.Skel = "no_such_skeleton";
+    setting.Atlas = "no_such_atlas";
+    setting.Skin = "Red";
+    CStateDisplay display;
+    int calls = 0;
+    display.CreateSkeleton(
+        &setting, true, "Blue", [&](spine::SkeletonDrawable* /*drawable*/) { ++calls; }, false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(display.IsSkinMissing());
+    EXPECT_TRUE(display.HasOwnSkeleton());
+    display.QueueState(20, 0.0f);
+    display.Update(0.1f);
+    display.UpdateAnimation(1, 0.1f, 1.0f);
+    EXPECT_THAT(display.played, ElementsAre(20));
+    EXPECT_EQ(display.PlayAnimationByName("Move", true, 1.0f), nullptr);
+    m_device.Flush();
+    const size_t flushes = m_device.GetFlushes().size();
+    display.DrawSkeleton(10.0f, 0.0f, -20.0f, 1.0f, 0.0f);
+    m_device.Flush();
+    EXPECT_EQ(m_device.GetFlushes().size(), flushes);
+    EXPECT_EQ(Camera()->GetAppliedCamera(), 1);
 }
 
 // ---- Event ids ----
