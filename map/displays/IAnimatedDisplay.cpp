@@ -13,6 +13,10 @@
 namespace {
 
 constexpr float kMapSkeletonScale = 0.4f;
+// Skeletons are read in the JSON form only (no binary reader on Linux).
+constexpr const char* kSkeletonFolder = "animation/";
+constexpr const char* kSkeletonExtension = ".json";
+constexpr const char* kAtlasExtension = ".atlas";
 
 }  // namespace
 
@@ -137,8 +141,8 @@ void IAnimatedDisplay::CreateSkeleton(const std::string& name, const std::string
         if (onLoaded) onLoaded(ready ? drawable : nullptr);
     };
     spine::SkeletonDrawable* made =
-        cache->CreateDrawable("animation/" + binaryName + ".bin", "animation/" + atlasName + ".atlas", true,
-                              completion, name, async, scale);
+        cache->CreateDrawable(kSkeletonFolder + binaryName + kSkeletonExtension,
+                              kSkeletonFolder + atlasName + kAtlasExtension, false, completion, name, async, scale);
     if (made != nullptr && made != m_skeleton.get() && made != m_loadingSkeleton.get()) {
         m_loadingSkeleton.reset(made);
     }

@@ -62,7 +62,7 @@ public:
     // Facing bit 0 mirrors; dt advances the skeleton.
     virtual void UpdateAnimation(int facing, float dt, float alpha);
 
-    // "animation/<binaryName>.bin" with "animation/<atlasName>.atlas".
+    // "animation/<binaryName>.json" with "animation/<atlasName>.atlas".
     void CreateSkeleton(const std::string& name, const std::string& binaryName, const std::string& atlasName,
                         const std::string& skin, float scale, float mix, LoadedCallback onLoaded, bool async);
     // The started animation, or null (no skeleton, unknown name). Moving,
