@@ -88,10 +88,8 @@ TEST_F(Camera, ScreenToWorldInvertsWorldToScreen) {
                 float y = p[1];
                 m_camera->WorldToScreen(x, y);
                 ASSERT_TRUE(m_camera->ScreenToWorld(x, y));
-                EXPECT_NEAR(x, p[0], 1e-3f * std::max(1.0f, std::fabs(p[0]) / 1000.0f))
-                    << tilt << " " << zoom;
-                EXPECT_NEAR(y, p[1], 1e-3f * std::max(1.0f, std::fabs(p[1]) / 1000.0f))
-                    << tilt << " " << zoom;
+                EXPECT_NEAR(x, p[0], 1e-3f) << tilt << " " << zoom;
+                EXPECT_NEAR(y, p[1], 1e-3f) << tilt << " " << zoom;
             }
         }
     }
