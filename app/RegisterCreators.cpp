@@ -4,6 +4,7 @@
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
+#include "RegisterMapCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
 #include "model/CBattlePatchList.h"
@@ -11,6 +12,7 @@
 void RegisterCreators(CEntityFactory& factory) {
     RegisterAiCreators(factory);
     RegisterGuiCreators(factory);
+    RegisterMapCreators(factory);
     RegisterSceneCreators(factory);
     RegisterEntityCreators(factory);
     RegisterNetworkCreators(factory);

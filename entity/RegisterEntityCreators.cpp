@@ -1,6 +1,5 @@
 #include "RegisterEntityCreators.h"
 
-#include "CEntityCamera.h"
 #include "CEntityFactory.h"
 #include "CEntityHeadquarters.h"
 #include "CEntityMovie.h"
@@ -10,7 +9,6 @@
 #include "CEntityScript.h"
 
 void RegisterEntityCreators(CEntityFactory& factory) {
-    factory.Register<CEntityCamera>("Camera");
     factory.Register<CEntityMultiplayer>("Multiplayer");
     factory.Register<CEntityScript>("Script");
     factory.Register<CEntityScheduler>("Scheduler");

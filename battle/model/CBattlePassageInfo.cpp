@@ -5,7 +5,7 @@
 
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBezierCurve.h"
+#include "util/CBezierCurve.h"
 #include "model/IBattleDisplay.h"
 
 namespace pb = Game::ProtoBuf;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/SPointF.h"
+
 // A point in whole map pixels (terrain offsets, area centres, river positions).
 struct SBattlePoint {
     int X = 0;
@@ -9,7 +11,4 @@ struct SBattlePoint {
 };
 
 // A point in map pixels (cell centres, corners, passage dots).
-struct SBattlePointF {
-    float X = 0.0f;
-    float Y = 0.0f;
-};
+using SBattlePointF = SPointF;

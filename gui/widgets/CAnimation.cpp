@@ -12,11 +12,7 @@ CAnimation::~CAnimation() {
     ReleaseElement();
 }
 
-void CAnimation::ReleaseElement() {
-    if (m_element == nullptr) return;
-    knElementResCache::Release(m_element);
-    m_element = nullptr;
-}
+void CAnimation::ReleaseElement() { m_element = nullptr; }
 
 void CAnimation::LoadFromXml(const CXmlNode& node) {
     CElement::LoadFromXml(node);

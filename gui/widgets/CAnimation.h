@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "CElement.h"
+#include "base/knRef.h"
+#include "element/knElementRes.h"
 
 class knElementNode;
-class knElementRes;
 
 // Plays one action (an item) of an element library. It holds one reference
 // of the library and owns the player.
@@ -17,7 +18,7 @@ public:
 
 protected:
     std::unique_ptr<knElementNode> m_player;
-    knElementRes* m_element = nullptr;
+    knRefPtr<knElementRes> m_element;
     std::vector<std::string> m_actions;
     int32_t m_actionIndex = 0;
     bool m_once = false;

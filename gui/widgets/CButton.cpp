@@ -56,7 +56,6 @@ void CButton::ReleaseImage(int index) {
     if (m_textures[index] != nullptr) {
         delete m_images[index];
         m_images[index] = nullptr;
-        knGraphics::GetInstance()->ReleaseTexture(m_textures[index]);
         m_textures[index] = nullptr;
     } else if (m_images[index] != nullptr) {
         CImageResource::GetInstance()->ReleaseImage(m_images[index]);
@@ -135,11 +134,12 @@ void CButton::InitTextures(const std::string& normalFile, const std::string& pre
     const std::string files[2] = {normalFile, pressedFile.empty() ? normalFile : pressedFile};
     for (int i = 0; i < 2; ++i) {
         if (files[i].empty()) continue;
-        knTexture* texture = knGraphics::GetInstance()->LoadTexture(files[i], true);
+        knRefPtr<knTexture> texture = knGraphics::GetInstance()->LoadTexture(files[i], true);
         if (texture == nullptr) continue;
         m_textures[i] = texture;
-        m_images[i] = new knImage(texture, 1.0f, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
-                                  static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
+        m_images[i] =
+            new knImage(texture.Get(), 1.0f, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
+                        static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
         m_images[i]->SetExtMode(static_cast<EExtMode>(m_drawMode), 0.0f, 0.0f, 0.0f, 0.0f);
     }
     m_fontSet = false;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "base/knRef.h"
 #include "graphics/knShapeRes.h"
+#include "graphics/knTexture.h"
 #include "widgets/CButtonBase.h"
 
 class knImage;
@@ -31,7 +33,7 @@ protected:
     bool m_switchImageOnPress = true;
     uint32_t m_disabledTextColor = 0;
     knImage* m_images[2] = {nullptr, nullptr};
-    knTexture* m_textures[2] = {nullptr, nullptr};
+    knRefPtr<knTexture> m_textures[2];
     const knShapeRes::Shape* m_shape = nullptr;
     int32_t m_stateIndex = 0;
     bool m_pressed = false;

@@ -11,13 +11,9 @@
 
 namespace {
 
-// A sprite of the image resource, or one made over a texture file.
-void ReleaseSprite(knImage*& image, knTexture*& texture) {
-    if (texture != nullptr) {
-        delete image;
-        knGraphics::GetInstance()->ReleaseTexture(texture);
-        texture = nullptr;
-    } else if (image != nullptr) {
+// A sprite of the image resource, or one the resource does not know (ours).
+void ReleaseSprite(knImage*& image) {
+    if (image != nullptr) {
         CImageResource::GetInstance()->ReleaseImage(image);
         delete image;
     }
@@ -29,10 +25,9 @@ void ReleaseSprite(knImage*& image, knTexture*& texture) {
 SGuiBoxItem::SGuiBoxItem() = default;
 
 SGuiBoxItem::~SGuiBoxItem() {
-    ReleaseSprite(image, texture);
+    ReleaseSprite(image);
     for (SRun& run : runs) {
-        knTexture* none = nullptr;
-        ReleaseSprite(run.image, none);
+        ReleaseSprite(run.image);
     }
 }
 
@@ -40,8 +35,7 @@ CGuiBox::CGuiBox() { m_typeName = "GuiBox"; }
 
 CGuiBox::~CGuiBox() {
     ClearItems();
-    knTexture* none = nullptr;
-    ReleaseSprite(m_backImage, none);
+    ReleaseSprite(m_backImage);
 }
 
 SGuiBoxItem* CGuiBox::AddItem(std::unique_ptr<SGuiBoxItem> item) {
@@ -51,8 +45,7 @@ SGuiBoxItem* CGuiBox::AddItem(std::unique_ptr<SGuiBoxItem> item) {
 }
 
 void CGuiBox::SetBackImage(knImage* image) {
-    knTexture* none = nullptr;
-    ReleaseSprite(m_backImage, none);
+    ReleaseSprite(m_backImage);
     m_backImage = image;
     ApplyColor();
 }

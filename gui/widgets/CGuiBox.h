@@ -44,8 +44,6 @@ struct SGuiBoxItem {
     knVec2 runsOffset;
     std::vector<SRun> runs;
     knImage* image = nullptr;
-    // Set when the image was made over a texture file (then deleted directly).
-    knTexture* texture = nullptr;
 
     SGuiBoxItem();
     ~SGuiBoxItem();

@@ -1,5 +1,7 @@
 #include "widgets/CImage.h"
 
+#include <utility>
+
 #include "CGuiManager.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
@@ -36,9 +38,8 @@ void CImage::CancelPending() {
 
 void CImage::ReleaseImage() {
     if (m_texture != nullptr) {
-        knGraphics::GetInstance()->ReleaseTexture(m_texture);
-        m_texture = nullptr;
         delete m_sprite;
+        m_texture = nullptr;
     } else if (m_sprite != nullptr) {
         CImageResource::GetInstance()->ReleaseImage(m_sprite);
         // A sprite the resource does not know is ours.
@@ -76,15 +77,16 @@ void CImage::LoadFromXml(const CXmlNode& node) {
 
 void CImage::StartTextureLoad(const TextureDone& done) {
     if (!m_resourceMT) {
-        knTexture* texture = knGraphics::GetInstance()->LoadTexture(m_pendingName, true);
-        ApplyTexture(texture);
-        if (done) done(texture);
+        knRefPtr<knTexture> texture = knGraphics::GetInstance()->LoadTexture(m_pendingName, true);
+        knTexture* loaded = texture.Get();
+        ApplyTexture(std::move(texture));
+        if (done) done(loaded);
         return;
     }
     auto completion = [this, done](void*, const int&, const std::string&, void* result, const bool&) {
-        knTexture* texture = static_cast<knTexture*>(result);
-        ApplyTexture(texture);
-        if (done) done(texture);
+        knTexture* loaded = static_cast<knTexture*>(result);
+        ApplyTexture(knRefPtr<knTexture>::Adopt(loaded));
+        if (done) done(loaded);
     };
     const int request =
         knGraphics::GetInstance()->LoadTextureMT(m_pendingName, kLoadOptions, &m_loadOwner, completion);
@@ -94,7 +96,7 @@ void CImage::StartTextureLoad(const TextureDone& done) {
         CheckResourceReady();
     } else if (request < 0) {
         // Refused: the empty, ready state, as for a failed load.
-        ApplyTexture(nullptr);
+        ApplyTexture({});
         if (done) done(nullptr);
     }
 }
@@ -193,15 +195,15 @@ void CImage::DressSprite() {
     }
 }
 
-void CImage::ApplyTexture(knTexture* texture) {
+void CImage::ApplyTexture(knRefPtr<knTexture> texture) {
     ReleaseImage();
-    m_texture = texture;
-    if (texture != nullptr) {
-        texture->SetFilter(m_texmap);
+    m_texture = std::move(texture);
+    if (m_texture != nullptr) {
+        m_texture->SetFilter(m_texmap);
         knTextureRect rect = m_textureRect;
-        if (rect.w < 1.0f) rect.w = static_cast<float>(texture->GetLogicalWidth()) - rect.x;
-        if (rect.h < 1.0f) rect.h = static_cast<float>(texture->GetLogicalHeight()) - rect.y;
-        m_sprite = new knImage(texture, CGuiManager::GetContentScale(), rect);
+        if (rect.w < 1.0f) rect.w = static_cast<float>(m_texture->GetLogicalWidth()) - rect.x;
+        if (rect.h < 1.0f) rect.h = static_cast<float>(m_texture->GetLogicalHeight()) - rect.y;
+        m_sprite = new knImage(m_texture.Get(), CGuiManager::GetContentScale(), rect);
         m_sprite->SetName(m_pendingName);
         DressSprite();
         OnImageChanged();

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "CElement.h"
+#include "base/knRef.h"
+#include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "resource/ResourceLoaded.h"
 
@@ -29,7 +31,7 @@ public:
     using ImageDone = std::function<void(knImage*)>;
 
 protected:
-    knTexture* m_texture = nullptr;
+    knRefPtr<knTexture> m_texture;
     knImage* m_sprite = nullptr;
     int32_t m_shader = 0;
     bool m_gray = false;
@@ -67,7 +69,7 @@ public:
 
     // Called after a new picture was installed.
     virtual void OnImageChanged() {}
-    virtual void ApplyTexture(knTexture* texture);
+    virtual void ApplyTexture(knRefPtr<knTexture> texture);
     virtual void ApplyImage(knImage* image);
 
     void SetTexture(const std::string& name, const TextureDone& done = nullptr);
@@ -86,7 +88,7 @@ public:
     void ReleaseImage();
 
     knImage* GetSprite() const { return m_sprite; }
-    knTexture* GetTexture() const { return m_texture; }
+    knTexture* GetTexture() const { return m_texture.Get(); }
     bool IsGray() const { return m_gray; }
     int32_t GetShader() const { return m_shader; }
     int32_t GetBlend() const { return m_blend; }

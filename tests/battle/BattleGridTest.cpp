@@ -8,7 +8,7 @@
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattlePassageInfo.h"
-#include "model/CBezierCurve.h"
+#include "util/CBezierCurve.h"
 
 namespace {
 

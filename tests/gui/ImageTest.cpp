@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(ImageTest, ACachedTextureIsInstalledAndReportedInsideTheCall) {
-    knTexture* held = knGraphics::GetInstance()->LoadTexture("ui_icons.png", true);
+    knRefPtr<knTexture> held = knGraphics::GetInstance()->LoadTexture("ui_icons.png", true);
     ASSERT_NE(held, nullptr);
     CImage* image = BuildImage("");
     knTexture* delivered = nullptr;
@@ -28,12 +28,11 @@ TEST_F(ImageTest, ACachedTextureIsInstalledAndReportedInsideTheCall) {
         delivered = texture;
     });
     EXPECT_TRUE(called);
-    EXPECT_EQ(delivered, held);
+    EXPECT_EQ(delivered, held.Get());
     ASSERT_NE(image->GetSprite(), nullptr);
     EXPECT_EQ(image->GetSprite()->GetName(), "ui_icons.png");
     EXPECT_TRUE(image->IsReady());
     EXPECT_FALSE(image->IsLoading());
-    knGraphics::GetInstance()->ReleaseTexture(held);
 }
 
 TEST_F(ImageTest, AnUncachedTextureIsPendingUntilTheLoaderDelivers) {

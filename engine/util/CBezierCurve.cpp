@@ -1,4 +1,4 @@
-#include "model/CBezierCurve.h"
+#include "util/CBezierCurve.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -16,10 +16,9 @@ constexpr int kPieces = 8;
 
 }  // namespace
 
-CBezierCurve::CBezierCurve(SBattlePointF p0, SBattlePointF p1, SBattlePointF p2, SBattlePointF p3)
-    : m_points{p0, p1, p2, p3} {}
+CBezierCurve::CBezierCurve(SPointF p0, SPointF p1, SPointF p2, SPointF p3) : m_points{p0, p1, p2, p3} {}
 
-SBattlePointF CBezierCurve::PointAt(double t) const {
+SPointF CBezierCurve::PointAt(double t) const {
     const double u = 1.0 - t;
     const double a = u * u * u;
     const double b = 3.0 * u * u * t;
@@ -30,7 +29,7 @@ SBattlePointF CBezierCurve::PointAt(double t) const {
         static_cast<float>(a * m_points[0].Y + b * m_points[1].Y + c * m_points[2].Y + d * m_points[3].Y)};
 }
 
-SBattlePointF CBezierCurve::DerivativeAt(double t) const {
+SPointF CBezierCurve::DerivativeAt(double t) const {
     const double u = 1.0 - t;
     const double a = 3.0 * u * u;
     const double b = 6.0 * u * t;
@@ -42,7 +41,21 @@ SBattlePointF CBezierCurve::DerivativeAt(double t) const {
             component(m_points[0].Y, m_points[1].Y, m_points[2].Y, m_points[3].Y)};
 }
 
-double CBezierCurve::LengthTo(double t) const {
+double CBezierCurve::GetLength(double t) const {
+    if (t >= 1.0) {
+        if (m_totalLength < 0.0) m_totalLength = MeasureLength(1.0);
+        return m_totalLength;
+    }
+    return MeasureLength(t);
+}
+
+double CBezierCurve::GetTAtLength(double fraction) const {
+    if (fraction <= 0.0) return 0.0;
+    if (fraction >= 1.0) return 1.0;
+    return ParameterAtLength(GetLength(1.0) * fraction, fraction);
+}
+
+double CBezierCurve::MeasureLength(double t) const {
     if (t <= 0.0) {
         return 0.0;
     }
@@ -53,7 +66,7 @@ double CBezierCurve::LengthTo(double t) const {
         const double half = step / 2.0;
         for (int i = 0; i < 8; ++i) {
             for (const double side : {-1.0, 1.0}) {
-                const SBattlePointF d = DerivativeAt(middle + side * half * kNodes[i]);
+                const SPointF d = DerivativeAt(middle + side * half * kNodes[i]);
                 length += kWeights[i] * half * std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
             }
         }
@@ -65,12 +78,12 @@ double CBezierCurve::ParameterAtLength(double length, double start) const {
     // Newton's method on the arc length; at most a few dozen steps, kept inside 0..1.
     double t = start;
     for (int step = 0; step < 50; ++step) {
-        const SBattlePointF d = DerivativeAt(t);
+        const SPointF d = DerivativeAt(t);
         const double speed = std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
         if (speed <= 1e-9) {
             break;
         }
-        double next = t - (LengthTo(t) - length) / speed;
+        double next = t - (GetLength(t) - length) / speed;
         next = next < 0.0 ? 0.0 : (next > 1.0 ? 1.0 : next);
         const bool done = std::fabs(next - t) < 0.001;
         t = next;
