@@ -9,6 +9,7 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knSysFontLabel.h"
+#include "support/SkipOrFail.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 
@@ -74,7 +75,7 @@ protected:
         GuiFixture::SetUp();
         SetUpBundle();
         if (!m_context.CreateHeadless(m_width, m_height)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
