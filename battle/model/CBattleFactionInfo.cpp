@@ -212,7 +212,6 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
     SaveCounts(m_mercenaries, args->mutable_mercenaries());
     SaveCounts(m_tradeRecords, args->mutable_traderecords());
     for (const auto& entry : m_requirements) {
-        // Named: clang before 16 cannot capture a structured binding in a lambda.
         const auto& request = entry.second;
         pb::BattleRequirementArgs* record = args->add_requirements();
         setIf(request.SrcFactionId != 0, [&] { record->set_srcfactionid(request.SrcFactionId); });
