@@ -40,9 +40,9 @@ public:
     // Relative names are looked up in the bundle; absolute ones (made by the
     // program) are read as they are. Neither may hold a ".." component or a
     // NUL: a refused name gets one log line. Names read from data are bundle
-    // names and are checked with IsAcceptedDataName where they are read. Only regular files of at
-    // most maxSize bytes are read, and nothing is read before the size is
-    // known.
+    // names and are checked with IsAcceptedDataName where they are read.
+    // Only regular files of at most maxSize bytes are read, and nothing is
+    // read before the size is known.
     // The contents with a zero byte behind them; size excludes the zero.
     char* ReadTextFile(const std::string& name, int* size = nullptr, std::size_t maxSize = kMaxFileSize);
     // Exactly the contents, no terminator.
