@@ -506,6 +506,29 @@ void CElement::Render() {
     }
 }
 
+bool CElement::PushClip(const SGuiRect& clip) {
+    knGraphics* device = knGraphics::GetInstance();
+    float sx = 0.0f, sy = 0.0f, sw = -1.0f, sh = -1.0f;
+    device->GetScissor(sx, sy, sw, sh);
+    SGuiRect r = clip;
+    if (sw >= 0.0f && sh >= 0.0f) {
+        const float left = std::max(r.x, sx);
+        const float top = std::max(r.y, sy);
+        const float right = std::min(r.x + r.w, sx + sw);
+        const float bottom = std::min(r.y + r.h, sy + sh);
+        r = {left, top, right - left, bottom - top};
+    }
+    if (r.w <= 0.0f || r.h <= 0.0f) return false;
+    m_savedScissor = {sx, sy, sw, sh};
+    device->SetScissor(r.x, r.y, r.w, r.h);
+    return true;
+}
+
+void CElement::PopClip() {
+    knGraphics::GetInstance()->SetScissor(m_savedScissor.x, m_savedScissor.y, m_savedScissor.w,
+                                          m_savedScissor.h);
+}
+
 // ---- Canvas ----
 
 bool CElement::CreateCanvas() {

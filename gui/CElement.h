@@ -172,6 +172,10 @@ protected:
     int RaiseEvent(int eventType, int64_t value = 0);
     // The arrangement of this element and its ancestors is redone (measures stay).
     void MarkArrangeDirtyUp();
+    // Narrows the scissor in force to the rectangle (pixels), keeping the old
+    // one for PopClip; false, with nothing changed, when nothing is left.
+    bool PushClip(const SGuiRect& clip);
+    void PopClip();
 
 private:
     void RenderCanvasImage();
