@@ -1,7 +1,5 @@
 #include "widgets/CPlaceHolder.h"
 
-#include <cstring>
-
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
 
@@ -20,16 +18,7 @@ void CPlaceHolder::SetTemplate(const std::string& templateId, const CXmlNode& ov
     if (layout.IsNull() || creator == nullptr) return;
     for (CXmlNode child = layout.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
         if (!child.IsElement()) continue;
-        if (!overrideNode.IsNull()) {
-            const char* id = child.GetAttrString("id", "");
-            for (CXmlNode refine = overrideNode.FirstChild(); !refine.IsNull();
-                 refine = refine.NextSibling()) {
-                if (refine.IsElement() && std::strcmp(refine.GetAttrString("id", ""), id) == 0) {
-                    child.SetOverride(refine);
-                    break;
-                }
-            }
-        }
+        if (!overrideNode.IsNull()) RefineFrom(child, overrideNode);
         creator->Create(child, this);
     }
 }

@@ -96,9 +96,10 @@ void CProgressBar::OnRender() {
     // The whole bar, revealed from where the stretched bar would start.
     const SGuiRect clip{m_drawOrigin.x + m_barX * s, m_drawOrigin.y + m_barY * s, m_barWidth * s,
                         m_barHeight * s};
-    if (!PushClip(clip)) return;
+    SGuiRect saved;
+    if (!PushClip(clip, saved)) return;
     m_bar->RenderByUI(r.left, r.top, r.right, r.bottom, m_renderMatrix, static_cast<EExtMode>(m_drawMode));
-    PopClip();
+    PopClip(saved);
 }
 
 void CProgressBar::ApplyColor() {

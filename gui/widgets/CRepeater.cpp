@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
@@ -52,14 +51,7 @@ void CRepeater::CreateChildren(const CXmlNode& node) {
             templateSkipped = true;
             continue;
         }
-        if (instance) {
-            for (CXmlNode refine = override.FirstChild(); !refine.IsNull(); refine = refine.NextSibling()) {
-                if (refine.IsElement() && std::strcmp(refine.GetAttrString("id", ""), id) == 0) {
-                    child.SetOverride(refine);
-                    break;
-                }
-            }
-        }
+        if (instance) RefineFrom(child, override);
         creator->Create(child, this);
     }
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The grey program of SkeletonDrawable::selectShader.
+// The shader modes of SkeletonDrawable::selectShader.
 constexpr int kShaderGray = 2;
+constexpr int kShaderNormal = 1;
 
 spine::SkeletonDrawable::Tint TintOf(uint32_t rgba) {
     return {static_cast<uint8_t>(rgba & 0xFF), static_cast<uint8_t>(rgba >> 8 & 0xFF),
@@ -95,7 +96,11 @@ void CSkeletonAnimation::OnSkeletonReady(spine::SkeletonDrawable* drawable, cons
     drawable->timeScale = m_timeScale;
     drawable->setScaleX(m_aniScaleX * s);
     drawable->setScaleY(m_aniScaleY * s);
-    if (m_grayscale) drawable->selectShader(kShaderGray);
+    // Shared skeleton data may come with either program; choose again only on a difference.
+    if (const knGraphics* device = knGraphics::GetInstance()) {
+        const bool gray = drawable->getPlainProgram() == device->GetDefaultProgramId(knGraphics::kSpriteGray);
+        if (gray != m_grayscale) drawable->selectShader(m_grayscale ? kShaderGray : kShaderNormal);
+    }
     ApplyColor();
     if (done) done(drawable);
     m_ownResourcesReady = true;

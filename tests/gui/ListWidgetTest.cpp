@@ -294,8 +294,15 @@ TEST_F(ScrollViewerTest, AFlingGlidesOnAfterTheFingerLiftsAndStops) {
     const float released = Offset();
     EXPECT_NEAR(released, -300.0f, 0.01f);
     EXPECT_GT(m_viewer->GetInertia()->speed, 500.0f);
-    Frame();
+    // A glide moves the content by its position: once the release has been laid
+    // out, gliding frames arrange nothing again.
+    Layout();
+    m_manager->Update(0.016f);
+    EXPECT_FALSE(m_viewer->IsArrangeDirty());
+    EXPECT_FALSE(m_content->IsArrangeDirty());
+    Layout();
     EXPECT_LT(Offset(), released) << "the content glides on";
+    EXPECT_FLOAT_EQ(m_content->GetWorldPosition().y, 100.0f + Offset());
     Run(3.0f);
     EXPECT_FLOAT_EQ(m_viewer->GetInertia()->speed, 0.0f);
     const float rest = Offset();
@@ -324,6 +331,61 @@ TEST_F(ScrollViewerTest, CodeScrollsBeforeTheFirstLayoutAreAppliedByIt) {
     viewer->SetScrollMode(CScrollViewer::kScrollHorizontal);
     viewer->ScrollToEnd(1, true);
     EXPECT_FLOAT_EQ(viewer->GetScrollOffset().y, -150.0f);
+}
+
+TEST_F(ScrollViewerTest, TheContentIsTheLastLayoutChildAndNeverAnInnerBar) {
+    struct SCase {
+        const char* name;
+        const char* children;
+        const char* content;
+    };
+    const SCase cases[] = {
+        {"one child", R"(<Element id="only" width="200" height="800"/>)", "only"},
+        {"two children", R"(<Element id="first" width="200" height="900"/><Element id="last" width="200" height="800"/>)",
+         "last"},
+        {"none", "", nullptr},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(std::string(R"(<Form id="form" sound=""><ScrollViewer id="sv" scrollmode="both" scrollbars="true"
+            width="200" height="500">)") +
+              c.children + "</ScrollViewer></Form>");
+        auto* viewer = static_cast<CScrollViewer*>(Find("sv"));
+        EXPECT_EQ(viewer->GetContent(), c.content != nullptr ? Find(c.content) : nullptr);
+        // Whatever the content, dragging and code scrolls neither move an inner bar nor fail.
+        Frame();
+        viewer->ScrollToEnd(1, true);
+        Touch(Touch::kTouchBegan, 100, 400);
+        Touch(Touch::kTouchMoved, 100, 300);
+        Frame();
+        Touch(Touch::kTouchEnded, 100, 300);
+        Frame();
+        EXPECT_FLOAT_EQ(viewer->GetScrollOffset().y, c.content != nullptr ? -300.0f : 0.0f);
+        EXPECT_EQ(viewer->GetChildren().front().get(), viewer->GetVBar());
+        m_manager->DeleteAllChildren(true);
+    }
+}
+
+TEST_F(ScrollViewerTest, MasksAreFoundByIdAtEachUse) {
+    Build(R"(<Form id="form" sound=""><Group id="masks" width="100" height="100">
+            <Element id="mask_top" width="10" height="10"/></Group>
+        <ScrollViewer id="sv" scrollmode="vertical" width="200" height="500" mask_up="mask_top">
+          <Element id="content" width="200" height="800"/></ScrollViewer></Form>)");
+    m_viewer = static_cast<CScrollViewer*>(Find("sv"));
+    Frame();
+    m_viewer->ScrollBy({0.0f, 100.0f}, true);
+    EXPECT_TRUE(Find("mask_top")->IsVisible());
+    // The mask goes with its parent's children; scrolling on touches nothing that is gone.
+    Find("masks")->DeleteAllChildren(true);
+    m_viewer->ScrollBy({0.0f, 50.0f}, true);
+    m_viewer->ScrollToStart(1, true);
+    Frame();
+    // A new element of that id is the mask from then on.
+    Build(R"(<Element id="mask_top" width="10" height="10"/>)", Find("masks"));
+    m_viewer->ScrollBy({0.0f, 10.0f}, true);
+    EXPECT_TRUE(Find("mask_top")->IsVisible());
+    m_viewer->ScrollToStart(1, true);
+    EXPECT_FALSE(Find("mask_top")->IsVisible());
 }
 
 TEST_F(ScrollViewerTest, BarsAreOffUnlessAskedAndAutoHideFadesThemInASecond) {

@@ -321,6 +321,17 @@ TEST_F(WidgetPixelTest, AQuarterBarFillsTheLeftQuarterStretchedOrClipped) {
     }
 }
 
+TEST_F(WidgetPixelTest, AClippedBarGivesBackTheScissorOfWhatIsDrawnAfterIt) {
+    // The bar clips itself and its fill; the box drawn after it lies outside both.
+    Build(R"(<Form id="form" sound="">
+        <ProgressBar barimage="ui_cut_bar.png" max="200" value="50" barUseScissor="true" clipped="true"
+                     width="200" height="24" margin="20,20,0,0"/>
+        <ColorBox width="40" height="40" margin="20,100,0,0" color="0,255,0,255"/></Form>)");
+    Frame();
+    EXPECT_TRUE(Near(Pixel(26, 32), {0xA5, 0x3A, 0x3A}, 8));
+    EXPECT_TRUE(Near(Pixel(40, 120), kGreen));
+}
+
 TEST_F(WidgetPixelTest, AClippedViewerCutsItsRowsAtItsEdges) {
     // Rows 30 high (green 28, then a gap) and 150 wide in a viewer of 100 x 100 at (20, 20).
     Build(R"(<Form id="form" sound="">
