@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -125,6 +126,10 @@ private:
     bool m_hasCityCaches = false;
     int m_screenSelection = 12;
     bool m_refreshPending = false;
+    // What the running path search has spent to reach the area the next step leaves.
+    int m_pathSpentCost = 0;
+    // Legions whose troops re-rate their attack after the next recomputation.
+    std::set<int> m_rerateLegionIds;
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
@@ -318,6 +323,12 @@ public:
     // the set is empty) while a faction's turn runs; force also in the embattle
     // phase. Returns the number of objects recomputed.
     int RefreshBuffs(bool force);
+    // The legion's troops re-rate their attack for its general after the next recomputation.
+    void AddRerateLegion(int legionId) { m_rerateLegionIds.insert(legionId); }
+
+    // ---- Path searches ----
+    int GetPathSpentCost() const { return m_pathSpentCost; }
+    void SetPathSpentCost(int cost) { m_pathSpentCost = cost; }
 
     // ---- Factions ----
     const TFactions& GetFactionMap() const { return m_factions.Items(); }

@@ -8,6 +8,7 @@
 #include "Game.pb.h"
 #include "util/CRandom.h"
 
+class CBattleLegionInfo;
 class CDataSystem;
 class CMovieInfo;
 struct SRiverSetting;
@@ -73,4 +74,8 @@ public:
     virtual void SaveStrategy(Game::ProtoBuf::BattleArgs* /*args*/) const {}
     // The end of the set-up for play: the AI agent starts and the controller refreshes.
     virtual void OnPreparedForPlay() {}
+    // The game controller's flag that the player's legions take their generals from the bank.
+    virtual bool UsesBankGenerals() const { return false; }
+    // The legion leaves the player's strategy plans: its group, else its single-legion plan.
+    virtual void RemoveFromStrategyPlans(CBattleLegionInfo& /*legion*/) {}
 };
