@@ -298,6 +298,10 @@ bool CBattleLegionInfo::LoadFromArgs(const pb::BattleLegionArgs& args, bool isAi
     LoadBuffs(args.buffs());
     CBattlePatchList::ApplyLegion(m_battle, *this);
     ResetBuffState();
+    // The troops were reset before the general joined; their attacks take its bonus now.
+    for (const auto& troop : m_troops) {
+        if (troop != nullptr) troop->ResetBuffState();
+    }
     return true;
 }
 
@@ -455,10 +459,11 @@ int CBattleLegionInfo::GetMaxStrength() const {
     int64_t base = troop->GetSetting()->Strength;
     if (const STroopLevelSetting* level = troop->GetLevelSetting(); level != nullptr)
         base += level->PlusStrength;
-    const float factor = 0.7f * static_cast<float>(m_size) + 0.3f;
-    const float scaled =
-        factor * static_cast<float>(base) * static_cast<float>(m_defStrengthPercent) / 100.0f;
-    int64_t max = static_cast<int64_t>(std::clamp(scaled, -2147483520.0f, 2147483520.0f));
+    // The size factor 0.7 x Size + 0.3 in tenths: in floating point a size of 3
+    // (2.4) comes out just below and takes a point off a round strength.
+    const long double scaled =
+        static_cast<long double>(7 * static_cast<int64_t>(m_size) + 3) * base * m_defStrengthPercent / 1000;
+    int64_t max = static_cast<int64_t>(std::clamp<long double>(scaled, INT32_MIN, INT32_MAX));
     if (const CBattleFactionInfo* faction = GetFaction(); faction != nullptr) {
         max = max * faction->GetStrengthPercent() / 100;
     }

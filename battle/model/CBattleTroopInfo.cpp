@@ -189,10 +189,12 @@ int CBattleTroopInfo::GetFoodUpkeep() const {
     if (mode == 4 || m_setting == nullptr) return 0;
     int64_t upkeep =
         static_cast<int64_t>(mode == 1 ? m_setting->MealFoodC : m_setting->MealFood) * m_legion.GetSize();
+    upkeep = std::clamp<int64_t>(upkeep, INT32_MIN, INT32_MAX);
     if (const CBattleGeneralInfo* general = m_legion.GetGeneralInfo(); general != nullptr) {
         const int ability = general->GetAbility(4);
-        if (ability > 50) upkeep = upkeep * 100 / (ability + 50);
+        if (ability > 50) upkeep = upkeep * 100 / (static_cast<int64_t>(ability) + 50);
     }
+    upkeep = std::clamp<int64_t>(upkeep, INT32_MIN, INT32_MAX);
     upkeep += upkeep * m_legion.GetProps().ExtraFoodCost / 100;
     return static_cast<int>(std::clamp<int64_t>(upkeep, 0, INT32_MAX));
 }
