@@ -128,6 +128,9 @@ private:
     bool m_refreshPending = false;
     // What the running path search has spent to reach the area the next step leaves.
     int m_pathSpentCost = 0;
+    // The caster's and the target's area of the skill cast that runs; 0 none.
+    int m_castSourceAreaId = 0;
+    int m_castTargetAreaId = 0;
     // Legions whose troops re-rate their attack after the next recomputation.
     std::set<int> m_rerateLegionIds;
 
@@ -329,6 +332,12 @@ public:
     // ---- Path searches ----
     int GetPathSpentCost() const { return m_pathSpentCost; }
     void SetPathSpentCost(int cost) { m_pathSpentCost = cost; }
+    int GetCastSourceAreaId() const { return m_castSourceAreaId; }
+    int GetCastTargetAreaId() const { return m_castTargetAreaId; }
+    void SetCastAreaIds(int sourceId, int targetId) {
+        m_castSourceAreaId = sourceId;
+        m_castTargetAreaId = targetId;
+    }
 
     // ---- Factions ----
     const TFactions& GetFactionMap() const { return m_factions.Items(); }

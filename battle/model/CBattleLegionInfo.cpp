@@ -187,49 +187,10 @@ void CBattleLegionInfo::ResetBuffState() {
 
 bool CBattleLegionInfo::CheckBuffConditions(const SBuffSetting& setting, IBuffableObject* other,
                                             bool preview) {
-    if (IsGarrison()) {
+    if (IsLandGarrison()) {
         return false;
     }
     return IBuffableObject::CheckBuffConditions(setting, other, preview);
-}
-
-bool CBattleLegionInfo::CheckCondition(const SBuffCondition& condition) {
-    switch (condition.Type) {
-        case kObjFaction: {
-            CBattleFactionInfo* faction = m_factionId != 0 ? GetFaction() : nullptr;
-            return faction != nullptr && faction->CheckCondition(condition);
-        }
-        case kObjArea:
-        case kObjBuilding:
-            return m_area != nullptr && m_area->CheckCondition(condition);
-        case kObjTroop: {
-            CBattleTroopInfo* troop = GetActiveTroop();
-            return troop != nullptr && troop->CheckCondition(condition);
-        }
-        default:
-            return IBuffableObject::CheckCondition(condition);
-    }
-}
-
-bool CBattleLegionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) {
-    switch (result.Type) {
-        case kObjFaction: {
-            CBattleFactionInfo* faction = m_factionId != 0 ? GetFaction() : nullptr;
-            return faction != nullptr && faction->ExecuteBuffResult(result, other);
-        }
-        case kObjArea:
-        case kObjBuilding:
-            return m_area != nullptr && m_area->ExecuteBuffResult(result, other);
-        case kObjTroop: {
-            bool any = false;
-            for (const auto& troop : m_troops) {
-                if (troop != nullptr) any = troop->ExecuteBuffResult(result, other) || any;
-            }
-            return any;
-        }
-        default:
-            return IBuffableObject::ExecuteBuffResult(result, other);
-    }
 }
 
 void CBattleLegionInfo::OnBuffAdded(int /*id*/) {}
@@ -485,13 +446,18 @@ void CBattleLegionInfo::SetStrength(int strength) {
     if (previous > 0 && m_strength == 0) TriggerEvent(kStrengthFellReason, nullptr);
 }
 
-void CBattleLegionInfo::SetMorale(int morale, bool forced) {
+bool CBattleLegionInfo::SetMorale(int morale, bool forced) {
     const int value = forced ? morale : std::clamp(morale, 0, std::max(0, m_props.MaxMorale));
     if (value == m_morale) {
-        return;
+        return false;
+    }
+    if (!forced && (m_props.MoraleLocked || (value > m_morale && m_props.MoraleUpDisabled) ||
+                    (value < m_morale && m_props.MoraleDownDisabled))) {
+        return false;
     }
     m_morale = value;
     m_props.Changed = true;
+    return true;
 }
 
 void CBattleLegionInfo::SetMobility(int mobility) {

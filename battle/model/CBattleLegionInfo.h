@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -142,6 +143,22 @@ private:
     void Notify(int event);
     int AssignId(int requested) const;
 
+    // ---- Buff vocabulary helpers ----
+    // kind 0 mates, 1 friends, 2 enemies among the legions on the neighbouring areas.
+    int CountNeighbors(int kind, bool deadOnly);
+    int GetTrappedLevel() const;
+    CBattleLegionInfo* GetContrastLegion() const;
+    bool ExecuteLegionResult(const SBuffResult& result, IBuffableObject* other);
+    void AddPrompt(const char* key, int64_t amount);
+    int64_t StrengthDivisor() const;
+    bool SetCooldown(int& cooldown, int64_t value);
+    bool TakeDamageFrom(IBuffableObject* other, int percent);
+    bool CastSkillOn(int skillId, IBuffableObject& target, bool toOther);
+    void MoveTo(CBattleAreaInfo& area);
+    bool SwapArea();
+    bool MoveInLine(const std::string& action);
+    void CollectGeneralBuffs(TSettings& out) const;
+
 public:
     // A legion of the map (or an aid legion); registration is Create's.
     CBattleLegionInfo(CBattleInfo& battle, int id, bool isAid);
@@ -175,6 +192,10 @@ public:
     bool CheckBuffConditions(const SBuffSetting& setting, IBuffableObject* other, bool preview) override;
     bool CheckCondition(const SBuffCondition& condition) override;
     bool ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) override;
+    SBuffCondition BoostCondition(const SBuffCondition& condition, IBuffableObject* other) override;
+    SBuffResult BoostResult(const SBuffResult& result, IBuffableObject* other) override;
+    void CollectBuffTargets(const SBuffSetting& setting, IBuffableObject* reference, TObjects& out) override;
+    void CollectActiveBuffs(TSettings& out) override;
 
 protected:
     void OnBuffAdded(int id) override;
@@ -220,6 +241,8 @@ public:
     bool HasTroop(int troopId) const;
     // The land troop, else the first troop, has Category 3.
     bool IsGarrison() const;
+    // The land troop exists and has Category 3.
+    bool IsLandGarrison() const;
 
     // ---- General ----
     CBattleGeneralInfo* GetGeneralInfo() const { return m_general; }
@@ -239,8 +262,9 @@ public:
     int GetDefStrengthPercent() const { return m_defStrengthPercent; }
     int GetDefDamagePercent() const { return m_defDamagePercent; }
     int GetMorale() const { return m_morale; }
-    // Within 0..MaxMorale unless forced.
-    void SetMorale(int morale, bool forced);
+    // Within 0..MaxMorale unless forced; unforced changes respect the morale
+    // locks of the props. True when the morale changed.
+    bool SetMorale(int morale, bool forced);
     int GetMobility() const { return m_mobility; }
     // Within 0..30; event 40 when it rises above 0.
     void SetMobility(int mobility);
@@ -253,6 +277,8 @@ public:
     int GetTag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
     int GetScore() const { return m_score; }
+    // Experience for the active troop; true when it gained a level.
+    bool AddExp(int amount);
     int GetExtraBuffId() const { return m_extraBuffId; }
     void SetExtraBuffId(int id) { m_extraBuffId = id; }
     int GetGeneralSkillCD() const { return m_generalSkillCD; }

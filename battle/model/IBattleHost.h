@@ -9,6 +9,8 @@
 #include "util/CRandom.h"
 
 class CBattleLegionInfo;
+class IBuffableObject;
+struct SSkillSetting;
 class CDataSystem;
 class CMovieInfo;
 struct SRiverSetting;
@@ -78,4 +80,9 @@ public:
     virtual bool UsesBankGenerals() const { return false; }
     // The legion leaves the player's strategy plans: its group, else its single-legion plan.
     virtual void RemoveFromStrategyPlans(CBattleLegionInfo& /*legion*/) {}
+    // The undo record of the last march is dropped (a buff changed a legion).
+    virtual void ClearMarchUndo() {}
+    // The game controller casts the skill; a movie it gives back is queued on the caster's area.
+    virtual void CastSkill(const SSkillSetting& /*skill*/, CBattleLegionInfo& /*caster*/,
+                           IBuffableObject& /*target*/, std::unique_ptr<CMovieInfo>* /*movie*/) {}
 };

@@ -1,0 +1,387 @@
+// Legion buff keys, movement actions and the damage of a hit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "buff/BuffRules.h"
+#include "data/CDataSystem.h"
+#include "model/BattleCombat.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGeneralInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+
+namespace {
+
+using namespace battletest;
+
+constexpr int kPlain = 11101;
+constexpr int kGarrison = 31101;
+
+class CombatTest : public BattleModelTest {
+protected:
+    pb::BattleArgs m_args;
+
+    void SetUp() override {
+        BattleModelTest::SetUp();
+        m_bundle.Load("Troop", R"([
+            {"Id": 11101, "Category": 1, "TypeA": 1, "RateA": 0.5, "Strength": 1000, "Mobility": 4,
+             "MinAttack": 100, "MaxAttack": 100, "CriticalPercent": 0, "CounterPercent": 0},
+            {"Id": 11102, "Category": 1, "Strength": 1000, "MinAttack": 10, "MaxAttack": 20},
+            {"Id": 31101, "Category": 3, "Strength": 500}])");
+        m_bundle.Load("General", R"([
+            {"Id": 1001, "Abilities": [30, 70, 80], "Advantages": [4], "FitTroopId": 11101},
+            {"Id": 1002, "Abilities": [30, 30, 60]}])");
+        m_bundle.LoadBuffs(R"(<buffs><buff id="10001" binding="3"/></buffs>)");
+        // One cell per area, five in a row.
+        SField row;
+        row.w = 5;
+        row.h = 1;
+        row.bw = 1;
+        row.bh = 1;
+        m_args = FieldBattle(7, row);
+        AddFaction(m_args, 1, 1, true);
+        AddFaction(m_args, 2, 2);
+    }
+
+    CBattleLegionInfo& Legion(int id) { return *m_battle->GetLegion(id); }
+    CBattleAreaInfo& Area(int id) { return *m_battle->GetArea(id); }
+    pb::BattleLegionArgs* Add(int id, int area, int faction, int troop = kPlain, int strength = 1000) {
+        pb::BattleLegionArgs* legion = AddLegion(m_args, id, area, faction, troop);
+        legion->set_strength(strength);
+        legion->set_inited(true);
+        return legion;
+    }
+    static SBuffResult Result(const std::string& key, std::vector<int> args) {
+        SBuffResult r;
+        r.Func = key;
+        r.Type = IBuffableObject::kObjLegion;
+        r.FirstArg = args.empty() ? 0 : args.front();
+        r.Args = std::move(args);
+        return r;
+    }
+    static SBuffCondition Condition(const std::string& key, int value) {
+        SBuffCondition c;
+        c.Field = key;
+        c.Rule = kBuffRuleEq;
+        c.Type = IBuffableObject::kObjLegion;
+        c.FirstData = value;
+        c.Data = {value};
+        return c;
+    }
+    // Sets the troop's attacks, defence and critical-damage percent directly.
+    static void Arm(CBattleTroopInfo& troop, int minAttack, int maxAttack, int defence) {
+        CBattleTroopInfo::TValues values = troop.GetValues();
+        values[1] = minAttack;
+        values[2] = maxAttack;
+        values[3] = defence;
+        troop.SetValues(values);
+    }
+};
+
+// ---- The damage of a hit ----
+
+TEST_F(CombatTest, DamageFollowsTheFormulaStepByStep) {
+    struct SCase {
+        const char* name;
+        int attack;
+        int defence;
+        float factor;
+        int attackerGeneral;
+        int defenderGeneral;
+        int attackerTroop;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"plain hit", 100, 0, 1.0f, 0, 0, 11102, 100},
+        {"defence 40 halves", 100, 40, 1.0f, 0, 0, 11102, 50},
+        {"negative defence adds", 100, -20, 1.0f, 0, 0, 11102, 166},
+        {"the factor", 100, 0, 0.5f, 0, 0, 11102, 50},
+        {"attacker ability 2 of 70", 100, 0, 1.0f, 1001, 0, 11102, 110},
+        {"attacker ability and fit troop", 100, 0, 1.0f, 1001, 0, kPlain, 121},
+        {"defender ability 3 of 60", 100, 0, 1.0f, 0, 1002, 11102, 94},
+        {"at least 1", 0, 0, 1.0f, 0, 0, 11102, 1},
+        {"at most 19491001", 40000000, 0, 1.0f, 0, 0, 11102, 19491001},
+    };
+    for (const SCase& c : cases) {
+        m_args.clear_legions();
+        pb::BattleLegionArgs* attacker = Add(1, 1, 1, c.attackerTroop);
+        if (c.attackerGeneral != 0) attacker->mutable_general()->set_id(c.attackerGeneral);
+        pb::BattleLegionArgs* defender = Add(2, 2, 2, 11102);
+        if (c.defenderGeneral != 0) defender->mutable_general()->set_id(c.defenderGeneral);
+        Build(m_args);
+        CBattleTroopInfo& a = *Legion(1).GetActiveTroop();
+        CBattleTroopInfo& d = *Legion(2).GetActiveTroop();
+        Arm(a, c.attack, c.attack, 0);
+        Arm(d, 0, 0, c.defence);
+        const uint32_t seed = m_battle->GetRandom().seed;
+        EXPECT_EQ(ComputeDamage(a, &d, false, c.factor), c.expected) << c.name;
+        EXPECT_EQ(m_battle->GetRandom().seed, seed) << c.name << ": equal attacks draw nothing";
+    }
+}
+
+TEST_F(CombatTest, BaseRollsCriticalsOffsetsAndRating) {
+    Add(1, 1, 1, 11102)->mutable_general()->set_id(1001);
+    Add(2, 2, 2, kPlain)->mutable_general()->set_id(1001);
+    Add(3, 3, 2, kPlain);
+    Build(m_args);
+    CBattleTroopInfo& troop = *Legion(1).GetActiveTroop();
+
+    const uint32_t seed = m_battle->GetRandom().seed;
+    EXPECT_EQ(RollBaseDamage(troop, true), 24) << "120% of the top attack";
+    EXPECT_EQ(m_battle->GetRandom().seed, seed) << "a critical hit draws nothing";
+    Arm(troop, 10, 5, 0);
+    EXPECT_EQ(RollBaseDamage(troop, false), 10) << "the top is raised to the bottom";
+
+    struct SRange {
+        int offset;
+        int lo;
+        int hi;
+    };
+    for (const SRange r : {SRange{0, 10, 19}, SRange{50, 15, 19}, SRange{5, 10, 19}, SRange{-50, 10, 14}}) {
+        Arm(troop, 10, 20, 0);
+        Legion(1).GetProps().AttackBalanceOffset = r.offset;
+        int lo = INT32_MAX;
+        int hi = INT32_MIN;
+        for (int i = 0; i < 400; ++i) {
+            const int roll = RollBaseDamage(troop, false);
+            lo = std::min(lo, roll);
+            hi = std::max(hi, roll);
+        }
+        EXPECT_EQ(lo, r.lo) << "offset " << r.offset;
+        EXPECT_EQ(hi, r.hi) << "offset " << r.offset;
+    }
+
+    EXPECT_EQ(GetAdvantageRating(*Legion(2).GetActiveTroop()), 200) << "0.5 x 100 x grade 4";
+    EXPECT_EQ(GetAdvantageRating(*Legion(3).GetActiveTroop()), 0) << "no general";
+}
+
+TEST_F(CombatTest, ABuildingLosesNoMoreThanTheRuleAndNeverHeals) {
+    EXPECT_EQ(GetBuildingStrengthLoss(50, 0), 50);
+    EXPECT_EQ(GetBuildingStrengthLoss(50, 100), 25);
+    EXPECT_EQ(GetBuildingStrengthLoss(50, -100), 0) << "nothing at -100";
+    EXPECT_EQ(GetBuildingStrengthLoss(50, -150), 5000) << "the divisor is at least 1";
+    EXPECT_GE(GetBuildingStrengthLoss(50, INT32_MIN), 0);
+}
+
+TEST_F(CombatTest, AFightWithAFixedSeedRepeatsAfterASaveInTheMiddle) {
+    Add(1, 1, 1, 11102)->mutable_general()->set_id(1001);
+    Add(2, 2, 2, 11102, 1000);
+    const auto fight = [this](int blows) {
+        std::string trace;
+        for (int i = 0; i < blows; ++i) {
+            const SHitResult hit = LegionAttackLegion(Legion(1), Legion(2), 1.0f);
+            const SHitResult back = LegionAttackLegion(Legion(2), Legion(1), kCounterFactor);
+            trace += std::to_string(hit.Damage) + (hit.Critical ? "!" : "") + "/" + std::to_string(back.Damage) +
+                     " ";
+        }
+        return trace + std::to_string(Legion(1).GetStrength()) + "," + std::to_string(Legion(2).GetStrength());
+    };
+    Build(m_args);
+    m_battle->GetRandom().seed = 77;
+    fight(3);
+    pb::BattleArgs saved;
+    m_battle->SaveToArgs(&saved);
+    const std::string straight = fight(5);
+    Build(saved);
+    EXPECT_EQ(fight(5), straight);
+    EXPECT_LT(Legion(2).GetStrength(), 1000);
+}
+
+// ---- Legion keys ----
+
+TEST_F(CombatTest, LegionConditionKeys) {
+    Add(1, 2, 1, kPlain, 750);
+    Add(2, 3, 2, kPlain, 0)->mutable_general()->set_id(1002);
+    Add(3, 1, 2, kGarrison);
+    Build(m_args);
+    CBattleLegionInfo& legion = Legion(1);
+    EXPECT_TRUE(legion.CheckCondition(Condition("StrengthPercent", 75)));
+    EXPECT_TRUE(legion.CheckCondition(Condition("ContrastLegionStrengthPercent", -1))) << "no contrast";
+    EXPECT_TRUE(legion.CheckCondition(Condition("NeighboringEnemies", 1))) << "the garrison does not count";
+    EXPECT_TRUE(legion.CheckCondition(Condition("NeighboringDeadEnemies", 1)));
+    EXPECT_TRUE(legion.CheckCondition(Condition("NeighboringMates", 0)));
+
+    legion.SetContrast(&Legion(2));
+    EXPECT_TRUE(legion.CheckCondition(Condition("ContrastLegionStrengthPercent", 1000))) << "strength 0";
+    EXPECT_TRUE(legion.CheckCondition(Condition("ContrastAreaDistance", 1)));
+    EXPECT_TRUE(legion.CheckCondition(Condition("ContrastGeneralAbilityGap3", -60)));
+    EXPECT_FALSE(legion.CheckCondition(Condition("ContrastGeneralAbilityGapX", 0)))
+        << "a key without an ability digit fails";
+    EXPECT_FALSE(legion.CheckCondition(Condition("ContrastGeneralAbilityGap", 0)));
+
+    SBuffSetting open;
+    open.Id = 1;
+    EXPECT_FALSE(Legion(3).CheckBuffConditions(open, nullptr, false)) << "a garrison passes no buff";
+    EXPECT_TRUE(Legion(2).CheckBuffConditions(open, nullptr, false));
+    m_args.mutable_legions(0)->set_defstrengthpercent(0);
+    Build(m_args);
+    EXPECT_TRUE(Legion(1).CheckCondition(Condition("StrengthPercent", 100))) << "maximum 0 counts full";
+}
+
+TEST_F(CombatTest, LegionResultKeys) {
+    struct SCase {
+        const char* name;
+        std::vector<SBuffResult> results;
+        int tag;
+        int morale;
+        int strength;
+        int size;
+        int givenCD;
+        // Expected afterwards.
+        int expectTag;
+        int expectMorale;
+        int expectStrength;
+        int expectSize;
+        int expectGivenCD;
+        int expectMoralePrompt;
+    };
+    const SCase cases[] = {
+        {"Tag+ -4 on 6", {Result("Tag+", {-4})}, 6, 40, 500, 1, 0, 2, 40, 500, 1, 0, 0},
+        {"Tag+ -4 on 1", {Result("Tag+", {-4})}, 1, 40, 500, 1, 0, 1, 40, 500, 1, 0, 0},
+        {"Tag+ -12 on 4", {Result("Tag+", {-12})}, 4, 40, 500, 1, 0, -8, 40, 500, 1, 0, 0},
+        {"Tag+ 8", {Result("Tag+", {8})}, 1, 40, 500, 1, 0, 9, 40, 500, 1, 0, 0},
+        {"Morale+ with up speed",
+         {Result("Props.ExtraMoraleUpSpeed+", {50}), Result("Morale+", {10})},
+         0, 40, 500, 1, 0, 0, 55, 500, 1, 0, 15},
+        {"Morale+ locked",
+         {Result("Props.MoraleLocked=", {1}), Result("Morale+", {10})},
+         0, 40, 500, 1, 0, 0, 40, 500, 1, 0, 0},
+        {"MoralePercent+ below a point",
+         {Result("Props.MaxMorale+", {-10}), Result("MoralePercent+", {1})},
+         0, 40, 500, 1, 0, 0, 40, 500, 1, 0, 0},
+        {"Size= 2 at half strength", {Result("Size=", {2})}, 0, 40, 500, 1, 0, 0, 40, 850, 2, 0, 0},
+        {"Size= 5 stores 3", {Result("Size=", {5})}, 0, 40, 1000, 1, 0, 0, 40, 2400, 3, 0, 0},
+        {"Size= at strength 0", {Result("Size=", {2})}, 0, 40, 0, 1, 0, 0, 40, 1, 2, 0, 0},
+        {"GivenSkillCD+ -5 on 3", {Result("GivenSkillCD+", {-5})}, 0, 40, 500, 1, 3, 0, 40, 500, 1, 0, 0},
+        {"MaxStrengthPercent+ 10", {Result("MaxStrengthPercent+", {10})}, 0, 40, 500, 1, 0, 0, 40, 600, 1, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        m_args.clear_legions();
+        pb::BattleLegionArgs* record = Add(1, 1, 1, kPlain, c.strength);
+        record->set_tag(c.tag);
+        record->set_morale(c.morale);
+        record->set_size(c.size);
+        record->set_givenskillcd(c.givenCD);
+        Build(m_args);
+        CBattleLegionInfo& legion = Legion(1);
+        for (const SBuffResult& r : c.results) EXPECT_TRUE(legion.ExecuteBuffResult(r, nullptr)) << c.name;
+        EXPECT_EQ(legion.GetTag(), c.expectTag) << c.name;
+        EXPECT_EQ(legion.GetMorale(), c.expectMorale) << c.name;
+        EXPECT_EQ(legion.GetStrength(), c.expectStrength) << c.name;
+        EXPECT_EQ(legion.GetSize(), c.expectSize) << c.name;
+        EXPECT_EQ(legion.GetGivenSkillCD(), c.expectGivenCD) << c.name;
+        EXPECT_EQ(legion.GetNamedValues()["Morale"], c.expectMoralePrompt) << c.name;
+    }
+
+    Build(m_args);
+    CBattleLegionInfo& legion = Legion(1);
+    EXPECT_TRUE(legion.ExecuteBuffResult(Result("Props.ExtraGeneralAbilityPcts+", {1, 10, 2}), nullptr));
+    EXPECT_EQ(legion.GetProps().ExtraGeneralAbilityPcts, (std::map<int, int>{{1, 10}})) << "the lone 2 is dropped";
+    EXPECT_FALSE(legion.ExecuteBuffResult(Result("Jump()", {}), nullptr)) << "an unknown action";
+    EXPECT_FALSE(legion.ExecuteBuffResult(Result("GeneralSkin=", {3}), nullptr)) << "no general";
+    EXPECT_FALSE(legion.ExecuteBuffResult(Result("CauseDamage=", {100}), nullptr)) << "no attacker";
+}
+
+TEST_F(CombatTest, CauseDamageHitsAsTheOtherLegionWould) {
+    Add(1, 1, 1, 11102);
+    Add(2, 2, 2, kPlain, 1000);
+    Build(m_args);
+    EXPECT_TRUE(Legion(1).ExecuteBuffResult(Result("CauseDamage=", {50}), &Legion(2)));
+    EXPECT_EQ(Legion(1).GetStrength(), 950) << "half of 100";
+    EXPECT_EQ(Legion(1).GetNamedValues()["Strength*10+Critical"], -500);
+}
+
+// ---- Movement actions ----
+
+class MoveActionTest : public CombatTest {
+protected:
+    // Legion 1 on area 2 (A), legion 2 on area 3 (B); 1 and 4 free, 5 free.
+    void SetUp() override {
+        CombatTest::SetUp();
+        Add(1, 2, 1);
+        Add(2, 3, 2);
+    }
+    bool Run(const char* action, int executor = 1) {
+        m_battle->SetCastAreaIds(2, 3);
+        return Legion(executor).ExecuteBuffResult(Result(action, {}), nullptr);
+    }
+    int AreaOf(int legion) { return Legion(legion).GetAreaLink()->GetId(); }
+};
+
+TEST_F(MoveActionTest, PushesPullsAndSwaps) {
+    struct SCase {
+        const char* action;
+        bool primaryA;
+        bool done;
+        int areaOf1;
+        int areaOf2;
+    };
+    const SCase cases[] = {
+        {"BothPush()", false, true, 3, 4},  {"BeatBack()", false, true, 2, 4},
+        {"CrossOver()", false, true, 4, 3}, {"DrawBack()", false, true, 1, 3},
+        {"BothPull()", false, true, 1, 2},  {"BothPull()", true, false, 2, 3},
+        {"DrawBack()", true, true, 1, 3},
+    };
+    for (const SCase& c : cases) {
+        Build(m_args);
+        Area(2).SetPrimary(c.primaryA);
+        EXPECT_EQ(Run(c.action), c.done) << c.action;
+        EXPECT_EQ(AreaOf(1), c.areaOf1) << c.action;
+        EXPECT_EQ(AreaOf(2), c.areaOf2) << c.action;
+        for (int id : {1, 2}) {
+            const bool moved = AreaOf(id) != (id == 1 ? 2 : 3);
+            EXPECT_EQ((Legion(id).GetTag() & 1024) != 0, moved) << c.action << " legion " << id;
+        }
+        if (c.done && AreaOf(1) != 2) {
+            EXPECT_EQ(Legion(1).GetNamedValues()["AreaId"], AreaOf(1)) << c.action;
+        }
+    }
+}
+
+TEST_F(MoveActionTest, AStandingBuildingOrLegionBeyondBlocks) {
+    pb::BattleBuildingArgs* building = m_args.add_buildings();
+    building->set_gridid(3);  // area 4
+    building->set_terrainid(1050100);
+    building->set_strength(10);
+    building->set_inited(true);
+    Build(m_args);
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
+    ASSERT_NE(Area(4).GetBuilding(), nullptr);
+    EXPECT_FALSE(Run("BothPush()"));
+    EXPECT_EQ(AreaOf(1), 2);
+    EXPECT_EQ(AreaOf(2), 3);
+    Area(4).GetBuilding()->SetStrength(0);
+    EXPECT_TRUE(Run("BothPush()")) << "a building without strength lets them pass";
+
+    m_args.clear_buildings();
+    Add(3, 4, 2);
+    Build(m_args);
+    EXPECT_FALSE(Run("BothPush()"));
+}
+
+TEST_F(MoveActionTest, SwapArea) {
+    Build(m_args);
+    m_battle->SetCastAreaIds(1, 0);
+    EXPECT_TRUE(Legion(1).ExecuteBuffResult(Result("SwapArea()", {}), nullptr)) << "onto an empty area";
+    EXPECT_EQ(AreaOf(1), 1);
+    EXPECT_EQ(Area(2).GetLegion(), nullptr);
+    m_battle->SetCastAreaIds(1, 0);
+    EXPECT_FALSE(Legion(1).ExecuteBuffResult(Result("SwapArea()", {}), nullptr)) << "onto its own area";
+    m_battle->SetCastAreaIds(3, 0);
+    EXPECT_TRUE(Legion(1).ExecuteBuffResult(Result("SwapArea()", {}), nullptr));
+    EXPECT_EQ(AreaOf(1), 3);
+    EXPECT_EQ(AreaOf(2), 1);
+    EXPECT_EQ(Area(1).GetLegion(), &Legion(2));
+    Area(1).SetPrimary(true);
+    m_battle->SetCastAreaIds(1, 0);
+    EXPECT_FALSE(Legion(1).ExecuteBuffResult(Result("SwapArea()", {}), nullptr)) << "a primary area";
+}
+
+}  // namespace
