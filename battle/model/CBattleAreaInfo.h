@@ -264,6 +264,9 @@ public:
     const std::vector<const STerrainTypeSetting*>& GetTerrainTypes() const { return m_terrainTypes; }
     bool HasTerrainType(int typeId) const;
     void RefreshTerrainTypes();
+    // A spent fortification goes and its garrison follows its strength; a
+    // legion without strength is defeated.
+    void ResolveCasualties();
     int GetIncomeCoin() const;
     int GetIncomeTech() const;
     int GetIncomeFood() const;

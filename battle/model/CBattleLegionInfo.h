@@ -158,6 +158,8 @@ private:
     bool SwapArea();
     bool MoveInLine(const std::string& action);
     void CollectGeneralBuffs(TSettings& out) const;
+    void GiveRogueRewards();
+    void PickUpTreasure(CBattleAreaInfo& area);
 
 public:
     // A legion of the map (or an aid legion); registration is Create's.
@@ -322,6 +324,11 @@ public:
     int GetJoinRound() const { return m_joinRound; }
     int GetJoinRange() const { return m_joinRange; }
     int GetJoinFilter() const { return m_joinFilter; }
+
+    // A legion without strength leaves the battle; a computer legion pays its
+    // score, locks its bank general and, in rogue battles, drops equipment and
+    // gives experience. Destroys the legion.
+    void Defeat();
 
     void MarkBuffsDirty();
     // Configures the legion from a preset text of integers joined by "|".

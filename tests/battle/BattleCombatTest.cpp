@@ -16,6 +16,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "profile/CEquipmentInfo.h"
 
 namespace {
 
@@ -385,3 +386,111 @@ TEST_F(MoveActionTest, SwapArea) {
 }
 
 }  // namespace
+
+// ---- Casualties ----
+
+class CasualtyTest : public CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        m_bundle.Load("TroopLevel", R"([
+            {"Id": 1110204, "TroopId": 11102, "Level": 4, "NextId": 1110205},
+            {"Id": 1110205, "TroopId": 11102, "Level": 5, "NeedExp": 1000},
+            {"Id": 1110212, "TroopId": 11102, "Level": 12, "NeedExp": 100}])");
+        m_bundle.Load("Equipment", R"([{"Id": 5101, "Pos": 0}, {"Id": 5106, "Pos": 0}, {"Id": 5102, "Pos": 0}])");
+        m_bundle.Load("EquipmentTier", R"([{"Id": 1, "Level": 1}])");
+        m_bundle.Load("Item", R"([{"Id": 5101, "Category": 1, "Level": 1, "NextId": 5102},
+            {"Id": 5106, "Category": 1, "Level": 6}, {"Id": 5102, "Category": 1, "Level": 2}])");
+    }
+    // A fortification on area 2 (cell 1) at the strength.
+    void AddFort(int strength) {
+        pb::BattleBuildingArgs* building = m_args.add_buildings();
+        building->set_gridid(1);
+        building->set_terrainid(1080100);
+        building->set_strength(strength);
+        building->set_inited(true);
+    }
+    void BuildAreas() {
+        Build(m_args);
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
+    }
+};
+
+TEST_F(CasualtyTest, AFortificationCarriesItsGarrison) {
+    AddFort(40);
+    Add(1, 2, 2, kGarrison, 500);
+    BuildAreas();
+    Area(2).ResolveCasualties();
+    ASSERT_NE(m_battle->GetLegion(1), nullptr);
+    EXPECT_EQ(Legion(1).GetStrength(), 40);
+
+    m_args.mutable_buildings(0)->set_strength(0);
+    BuildAreas();
+    Area(2).ResolveCasualties();
+    EXPECT_EQ(Area(2).GetBuilding(), nullptr) << "the spent fortification is gone";
+    EXPECT_EQ(m_battle->GetBuilding(1), nullptr);
+    EXPECT_EQ(m_battle->GetLegion(1), nullptr) << "its garrison is defeated in the same call";
+    EXPECT_EQ(Area(2).GetLegion(), nullptr);
+}
+
+TEST_F(CasualtyTest, ScoreAndGeneralLocksOfADefeat) {
+    struct SCase {
+        const char* name;
+        int faction;
+        bool general;
+        int expectScore;
+        bool expectLocked;
+    };
+    for (const SCase c : {SCase{"the player's own legion", 1, true, 0, false},
+                          SCase{"a computer legion without general", 2, false, 5, false},
+                          SCase{"a computer legion with a bank general", 2, true, 5, true}}) {
+        m_args.clear_legions();
+        m_args.mutable_factions(0)->clear_generals();
+        m_args.mutable_factions(1)->clear_generals();
+        m_args.mutable_factions(c.faction - 1)->add_generals()->set_id(1001);
+        m_args.set_currentround(6);
+        pb::BattleLegionArgs* record = Add(1, 2, c.faction, 11102, 0);
+        record->set_score(5);
+        if (c.general) record->mutable_general()->set_id(1001);
+        Build(m_args);
+        Area(2).ResolveCasualties();
+        EXPECT_EQ(m_battle->GetLegion(1), nullptr) << c.name;
+        EXPECT_EQ(m_battle->GetScore(), c.expectScore) << c.name;
+        const CBattleFactionInfo::SGeneral* held = m_battle->GetFaction(c.faction)->FindGeneral(1001);
+        ASSERT_NE(held, nullptr) << c.name;
+        EXPECT_EQ(held->Locked, c.expectLocked) << c.name;
+        EXPECT_EQ(held->Args.lastlockedround(), c.expectLocked ? 6 : 0) << c.name;
+    }
+}
+
+TEST_F(CasualtyTest, RogueDefeatDropsUpgradesAndTeaches) {
+    m_args.set_gamemode(4);
+    pb::BattleLegionArgs* fallen = Add(1, 2, 2, 11102, 0);
+    fallen->mutable_troops(0)->set_level(12);
+    fallen->mutable_general()->set_id(1002);
+    fallen->mutable_general()->add_equipments()->set_id(5106);
+    pb::BattleLegionArgs* victor = Add(2, 3, 1, 11102);
+    victor->mutable_troops(0)->set_level(4);
+    victor->mutable_general()->set_id(1001);
+    victor->mutable_general()->add_equipments()->set_id(5101);
+    Build(m_args);
+    Legion(1).SetLastOpponent(2);
+    m_battle->GetFaction(1)->GetProps().ExtraFindEquipmentPercent = 300;  // every piece drops
+    Area(2).ResolveCasualties();
+
+    ASSERT_EQ(m_battle->GetPack().GetEquipments().size(), 1u);
+    EXPECT_EQ(m_battle->GetPack().GetEquipments()[0].id(), 5106);
+    EXPECT_TRUE(Area(2).GetTreasureItems().empty()) << "picked up at once";
+    const CEquipmentInfo* upgraded = Legion(2).GetGeneralInfo()->GetEquipment(0);
+    ASSERT_NE(upgraded, nullptr);
+    EXPECT_EQ(upgraded->GetEquipmentId(), 5102) << "five levels apart always upgrade";
+    EXPECT_EQ(Legion(2).GetActiveTroop()->GetExperience(), 111) << "(100 + 50) / 4 x (12/5 - 4/5 + 1)";
+
+    // Nothing drops when the chance is spent.
+    m_args.mutable_legions(0)->mutable_general()->set_id(1002);
+    Build(m_args);
+    m_battle->GetFaction(1)->GetProps().ExtraFindEquipmentPercent = -100;
+    Area(2).ResolveCasualties();
+    EXPECT_TRUE(m_battle->GetPack().GetEquipments().empty());
+    EXPECT_EQ(Legion(2).GetGeneralInfo()->GetEquipment(0)->GetEquipmentId(), 5101);
+}
