@@ -1,7 +1,9 @@
 // Legion buff keys, movement actions and the damage of a hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,45 @@ TEST_F(CombatTest, CauseDamageHitsAsTheOtherLegionWould) {
     EXPECT_TRUE(Legion(1).ExecuteBuffResult(Result("CauseDamage=", {50}), &Legion(2)));
     EXPECT_EQ(Legion(1).GetStrength(), 950) << "half of 100";
     EXPECT_EQ(Legion(1).GetNamedValues()["Strength*10+Critical"], -500);
+}
+
+TEST_F(CombatTest, ActiveBuffsAndRangedTargets) {
+    m_bundle.LoadBuffs(R"(<buffs>
+        <buff id="10001" binding="3"/><buff id="10002" round="2"/><buff id="10004"/><buff id="10005"/>
+        <buff id="10006"/><buff id="10007"/></buffs>)");
+    m_bundle.Load("Skill", R"([{"Id": 4001, "BaseId": 4001, "ObjType": 3, "BuffIds": [10004]},
+        {"Id": 4002, "BaseId": 4002, "ObjType": 3, "IsActive": true, "BuffIds": [10007]}])");
+    m_bundle.Load("GeneralRank", R"([{"Id": 1, "Type": 1, "Level": 1, "BuffIds": [10005]}])");
+    m_bundle.Load("General", R"([{"Id": 1003, "RankId": 1, "SkillIds": [4001, 4002]}])");
+    pb::BattleLegionArgs* led = Add(1, 1, 1);
+    led->set_extrabuffid(10002);
+    led->mutable_general()->set_id(1003);
+    Add(2, 2, 2);
+    Add(3, 3, 1);
+    Add(4, 4, 2);
+    Build(m_args);
+
+    IBuffableObject::TSettings active;
+    Legion(1).GetActiveBuffs(active);
+    std::vector<int> ids;
+    for (const SBuffSetting* setting : active) ids.push_back(setting->Id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{10001, 10002, 10004, 10005}))
+        << "bound, the pending buff as an instance, the passive skill and the rank; not the active skill";
+    EXPECT_EQ(Legion(1).GetExtraBuffId(), 0);
+    ASSERT_EQ(Legion(1).GetBuffs().size(), 1u);
+    EXPECT_EQ(Legion(1).GetBuffs()[0]->Id, 10002);
+
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->ComputeRings();
+    SBuffSetting ranged;
+    ranged.Id = 10006;
+    ranged.Range = 213;
+    IBuffableObject::TObjects targets;
+    Legion(1).CollectBuffTargets(ranged, nullptr, targets);
+    EXPECT_EQ(targets, (IBuffableObject::TObjects{&Legion(2)})) << "enemy legions within two steps";
+    ranged.Range = 203;
+    Legion(1).CollectBuffTargets(ranged, nullptr, targets);
+    EXPECT_EQ(targets, (IBuffableObject::TObjects{&Legion(1), &Legion(3)})) << "mates within two steps";
 }
 
 // ---- Movement actions ----
