@@ -12,6 +12,7 @@
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
+#include "model/BattleCombat.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -710,6 +711,44 @@ TEST_F(DemoLegionTest, DemoLegionsPlayPriceTheirMovesAndComeBackFromASave) {
     for (int i = 0; i < saved.legions_size(); ++i) {
         EXPECT_EQ(again.legions(i).SerializeAsString(), saved.legions(i).SerializeAsString()) << i;
     }
+}
+
+TEST_F(DemoLegionTest, TwoDemoLegionsFightTheSameWayForASeed) {
+    const pb::BattleArgs file = DemoFile();
+    if (file.legions_size() == 0) MF_SKIP_OR_FAIL("the packed demo battle is missing");
+    // Legion 1 of the player against legion 4 of the computer, until one falls.
+    const auto fight = [this](int blows) {
+        std::string trace;
+        CBattleLegionInfo* player = m_battle->GetLegion(1);
+        CBattleLegionInfo* enemy = m_battle->GetLegion(4);
+        for (int i = 0; i < blows && player->GetStrength() > 0 && enemy->GetStrength() > 0; ++i) {
+            const SHitResult hit = LegionAttackLegion(*player, *enemy, 1.0f);
+            const SHitResult back = LegionAttackLegion(*enemy, *player, kCounterFactor);
+            trace += std::to_string(hit.Damage) + (hit.Critical ? "!" : "") + "/" + std::to_string(back.Damage) +
+                     (back.Critical ? "!" : "") + " ";
+        }
+        return trace + std::to_string(player->GetStrength()) + "," + std::to_string(enemy->GetStrength());
+    };
+    Load(file);
+    m_battle->PrepareForPlay();
+    m_battle->GetRandom().seed = 4242;
+    const std::string first = fight(4);
+    const pb::BattleArgs middle = Save();
+    const std::string straight = first + " | " + fight(400);
+
+    Load(file);
+    m_battle->PrepareForPlay();
+    m_battle->GetRandom().seed = 4242;
+    EXPECT_EQ(fight(4), first) << "the same seed, the same blows";
+    Load(middle);
+    EXPECT_EQ(first + " | " + fight(400), straight) << "a save in the middle changes nothing";
+
+    CBattleLegionInfo* enemy = m_battle->GetLegion(4);
+    ASSERT_EQ(enemy->GetStrength(), 0) << straight;
+    const int score = m_battle->GetScore();
+    enemy->GetAreaLink()->ResolveCasualties();
+    EXPECT_EQ(m_battle->GetLegion(4), nullptr) << "the fallen legion leaves the battle";
+    EXPECT_GE(m_battle->GetScore(), score);
 }
 
 }  // namespace
