@@ -474,6 +474,30 @@ TEST_F(CasualtyTest, AFortificationCarriesItsGarrison) {
     EXPECT_EQ(Area(2).GetLegion(), nullptr);
 }
 
+TEST_F(CasualtyTest, ABesiegedFortificationFallsWithItsGarrison) {
+    AddFort(300);
+    Add(1, 2, 2, kGarrison, 500);
+    Add(2, 3, 1, kPlain);
+    BuildAreas();
+    CBattleBuildingInfo& fort = *Area(2).GetBuilding();
+    int blows = 0;
+    while (fort.GetStrength() > 0 && blows < 10) {
+        const SHitResult hit = LegionAttackBuilding(Legion(2), fort, 1.0f);
+        EXPECT_EQ(hit.Damage, 100) << "an unarmoured building takes the plain hit";
+        ++blows;
+        if (fort.GetStrength() > 0) {
+            Area(2).ResolveCasualties();
+            ASSERT_NE(m_battle->GetLegion(1), nullptr);
+            EXPECT_EQ(Legion(1).GetStrength(), fort.GetStrength()) << "the garrison follows its walls";
+        }
+    }
+    EXPECT_EQ(blows, 3);
+    Area(2).ResolveCasualties();
+    EXPECT_EQ(Area(2).GetBuilding(), nullptr);
+    EXPECT_EQ(m_battle->GetLegion(1), nullptr);
+    EXPECT_EQ(Area(2).GetLegion(), nullptr) << "the area is open for the besieger";
+}
+
 TEST_F(CasualtyTest, ScoreAndGeneralLocksOfADefeat) {
     struct SCase {
         const char* name;
