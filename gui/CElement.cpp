@@ -5,6 +5,8 @@
 
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUI_ANIM.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knRenderTexture.h"
 #include "graphics/knTexture.h"
@@ -41,6 +43,9 @@ float Cross(const knVec2& a, const knVec2& b, float px, float py) {
 CElement::CElement() = default;
 
 CElement::~CElement() {
+    // A tween still running on this element would write into freed memory.
+    if (CGUIActionManager* actions = CGUIActionManager::GetCurrent()) actions->StopActionsOf(this);
+    m_uiAnim.reset();
     // Children go first: their destructors may still look at this element's state.
     m_children.clear();
     m_canvasImage.reset();
@@ -299,6 +304,28 @@ void CElement::SetAnchor(float x, float y) {
     SetLayoutDirty();
 }
 
+void CElement::SetTilt(float xDegrees, float yDegrees) {
+    if (!Changed(m_tiltX, xDegrees) && !Changed(m_tiltY, yDegrees)) return;
+    m_tiltX = xDegrees;
+    m_tiltY = yDegrees;
+    BuildTiltModel();
+}
+
+void CElement::SetColorRecursive(uint32_t rgba, bool multiply) {
+    if (multiply) {
+        uint32_t product = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t a = (m_color >> shift) & 0xFFu;
+            const uint32_t b = (rgba >> shift) & 0xFFu;
+            product |= ((a * b + 127u) / 255u) << shift;
+        }
+        SetColor(product);
+    } else {
+        SetColor(rgba);
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->SetColorRecursive(rgba, multiply);
+}
+
 void CElement::Set3DCenter(float x, float y, float z) {
     if (std::fabs(m_tiltCenter.x - x) <= kSetterEpsilon && std::fabs(m_tiltCenter.y - y) <= kSetterEpsilon &&
         std::fabs(m_tiltCenter.z - z) <= kSetterEpsilon) {
@@ -367,7 +394,23 @@ int CElement::RaiseEvent(int eventType, int64_t value) {
 
 void CElement::Update(float dt) {
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Update(dt);
+    if (m_uiAnim) m_uiAnim->Update(dt);
     OnUpdate(dt);
+}
+
+// ---- UI animation clips ----
+
+CUI_ANIM* CElement::GetOrCreateAnimPlayer() {
+    if (!m_uiAnim) m_uiAnim = std::make_unique<CUI_ANIM>(this);
+    return m_uiAnim.get();
+}
+
+bool CElement::PlayAnim(const std::string& name) {
+    return m_uiAnim && m_uiAnim->PlayState(name, -1.0f) != nullptr;
+}
+
+void CElement::StopAnim(const std::string& name) {
+    if (m_uiAnim) m_uiAnim->StopState(name);
 }
 
 void CElement::LateUpdate(float dt) {
