@@ -45,6 +45,13 @@ bool CGuideSystem::Init(CKernel* kernel) {
     if (m_shadeImage) m_shadeImage->SetColor(kShadeColor, -1);
     m_frameTexture = device->LoadTexture("image_rect.png", true);
     m_frameImage = WholeSprite(m_frameTexture.Get(), 0.5f, 0.5f);
+    if (m_frameImage) {
+        // Nine cells, a quarter of the picture each side, made before any
+        // alpha is set on them.
+        const float w = m_frameImage->GetSrcW() / 4.0f;
+        const float h = m_frameImage->GetSrcH() / 4.0f;
+        m_frameImage->SetExtMode(kExtNineSlice, w, w, h, h);
+    }
     m_arrowTexture = device->LoadTexture("image_arrow.png", true);
     m_arrowImage = WholeSprite(m_arrowTexture.Get(), 0.5f, 1.0f);
     return true;

@@ -71,7 +71,9 @@ public:
     float GetShadeAlpha() const { return m_shadeAlpha; }
     float GetShadeScaleX() const { return m_shadeScaleX; }
     float GetShadeScaleY() const { return m_shadeScaleY; }
-    knImage* GetShadeImage() const { return m_shadeImage.get(); }
+    knTexture* GetShadeTexture() const { return m_shadeTexture.Get(); }
+    knTexture* GetFrameTexture() const { return m_frameTexture.Get(); }
+    knTexture* GetArrowTexture() const { return m_arrowTexture.Get(); }
 
     bool HasTarget() const override { return m_context != nullptr; }
     // The tutorial mode: touches closer than kTapInterval are dropped.
