@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 
 using F = CBattleFactionInfo;
