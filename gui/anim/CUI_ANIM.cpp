@@ -13,6 +13,15 @@
 namespace {
 
 constexpr float kShortClip = 0.0001f;
+// A damaged clip (a huge speed) could cross this many cycles in one update;
+// the events of at most this many skipped cycles fire.
+constexpr int32_t kMaxSkippedCycles = 64;
+
+// Whole cycles of a play-head position; 0 for NaN, capped far below overflow.
+int32_t WholeCycles(float position) {
+    if (!(position > 0.0f)) return 0;
+    return position >= 1.0e9f ? 1000000000 : static_cast<int32_t>(position);
+}
 constexpr float kPi = 3.14159265358979f;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -213,22 +222,22 @@ void CUIAnimState::OnStart() {
     Rewind();
     delay = startDelay;
     m_owner->AddPlaying(this);
-    for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimStart(this);
+    m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimStart(this); });
 }
 
 void CUIAnimState::OnPause() {
     m_owner->RemovePlaying(this);
-    for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimPause(this);
+    m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimPause(this); });
 }
 
 void CUIAnimState::OnResume() {
     m_owner->AddPlaying(this);
-    for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimResume(this);
+    m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimResume(this); });
 }
 
 void CUIAnimState::OnStop() {
     if (!paused) m_owner->RemovePlaying(this);
-    for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimStop(this);
+    m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimStop(this); });
 }
 
 void CUIAnimState::Bind(bool rewind) {
@@ -303,7 +312,7 @@ void CUIAnimState::Update(float dt) {
     FireEvents();
     if (finished) {
         Stop();
-        for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimFinished(this);
+        m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimFinished(this); });
     }
 }
 
@@ -330,7 +339,7 @@ void CUIAnimState::ComputePlayHead() {
     };
     if (length < kShortClip) {
         // No time base: every update is one whole cycle, resting at its end.
-        cyclesDone = prevCyclesDone + 1;
+        cyclesDone = prevCyclesDone < 1000000000 ? prevCyclesDone + 1 : prevCyclesDone;
         cyclePosition = static_cast<float>(cyclesDone);
         time = 0.0f;
         if (loopCount > 0 && cyclesDone >= loopCount) {
@@ -351,7 +360,7 @@ void CUIAnimState::ComputePlayHead() {
         sampleUnits = direction > 0 ? length : 0.0f;
         return;
     }
-    cyclesDone = static_cast<int32_t>(cyclePosition);
+    cyclesDone = WholeCycles(cyclePosition);
     if (time >= length) {
         time -= std::trunc(time / length) * length;
         if (IsSynced()) syncStart = ClockStart();
@@ -453,7 +462,7 @@ void CUIAnimState::FireEvents() {
     }
     const int32_t crossed = cyclesDone - prevCyclesDone;
     FireRange(prevSampleTime, prevDirection > 0 ? 2.0f : -1.0f);
-    for (int32_t i = 1; i < crossed; ++i) FireAll();
+    for (int32_t i = 1; i < std::min(crossed, kMaxSkippedCycles); ++i) FireAll();
     int32_t newDirection = prevDirection;
     if (m_data->loopMode == 2 && (crossed % 2) != 0) newDirection = -newDirection;
     FireRange(newDirection > 0 ? -1.0f : 2.0f, sampleTime);
@@ -497,7 +506,7 @@ void CUIAnimState::Fire(const SUIAnimEvent& event) {
             }
         }
     }
-    for (VCUIAnimEventReceive* receiver : m_owner->ReceiversCopy()) receiver->OnAnimEvent(this, event);
+    m_owner->Notify([&](VCUIAnimEventReceive* receiver) { receiver->OnAnimEvent(this, event); });
 }
 
 void CUIAnimState::SetPositionKey(const std::string& group, int32_t keyIndex, const float values[4]) {
