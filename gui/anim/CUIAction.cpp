@@ -626,7 +626,10 @@ void CUICallFunc::Release() {
 }
 
 void CUICallFunc::Invoke() const {
-    if (callback) callback();
+    // A copy: the callback may stop this action, which drops the stored one.
+    if (!callback) return;
+    const std::function<void()> call = callback;
+    call();
 }
 
 void CUICallFuncInterval::Update(float t) { Invoke(t); }
@@ -637,7 +640,9 @@ void CUICallFuncInterval::Release() {
 }
 
 void CUICallFuncInterval::Invoke(float t) const {
-    if (callback) callback(t);
+    if (!callback) return;
+    const std::function<void(float)> call = callback;
+    call(t);
 }
 
 void CUIPlaySound::Update(float /*t*/) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
@@ -236,6 +237,29 @@ TEST_F(ActionTest, APooledActionComesBackWithItsCreationValuesAndWithoutItsCallb
     EXPECT_EQ(fade->from, 0);
     EXPECT_EQ(fade->state, CUIAction::kCreated);
     EXPECT_NE(m_actions.CreateAction(6), fade);
+}
+
+TEST_F(ActionTest, ACallbackMayStopItsOwnTweensAndStartNewOnes) {
+    // The usual restart: the callback stops what runs on its element and
+    // makes a fresh call, which the pool serves with the very same object.
+    CElement* box = Build("<ColorBox id='box'/>");
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto* call = static_cast<CUICallFunc*>(m_actions.CreateAction(36));
+    const std::string name = "a callback whose captures live on the heap";
+    call->callback = [this, box, calls, name] {
+        m_actions.StopActionsOf(box);
+        auto* next = static_cast<CUICallFunc*>(m_actions.CreateAction(36));
+        next->callback = [calls] { calls->push_back("next"); };
+        next->Run(box);
+        calls->push_back(name);
+    };
+    call->Run(box);
+    m_actions.Update(0.1f);
+    ASSERT_EQ(calls->size(), 1u);
+    EXPECT_EQ(calls->front(), name);
+    m_actions.Update(0.1f);
+    m_actions.Update(0.1f);
+    EXPECT_EQ(calls->back(), "next");
 }
 
 TEST_F(ActionTest, StoppingATreeSparesItsSiblings) {
