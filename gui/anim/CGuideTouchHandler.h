@@ -11,6 +11,10 @@ class CGuideTouchHandler : public ITouchFilter {
     bool m_tapped = false;
     float m_startX = 0.0f;
     float m_startY = 0.0f;
+    // The touch whose beginning went through; -1 while there is none. The
+    // end of any other touch (a second finger, one begun beside the target)
+    // is dropped, so no tap is counted from a touch the game never saw begin.
+    int m_acceptedId = -1;
 
 public:
     // A release this far (pixels) from its start on either axis is no tap.

@@ -79,10 +79,15 @@ TEST_F(GuideTouchTest, MovesAndSecondFingersNeverPass) {
     tracker.TouchBegan(160, 160);
     EXPECT_TRUE(m_handler.OnTouchBegan(nullptr, 2, 160, 160)) << "a second finger";
     EXPECT_EQ(m_target.pressed, 1);
+    // The second finger lifts on the target near the first one's start: the
+    // game never saw it begin, so its end is dropped and is no tap.
+    tracker.TouchEnded(152, 150);
+    EXPECT_TRUE(m_handler.OnTouchEnded(nullptr, 2, 152, 150));
+    EXPECT_FALSE(m_handler.IsTapped());
+    EXPECT_FALSE(m_handler.OnTouchEnded(nullptr, 1, 151, 150));
+    EXPECT_TRUE(m_handler.IsTapped());
     tracker.Clear();
     // Once tapped, every end goes through.
-    Tap(m_handler, 150, 150, 150, 150);
-    ASSERT_TRUE(m_handler.IsTapped());
     EXPECT_FALSE(m_handler.OnTouchEnded(nullptr, 1, 10, 10));
     EXPECT_TRUE(m_handler.OnTouchMoved(nullptr, 1, 10, 10));
 }
