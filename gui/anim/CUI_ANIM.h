@@ -190,7 +190,13 @@ public:
     // The playing set, as the states keep it.
     void AddPlaying(UI_ANIM::CUIAnimState* state) { playingStates.insert(state); }
     void RemovePlaying(UI_ANIM::CUIAnimState* state);
-    std::vector<UI_ANIM::VCUIAnimEventReceive*> ReceiversCopy() const {
-        return {receivers.begin(), receivers.end()};
+    // Calls every receiver, on a copy of the set; one that an earlier call
+    // removed is skipped.
+    template <class F>
+    void Notify(F call) {
+        const std::vector<UI_ANIM::VCUIAnimEventReceive*> copy(receivers.begin(), receivers.end());
+        for (UI_ANIM::VCUIAnimEventReceive* receiver : copy) {
+            if (receivers.count(receiver) != 0) call(receiver);
+        }
     }
 };

@@ -177,6 +177,36 @@ TEST_F(PlayerTest, EventsDriveOtherClipsBelowThePlayer) {
     EXPECT_NEAR(inner->GetRequestedScale().x, 1.5f, 1e-4f);
 }
 
+TEST_F(PlayerTest, AReceiverRemovedByAnotherDuringACallIsNotCalled) {
+    // Each receiver drops the other on hearing the event; whichever the
+    // player calls first, the other (which may already be gone) is not called.
+    class CDropper : public UI_ANIM::VCUIAnimEventReceive {
+    public:
+        CUI_ANIM* player = nullptr;
+        CDropper* other = nullptr;
+        int heard = 0;
+        void OnAnimFinished(UI_ANIM::VCUIAnimState*) override {}
+        void OnAnimEvent(UI_ANIM::VCUIAnimState*, const SUIAnimEvent&) override {
+            ++heard;
+            player->RemoveEventReceiver(other);
+        }
+    };
+    WriteClip("cue", "length 1\ngroup\ntrack alpha\nkey 0 1 1 1\nevent 0.5 Cue\n");
+    CElement* box = Player("box", "cue");
+    CDropper a;
+    CDropper b;
+    a.player = b.player = box->GetAnimPlayer();
+    a.other = &b;
+    b.other = &a;
+    box->GetAnimPlayer()->AddEventReceiver(&a);
+    box->GetAnimPlayer()->AddEventReceiver(&b);
+    box->PlayAnim("");
+    m_manager->Update(0.0f);
+    m_manager->Update(0.6f);
+    EXPECT_EQ(a.heard + b.heard, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Cue"}));
+}
+
 TEST_F(PlayerTest, PlayingAgainRestartsAndPlayingAPausedClipResumesIt) {
     WriteClip("fade", "length 1\ngroup\ntrack alpha\nkey 0 1 1 0\nkey 1 1 1 1\n");
     CElement* box = Player("box", "fade");
