@@ -76,6 +76,7 @@ std::unique_ptr<CElement> CElement::RemoveChild(CElement* child) {
     if (child == nullptr || it == m_children.end()) return nullptr;
     std::unique_ptr<CElement> removed = std::move(*it);
     m_children.erase(it);
+    ForgetClipBindings(removed.get());
     removed->m_parent = nullptr;
     removed->SetParentVisible(true);
     SetLayoutDirty();
@@ -89,6 +90,7 @@ void CElement::DeleteAllChildren(bool silent) {
     // Moved out first: a child's destructor must not see a half-emptied list.
     std::vector<std::unique_ptr<CElement>> children = std::move(m_children);
     m_children.clear();
+    for (const auto& child : children) ForgetClipBindings(child.get());
     children.clear();
     if (!silent) CheckResourceReady();
 }
@@ -403,6 +405,14 @@ void CElement::Update(float dt) {
 CUI_ANIM* CElement::GetOrCreateAnimPlayer() {
     if (!m_uiAnim) m_uiAnim = std::make_unique<CUI_ANIM>(this);
     return m_uiAnim.get();
+}
+
+void CElement::ForgetClipBindings(const CElement* removed) {
+    // The clips of this element and of those above it must not write into
+    // the removed subtree once it is freed; they look it up again by name.
+    for (CElement* e = this; e != nullptr; e = e->m_parent) {
+        if (e->m_uiAnim) e->m_uiAnim->ForgetBelow(removed);
+    }
 }
 
 bool CElement::PlayAnim(const std::string& name) {

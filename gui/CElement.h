@@ -185,6 +185,8 @@ private:
     void ReadTiltAttributes(const CXmlNode& node);
     // "clips", "default_clip", "playOnLoad".
     void ReadClips(const CXmlNode& node);
+    // Unbinds the clips here and above from a subtree leaving the tree.
+    void ForgetClipBindings(const CElement* removed);
     void ClearMarkersBelow(bool measuredToo);
 
 public:

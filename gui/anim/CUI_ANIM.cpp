@@ -525,6 +525,17 @@ void CUIAnimState::SetPositionKey(const std::string& group, int32_t keyIndex, co
     }
 }
 
+void CUIAnimState::ForgetBelow(const CElement* removed) {
+    for (SBinding& binding : m_bindings) {
+        for (const CElement* e = binding.bound; e != nullptr; e = e->GetParent()) {
+            if (e == removed) {
+                binding.bound = nullptr;
+                break;
+            }
+        }
+    }
+}
+
 const CUIAnimState::SBinding* CUIAnimState::FindBinding(const std::string& group) const {
     for (const SBinding& binding : m_bindings) {
         if (binding.group->elementName == group) return &binding;
@@ -667,6 +678,10 @@ void CUI_ANIM::Update(float dt) {
 
 void CUI_ANIM::BindAll(bool rewind) {
     for (auto& [name, state] : states) state->Bind(rewind);
+}
+
+void CUI_ANIM::ForgetBelow(const CElement* removed) {
+    for (auto& [name, state] : states) state->ForgetBelow(removed);
 }
 
 void CUI_ANIM::SetPositionKey(const std::string& clip, const std::string& group, int32_t keyIndex,

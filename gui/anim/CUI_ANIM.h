@@ -140,6 +140,8 @@ public:
     void SetLoopCount(int32_t count) override { loopCount = count; }
     void SetPositionKey(const std::string& group, int32_t keyIndex, const float values[4]) override;
     const SBinding* FindBinding(const std::string& group) const;
+    // Unbinds the groups bound to the element or to one below it.
+    void ForgetBelow(const CElement* removed);
 };
 
 }  // namespace UI_ANIM
@@ -184,6 +186,9 @@ public:
     void AddEventReceiver(UI_ANIM::VCUIAnimEventReceive* receiver) { receivers.insert(receiver); }
     void RemoveEventReceiver(UI_ANIM::VCUIAnimEventReceive* receiver) { receivers.erase(receiver); }
     void BindAll(bool rewind);
+    // Unbinds every state from the element and what lies below it (it
+    // leaves the tree); they look for the names again when they sample.
+    void ForgetBelow(const CElement* removed);
     void SetPositionKey(const std::string& clip, const std::string& group, int32_t keyIndex,
                         const float values[4]);
 

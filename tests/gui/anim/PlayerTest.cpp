@@ -207,6 +207,30 @@ TEST_F(PlayerTest, AReceiverRemovedByAnotherDuringACallIsNotCalled) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"Cue"}));
 }
 
+TEST_F(PlayerTest, ARemovedElementIsUnboundAndANewOneOfItsIdIsDriven) {
+    // A list's row driven by a clip of the list: once the row is removed the
+    // clip must not write into it, and it finds the row that replaces it.
+    WriteClip("grow", "length 1\ngroup row\ntrack width\nkey 0 1 1 10\nkey 1 1 1 20\n");
+    for (bool all : {false, true}) {
+        CElement* list = Build("<ColorBox id='list' clips='grow'><ColorBox id='row'/></ColorBox>");
+        list->PlayAnim("");
+        m_manager->Update(0.0f);
+        m_manager->Update(0.5f);
+        EXPECT_NEAR(list->FindElement("row")->GetWidth(), 15.0f, 1e-4f);
+        if (all) {
+            list->DeleteAllChildren(true);
+        } else {
+            list->DeleteChild(list->FindElement("row"));
+        }
+        m_manager->Update(0.1f);
+        CElement* row = Build("<ColorBox id='row'/>", list);
+        m_manager->Update(0.1f);  // found again; nothing applied this time
+        m_manager->Update(0.1f);
+        EXPECT_NEAR(row->GetWidth(), 18.0f, 1e-4f) << (all ? "all children deleted" : "one child deleted");
+        m_manager->DeleteChild(list);
+    }
+}
+
 TEST_F(PlayerTest, PlayingAgainRestartsAndPlayingAPausedClipResumesIt) {
     WriteClip("fade", "length 1\ngroup\ntrack alpha\nkey 0 1 1 0\nkey 1 1 1 1\n");
     CElement* box = Player("box", "fade");
