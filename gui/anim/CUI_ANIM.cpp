@@ -8,7 +8,9 @@
 #include "CElement.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
+#include "spine/SkeletonDrawable.h"
 #include "widgets/CAnimation.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace {
 
@@ -60,8 +62,40 @@ int FloatCount(uint32_t property) {
     }
 }
 
-// An "ani" key's command for an animation widget.
+// An "ani" key's command for a skeleton widget with a drawable.
+void ApplySkeletonCommand(CSkeletonAnimation* skeleton, int32_t command) {
+    const spine::SkeletonDrawable* drawable = skeleton->GetDrawable();
+    if (drawable == nullptr) return;
+    switch (command) {
+        case 0:
+            skeleton->Pause();
+            break;
+        case 1:
+            skeleton->Play();
+            break;
+        case 2:
+            if (!(drawable->timeScale > 0.0f)) {
+                skeleton->Rewind();
+                skeleton->Play();
+            }
+            break;
+        case 3:
+            skeleton->SetLoop(true);
+            break;
+        case 4:
+            skeleton->SetLoop(false);
+            break;
+        default:
+            break;
+    }
+}
+
+// An "ani" key's command for an animation or skeleton widget.
 void ApplyAniCommand(CElement* element, int32_t command) {
+    if (element->GetTypeName() == "SkeletonAnimation") {
+        ApplySkeletonCommand(static_cast<CSkeletonAnimation*>(element), command);
+        return;
+    }
     if (element->GetTypeName() != "Animation") return;
     auto* animation = static_cast<CAnimation*>(element);
     if (!animation->HasPlayer()) return;
@@ -492,6 +526,18 @@ void CUIAnimState::Fire(const SUIAnimEvent& event) {
             target->PlayAnim(second);
         } else if (command == "StopClip") {
             target->StopAnim(second);
+        } else if (target->GetTypeName() == "SkeletonAnimation") {
+            auto* skeleton = static_cast<CSkeletonAnimation*>(target);
+            const bool hasSpeed = !second.empty();
+            if (command == "PlayAni" || command == "ResetAni") {
+                if (command == "ResetAni") skeleton->Rewind();
+                if (hasSpeed) skeleton->SetSpeed(static_cast<float>(std::atof(second.c_str())));
+                skeleton->Play();
+            } else if (command == "StopAni") {
+                skeleton->Pause();
+            } else if (command == "SetAniLoop" && args.size() > 1) {
+                skeleton->SetLoop(std::atoi(second.c_str()) != 0);
+            }
         } else if (target->GetTypeName() == "Animation") {
             auto* animation = static_cast<CAnimation*>(target);
             if (command == "PlayAni") {
