@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "anim/CGuideTouchHandler.h"
 #include "anim/CUI_ANIM.h"
 #include "anim/IGuideTouchContext.h"
+#include "graphics/recording/knRecordingGraphics.h"
 #include "gui/WidgetTestSupport.h"
 #include "input/knTouchTracker.h"
 #include "kernel/KernelTestSupport.h"
@@ -156,6 +158,55 @@ TEST_F(GuiSystemTest, TheWidgetsFormPlaysItsClipsAndATweenAndAGuideLetsOnlyATapO
     EXPECT_EQ(m_kernel->GetTouchFilter(), nullptr);
     Tap(roundBounds.x + roundBounds.w / 2.0f, roundBounds.y + roundBounds.h / 2.0f);
     EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "btn_round"), 1);
+}
+
+// Writes down, each time it is drawn, how many guidance shades the device
+// has drawn so far.
+class CShadeCounter : public CElement {
+public:
+    knRecordingGraphics* device = nullptr;
+    const knTexture* shade = nullptr;
+    std::vector<int> seen;
+
+    int Shades() const {
+        int n = 0;
+        for (const auto& flush : device->GetFlushes()) {
+            for (const knDrawRecord& record : flush.records) n += record.textures[0] == shade ? 1 : 0;
+        }
+        return n;
+    }
+
+protected:
+    void OnRender() override {
+        device->Flush();
+        seen.push_back(Shades());
+    }
+};
+
+TEST_F(GuiSystemTest, AFrameDrawsTheGuiAndThenTheGuidanceOnceEach) {
+    knRecordingGraphics device;
+    knGraphics::SetInstance(&device);
+    device.Init(1334, 750, 0, 1334, 750);
+    device.CreateDefaultShaders();
+    Start(1334, 750, 0);
+    CElement* form = CGuiManager::GetInstance()->CreateLayout("form_widgets");
+    ASSERT_NE(form, nullptr);
+    auto* counter = static_cast<CShadeCounter*>(
+        CGuiManager::GetInstance()->AddChild(std::make_unique<CShadeCounter>(), true));
+    counter->device = &device;
+    counter->shade = Guide()->GetShadeTexture();
+    counter->SetWidth(40.0f);
+    counter->SetHeight(40.0f);
+    CElementTarget target;
+    target.element = form->FindElement("btn_ok");
+    Guide()->SetGuide(&target);
+    m_kernel->Update(0.1f);
+    device.ClearLog();
+    m_kernel->Draw();
+    EXPECT_EQ(counter->seen, (std::vector<int>{0})) << "the GUI is drawn once, before the guidance";
+    EXPECT_EQ(counter->Shades(), 1) << "the guidance is drawn once";
+    ShutdownKernel();
+    knGraphics::SetInstance(nullptr);
 }
 
 TEST_F(GuiSystemTest, TweensRunAfterTheTreeSoTheirValueIsTheOneDrawn) {
