@@ -435,7 +435,8 @@ void CUIAnimState::Sample(SBinding& binding, float t) {
             if (lastKey.curve != kCurveNone) ApplyKey(element, track->property, lastKey);
             continue;
         }
-        if (t < keys.front()->time) continue;
+        // A key without a time (damaged data) leaves no segment to sample.
+        if (keys.size() < 2 || !(t >= keys.front()->time)) continue;
         size_t j = 0;
         while (j + 2 < keys.size() && keys[j + 1]->time <= t) ++j;
         const SUIAnimKey& a = *keys[j];

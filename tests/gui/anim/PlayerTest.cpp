@@ -2,8 +2,10 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,49 @@ TEST_F(PlayerTest, ARemovedElementIsUnboundAndANewOneOfItsIdIsDriven) {
         m_manager->Update(0.1f);
         EXPECT_NEAR(row->GetWidth(), 18.0f, 1e-4f) << (all ? "all children deleted" : "one child deleted");
         m_manager->DeleteChild(list);
+    }
+}
+
+TEST_F(PlayerTest, KeysWithoutATimeOrOutOfOrderAreSampledWithinTheTrack) {
+    // Damaged data: key times that are NaN or not ascending.
+    const float nan = std::nanf("");
+    struct SCase {
+        const char* name;
+        std::vector<float> times;
+        float alpha;  // after sampling at 0.5
+    };
+    const SCase cases[] = {
+        {"one key without a time", {nan}, 1.0f},
+        {"the first key without a time", {nan, 0.9f}, 1.0f},
+        {"keys out of order", {0.2f, 0.9f, 0.6f}, 0.25f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIAnimData clip("damaged");
+        clip.length = 1.0f;
+        auto group = std::make_unique<SUIAnimGroup>();
+        auto track = std::make_unique<SUIAnimTrack>();
+        track->property = kAnimAlpha;
+        for (float time : c.times) {
+            auto key = std::make_unique<SUIAnimKey>();
+            key->position = key->time = time;
+            const float value = 0.25f;
+            std::memcpy(key->value, &value, 4);
+            key->valueSize = 4;
+            track->keys.push_back(std::move(key));
+        }
+        group->tracks.push_back(std::move(track));
+        clip.groups.push_back(std::move(group));
+        CElement* box = Build("<ColorBox id='box'/>");
+        CUI_ANIM* player = box->GetOrCreateAnimPlayer();
+        player->states["damaged"] = std::make_unique<UI_ANIM::CUIAnimState>(player, box, &clip);
+        player->clipNames = {"damaged"};
+        player->AddClip("damaged");
+        ASSERT_NE(player->PlayState("", -1.0f), nullptr);
+        m_manager->Update(0.0f);
+        m_manager->Update(0.5f);
+        EXPECT_FLOAT_EQ(box->GetAlpha(), c.alpha);
+        m_manager->DeleteChild(box);
     }
 }
 
