@@ -183,10 +183,19 @@ void Apply(CElement* element, uint32_t property, const float v[4], const SUIAnim
     }
 }
 
+// Whether the values a property takes are numbers (a damaged clip may hold NaN
+// or infinities, which no element setter accepts).
+bool Finite(uint32_t property, const float v[4]) {
+    for (int i = 0; i < FloatCount(property); ++i) {
+        if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
 void ApplyKey(CElement* element, uint32_t property, const SUIAnimKey& key) {
     float v[4] = {};
     for (int i = 0; i < FloatCount(property); ++i) v[i] = key.GetFloat(i);
-    Apply(element, property, v, key);
+    if (Finite(property, v)) Apply(element, property, v, key);
 }
 
 }  // namespace
@@ -457,11 +466,13 @@ void CUIAnimState::Sample(SBinding& binding, float t) {
         for (int i = 0; i < FloatCount(track->property); ++i) {
             v[i] = a.GetFloat(i) * (1.0f - f) + b.GetFloat(i) * f;
         }
+        if (!Finite(track->property, v)) continue;
         Apply(element, track->property, v, a);
         if (a.curve == kCurveSpiral) {
             const float theta = f * std::trunc(a.x2) * 2.0f * kPi;
             const float dx = std::cos(theta) * std::trunc(a.x1) * f;
             const float dy = std::sin(theta) * std::trunc(a.y1) * f;
+            if (!std::isfinite(dx) || !std::isfinite(dy)) continue;
             SGuiEdges margin = element->GetMargin();
             margin.left += dx;
             margin.top += dy;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,18 +234,23 @@ TEST_F(PlayerTest, ARemovedElementIsUnboundAndANewOneOfItsIdIsDriven) {
     }
 }
 
-TEST_F(PlayerTest, KeysWithoutATimeOrOutOfOrderAreSampledWithinTheTrack) {
-    // Damaged data: key times that are NaN or not ascending.
+TEST_F(PlayerTest, DamagedKeysAreSampledWithinTheTrackAndNeverApplyANaN) {
+    // Key times that are NaN or not ascending, values that are not numbers.
     const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
     struct SCase {
         const char* name;
         std::vector<float> times;
+        float value;
         float alpha;  // after sampling at 0.5
     };
     const SCase cases[] = {
-        {"one key without a time", {nan}, 1.0f},
-        {"the first key without a time", {nan, 0.9f}, 1.0f},
-        {"keys out of order", {0.2f, 0.9f, 0.6f}, 0.25f},
+        {"one key without a time", {nan}, 0.25f, 1.0f},
+        {"the first key without a time", {nan, 0.9f}, 0.25f, 1.0f},
+        {"keys out of order", {0.2f, 0.9f, 0.6f}, 0.25f, 0.25f},
+        {"a value that is not a number", {0.0f, 1.0f}, nan, 1.0f},
+        {"an infinite value", {0.0f, 1.0f}, inf, 1.0f},
+        {"held at the last key", {0.0f, 0.2f}, nan, 1.0f},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,8 +262,7 @@ TEST_F(PlayerTest, KeysWithoutATimeOrOutOfOrderAreSampledWithinTheTrack) {
         for (float time : c.times) {
             auto key = std::make_unique<SUIAnimKey>();
             key->position = key->time = time;
-            const float value = 0.25f;
-            std::memcpy(key->value, &value, 4);
+            std::memcpy(key->value, &c.value, 4);
             key->valueSize = 4;
             track->keys.push_back(std::move(key));
         }
