@@ -311,6 +311,17 @@ TEST_F(ActionTest, DeletingAnElementStopsTheTweensThatReachIt) {
     EXPECT_TRUE(m_actions.GetRunning().empty());
 }
 
+TEST_F(ActionTest, AnElementStillStopsItsTweensAfterAnotherManagerCameAndWent) {
+    CElement* row = Build("<ColorBox id='row'/>");
+    auto* move = static_cast<CUIMove*>(m_actions.CreateAction(2));
+    move->Prepare(1.0f);
+    move->Run(row);
+    { CGUIActionManager passing; }
+    EXPECT_EQ(CGUIActionManager::GetCurrent(), &m_actions);
+    m_manager->DeleteChild(row);
+    EXPECT_EQ(move->state, CUIAction::kReleased);
+}
+
 TEST_F(ActionTest, ARepeatForeverCarriesTheOvershootIntoTheNextCycle) {
     CElement* box = Build("<ColorBox id='box'/>");
     std::vector<float> seen;
