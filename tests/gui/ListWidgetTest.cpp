@@ -519,10 +519,10 @@ TEST_F(ListWidgetTest, SliderSnapsToTicksAndClampsItsValue) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + " at " + std::to_string(c.touch));
-        auto* slider = static_cast<CSlider*>(Build(std::string(R"(<Form id="form" sound="">
+        Build(std::string(R"(<Form id="form" sound="">
             <Slider id="s" width="200" height="40" margin="100,100,0,0" )") +
-                                                   c.attributes + "/></Form>"));
-        slider = static_cast<CSlider*>(Find("s"));
+              c.attributes + "/></Form>");
+        auto* slider = static_cast<CSlider*>(Find("s"));
         Frame();
         m_events.entries.clear();
         Touch(Touch::kTouchBegan, c.touch, 120);

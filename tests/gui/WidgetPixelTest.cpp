@@ -10,6 +10,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knSysFontLabel.h"
 #include "spine/SkeletonCache.h"
+#include "support/SkipOrFail.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 #include "widgets/CProgressBar.h"
@@ -81,7 +82,7 @@ protected:
         GuiFixture::SetUp();
         SetUpBundle();
         if (!m_context.CreateHeadless(m_width, m_height)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
@@ -383,7 +384,7 @@ protected:
     }
     void SetUp() override {
         WidgetPixelTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
     }
