@@ -28,6 +28,10 @@ public:
     bool IsFileExist(const std::string& path) override;
     std::string GetPathForFilename(const std::string& file, const std::string& directory) override;
 
+protected:
+    int OpenPathForFilename(const std::string& file, const std::string& directory, std::size_t maxSize,
+                            std::size_t& size, std::string& path, bool& found) override;
+
 private:
     // The bundle resource directory + file: under "res/" first, then at the
     // bundle root; "" when neither exists.
