@@ -266,15 +266,24 @@ char* DecryptToken(const char* token) {
     return reinterpret_cast<char*>(plain);
 }
 
+namespace {
+
+// The 16 digest bytes into out; false when the digest cannot be computed.
+bool Md5Bytes(const void* data, std::size_t length, unsigned char* out) {
+    unsigned int digestLength = 0;
+    EVP_MD_CTX* ctx = ThreadDigestCtx();
+    return ctx != nullptr && EVP_DigestInit_ex(ctx, Md5Digest(), nullptr) == 1 &&
+           EVP_DigestUpdate(ctx, length > 0 ? data : "", length) == 1 &&
+           EVP_DigestFinal_ex(ctx, out, &digestLength) == 1 && digestLength == 16;
+}
+
+}  // namespace
+
 std::string ComputeMd5(const void* data, std::size_t length, CMd5Digest& digest) {
     digest = CMd5Digest();
     if (data == nullptr && length > 0) return {};
     unsigned char* record = digest.GetBytes();
-    unsigned int digestLength = 0;
-    EVP_MD_CTX* ctx = ThreadDigestCtx();
-    if (ctx == nullptr || EVP_DigestInit_ex(ctx, Md5Digest(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx, length > 0 ? data : "", length) != 1 ||
-        EVP_DigestFinal_ex(ctx, record, &digestLength) != 1 || digestLength != 16) {
+    if (!Md5Bytes(data, length, record)) {
         digest = CMd5Digest();
         return {};
     }
@@ -323,10 +332,10 @@ char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* lengt
     }
     const auto p = static_cast<std::size_t>(plainLength);
     std::memcpy(out + p, kn::build::kDataDigestConstant, sizeof(kn::build::kDataDigestConstant));
-    CMd5Digest digest;
-    ComputeMd5(out, p + sizeof(kn::build::kDataDigestConstant), digest);
+    unsigned char digest[kContainerDigestSize] = {};
+    const bool digested = Md5Bytes(out, p + sizeof(kn::build::kDataDigestConstant), digest);
     out[p] = 0;
-    if (CRYPTO_memcmp(digest.GetBytes(), bytes, kContainerDigestSize) != 0) {
+    if (!digested || CRYPTO_memcmp(digest, bytes, kContainerDigestSize) != 0) {
         KN_LOG_WARNING("data container digest does not match");
         return nullptr;
     }
