@@ -12,6 +12,9 @@ jobs="${MF_JOBS:-$(nproc)}"
 fuzz_seconds="${MF_FUZZ_SECONDS:-30}"
 # Sound goes to OpenAL Soft's null output, so the audio path runs without a device.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+# Mesa's software renderer draws on two threads per test process: ctest runs
+# many processes side by side.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 stage_names=()
 stage_times=()

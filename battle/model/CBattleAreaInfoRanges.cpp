@@ -130,14 +130,35 @@ namespace {
 // Every walk of 1..n steps, depth first, each area appended at its first
 // visit. Revisits make the plain walk grow as 6^n; two bounds keep it small.
 // A visit of an area whose walk of at least as many steps has already ended
-// can add nothing and is skipped, which leaves the order unchanged. And walks
-// are cut at one step more than the battle has areas: a longer walk reaches
-// no area that a shorter one misses.
+// can add nothing and is skipped, which leaves the order unchanged. And a
+// very long walk is shortened: its first descent follows each area's first
+// neighbour into a cycle, and only its last steps, in that cycle, decide the
+// order. Taking whole turns of the cycle off, while the descent still
+// reaches far into the cycle, keeps those last steps and so the order.
+int ShortenedSteps(CBattleAreaInfo* origin, int n, int areaCount) {
+    const int64_t base = 2 * static_cast<int64_t>(areaCount) + 2;
+    if (n <= base + areaCount + 1) return n;
+    std::unordered_map<const CBattleAreaInfo*, int> seenAt;
+    CBattleAreaInfo::TAreaList neighbors;
+    CBattleAreaInfo* area = origin;
+    for (int index = 0; index <= areaCount + 1; ++index) {
+        const auto [seen, fresh] = seenAt.emplace(area, index);
+        if (!fresh) {
+            const int64_t period = index - seen->second;
+            return static_cast<int>(n - (n - base) / period * period);
+        }
+        area->GetNeighborAreasCached(neighbors);
+        if (neighbors.empty()) return n;  // no walk at all
+        area = neighbors.front();
+    }
+    return n;
+}
+
 void CollectWithinStepsOf(CBattleAreaInfo* origin, CBattleAreaInfo::TAreaList& out, int n, int areaCount) {
     if (n <= 0) {
         return;
     }
-    n = std::min(n, std::max(areaCount, 1) + 1);
+    n = ShortenedSteps(origin, n, areaCount);
     std::unordered_set<const CBattleAreaInfo*> present(out.begin(), out.end());
     std::unordered_map<const CBattleAreaInfo*, int> finished;
     struct SFrame {

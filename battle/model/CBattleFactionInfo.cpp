@@ -211,7 +211,8 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
     SaveCounts(m_devices, args->mutable_devices());
     SaveCounts(m_mercenaries, args->mutable_mercenaries());
     SaveCounts(m_tradeRecords, args->mutable_traderecords());
-    for (const auto& [id, request] : m_requirements) {
+    for (const auto& entry : m_requirements) {
+        const auto& request = entry.second;
         pb::BattleRequirementArgs* record = args->add_requirements();
         setIf(request.SrcFactionId != 0, [&] { record->set_srcfactionid(request.SrcFactionId); });
         setIf(request.AimFactionId != 0, [&] { record->set_aimfactionid(request.AimFactionId); });

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 
 using F = CBattleFactionInfo;

@@ -45,6 +45,22 @@ void NaiveWithin(CBattleAreaInfo* area, TAreas& out, int n) {
     }
 }
 
+// The plain walk with one shortcut that keeps its order: an area whose walk
+// of at least as many steps has ended adds nothing.
+void MemoWithin(CBattleAreaInfo* area, TAreas& out, int n, std::map<CBattleAreaInfo*, int>& finished) {
+    if (n <= 0) return;
+    const auto done = finished.find(area);
+    if (done != finished.end() && done->second >= n) return;
+    TAreas neighbors;
+    area->GetNeighborAreasCached(neighbors);
+    for (CBattleAreaInfo* next : neighbors) {
+        if (std::find(out.begin(), out.end(), next) == out.end()) out.push_back(next);
+        MemoWithin(next, out, n - 1, finished);
+    }
+    int& best = finished[area];
+    best = std::max(best, n);
+}
+
 // A 9 x 9 field of one-cell areas on map 7: area id = column + row x 9 + 1.
 class BattleRangeTest : public BattleModelTest {
 protected:
@@ -167,6 +183,24 @@ TEST_F(BattleRangeTest, BoundedWalksGiveTheOrderOfTheFullWalk) {
             ASSERT_EQ(Order(bounded), Order(naive)) << "from " << start << " in " << n;
         }
     }
+    // Far past the area count the order still follows the full walk.
+    Build(FieldBattle(7, SField{}));  // 6 areas of four cells
+    for (int start = 1; start <= 6; ++start) {
+        for (int n = 1; n <= 60; ++n) {
+            TAreas bounded;
+            TAreas memo;
+            std::map<CBattleAreaInfo*, int> finished;
+            m_battle->GetArea(start)->CollectWithinSteps(bounded, n);
+            MemoWithin(m_battle->GetArea(start), memo, n, finished);
+            if (n <= 9) {
+                TAreas naive;
+                NaiveWithin(m_battle->GetArea(start), naive, n);
+                ASSERT_EQ(Order(memo), Order(naive)) << "from " << start << " in " << n;
+            }
+            ASSERT_EQ(Order(bounded), Order(memo)) << "from " << start << " in " << n;
+        }
+    }
+    Build(FieldBattle(7, field));
     // A range far beyond the map ends at once with every area.
     TAreas all;
     m_battle->GetArea(80)->CollectWithinSteps(all, 1000000000);

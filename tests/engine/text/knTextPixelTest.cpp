@@ -184,37 +184,44 @@ protected:
     }
 };
 
-TEST_F(knTextContentPixelTest, EveryLanguageLaysOutAndDraws) {
-    for (const char* language : {"en", "cn", "tw", "ja", "ko"}) {
-        SCOPED_TRACE(language);
-        knStringTable strings;
-        ASSERT_TRUE(strings.Load((std::string("stringtable_") + language + ".ini").c_str(), true));
-        ASSERT_TRUE(strings.HasString("text_sample"));
-        ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource("font_resource.xml", language));
-        knText text;
-        text.SetFont("font_normal");
-        auto* font = dynamic_cast<knFontFreeType*>(text.GetFont());
-        ASSERT_NE(font, nullptr);
-        for (const char* key :
-             {"text_sample", "language_name", "language_cn", "language_ko", "language_ja"}) {
-            const char* value = strings.GetString(key);
-            char16_t units[256];
-            Utf8ToUtf16(value, units, sizeof(units));
-            for (const char16_t* c = units; *c != 0; ++c)
-                EXPECT_TRUE(font->HasChar(*c)) << key << " U+" << std::hex << int(*c);
-        }
-        text.SetTextWrapped(strings.GetString("text_sample"), kWidth - 20);
-        for (const knGlyph* glyph : text.GetGlyphs()) ASSERT_NE(glyph, nullptr);
-        Draw(text, 10, 10);
-        const SBox box = BoxOf(text, 10, 10);
-        int inside = 0, outside = 0;
-        CountInk({box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, inside, outside);
-        EXPECT_GT(inside, 200);
-        EXPECT_EQ(outside, 0);
-        text.SetFont("");
-        knFontManager::GetInstance().Clear();
+// One process a language: each lays out and draws its sample with the fonts
+// the content names for it.
+class knTextLanguagePixelTest : public knTextContentPixelTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(knTextLanguagePixelTest, TheLanguageLaysOutAndDraws) {
+    const char* language = GetParam();
+    knStringTable strings;
+    ASSERT_TRUE(strings.Load((std::string("stringtable_") + language + ".ini").c_str(), true));
+    ASSERT_TRUE(strings.HasString("text_sample"));
+    ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource("font_resource.xml", language));
+    knText text;
+    text.SetFont("font_normal");
+    auto* font = dynamic_cast<knFontFreeType*>(text.GetFont());
+    ASSERT_NE(font, nullptr);
+    for (const char* key : {"text_sample", "language_name", "language_cn", "language_ko", "language_ja"}) {
+        const char* value = strings.GetString(key);
+        char16_t units[256];
+        Utf8ToUtf16(value, units, sizeof(units));
+        for (const char16_t* c = units; *c != 0; ++c)
+            EXPECT_TRUE(font->HasChar(*c)) << key << " U+" << std::hex << int(*c);
     }
+    text.SetTextWrapped(strings.GetString("text_sample"), kWidth - 20);
+    for (const knGlyph* glyph : text.GetGlyphs()) ASSERT_NE(glyph, nullptr);
+    Draw(text, 10, 10);
+    const SBox box = BoxOf(text, 10, 10);
+    int inside = 0, outside = 0;
+    CountInk({box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, inside, outside);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+    text.SetFont("");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, knTextLanguagePixelTest,
+                         ::testing::Values("en", "cn", "tw", "ja", "ko"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST_F(knTextContentPixelTest, FightNumbersDrawFromTheGeneratedSheet) {
     ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource("font_resource.xml", "en"));
