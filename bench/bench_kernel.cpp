@@ -77,8 +77,7 @@ std::string ContentDir() {
 
 // Start and shutdown of the kernel with every system on the headless GL
 // context: the start builds the systems (the screen effects among them), the
-// shutdown stops the worker thread and releases them. Beside them, the
-// worker's cycle that an exit used to wait out.
+// shutdown stops the worker thread and releases them.
 void BM_KernelStartAndExitGL(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     knEglContext context;
@@ -109,7 +108,6 @@ void BM_KernelStartAndExitGL(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["start_ms"] = std::chrono::duration<double, std::milli>(start).count() / iterations;
     state.counters["exit_ms"] = std::chrono::duration<double, std::milli>(exit).count() / iterations;
-    state.counters["worker_cycle_ms"] = 50.0;
     device->DestroyShaders();
     device->Shutdown();
     knGraphics::SetInstance(nullptr);
