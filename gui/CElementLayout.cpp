@@ -298,6 +298,8 @@ void CElement::ArrangeChildren(knVec2& size) {
 }
 
 void CElement::CollapseLayout() {
+    // The zeroed layout reaches the transform on the next pass.
+    m_transformDirty = true;
     m_desiredSize = {0.0f, 0.0f};
     m_desiredOuterSize = {0.0f, 0.0f};
     m_arrangedSize = {0.0f, 0.0f};

@@ -282,6 +282,7 @@ TEST_F(ElementLayoutTest, APassAfterOneChangeMatchesAFreshLayoutOfTheChangedTree
         {"a row's anchor", [](CElement& r) { r.FindElement("row1")->SetAnchor(0.0f, 1.0f); }},
         {"the panel's clip", [](CElement& r) { r.FindElement("panel")->SetClipped(false); }},
         {"a row clipped", [](CElement& r) { r.FindElement("row1")->SetClipped(true); }},
+        {"a row hidden", [](CElement& r) { r.FindElement("row1")->SetVisible(false); }},
     };
     const auto collect = [](CElement& element, std::vector<const CElement*>& out, auto&& self) -> void {
         out.push_back(&element);
