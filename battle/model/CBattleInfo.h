@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -146,6 +147,8 @@ private:
     std::vector<int> m_goalSnapshot;
     // Mission goal group -> the main event id of its latest goal.
     std::map<int, int> m_missionChain;
+    // The keys of the traces already logged.
+    std::set<std::string> m_tracedKeys;
     // Set once an area cache may hold other areas; removals then clean them.
     bool m_areaLinksUsed = false;
     // The chain of buff settings executing now (pass, fail and apply links).
@@ -193,7 +196,9 @@ public:
     CBattleInfo& operator=(const CBattleInfo&) = delete;
 
     // ---- Building and saving ----
-    void BuildFromArgs(const Game::ProtoBuf::BattleArgs& args);
+    // False (with a log line) when the record's map is unknown: the battle
+    // is then not usable.
+    bool BuildFromArgs(const Game::ProtoBuf::BattleArgs& args);
     void PostLoad();
     void PrepareForPlay();
     // Writes the model into an empty record.
@@ -438,6 +443,8 @@ public:
     // row 1 for one country and row 2 for two; null without one.
     const SConquestRelationSetting* FindRelationSetting(int factionA, int factionB) const;
     std::map<int, int>& GetMissionChain() { return m_missionChain; }
+    // True the first time a key is asked, so that a repeated trace is logged once.
+    bool TraceOnce(const std::string& key) { return m_tracedKeys.insert(key).second; }
 
     // ---- Rounds ----
     // The round start: new exchange rates, then from round 2 on the event

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "base/knLog.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -197,6 +198,43 @@ TEST_F(BattleRoundTest, ExclusiveEventsAndGoalsOutsideThePlayersListsGo) {
     for (const auto& [id, goal] : battle.GetGoalMap()) goals.push_back(id);
     EXPECT_EQ(events, std::vector<int>({3, 5, 12}));
     EXPECT_EQ(goals, std::vector<int>({2, 5}));
+}
+
+TEST_F(BattleRoundTest, UnknownMapFailsToLoadWithALogLine) {
+    m_args.set_mapid(4242);
+    m_battle = std::make_unique<CBattleInfo>(m_host);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m_battle->BuildFromArgs(m_args));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("battle map 4242 is unknown"), std::string::npos) << log;
+    EXPECT_TRUE(m_battle->GetFactionMap().empty());
+    m_args.set_mapid(7);
+    m_battle = std::make_unique<CBattleInfo>(m_host);
+    EXPECT_TRUE(m_battle->BuildFromArgs(m_args));
+}
+
+TEST_F(BattleRoundTest, CitylessAreaIsTracedOncePerArea) {
+    CBattleInfo& battle = Build();
+    // Areas made with city ids that name no city row.
+    CBattleAreaInfo* first = CBattleAreaInfo::Create(battle, 50, 999);
+    CBattleAreaInfo* second = CBattleAreaInfo::Create(battle, 51, 998);
+    ASSERT_EQ(first->GetCity(), nullptr);
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(first->GetCityArea(), nullptr);
+        EXPECT_EQ(second->GetCityArea(), nullptr);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    kn::SetLogLevel(level);
+    const auto count = [&log](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("area 50 doesn't belong any city"), 1u) << log;
+    EXPECT_EQ(count("area 51 doesn't belong any city"), 1u) << log;
 }
 
 }  // namespace
