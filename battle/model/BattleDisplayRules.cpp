@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
@@ -131,6 +132,10 @@ bool PlanTerrainDraw(const CBattleGridInfo& cell, int layer, bool standing, bool
     out->depth = standing ? -y : 0.0f;
     out->rainRipples = standing && layer <= 1 && rainRipples;
     return true;
+}
+
+void TraceMissingTerrainImage(CBattleInfo& battle, const std::string& icon) {
+    if (battle.TraceOnce("missing " + icon)) KN_LOG_DEBUG("%s missing", icon.c_str());
 }
 
 std::array<SBattleFillVertex, 12> GetHexagonFill(SBattlePointF center, uint32_t color) {

@@ -10,6 +10,7 @@ class CBattleAreaInfo;
 class CBattleBuildingInfo;
 class CBattleFactionInfo;
 class CBattleGridInfo;
+class CBattleInfo;
 struct STerrainSetting;
 
 // The model side of the displays of areas, buildings and cells: what an
@@ -96,6 +97,10 @@ struct SBattleTerrainDraw {
 // depth -y; layers 0 and 1 standing in rain ripple.
 bool PlanTerrainDraw(const CBattleGridInfo& cell, int layer, bool standing, bool rainRipples,
                      SBattleTerrainDraw* out);
+
+// The trace of a terrain image missing from the loaded atlases, logged once
+// per icon however often the draw looks it up again.
+void TraceMissingTerrainImage(CBattleInfo& battle, const std::string& icon);
 
 // One vertex of a solid hexagon: position, packed colour and texture (1, 1).
 struct SBattleFillVertex {

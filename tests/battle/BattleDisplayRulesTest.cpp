@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "base/knLog.h"
 #include "model/BattleDisplayRules.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -221,6 +222,20 @@ TEST_F(BattleDisplayRulesTest, MainBuildingHidesItsLayersOnEveryCellOfItsArea) {
         EXPECT_TRUE(PlanTerrainDraw(*battle.GetGrid(id), 1, false, false, &draw)) << id;
     }
     EXPECT_EQ(GetLayerTerrain(*battle.GetGrid(0), 3), nullptr);
+}
+
+TEST_F(BattleDisplayRulesTest, MissingImageIsTracedOncePerIcon) {
+    CBattleInfo& battle = Play();
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 4; ++frame) {
+        TraceMissingTerrainImage(battle, "hill.png");
+        TraceMissingTerrainImage(battle, "wood.png");
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    kn::SetLogLevel(level);
+    EXPECT_EQ(log, "[debug] hill.png missing\n[debug] wood.png missing\n");
 }
 
 TEST(BattleHexagonFill, FourTrianglesAroundTheCentre) {
