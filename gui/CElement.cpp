@@ -445,23 +445,8 @@ void CElement::Render() {
         bool scissored = false;
         bool drawn = true;
         if (m_clipped) {
-            float sx = 0.0f, sy = 0.0f, sw = -1.0f, sh = -1.0f;
-            device->GetScissor(sx, sy, sw, sh);
-            SGuiRect clip{m_drawOrigin.x, m_drawOrigin.y, m_pixelSize.x, m_pixelSize.y};
-            if (sw >= 0.0f && sh >= 0.0f) {
-                const float left = std::max(clip.x, sx);
-                const float top = std::max(clip.y, sy);
-                const float right = std::min(clip.x + clip.w, sx + sw);
-                const float bottom = std::min(clip.y + clip.h, sy + sh);
-                clip = {left, top, right - left, bottom - top};
-            }
-            if (clip.w <= 0.0f || clip.h <= 0.0f) {
-                drawn = false;
-            } else {
-                m_savedScissor = {sx, sy, sw, sh};
-                device->SetScissor(clip.x, clip.y, clip.w, clip.h);
-                scissored = true;
-            }
+            drawn = PushClip({m_drawOrigin.x, m_drawOrigin.y, m_pixelSize.x, m_pixelSize.y}, m_savedScissor);
+            scissored = drawn;
         }
         knCamera* enteredFrom = nullptr;
         knMtx44 savedOwnModel;
@@ -488,8 +473,7 @@ void CElement::Render() {
             RenderSelfAndChildren();
             if (unsnap) CGuiManager::SetPixelSnapping(true);
         }
-        if (scissored)
-            device->SetScissor(m_savedScissor.x, m_savedScissor.y, m_savedScissor.w, m_savedScissor.h);
+        if (scissored) PopClip(m_savedScissor);
         if (entersTilt) {
             m_renderMatrix.tx = ownX;
             m_renderMatrix.ty = ownY;
@@ -504,6 +488,28 @@ void CElement::Render() {
         moved->ty = movedY;
         tilt->SetModelMatrix(savedTiltModel);
     }
+}
+
+bool CElement::PushClip(const SGuiRect& clip, SGuiRect& saved) {
+    knGraphics* device = knGraphics::GetInstance();
+    float sx = 0.0f, sy = 0.0f, sw = -1.0f, sh = -1.0f;
+    device->GetScissor(sx, sy, sw, sh);
+    SGuiRect r = clip;
+    if (sw >= 0.0f && sh >= 0.0f) {
+        const float left = std::max(r.x, sx);
+        const float top = std::max(r.y, sy);
+        const float right = std::min(r.x + r.w, sx + sw);
+        const float bottom = std::min(r.y + r.h, sy + sh);
+        r = {left, top, right - left, bottom - top};
+    }
+    if (r.w <= 0.0f || r.h <= 0.0f) return false;
+    saved = {sx, sy, sw, sh};
+    device->SetScissor(r.x, r.y, r.w, r.h);
+    return true;
+}
+
+void CElement::PopClip(const SGuiRect& saved) {
+    knGraphics::GetInstance()->SetScissor(saved.x, saved.y, saved.w, saved.h);
 }
 
 // ---- Canvas ----

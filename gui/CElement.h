@@ -172,6 +172,15 @@ protected:
     int RaiseEvent(int eventType, int64_t value = 0);
     // The arrangement of this element and its ancestors is redone (measures stay).
     void MarkArrangeDirtyUp();
+    // Gives the child node the instance's child node of the same id as its
+    // override, when the instance has one.
+    static void RefineFrom(CXmlNode& child, const CXmlNode& instance);
+    // Narrows the scissor in force to the rectangle (pixels), keeping the old
+    // one in `saved` for PopClip; false, with nothing changed, when nothing is
+    // left. A widget clipping inside its own drawing keeps its own `saved`:
+    // savedScissor belongs to the element's clip.
+    bool PushClip(const SGuiRect& clip, SGuiRect& saved);
+    void PopClip(const SGuiRect& saved);
 
 private:
     void RenderCanvasImage();

@@ -138,17 +138,18 @@ void CElement::CreateChildren(const CXmlNode& node) {
     const CXmlNode override = node.GetOverride();
     for (CXmlNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
         if (!child.IsElement()) continue;
-        if (instance) {
-            // The instance's child of the same id (two empty ids are equal)
-            // refines this child.
-            const char* id = child.GetAttrString("id", "");
-            for (CXmlNode refine = override.FirstChild(); !refine.IsNull(); refine = refine.NextSibling()) {
-                if (refine.IsElement() && std::strcmp(refine.GetAttrString("id", ""), id) == 0) {
-                    child.SetOverride(refine);
-                    break;
-                }
-            }
-        }
+        if (instance) RefineFrom(child, override);
         creator->Create(child, this);
+    }
+}
+
+void CElement::RefineFrom(CXmlNode& child, const CXmlNode& instance) {
+    // The instance's child of the same id (two empty ids are equal) refines this child.
+    const char* id = child.GetAttrString("id", "");
+    for (CXmlNode refine = instance.FirstChild(); !refine.IsNull(); refine = refine.NextSibling()) {
+        if (refine.IsElement() && std::strcmp(refine.GetAttrString("id", ""), id) == 0) {
+            child.SetOverride(refine);
+            return;
+        }
     }
 }

@@ -146,7 +146,10 @@ CKernel* CKernel::PeekInstance() { return g_kernel; }
 
 void CKernel::SetServerSettings(const SServerSettings& settings) { g_serverSettings = settings; }
 
-void CKernel::SetLowMemoryDevice(bool lowMemory) { g_lowMemory = lowMemory; }
+void CKernel::SetLowMemoryDevice(bool lowMemory) {
+    g_lowMemory = lowMemory;
+    knGraphics::SetLowMemory(lowMemory);
+}
 
 CKernel::CKernel() {
     // Set first: objects made below may reach the kernel through GetInstance.
