@@ -231,6 +231,27 @@ TEST_F(BattleGoalTest, CurrentValueAndText) {
     EXPECT_EQ(battle.GetGoal(3)->GetStep(), 4);
 }
 
+TEST_F(BattleGoalTest, TextsNameTheirProvinceCountryAndTroop) {
+    m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}])");
+    m_args.mutable_factions(1)->set_countryid(2);
+    AddGoal(1, 1, 420, 7);
+    AddGoal(2, 1, 410, 2);
+    AddGoal(3, 1, 331, 5)->set_parametery(11101);
+    AddGoal(4, 1, 410, 9);
+    m_host.texts = {{"goal_condition_420", "Hold {0}"}, {"province_name_7", "the Marches"},
+                    {"goal_condition_410", "Defeat {0}"}, {"country_2", "the North"},
+                    {"goal_condition_331", "Supply {3} {0}"}, {"troop_name_11101", "spearmen"},
+                    {"country_0", "nobody"}};
+    CBattleInfo& battle = Play();
+    EXPECT_EQ(battle.GetGoal(1)->GetText(), "Hold the Marches");
+    EXPECT_EQ(battle.GetGoal(2)->GetText(), "Defeat the North");
+    EXPECT_EQ(battle.GetGoal(3)->GetText(), "Supply 5 spearmen");
+    EXPECT_EQ(battle.GetGoal(4)->GetText(), "Defeat nobody") << "no such faction";
+    // The main events take the text as their title.
+    EXPECT_EQ(battle.GetEvent(CBattleGoalInfo::GetMainEventId(1))->GetTitle(), "Hold the Marches");
+    EXPECT_EQ(battle.GetEvent(CBattleGoalInfo::GetLoseEventId(1))->GetTitle(), "Hold the Marches lose");
+}
+
 TEST_F(BattleGoalTest, WinByGoalAgainstAllGoalsDone) {
     struct SGoal {
         int category;
