@@ -53,8 +53,10 @@ void CBattleInfo::OnBeginRound() {
     SetExchangeRoll(m_random.NextRange(100, 125));
 
     if (m_currentRound <= 1) {
-        // The conquest ranks of the first round belong to the faction's income
-        // rules, which do not rank yet.
+        // The first round of a conquest grades every faction by its power.
+        if (m_gameMode == kConquestMode) {
+            for (const auto& [id, faction] : m_factions) faction->UpdateDominanceGrade();
+        }
         return;
     }
 

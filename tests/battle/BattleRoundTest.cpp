@@ -9,6 +9,7 @@
 
 #include "BattleTestSupport.h"
 #include "base/knLog.h"
+#include "data/ConquestTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -121,6 +122,30 @@ TEST_F(BattleRoundTest, ConquestFavourDriftsWithinItsBounds) {
     EXPECT_EQ(battle.FindRelation(1, 3), nullptr);
     // Only pairs without the player settle their agreement.
     EXPECT_EQ(m_host.settled, (std::vector<std::pair<int, int>>{{2, 3}}));
+}
+
+TEST_F(BattleRoundTest, FirstRoundOfAConquestRegradesEveryFaction) {
+    m_bundle.Load("DominanceGrade", R"([
+        {"Id": 1, "DownPower": 0, "UpPower": 500}, {"Id": 2, "DownPower": 500, "UpPower": 1500},
+        {"Id": 3, "DownPower": 1500, "UpPower": 4000}, {"Id": 4, "DownPower": 4000, "UpPower": 9000}])");
+    for (pb::BattleFactionArgs& faction : *m_args.mutable_factions()) {
+        faction.set_dominancegrade(4);
+        faction.set_basedominancepower(600);
+    }
+    struct SCase {
+        int mode;
+        int round;
+        int grade;
+    };
+    for (const SCase c : {SCase{1, 1, 2}, SCase{1, 0, 2}, SCase{1, 2, 4}, SCase{0, 1, 4}}) {
+        m_args.set_gamemode(c.mode);
+        CBattleInfo& battle = Build();
+        battle.SetCurrentRound(c.round);
+        battle.OnBeginRound();
+        for (const auto& [id, faction] : battle.GetFactionMap()) {
+            EXPECT_EQ(faction->GetDominanceGrade()->Id, c.grade) << "mode " << c.mode << " round " << c.round;
+        }
+    }
 }
 
 TEST_F(BattleRoundTest, WeatherSwitchesTheEffectsOnlyForKnownValues) {
