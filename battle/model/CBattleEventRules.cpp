@@ -9,7 +9,6 @@
 
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
-#include "model/BattleLegionTeams.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -104,7 +103,7 @@ int CountFactionKeyLegions(const CBattleInfo& battle, const CBattleFactionInfo& 
     int count = 0;
     for (const auto& [id, legion] : battle.GetLegionMap()) {
         const CBattleFactionInfo* owner = battle.GetFaction(legion->GetFactionId());
-        if (owner != nullptr && owner->GetGroupId() == faction.GetGroupId() && IsLegionKey(*legion)) ++count;
+        if (owner != nullptr && owner->GetGroupId() == faction.GetGroupId() && legion->IsKey()) ++count;
     }
     return count;
 }
@@ -304,7 +303,7 @@ bool CBattleEventRules::CheckOneArea(const CBattleEventCondition& condition, con
             return condition.Compare(GroupOf(m_battle, area.GetFactionId()));
         case 230: {
             int value = 0;
-            if (legion != nullptr) value = condition.GetObjId() > 0 ? legion->GetId() : GetLegionTeamId(*legion);
+            if (legion != nullptr) value = condition.GetObjId() > 0 ? legion->GetId() : legion->GetTeamId();
             return condition.Compare(value);
         }
         case 250:
@@ -323,12 +322,37 @@ bool CBattleEventRules::CheckLegion(const CBattleEventCondition& condition) {
     } else if (objId < 0) {
         m_battle.GetTeamLegions(objId, &legions);
     }
-    if (condition.GetFieldId() == 300) {
+    const int field = condition.GetFieldId();
+    if (field == 300) {
         if (objId < 0) return condition.Compare(static_cast<int>(legions.size()));
         return condition.Compare(legions.empty() ? 0 : 1);
     }
-    // Strength, morale and symbols wait for the legion's own values.
-    return false;
+    if (field != 310 && field != 311 && field != 350) return false;
+    if (objId > 0 && legions.empty()) {
+        // Strength of no legion reads 0; morale and symbols of none are false.
+        return field == 310 && condition.Compare(0);
+    }
+    // A team passes when every legion of it passes (an empty team does).
+    for (const CBattleLegionInfo* legion : legions) {
+        if (!CheckOneLegion(condition, *legion)) return false;
+    }
+    return true;
+}
+
+bool CBattleEventRules::CheckOneLegion(const CBattleEventCondition& condition, const CBattleLegionInfo& legion) {
+    switch (condition.GetFieldId()) {
+        case 310: {
+            const int maximum = legion.GetMaxStrength();
+            if (maximum <= 0) return condition.Compare(100);
+            return condition.Compare(static_cast<int>(static_cast<int64_t>(legion.GetStrength()) * 100 / maximum));
+        }
+        case 311:
+            return condition.Compare(legion.GetMorale());
+        case 350:
+            return condition.CompareAllInSet(BitsOf(legion.GetSymbol()));
+        default:
+            return false;
+    }
 }
 
 CBattleEventInfo* CBattleEventRules::FindNextEvent() {
@@ -609,7 +633,7 @@ bool CBattleEventRules::RunOneArea(const CBattleEventResult& result, CBattleArea
             if (y >= 0) return false;
             std::vector<CBattleLegionInfo*> team;
             for (const auto& [id, legion] : m_battle.GetAidLegionMap()) {
-                if (GetLegionTeamId(*legion) == y) team.push_back(legion.get());
+                if (legion->GetTeamId() == y) team.push_back(legion.get());
             }
             if (team.empty()) return false;
             const int pick = m_battle.GetRandom().Next(static_cast<int>(team.size()));

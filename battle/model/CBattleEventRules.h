@@ -93,9 +93,8 @@ public:
 
 // Evaluates the conditions of a battle's events and carries out their
 // results, as the game controller asks between the steps of play. Holds
-// only links; main thread only. Legion values (strength, morale, symbols)
-// and the building's strength ratio are not tested yet: those conditions
-// are false.
+// only links; main thread only. The building's strength ratio is not
+// tested yet: that condition is false.
 class CBattleEventRules {
     CBattleInfo& m_battle;
     IBattleEventHost& m_host;
@@ -105,6 +104,7 @@ class CBattleEventRules {
     bool CheckArea(const CBattleEventCondition& condition);
     bool CheckOneArea(const CBattleEventCondition& condition, const CBattleAreaInfo& area);
     bool CheckLegion(const CBattleEventCondition& condition);
+    bool CheckOneLegion(const CBattleEventCondition& condition, const CBattleLegionInfo& legion);
     void RunGlobal(const CBattleEventInfo& event, const CBattleEventResult& result);
     void RunFaction(const CBattleEventResult& result);
     void RunArea(const CBattleEventResult& result);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/BattleLegionTeams.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -126,12 +125,12 @@ int CBattleInfo::GetAllLegions(std::vector<CBattleLegionInfo*>* out) const {
 }
 
 int CBattleInfo::GetTeamLegions(int teamId, std::vector<CBattleLegionInfo*>* out) const {
-    return FilterLegions([teamId](const CBattleLegionInfo& legion) { return GetLegionTeamId(legion) == teamId; },
+    return FilterLegions([teamId](const CBattleLegionInfo& legion) { return legion.GetTeamId() == teamId; },
                          out);
 }
 
 int CBattleInfo::GetKeyLegions(std::vector<CBattleLegionInfo*>* out) const {
-    return FilterLegions([](const CBattleLegionInfo& legion) { return IsLegionKey(legion); }, out);
+    return FilterLegions([](const CBattleLegionInfo& legion) { return legion.IsKey(); }, out);
 }
 
 int CBattleInfo::GetStarGoals(std::vector<CBattleGoalInfo*>* out) const {

@@ -10,10 +10,13 @@
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;
+class CBattleLegionInfo;
 class CDataSystem;
-struct SBattleRelation;
 class CMovieInfo;
+class IBuffableObject;
+struct SBattleRelation;
 struct SRiverSetting;
+struct SSkillSetting;
 
 // The current invasion stage of the empire, for a challenge battle.
 struct SBattleInvasion {
@@ -94,4 +97,15 @@ public:
     virtual void ConsiderWar(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/) {}
     // The weaker of two factions of one group considers leaving it.
     virtual void ConsiderLeavingGroup(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/) {}
+
+    // ---- Legions ----
+    // The game controller's flag that the player's legions take their generals from the bank.
+    virtual bool UsesBankGenerals() const { return false; }
+    // The legion leaves the player's strategy plans: its group, else its single-legion plan.
+    virtual void RemoveFromStrategyPlans(CBattleLegionInfo& /*legion*/) {}
+    // The undo record of the last march is dropped (a buff changed a legion).
+    virtual void ClearMarchUndo() {}
+    // The game controller casts the skill; a movie it gives back is queued on the caster's area.
+    virtual void CastSkill(const SSkillSetting& /*skill*/, CBattleLegionInfo& /*caster*/,
+                           IBuffableObject& /*target*/, std::unique_ptr<CMovieInfo>* /*movie*/) {}
 };

@@ -319,6 +319,51 @@ TEST_F(BattleEventTest, LegionCountOfATeam) {
     EXPECT_TRUE(rules.CheckCondition(*event->NewCondition(2, 4, 210, 0, 2)));
 }
 
+TEST_F(BattleEventTest, LegionValuesAndTeamsWhereEveryLegionMustPass) {
+    m_bundle.Load("Troop", R"([
+        {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000},
+        {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 500}])");
+    AddLegion(m_args, 11, 1, 1)->set_teamid(-5);
+    AddLegion(m_args, 12, 4, 2)->set_teamid(-5);
+    CBattleInfo& battle = Play();
+    CBattleLegionInfo* a = battle.GetLegion(11);
+    CBattleLegionInfo* b = battle.GetLegion(12);
+    ASSERT_GT(a->GetMaxStrength(), 0);
+    a->SetStrength(a->GetMaxStrength() / 2);
+    b->SetStrength(b->GetMaxStrength());
+    a->SetSymbol(6);
+    b->SetSymbol(4);
+    const int halfPercent = static_cast<int>(static_cast<int64_t>(a->GetStrength()) * 100 / a->GetMaxStrength());
+    CBattleEventInfo* event = CBattleEventInfo::Create(battle, 1);
+    CBattleEventRules rules(battle, m_eventHost);
+    struct SCase {
+        int objId;
+        int field;
+        int rule;
+        int data;
+        bool holds;
+    };
+    const SCase cases[] = {
+        {11, 310, 0, halfPercent, true},
+        {12, 310, 0, 100, true},
+        {-5, 310, 10, 100, false},        // one of the team is below
+        {-5, 310, 10, halfPercent, true},
+        {-6, 310, 0, 12345, true},        // an empty team passes
+        {13, 310, 0, 0, true},            // no legion reads 0
+        {13, 311, 0, 0, false},           // its morale is no value
+        {-5, 350, 0, 4, true},            // both carry bit 4
+        {-5, 350, 0, 2, false},
+        {11, 350, 1, 8, true},
+        {11, 399, 0, 0, false},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(rules.CheckCondition(*event->NewCondition(3, c.objId, c.field, c.rule, c.data)), c.holds)
+            << "legion " << c.objId << " field " << c.field << " data " << c.data;
+    }
+    a->SetMorale(7, true);
+    EXPECT_EQ(rules.CheckCondition(*event->NewCondition(3, 11, 311, 0, a->GetMorale())), true);
+}
+
 TEST_F(BattleEventTest, ResultsOnTheBattleAndItsEventsAndGoals) {
     m_args.add_goals()->set_id(3);
     AddEvents(R"(
