@@ -678,7 +678,56 @@ void CBattleEventRules::RunLegion(const CBattleEventResult& result) {
         m_battle.GetTeamLegions(objId, &legions);
     }
     for (CBattleLegionInfo* legion : legions) {
-        if (!m_host.RunLegionResult(*legion, result)) continue;
+        if (!RunOneLegion(result, *legion)) continue;
         if (CBattleAreaInfo* area = legion->GetAreaLink(); area != nullptr) area->MarkNearbyBuffsDirty();
+    }
+}
+
+bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLegionInfo& legion) {
+    const int x = result.GetData();
+    switch (result.GetActionId()) {
+        case 300:
+        case 302:
+            return legion.MergeBuff(x, 0, result.GetActionId() == 302) != nullptr;
+        case 301:
+            return legion.CBattleBuffableInfo::RemoveBuff(x, false) > 0;
+        case 311:
+            legion.SetAIStrategy(x, false);
+            return true;
+        case 313:
+            legion.SetTargetAreaId(x);
+            return true;
+        case 314:
+            legion.SetTargetLegionId(x);
+            return true;
+        case 320: {
+            const int64_t gain = static_cast<int64_t>(legion.GetMaxStrength()) * x / 100;
+            legion.SetStrength(AddClamped(legion.GetStrength(), static_cast<int>(std::clamp<int64_t>(
+                                                                    gain, INT32_MIN, INT32_MAX))));
+            return true;
+        }
+        case 321:
+            if (!legion.SetMorale(AddClamped(legion.GetMorale(), x), false)) return false;
+            m_host.ShowLegionEffect(legion, x > 0 ? "skill_50200" : "skill_50130");
+            return true;
+        case 330: {
+            CBattleAreaInfo* area = m_battle.GetArea(x);
+            if (area == nullptr || area->GetLegion() != nullptr) return false;
+            legion.SetArea(area);
+            return true;
+        }
+        case 350:
+            legion.SetSymbol(legion.GetSymbol() | x);
+            return true;
+        case 351:
+            legion.SetSymbol(legion.GetSymbol() & ~x);
+            return true;
+        case 360:
+            m_host.RunLegionAction(legion, x);
+            return true;
+        default:
+            // The AI flags, attitude, range and group, the general's text and
+            // the legion switch are the legion model's to keep.
+            return m_host.RunLegionResult(legion, result);
     }
 }

@@ -83,10 +83,13 @@ public:
     // Area 260 and legion 360: the controller's scripted actions.
     virtual void RunAreaAction(CBattleAreaInfo& /*area*/, int /*action*/) {}
     virtual void RunLegionAction(CBattleLegionInfo& /*legion*/, int /*action*/) {}
-    // Legion 300..351: the legion model's actions; false when nothing changed.
+    // Legion 309, 310, 312, 315, 316, 317 and 340: values the legion does not
+    // keep yet; false when nothing changed.
     virtual bool RunLegionResult(CBattleLegionInfo& /*legion*/, const CBattleEventResult& /*result*/) {
         return false;
     }
+    // Legion 321: the effect of a morale change on the legion.
+    virtual void ShowLegionEffect(CBattleLegionInfo& /*legion*/, const std::string& /*effect*/) {}
     // Faction 91001 and above: legion action (id - 91000) with x on each of its legions.
     virtual void RunFactionLegionAction(CBattleLegionInfo& /*legion*/, int /*action*/, int /*x*/) {}
 };
@@ -110,6 +113,7 @@ class CBattleEventRules {
     void RunArea(const CBattleEventResult& result);
     bool RunOneArea(const CBattleEventResult& result, CBattleAreaInfo& area, bool first);
     void RunLegion(const CBattleEventResult& result);
+    bool RunOneLegion(const CBattleEventResult& result, CBattleLegionInfo& legion);
 
 public:
     CBattleEventRules(CBattleInfo& battle, IBattleEventHost& host) : m_battle(battle), m_host(host) {}

@@ -364,6 +364,51 @@ TEST_F(BattleEventTest, LegionValuesAndTeamsWhereEveryLegionMustPass) {
     EXPECT_EQ(rules.CheckCondition(*event->NewCondition(3, 11, 311, 0, a->GetMorale())), true);
 }
 
+TEST_F(BattleEventTest, ResultsOnLegionsAndTheirTeams) {
+    m_bundle.Load("Troop", R"([
+        {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000},
+        {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 500}])");
+    AddLegion(m_args, 11, 1, 1)->set_teamid(-5);
+    AddLegion(m_args, 12, 4, 2)->set_teamid(-5);
+    AddLegion(m_args, 13, 5, 2);
+    AddEvents(R"(
+        Events { Id: 1
+          Results { Id: 1 ObjType: 3 ObjId: -5 ActionId: 350 ActionData: 12 }
+          Results { Id: 2 ObjType: 3 ObjId: 11 ActionId: 351 ActionData: 4 }
+          Results { Id: 3 ObjType: 3 ObjId: 11 ActionId: 320 ActionData: -50 }
+          Results { Id: 4 ObjType: 3 ObjId: 12 ActionId: 321 ActionData: -30 }
+          Results { Id: 5 ObjType: 3 ObjId: 11 ActionId: 330 ActionData: 2 }
+          Results { Id: 6 ObjType: 3 ObjId: 12 ActionId: 330 ActionData: 5 }
+          Results { Id: 7 ObjType: 3 ObjId: 13 ActionId: 311 ActionData: 4 }
+          Results { Id: 8 ObjType: 3 ObjId: 99 ActionId: 350 ActionData: 1 } })");
+    class CEffects : public CRecordingEventHost {
+    public:
+        std::vector<std::string> effects;
+        void ShowLegionEffect(CBattleLegionInfo& legion, const std::string& effect) override {
+            effects.push_back(std::to_string(legion.GetId()) + " " + effect);
+        }
+    } host;
+    CBattleInfo& battle = Play();
+    CBattleLegionInfo* a = battle.GetLegion(11);
+    CBattleLegionInfo* b = battle.GetLegion(12);
+    const int full = a->GetStrength();
+    ASSERT_GT(full, 0);
+    const int morale = b->GetMorale();
+    CBattleEventRules rules(battle, host);
+    rules.RunEvent(*battle.GetEvent(1));
+    EXPECT_EQ(a->GetSymbol(), 8);
+    EXPECT_EQ(b->GetSymbol(), 12);
+    EXPECT_EQ(a->GetStrength(), full - a->GetMaxStrength() / 2);
+    EXPECT_EQ(b->GetMorale(), morale - 30);
+    EXPECT_EQ(host.effects, std::vector<std::string>({"12 skill_50130"}));
+    // The move to a free area happens; area 5 holds legion 13, so 12 stays.
+    EXPECT_EQ(a->GetAreaLink(), battle.GetArea(2));
+    EXPECT_EQ(battle.GetArea(2)->GetLegion(), a);
+    EXPECT_EQ(battle.GetArea(1)->GetLegion(), nullptr);
+    EXPECT_EQ(b->GetAreaLink(), battle.GetArea(4));
+    EXPECT_EQ(battle.GetLegion(13)->GetAIStrategy(), 4);
+}
+
 TEST_F(BattleEventTest, ResultsOnTheBattleAndItsEventsAndGoals) {
     m_args.add_goals()->set_id(3);
     AddEvents(R"(
