@@ -94,7 +94,7 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
     }
 }
 
-void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
+bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     CDataSystem& data = GetData();
     const bool editor = IsEditorMode();
 
@@ -128,7 +128,10 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_mapId = args.mapid();
     const auto map = data.GetMapTable().Map.find(m_mapId);
     m_map = map != data.GetMapTable().Map.end() ? map->second : nullptr;
-    if (m_map == nullptr) KN_LOG_WARNING("battle map %d is unknown: the battle has no cell grid", m_mapId);
+    if (m_map == nullptr) {
+        KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
+        return false;
+    }
     m_documentPath = args.documentpath();
     m_templatePath = args.templatepath();
     m_refStageId = args.refstageid();
@@ -295,6 +298,7 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     // 22 and 23. The battle-wide patches, then the battle counts as current.
     CBattlePatchList::ApplyBattle(*this);
     m_version = kBuiltVersion;
+    return true;
 }
 
 // Challenge battles against an invading empire: the invader's country for
