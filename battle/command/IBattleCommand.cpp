@@ -26,16 +26,18 @@ IBattleCommand::IBattleCommand(CBattleGameController& controller)
 }
 
 void IBattleCommand::Begin(float) {
+    // Asked again even when the push validated it: a command that waited
+    // behind others may find the battle changed (a march whose destination
+    // was taken meanwhile would stand two legions on one area).
+    if (m_faction == nullptr || !m_faction->IsOnTurn()) {
+        m_validated = false;
+        m_state = kStateDone;
+        return;
+    }
+    m_validated = CanExecute();
     if (!m_validated) {
-        if (m_faction == nullptr || !m_faction->IsOnTurn()) {
-            m_state = kStateDone;
-            return;
-        }
-        m_validated = CanExecute();
-        if (!m_validated) {
-            m_state = kStateDone;
-            return;
-        }
+        m_state = kStateDone;
+        return;
     }
     DecideFast();
     Prepare();

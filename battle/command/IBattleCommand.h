@@ -45,7 +45,8 @@ public:
     IBattleCommand& operator=(const IBattleCommand&) = delete;
 
     // Validates (a faction off turn or a refusal ends the command in state 3
-    // with no effect), decides fast mode, prepares and executes.
+    // with no effect; asked again even after a validated push), decides fast
+    // mode, prepares and executes.
     void Begin(float dt);
     void Update(float dt);
     void Finish(float dt);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <cstdlib>
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
@@ -361,6 +362,22 @@ TEST_F(BattleControllerTest, MarchMovesWithinMobilityAndCanBeTakenBack) {
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 }
 
+TEST_F(BattleControllerTest, QueuedMarchIntoATakenAreaIsDropped) {
+    pb::BattleArgs args = Row(5);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 3, 1);
+    Soldiers(args, 2, 5, 2);
+    Start(args);
+    // Both are valid when pushed; the second finds area 2 taken when it starts.
+    ASSERT_TRUE(m_controller->TryPushCommand(March(1, 2, 1)));
+    ASSERT_TRUE(m_controller->TryPushCommand(March(3, 2, 3)));
+    RunUntil([this] { return m_controller->GetCurrentCommand() == nullptr && m_controller->GetPendingCount() == 0; });
+    EXPECT_EQ(Area(2)->GetLegion(), Legion(1));
+    EXPECT_EQ(Legion(3)->GetAreaLink(), Area(3));
+    EXPECT_EQ(Area(3)->GetLegion(), Legion(3));
+    EXPECT_EQ(m_log.Count(17), 1);
+}
+
 TEST_F(BattleControllerTest, CaptureChangesMoraleInTheCity) {
     pb::BattleArgs args = Row(4);
     // Areas 3 and 4 are one city of faction 2, 3 its seat.
@@ -560,6 +577,99 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
     EXPECT_NE(Battle().GetLegion(1), nullptr);
     EXPECT_EQ(CBattleController::GetPreloadedPath(), "");
     EXPECT_FALSE(m_controller->StartBattle(path, 0, 0));
+}
+
+}  // namespace
+}  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The packed demo battle, played headless by a script: every round the
+// player's legions march to the first free area they reach and the player
+// ends the turn; the computer sides have no AI and their turns time out.
+class BattleControllerDemoTest : public CPackedDemoTest {
+protected:
+    CHeadlessBattleDisplays m_displays;
+    std::unique_ptr<CBattleGameController> m_controller;
+
+    void TearDown() override { m_controller.reset(); }
+
+    CBattleInfo& Start(const std::string& path) {
+        // The demo file has no seed of its own: both runs draw the same fresh one.
+        std::srand(77);
+        m_controller = std::make_unique<CBattleGameController>(s_data, &m_displays);
+        EXPECT_TRUE(m_controller->StartBattle(path, 0, 0));
+        m_controller->BeginPlay();
+        return *m_controller->GetBattle();
+    }
+    void Frames(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) m_controller->UpdateState(0.1f);
+    }
+    void PlayerRound() {
+        CBattleInfo& battle = *m_controller->GetBattle();
+        CBattleFactionInfo* player = battle.GetPlayerFaction();
+        ASSERT_EQ(battle.GetCurrentFaction(), player);
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        for (CBattleLegionInfo* legion : legions) {
+            std::vector<CBattleAreaInfo*> reach;
+            CBattleAreaInfo* from = legion->GetAreaLink();
+            m_controller->GetReachableFreeAreas(from, reach);
+            const auto free = std::find_if(reach.begin(), reach.end(),
+                                           [](const CBattleAreaInfo* area) { return area->GetLegion() == nullptr; });
+            if (free == reach.end()) continue;
+            m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, from, *free, legion));
+            Frames([this] {
+                const IBattleCommand* current = m_controller->GetCurrentCommand();
+                return m_controller->GetPendingCount() == 0 &&
+                       (current == nullptr || current->GetState() == IBattleCommand::kStateDone);
+            });
+        }
+        const int round = battle.GetCurrentRound();
+        ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        Frames([&] {
+            return battle.GetStatus() != CBattleGameController::kStatusPlaying ||
+                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player);
+        });
+    }
+    std::string State() const {
+        pb::BattleArgs saved;
+        m_controller->GetBattle()->SaveToArgs(&saved);
+        saved.clear_documentpath();
+        return saved.DebugString();
+    }
+};
+
+TEST_F(BattleControllerDemoTest, ScriptedPlaySavedMidwayEndsAsTheUninterruptedOne) {
+    const std::string demo = "battle/battle1.btlx";
+    CBattleInfo& battle = Start(demo);
+    ASSERT_EQ(battle.GetStatus(), CBattleGameController::kStatusPlaying);
+    const CBattleLegionInfo* first = nullptr;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        if (legion->GetFactionId() == battle.GetPlayerFaction()->GetId()) first = legion.get();
+    }
+    ASSERT_NE(first, nullptr);
+    const int startArea = first->GetAreaLink()->GetId();
+    for (int round = 0; round < 4; ++round) PlayerRound();
+    EXPECT_EQ(battle.GetCurrentRound(), 5);
+    EXPECT_NE(first->GetAreaLink()->GetId(), startArea);
+    const std::string uninterrupted = State();
+
+    Start(demo);
+    PlayerRound();
+    PlayerRound();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_controller_demo" / "battle";
+    std::filesystem::create_directories(folder);
+    const std::string save = (folder / "demo.btlx").string();
+    ASSERT_TRUE(m_controller->SaveBattle(save));
+    const std::string atSave = State();
+    Start(save);
+    EXPECT_EQ(FirstDifference(State(), atSave), "");
+    PlayerRound();
+    PlayerRound();
+    EXPECT_EQ(FirstDifference(State(), uninterrupted), "");
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 }  // namespace
