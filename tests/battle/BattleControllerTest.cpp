@@ -148,6 +148,106 @@ protected:
     }
 };
 
+// ---- Starting ----
+
+class CAlternativeKernel : public IBattleGameKernel {
+public:
+    int alternative = 0;
+    int GetChapterAlternative(int) const override { return alternative; }
+};
+
+TEST_F(BattleControllerTest, StartCases) {
+    struct SCase {
+        const char* name;
+        int mode;
+        int round;
+        int stage;
+        int difficulty;
+        int fileDifficulty;
+        int alternative;
+        int expectDifficulty;
+        bool expectDeploy;
+        const char* loaded;
+    };
+    const SCase cases[] = {
+        {"file difficulty clamped", 0, 0, 0, 0, 7, 0, 3, false, "battle1.btlx"},
+        {"asked difficulty", 0, 0, 0, 7, 1, 0, 3, false, "battle1.btlx"},
+        {"stage difficulty", 0, 0, 5, 3, 1, 0, 2, false, "battle1.btlx"},
+        {"alternative file", 0, 0, 5, 0, 1, 3, 2, false, "battle1_s3.btlx"},
+        {"challenge round 1 deploys", 2, 1, 0, 0, 1, 0, 1, true, "battle1.btlx"},
+        {"challenge round 4 plays", 2, 4, 0, 0, 1, 0, 1, false, "battle1.btlx"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_bundle.Load("Stage", R"([{"Id": 5, "ChapterId": 9, "Difficulty": 2}])");
+        CAlternativeKernel kernel;
+        kernel.alternative = c.alternative;
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel, &m_ai);
+        pb::BattleArgs args = Row(3);
+        args.set_gamemode(c.mode);
+        args.set_currentround(c.round);
+        args.set_difficulty(c.fileDifficulty);
+        Write(args, "battle1.btlx");
+        args.set_customdata(33);
+        Write(args, "battle1_s3.btlx");
+        ASSERT_TRUE(m_controller->StartBattle((m_dir / "battle1.btlx").string(), c.stage, c.difficulty));
+        EXPECT_EQ(Battle().GetDifficulty(), c.expectDifficulty);
+        EXPECT_EQ(m_controller->IsDeployPhase(), c.expectDeploy);
+        EXPECT_EQ(Battle().GetCustomData() == 33, std::string(c.loaded) == "battle1_s3.btlx");
+        // Auto mode cannot be switched on while deploying.
+        m_controller->AddObserver(&m_log);
+        m_log.events.clear();
+        m_controller->SetAutoMode(true);
+        EXPECT_EQ(m_controller->IsAutoMode(), !c.expectDeploy);
+        EXPECT_EQ(m_log.Count(9), c.expectDeploy ? 0 : 1);
+        m_controller.reset();
+    }
+}
+
+TEST_F(BattleControllerTest, ObserverLeavingDuringNoticeLetsTheOthersHearIt) {
+    CEventLog second;
+    struct CLeaver : IObserver {
+        IController* controller = nullptr;
+        int heard = 0;
+        void OnNotify(int, void*) override {
+            ++heard;
+            controller->RemoveObserver(this);
+        }
+    } leaver;
+    leaver.controller = m_controller.get();
+    m_controller->AddObserver(&leaver);
+    m_controller->AddObserver(&second);
+    m_controller->NotifyObservers(77, nullptr);
+    m_controller->NotifyObservers(78, nullptr);
+    EXPECT_EQ(leaver.heard, 1);
+    EXPECT_EQ(second.events, (std::vector<int>{77, 78}));
+}
+
+// A fresh seed is r1 x 100000 + r2 modulo 2^32; a kept root seed is used once.
+TEST(BattleSeedTest, FreshSeedsWrapInUnsignedArithmetic) {
+    struct SCase {
+        int lastRootSeed;
+        std::deque<int> draws;
+        uint32_t seed;
+    };
+    const SCase cases[] = {{0, {3, 7}, 300007u}, {0, {30000, 1}, 3000000001u}, {1234, {}, 1234u}};
+    for (const SCase& c : cases) {
+        CTableBundle bundle;
+        LoadStandardTables(bundle);
+        CTestHost host;
+        host.data = &bundle.data;
+        host.draws = c.draws;
+        host.variables["LastRootSeed"] = c.lastRootSeed;
+        pb::BattleArgs args = FieldBattle(7, SField{});
+        args.clear_gameseed();
+        CBattleInfo battle(host);
+        battle.BuildFromArgs(args);
+        EXPECT_EQ(battle.GetRootSeed(), static_cast<int>(c.seed));
+        EXPECT_EQ(host.variables["LastRootSeed"], 0);
+    }
+}
+
 // ---- Queue ----
 
 TEST_F(BattleControllerTest, QueueRunsOneCommandAtATimeAndFreesEachOnce) {
