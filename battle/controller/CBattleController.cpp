@@ -1,6 +1,8 @@
 #include "controller/CBattleController.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -8,7 +10,9 @@
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "resource/ResourceLoaded.h"
 #include "resource/ResourceSystemMT.h"
 
@@ -88,6 +92,46 @@ void CBattleController::SetBattle(std::unique_ptr<CBattleInfo> battle) { m_battl
 
 bool CBattleController::CanEmbattleArea(const CBattleAreaInfo& area) const {
     return area.GetEmbattlePrivilege() >= 0;
+}
+
+// ---- Placement ----
+
+bool CBattleController::PlaceLegion(CBattleAreaInfo* area, CBattleLegionInfo* legion, bool sameFactionOnly,
+                                    CBattleAreaInfo* reserveArea) {
+    if (m_battle == nullptr || area == nullptr || legion == nullptr || legion->IsAid() ||
+        area->GetLegion() != nullptr) {
+        return false;
+    }
+    if (sameFactionOnly && area->GetFactionId() != legion->GetFactionId()) return false;
+    if (const CBattleFactionInfo* faction = legion->GetFaction()) {
+        const int filter = legion->GetJoinFilter();
+        if ((filter == 2 && faction->IsPlayer()) || (filter == 1 && !faction->IsPlayer())) return false;
+    }
+    CBattleAreaInfo* reserve = reserveArea != nullptr ? reserveArea : area;
+    std::vector<CBattleLegionInfo*> waiting;
+    reserve->GetSubLegions(waiting);
+    const bool inReserve = std::find(waiting.begin(), waiting.end(), legion) != waiting.end();
+    if (inReserve) {
+        std::unique_ptr<CBattleLegionInfo> owned = reserve->TakeSubLegion(legion->GetId());
+        // A different legion under the id leaves the table and its area first.
+        m_battle->AddLegion(std::move(owned));
+    } else if (m_battle->GetLegion(legion->GetId()) != legion) {
+        return false;  // neither waiting nor in the battle: nobody could own it
+    }
+    legion->SetArea(area);
+    m_needsRefresh = true;
+    return true;
+}
+
+bool CBattleController::StoreLegionInArea(CBattleLegionInfo* legion, bool sameFactionOnly) {
+    if (m_battle == nullptr || legion == nullptr || legion->IsAid()) return false;
+    CBattleAreaInfo* area = legion->GetAreaLink();
+    if (area == nullptr || m_battle->GetLegion(legion->GetId()) != legion) return false;
+    if (sameFactionOnly && area->GetFactionId() != legion->GetFactionId()) return false;
+    std::unique_ptr<CBattleLegionInfo> owned = m_battle->TakeLegion(legion->GetId());
+    area->AddSubLegion(std::move(owned));
+    m_needsRefresh = true;
+    return true;
 }
 
 // ---- Files ----

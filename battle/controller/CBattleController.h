@@ -65,6 +65,15 @@ public:
     bool NeedsRefresh() const { return m_needsRefresh; }
     void ClearNeedsRefresh() { m_needsRefresh = false; }
 
+    // ---- Placement ----
+    // Puts a legion on a free area, out of the reserve of reserveArea (else of
+    // the area) when it waits there; an aid legion, a taken area, another
+    // owner (with sameFactionOnly) or the legion's join filter refuse it.
+    bool PlaceLegion(CBattleAreaInfo* area, CBattleLegionInfo* legion, bool sameFactionOnly,
+                     CBattleAreaInfo* reserveArea = nullptr);
+    // Takes a legion off the map into its area's reserve.
+    bool StoreLegionInArea(CBattleLegionInfo* legion, bool sameFactionOnly);
+
     // ---- Paths ----
     // Sets the battle's document path and name from a file path: the text from
     // the first "battle" on, when it holds ".btlx".

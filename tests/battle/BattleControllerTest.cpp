@@ -497,6 +497,50 @@ TEST_F(BattleControllerTest, CaptureChangesMoraleInTheCity) {
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 }
 
+// ---- Placement ----
+
+TEST_F(BattleControllerTest, PlacementMovesLegionsBetweenReserveAndMap) {
+    pb::BattleArgs args = Row(4);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 4, 2);
+    // Area 2 keeps two in reserve: one for the player only, one for anyone.
+    for (const auto& [id, filter] : {std::pair{20, 1}, std::pair{21, 0}}) {
+        pb::BattleLegionArgs* waiting = FindAreaArgs(args, 2)->add_sublegions();
+        waiting->set_id(id);
+        waiting->set_factionid(2);
+        waiting->set_joinfilter(filter);
+        waiting->set_strength(500);
+        waiting->add_troops()->set_id(11101);
+    }
+    Start(args);
+    std::vector<CBattleLegionInfo*> reserve;
+    ASSERT_EQ(Area(2)->GetSubLegions(reserve), 2);
+    CBattleLegionInfo* playerOnly = reserve[0];
+    CBattleLegionInfo* anyone = reserve[1];
+
+    // A computer faction cannot take the player's reinforcement; an occupied area takes none.
+    EXPECT_FALSE(m_controller->PlaceLegion(Area(3), playerOnly, false, Area(2)));
+    EXPECT_FALSE(m_controller->PlaceLegion(Area(1), anyone, false, Area(2)));
+    EXPECT_EQ(Area(1)->GetLegion(), Legion(1));
+    EXPECT_TRUE(m_controller->PlaceLegion(Area(3), anyone, false, Area(2)));
+    EXPECT_EQ(Legion(21), anyone);
+    EXPECT_EQ(Area(3)->GetLegion(), anyone);
+    EXPECT_EQ(Area(2)->GetSubLegions(reserve), 1);
+
+    // Stored and placed again: once in the table, not in the reserve.
+    CBattleLegionInfo* own = Legion(1);
+    EXPECT_TRUE(m_controller->StoreLegionInArea(own, false));
+    EXPECT_EQ(Legion(1), nullptr);
+    EXPECT_EQ(Area(1)->GetLegion(), nullptr);
+    EXPECT_EQ(Area(1)->GetSubLegions(reserve), 1);
+    EXPECT_FALSE(m_controller->PlaceLegion(Area(1), own, true));  // area 1 is nobody's
+    EXPECT_TRUE(m_controller->PlaceLegion(Area(1), own, false));
+    EXPECT_EQ(Legion(1), own);
+    EXPECT_EQ(own->GetAreaLink(), Area(1));
+    EXPECT_EQ(Area(1)->GetSubLegions(reserve), 0);
+    EXPECT_TRUE(m_controller->NeedsRefresh());
+}
+
 // ---- Graphs ----
 
 TEST_F(BattleControllerTest, GraphStepRules) {
