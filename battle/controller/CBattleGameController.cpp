@@ -110,7 +110,47 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
 void CBattleGameController::BeginPlay() {
     if (m_started) return;
     m_started = true;
+    const CBattleInfo* battle = GetBattle();
+    if (m_kernel != nullptr && battle != nullptr && battle->GetCurrentFaction() != nullptr &&
+        battle->GetCurrentFaction() == battle->GetPlayerFaction()) {
+        float low = 0.0f;
+        float high = 0.0f;
+        m_kernel->GetZoomLimits(&low, &high);
+        FocusCameraOnFaction((low + high) / 2.0f);
+    }
     UpdateState(0.0f);
+}
+
+bool CBattleGameController::FocusCameraOnFaction(float zoom) {
+    const CBattleInfo* battle = GetBattle();
+    if (m_kernel == nullptr || battle == nullptr || m_autoMode || m_kernel->IsCameraMoving()) return false;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr || current != battle->GetPlayerFaction()) return false;
+    if (m_focusArea == nullptr) ChooseFocusArea(*current);
+    if (m_focusArea == nullptr) return false;
+    const SBattlePoint centre = m_focusArea->GetCenterPos();
+    m_kernel->FocusCamera({static_cast<float>(centre.X), static_cast<float>(centre.Y)}, zoom);
+    return true;
+}
+
+void CBattleGameController::ChooseFocusArea(const CBattleFactionInfo& faction) {
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    if (!legions.empty()) {
+        std::stable_sort(legions.begin(), legions.end(),
+                         [](const CBattleLegionInfo* a, const CBattleLegionInfo* b) { return a->IsKey() && !b->IsKey(); });
+        m_focusArea = legions.front()->GetAreaLink();
+        return;
+    }
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    if (areas.empty()) return;
+    const auto score = [](const CBattleAreaInfo* area) {
+        return (area->IsPrimary() ? 1 : 0) + (area->IsKey() ? 1 : 0) + area->GetEmbattlePrivilege();
+    };
+    std::stable_sort(areas.begin(), areas.end(),
+                     [&](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return score(a) > score(b); });
+    m_focusArea = areas.front();
 }
 
 void CBattleGameController::SetAutoMode(bool on) {
@@ -486,6 +526,7 @@ bool CBattleGameController::TryNextFaction() {
     if (current == nullptr || current->IsOnTurn()) return false;
     if (!NextFaction()) return false;
     if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+    FocusCameraOnFaction(0.0f);
     NotifyObservers(kEventTurnBegan, nullptr);
     return true;
 }
@@ -495,6 +536,7 @@ bool CBattleGameController::TryBeginNextRound() {
     if (battle.GetCurrentFaction() != nullptr) return false;
     if (NextRound()) {
         if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+        FocusCameraOnFaction(0.0f);
         NotifyObservers(kEventNewRound, nullptr);
         NotifyObservers(kEventTurnBegan, nullptr);
     } else {

@@ -25,6 +25,13 @@ public:
     virtual bool IsInputHeld() const { return false; }
     // The camera travels to a map point before a computer's command.
     virtual void MoveCamera(SBattlePointF /*point*/) {}
+    // The camera travels to a map point and, when zoom is above 0, to that zoom.
+    virtual void FocusCamera(SBattlePointF /*point*/, float /*zoom*/) {}
+    // The camera's zoom limits.
+    virtual void GetZoomLimits(float* low, float* high) const {
+        *low = 1.0f;
+        *high = 1.0f;
+    }
     // A finished command of the type plays the movie hooked to it, once.
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
@@ -145,6 +152,12 @@ public:
     void SetFocusArea(CBattleAreaInfo* area) { m_focusArea = area; }
     CBattleAreaInfo* GetLastPlayerActionArea() const { return m_lastPlayerActionArea; }
     void SetLastPlayerActionArea(CBattleAreaInfo* area) { m_lastPlayerActionArea = area; }
+    // At the start of the player's turn the camera goes to the focus area
+    // (else the one ChooseFocusArea picks); false when it does not move.
+    bool FocusCameraOnFaction(float zoom);
+    // The area of the faction's first legion, key legions first; else its
+    // area of the highest Primary + IsKey + EmbattlePrivilege; else unchanged.
+    void ChooseFocusArea(const CBattleFactionInfo& faction);
     // The faction is played by the computer now.
     bool IsComputerFaction(const CBattleFactionInfo* faction) const;
 

@@ -248,6 +248,43 @@ TEST(BattleSeedTest, FreshSeedsWrapInUnsignedArithmetic) {
     }
 }
 
+class CCameraKernel : public IBattleGameKernel {
+public:
+    std::vector<std::pair<SBattlePointF, float>> focus;
+    std::vector<SBattlePointF> moves;
+    bool moving = false;
+    bool IsCameraMoving() const override { return moving; }
+    void MoveCamera(SBattlePointF point) override { moves.push_back(point); }
+    void FocusCamera(SBattlePointF point, float zoom) override { focus.emplace_back(point, zoom); }
+    void GetZoomLimits(float* low, float* high) const override {
+        *low = 0.5f;
+        *high = 1.5f;
+    }
+};
+
+TEST_F(BattleControllerTest, CameraGoesToTheKeyLegionAtThePlayersTurn) {
+    CCameraKernel kernel;
+    m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel, &m_ai);
+    pb::BattleArgs args = Row(4);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 3, 1)->set_iskey(true);
+    Soldiers(args, 2, 4, 2);
+    ASSERT_TRUE(m_controller->StartBattle(Write(args), 0, 0));
+    m_controller->BeginPlay();
+    // The first round begins in the play's first frame: no zoom change then.
+    ASSERT_EQ(kernel.focus.size(), 1u);
+    EXPECT_EQ(kernel.focus.back().first.X, static_cast<float>(Area(3)->GetCenterPos().X));
+    EXPECT_FLOAT_EQ(kernel.focus.back().second, 0.0f);
+    EXPECT_EQ(m_controller->GetFocusArea(), Area(3));
+    // A camera already travelling is left alone; so is auto mode.
+    kernel.moving = true;
+    EXPECT_FALSE(m_controller->FocusCameraOnFaction(0.0f));
+    kernel.moving = false;
+    m_controller->SetAutoMode(true);
+    EXPECT_FALSE(m_controller->FocusCameraOnFaction(0.0f));
+    m_controller.reset();
+}
+
 // ---- Queue ----
 
 TEST_F(BattleControllerTest, QueueRunsOneCommandAtATimeAndFreesEachOnce) {
