@@ -74,11 +74,14 @@ void CBattleEndTurnCommand::OnStart() {
 
 // ---- Standby ----
 
-std::string CBattleStandbyCommand::ToString() const { return Format("BattleStandbyCommand(%d)", AreaId(m_area)); }
+std::string CBattleStandbyCommand::ToString() const {
+    return Format("BattleStandbyCommand(%d)", AreaId(m_area));
+}
 
 bool CBattleStandbyCommand::CanExecute() {
-    return m_area != nullptr && m_area->GetStatus() == 0 && m_legion != nullptr && GetActingFaction() != nullptr &&
-           m_legion->GetFactionId() == GetActingFaction()->GetId() && m_legion->GetMobility() > 0;
+    return m_area != nullptr && m_area->GetStatus() == 0 && m_legion != nullptr &&
+           GetActingFaction() != nullptr && m_legion->GetFactionId() == GetActingFaction()->GetId() &&
+           m_legion->GetMobility() > 0;
 }
 
 void CBattleStandbyCommand::OnStart() {
@@ -101,7 +104,8 @@ bool CBattleMarchCommand::CanExecute() {
     if (faction == nullptr || m_legion->GetFactionId() != faction->GetId()) return false;
     if (m_dest->GetLegion() != nullptr || m_legion->GetProps().MarchDisabled) return false;
     const CBattleBuildingInfo* building = m_dest->GetBuilding();
-    if (building != nullptr && building->GetStrength() > 0 && m_dest->GetFactionId() != m_legion->GetFactionId()) {
+    if (building != nullptr && building->GetStrength() > 0 &&
+        m_dest->GetFactionId() != m_legion->GetFactionId()) {
         return false;
     }
     // The legion must stand on the source: the search moves the source's legion.
@@ -128,7 +132,8 @@ void CBattleMarchCommand::OnStart() {
     m_legion->SetMobility(0);
     m_legion->SetMarchDistance(static_cast<int>(m_path.size()));
     if (m_dest->IsPrimary() && m_dest->GetFactionId() != m_legion->GetFactionId()) ApplyCapture();
-    const int fired = m_legion->TriggerBuffs(kMomentMarchEnded, m_area) + m_dest->TriggerBuffs(kMomentMarchEnded, m_area);
+    const int fired =
+        m_legion->TriggerBuffs(kMomentMarchEnded, m_area) + m_dest->TriggerBuffs(kMomentMarchEnded, m_area);
     if (fired > 0) controller.ClearMarchUndo();
     m_legion->SetTag(SettleTags(m_legion->GetTag()));
     m_area->MarkNearbyBuffsDirty();
@@ -172,7 +177,8 @@ void CBattleMarchCommand::ApplyCapture() {
 
 void CBattleMarchCommand::OnFinish() {
     CBattleGameController& controller = GetController();
-    if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer()) controller.SetLastPlayerActionArea(m_dest);
+    if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer())
+        controller.SetLastPlayerActionArea(m_dest);
     controller.SetFocusArea(m_dest);
     controller.NotifyObservers(kEventMarchFinished, m_dest);
 }

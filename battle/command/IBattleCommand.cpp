@@ -22,7 +22,8 @@ SBattlePointF CentreOf(const CBattleAreaInfo* area) {
 IBattleCommand::IBattleCommand(CBattleGameController& controller)
     : m_controller(controller), m_battle(controller.GetBattle()) {
     m_faction = m_battle != nullptr ? m_battle->GetCurrentFaction() : nullptr;
-    m_computer = (m_faction != nullptr && controller.IsComputerFaction(m_faction)) || controller.IsAutoFinish();
+    m_computer =
+        (m_faction != nullptr && controller.IsComputerFaction(m_faction)) || controller.IsAutoFinish();
 }
 
 void IBattleCommand::Begin(float) {

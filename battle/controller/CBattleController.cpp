@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "CBattleFile.h"
 #include "base/knLog.h"
@@ -47,7 +47,8 @@ ResourceLoaded& PreloadOwner() {
 struct MapBinMTLoadOK : vMTLoadOK {
     pb::BattleArgs* args = nullptr;
 
-    MapBinMTLoadOK(vResourceInfo* forRequest, pb::BattleArgs* parsed) : vMTLoadOK(kLoaded, forRequest), args(parsed) {
+    MapBinMTLoadOK(vResourceInfo* forRequest, pb::BattleArgs* parsed)
+        : vMTLoadOK(kLoaded, forRequest), args(parsed) {
         size = sizeof(MapBinMTLoadOK);
     }
 };
@@ -172,10 +173,12 @@ void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::st
     const std::size_t slash = text.find('/');
     const std::size_t nameFrom = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t nameEnd = text.find(".btlx", nameFrom);
-    battle.SetFileName(nameEnd == std::string::npos ? text.substr(nameFrom) : text.substr(nameFrom, nameEnd - nameFrom));
+    battle.SetFileName(nameEnd == std::string::npos ? text.substr(nameFrom)
+                                                    : text.substr(nameFrom, nameEnd - nameFrom));
 }
 
-std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs& source, const std::string& path) {
+std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs& source,
+                                                            const std::string& path) {
     pb::BattleArgs args = source;
     // Paths inside a save name bundle files; anything else is dropped.
     if (!args.templatepath().empty() && !IsBattlePath(args.templatepath())) {
@@ -233,8 +236,9 @@ bool CBattleController::PreLoadBattleMT(const std::string& path) {
     ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
     if (loader == nullptr) return false;
     const int id = loader->AddRequest(
-        path, &PreloadOwner(), ResourceCallback(), [](const int&) -> vResourceInfo* { return new MapBinSrcInfo(); },
-        PreloadWorker, PreloadDispatch, PreloadRelease);
+        path, &PreloadOwner(), ResourceCallback(),
+        [](const int&) -> vResourceInfo* { return new MapBinSrcInfo(); }, PreloadWorker, PreloadDispatch,
+        PreloadRelease);
     if (id < 0) return false;
     preload.loading = path;
     return true;

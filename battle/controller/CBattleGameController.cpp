@@ -79,11 +79,13 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     const SStageSetting* stage = nullptr;
     if (GetData() != nullptr && stageId != 0) {
         std::vector<const SStageSetting*> stages;
-        GetData()->GetStageSettings(stages, [stageId](const SStageSetting* row) { return row->Id == stageId; });
+        GetData()->GetStageSettings(stages,
+                                    [stageId](const SStageSetting* row) { return row->Id == stageId; });
         if (!stages.empty()) stage = stages.front();
     }
     if (stage != nullptr && m_kernel != nullptr) {
-        if (const int n = m_kernel->GetChapterAlternative(stage->ChapterId); n != 0) path = AlternativePath(path, n);
+        if (const int n = m_kernel->GetChapterAlternative(stage->ChapterId); n != 0)
+            path = AlternativePath(path, n);
     }
     if (!LoadBattle(path)) return false;
     CBattleInfo& battle = *GetBattle();
@@ -137,8 +139,9 @@ void CBattleGameController::ChooseFocusArea(const CBattleFactionInfo& faction) {
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     if (!legions.empty()) {
-        std::stable_sort(legions.begin(), legions.end(),
-                         [](const CBattleLegionInfo* a, const CBattleLegionInfo* b) { return a->IsKey() && !b->IsKey(); });
+        std::stable_sort(
+            legions.begin(), legions.end(),
+            [](const CBattleLegionInfo* a, const CBattleLegionInfo* b) { return a->IsKey() && !b->IsKey(); });
         m_focusArea = legions.front()->GetAreaLink();
         return;
     }
@@ -199,7 +202,8 @@ bool CBattleGameController::TryPushCommand(std::unique_ptr<IBattleCommand> comma
 
 bool CBattleGameController::RunCommandNow(std::unique_ptr<IBattleCommand>& command) {
     if (command == nullptr) return false;
-    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone) return false;
+    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
+        return false;
     std::unique_ptr<IBattleCommand> owned = std::move(command);
     const CBattleFactionInfo* faction = owned->GetActingFaction();
     if (faction == nullptr || !faction->IsOnTurn() || !owned->CanExecute()) {
@@ -220,23 +224,24 @@ bool CBattleGameController::DriveCurrentCommand(float dt) {
     if (acting != battle->GetCurrentFaction()) {
         // A command that never began, of a faction whose turn is over, is
         // dropped, so that it cannot hold the queue for ever.
-        if (m_currentCommand->GetState() == IBattleCommand::kStateNew && (acting == nullptr || !acting->IsOnTurn())) {
+        if (m_currentCommand->GetState() == IBattleCommand::kStateNew &&
+            (acting == nullptr || !acting->IsOnTurn())) {
             m_currentCommand->SetState(IBattleCommand::kStateDone);
         }
         return false;
     }
     switch (m_currentCommand->GetState()) {
-    case IBattleCommand::kStateNew:
-        m_currentCommand->Begin(dt);
-        return true;
-    case IBattleCommand::kStateRunning:
-        m_currentCommand->Update(dt);
-        return true;
-    case IBattleCommand::kStateFinishing:
-        m_currentCommand->Finish(dt);
-        return true;
-    default:
-        return false;
+        case IBattleCommand::kStateNew:
+            m_currentCommand->Begin(dt);
+            return true;
+        case IBattleCommand::kStateRunning:
+            m_currentCommand->Update(dt);
+            return true;
+        case IBattleCommand::kStateFinishing:
+            m_currentCommand->Finish(dt);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -264,15 +269,19 @@ void CBattleGameController::ClearCommands(bool silent) {
 
 bool CBattleGameController::IsBusy() const {
     if (m_kernel != nullptr && (m_kernel->IsCameraMoving() || m_kernel->IsMoviePlaying())) return true;
-    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone) return true;
+    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
+        return true;
     return IsComputerTurn() || m_autoFinish;
 }
 
-bool CBattleGameController::IsInputBlocked() const { return (m_kernel != nullptr && m_kernel->IsInputHeld()) || IsBusy(); }
+bool CBattleGameController::IsInputBlocked() const {
+    return (m_kernel != nullptr && m_kernel->IsInputHeld()) || IsBusy();
+}
 
 bool CBattleGameController::StepAIFaction() {
     CBattleInfo* battle = GetBattle();
-    if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr && !m_ai->IsBusy()) {
+    if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
+        !m_ai->IsBusy()) {
         m_ai->StepFaction(*battle->GetCurrentFaction());
     }
     PopNextCommand();
@@ -299,7 +308,8 @@ bool CBattleGameController::StepAutoPlay() {
         if (m_ai != nullptr) m_ai->StepLegion(*idle);
         const std::size_t after = m_pendingCommands.size() + (m_currentCommand != nullptr ? 1 : 0);
         // A legion its agent leaves alone rests, so that the loop moves on.
-        if (after == before) PushCommand(std::make_unique<CBattleStandbyCommand>(*this, idle->GetAreaLink(), idle));
+        if (after == before)
+            PushCommand(std::make_unique<CBattleStandbyCommand>(*this, idle->GetAreaLink(), idle));
         return true;
     }
     PushCommand(std::make_unique<CBattleEndTurnCommand>(*this));
@@ -317,7 +327,8 @@ void CBattleGameController::UndoMarch() {
     CBattleLegionInfo* legion = battle->GetLegion(m_undoMarch.legionId);
     CBattleAreaInfo* area = battle->GetArea(m_undoMarch.areaId);
     CBattleAreaInfo* left = legion != nullptr ? legion->GetAreaLink() : nullptr;
-    if (legion != nullptr && area != nullptr && (area->GetLegion() == nullptr || area->GetLegion() == legion)) {
+    if (legion != nullptr && area != nullptr &&
+        (area->GetLegion() == nullptr || area->GetLegion() == legion)) {
         legion->SetArea(area);
         legion->SetMobility(m_undoMarch.mobility);
         legion->SetMarchDistance(0);
@@ -350,7 +361,8 @@ int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vec
     out.clear();
     CBattleInfo* battle = GetBattle();
     CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
-    if (battle == nullptr || legion == nullptr || legion->GetMobility() < 1 || legion->GetProps().MarchDisabled) {
+    if (battle == nullptr || legion == nullptr || legion->GetMobility() < 1 ||
+        legion->GetProps().MarchDisabled) {
         return 0;
     }
     CPassOption option(area);
@@ -361,12 +373,12 @@ int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vec
         CBattleAreaInfo* reached = battle->GetArea(id);
         if (reached == nullptr || cost < 0) continue;
         const CBattleBuildingInfo* building = reached->GetBuilding();
-        const bool free = reached->GetLegion() == nullptr && (building == nullptr || building->GetStrength() <= 0);
+        const bool free =
+            reached->GetLegion() == nullptr && (building == nullptr || building->GetStrength() <= 0);
         if (free || reached->GetFactionId() == legion->GetFactionId()) out.push_back(reached);
     }
-    std::sort(out.begin(), out.end(), [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) {
-        return a->GetId() < b->GetId();
-    });
+    std::sort(out.begin(), out.end(),
+              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
     return static_cast<int>(out.size());
 }
 
@@ -435,31 +447,31 @@ bool CBattleGameController::UpdateState(float dt) {
     CBattleInfo* battle = GetBattle();
     if (IsPaused() || battle == nullptr) return false;
     switch (battle->GetStatus()) {
-    case kStatusStart:
-        OnStatusStart();
-        break;
-    case kStatusPlaying:
-        OnStatusPlaying(dt);
-        return true;
-    case kStatusVictory:
-    case kStatusFailure:
-        // The result screens and rewards take over from here.
-        ClearCommands(false);
-        battle->SetStatus(kStatusEnded);
-        break;
-    case kStatusConquestVictory:
-        battle->SetStatus(kStatusPlaying);
-        break;
-    default:
-        return false;
+        case kStatusStart:
+            OnStatusStart();
+            break;
+        case kStatusPlaying:
+            OnStatusPlaying(dt);
+            return true;
+        case kStatusVictory:
+        case kStatusFailure:
+            // The result screens and rewards take over from here.
+            ClearCommands(false);
+            battle->SetStatus(kStatusEnded);
+            break;
+        case kStatusConquestVictory:
+            battle->SetStatus(kStatusPlaying);
+            break;
+        default:
+            return false;
     }
     return false;
 }
 
 bool CBattleGameController::StepFast(float dt) {
     CBattleInfo* battle = GetBattle();
-    if (!m_started || (m_kernel != nullptr && m_kernel->IsMoviePlaying()) || IsPaused() || battle == nullptr ||
-        battle->GetStatus() != kStatusPlaying) {
+    if (!m_started || (m_kernel != nullptr && m_kernel->IsMoviePlaying()) || IsPaused() ||
+        battle == nullptr || battle->GetStatus() != kStatusPlaying) {
         return false;
     }
     OnStatusPlaying(dt);

@@ -76,8 +76,8 @@ float CPassOption::GetPassCost(int areaId, int destinationId, AreaSearchContext&
     const SBattlePoint pa = a->GetCenterPos();
     const SBattlePoint pb = b->GetCenterPos();
     const SBattlePoint pm = m_area->GetCenterPos();
-    const double cross = static_cast<double>(pa.X - pb.X) * (pm.Y - pb.Y) -
-                         static_cast<double>(pm.X - pb.X) * (pa.Y - pb.Y);
+    const double cross =
+        static_cast<double>(pa.X - pb.X) * (pm.Y - pb.Y) - static_cast<double>(pm.X - pb.X) * (pa.Y - pb.Y);
     return static_cast<float>(0.001 * std::fabs(cross));
 }
 
@@ -98,7 +98,8 @@ int CWeightedGraph::GetEdgeCost(int fromId, int toId, AreaSearchContext& context
     if (HasStandingBuilding(*b) && b->GetFaction() != nullptr) {
         if (AreHostile(b->GetFaction(), own)) return -1;
         const STerrainTypeSetting* setting = b->GetBuilding()->GetSetting();
-        if (setting != nullptr && setting->Func == kOwnerOnlyBuilding && b->GetFactionId() != mover->GetFactionId()) {
+        if (setting != nullptr && setting->Func == kOwnerOnlyBuilding &&
+            b->GetFactionId() != mover->GetFactionId()) {
             return -1;
         }
     }
@@ -200,7 +201,8 @@ void SearchAreas(CBattleInfo* battle, int start, int range, IWeightedGraph& grap
     if (battle != nullptr) battle->SetPathSpentCost(0);
 }
 
-bool FindGraphPath(CBattleInfo* battle, IWeightedGraph& graph, int start, int target, AreaSearchContext& context) {
+bool FindGraphPath(CBattleInfo* battle, IWeightedGraph& graph, int start, int target,
+                   AreaSearchContext& context) {
     THeap open;
     open.emplace(0.0f, start);
     context.predecessors[start] = start;

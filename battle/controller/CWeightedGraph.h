@@ -94,7 +94,8 @@ void SearchAreas(CBattleInfo* battle, int start, int range, IWeightedGraph& grap
                  bool checkSteps = true);
 // Best-first search to the target without a bound, ordered by cost plus the
 // option's estimate; the tables are not emptied first. True when it reached it.
-bool FindGraphPath(CBattleInfo* battle, IWeightedGraph& graph, int start, int target, AreaSearchContext& context);
+bool FindGraphPath(CBattleInfo* battle, IWeightedGraph& graph, int start, int target,
+                   AreaSearchContext& context);
 // From the target back to the start along the predecessors: the path runs
 // from the area after the start to the target; empty when it was not reached.
 std::vector<int> TracePath(const AreaSearchContext& context, int start, int target);

@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <cstdlib>
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
@@ -316,7 +316,8 @@ TEST_F(BattleControllerTest, RefusedCommandsAreFreedAndRunningOnesBlockRunNow) {
     Start(Row(3));
     int deleted = 0;
     // Refused by its own check, and for a faction off turn.
-    EXPECT_FALSE(m_controller->TryPushCommand(std::make_unique<CProbeCommand>(*m_controller, &deleted, false)));
+    EXPECT_FALSE(
+        m_controller->TryPushCommand(std::make_unique<CProbeCommand>(*m_controller, &deleted, false)));
     EXPECT_EQ(deleted, 1);
     Battle().GetFaction(1)->SetOnTurn(false);
     EXPECT_FALSE(m_controller->TryPushCommand(std::make_unique<CProbeCommand>(*m_controller, &deleted)));
@@ -508,7 +509,9 @@ TEST_F(BattleControllerTest, QueuedMarchIntoATakenAreaIsDropped) {
     // Both are valid when pushed; the second finds area 2 taken when it starts.
     ASSERT_TRUE(m_controller->TryPushCommand(March(1, 2, 1)));
     ASSERT_TRUE(m_controller->TryPushCommand(March(3, 2, 3)));
-    RunUntil([this] { return m_controller->GetCurrentCommand() == nullptr && m_controller->GetPendingCount() == 0; });
+    RunUntil([this] {
+        return m_controller->GetCurrentCommand() == nullptr && m_controller->GetPendingCount() == 0;
+    });
     EXPECT_EQ(Area(2)->GetLegion(), Legion(1));
     EXPECT_EQ(Legion(3)->GetAreaLink(), Area(3));
     EXPECT_EQ(Area(3)->GetLegion(), Legion(3));
@@ -680,7 +683,8 @@ TEST_F(BattleControllerTest, FailedLoadKeepsTheBattleAndSavePathsAreChecked) {
     // A write that cannot happen is reported, and the old file stays.
     EXPECT_FALSE(m_controller->SaveBattle((m_dir / "no" / "such" / "folder.btlx").string()));
     const std::string kept = Write(args, "kept.btlx");
-    std::filesystem::permissions(m_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(m_dir,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool refused = !m_controller->SaveBattle(kept);
     std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
     if (refused) {
@@ -797,10 +801,12 @@ protected:
             std::vector<CBattleAreaInfo*> reach;
             CBattleAreaInfo* from = legion->GetAreaLink();
             m_controller->GetReachableFreeAreas(from, reach);
-            const auto free = std::find_if(reach.begin(), reach.end(),
-                                           [](const CBattleAreaInfo* area) { return area->GetLegion() == nullptr; });
+            const auto free = std::find_if(reach.begin(), reach.end(), [](const CBattleAreaInfo* area) {
+                return area->GetLegion() == nullptr;
+            });
             if (free == reach.end()) continue;
-            m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, from, *free, legion));
+            m_controller->TryPushCommand(
+                std::make_unique<CBattleMarchCommand>(*m_controller, from, *free, legion));
             Frames([this] {
                 const IBattleCommand* current = m_controller->GetCurrentCommand();
                 return m_controller->GetPendingCount() == 0 &&
@@ -840,7 +846,8 @@ TEST_F(BattleControllerDemoTest, ScriptedPlaySavedMidwayEndsAsTheUninterruptedOn
     Start(demo);
     PlayerRound();
     PlayerRound();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_controller_demo" / "battle";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "mf_controller_demo" / "battle";
     std::filesystem::create_directories(folder);
     const std::string save = (folder / "demo.btlx").string();
     ASSERT_TRUE(m_controller->SaveBattle(save));
