@@ -408,6 +408,23 @@ TEST_F(BattleControllerTest, BusyComputerTurnEndsAfterItsBudget) {
     EXPECT_EQ(Battle().GetCurrentFaction()->GetId(), 1);
 }
 
+TEST_F(BattleControllerTest, AutoFinishRestsIdleLegionsThenEndsTheTurnOnce) {
+    pb::BattleArgs args = Row(5);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 3, 1);
+    Soldiers(args, 2, 5, 2);
+    Start(args);
+    m_controller->SetAutoFinish(true);
+    m_log.events.clear();
+    // The AI moves nothing: each idle legion rests, then the turn ends.
+    ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
+    EXPECT_EQ(Legion(1)->GetMobility(), 9);  // rested, then restored by the end of the turn
+    EXPECT_FALSE(m_controller->IsAutoFinish());
+    EXPECT_EQ(m_log.Count(10), 1);
+    EXPECT_EQ(m_log.Count(11), 3);  // two standbys and one end-turn
+    EXPECT_EQ(m_log.Count(14), 3);
+}
+
 TEST_F(BattleControllerTest, StatusCases) {
     struct SCase {
         const char* name;
