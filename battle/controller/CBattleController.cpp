@@ -190,7 +190,10 @@ std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs
         args.clear_documentpath();
     }
     auto battle = std::make_unique<CBattleInfo>(*this, m_displays);
-    battle->BuildFromArgs(args);
+    if (!battle->BuildFromArgs(args)) {
+        KN_LOG_ERROR("battle %s: not built", path.c_str());
+        return nullptr;
+    }
     battle->PostLoad();
     SetBattleDocumentPath(*battle, path);
     return battle;

@@ -688,6 +688,11 @@ TEST_F(BattleControllerTest, FailedLoadKeepsTheBattleAndSavePathsAreChecked) {
     }
     EXPECT_FALSE(m_controller->StartBattle((m_dir / "missing.btlx").string(), 0, 0));
     EXPECT_EQ(m_controller->GetBattle(), before);
+    // A well-formed file the model cannot build from: a map no table knows.
+    pb::BattleArgs unknownMap = Row(3);
+    unknownMap.set_mapid(987654);
+    EXPECT_FALSE(m_controller->StartBattle(Write(unknownMap, "unknown_map.btlx"), 0, 0));
+    EXPECT_EQ(m_controller->GetBattle(), before);
 
     // Paths a save names are bundle paths under battle/ only.
     pb::BattleArgs hostile = Row(3);
