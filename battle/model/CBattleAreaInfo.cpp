@@ -222,6 +222,7 @@ void CBattleAreaInfo::SnapshotProps() {
         return;
     }
     m_propsBackup = m_props;
+    if (m_building != nullptr) m_building->SnapshotProps();
     m_snapshotTaken = true;
 }
 
@@ -230,6 +231,7 @@ void CBattleAreaInfo::RestoreProps() {
         return;
     }
     m_props = m_propsBackup;
+    if (m_building != nullptr) m_building->RestoreProps();
     m_snapshotTaken = false;
 }
 

@@ -49,6 +49,8 @@ public:
     static constexpr int kStatusEnded = 40;
     static constexpr int kEditorMode = 1;
     static constexpr int kUncachedDistance = 2147483647;
+    static constexpr int kEventLegionRemoving = 46;
+    static constexpr int kEventLegionRemoved = 47;
 
     struct SRect {
         int X = 0;
@@ -364,7 +366,9 @@ public:
     // leaves its area.
     CBattleLegionInfo* AddLegion(std::unique_ptr<CBattleLegionInfo> legion);
     CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
-    bool RemoveLegion(int id);
+    // Unless quiet, the controller hears of it first (events 46 with the
+    // legion, then 47 with its former area); false when there is no such legion.
+    bool RemoveLegion(int id, bool quiet);
     bool RemoveAidLegion(int id);
 
     // ---- Buildings, annotations, passages and rivers ----

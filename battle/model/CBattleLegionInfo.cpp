@@ -141,6 +141,19 @@ void CBattleLegionInfo::SetArea(CBattleAreaInfo* area) {
 
 CBattleFactionInfo* CBattleLegionInfo::GetFaction() const { return m_battle.GetFaction(m_args.factionid()); }
 
+void CBattleLegionInfo::SetAIStrategy(int strategy, bool fromBuilding) {
+    m_args.set_aistrategy(strategy);
+    m_args.set_aifrombuilding(fromBuilding);
+}
+
+CBattleAreaInfo* CBattleLegionInfo::GetTargetArea() const {
+    return m_args.targetareaid() != 0 ? m_battle.GetArea(m_args.targetareaid()) : nullptr;
+}
+
+void CBattleLegionInfo::SetTargetArea(CBattleAreaInfo* area) {
+    m_args.set_targetareaid(area != nullptr ? area->GetId() : 0);
+}
+
 int CBattleLegionInfo::GetTroopCount() const {
     int count = 0;
     for (const auto& troop : m_troops) count += troop != nullptr ? 1 : 0;

@@ -28,6 +28,8 @@ private:
     int m_id = 0;
     bool m_isAid = false;
     CBattleAreaInfo* m_area = nullptr;
+    bool m_groupMode = false;
+    int m_groupAIStrategy = 0;
     // The land slot (troop categories 1 and 3), then the ship slot (category 2).
     std::unique_ptr<CBattleTroopInfo> m_troops[kMaxTroops];
     // The record without Id, AreaId and Troops, which the links above hold.
@@ -70,6 +72,23 @@ public:
     int GetSize() const { return m_args.size(); }
     void SetStrength(int strength) { m_args.set_strength(strength); }
     int GetGeneralId() const { return m_args.has_general() ? m_args.general().id() : 0; }
+    void SetSize(int size) { m_args.set_size(size); }
+    int GetDir() const { return m_args.dir(); }
+    void SetDir(int dir) { m_args.set_dir(dir); }
+    bool IsKey() const { return m_args.iskey(); }
+    void SetKey(bool key) { m_args.set_iskey(key); }
+
+    // ---- AI orders ----
+    int GetAIStrategy() const { return m_args.aistrategy(); }
+    bool IsAIFromBuilding() const { return m_args.aifrombuilding(); }
+    void SetAIStrategy(int strategy, bool fromBuilding);
+    CBattleAreaInfo* GetTargetArea() const;
+    void SetTargetArea(CBattleAreaInfo* area);
+    // The legion follows its group's plan while the group mode is set.
+    bool IsGroupMode() const { return m_groupMode; }
+    void SetGroupMode(bool mode) { m_groupMode = mode; }
+    int GetGroupAIStrategy() const { return m_groupAIStrategy; }
+    void SetGroupAIStrategy(int strategy) { m_groupAIStrategy = strategy; }
 
     int GetTroopCount() const;
     // Slot 0 the land troop, 1 the ship; null when empty.

@@ -4,6 +4,7 @@
 #include <string>
 
 class CBattleAreaInfo;
+class CBattleBuildingInfo;
 class CBattleGridInfo;
 class CBattleRiverInfo;
 class CBattleRiverNodeInfo;
@@ -27,6 +28,9 @@ public:
     virtual std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo& area) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& river) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& course) = 0;
+    virtual std::unique_ptr<IBattleDisplay> CreateBuildingDisplay(CBattleBuildingInfo& /*building*/) {
+        return nullptr;
+    }
 
     // The width in pixels of a loaded image of the atlases; false when no
     // loaded atlas holds it.
