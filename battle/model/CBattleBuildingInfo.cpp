@@ -22,8 +22,8 @@ namespace pb = Game::ProtoBuf;
 namespace {
 
 int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 const STerrainSetting* FindTerrain(const CBattleInfo& battle, int terrainId) {
@@ -61,8 +61,8 @@ CBattleBuildingInfo* CBattleBuildingInfo::Create(CBattleInfo& battle, CBattleGri
 }
 
 std::size_t CBattleBuildingInfo::GetMemorySize() const {
-    return sizeof(*this) + m_troopIds.capacity() * sizeof(int) + m_hostFacilityTypes.capacity() * sizeof(int) +
-           m_facilities.capacity() * sizeof(SFacilitySlot);
+    return sizeof(*this) + m_troopIds.capacity() * sizeof(int) +
+           m_hostFacilityTypes.capacity() * sizeof(int) + m_facilities.capacity() * sizeof(SFacilitySlot);
 }
 
 void CBattleBuildingInfo::Refresh() {
@@ -333,8 +333,8 @@ int64_t CBattleBuildingInfo::GetScaledFacilityStrength() const {
 int CBattleBuildingInfo::GetBaseMaxStrength() const { return ClampToInt(GetScaledFacilityStrength() / 100); }
 
 int CBattleBuildingInfo::GetMaxStrength() const {
-    return ClampToInt(static_cast<int64_t>(GetBaseMaxStrength()) * (100 + static_cast<int64_t>(m_extraStrengthPercent)) /
-                      100);
+    return ClampToInt(static_cast<int64_t>(GetBaseMaxStrength()) *
+                      (100 + static_cast<int64_t>(m_extraStrengthPercent)) / 100);
 }
 
 float CBattleBuildingInfo::GetStrengthRatio() const {
@@ -375,8 +375,9 @@ void CBattleBuildingInfo::SetDefStrengthPercent(int percent) {
     m_defStrengthPercent = percent;
     if (m_inited && old != 0) {
         const double strength = static_cast<double>(percent) / old * m_strength;
-        SetStrength(static_cast<int>(std::clamp(strength, static_cast<double>(std::numeric_limits<int>::min()),
-                                                static_cast<double>(std::numeric_limits<int>::max()))));
+        SetStrength(
+            static_cast<int>(std::clamp(strength, static_cast<double>(std::numeric_limits<int>::min()),
+                                        static_cast<double>(std::numeric_limits<int>::max()))));
     }
 }
 

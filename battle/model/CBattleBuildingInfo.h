@@ -30,7 +30,9 @@ class CBattleBuildingInfo final : public CBattleInitableInfo,
                                   public IBuffableObject {
 public:
     // The facility types that carry the building's level: 10, 19 and 21..34.
-    static bool IsLevelFacilityType(int type) { return type == 10 || type == 19 || (type >= 21 && type <= 34); }
+    static bool IsLevelFacilityType(int type) {
+        return type == 10 || type == 19 || (type >= 21 && type <= 34);
+    }
 
     // One slot of the facility map; a null row is an emptied slot, which counts
     // as no facility anywhere.

@@ -25,8 +25,8 @@ using R = SBuffResult;
 int First(const R& result) { return result.Args.empty() ? 0 : result.Args.front(); }
 
 int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 using TConditionValue = int (*)(const B&);
@@ -40,7 +40,8 @@ int64_t StrengthDivisor(const B& building) {
 // The change is shown on the area: the prompt movies are bound to it.
 void AddStrength(B& building, int64_t delta) {
     building.SetStrength(ClampToInt(building.GetStrength() + delta));
-    if (CBattleAreaInfo* area = building.GetArea(); area != nullptr) area->AddPromptAmount("Strength", ClampToInt(delta));
+    if (CBattleAreaInfo* area = building.GetArea(); area != nullptr)
+        area->AddPromptAmount("Strength", ClampToInt(delta));
 }
 
 }  // namespace
@@ -73,15 +74,19 @@ bool CBattleBuildingInfo::ExecuteBuffResult(const SBuffResult& result, IBuffable
         // Compounding: each result adds its percent of the value so far.
         {"Props.SufferedDamage+",
          [](B& b, int v) {
-             b.m_sufferedDamagePercent = ClampToInt(b.m_sufferedDamagePercent +
-                                                    static_cast<int64_t>(b.m_sufferedDamagePercent) * v / 100);
+             b.m_sufferedDamagePercent = ClampToInt(
+                 b.m_sufferedDamagePercent + static_cast<int64_t>(b.m_sufferedDamagePercent) * v / 100);
          }},
         {"Props.StrengthRecovery+",
-         [](B& b, int v) { b.m_strengthRecoveryPercent = ClampToInt(int64_t{b.m_strengthRecoveryPercent} + v); }},
+         [](B& b, int v) {
+             b.m_strengthRecoveryPercent = ClampToInt(int64_t{b.m_strengthRecoveryPercent} + v);
+         }},
         {"Props.ExtraStrengthPercent+",
          [](B& b, int v) { b.m_extraStrengthPercent = ClampToInt(int64_t{b.m_extraStrengthPercent} + v); }},
         {"MaxStrengthPercent+",
-         [](B& b, int v) { AddStrength(b, static_cast<int64_t>(b.GetBaseMaxStrength()) * v / StrengthDivisor(b)); }},
+         [](B& b, int v) {
+             AddStrength(b, static_cast<int64_t>(b.GetBaseMaxStrength()) * v / StrengthDivisor(b));
+         }},
         {"CurStrengthPercent+",
          [](B& b, int v) { AddStrength(b, static_cast<int64_t>(b.GetStrength()) * v / StrengthDivisor(b)); }},
     };
@@ -98,7 +103,8 @@ void CBattleBuildingInfo::CollectBuffTargets(const SBuffSetting& setting, IBuffa
 
 SBuffCondition CBattleBuildingInfo::BoostCondition(const SBuffCondition& condition, IBuffableObject* other) {
     CBattleAreaInfo* area = GetArea();
-    return area != nullptr ? area->BoostCondition(condition, other) : IBuffableObject::BoostCondition(condition, other);
+    return area != nullptr ? area->BoostCondition(condition, other)
+                           : IBuffableObject::BoostCondition(condition, other);
 }
 
 SBuffResult CBattleBuildingInfo::BoostResult(const SBuffResult& result, IBuffableObject* other) {

@@ -2,14 +2,16 @@
 // facilities, strength and its ratio, the protector's shared strength and
 // repair, upgrades and resets of facilities, garrisons, guard mode and the
 // building's buff keys.
-#include <gtest/gtest.h>
 #include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "CBattleFile.h"
 #include "data/MapTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -219,12 +221,8 @@ TEST_F(BattleBuildingTest, TroopListsSplitAtPlusAndJoinBack) {
         std::vector<int> ids;
         const char* saved;
     } cases[] = {
-        {"", {}, nullptr},
-        {"5+7", {5, 7}, "5+7"},
-        {"11101", {11101}, "11101"},
-        {"5+x+7", {5, 7}, "5+7"},
-        {"12++-3", {12, -3}, "12+-3"},
-        {"99999999999+4", {4}, "4"},
+        {"", {}, nullptr},        {"5+7", {5, 7}, "5+7"},        {"11101", {11101}, "11101"},
+        {"5+x+7", {5, 7}, "5+7"}, {"12++-3", {12, -3}, "12+-3"}, {"99999999999+4", {4}, "4"},
     };
     for (const auto& c : cases) {
         building.SetTroopIds(c.text);
@@ -336,9 +334,14 @@ TEST_F(BattleBuildingTest, AnAttackNeverHealsABuilding) {
         int damage;
         int loss;
     } cases[] = {
-        {0, 300, 300}, {50, 300, 200}, {-50, 300, 600},
+        {0, 300, 300},
+        {50, 300, 200},
+        {-50, 300, 600},
         // At -100 and below the divisor stays 1: the hit takes more, never less than nothing.
-        {-100, 3, 300}, {-250, 3, 300}, {0, 2147483647, 2147483647}, {-200, 2147483647, 2147483647},
+        {-100, 3, 300},
+        {-250, 3, 300},
+        {0, 2147483647, 2147483647},
+        {-200, 2147483647, 2147483647},
     };
     for (const auto& c : cases) {
         building.ResetBuffState();
@@ -368,12 +371,9 @@ TEST_F(BattleBuildingTest, RecoveryNeedsAWholePoint) {
         int start;
         int after;
     } cases[] = {
-        {750, 1, 50, 50},   // 99 x 1 < 100
-        {750, 2, 50, 51},   // 198 / 100
-        {701, 10, 100, 160},
-        {701, 10, 590, 600},
-        {701, 0, 100, 100},
-        {701, -5, 100, 100},
+        {750, 1, 50, 50},  // 99 x 1 < 100
+        {750, 2, 50, 51},  // 198 / 100
+        {701, 10, 100, 160}, {701, 10, 590, 600}, {701, 0, 100, 100}, {701, -5, 100, 100},
     };
     for (const auto& c : cases) {
         m_args.clear_buildings();
@@ -723,6 +723,86 @@ TEST_F(BattleBuildingTest, RefreshGoesToTheBuildingsDisplay) {
     EXPECT_EQ(m_displays.requests.buildings, before + 1);
     Area(2).Refresh(false);
     EXPECT_EQ(m_displays.requests.buildings, before + 2) << "the area redraws its main building";
+}
+
+// The demo battle: its cities hold their walls and their legions, and the
+// enemy's tower garrisons its area, is besieged and taken.
+class DemoBuildingTest : public CPackedDemoTest {
+protected:
+    std::unique_ptr<CBattleInfo> m_battle;
+
+    void SetUp() override {
+        CPackedDemoTest::SetUp();
+        pb::BattleArgs args;
+        ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+        m_battle = std::make_unique<CBattleInfo>(m_host, &m_displays);
+        m_battle->BuildFromArgs(args);
+        m_battle->PostLoad();
+        m_battle->PrepareForPlay();
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
+    }
+};
+
+TEST_F(DemoBuildingTest, CitiesKeepTheirLegionsAndTheTowerGarrisons) {
+    for (const auto& [id, area] :
+         std::vector<std::pair<int, int>>{{1, 101}, {3, 103}, {4, 202}, {6, 204}, {7, 301}}) {
+        ASSERT_NE(m_battle->GetLegion(id), nullptr) << id;
+        EXPECT_EQ(m_battle->GetLegion(id)->GetAreaLink(), m_battle->GetArea(area)) << id;
+    }
+    const struct {
+        int cell;
+        int strength;
+        int level;
+    } walls[] = {{66, 800, 612}, {75, 500, 611}, {130, 300, 610}, {137, 200, 620}};
+    for (const auto& w : walls) {
+        const CBattleBuildingInfo* building = m_battle->GetBuilding(w.cell);
+        ASSERT_NE(building, nullptr) << w.cell;
+        EXPECT_EQ(building->GetStrength(), w.strength) << w.cell;
+        ASSERT_NE(building->GetLevelFacility(), nullptr) << w.cell;
+        EXPECT_EQ(building->GetLevelFacility()->Id, w.level) << w.cell;
+    }
+    const CBattleLegionInfo* garrison = m_battle->GetArea(203)->GetLegion();
+    ASSERT_NE(garrison, nullptr);
+    EXPECT_TRUE(garrison->IsGarrison());
+    EXPECT_EQ(garrison->GetFactionId(), 2);
+}
+
+TEST_F(DemoBuildingTest, TheTowerIsBesiegedAndTaken) {
+    CBattleAreaInfo& tower = *m_battle->GetArea(203);
+    CBattleAreaInfo& field = *m_battle->GetArea(104);
+    CBattleBuildingInfo& building = *tower.GetBuilding();
+    const auto& neighbors = tower.GetNeighborAreas();
+    ASSERT_NE(std::find(neighbors.begin(), neighbors.end(), &field), neighbors.end());
+    building.TriggerBuffs(IBuffableObject::kMomentRecompute, nullptr);
+    EXPECT_EQ(building.GetStrengthRecoveryPercent(), 10) << "the keep's buff";
+
+    // The player's legion stands before the tower and hits it; no repair while it stays.
+    CBattleLegionInfo& besieger = *m_battle->GetLegion(2);
+    besieger.SetArea(&field);
+    EXPECT_FALSE(building.HasNoAdjacentEnemy());
+    building.SetStrength(building.GetStrength() - building.GetStrengthLoss(150));
+    EXPECT_EQ(building.GetStrength(), 50);
+    building.RepairStrength();
+    EXPECT_EQ(building.GetStrength(), 50);
+    building.SetStrength(building.GetStrength() - building.GetStrengthLoss(150));
+    EXPECT_EQ(building.GetStrength(), 0);
+    EXPECT_FLOAT_EQ(building.GetStrengthRatio(), 0.0f);
+
+    // Taken: the tower is the player's, but the enemy's legions next to it hold off the repair.
+    tower.SetFactionId(1);
+    EXPECT_EQ(building.GetFactionId(), 1);
+    building.RepairStrength();
+    EXPECT_EQ(building.GetStrength(), 0);
+    std::vector<int> defenders;
+    for (CBattleAreaInfo* area : neighbors) {
+        if (area->GetLegion() != nullptr && area->GetLegion()->GetFactionId() != 1)
+            defenders.push_back(area->GetLegion()->GetId());
+    }
+    ASSERT_FALSE(defenders.empty());
+    for (int id : defenders) EXPECT_TRUE(m_battle->RemoveLegion(id, false));
+    EXPECT_TRUE(building.HasNoAdjacentEnemy());
+    building.RepairStrength();
+    EXPECT_EQ(building.GetStrength(), 20) << "a tenth of 200 a round";
 }
 
 }  // namespace

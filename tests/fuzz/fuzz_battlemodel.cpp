@@ -23,6 +23,7 @@
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
@@ -107,6 +108,21 @@ std::string BuildAndSave(const pb::BattleArgs& args, bool play) {
             area->GetCityLevel();
             area->GetDebugText();
             if (!out.empty()) CBattleAreaInfo::GetAreaBeyond(area, out.back(), 2000000000);
+        }
+        std::vector<int> cells;
+        for (const auto& [cell, building] : battle.GetBuildingMap()) cells.push_back(cell);
+        if (cells.size() > 16) cells.resize(16);
+        for (int cell : cells) {
+            // An upgrade may remove a second main building of the area: look each one up again.
+            CBattleBuildingInfo* building = battle.GetBuilding(cell);
+            if (building == nullptr) continue;
+            building->RepairStrength();
+            building->SetGarrisonMode(building->GetAIOrder());
+            building->GetStrengthRatio();
+            building->GetMaxStrength();
+            building->GetStrengthLoss(building->GetStrength());
+            building->GetLevelFacility();
+            building->UpgradeBuildingType();
         }
         battle.Refresh();
     }
