@@ -465,6 +465,22 @@ TEST_F(BattleBuildingTest, AFriendOrAnEmptyNeighbourIsNoThreat) {
     EXPECT_EQ(Building(2).GetStrength(), 100);
 }
 
+TEST_F(BattleBuildingTest, TheOwnersTurnRepairsItsBuildings) {
+    AddBuilding(2, kKeep, {701})->set_inited(true);
+    AddLegion(m_args, 30, 3, 2);
+    Build();
+    Play();
+    Building(2).SetOwnStrength(100);
+    Execute(Building(2), "Props.StrengthRecovery+", 10);
+    m_battle->GetFaction(1)->BeginTurn();
+    EXPECT_EQ(Building(2).GetStrength(), 100) << "an enemy legion stands next to it";
+    ASSERT_TRUE(m_battle->RemoveLegion(30, true));
+    m_battle->GetFaction(2)->BeginTurn();
+    EXPECT_EQ(Building(2).GetStrength(), 100) << "not the owner's turn";
+    m_battle->GetFaction(1)->BeginTurn();
+    EXPECT_EQ(Building(2).GetStrength(), 160);
+}
+
 TEST_F(BattleBuildingTest, UpgradesRaiseLowerLevelsOnly) {
     AddBuilding(2, kKeep, {711, 701, 760})->set_inited(true);
     Build();
