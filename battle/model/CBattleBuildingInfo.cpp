@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
@@ -263,18 +264,14 @@ void CBattleBuildingInfo::SetTroopIds(const std::string& text) {
         }
         start = end + 1;
     }
-    m_hostFacilityTypes.clear();
+    std::set<int> hosts;
     const auto& troops = m_battle.GetData().GetTroopTable().Map;
     for (int id : m_troopIds) {
         const auto found = troops.find(id);
-        if (found == troops.end()) continue;
-        for (int type : found->second->HostFacilityTypes) {
-            if (std::find(m_hostFacilityTypes.begin(), m_hostFacilityTypes.end(), type) ==
-                m_hostFacilityTypes.end()) {
-                m_hostFacilityTypes.push_back(type);
-            }
-        }
+        if (found != troops.end())
+            hosts.insert(found->second->HostFacilityTypes.begin(), found->second->HostFacilityTypes.end());
     }
+    m_hostFacilityTypes.assign(hosts.begin(), hosts.end());
 }
 
 // ---- Set-up ----

@@ -143,6 +143,7 @@ public:
 
     // ---- Troops ----
     const std::vector<int>& GetTroopIds() const { return m_troopIds; }
+    // Ascending, without repeats.
     const std::vector<int>& GetHostFacilityTypes() const { return m_hostFacilityTypes; }
     // Troop ids joined by "+"; also rebuilds the host facility types.
     void SetTroopIds(const std::string& text);

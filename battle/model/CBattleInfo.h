@@ -368,7 +368,7 @@ public:
     CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
     // Unless quiet, the controller hears of it first (events 46 with the
     // legion, then 47 with its former area); false when there is no such legion.
-    bool RemoveLegion(int id, bool quiet);
+    bool RemoveLegion(int id, bool quiet = false);
     bool RemoveAidLegion(int id);
 
     // ---- Buildings, annotations, passages and rivers ----

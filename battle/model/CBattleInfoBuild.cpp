@@ -175,7 +175,7 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     // 8. Legions, then aid legions.
     for (const pb::BattleLegionArgs& record : args.legions()) {
         CBattleLegionInfo* legion = CBattleLegionInfo::Create(*this, record.id(), false);
-        if (!legion->LoadFromArgs(record, false)) RemoveLegion(legion->GetId(), true);
+        if (!legion->LoadFromArgs(record, false)) RemoveLegion(legion->GetId());
     }
     for (const pb::BattleLegionArgs& record : args.aidlegions()) {
         CBattleLegionInfo::Create(*this, record.id(), true)->LoadFromArgs(record, true);

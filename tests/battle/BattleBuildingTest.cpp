@@ -152,7 +152,7 @@ TEST_F(BattleBuildingTest, RecordLoadsClampedAndSavesSparsely) {
     full->set_offsetx(50);
     full->set_offsety(-40);
     full->set_titleid(9);
-    full->set_troopids("11101+11201");
+    full->set_troopids("11201+11101");
     full->set_maxlevel(4);
     full->set_emergentlevel(2);
     full->set_aiorder(2);
@@ -177,7 +177,7 @@ TEST_F(BattleBuildingTest, RecordLoadsClampedAndSavesSparsely) {
     EXPECT_EQ(building.GetOffsetX(), 32);
     EXPECT_EQ(building.GetOffsetY(), -32);
     EXPECT_EQ(building.GetId(), 2) << "a building answers its area's id";
-    EXPECT_EQ(building.GetTroopIds(), (std::vector<int>{11101, 11201}));
+    EXPECT_EQ(building.GetTroopIds(), (std::vector<int>{11201, 11101}));
     EXPECT_EQ(building.GetHostFacilityTypes(), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(FacilityIds(building), (std::vector<int>{711, 701})) << "the first of a type stays";
     EXPECT_EQ(building.GetTargetArea(), &Area(3));
@@ -579,6 +579,13 @@ TEST_F(BattleBuildingTest, ALoudRemovalTellsTheControllerFirst) {
     EXPECT_EQ(removal[1], (std::pair<int, void*>{47, &Area(2)}));
     EXPECT_EQ(Area(2).GetLegion(), nullptr);
     EXPECT_EQ(m_displays.visibleRefreshes, visible + 1);
+
+    // A legion of the file whose area is missing leaves with the same notices.
+    m_host.removed.clear();
+    AddLegion(m_args, 6, 99, 1);
+    Build();
+    EXPECT_EQ(m_battle->GetLegion(6), nullptr);
+    EXPECT_EQ(m_host.removed, std::vector<int>{6});
 }
 
 TEST_F(BattleBuildingTest, GuardModeBindsAndFreesTheLegion) {

@@ -431,7 +431,7 @@ TEST_F(BattleRangeTest, DirtyMarksGatherTheObjectsNearAChangeByKind) {
 
     // A legion that goes away leaves the dirty set.
     m_battle->GetLegion(1)->MarkBuffsDirty();
-    m_battle->RemoveLegion(1, true);
+    m_battle->RemoveLegion(1);
     for (const IBuffableObject* object : m_battle->GetDirtyObjects()) {
         EXPECT_NE(object->GetObjType(), IBuffableObject::kObjLegion);
         EXPECT_NE(object->GetObjType(), IBuffableObject::kObjTroop);

@@ -102,7 +102,7 @@ TEST_F(BattleRegistryModelTest, ADisplacedLegionOrAreaLeavesNothingPointingAtIt)
     CBattleLegionInfo* again = CBattleLegionInfo::Create(battle, 5, false);
     EXPECT_EQ(standing->GetLegion(), nullptr);
     again->SetArea(standing);
-    EXPECT_TRUE(battle.RemoveLegion(5, true));
+    EXPECT_TRUE(battle.RemoveLegion(5));
     EXPECT_EQ(standing->GetLegion(), nullptr);
 
     // A seat replaced under its id leaves the list and the city's seat.
