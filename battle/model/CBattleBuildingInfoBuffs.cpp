@@ -19,7 +19,6 @@
 namespace {
 
 using B = CBattleBuildingInfo;
-using C = SBuffCondition;
 using R = SBuffResult;
 
 int First(const R& result) { return result.Args.empty() ? 0 : result.Args.front(); }
@@ -98,6 +97,7 @@ bool CBattleBuildingInfo::ExecuteBuffResult(const SBuffResult& result, IBuffable
 
 void CBattleBuildingInfo::CollectBuffTargets(const SBuffSetting& setting, IBuffableObject* reference,
                                              TObjects& out) {
+    out.clear();
     if (CBattleAreaInfo* area = GetArea(); area != nullptr) area->CollectBuffTargets(setting, reference, out);
 }
 
