@@ -18,6 +18,8 @@
 #include "graphics/recording/knRecordingGraphics.h"
 #include "image/CImageResource.h"
 #include "resource/ResourceSystemMT.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
 
 namespace {
 
@@ -262,5 +264,78 @@ void BM_FrameWidgetForm(benchmark::State& state) {
     ReportRatio(state, "frame_ratio", widgets, plain, bench.elements);
 }
 BENCHMARK(BM_FrameWidgetForm)->Unit(benchmark::kMicrosecond);
+
+// A vertical viewer over a repeater of 2,000 rows, laid out until clean.
+const char* kFlingLayout = R"(<Form id="form_fling">
+  <ScrollViewer id="sv" scrollmode="vertical" width="300" height="600">
+    <Repeater id="rows" itemwidth="300" itemheight="40" width="300" itemcount="2000">
+      <Element width="280" height="36"><Element width="100" height="20" margin="8,8,0,0"/></Element>
+    </Repeater>
+  </ScrollViewer>
+</Form>)";
+
+// One fling frame of the viewer (the content moved by its offset, no new
+// layout) beside one frame that moves the same content by SetPosition.
+void BM_FlingFrame2000Rows(benchmark::State& state) {
+    GuiBench bench(kFlingLayout);
+    CGuiManager* manager = CGuiManager::GetInstance();
+    manager->CreateLayout("form_fling");
+    auto* viewer = static_cast<CScrollViewer*>(manager->FindElement("sv"));
+    CElement* rows = manager->FindElement("rows");
+    for (int i = 0; i < 3; ++i) manager->LayoutForms(kScreenWidth, kScreenHeight);
+    viewer->ScrollBy({0.0f, 40000.0f}, true);
+    manager->LayoutForms(kScreenWidth, kScreenHeight);
+    CScrollInertia* inertia = viewer->GetInertia();
+    Clock::duration fling{}, moved{};
+    float direction = 1.0f;
+    for (auto _ : state) {
+        direction = -direction;
+        inertia->speed = 3000.0f;
+        inertia->dirX = 0.0f;
+        inertia->dirY = direction;
+        const auto start = Clock::now();
+        manager->Update(0.016f);
+        manager->LayoutForms(kScreenWidth, kScreenHeight);
+        const auto middle = Clock::now();
+        inertia->Stop();
+        const knVec2 at = rows->GetPosition();
+        const auto again = Clock::now();
+        rows->SetPosition(at.x, at.y + direction);
+        manager->Update(0.016f);
+        manager->LayoutForms(kScreenWidth, kScreenHeight);
+        const auto end = Clock::now();
+        fling += middle - start;
+        moved += end - again;
+    }
+    const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["fling_us"] = std::chrono::duration<double, std::micro>(fling).count() / iterations;
+    state.counters["set_position_us"] = std::chrono::duration<double, std::micro>(moved).count() / iterations;
+    state.counters["fling_ratio"] =
+        moved.count() > 0 ? static_cast<double>(fling.count()) / static_cast<double>(moved.count()) : 0.0;
+}
+BENCHMARK(BM_FlingFrame2000Rows)->Unit(benchmark::kMicrosecond);
+
+// The demo list: a viewer over twenty rows, each built from a template through a placeholder.
+void BM_BuildTwentyRowList(benchmark::State& state) {
+    GuiBench bench(R"(<Form id="form_list">
+  <ScrollViewer id="sv" scrollmode="vertical" scrollbars="true" autohide="true" width="200" height="200">
+    <Repeater id="rows" itemwidth="200" itemheight="40" width="200" itemcount="20">
+      <PlaceHolder id="row" templateid="tpl_row" width="200" height="40"><Element id="caption" width="150"/></PlaceHolder>
+    </Repeater>
+  </ScrollViewer>
+</Form>
+<Template id="tpl_row">
+  <Group id="bg" width="196" height="36" margin="2,2,0,0"/>
+  <Element id="caption" width="180" height="36" margin="12,2,0,0"/>
+</Template>)");
+    CGuiManager* manager = CGuiManager::GetInstance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager->CreateLayout("form_list"));
+        state.PauseTiming();
+        manager->DeleteAllChildren(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildTwentyRowList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -64,9 +64,9 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 void BM_SkeletonFrame(benchmark::State& state) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "mf_bench_spine";
     std::filesystem::create_directories(root / "spine");
-    std::filesystem::copy_file(ContentDir() + "/spine/soldier.png", root / "spine/soldier.png",
+    std::filesystem::copy_file(ContentDir() + "/animation/soldier.png", root / "spine/soldier.png",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(ContentDir() + "/spine/soldier.atlas", root / "spine/bench.atlas",
+    std::filesystem::copy_file(ContentDir() + "/animation/soldier.atlas", root / "spine/bench.atlas",
                                std::filesystem::copy_options::overwrite_existing);
     Write(root / "spine/bench.json", MakeSkeleton());
     knFileUtilsLinux::SetBundleRoot(root.string());

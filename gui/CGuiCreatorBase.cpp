@@ -7,9 +7,19 @@
 #include "widgets/CCutImage.h"
 #include "widgets/CEditBox.h"
 #include "widgets/CGroup.h"
+#include "widgets/CHGroup.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CPlaceHolder.h"
+#include "widgets/CProgressBar.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
+#include "widgets/CSkeletonAnimation.h"
+#include "widgets/CSlideList.h"
+#include "widgets/CSlider.h"
+#include "widgets/CTemplate.h"
 #include "widgets/CTextBox.h"
+#include "widgets/CVGroup.h"
 
 namespace {
 
@@ -38,6 +48,16 @@ const SWidgetKind kWidgetKinds[] = {
     {"CircularProgress", File<CCircularProgress>},
     {"TextBox", File<CTextBox>},
     {"EditBox", File<CEditBox>},
+    {"HGroup", File<CHGroup>},
+    {"VGroup", File<CVGroup>},
+    {"Repeater", File<CRepeater>},
+    {"PlaceHolder", File<CPlaceHolder>},
+    {"Template", File<CTemplate>},
+    {"ScrollViewer", File<CScrollViewer>},
+    {"SlideList", File<CSlideList>},
+    {"Slider", File<CSlider>},
+    {"ProgressBar", File<CProgressBar>},
+    {"SkeletonAnimation", File<CSkeletonAnimation>},
 };
 
 }  // namespace

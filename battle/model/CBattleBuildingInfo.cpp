@@ -10,6 +10,7 @@
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
+#include "model/BattleDebugText.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -343,12 +344,6 @@ float CBattleBuildingInfo::GetStrengthRatio() const {
     return std::clamp(ratio, 0.01f, 1.0f);
 }
 
-int CBattleBuildingInfo::GetStrengthLoss(int damage) const {
-    // ExtraStrengthPercent of -100 or below would divide by zero or turn a hit into a repair.
-    const int64_t divisor = std::max<int64_t>(1, 100 + static_cast<int64_t>(m_extraStrengthPercent));
-    return ClampToInt(static_cast<int64_t>(damage) * 100 / divisor);
-}
-
 void CBattleBuildingInfo::SetOwnStrength(int value) {
     m_strength = std::max(0, std::min(value, GetBaseMaxStrength()));
 }
@@ -453,4 +448,14 @@ void CBattleBuildingInfo::RestoreProps() {
     m_sufferedDamagePercent = m_propsBackup[0];
     m_strengthRecoveryPercent = m_propsBackup[1];
     m_extraStrengthPercent = m_propsBackup[2];
+}
+
+std::string CBattleBuildingInfo::GetDebugText() {
+    std::string text = "[Building] " + std::to_string(m_terrain != nullptr ? m_terrain->Id : 0);
+    text += "\n  Strength=" + std::to_string(GetStrength()) + "%";
+    text += FormatBuffState(*this);
+    text += "\n  Props=[" + std::to_string(m_sufferedDamagePercent) + ", " +
+            std::to_string(m_strengthRecoveryPercent) + ", " + std::to_string(m_extraStrengthPercent) + "]";
+    text += FormatActiveBuffs(*this, nullptr);
+    return text;
 }

@@ -160,9 +160,6 @@ public:
     int GetMaxStrength() const;
     // Strength over the base maximum, 0.01..1; 0 for no strength or no base.
     float GetStrengthRatio() const;
-    // The points an attack of that damage removes, ExtraStrengthPercent
-    // considered; the divisor never falls below 1.
-    int GetStrengthLoss(int damage) const;
     int GetDefStrengthPercent() const { return m_defStrengthPercent; }
     // An initialised building keeps its strength in proportion.
     void SetDefStrengthPercent(int percent);
@@ -195,4 +192,5 @@ public:
     int GetExtraStrengthPercent() const { return m_extraStrengthPercent; }
     void SnapshotProps();
     void RestoreProps();
+    std::string GetDebugText();
 };

@@ -162,6 +162,7 @@ protected:
     // The view's content scale: 2 on high-density screens, else 1. Read by
     // the texture loaders on the resource worker thread too.
     static inline std::atomic<float> s_contentScale{1.0f};
+    static inline bool s_lowMemory = false;
 
     // A new texture named `name` from decoded data (the png rule applied by
     // the data's path); null when the device refuses it.
@@ -317,6 +318,10 @@ public:
     // Set by the view controller before the first texture is loaded.
     static void SetContentScale(float scale) { s_contentScale.store(scale); }
     static float GetContentScale() { return s_contentScale.load(); }
+    // Set at start-up on devices short of memory: widgets that allow it load
+    // the reduced "animation/[mini]" assets.
+    static void SetLowMemory(bool on) { s_lowMemory = on; }
+    static bool IsLowMemory() { return s_lowMemory; }
 
     // The GUI's snapping of the snapped quads: coordinates are truncated to
     // multiples of the step (the GUI's scale factor).

@@ -13,6 +13,7 @@
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "data/MapTables.h"
+#include "model/BattleCombat.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -322,32 +323,6 @@ TEST_F(BattleBuildingTest, StrengthBoundsAndRatio) {
         EXPECT_EQ(building.GetBaseMaxStrength(), c.base);
         EXPECT_EQ(building.GetMaxStrength(), c.max);
         EXPECT_FLOAT_EQ(building.GetStrengthRatio(), c.ratio) << c.set;
-    }
-}
-
-TEST_F(BattleBuildingTest, AnAttackNeverHealsABuilding) {
-    AddBuilding(2, kKeep, {701})->set_inited(true);
-    Build();
-    CBattleBuildingInfo& building = Building(2);
-    const struct {
-        int extra;
-        int damage;
-        int loss;
-    } cases[] = {
-        {0, 300, 300},
-        {50, 300, 200},
-        {-50, 300, 600},
-        // At -100 and below the divisor stays 1: the hit takes more, never less than nothing.
-        {-100, 3, 300},
-        {-250, 3, 300},
-        {0, 2147483647, 2147483647},
-        {-200, 2147483647, 2147483647},
-    };
-    for (const auto& c : cases) {
-        building.ResetBuffState();
-        if (c.extra != 0) Execute(building, "Props.ExtraStrengthPercent+", c.extra);
-        EXPECT_EQ(building.GetStrengthLoss(c.damage), c.loss) << c.extra;
-        EXPECT_GE(building.GetStrengthLoss(c.damage), 0);
     }
 }
 
@@ -803,11 +778,13 @@ TEST_F(DemoBuildingTest, TheTowerIsBesiegedAndTaken) {
     CBattleLegionInfo& besieger = *m_battle->GetLegion(2);
     besieger.SetArea(&field);
     EXPECT_FALSE(building.HasNoAdjacentEnemy());
-    building.SetStrength(building.GetStrength() - building.GetStrengthLoss(150));
+    building.SetStrength(building.GetStrength() -
+                         GetBuildingStrengthLoss(150, building.GetExtraStrengthPercent()));
     EXPECT_EQ(building.GetStrength(), 50);
     building.RepairStrength();
     EXPECT_EQ(building.GetStrength(), 50);
-    building.SetStrength(building.GetStrength() - building.GetStrengthLoss(150));
+    building.SetStrength(building.GetStrength() -
+                         GetBuildingStrengthLoss(150, building.GetExtraStrengthPercent()));
     EXPECT_EQ(building.GetStrength(), 0);
     EXPECT_FLOAT_EQ(building.GetStrengthRatio(), 0.0f);
 

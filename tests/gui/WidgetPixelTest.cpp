@@ -9,8 +9,16 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knSysFontLabel.h"
+#include "spine/SkeletonCache.h"
+#include "support/SkipOrFail.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
+#include "widgets/CProgressBar.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
+#include "widgets/CSkeletonAnimation.h"
+#include "widgets/CSlideList.h"
+#include "widgets/CSlider.h"
 
 namespace {
 
@@ -74,7 +82,7 @@ protected:
         GuiFixture::SetUp();
         SetUpBundle();
         if (!m_context.CreateHeadless(m_width, m_height)) {
-            GTEST_SKIP() << "no headless EGL context: " << m_context.GetError();
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
@@ -263,6 +271,109 @@ TEST_F(WidgetPixelTest, ASystemFontLabelDrawsItsRenderedPicture) {
     for (int y = 0; y < 80; ++y) EXPECT_TRUE(Near(Pixel(18, y), kBlack));
 }
 
+TEST_F(WidgetPixelTest, AQuarterBarFillsTheLeftQuarterStretchedOrClipped) {
+    // The bar image is four blocks of 32 units (red, gold, green, blue); a quarter of 200 is 50 units.
+    const Rgb red{0xA5, 0x3A, 0x3A};
+    const Rgb gold{0xC8, 0xA0, 0x50};
+    const Rgb green{0x5C, 0xC8, 0x5C};
+    const Rgb blue{0x3A, 0x6E, 0xA5};
+    struct SProbe {
+        int dx;
+        Rgb colour;
+    };
+    struct SCase {
+        const char* name;
+        const char* attributes;
+        std::vector<SProbe> probes;
+    };
+    const SCase cases[] = {
+        // Shorter than its picture, the nine-sliced bar is stretched: all four blocks in 50 units.
+        {"stretched", R"(value="50")", {{6, red}, {18, gold}, {31, green}, {44, blue}, {60, kBlack}}},
+        // Clipped, the bar is the whole picture over 200 units cut at 50: its first block only.
+        {"clipped", R"(value="50" barUseScissor="true")", {{6, red}, {18, red}, {28, red}, {60, kBlack}}},
+        {"empty range", R"(min="30" max="30" value="30")", {{6, kBlack}, {100, kBlack}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(std::string(R"(<Form id="form" sound=""><ProgressBar barimage="ui_cut_bar.png" max="200"
+              width="200" height="24" margin="20,20,0,0" )") +
+              c.attributes + "/></Form>");
+        Frame();
+        for (const SProbe& p : c.probes) {
+            SCOPED_TRACE(p.dx);
+            EXPECT_TRUE(Near(Pixel(20 + p.dx, 32), p.colour, 8));
+        }
+        m_manager->DeleteAllChildren(true);
+    }
+
+    // A vertical bar fills its lowest quarter, stretched or clipped alike.
+    for (const char* scissor : {"false", "true"}) {
+        SCOPED_TRACE(scissor);
+        Build(std::string(
+                  R"(<Form id="form" sound=""><ProgressBar barimage="image_rect.png" max="200" value="50"
+              orientation="vertical" width="40" height="200" margin="20,20,0,0" barUseScissor=")") +
+              scissor + "\"/></Form>");
+        Frame();
+        EXPECT_TRUE(Near(Pixel(40, 215), kWhite));
+        EXPECT_TRUE(Near(Pixel(40, 175), kWhite));
+        EXPECT_TRUE(Near(Pixel(40, 165), kBlack));
+        EXPECT_TRUE(Near(Pixel(40, 30), kBlack));
+        m_manager->DeleteAllChildren(true);
+    }
+}
+
+TEST_F(WidgetPixelTest, AClippedBarGivesBackTheScissorOfWhatIsDrawnAfterIt) {
+    // The bar clips itself and its fill; the box drawn after it lies outside both.
+    Build(R"(<Form id="form" sound="">
+        <ProgressBar barimage="ui_cut_bar.png" max="200" value="50" barUseScissor="true" clipped="true"
+                     width="200" height="24" margin="20,20,0,0"/>
+        <ColorBox width="40" height="40" margin="20,100,0,0" color="0,255,0,255"/></Form>)");
+    Frame();
+    EXPECT_TRUE(Near(Pixel(26, 32), {0xA5, 0x3A, 0x3A}, 8));
+    EXPECT_TRUE(Near(Pixel(40, 120), kGreen));
+}
+
+TEST_F(WidgetPixelTest, AClippedViewerCutsItsRowsAtItsEdges) {
+    // Rows 30 high (green 28, then a gap) and 150 wide in a viewer of 100 x 100 at (20, 20).
+    Build(R"(<Form id="form" sound="">
+        <ScrollViewer id="sv" scrollmode="vertical" width="100" height="100" margin="20,20,0,0">
+          <Repeater id="rows" itemwidth="100" itemheight="30" width="100" itemcount="10">
+            <ColorBox width="150" height="28" color="0,255,0,255"/>
+          </Repeater>
+        </ScrollViewer></Form>)");
+    auto* viewer = static_cast<CScrollViewer*>(m_manager->FindElement("sv"));
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(Pixel(50, 115), kGreen)) << "the fourth row inside";
+    EXPECT_TRUE(Near(Pixel(50, 125), kBlack)) << "cut at the bottom edge";
+    EXPECT_TRUE(Near(Pixel(115, 30), kGreen));
+    EXPECT_TRUE(Near(Pixel(125, 30), kBlack)) << "cut at the right edge";
+    viewer->ScrollBy({0.0f, 45.0f}, true);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(50, 15), kBlack)) << "cut at the top edge";
+    EXPECT_TRUE(Near(Pixel(50, 25), kGreen));
+    EXPECT_TRUE(Near(Pixel(50, 34), kBlack)) << "the gap after the second row moved up";
+}
+
+TEST_F(WidgetPixelTest, AScrollBarShowsItsColourUntilItFades) {
+    Build(R"(<Form id="form" sound="">
+        <ScrollViewer id="sv" scrollmode="vertical" scrollbars="true" width="100" height="100" margin="200,20,0,0">
+          <ColorBox width="50" height="300" color="0,255,0,255"/>
+        </ScrollViewer></Form>)");
+    auto* viewer = static_cast<CScrollViewer*>(m_manager->FindElement("sv"));
+    Frame();
+    Frame();
+    // The bar is 10 wide at the right edge, a third of the track long.
+    EXPECT_TRUE(Near(Pixel(295, 30), kWhite));
+    EXPECT_TRUE(Near(Pixel(285, 30), kBlack));
+    EXPECT_TRUE(Near(Pixel(295, 70), kBlack));
+    EXPECT_TRUE(Near(Pixel(220, 30), kGreen));
+    viewer->SetAutoHide(true);
+    for (int i = 0; i < 70; ++i) Frame();
+    EXPECT_EQ(GuiColorAlpha(viewer->GetVBar()->GetBarColor()), 0);
+    EXPECT_TRUE(Near(Pixel(295, 30), kBlack));
+}
+
 // The demo layout's widget form on the design screen, with the game's fonts.
 class WidgetFormTest : public WidgetPixelTest {
 protected:
@@ -273,7 +384,7 @@ protected:
     }
     void SetUp() override {
         WidgetPixelTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
     }
@@ -325,6 +436,77 @@ TEST_F(WidgetFormTest, TheDemoFormBuildsDrawsAndClicks) {
     // A tap on the edit box reaches the screen as a click.
     Tap(891, 541);
     EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "edit_name"), 1);
+}
+
+TEST_F(WidgetFormTest, TheDemoListDragsAndFlingsAndItsValueWidgetsDraw) {
+    spine::SkeletonCache::AllowRecreateForTests();
+    auto* form = static_cast<CForm*>(m_manager->CreateLayout("form_widgets"));
+    ASSERT_NE(form, nullptr);
+    auto* viewer = static_cast<CScrollViewer*>(form->FindElement("sv_list"));
+    auto* rows = static_cast<CRepeater*>(form->FindElement("rep_rows"));
+    auto* pages = static_cast<CSlideList*>(form->FindElement("sl_pages"));
+    auto* skeleton = static_cast<CSkeletonAnimation*>(form->FindElement("ske_flag"));
+    auto* slider = static_cast<CSlider*>(form->FindElement("sld_volume"));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(form->FindElement("pb_stretch"), nullptr);
+    ASSERT_NE(form->FindElement("pb_scissor"), nullptr);
+    EXPECT_EQ(viewer->GetContent(), rows);
+    ASSERT_EQ(rows->GetItemCount(), 20);
+    EXPECT_NE(rows->GetItem(19)->FindElement("row_bg"), nullptr) << "rows are built from the template";
+    EXPECT_EQ(pages->GetItemCount(), 5);
+    for (int i = 0; i < 8 && !form->IsReady(); ++i) RunLoader();
+    ASSERT_TRUE(form->IsReady());
+    EXPECT_NE(skeleton->GetDrawable(), nullptr);
+    Frame();
+    Frame();
+
+    // The viewer spans (1035, 133) to (1235, 333); a row's face is slate, the panel behind it dark.
+    const Rgb rowFace{0x3A, 0x4A, 0x60};
+    EXPECT_TRUE(Near(Pixel(1043, 150), rowFace, 10));
+    EXPECT_FALSE(Near(Pixel(1043, 345), rowFace, 10)) << "rows below the viewer are cut";
+
+    // Drag the list up by 120 and let it go: it follows, then glides on, and stops inside its range.
+    Touch(SGuiEventRecord::kTouchBegan, 1100, 300);
+    Frame();
+    for (int i = 1; i <= 6; ++i) {
+        Touch(SGuiEventRecord::kTouchMoved, 1100, 300.0f - 20.0f * static_cast<float>(i));
+        Frame();
+    }
+    EXPECT_NEAR(viewer->GetScrollOffset().y, -120.0f, 0.01f);
+    Touch(SGuiEventRecord::kTouchEnded, 1100, 180);
+    Frame();
+    const float glide = viewer->GetScrollOffset().y;
+    EXPECT_LT(glide, -120.0f);
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_LT(viewer->GetScrollOffset().y, glide);
+    EXPECT_GE(viewer->GetScrollOffset().y, -600.0f);
+    viewer->ScrollToEnd(1, true);
+    Frame();
+    EXPECT_FLOAT_EQ(viewer->GetScrollOffset().y, -600.0f);
+    EXPECT_TRUE(Near(Pixel(1043, 320), rowFace, 10)) << "the last row at the bottom";
+
+    // Bars: the stretched one 60 % of (787, 245) to (987, 269), the clipped one 35 % of the one below.
+    const Rgb fill{0x5C, 0xC8, 0x5C};
+    EXPECT_TRUE(Near(Pixel(787 + 60, 257), fill, 10));
+    EXPECT_FALSE(Near(Pixel(787 + 160, 257), fill, 40));
+    EXPECT_TRUE(Near(Pixel(787 + 35, 297), fill, 10));
+    EXPECT_FALSE(Near(Pixel(787 + 120, 297), fill, 40));
+
+    // The slider's thumb at 50 sits at 108 of 216 units; a tap at the far end sets 100.
+    EXPECT_TRUE(Near(Pixel(675 + 108 + 12, 145 + 20), {0xE0, 0xE0, 0xE0}, 10));
+    Tap(675 + 236, 165);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 100.0f);
+
+    // The centre page of the carousel lies along the bottom edge and takes a tap.
+    EXPECT_TRUE(Near(Pixel(667, 726), {0x2A, 0x3A, 0x50}, 10));
+    Tap(667, 726);
+    EXPECT_EQ(m_events.Count(SGuiEventRecord::kEventClick, "sl_pages"), 1);
+    m_manager->DeleteAllChildren(true);
+    spine::SkeletonCache::destroy();
 }
 
 }  // namespace

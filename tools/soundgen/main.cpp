@@ -130,6 +130,13 @@ void Pop3(Track& track) {
     Tone(track, 0.0, 0.1, 500.0, 1600.0, 0.45f, 28.0);
 }
 
+// A short page turn: a noise swish under a falling tone.
+void Flip(Track& track) {
+    track.Resize(0.15);
+    Tone(track, 0.0, 0.12, 1200.0, 700.0, 0.25f, 30.0);
+    NoiseBed(track, 0.15, 3000.0f, 0.2f, 0.0, 7u);
+}
+
 void Occupy(Track& track) {
     track.Resize(0.6);
     const double notes[] = {523.25, 659.25, 783.99};
@@ -182,9 +189,9 @@ struct SoundRow {
 };
 
 const SoundRow kSounds[] = {
-    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow}, {"sfx_click", Click},   {"sfx_click2", Click2},
-    {"sfx_pop2", Pop},       {"sfx_pop3", Pop3}, {"sfx_occupy", Occupy}, {"sfx_war", War},
-    {"victory", Victory},    {"defeat", Defeat}, {"bgm", Music},
+    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},   {"sfx_click", Click}, {"sfx_click2", Click2},
+    {"sfx_pop2", Pop},       {"sfx_pop3", Pop3},   {"sfx_flip", Flip},   {"sfx_occupy", Occupy},
+    {"sfx_war", War},        {"victory", Victory}, {"defeat", Defeat},   {"bgm", Music},
 };
 
 bool Write(const Track& track, const std::string& path) {

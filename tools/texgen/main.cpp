@@ -129,12 +129,30 @@ Image Fog() {
 }
 
 Image Shade() {
-    // A round shadow: white here, tinted black by the sprite over it.
-    return Draw(64, 64, [](float u, float v, int, int, float* c) {
-        const float dx = u - 0.5f;
-        const float dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-        c[3] = std::clamp(1.0f - r, 0.0f, 1.0f);
+    // The guidance shade: white everywhere (tinted black by the sprite over
+    // it) but for a soft round hole in the middle. The hole spans 8 units of
+    // the drawn picture, which the guidance scales to its target's size.
+    return Draw(256, 256, [](float, float, int x, int y, float* c) {
+        const float dx = static_cast<float>(x) + 0.5f - 128.0f;
+        const float dy = static_cast<float>(y) + 0.5f - 128.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        c[3] = std::clamp((r - 3.0f) / 2.0f, 0.0f, 1.0f);
+    });
+}
+
+Image Rect() {
+    // The guidance frame: a white border of 4 pixels on clear, nine-sliced.
+    return Draw(32, 32, [](float, float, int x, int y, float* c) {
+        const bool border = x < 4 || y < 4 || x >= 28 || y >= 28;
+        c[3] = border ? 1.0f : 0.0f;
+    });
+}
+
+Image Arrow() {
+    // The guidance arrow: a white wedge pointing down, its tip at the bottom middle.
+    return Draw(32, 48, [](float u, float v, int, int, float* c) {
+        const float half = v < 0.5f ? 0.2f : 0.5f * (1.0f - v) * 2.0f;
+        c[3] = std::fabs(u - 0.5f) <= half ? 1.0f : 0.0f;
     });
 }
 
@@ -163,6 +181,8 @@ const TextureRow kTextures[] = {
     {"blank", Blank},
     {"fog", Fog},
     {"image_shade", Shade},
+    {"image_rect", Rect},
+    {"image_arrow", Arrow},
     {"rain_noise", RainNoise},
 };
 
