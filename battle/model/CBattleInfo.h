@@ -155,6 +155,8 @@ private:
     std::vector<int> m_goalSnapshot;
     // Set once an area cache may hold other areas; removals then clean them.
     bool m_areaLinksUsed = false;
+    // Set when the cells' neighbours are first linked; no cell has one before.
+    bool m_cellsLinked = false;
     // The chain of buff settings executing now (pass, fail and apply links).
     SBuffChain m_buffChain;
 
@@ -376,6 +378,7 @@ public:
     void GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) const;
     // An area cache now holds other areas.
     void NoteAreaLinksUsed() { m_areaLinksUsed = true; }
+    bool AreCellsLinked() const { return m_cellsLinked; }
 
     // ---- Legions ----
     const TLegions& GetLegionMap() const { return m_legions.Items(); }

@@ -35,6 +35,8 @@ constexpr const char* kLastRootSeed = "LastRootSeed";
 constexpr int kConquestMode = 1;
 constexpr int kChallengeMode = 2;
 constexpr int kRelicKeyBase = 5550000;
+// Maps larger than four times their cells plus this many go without an index.
+constexpr int64_t kIndexedCellSlack = 4096;
 
 using TCourse = std::vector<CBattleRiverNodeInfo::SNode>;
 
@@ -327,8 +329,19 @@ void CBattleInfo::ApplyInvasion() {
 }
 
 void CBattleInfo::PostLoad() {
-    // 1. Neighbours and open water.
-    for (const auto& [id, cell] : m_grids) cell->LinkNeighbors();
+    // 1. Neighbours and open water, through the cells indexed by id when the
+    // map's size is near their count.
+    std::vector<CBattleGridInfo*> byId;
+    const int64_t mapCells = static_cast<int64_t>(GetGridCols()) * GetGridRows();
+    if (GetGridCols() > 0 && GetGridRows() > 0 &&
+        mapCells <= static_cast<int64_t>(m_grids.size()) * 4 + kIndexedCellSlack) {
+        byId.assign(static_cast<std::size_t>(mapCells), nullptr);
+        for (const auto& [id, cell] : m_grids) {
+            if (id >= 0 && id < mapCells) byId[static_cast<std::size_t>(id)] = cell.get();
+        }
+    }
+    for (const auto& [id, cell] : m_grids) cell->LinkNeighbors(byId);
+    m_cellsLinked = true;
 
     // 2. The player: the last faction in id order that says so.
     m_playerFaction = nullptr;
