@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string_view>
-#include <unordered_map>
 
 #include "buff/BuffRules.h"
+#include "buff/TBuffKeyTable.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -50,7 +49,7 @@ bool CBattleBuildingInfo::CheckCondition(const SBuffCondition& condition) {
         CBattleAreaInfo* area = GetArea();
         return area != nullptr && area->CheckCondition(condition);
     }
-    static const std::unordered_map<std::string_view, TConditionValue> kKeys = {
+    static const TBuffKeyTable<TConditionValue> kKeys = {
         {"Strength", [](const B& b) { return b.GetStrength(); }},
         {"TerrainFunc",
          [](const B& b) {
@@ -59,8 +58,9 @@ bool CBattleBuildingInfo::CheckCondition(const SBuffCondition& condition) {
          }},
         {"StrengthPercent", [](const B& b) { return static_cast<int>(b.GetStrengthRatio() * 100.0f); }},
     };
-    const auto found = kKeys.find(condition.Field);
-    if (found != kKeys.end()) return TestBuffCondition(condition, found->second(*this));
+    if (const TConditionValue value = kKeys.Find(GetBuffKey(condition)); value != nullptr) {
+        return TestBuffCondition(condition, value(*this));
+    }
     return IBuffableObject::CheckCondition(condition);
 }
 
@@ -69,7 +69,7 @@ bool CBattleBuildingInfo::ExecuteBuffResult(const SBuffResult& result, IBuffable
         CBattleAreaInfo* area = GetArea();
         return area != nullptr && area->ExecuteBuffResult(result, other);
     }
-    static const std::unordered_map<std::string_view, TResultKey> kKeys = {
+    static const TBuffKeyTable<TResultKey> kKeys = {
         // Compounding: each result adds its percent of the value so far.
         {"Props.SufferedDamage+",
          [](B& b, int v) {
@@ -89,9 +89,9 @@ bool CBattleBuildingInfo::ExecuteBuffResult(const SBuffResult& result, IBuffable
         {"CurStrengthPercent+",
          [](B& b, int v) { AddStrength(b, static_cast<int64_t>(b.GetStrength()) * v / StrengthDivisor(b)); }},
     };
-    const auto found = kKeys.find(result.Func);
-    if (found == kKeys.end()) return IBuffableObject::ExecuteBuffResult(result, other);
-    found->second(*this, First(result));
+    const TResultKey execute = kKeys.Find(GetBuffKey(result));
+    if (execute == nullptr) return IBuffableObject::ExecuteBuffResult(result, other);
+    execute(*this, First(result));
     return true;
 }
 
