@@ -4,6 +4,8 @@
 #include "buff/IBuffableObject.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
@@ -316,6 +318,12 @@ const SBuffSetting* IBuffableObject::RollBuff(const SBuffResult& result) {
         if (random.Chance(percent)) return FindBuffSetting(id);
     }
     return nullptr;
+}
+
+void IBuffableObject::AddPromptAmount(const std::string& key, int amount) {
+    int& value = m_namedValues[key];
+    value = static_cast<int>(std::clamp<int64_t>(int64_t{value} + amount, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
 }
 
 void IBuffableObject::ClearBuffState() {

@@ -120,6 +120,8 @@ public:
     const std::set<int>& GetAppliedBuffs() const { return m_appliedBuffs; }
     const std::map<int, std::set<int>>& GetContrastAppliedBuffs() const { return m_contrastAppliedBuffs; }
     std::map<std::string, int>& GetNamedValues() { return m_namedValues; }
+    // Adds to the prompt amount of the key (a missing key counts 0).
+    void AddPromptAmount(const std::string& key, int amount);
     int GetTriggerReason() const { return m_triggerReason; }
     int GetSortKey() const { return m_sortKey; }
 

@@ -119,6 +119,7 @@ void CBattleFactionInfo::BeginTurn() {
     for (CBattleAreaInfo* area : areas) {
         area->TriggerBuffs(kMomentTurnBegin, nullptr);
         if (CBattleBuildingInfo* building = area->GetBuilding(); building != nullptr) {
+            building->RepairStrength();
             building->TriggerBuffs(kMomentTurnBegin, nullptr);
         }
     }

@@ -375,7 +375,21 @@ CBattleLegionInfo* CBattleInfo::AddAidLegion(std::unique_ptr<CBattleLegionInfo> 
     return m_aidLegions.Add(std::move(legion));
 }
 
-bool CBattleInfo::RemoveLegion(int id) { return m_legions.Erase(id); }
+bool CBattleInfo::RemoveLegion(int id, bool quiet) {
+    CBattleLegionInfo* legion = m_legions.Find(id);
+    if (legion == nullptr) {
+        return false;
+    }
+    if (!quiet) {
+        m_host.OnLegionRemoved(*legion);
+        m_host.NotifyObservers(kEventLegionRemoving, legion);
+    }
+    CBattleAreaInfo* area = legion->GetAreaLink();
+    m_legions.Erase(id);
+    if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
+    if (!quiet) m_host.NotifyObservers(kEventLegionRemoved, area);
+    return true;
+}
 
 bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.Erase(id); }
 

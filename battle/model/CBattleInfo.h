@@ -51,6 +51,8 @@ public:
     static constexpr int kStatusEnded = 40;
     static constexpr int kEditorMode = 1;
     static constexpr int kUncachedDistance = 2147483647;
+    static constexpr int kEventLegionRemoving = 46;
+    static constexpr int kEventLegionRemoved = 47;
 
     struct SRect {
         int X = 0;
@@ -400,7 +402,9 @@ public:
     // leaves its area.
     CBattleLegionInfo* AddLegion(std::unique_ptr<CBattleLegionInfo> legion);
     CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
-    bool RemoveLegion(int id);
+    // Unless quiet, the controller hears of it first (events 46 with the
+    // legion, then 47 with its former area); false when there is no such legion.
+    bool RemoveLegion(int id, bool quiet = false);
     bool RemoveAidLegion(int id);
     // Takes the legion of the id out of the table (it leaves its area); null when none.
     std::unique_ptr<CBattleLegionInfo> TakeLegion(int id);

@@ -5,6 +5,7 @@
 
 class CBattleAnnotationInfo;
 class CBattleAreaInfo;
+class CBattleBuildingInfo;
 class CBattleGridInfo;
 class CBattleRiverInfo;
 class CBattleRiverNodeInfo;
@@ -29,6 +30,9 @@ public:
     virtual std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& river) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& course) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateAnnotationDisplay(CBattleAnnotationInfo& /*annotation*/) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IBattleDisplay> CreateBuildingDisplay(CBattleBuildingInfo& /*building*/) {
         return nullptr;
     }
 

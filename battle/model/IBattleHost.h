@@ -70,6 +70,8 @@ public:
         return CBattleFile::LoadTemplate("", path, args);
     }
     virtual void NotifyObservers(int /*event*/, void* /*data*/) {}
+    // Told before a legion leaves the battle (not in quiet removals).
+    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
     // The map redraws at the controller's next update.
     virtual void SetRefreshRequested() {}
     // The battle screen's skip button: movies on areas are dropped.

@@ -443,11 +443,12 @@ protected:
         m_bundle.Load("Item", R"([{"Id": 5101, "Category": 1, "Level": 1, "NextId": 5102},
             {"Id": 5106, "Category": 1, "Level": 6}, {"Id": 5102, "Category": 1, "Level": 2}])");
     }
-    // A fortification on area 2 (cell 1) at the strength.
+    // A fortification on area 2 (cell 1) at the strength, with walls of 300.
     void AddFort(int strength) {
         pb::BattleBuildingArgs* building = m_args.add_buildings();
         building->set_gridid(1);
         building->set_terrainid(1080100);
+        building->add_facilityids(612);
         building->set_strength(strength);
         building->set_inited(true);
     }

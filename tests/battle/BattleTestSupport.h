@@ -106,6 +106,7 @@ public:
         int areas = 0;
         int rivers = 0;
         int courses = 0;
+        int buildings = 0;
     };
 
 private:
@@ -139,6 +140,10 @@ public:
     std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo&) override {
         ++made.courses;
         return std::make_unique<CDisplay>(&requests.courses);
+    }
+    std::unique_ptr<IBattleDisplay> CreateBuildingDisplay(CBattleBuildingInfo&) override {
+        ++made.buildings;
+        return std::make_unique<CDisplay>(&requests.buildings);
     }
     bool FindImageWidth(const std::string& name, float* width) override {
         const auto found = images.find(name);

@@ -16,6 +16,7 @@
 #include "data/ItemTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleEventRules.h"
 #include "model/CBattleGoalInfo.h"
@@ -88,6 +89,20 @@ std::string BuildAndSave(const pb::BattleArgs& args, bool play) {
             rules.RunEvent(*event);
         }
         battle.CanPlayerWinByGoal();
+        std::vector<int> cells;
+        for (const auto& [cell, building] : battle.GetBuildingMap()) cells.push_back(cell);
+        if (cells.size() > 16) cells.resize(16);
+        for (int cell : cells) {
+            // An upgrade may remove a second main building of the area: look each one up again.
+            CBattleBuildingInfo* building = battle.GetBuilding(cell);
+            if (building == nullptr) continue;
+            building->RepairStrength();
+            building->SetGarrisonMode(building->GetAIOrder());
+            building->GetStrengthRatio();
+            building->GetMaxStrength();
+            building->GetLevelFacility();
+            building->UpgradeBuildingType();
+        }
         battle.Refresh();
     }
     return saved.SerializeAsString();

@@ -10,9 +10,10 @@ namespace battletest {
 
 // The tables most cases use: maps of 30 x 20 (id 7), 100 x 80 (id 9) and the
 // default map 100 (40 x 30); ground, sea, river, hills, forest and a swamp of
-// negative income; towns and cities, a market, a fort, an outpost, a wall that
-// keeps the cells' terrain out and camps; facilities with and without the
-// fortress type 11; three cities, provinces, a stage and troops.
+// negative income; towns and cities, a market, a walled fort that garrisons
+// its area, an outpost, a wall that keeps the cells' terrain out and camps;
+// facilities with and without the fortress type 11; three cities, provinces,
+// a stage and troops.
 inline std::vector<std::pair<std::string, std::string>> StandardBattleTables() {
     return {{"Map", R"([
         {"Id": 7, "GridCols": 30, "GridRows": 20, "GroundScale": 2.0},
@@ -48,7 +49,8 @@ inline std::vector<std::pair<std::string, std::string>> StandardBattleTables() {
         {"Id": 10502, "Func": 1, "Level": 2, "Compatible": false, "IncomeCoin": 10, "IncomeCoinC": 7,
          "IncomeTech": 4, "IncomeTechC": 40, "CustomBuildingLimit": 2},
         {"Id": 10601, "Func": 2, "Level": 1, "Compatible": true, "IncomeCoin": 5},
-        {"Id": 10801, "Func": 3, "Level": 1, "Compatible": true},
+        {"Id": 10801, "Func": 3, "Level": 1, "Compatible": true, "TroopId": 31101,
+         "OwnedFacilityIds": [612, 611]},
         {"Id": 10702, "Func": 5, "Level": 2, "Compatible": true},
         {"Id": 10701, "Func": 5, "Level": 1, "Compatible": true},
         {"Id": 10950, "Func": 0, "Compatible": false},
@@ -58,7 +60,8 @@ inline std::vector<std::pair<std::string, std::string>> StandardBattleTables() {
             {"Facility", R"([
         {"Id": 601, "Type": 1, "Level": 1, "IncomeCoin": 12, "IncomeCoinC": 1, "IncomeFood": 6},
         {"Id": 602, "Type": 2, "Level": 1, "IncomeCoin": 8, "IncomeCoinC": 2, "IncomeTechC": 3},
-        {"Id": 611, "Type": 11, "Level": 1}])"},
+        {"Id": 611, "Type": 11, "Level": 1},
+        {"Id": 612, "Type": 10, "Level": 1, "Strength": 300}])"},
             {"City", R"([{"Id": 1, "Nation": 1}, {"Id": 2, "Nation": 1}, {"Id": 3, "Nation": 2}])"},
             {"Province", R"([
         {"Id": 1, "ConquestId": 5, "CityIds": [1, 2]},
