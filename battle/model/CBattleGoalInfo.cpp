@@ -386,7 +386,7 @@ std::string CBattleGoalInfo::GetText() const {
         case 402:
             if (const CBattleAreaInfo* area = m_battle.GetArea(m_parameterX); area != nullptr) {
                 const CBattleBuildingInfo* building = area->GetBuilding();
-                const int title = building != nullptr ? building->GetArgs().titleid() : 0;
+                const int title = building != nullptr ? building->GetTitleId() : 0;
                 parameter = host.GetLocalText(Printf("city_name_%d", title != 0 ? title : area->GetCityId()));
             }
             break;
