@@ -59,7 +59,15 @@ ctest --preset release -j "$jobs"
 step "AddressSanitizer + UBSan build and tests"
 cmake --preset asan -DMF_WERROR=$werror
 cmake --build --preset asan -j "$jobs" --target mf_tests
-ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+# LeakSanitizer's tracer can crash by itself at exit while it reads the
+# thread-local blocks of Mesa's driver ("LeakSanitizer has encountered a fatal
+# error"): no leak check ran for such a test, so it runs again with the
+# address and behaviour checks only. Any other failure stands.
+if ! ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs" --output-junit "$root/build-asan/ctest.xml"; then
+  retry="$(python3 scripts/lsan-tracer-retry.py build-asan/ctest.xml)" || exit 1
+  echo "-- leak check could not run for: $retry"
+  ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j "$jobs" -R "^($retry)\$"
+fi
 
 step "ThreadSanitizer build (threaded tests)"
 cmake --preset tsan -DMF_WERROR=$werror
