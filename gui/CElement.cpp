@@ -5,6 +5,8 @@
 
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUI_ANIM.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knRenderTexture.h"
 #include "graphics/knTexture.h"
@@ -41,6 +43,9 @@ float Cross(const knVec2& a, const knVec2& b, float px, float py) {
 CElement::CElement() = default;
 
 CElement::~CElement() {
+    // A tween still running on this element would write into freed memory.
+    if (CGUIActionManager* actions = CGUIActionManager::GetCurrent()) actions->StopActionsOf(this);
+    m_uiAnim.reset();
     // Children go first: their destructors may still look at this element's state.
     m_children.clear();
     m_canvasImage.reset();
@@ -71,6 +76,7 @@ std::unique_ptr<CElement> CElement::RemoveChild(CElement* child) {
     if (child == nullptr || it == m_children.end()) return nullptr;
     std::unique_ptr<CElement> removed = std::move(*it);
     m_children.erase(it);
+    ForgetClipBindings(removed.get());
     removed->m_parent = nullptr;
     removed->SetParentVisible(true);
     SetLayoutDirty();
@@ -84,6 +90,7 @@ void CElement::DeleteAllChildren(bool silent) {
     // Moved out first: a child's destructor must not see a half-emptied list.
     std::vector<std::unique_ptr<CElement>> children = std::move(m_children);
     m_children.clear();
+    for (const auto& child : children) ForgetClipBindings(child.get());
     children.clear();
     if (!silent) CheckResourceReady();
 }
@@ -299,6 +306,28 @@ void CElement::SetAnchor(float x, float y) {
     SetLayoutDirty();
 }
 
+void CElement::SetTilt(float xDegrees, float yDegrees) {
+    if (!Changed(m_tiltX, xDegrees) && !Changed(m_tiltY, yDegrees)) return;
+    m_tiltX = xDegrees;
+    m_tiltY = yDegrees;
+    BuildTiltModel();
+}
+
+void CElement::SetColorRecursive(uint32_t rgba, bool multiply) {
+    if (multiply) {
+        uint32_t product = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t a = (m_color >> shift) & 0xFFu;
+            const uint32_t b = (rgba >> shift) & 0xFFu;
+            product |= ((a * b + 127u) / 255u) << shift;
+        }
+        SetColor(product);
+    } else {
+        SetColor(rgba);
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->SetColorRecursive(rgba, multiply);
+}
+
 void CElement::Set3DCenter(float x, float y, float z) {
     if (std::fabs(m_tiltCenter.x - x) <= kSetterEpsilon && std::fabs(m_tiltCenter.y - y) <= kSetterEpsilon &&
         std::fabs(m_tiltCenter.z - z) <= kSetterEpsilon) {
@@ -367,7 +396,31 @@ int CElement::RaiseEvent(int eventType, int64_t value) {
 
 void CElement::Update(float dt) {
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Update(dt);
+    if (m_uiAnim) m_uiAnim->Update(dt);
     OnUpdate(dt);
+}
+
+// ---- UI animation clips ----
+
+CUI_ANIM* CElement::GetOrCreateAnimPlayer() {
+    if (!m_uiAnim) m_uiAnim = std::make_unique<CUI_ANIM>(this);
+    return m_uiAnim.get();
+}
+
+void CElement::ForgetClipBindings(const CElement* removed) {
+    // The clips of this element and of those above it must not write into
+    // the removed subtree once it is freed; they look it up again by name.
+    for (CElement* e = this; e != nullptr; e = e->m_parent) {
+        if (e->m_uiAnim) e->m_uiAnim->ForgetBelow(removed);
+    }
+}
+
+bool CElement::PlayAnim(const std::string& name) {
+    return m_uiAnim && m_uiAnim->PlayState(name, -1.0f) != nullptr;
+}
+
+void CElement::StopAnim(const std::string& name) {
+    if (m_uiAnim) m_uiAnim->StopState(name);
 }
 
 void CElement::LateUpdate(float dt) {

@@ -14,6 +14,7 @@
 #include "resource/ResourceLoaded.h"
 #include "xml/CXmlNode.h"
 
+class CUI_ANIM;
 class knImage;
 class knRenderTexture;
 
@@ -146,6 +147,8 @@ protected:
     bool m_resourceMT = true;
     bool m_ownResourcesReady = true;
     bool m_pixelSnap = true;
+    // The UI animation player, made when the layout lists clips.
+    std::unique_ptr<CUI_ANIM> m_uiAnim;
 
     // ---- Hooks (empty here, filled by widgets) ----
     virtual void OnVisibleChanged(bool /*visible*/) {}
@@ -189,6 +192,10 @@ private:
     void BuildTiltModel();
     void ApplyAlphaRule(bool hasAlpha, float alpha, uint32_t color);
     void ReadTiltAttributes(const CXmlNode& node);
+    // "clips", "default_clip", "playOnLoad".
+    void ReadClips(const CXmlNode& node);
+    // Unbinds the clips here and above from a subtree leaving the tree.
+    void ForgetClipBindings(const CElement* removed);
     void ClearMarkersBelow(bool measuredToo);
 
 public:
@@ -292,6 +299,14 @@ public:
     float GetWorldRotation() const { return m_worldRotation; }
     void SetSkew(float xDegrees, float yDegrees);
     void Set3DCenter(float x, float y, float z);
+    // The 3-D tilt about x and y in degrees; the tilt matrix is rebuilt on a
+    // change above 0.001.
+    void SetTilt(float xDegrees, float yDegrees);
+    float GetTiltX() const { return m_tiltX; }
+    float GetTiltY() const { return m_tiltY; }
+    // Colours the element and every element below it, parent first: with
+    // multiply, each by the product of its own colour and the given one.
+    void SetColorRecursive(uint32_t rgba, bool multiply);
     void SetRenderSuppressed(bool suppressed) { m_renderSuppressed = suppressed; }
     void SetNoCulling(bool noCulling) { m_noCulling = noCulling; }
     void SetClipped(bool clipped) { m_clipped = clipped; }
@@ -322,6 +337,15 @@ public:
     void SetVAlign(int32_t align);
     void SetResizeByChildren(bool width, bool height);
     void SetExtend(float width, float height);
+
+    // ---- UI animation clips ----
+    // Plays the clip (empty: the default clip) and stops the element's other
+    // clips; false when the element has no such clip.
+    bool PlayAnim(const std::string& name);
+    void StopAnim(const std::string& name);
+    CUI_ANIM* GetAnimPlayer() const { return m_uiAnim.get(); }
+    // The player, made on first use.
+    CUI_ANIM* GetOrCreateAnimPlayer();
 
     // ---- Reading ----
     const std::string& GetId() const { return m_id; }

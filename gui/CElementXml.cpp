@@ -1,10 +1,12 @@
 // CElement: the common layout attributes and the children of a layout node.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "CElement.h"
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "anim/CUI_ANIM.h"
 #include "image/knImage.h"
 #include "util/StringUtils.h"
 #include "util/knMath.h"
@@ -129,6 +131,27 @@ void CElement::LoadFromXml(const CXmlNode& node) {
     if (drawMode[0] != '\0') m_drawMode = LookUp(kDrawModes, drawMode, kExtNatural);
     SetLayoutDirty();
     CreateChildren(node);
+    ReadClips(node);
+}
+
+void CElement::ReadClips(const CXmlNode& node) {
+    const char* clips = node.GetAttrString("clips", "");
+    if (clips[0] == '\0') return;
+    std::vector<std::string> names;
+    std::string list = clips;
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, comma - start);
+        if (!name.empty()) names.push_back(name);
+        start = comma + 1;
+    }
+    if (names.empty()) return;
+    CUI_ANIM* player = GetOrCreateAnimPlayer();
+    player->SetClips(names);
+    const std::string defaultClip = node.GetAttrString("default_clip", "");
+    player->AddClip(defaultClip.empty() ? names.front() : defaultClip);
+    player->playOnLoad = node.GetAttrInt("playOnLoad", 0) != 0;
+    player->AutoPlay();
 }
 
 void CElement::CreateChildren(const CXmlNode& node) {

@@ -28,6 +28,7 @@ CGuiManager::~CGuiManager() {
     DeleteAllChildren(true);
     m_pendingDeletes.clear();
     m_fadeOverlay.reset();
+    m_clipCache.reset();
 }
 
 CGuiManager* CGuiManager::GetInstance() {

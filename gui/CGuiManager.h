@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CElement.h"
+#include "anim/CUIAnimData.h"
 #include "graphics/knShapeRes.h"
 #include "xml/CXmlDocument.h"
 
@@ -47,6 +48,8 @@ private:
     int64_t m_fadeValue = 0;
     SLastTouch m_lastTouch;
     knVec2 m_screenDesignSize;
+    // The loaded UI animation clips; lives as long as the manager.
+    std::unique_ptr<CUIAnimDataCache> m_clipCache = std::make_unique<CUIAnimDataCache>();
 
     // Process-wide values kept with the manager.
     static inline float s_contentScale = 1.0f;

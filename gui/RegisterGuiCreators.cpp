@@ -3,7 +3,7 @@
 #include "CEntityFactory.h"
 #include "CGUISystem.h"
 #include "CGuiCreatorBase.h"
-#include "CGuideSystem.h"
+#include "anim/CGuideSystem.h"
 
 void RegisterGuiCreators(CEntityFactory& factory) {
     factory.Register<CGUISystem>("GUISystem");

@@ -420,7 +420,13 @@ void CKernel::RenderWorld() {
 
 void CKernel::RenderEntities() {
     for (const SRegistered& system : m_systems) system.object->PreRenderTree(this);
-    for (const SRegistered& system : m_systems) system.object->RenderTree(this);
+    for (const SRegistered& system : m_systems) {
+        // The GUI and the guidance are the frame's top layers (RenderFrameContent);
+        // drawn here as well, they would lie twice over the frame and into a world effect.
+        const IEntity* object = system.object.get();
+        if (object == m_gui || object == m_guide) continue;
+        system.object->RenderTree(this);
+    }
     // Drawn a second time, over the rest.
     if (m_motion != nullptr) m_motion->RenderTree(this);
 }

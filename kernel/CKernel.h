@@ -331,6 +331,8 @@ public:
 
     // ---- State other Parts read and set ----
     const SScreenLayout& GetScreen() const { return m_screen; }
+    // The host's orientation code given to Start (2 and 3: portrait).
+    int GetOrientation() const { return m_orientation; }
     const std::vector<std::string>& GetLayoutFiles() const { return m_layoutFiles; }
     int GetEdition() const { return m_edition; }
     void SetInputLocked(bool locked) { m_inputLocked = locked; }
@@ -343,6 +345,7 @@ public:
     float GetTimeScale() const { return m_timeScale; }
     // Replaces (and deletes) the installed touch filter.
     void SetTouchFilter(std::unique_ptr<ITouchFilter> filter);
+    ITouchFilter* GetTouchFilter() const { return m_touchFilter.get(); }
     void SetGuiRoot(IGuiRoot* root) { m_guiRoot = root; }
     IGuiRoot* GetGuiRoot() const { return m_guiRoot; }
     IGuiActionManager* GetGuiActionManager() const { return m_actionManager; }

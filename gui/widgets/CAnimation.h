@@ -43,6 +43,7 @@ public:
 
     void SetOnce(bool once) { m_once = once; }
     void SetPlaying(bool playing) { m_playing = playing; }
+    bool IsPlaying() const { return m_playing; }
     void SetHideAtEnd(bool hide) { m_hideAtEnd = hide; }
     bool HasPlayer() const { return m_player != nullptr; }
     const knElementNode* GetPlayer() const { return m_player.get(); }

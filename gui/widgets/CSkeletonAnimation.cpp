@@ -137,6 +137,16 @@ void CSkeletonAnimation::Pause() {
     if (m_drawable && m_drawable->timeScale > 0.0f) m_drawable->timeScale = 0.0f;
 }
 
+void CSkeletonAnimation::SetSpeed(float speed) {
+    m_timeScale = speed;
+    if (m_drawable) m_drawable->timeScale = speed;
+}
+
+void CSkeletonAnimation::SetLoop(bool loop) {
+    m_loop = loop;
+    if (m_drawable) m_drawable->setLoop(loop);
+}
+
 void CSkeletonAnimation::Stop() {
     if (m_drawable) m_drawable->stop();
 }

@@ -78,4 +78,10 @@ public:
     const std::string& GetAtlasFile() const { return m_atlasFile; }
     bool IsBinary() const { return m_binary; }
     void SetUpdateWhenInvisible(bool on) { m_updateWhenInvisible = on; }
+    // The stored playing speed; the drawable's speed becomes it too.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_timeScale; }
+    // The loop flag, passed on to the drawable.
+    void SetLoop(bool loop);
+    bool IsLoop() const { return m_loop; }
 };

@@ -138,6 +138,22 @@ Image Shade() {
     });
 }
 
+Image Rect() {
+    // The guidance frame: a white border of 4 pixels on clear, nine-sliced.
+    return Draw(32, 32, [](float, float, int x, int y, float* c) {
+        const bool border = x < 4 || y < 4 || x >= 28 || y >= 28;
+        c[3] = border ? 1.0f : 0.0f;
+    });
+}
+
+Image Arrow() {
+    // The guidance arrow: a white wedge pointing down, its tip at the bottom middle.
+    return Draw(32, 48, [](float u, float v, int, int, float* c) {
+        const float half = v < 0.5f ? 0.2f : 0.5f * (1.0f - v) * 2.0f;
+        c[3] = std::fabs(u - 0.5f) <= half ? 1.0f : 0.0f;
+    });
+}
+
 Image RainNoise() {
     // The rain's random table: red is one value per column (which streaks
     // fall), green a second per column (their phase), blue fine noise.
@@ -163,6 +179,8 @@ const TextureRow kTextures[] = {
     {"blank", Blank},
     {"fog", Fog},
     {"image_shade", Shade},
+    {"image_rect", Rect},
+    {"image_arrow", Arrow},
     {"rain_noise", RainNoise},
 };
 
