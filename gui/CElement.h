@@ -315,6 +315,9 @@ public:
     void SetPixelSnap(bool on) { m_pixelSnap = on; }
     void SetAnchor(float x, float y);
     void SetAlphaFromParent(bool on) { m_alphaFromParent = on; }
+    void SetProhibitParentDependency(bool on) { m_prohibitParentDependency = on; }
+    // The "drawmode" number, for elements built in code.
+    void SetDrawModeNumber(int32_t mode) { m_drawMode = mode; }
     void SetOwnResourcesReady(bool ready);
 
     // ---- Position and size ----
