@@ -4,15 +4,19 @@
 #include <vector>
 
 #include "controls/CAttackPowerBox.h"
+#include "controls/CBgMaskElement.h"
 #include "controls/CCheckButton.h"
 #include "controls/CElementByRadio.h"
 #include "controls/CGroupRepeater.h"
 #include "controls/CLinesBox.h"
 #include "controls/CNewScrollViewer.h"
+#include "controls/CSceneBox.h"
+#include "controls/CSnowElement.h"
 #include "controls/CTmpForm.h"
 #include "controls/CTmpWindow.h"
 #include "controls/CTreeLinesBox.h"
 #include "controls/CTwoImage.h"
+#include "controls/CUICaptureElement.h"
 
 namespace {
 
@@ -33,11 +37,15 @@ const SControlKind kFirstControls[] = {
     {"AttackPowerBox", File<CAttackPowerBox>},
     {"RadioButton", File<GUI::CRadioButton>},
     {"CheckButton", File<GUI::CCheckButton>},
+    {"SnowElement", File<GUI::CSnowElement>},
+    {"EffectElement", File<GUI::CEffectElement>},
     {"TwoImage", File<GUI::CTwoImage>},
+    {"BgMaskElement", File<CBgMaskElement>},
     {"HGroupRepeater", File<CHGroupRepeater>},
     {"VGroupRepeater", File<CVGroupRepeater>},
     {"ElementByRadio", File<CElementByRadio>},
     {"LinesBox", File<CLinesBox>},
+    {"UICaptureElement", File<CUICaptureElement>},
     {"NewScrollViewer", File<CNewScrollViewer>},
 };
 
@@ -45,7 +53,11 @@ const SControlKind kFirstControls[] = {
 const SControlKind kSecondControls[] = {
     {"TmpForm", File<CTmpForm>},
     {"TmpWindow", File<CTmpWindow>},
+    {"BlurryBox", File<CBlurryBox>},
+    {"SceneBox", File<CSceneBox>},
+    {"SceneBox_RadialBlur", File<CSceneBox_RadialBlur>},
     {"TmpElement", File<CTmpElement>},
+    {"Screenshot", File<CScreenshot>},
 };
 
 template <size_t N>
