@@ -4,6 +4,7 @@
 #include "CGUISystem.h"
 #include "CGuiCreatorBase.h"
 #include "anim/CGuideSystem.h"
+#include "controls/CCheckButton.h"
 #include "controls/CControlFactory.h"
 
 void RegisterGuiCreators(CEntityFactory& factory) {
@@ -14,4 +15,6 @@ void RegisterGuiCreators(CEntityFactory& factory) {
         CGuiCreatorBase::DestroyInstance();
         CControlFactory::Shutdown();
     });
+    // The radio groups outlive every button; the buttons are gone by now.
+    factory.RegisterRelease("RadioGroups", [] { GUI::CRadioGroupRegistry::GetInstance().Clear(); });
 }

@@ -53,6 +53,7 @@ public:
     // Checks the button and unchecks the others of its group.
     void Select(CRadioButton* button, int32_t group);
     const std::vector<CRadioButton*>* GetGroup(int32_t group) const;
+    void Clear() { m_groups.clear(); }
 };
 
 // A button of a group in which one is checked: a tap checks it (a checked
