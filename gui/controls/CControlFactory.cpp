@@ -11,6 +11,7 @@
 #include "controls/CLinesBox.h"
 #include "controls/CNewScrollViewer.h"
 #include "controls/CSceneBox.h"
+#include "controls/CSkeletonAnimationGroup.h"
 #include "controls/CSnowElement.h"
 #include "controls/CTmpForm.h"
 #include "controls/CTmpWindow.h"
@@ -58,6 +59,7 @@ const SControlKind kSecondControls[] = {
     {"SceneBox_RadialBlur", File<CSceneBox_RadialBlur>},
     {"TmpElement", File<CTmpElement>},
     {"Screenshot", File<CScreenshot>},
+    {"SkeletonAnimationGroup", File<CSkeletonAnimationGroup>},
 };
 
 template <size_t N>
