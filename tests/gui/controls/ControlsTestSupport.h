@@ -95,6 +95,26 @@ public:
     int GetMedal() const override { return medal; }
 };
 
+// The world the kernel draws: the screen's left and right halves in two
+// colours (nothing while both are 0).
+class CFakeWorld : public IEntity {
+public:
+    uint32_t left = 0;
+    uint32_t right = 0;
+    int draws = 0;
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    void Render(CKernel* /*kernel*/) override {
+        ++draws;
+        if (left == 0 && right == 0) return;
+        knGraphics* device = knGraphics::GetInstance();
+        const float w = static_cast<float>(device->GetLogicalWidth());
+        const float h = static_cast<float>(device->GetLogicalHeight());
+        device->RenderRect(0.0f, 0.0f, w * 0.5f, h, left, 0);
+        device->RenderRect(w * 0.5f, 0.0f, w * 0.5f, h, right, 0);
+    }
+};
+
 // The game's control factory with the test's colour box.
 class CControlTestFactory : public CControlFactory {
 public:
@@ -126,6 +146,8 @@ protected:
         Corps()->gold = 0;
         Corps()->medal = 0;
         m_kernel->SetTimeScale(1.0f);
+        World()->left = World()->right = 0;
+        World()->draws = 0;
     }
 
     void TearDown() override {
@@ -151,6 +173,7 @@ protected:
         factory.Register<CFakeMapCamera>("Camera");
         factory.Register<CFakeCorpsHolder>("Multiplayer");
         CKernel* kernel = CKernel::GetInstance();
+        kernel->AddSystem("World", std::make_unique<CFakeWorld>());
         factory.Clear();
         knFileUtilsLinux::SetWritableRoot("");
         return kernel;
@@ -158,6 +181,7 @@ protected:
 
     CFakeSceneManager* Scenes() const { return dynamic_cast<CFakeSceneManager*>(m_kernel->GetSystem("SceneManager")); }
     CFakeMapCamera* Camera() const { return dynamic_cast<CFakeMapCamera*>(m_kernel->GetEntity("Camera")); }
+    CFakeWorld* World() const { return dynamic_cast<CFakeWorld*>(m_kernel->GetSystem("World")); }
     CFakeCorpsHolder* Corps() const { return dynamic_cast<CFakeCorpsHolder*>(m_kernel->GetEntity("Multiplayer")); }
 
     // The elements of the text under "Layouts" become layouts of the manager.
