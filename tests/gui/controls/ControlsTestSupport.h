@@ -155,6 +155,7 @@ protected:
         WidgetTest::TearDown();
     }
 
+public:
     // The process-wide kernel with the fake scene manager, camera and corps.
     static CKernel* FakeKernel() {
         if (CKernel* kernel = CKernel::PeekInstance()) {
@@ -179,6 +180,7 @@ protected:
         return kernel;
     }
 
+protected:
     CFakeSceneManager* Scenes() const { return dynamic_cast<CFakeSceneManager*>(m_kernel->GetSystem("SceneManager")); }
     CFakeMapCamera* Camera() const { return dynamic_cast<CFakeMapCamera*>(m_kernel->GetEntity("Camera")); }
     CFakeWorld* World() const { return dynamic_cast<CFakeWorld*>(m_kernel->GetSystem("World")); }
