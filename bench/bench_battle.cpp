@@ -31,7 +31,7 @@ public:
 
     CBattleBundle() {
         std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        tables.emplace_back("City", battletest::LargeCityTable());
+        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
         LoadTablesInOrder(m_bundle, data, tables);
     }
     ~CBattleBundle() { data.Exit(nullptr); }

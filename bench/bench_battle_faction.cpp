@@ -33,7 +33,7 @@ public:
 
     CFactionBundle() {
         std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        tables.emplace_back("City", battletest::LargeCityTable());
+        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
         tables.emplace_back("ConquestRelation", R"([{"Id": 1, "InitialAgreement": 2}, {"Id": 2}])");
         tables.emplace_back("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])");
         LoadTablesInOrder(m_bundle, data, tables);

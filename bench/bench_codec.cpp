@@ -2,21 +2,18 @@
 // AES-256-CBC decipher and the MD5 of the same bytes.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/knLog.h"
+#include "SealedBundle.h"
 #include "codec/DataCodec.h"
-#include "file/knFileUtilsLinux.h"
+#include "file/knFileUtils.h"
 #include "knBuildSettings.h"
 
 namespace {
@@ -29,15 +26,12 @@ const unsigned char* DataIv() { return reinterpret_cast<const unsigned char*>(kn
 
 // A 4 MiB table in a bundle of its own, sealed once per process.
 class SealedFile {
-    std::filesystem::path m_root;
+    CSealedBundle m_bundle{"mf_bench_codec"};
 
 public:
     std::vector<unsigned char> sealed;
 
     SealedFile() {
-        char pattern[] = "/tmp/mf_bench_codec_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        m_root = pattern;
         std::string plain;
         plain.reserve(kPlainSize + 128);
         for (int row = 0; plain.size() < kPlainSize; ++row) {
@@ -45,28 +39,10 @@ public:
                      ", \"Name\": \"troop_" + std::to_string(row) + "\"},\n";
         }
         plain.resize(kPlainSize);
-        std::vector<unsigned char> salted(plain.begin(), plain.end());
-        salted.insert(salted.end(), std::begin(kn::build::kDataDigestConstant),
-                      std::end(kn::build::kDataDigestConstant));
-        CMd5Digest digest;
-        ComputeMd5(salted.data(), salted.size(), digest);
-        sealed.assign(20 + plain.size() + 16, 0);
-        std::memcpy(sealed.data(), digest.GetBytes(), 16);
-        const int cipher =
-            AesCbcEncrypt(reinterpret_cast<const unsigned char*>(plain.data()),
-                          static_cast<int>(plain.size()), DataKey(), DataIv(), sealed.data() + 20);
-        if (cipher < 0) std::abort();
-        sealed.resize(20 + static_cast<std::size_t>(cipher));
-
-        std::filesystem::create_directories(m_root / "res/data");
-        std::ofstream(m_root / "res/data/BenchSettings.json", std::ios::binary)
-            .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
-        knFileUtilsLinux::SetBundleRoot(m_root.string());
+        sealed = CSealedBundle::Seal(plain);
+        if (sealed.empty()) std::abort();
+        m_bundle.WriteRaw("BenchSettings.json", sealed);
         knFileUtils::GetInstance();
-    }
-    ~SealedFile() {
-        knFileUtils::DestroyInstance();
-        std::filesystem::remove_all(m_root);
     }
 };
 

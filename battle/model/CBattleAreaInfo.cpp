@@ -11,6 +11,7 @@
 #include "data/StageTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/CMovieInfo.h"
+#include "model/BattleDebugText.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -222,6 +223,8 @@ void CBattleAreaInfo::SnapshotProps() {
         return;
     }
     m_propsBackup = m_props;
+    if (m_legion != nullptr) m_legion->SnapshotProps();
+    if (m_building != nullptr) m_building->SnapshotProps();
     m_snapshotTaken = true;
 }
 
@@ -230,7 +233,13 @@ void CBattleAreaInfo::RestoreProps() {
         return;
     }
     m_props = m_propsBackup;
+    if (m_legion != nullptr) m_legion->RestoreProps();
+    if (m_building != nullptr) m_building->RestoreProps();
     m_snapshotTaken = false;
+}
+
+const IBuffGeneral* CBattleAreaInfo::GetGeneral() const {
+    return m_legion != nullptr ? m_legion->GetGeneral() : nullptr;
 }
 
 void CBattleAreaInfo::ResetBuffState() {
@@ -247,20 +256,19 @@ void CBattleAreaInfo::ResetBuffState() {
     m_props = BattleAreaProps();
 }
 
-std::string CBattleAreaInfo::GetDebugText() const {
-    char line[256];
-    std::snprintf(line, sizeof(line), "[Area] %d", m_id);
-    std::string text = line;
+std::string CBattleAreaInfo::GetDebugText() {
+    std::string text = "[Area] " + std::to_string(m_id);
+    text += FormatBuffState(*this);
     if (!m_terrainTypes.empty()) {
         text += "\n  Terrains=";
         for (std::size_t i = 0; i < m_terrainTypes.size(); ++i) {
-            std::snprintf(line, sizeof(line), i == 0 ? "%d" : ",%d", m_terrainTypes[i]->Id);
-            text += line;
+            text += (i == 0 ? "" : ",") + std::to_string(m_terrainTypes[i]->Id);
         }
     }
     text += "\n  Props=BattleAreaProps";
+    text += FormatActiveBuffs(*this, this);
     const std::string separator = "\n----------------------------------------\n";
-    if (const CBattleFactionInfo* faction = GetFaction(); faction != nullptr) {
+    if (CBattleFactionInfo* faction = GetFaction(); faction != nullptr) {
         const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
         text += separator + "[Faction] " + std::to_string(faction->GetId());
         text +=
@@ -268,15 +276,10 @@ std::string CBattleAreaInfo::GetDebugText() const {
             ", Coin=" + std::to_string(faction->GetCoin()) + "%, Tech=" + std::to_string(faction->GetTech()) +
             ", Food=" + std::to_string(faction->GetFood()) + ", Mana=" + std::to_string(faction->GetMana()) +
             ", Credit=" + std::to_string(faction->GetCredit());
+        text += FormatBuffState(*faction);
         text += "\n  Props=Faction";
+        text += FormatActiveBuffs(*faction, nullptr);
     }
-    if (m_building != nullptr) {
-        const STerrainSetting* terrain = m_building->GetTerrainSetting();
-        std::snprintf(line, sizeof(line), "[Building] %d", terrain != nullptr ? terrain->Id : 0);
-        text += separator + line;
-        std::snprintf(line, sizeof(line), "\n  Strength=%d%%", m_building->GetStrength());
-        text += line;
-        text += "\n  Props=[0, 0, 0]";
-    }
+    if (m_building != nullptr) text += separator + m_building->GetDebugText();
     return text;
 }

@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/CBattleAttrableInfo.h"
-#include "buff/CBattleBuffableInfo.h"
-#include "model/CBattleSymbolableInfo.h"
 #include "Game.pb.h"
+#include "buff/CBattleBuffableInfo.h"
 #include "buff/IBuffableObject.h"
+#include "model/CBattleAttrableInfo.h"
+#include "model/CBattleSymbolableInfo.h"
 #include "model/SBattlePoint.h"
 
 class CBattleBuildingInfo;
@@ -132,6 +132,8 @@ public:
     CBattleAreaInfo* GetArea() override { return this; }
     void Refresh() override { Refresh(false); }
     CBattleInfo& GetBattle() const override { return m_battle; }
+    // The general of the legion standing here; null without one.
+    const IBuffGeneral* GetGeneral() const override;
     // Drops the permanent instances and empties the props.
     void ResetBuffState() override;
     void CollectBuffTargets(const SBuffSetting& setting, IBuffableObject* other,
@@ -233,7 +235,7 @@ public:
     std::size_t GetPendingMovieCount() const { return m_pendingMovies.size(); }
     void SnapshotProps();
     void RestoreProps();
-    std::string GetDebugText() const;
+    std::string GetDebugText();
 
     // ---- Neighbourhoods, ranges and distances ----
     // Step distance between the first cells of two areas (0 when one has none).
@@ -262,6 +264,9 @@ public:
     const std::vector<const STerrainTypeSetting*>& GetTerrainTypes() const { return m_terrainTypes; }
     bool HasTerrainType(int typeId) const;
     void RefreshTerrainTypes();
+    // A spent fortification goes and its garrison follows its strength; a
+    // legion without strength is defeated.
+    void ResolveCasualties();
     int GetIncomeCoin() const;
     int GetIncomeTech() const;
     int GetIncomeFood() const;

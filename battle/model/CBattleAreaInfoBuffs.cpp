@@ -14,6 +14,7 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -197,6 +198,18 @@ void CBattleAreaInfo::CollectActiveBuffs(TSettings& out) {
     }
     for (const STerrainTypeSetting* type : m_terrainTypes) {
         if (type != nullptr) appendIds(type->BuffIds);
+    }
+    if (m_legion != nullptr) {
+        const CBattleTroopInfo* troop = m_legion->GetTroop(HasTerrainType(kSeaType) ? 1 : 0);
+        const STroopLevelSetting* level = troop != nullptr ? troop->GetLevelSetting() : nullptr;
+        if (level != nullptr) {
+            const auto& attributes = m_battle.GetData().GetAttributeTable().Map;
+            for (int id : level->AttrIds) {
+                const auto found = attributes.find(id);
+                if (found != attributes.end() && found->second->ObjType == kObjArea)
+                    appendIds(found->second->BuffIds);
+            }
+        }
     }
     for (const auto& buff : m_buffs) {
         if (const SBuffSetting* setting = buffs.Find(buff->Id); setting != nullptr) out.push_back(setting);

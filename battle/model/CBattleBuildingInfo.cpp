@@ -5,6 +5,7 @@
 
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
+#include "model/BattleDebugText.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -103,4 +104,38 @@ void CBattleBuildingInfo::SetDefStrengthPercent(int percent) {
         SetStrength(static_cast<int>(
             std::clamp(strength, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX))));
     }
+}
+
+void CBattleBuildingInfo::ResetBuffState() {
+    ClearBuffState();
+    m_sufferedDamagePercent = 100;
+    m_strengthRecoveryPercent = 0;
+    m_extraStrengthPercent = 0;
+}
+
+const IBuffGeneral* CBattleBuildingInfo::GetGeneral() const {
+    const CBattleAreaInfo* area = m_cell.GetArea();
+    return area != nullptr ? area->GetGeneral() : nullptr;
+}
+
+void CBattleBuildingInfo::SnapshotProps() {
+    m_propsBackup[0] = m_sufferedDamagePercent;
+    m_propsBackup[1] = m_strengthRecoveryPercent;
+    m_propsBackup[2] = m_extraStrengthPercent;
+}
+
+void CBattleBuildingInfo::RestoreProps() {
+    m_sufferedDamagePercent = m_propsBackup[0];
+    m_strengthRecoveryPercent = m_propsBackup[1];
+    m_extraStrengthPercent = m_propsBackup[2];
+}
+
+std::string CBattleBuildingInfo::GetDebugText() {
+    std::string text = "[Building] " + std::to_string(m_terrain != nullptr ? m_terrain->Id : 0);
+    text += "\n  Strength=" + std::to_string(GetStrength()) + "%";
+    text += FormatBuffState(*this);
+    text += "\n  Props=[" + std::to_string(m_sufferedDamagePercent) + ", " +
+            std::to_string(m_strengthRecoveryPercent) + ", " + std::to_string(m_extraStrengthPercent) + "]";
+    text += FormatActiveBuffs(*this, nullptr);
+    return text;
 }

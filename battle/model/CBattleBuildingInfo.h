@@ -1,10 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Game.pb.h"
-#include "model/IBattleObject.h"
 #include "buff/IBuffableObject.h"
+#include "model/IBattleObject.h"
 
 class CBattleGridInfo;
 class CBattleInfo;
@@ -20,6 +21,11 @@ class CBattleBuildingInfo final : public IBattleObject, public IBuffableObject {
     CBattleGridInfo& m_cell;
     const STerrainSetting* m_terrain = nullptr;
     Game::ProtoBuf::BattleBuildingArgs m_args;
+    // The three property values buffs write, and their snapshot.
+    int m_sufferedDamagePercent = 100;
+    int m_strengthRecoveryPercent = 0;
+    int m_extraStrengthPercent = 0;
+    int m_propsBackup[3] = {100, 0, 0};
 
 public:
     CBattleBuildingInfo(CBattleInfo& battle, CBattleGridInfo& cell);
@@ -38,7 +44,8 @@ public:
     int GetFactionId() const override;
     CBattleAreaInfo* GetArea() override;
     CBattleInfo& GetBattle() const override { return m_battle; }
-    void ResetBuffState() override { ClearBuffState(); }
+    void ResetBuffState() override;
+    const IBuffGeneral* GetGeneral() const override;
 
     void LoadFromArgs(const Game::ProtoBuf::BattleBuildingArgs& args);
     void SaveToArgs(Game::ProtoBuf::BattleBuildingArgs* args) const;
@@ -66,4 +73,12 @@ public:
     int GetCurStrengthPercent() const { return m_args.curstrengthpercent(); }
     void SetCurStrengthPercent(int percent) { m_args.set_curstrengthpercent(percent); }
     const Game::ProtoBuf::BattleBuildingArgs& GetArgs() const { return m_args; }
+
+    // ---- Buff-produced values ----
+    int GetSufferedDamagePercent() const { return m_sufferedDamagePercent; }
+    int GetStrengthRecoveryPercent() const { return m_strengthRecoveryPercent; }
+    int GetExtraStrengthPercent() const { return m_extraStrengthPercent; }
+    void SnapshotProps();
+    void RestoreProps();
+    std::string GetDebugText();
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -125,6 +126,13 @@ private:
     bool m_hasCityCaches = false;
     int m_screenSelection = 12;
     bool m_refreshPending = false;
+    // What the running path search has spent to reach the area the next step leaves.
+    int m_pathSpentCost = 0;
+    // The caster's and the target's area of the skill cast that runs; 0 none.
+    int m_castSourceAreaId = 0;
+    int m_castTargetAreaId = 0;
+    // Legions whose troops re-rate their attack after the next recomputation.
+    std::set<int> m_rerateLegionIds;
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
@@ -318,6 +326,18 @@ public:
     // the set is empty) while a faction's turn runs; force also in the embattle
     // phase. Returns the number of objects recomputed.
     int RefreshBuffs(bool force);
+    // The legion's troops re-rate their attack for its general after the next recomputation.
+    void AddRerateLegion(int legionId) { m_rerateLegionIds.insert(legionId); }
+
+    // ---- Path searches ----
+    int GetPathSpentCost() const { return m_pathSpentCost; }
+    void SetPathSpentCost(int cost) { m_pathSpentCost = cost; }
+    int GetCastSourceAreaId() const { return m_castSourceAreaId; }
+    int GetCastTargetAreaId() const { return m_castTargetAreaId; }
+    void SetCastAreaIds(int sourceId, int targetId) {
+        m_castSourceAreaId = sourceId;
+        m_castTargetAreaId = targetId;
+    }
 
     // ---- Factions ----
     const TFactions& GetFactionMap() const { return m_factions.Items(); }

@@ -1,7 +1,10 @@
 // The battle's recomputation of buff-produced state.
 
+#include <set>
 #include <vector>
 
+#include "base/knLog.h"
+#include "buff/IBuffableObject.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -9,8 +12,6 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 #include "model/IBattleHost.h"
-#include "buff/IBuffableObject.h"
-#include "base/knLog.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ int CBattleInfo::RefreshBuffs(bool force) {
             object->TriggerBuffs(IBuffableObject::kMomentRecompute, nullptr);
         for (IBuffableObject* object : fired) {
             object->TriggerBuffs(IBuffableObject::kMomentRecomputeLate, nullptr);
+        }
+        const std::set<int> rerate = std::move(m_rerateLegionIds);
+        m_rerateLegionIds.clear();
+        for (int id : rerate) {
+            CBattleLegionInfo* legion = GetLegion(id);
+            if (legion == nullptr) continue;
+            for (int slot = 0; slot < CBattleLegionInfo::kMaxTroops; ++slot) {
+                if (CBattleTroopInfo* troop = legion->GetTroop(slot); troop != nullptr)
+                    troop->RerateForGeneral();
+            }
         }
         m_host.NotifyObservers(kBuffsRecomputedEvent, nullptr);
     }

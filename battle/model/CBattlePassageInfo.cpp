@@ -5,8 +5,8 @@
 
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "util/CBezierCurve.h"
 #include "model/IBattleDisplay.h"
+#include "util/CBezierCurve.h"
 
 namespace pb = Game::ProtoBuf;
 

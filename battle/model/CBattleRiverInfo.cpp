@@ -1,9 +1,9 @@
 #include "model/CBattleRiverInfo.h"
 
+#include "defs/CRiverDefinitions.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
-#include "defs/CRiverDefinitions.h"
 
 CBattleRiverInfo::CBattleRiverInfo(CBattleInfo& battle, const SRiverSetting& setting)
     : m_battle(battle), m_setting(&setting) {

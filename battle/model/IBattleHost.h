@@ -8,6 +8,9 @@
 #include "Game.pb.h"
 #include "util/CRandom.h"
 
+class CBattleLegionInfo;
+class IBuffableObject;
+struct SSkillSetting;
 class CDataSystem;
 class CMovieInfo;
 struct SRiverSetting;
@@ -73,4 +76,13 @@ public:
     virtual void SaveStrategy(Game::ProtoBuf::BattleArgs* /*args*/) const {}
     // The end of the set-up for play: the AI agent starts and the controller refreshes.
     virtual void OnPreparedForPlay() {}
+    // The game controller's flag that the player's legions take their generals from the bank.
+    virtual bool UsesBankGenerals() const { return false; }
+    // The legion leaves the player's strategy plans: its group, else its single-legion plan.
+    virtual void RemoveFromStrategyPlans(CBattleLegionInfo& /*legion*/) {}
+    // The undo record of the last march is dropped (a buff changed a legion).
+    virtual void ClearMarchUndo() {}
+    // The game controller casts the skill; a movie it gives back is queued on the caster's area.
+    virtual void CastSkill(const SSkillSetting& /*skill*/, CBattleLegionInfo& /*caster*/,
+                           IBuffableObject& /*target*/, std::unique_ptr<CMovieInfo>* /*movie*/) {}
 };

@@ -100,8 +100,19 @@ std::string knFileUtils::GetPathForFilename(const std::string& file, const std::
     return IsFileExist(path) ? path : std::string();
 }
 
+bool knFileUtils::IsInGameFolder(const std::string& path) {
+    for (const std::string& searchPath : m_searchPaths) {
+        if (IsAbsolutePath(searchPath) && path.compare(0, searchPath.size(), searchPath) == 0) return true;
+    }
+    return false;
+}
+
 std::string knFileUtils::FullPathForFilename(const std::string& name) {
     if (!IsAcceptedName(name)) return {};
+    if (IsAbsolutePath(name) && !IsInGameFolder(name)) {
+        KN_LOG_WARNING("file name outside the game's folders refused: %s", name.c_str());
+        return {};
+    }
     for (const std::string& searchPath : m_searchPaths) {
         std::string path = FullPathForSearchPath(name, searchPath);
         if (!path.empty()) return path;
@@ -145,4 +156,10 @@ bool IsSafeRelativePath(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+bool IsAcceptedDataName(const std::string& name, const char* source) {
+    if (IsSafeRelativePath(name)) return true;
+    KN_LOG_WARNING("%s: file name refused: %s", source, name.c_str());
+    return false;
 }

@@ -24,7 +24,13 @@ public:
     virtual void AddSearchPath(const std::string& path);
     virtual std::string FullPathForSearchPath(const std::string& name, const std::string& searchPath);
     virtual std::string GetPathForFilename(const std::string& file, const std::string& directory);
+    // Whether an absolute path lies in a folder of the game's own files: an
+    // absolute search path here, the bundle and the writable folder in the
+    // platform's form.
+    virtual bool IsInGameFolder(const std::string& path);
 
+    // An absolute name outside the game's folders is refused: names looked up
+    // here come from data.
     std::string FullPathForFilename(const std::string& name);
     std::string FullPathForFilename2x(const std::string& name);
     bool FileExists(const std::string& name);
@@ -34,9 +40,9 @@ public:
     // Relative names are looked up in the bundle; absolute ones (made by the
     // program) are read as they are. Neither may hold a ".." component or a
     // NUL: a refused name gets one log line. Names read from data are bundle
-    // names and are checked with IsSafeRelativePath where they are read. Only regular files of at
-    // most maxSize bytes are read, and nothing is read before the size is
-    // known.
+    // names and are checked with IsAcceptedDataName where they are read.
+    // Only regular files of at most maxSize bytes are read, and nothing is
+    // read before the size is known.
     // The contents with a zero byte behind them; size excludes the zero.
     char* ReadTextFile(const std::string& name, int* size = nullptr, std::size_t maxSize = kMaxFileSize);
     // Exactly the contents, no terminator.
@@ -58,3 +64,6 @@ protected:
 
 // A file name that comes from data or a save: relative, without "..".
 bool IsSafeRelativePath(const std::string& name);
+// IsSafeRelativePath for a name read from the data file `source`; a refused
+// name gets one log line naming both.
+bool IsAcceptedDataName(const std::string& name, const char* source);

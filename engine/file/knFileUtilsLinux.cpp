@@ -119,6 +119,23 @@ std::string knFileUtilsLinux::GetPathForFilename(const std::string& file, const 
     return FindBundleResource(file, directory);
 }
 
+bool knFileUtilsLinux::IsInGameFolder(const std::string& path) {
+    if (knFileUtils::IsInGameFolder(path)) return true;
+    std::string writable;
+    {
+        std::lock_guard<std::mutex> lock(g_rootsMutex);
+        writable = g_writableRoot;
+    }
+    if (writable.empty()) writable = DefaultWritableRoot();
+    for (std::string root : {GetBundleRoot(), writable}) {
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        if (!root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+            path[root.size()] == '/')
+            return true;
+    }
+    return false;
+}
+
 std::string knFileUtilsLinux::FindBundleResource(const std::string& file, const std::string& directory) {
     if (file.empty()) return {};
     const std::string root = GetBundleRoot();

@@ -27,6 +27,7 @@ public:
     std::string GetWritablePath(const std::string& name) override;
     bool IsFileExist(const std::string& path) override;
     std::string GetPathForFilename(const std::string& file, const std::string& directory) override;
+    bool IsInGameFolder(const std::string& path) override;
 
 private:
     // The bundle resource directory + file: under "res/" first, then at the

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "base/knLog.h"
+#include "file/knFileUtils.h"
 #include "font/knFontFNT.h"
 #include "font/knFontFreeType.h"
 #include "font/knFontIcon.h"
@@ -108,6 +109,8 @@ const knFontDesc* knFontManager::FindDesc(const std::string& name) const {
 }
 
 knRefPtr<knFont> knFontManager::MakeFont(const knFontDesc& desc) {
+    // The file comes from the font table: a bundle name only.
+    if (!IsAcceptedDataName(desc.file, "font resource")) return nullptr;
     const std::string language = desc.perLanguage && !m_language.empty() ? "_" + m_language : "";
     const std::string hd = desc.hdFile ? "_hd" : "";
     if (desc.extension == "fnt") {

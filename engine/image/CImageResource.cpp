@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/knLog.h"
+#include "file/knFileUtils.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "xml/CXmlDocument.h"
@@ -79,6 +80,11 @@ bool CImageResource::Load(const std::string& language) {
         sheet->preload = node.GetAttrBool("preload", false);
         sheet->fix = node.GetAttrBool("fix", true);
         sheet->nearest = node.GetAttrBool("nearest", false);
+        // Bundle names only: an absolute or climbing name would read outside it.
+        if (!IsAcceptedDataName(sheet->descriptionPath, "image_resource.xml") ||
+            !IsAcceptedDataName(sheet->imagePath, "image_resource.xml")) {
+            continue;
+        }
         if (sheet->descriptionPath.size() > kMaxPath || sheet->imagePath.size() > kMaxPath) {
             // A cut path would name another file.
             KN_LOG_WARNING("image_resource.xml: sheet %s refused: path longer than %zu bytes", base.c_str(),

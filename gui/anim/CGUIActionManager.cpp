@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CElement.h"
 #include "util/IVarSet.h"
 
 namespace {
 
-CGUIActionManager* g_current = nullptr;
+// The live managers, newest last; the newest is the current one.
+std::vector<CGUIActionManager*>& LiveManagers() {
+    static std::vector<CGUIActionManager*> managers;
+    return managers;
+}
 
 using Creator = std::unique_ptr<CUIAction> (*)();
 using Resetter = void (*)(CUIAction*);
@@ -279,14 +284,18 @@ bool InTree(const CElement* element, const CElement* root) {
 
 CGUIActionManager::CGUIActionManager() {
     m_walkNext = m_running.end();
-    g_current = this;
+    LiveManagers().push_back(this);
 }
 
 CGUIActionManager::~CGUIActionManager() {
-    if (g_current == this) g_current = nullptr;
+    std::vector<CGUIActionManager*>& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-CGUIActionManager* CGUIActionManager::GetCurrent() { return g_current; }
+CGUIActionManager* CGUIActionManager::GetCurrent() {
+    const std::vector<CGUIActionManager*>& live = LiveManagers();
+    return live.empty() ? nullptr : live.back();
+}
 
 CUIAction* CGUIActionManager::CreateAction(int32_t typeId) {
     if (typeId < 0 || typeId >= kTypeCount) return nullptr;

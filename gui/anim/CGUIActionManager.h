@@ -41,7 +41,7 @@ public:
     CGUIActionManager(const CGUIActionManager&) = delete;
     CGUIActionManager& operator=(const CGUIActionManager&) = delete;
 
-    // The manager of the GUI system, or null while there is none.
+    // The newest live manager (the GUI system's), or null while there is none.
     static CGUIActionManager* GetCurrent();
 
     // An action of that type, reused from the free list when one waits there;

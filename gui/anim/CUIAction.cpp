@@ -482,6 +482,10 @@ void CUIDynamicLabel::Update(float t) {
     lastShown = shown;
 }
 
+bool CUIDynamicLabel::RefersTo(const CElement* element) const {
+    return label != nullptr && static_cast<const CElement*>(label) == element;
+}
+
 void CUIDynamicLabel::Release() {
     label = nullptr;
     CUIAction::Release();

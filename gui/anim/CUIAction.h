@@ -207,6 +207,7 @@ public:
     bool InitWithSpeed(CLabel* target, float charactersPerSecond);
     void Update(float t) override;
     void Release() override;
+    bool RefersTo(const CElement* element) const override;
 };
 
 class CUISequence : public CUIActionInterval {

@@ -4,6 +4,7 @@
 #include "element/knElementNode.h"
 #include "element/knElementRes.h"
 #include "element/knElementResCache.h"
+#include "file/knFileUtils.h"
 
 CAnimation::CAnimation() { m_typeName = "Animation"; }
 
@@ -28,6 +29,8 @@ bool CAnimation::SetAnimation(const std::string& res, const std::string& actionL
     ReleaseElement();
     m_actions.clear();
     if (res.empty()) return false;
+    // Layouts name bundle libraries only.
+    if (!IsAcceptedDataName(res, "animation")) return false;
     m_element = knElementResCache::GetOrLoad(res, nullptr);
     if (m_element == nullptr) return false;
     size_t start = 0;

@@ -4,15 +4,14 @@
 
 #include "image/CImageResource.h"
 #include "image/knImage.h"
+#include "util/knMath.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
 // The radian attribute, else the degree one converted, else the fallback.
 float ReadAngle(const CXmlNode& node, const char* radian, const char* degree, float fallback) {
     if (node.FindAttribute(radian) != nullptr) return node.GetAttrFloat(radian, fallback);
-    if (node.FindAttribute(degree) != nullptr) return node.GetAttrFloat(degree, 0.0f) * kRadiansPerDegree;
+    if (node.FindAttribute(degree) != nullptr) return knDegreesToRadians(node.GetAttrFloat(degree, 0.0f));
     return fallback;
 }
 

@@ -7,10 +7,10 @@
 #include "graphics/knTexture.h"
 #include "image/CImageResource.h"
 #include "resource/ResourceSystemMT.h"
+#include "util/knMath.h"
 
 namespace {
 
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 // Sprite programs bind position, colour and texture coordinates.
 constexpr int kSpriteAttributes = 3;
 // The options value of every background texture load.
@@ -257,7 +257,7 @@ void CSectorImage::LoadFromXml(const CXmlNode& node) {
     if (node.FindAttribute("radian") != nullptr) {
         m_radian = node.GetAttrFloat("radian", 0.0f);
     } else {
-        m_radian = node.GetAttrFloat("degree", 0.0f) * kRadiansPerDegree;
+        m_radian = knDegreesToRadians(node.GetAttrFloat("degree", 0.0f));
     }
 }
 

@@ -697,6 +697,9 @@ TEST_F(BattleBuildTest, ChallengeBattlesTakeTheInvadersCountryAndPresets) {
     m_bundle.Load("LegionPreset", R"([{"Id": 1, "Data": "11201|3|41101|1"},
                                       {"Id": 2, "Data": "5|1|3|2|100|100|100|1|80|0|1|0|0|0|0|0|11101|4"}])");
     m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 9}])");
+    // Saved troops write the level of the row they bound.
+    m_bundle.Load("TroopLevel", R"([{"Id": 1, "TroopId": 11201, "Level": 3},
+                                    {"Id": 2, "TroopId": 11101, "Level": 4}])");
     pb::BattleArgs args = FieldBattle(7, SField{});
     args.set_gamemode(2);
     AddFaction(args, 1, 1, true)->set_countryid(1);

@@ -217,6 +217,7 @@ TEST_F(BattleIncomeTest, AGarrisonWithoutABuildingLosesItsStrength) {
 }
 
 TEST_F(BattleIncomeTest, TroopLevelsByModeFactionAndProps) {
+    m_bundle.Load("General", R"([{"Id": 1001}])");
     AddLegion(m_args, 1, 1, 1)->mutable_general()->set_id(1001);
     m_args.mutable_factions(0)->set_troopextralevel(2);
     const auto level = [this](int areaId, int troopId, int factionId) {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "BattleTestSupport.h"
+#include "CBattleFile.h"
+#include "GeneratedBattle.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
-#include "CBattleFile.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "GeneratedBattle.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
     }
     for (const auto& [id, legion] : battle->GetLegionMap()) {
         EXPECT_NE(legion->GetAreaLink(), nullptr) << id;
-        EXPECT_EQ(legion->GetTroopCount(), 2) << id;
+        EXPECT_NE(legion->GetTroop(1), nullptr) << id << ": every legion has its ship";
+        EXPECT_EQ(legion->GetTroopCount(), id == 9 ? 1 : 2) << id << ": legion 9 is a galley alone";
     }
 
     // Played from the start: seats get their buildings as main buildings and yield.
@@ -119,7 +120,7 @@ class LargeBattleTest : public BattleModelTest {
 protected:
     void SetUp() override {
         BattleModelTest::SetUp();
-        m_bundle.Load("City", LargeCityTable());
+        for (const auto& [table, json] : LargeBattleTables()) m_bundle.Load(table, json);
     }
 };
 

@@ -273,6 +273,36 @@ TEST_F(knFileUtilsTest, WritablePathIsMadeOnDemandAndPrivate) {
     EXPECT_EQ(m_utils->GetWritablePath("/etc/passwd"), "");
 }
 
+TEST_F(knFileUtilsTest, LookedUpAbsoluteNamesStayInTheGameFolders) {
+    char pattern[] = "/tmp/mf_files_out_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path outside = pattern;
+    // A sibling whose name begins with the bundle's.
+    const fs::path sibling = m_root.string() + "x";
+    for (const fs::path& folder : {outside / "extra", sibling}) fs::create_directories(folder);
+    std::ofstream(outside / "a.png") << "x";
+    std::ofstream(outside / "extra/b.png") << "x";
+    std::ofstream(sibling / "a.png") << "x";
+    knFileUtilsLinux::SetWritableRoot(Path("writable"));
+    m_utils->AddSearchPath((outside / "extra").string());
+    struct Row {
+        std::string name;
+        bool found;
+    };
+    const Row rows[] = {
+        {Put("res/ui/a.png", "x"), true},           {Put("writable/feed.png", "x"), true},
+        {(outside / "extra/b.png").string(), true}, {(outside / "a.png").string(), false},
+        {(sibling / "a.png").string(), false},      {"/etc/passwd", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(m_utils->FullPathForFilename(row.name), row.found ? row.name : "") << row.name;
+    }
+    // What the program itself names is read where it is.
+    EXPECT_EQ(ReadText((outside / "a.png").string()), "x");
+    fs::remove_all(outside);
+    fs::remove_all(sibling);
+}
+
 TEST(knFileUtilsSafePath, RefusesAbsoluteEmptyAndParentComponents) {
     struct Row {
         std::string name;

@@ -2,29 +2,21 @@
 // set-up, the range and income rules and the save must hold, and a saved
 // battle must load back into the same record.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BattleTables.h"
 #include "CBattleFile.h"
-#include "DataPack.h"
+#include "NullBattleDisplays.h"
+#include "SealedBundle.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "defs/CRiverDefinitions.h"
-#include "file/knFileUtils.h"
-#include "file/knFileUtilsLinux.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
 
 namespace {
@@ -44,50 +36,20 @@ public:
     }
 };
 
-class CFuzzDisplays : public IBattleDisplayFactory {
-public:
-    std::unique_ptr<IBattleDisplay> CreateGridDisplay(CBattleGridInfo&) override { return nullptr; }
-    std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo&) override { return nullptr; }
-    std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo&) override { return nullptr; }
-    std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo&) override {
-        return nullptr;
-    }
-    bool FindImageWidth(const std::string&, float* width) override {
-        *width = 10.0f;
-        return true;
-    }
-};
-
-// The standard test tables, sealed once into a folder of the run's own.
+// The standard test tables, sealed once into a bundle of the run's own.
 CFuzzHost& Host() {
     static CFuzzHost* host = [] {
         kn::SetLogLevel(kn::LogLevel::Error);
-        char pattern[] = "/tmp/mf_fuzz_battle_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        const std::filesystem::path root = pattern;
-        std::filesystem::create_directories(root / "data");
-        knFileUtils::DestroyInstance();
-        knFileUtilsLinux::SetBundleRoot(root.string());
+        static const CSealedBundle bundle("mf_fuzz_battle");
         auto* made = new CFuzzHost();
-        const auto tables = battletest::StandardBattleTables();
-        for (const auto& [table, json] : tables) {
-            const std::vector<unsigned char> sealed = datapack::Seal({json.begin(), json.end()});
-            std::ofstream(root / "data" / (table + "Settings.json"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(sealed.data()),
-                       static_cast<std::streamsize>(sealed.size()));
-        }
-        for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
-            for (const auto& [table, json] : tables) {
-                if (table == entry.name) (made->data.*entry.load)();
-            }
-        }
+        LoadTablesInOrder(bundle, made->data, battletest::StandardBattleTables());
         return made;
     }();
     return *host;
 }
 
 std::string BuildAndSave(const pb::BattleArgs& args, bool play) {
-    CFuzzDisplays displays;
+    CNullBattleDisplays displays;
     CBattleInfo battle(Host(), &displays);
     battle.BuildFromArgs(args);
     battle.PostLoad();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "WidgetTestSupport.h"
+#include "file/knFileUtils.h"
 #include "widgets/CAnimation.h"
 #include "widgets/CButton.h"
 #include "widgets/CCircularProgress.h"
@@ -102,6 +103,20 @@ TEST_F(SmallWidgetTest, AnUnknownLibraryOrActionLeavesNoPlayer) {
         EXPECT_FALSE(animation->HasPlayer());
         Frame(2.0f);
         EXPECT_TRUE(animation->IsVisible());
+        m_manager->DeleteAllChildren(true);
+    }
+}
+
+TEST_F(SmallWidgetTest, ALibraryNamedOutsideTheBundleIsNeverLoaded) {
+    const std::string inside = knFileUtils::GetInstance()->FullPathForFilename("element/banner.xml");
+    ASSERT_FALSE(inside.empty());
+    const std::string names[] = {inside.substr(0, inside.size() - 4), "element/../element/banner"};
+    for (const std::string& res : names) {
+        SCOPED_TRACE(res);
+        auto* animation = BuildOne<CAnimation>(
+            R"(<Animation id="a" play="true" animvec="glow_pulse" res=")" + res + R"("/>)", "a");
+        ASSERT_NE(animation, nullptr);
+        EXPECT_FALSE(animation->HasPlayer());
         m_manager->DeleteAllChildren(true);
     }
 }

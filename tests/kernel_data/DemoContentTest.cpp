@@ -52,8 +52,8 @@ struct SRowCount {
 const SRowCount kRowCounts[] = {
     {"Map", 3},        {"Terrain", 9},       {"TerrainType", 9},  {"Facility", 5},     {"City", 7},
     {"Province", 3},   {"Country", 3},       {"Troop", 6},        {"TroopLevel", 186}, {"LegionPreset", 3},
-    {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 8},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 8},         {"Stage", 3},
+    {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 9},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 13},        {"Stage", 3},
     {"StageGroup", 1}, {"Chapter", 1},
 };
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game.pb.h"
 
@@ -34,6 +36,33 @@ inline std::string LargeCityTable() {
                 ", \"Nation\": " + std::to_string(city % 3) + "}";
     }
     return json + "]";
+}
+
+// The troop levels 0..4 of the large battle's land troops and its generals 1001..1400.
+inline std::string LargeTroopLevelTable() {
+    std::string json = "[";
+    for (int troop : {11101, 11201}) {
+        for (int level = 0; level <= 4; ++level) {
+            json += (json.size() > 1 ? "," : "") + std::string("{\"Id\": ") +
+                    std::to_string(troop * 100 + level) + ", \"TroopId\": " + std::to_string(troop) +
+                    ", \"Level\": " + std::to_string(level) + "}";
+        }
+    }
+    return json + "]";
+}
+
+inline std::string LargeGeneralTable() {
+    std::string json = "[";
+    for (int id = 1001; id <= 1400; ++id) {
+        json += (id > 1001 ? "," : "") + std::string("{\"Id\": ") + std::to_string(id) + ", \"Level\": 1}";
+    }
+    return json + "]";
+}
+
+// The tables the large battle adds to the standard ones.
+inline std::vector<std::pair<std::string, std::string>> LargeBattleTables() {
+    return {
+        {"City", LargeCityTable()}, {"TroopLevel", LargeTroopLevelTable()}, {"General", LargeGeneralTable()}};
 }
 
 inline Game::ProtoBuf::BattleArgs MakeLargeBattle() {
@@ -140,9 +169,14 @@ inline Game::ProtoBuf::BattleArgs MakeLargeBattle() {
         legion->set_factionid(area.factionid());
         pb::BattleTroopArgs* land = legion->add_troops();
         land->set_id(legionId % 2 == 0 ? 11101 : 11201);
-        land->set_level(legionId % 5);
+        if (legionId % 5 != 0) land->set_level(legionId % 5);
         legion->add_troops()->set_id(41101);
-        if (legionId % 4 == 0) legion->mutable_general()->set_id(1000 + legionId);
+        if (legionId % 4 == 0) {
+            pb::BattleGeneralArgs* general = legion->mutable_general();
+            general->set_id(1000 + legionId);
+            // Five slots, every one written, empty ones as id 0.
+            for (int slot = 0; slot < 5; ++slot) general->add_equipments()->set_id(0);
+        }
         if (legionId % 9 == 0) legion->set_morale(60);
     }
     for (int aid = 0; aid < 5; ++aid) {

@@ -129,12 +129,14 @@ Image Fog() {
 }
 
 Image Shade() {
-    // A round shadow: white here, tinted black by the sprite over it.
-    return Draw(64, 64, [](float u, float v, int, int, float* c) {
-        const float dx = u - 0.5f;
-        const float dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-        c[3] = std::clamp(1.0f - r, 0.0f, 1.0f);
+    // The guidance shade: white everywhere (tinted black by the sprite over
+    // it) but for a soft round hole in the middle. The hole spans 8 units of
+    // the drawn picture, which the guidance scales to its target's size.
+    return Draw(256, 256, [](float, float, int x, int y, float* c) {
+        const float dx = static_cast<float>(x) + 0.5f - 128.0f;
+        const float dy = static_cast<float>(y) + 0.5f - 128.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        c[3] = std::clamp((r - 3.0f) / 2.0f, 0.0f, 1.0f);
     });
 }
 

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "file/knFileUtilsLinux.h"
+
 namespace atlastest {
 
+// The folder is the bundle while it lives: the atlases name their textures
+// by absolute paths, which the file layer finds only inside the game's folders.
 class TempDir {
     std::string m_path;
 
@@ -22,8 +26,10 @@ public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "mf_fx_XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+        knFileUtilsLinux::SetBundleRoot(m_path);
     }
     ~TempDir() {
+        knFileUtilsLinux::SetBundleRoot("");
         std::error_code error;
         if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
     }

@@ -150,6 +150,26 @@ TEST_F(CImageResourceTest, DomainsPrefixNamesAndTheLaterSheetWins) {
     EXPECT_EQ(m_images.GetSheetCount(), 4) << "d has no image list and contributes nothing";
 }
 
+TEST_F(CImageResourceTest, SheetsNamedOutsideTheBundleAreRefused) {
+    WriteSheet("a", {"btn"});
+    WriteSheet("sub/b", {"icon"});
+    const struct {
+        std::string name;
+        const char* what;
+    } cases[] = {
+        {m_bundle.GetRoot() + "/sub/b.png", "absolute"},
+        {"sub/../sub/b.png", "climbing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRegistry("<Sheet name=\"a.png\"/><Sheet name=\"" + c.name + "\"/>");
+        ASSERT_TRUE(m_images.Load(""));
+        EXPECT_EQ(m_images.GetSheetCount(), 1);
+        EXPECT_TRUE(m_images.HasImage("btn"));
+        EXPECT_FALSE(m_images.HasImage("icon"));
+    }
+}
+
 TEST_F(CImageResourceTest, TwoImagesOfOneSheetShareOneTextureLoad) {
     WriteSheet("a", {"btn", "icon"});
     WriteRegistry("<Sheet name=\"a.png\" fix=\"0\"/>");

@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "base/knLog.h"
+#include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "resource/ResourceSystemMT.h"
@@ -152,6 +153,24 @@ TEST_F(knTextureCacheTest, MissingAndDamagedFilesGiveNull) {
     EXPECT_EQ(m_device.LoadTexture("nobody.png", true), nullptr);
     EXPECT_EQ(m_device.LoadTexture("broken.png", true), nullptr);
     EXPECT_EQ(m_device.LoadTexture("nobody.xxx", false), nullptr);
+}
+
+// Texture names come from data (an atlas, a layout): an absolute one is found
+// inside the bundle only.
+TEST_F(knTextureCacheTest, AbsoluteNamesOutsideTheGameFoldersLoadNothing) {
+    imagetest::TempBundle other;
+    other.Write("tile.png", imagetest::EncodeRgbaPng(4, 2, std::vector<uint32_t>(8, 0xFF0000FFu)));
+    const std::string outside = other.GetRoot() + "/tile.png";
+    // The second bundle made itself the bundle: this one is again.
+    knFileUtilsLinux::SetBundleRoot(m_bundle.GetRoot());
+    EXPECT_NE(m_device.LoadTexture(m_bundle.GetRoot() + "/tile.png", true), nullptr);
+    EXPECT_EQ(m_device.LoadTexture(outside, true), nullptr);
+    EXPECT_EQ(m_device.LoadTexture(outside, false), nullptr);
+    Delivery delivery;
+    m_device.LoadTextureMT(outside, 1.0f, &delivery, Record(delivery));
+    imagetest::RunResourceStep();
+    EXPECT_EQ(delivery.calls, 1);
+    EXPECT_EQ(delivery.texture, nullptr);
 }
 
 TEST_F(knTextureCacheTest, CachedNameAnswersTheWorkerLoadAtOnce_MT) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -217,6 +219,39 @@ TEST_F(SkeletonCacheTest, MissingFilesGiveAnEmptyReadyDrawable) {
         m_device->Flush();
         EXPECT_TRUE(m_device->GetFlushes().empty());
     }
+}
+
+// The definition rows name bundle files only: a figure copied out of the
+// bundle and named by its absolute path, or a name that climbs, reads nothing.
+TEST_F(SkeletonCacheTest, NamesOutsideTheBundleGiveAnEmptyDrawable) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/mf_skel_out_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path outside = pattern;
+    for (const char* file : {"soldier.json", "soldier.atlas", "soldier.png"})
+        fs::copy_file(fs::path(MF_SOURCE_DIR "/content/animation") / file, outside / file);
+    const std::string skel = (outside / "soldier.json").string();
+    const std::string atlas = (outside / "soldier.atlas").string();
+    const struct {
+        std::string skel;
+        std::string atlas;
+    } cases[] = {
+        {skel, atlas},
+        {skel, "animation/soldier.atlas"},
+        {"animation/../animation/soldier.json", "animation/soldier.atlas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skel + " " + c.atlas);
+        std::unique_ptr<SkeletonDrawable> drawable(
+            m_cache->CreateDrawable(c.skel, c.atlas, false, {}, "", false, 1.0f));
+        ASSERT_TRUE(drawable->isReady());
+        EXPECT_TRUE(drawable->getSkeleton()->GetData().bones.empty());
+    }
+    // The same names inside the bundle load.
+    std::unique_ptr<SkeletonDrawable> inside(m_cache->CreateDrawable(
+        "animation/soldier.json", "animation/soldier.atlas", false, {}, "", false, 1.0f));
+    EXPECT_FALSE(inside->getSkeleton()->GetData().bones.empty());
+    fs::remove_all(outside);
 }
 
 TEST_F(SkeletonCacheTest, BinaryNamesReadTheJsonFileOfTheirStem) {

@@ -122,6 +122,23 @@ TEST_F(knFontManagerTest, TableSectionsAndDescriptionDefaults) {
     EXPECT_EQ(m_fonts.FindDesc("f"), nullptr);
 }
 
+TEST_F(knFontManagerTest, FontFilesNamedOutsideTheBundleAreNeverRead) {
+    const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::copy_file(system, m_dir / "inside.ttf");
+    LoadFonts(R"(<Font name="inside" ext="ttf" size="20" file="inside"/>)"
+              R"(<Font name="absolute" ext="ttf" size="20" file=")" +
+              system.parent_path().string() +
+              R"(/DejaVuSans"/>)"
+              R"(<Font name="climbing" ext="ttf" size="20" file="sub/../inside"/>)");
+    EXPECT_NE(m_fonts.GetFont("inside"), nullptr);
+    for (const char* name : {"absolute", "climbing"}) {
+        EXPECT_EQ(m_fonts.GetFont(name), nullptr) << name;
+        EXPECT_FALSE(m_fonts.IsCached(name)) << name;
+    }
+    EXPECT_EQ(knFontFreeType::GetCachedFileCount(), 1);
+    m_fonts.Clear();
+}
+
 TEST_F(knFontManagerTest, AddFontKeepsAnExistingDescription) {
     const knFontDesc& small = m_fonts.AddFont("sys", "font/sys", false);
     EXPECT_EQ(small.extension, "otf");
@@ -133,10 +150,10 @@ TEST_F(knFontManagerTest, AddFontKeepsAnExistingDescription) {
 }
 
 TEST_F(knFontManagerTest, ClearLeavesFontsInUseToTheirHoldersAndDropsTheFontFiles) {
-    LoadFonts(
-        std::string(R"(<Font name="a" ext="ttf" size="20" file=")") +
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans" +
-        R"("/><Font name="b" ext="ttf" size="30" file="/usr/share/fonts/truetype/dejavu/DejaVuSans"/>)");
+    // The font table names bundle files only: the system's face goes into the bundle.
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_dir / "DejaVuSans.ttf");
+    LoadFonts(R"(<Font name="a" ext="ttf" size="20" file="DejaVuSans"/>)"
+              R"(<Font name="b" ext="ttf" size="30" file="DejaVuSans"/>)");
     knRefPtr<knFont> a = m_fonts.GetFont("a");
     knRefPtr<knFont> b = m_fonts.GetFont("b");
     ASSERT_NE(a, nullptr);

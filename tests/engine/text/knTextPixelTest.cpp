@@ -65,6 +65,15 @@ protected:
         if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
     }
 
+    // The font table names bundle files only: a face of the system, copied
+    // into the bundle; answers its name there.
+    std::string SystemFace(const std::string& stem) {
+        const std::string file = stem + ".ttf";
+        if (!std::filesystem::exists(m_dir / file))
+            std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/" + file, m_dir / file);
+        return stem;
+    }
+
     void LoadFonts(const std::string& descriptions) {
         texttest::WriteFile(m_dir / "font_resource.xml",
                             "<FontResource><PHONE><SD>" + descriptions + "</SD></PHONE></FontResource>");
@@ -101,8 +110,8 @@ protected:
 };
 
 TEST_F(knTextPixelTest, MarchfieldLeavesInkInItsBoxOnly) {
-    LoadFonts(std::string(R"(<Font name="latin" ext="ttf" size="32" file=")") +
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans" + R"("/>)");
+    LoadFonts(std::string(R"(<Font name="latin" ext="ttf" size="32" file=")") + SystemFace("DejaVuSans") +
+              R"("/>)");
     knText text;
     text.SetFont("latin");
     ASSERT_NE(text.GetFont(), nullptr);
@@ -128,7 +137,7 @@ TEST_F(knTextPixelTest, MarchfieldLeavesInkInItsBoxOnly) {
 TEST_F(knTextPixelTest, OutlineAndColourShowInTheirPixels) {
     LoadFonts(std::string(
                   R"(<Font name="title" ext="ttf" size="40" outline="2" defaultcolor="255,0,0,255" file=")") +
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold" + R"("/>)");
+              SystemFace("DejaVuSans-Bold") + R"("/>)");
     knText text;
     text.SetFont("title");
     text.SetText("[#00ff00#H]H");
@@ -153,7 +162,7 @@ TEST_F(knTextPixelTest, OutlineAndColourShowInTheirPixels) {
 TEST_F(knTextPixelTest, OutlineDrawsADarkRimOverALightGround) {
     LoadFonts(std::string(
                   R"(<Font name="title" ext="ttf" size="40" outline="2" defaultcolor="255,0,0,255" file=")") +
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold" + R"("/>)");
+              SystemFace("DejaVuSans-Bold") + R"("/>)");
     knText text;
     text.SetFont("title");
     text.SetText("HH");

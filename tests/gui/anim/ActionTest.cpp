@@ -295,12 +295,31 @@ TEST_F(ActionTest, DeletingAnElementStopsTheTweensThatReachIt) {
     targeted->inner = scale;
     targeted->Prepare(1.0f);
     targeted->Run(other);
+    // A typewriter run on another element that types into a caption.
+    auto* caption = static_cast<CLabel*>(m_manager->AddChild(std::make_unique<CLabel>(), false));
+    caption->SetString("caption");
+    auto* typing = static_cast<CUIDynamicLabel*>(m_actions.CreateAction(15));
+    typing->InitWithDuration(caption, 1.0f);
+    typing->Run(other);
     m_actions.Update(0.1f);
     m_manager->DeleteChild(row);
+    m_manager->DeleteChild(caption);
     EXPECT_EQ(move->state, CUIAction::kReleased);
     EXPECT_EQ(targeted->state, CUIAction::kReleased);
+    EXPECT_EQ(typing->state, CUIAction::kReleased);
     for (int i = 0; i < 3; ++i) m_actions.Update(0.5f);
     EXPECT_TRUE(m_actions.GetRunning().empty());
+}
+
+TEST_F(ActionTest, AnElementStillStopsItsTweensAfterAnotherManagerCameAndWent) {
+    CElement* row = Build("<ColorBox id='row'/>");
+    auto* move = static_cast<CUIMove*>(m_actions.CreateAction(2));
+    move->Prepare(1.0f);
+    move->Run(row);
+    { CGUIActionManager passing; }
+    EXPECT_EQ(CGUIActionManager::GetCurrent(), &m_actions);
+    m_manager->DeleteChild(row);
+    EXPECT_EQ(move->state, CUIAction::kReleased);
 }
 
 TEST_F(ActionTest, ARepeatForeverCarriesTheOvershootIntoTheNextCycle) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "anim/CGuideSystem.h"
 #include "anim/IGuideTouchContext.h"
@@ -146,10 +147,14 @@ TEST_F(GuidePixelTest, TheArrowsTipRestsTwentyTimesThePhaseAboveTheAnchor) {
     }
 }
 
-TEST_F(GuidePixelTest, FlagEightDrawsNoShade) {
+TEST_F(GuidePixelTest, TheShadeDarkensAllButTheTargetAndFlagEightDrawsNone) {
     Show(0, 0.0f);
-    const Rgb shaded = Pixel(140, 110);
-    EXPECT_LT(shaded.r, 120) << "the shade darkens the screen at the target";
+    // The target's middle stays lit; the screen round it is darkened.
+    EXPECT_TRUE(IsGrey(Pixel(140, 110)));
+    EXPECT_TRUE(IsGrey(Pixel(110, 90)));
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{300, 220}, std::pair{140, 20}, std::pair{300, 110}}) {
+        EXPECT_LT(Pixel(x, y).r, 60) << x << "," << y;
+    }
     Show(IGuideTouchContext::kNoShade, 0.0f);
     for (int y : {20, 110, 200}) {
         for (int x : {20, 140, 300}) EXPECT_TRUE(IsGrey(Pixel(x, y))) << x << "," << y;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CForm.h"
 #include "CGUISystem.h"
 #include "PackedBundle.h"
 #include "RegisterGuiCreators.h"
@@ -59,6 +62,16 @@ protected:
     CGUISystem* Gui() const { return static_cast<CGUISystem*>(m_kernel->GetSystem("GUISystem")); }
     CGuideSystem* Guide() const { return static_cast<CGuideSystem*>(m_kernel->GetSystem("GuideSystem")); }
 
+    // Runs frames until the form's pictures have loaded and it shows.
+    void WaitShown(CElement* form) {
+        auto* shown = static_cast<CForm*>(form);
+        for (int i = 0; i < 400 && !shown->IsShowing(); ++i) {
+            m_kernel->Update(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(shown->IsShowing()) << "the form's pictures never loaded";
+    }
+
     void Tap(float x, float y) {
         knTouchTracker& tracker = knTouchTracker::GetInstance();
         const int id = tracker.TouchBegan(x, y);
@@ -92,6 +105,7 @@ TEST_F(GuiSystemTest, TheWidgetsFormPlaysItsClipsAndATweenAndAGuideLetsOnlyATapO
     Start(1334, 750, 0);
     CElement* form = CGuiManager::GetInstance()->CreateLayout("form_widgets");
     ASSERT_NE(form, nullptr);
+    WaitShown(form);
     CElement* panel = form->FindElement("grp_panel");
     CElement* title = form->FindElement("lbl_title");
     CElement* ok = form->FindElement("btn_ok");
@@ -212,6 +226,8 @@ TEST_F(GuiSystemTest, AFrameDrawsTheGuiAndThenTheGuidanceOnceEach) {
 TEST_F(GuiSystemTest, TweensRunAfterTheTreeSoTheirValueIsTheOneDrawn) {
     Start(1334, 750, 0);
     CElement* form = CGuiManager::GetInstance()->CreateLayout("form_widgets");
+    ASSERT_NE(form, nullptr);
+    WaitShown(form);
     CElement* panel = form->FindElement("grp_panel");
     // The clip holds the panel's alpha at 1 once it has ended its fade.
     panel->PlayAnim("");

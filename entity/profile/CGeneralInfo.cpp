@@ -1,0 +1,205 @@
+#include "profile/CGeneralInfo.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "data/CDataSystem.h"
+#include "data/ItemTables.h"
+#include "data/TroopTables.h"
+
+namespace {
+
+template <typename Map>
+auto FindRow(const Map& map, int id) -> typename Map::mapped_type {
+    const auto found = map.find(id);
+    return found != map.end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+CGeneralInfo::CGeneralInfo(const CDataSystem& data, int generalId) : m_data(data) {
+    m_setting = FindRow(data.GetGeneralTable().Map, generalId);
+    if (m_setting != nullptr) {
+        m_level = std::clamp(m_setting->Level, 1, kMaxLevel);
+        SetTitleId(m_setting->TitleId);
+        SetRankId(m_setting->RankId);
+    }
+    UpdateProperties();
+}
+
+CGeneralInfo::~CGeneralInfo() = default;
+
+int CGeneralInfo::GetAbility(int index) const {
+    return index >= 1 && index <= static_cast<int>(m_abilities.size()) ? m_abilities[index - 1] : 0;
+}
+
+int CGeneralInfo::GetAdvantage(int troopType) const {
+    return troopType >= 1 && troopType <= static_cast<int>(m_advantages.size()) ? m_advantages[troopType - 1]
+                                                                                : 0;
+}
+
+void CGeneralInfo::UpdateProperties() {
+    m_displaySetting = m_setting;
+    if (m_skin > 0) {
+        if (const SGeneralSetting* skin = FindRow(m_data.GetGeneralTable().Map, m_skin); skin != nullptr)
+            m_displaySetting = skin;
+    }
+    m_abilities.clear();
+    m_advantages.clear();
+    m_skills.clear();
+    if (m_setting != nullptr) {
+        m_abilities = m_setting->Abilities;
+        for (int value : m_setting->Advantages) m_advantages.push_back(std::clamp(value, 0, kMaxAdvantage));
+        for (int id : m_setting->SkillIds) {
+            if (const SSkillSetting* skill = FindRow(m_data.GetSkillTable().Map, id); skill != nullptr)
+                m_skills.push_back(skill);
+        }
+    }
+    long long power = 0;
+    for (int value : m_abilities) power += value;
+    for (int value : m_advantages) power += value;
+    m_power = static_cast<int>(std::clamp<long long>(power, INT_MIN, INT_MAX));
+    UpdatePower();
+}
+
+int CGeneralInfo::GetGeneralId() const { return m_setting != nullptr ? m_setting->Id : 0; }
+
+int CGeneralInfo::GetBaseId() const { return m_setting != nullptr ? m_setting->BaseId : 0; }
+
+void CGeneralInfo::SetSkin(int skin) {
+    if (skin < 0 || skin == m_skin) {
+        return;
+    }
+    m_skin = skin;
+    const SGeneralSetting* row = FindRow(m_data.GetGeneralTable().Map, skin);
+    const SGeneralRankSetting* named =
+        row != nullptr ? FindRow(m_data.GetGeneralRankTable().Map, row->RankId) : nullptr;
+    if (named != nullptr && m_rank != nullptr) {
+        for (const auto& rank : m_data.GetGeneralRankTable().Owned) {
+            if (rank->Type == named->Type && rank->Level == m_rank->Level) {
+                m_rank = rank.get();
+                break;
+            }
+        }
+    }
+    UpdateProperties();
+}
+
+void CGeneralInfo::SetLevel(int level) { m_level = std::clamp(level, 1, kMaxLevel); }
+
+void CGeneralInfo::AddLevel(int amount) {
+    SetLevel(static_cast<int>(std::clamp<long long>(static_cast<long long>(m_level) + amount, 1, kMaxLevel)));
+}
+
+void CGeneralInfo::SetLevelFromTotalExp(int totalExp) {
+    int level = 1;
+    while (level < kMaxLevel && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
+           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level)) {
+        ++level;
+    }
+    SetLevel(level);
+}
+
+void CGeneralInfo::SetTitleId(int id) {
+    m_title = FindRow(m_data.GetGeneralTitleTable().Map, id);
+    UpdateProperties();
+}
+
+void CGeneralInfo::SetRankId(int id) {
+    const SGeneralRankSetting* rank = FindRow(m_data.GetGeneralRankTable().Map, id);
+    if (rank == nullptr || rank == m_rank) {
+        return;
+    }
+    m_rank = rank;
+    UpdateProperties();
+}
+
+bool CGeneralInfo::EquipItem(std::unique_ptr<CEquipmentInfo> piece) {
+    const int slot = piece != nullptr ? piece->GetSlot() : -1;
+    if (slot < 0 || slot >= kSlots) {
+        return false;
+    }
+    m_equipments[slot] = std::move(piece);
+    UpdateProperties();
+    return true;
+}
+
+CEquipmentInfo* CGeneralInfo::AddDefaultEquipment(int equipmentId) {
+    const SEquipmentSetting* row = FindRow(m_data.GetEquipmentTable().Map, equipmentId);
+    if (row == nullptr || row->Pos < 0 || row->Pos >= kSlots || m_equipments[row->Pos] != nullptr) {
+        return nullptr;
+    }
+    m_equipments[row->Pos] = std::make_unique<CEquipmentInfo>(m_data, equipmentId);
+    UpdateProperties();
+    return m_equipments[row->Pos].get();
+}
+
+CEquipmentInfo* CGeneralInfo::GetEquipment(int slot) const {
+    return slot >= 0 && slot < kSlots ? m_equipments[slot].get() : nullptr;
+}
+
+void CGeneralInfo::ClearEquipment(int slot) {
+    if (slot >= 0 && slot < kSlots) m_equipments[slot].reset();
+}
+
+int CGeneralInfo::GetEquipments(std::vector<const CEquipmentInfo*>& out) const {
+    out.clear();
+    for (const auto& piece : m_equipments) {
+        if (piece != nullptr) out.push_back(piece.get());
+    }
+    return static_cast<int>(out.size());
+}
+
+const SEquipmentTierSetting* CGeneralInfo::GetEquipmentSuit() const {
+    int lowest = INT_MAX;
+    for (int slot = 0; slot < 4; ++slot) {
+        lowest = std::min(lowest, m_equipments[slot] != nullptr ? m_equipments[slot]->GetTierLevel() : 0);
+    }
+    const SEquipmentTierSetting* best = nullptr;
+    for (const SEquipmentTierSetting* tier : m_data.GetEquipmentTierTable().List) {
+        if (tier->Level <= lowest && (best == nullptr || tier->Level > best->Level)) best = tier;
+    }
+    return best;
+}
+
+int CGeneralInfo::GetEquippedOfTeam(int teamId) const {
+    int count = 0;
+    for (const auto& piece : m_equipments) {
+        const SEquipmentSetting* row = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
+        if (row != nullptr && teamId != 0 && row->TeamId == teamId) ++count;
+    }
+    return count;
+}
+
+bool CGeneralInfo::AddTroop(int troopId) {
+    if (static_cast<int>(m_troopIds.size()) >= kMaxTroops ||
+        std::find(m_troopIds.begin(), m_troopIds.end(), troopId) != m_troopIds.end()) {
+        return false;
+    }
+    m_troopIds.push_back(troopId);
+    return true;
+}
+
+void CGeneralInfo::CopyGeneralData(const CGeneralInfo& other) {
+    m_skin = other.m_skin;
+    m_level = other.m_level;
+    m_title = other.m_title;
+    m_rank = other.m_rank;
+    m_fav = other.m_fav;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        m_equipments[slot].reset();
+        if (other.m_equipments[slot] != nullptr)
+            m_equipments[slot] = other.m_equipments[slot]->CloneFresh(m_data);
+    }
+    UpdateProperties();
+}
+
+int GetGeneralTotalExp(const CDataSystem& data, int level) {
+    std::vector<const SGeneralLevelSetting*> levels;
+    data.GetAllGeneralLevels(levels);
+    long long total = 0;
+    for (const SGeneralLevelSetting* row : levels) {
+        if (row->Level >= 1 && row->Level < level) total += row->UpCostExp;
+    }
+    return static_cast<int>(std::clamp<long long>(total, 0, INT_MAX));
+}
