@@ -28,7 +28,7 @@ void CBgMaskElement::OnImageChanged() {
 
 bool CBgMaskElement::Capture() {
     CElement* source = capture::FindSource(this, m_maskName);
-    if (source == nullptr) return false;
+    if (source == nullptr || source == this) return false;
     if (!m_target) {
         const float scale = CGuiManager::GetContentScale();
         const knVec2 size{m_pixelSize.x / scale, m_pixelSize.y / scale};

@@ -17,7 +17,11 @@ void CUICaptureElement::LoadFromXml(const CXmlNode& node) {
     m_tilt3D = false;
 }
 
-CElement* CUICaptureElement::FindDest() { return capture::FindSource(this, m_destName); }
+CElement* CUICaptureElement::FindDest() {
+    CElement* dest = capture::FindSource(this, m_destName);
+    // Drawing itself into its own canvas would read the target it writes.
+    return dest != this ? dest : nullptr;
+}
 
 bool CUICaptureElement::MakeCanvas(const CElement& dest) {
     const float scale = CGuiManager::GetContentScale();
