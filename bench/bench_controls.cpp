@@ -47,9 +47,10 @@ std::filesystem::path MakeBundle() {
            R"("animations": {"Move": {"bones": {"cloth": {"rotate": [{}, {"time": 1.0, "value": -3}]}}}}})";
     std::ofstream(root / "crowd/crowd.json") << json;
     for (const char* file : {"flag.atlas", "props.png"}) {
-        std::filesystem::copy_file(ContentDir() + "/animation/" + file,
-                                   root / "crowd" / (std::strcmp(file, "flag.atlas") == 0 ? "crowd.atlas" : file),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            ContentDir() + "/animation/" + file,
+            root / "crowd" / (std::strcmp(file, "flag.atlas") == 0 ? "crowd.atlas" : file),
+            std::filesystem::copy_options::overwrite_existing);
     }
     return root;
 }
@@ -68,11 +69,12 @@ struct SCrowdScene {
         spine::SkeletonCache::AllowRecreateForTests();
         spine::SkeletonDrawable::PrepareBuffers();
         // The atlas cached first: the group's load completes at once.
-        warm.reset(spine::SkeletonCache::instance()->CreateDrawable("crowd/crowd.json", "crowd/crowd.atlas", false,
-                                                                    {}, "", false, 1.0f));
+        warm.reset(spine::SkeletonCache::instance()->CreateDrawable("crowd/crowd.json", "crowd/crowd.atlas",
+                                                                    false, {}, "", false, 1.0f));
         static const char kXml[] =
             "<Form id=\"f\" sound=\"\"><SkeletonAnimationGroup id=\"g\" skeleton=\"crowd/crowd.json\" "
-            "atlas=\"crowd/crowd.atlas\" width=\"60\" height=\"90\" halign=\"center\" valign=\"center\"/></Form>";
+            "atlas=\"crowd/crowd.atlas\" width=\"60\" height=\"90\" halign=\"center\" "
+            "valign=\"center\"/></Form>";
         char* buffer = new char[sizeof(kXml)];
         std::memcpy(buffer, kXml, sizeof(kXml));
         if (!document.LoadBuffer(buffer, "bench")) return false;
@@ -114,7 +116,8 @@ void PlainQuads(knGraphics& device, knTexture* texture) {
     device.SetTexture(texture);
     knVertex q[4];
     for (int i = 0; i < kMembers; ++i) {
-        MakeQuad(q, static_cast<float>(400 + i % 20 * 15), static_cast<float>(100 + i / 20 * 15), 60.0f, 90.0f);
+        MakeQuad(q, static_cast<float>(400 + i % 20 * 15), static_cast<float>(100 + i / 20 * 15), 60.0f,
+                 90.0f);
         device.AddQuad(q);
     }
 }
@@ -146,7 +149,8 @@ void BM_CrowdFrameRecording(benchmark::State& state) {
                 device->EndFrame();
                 benchmark::DoNotOptimize(device->GetPrimitives());
             }
-            state.counters["instances"] = static_cast<double>(scene.group->GetAnimations().front()->instances.size());
+            state.counters["instances"] =
+                static_cast<double>(scene.group->GetAnimations().front()->instances.size());
         }
     }
     knGraphics::SetInstance(nullptr);

@@ -93,7 +93,8 @@ void CAttackPowerBox::OnUpdate(float dt) {
         SPoint& point = m_points[i];
         if (point.max == 0.0f) continue;
         const float shown = StepPoint(point, dt);
-        const float angle = (m_rotAngle + static_cast<float>(i) * 360.0f / static_cast<float>(n)) * kPi / 180.0f;
+        const float angle =
+            (m_rotAngle + static_cast<float>(i) * 360.0f / static_cast<float>(n)) * kPi / 180.0f;
         const float radius = scale * static_cast<float>(m_arrayRadius) * shown / point.max;
         point.x = radius * std::cos(angle);
         // With "followclock" y is the sine of 180 degrees less the angle: the same value.

@@ -33,8 +33,8 @@ bool CBgMaskElement::Capture() {
         const float scale = CGuiManager::GetContentScale();
         const knVec2 size{m_pixelSize.x / scale, m_pixelSize.y / scale};
         if (size.x < capture::kMinSide || size.y < capture::kMinSide) return false;
-        m_target = knGraphics::GetInstance()->CreateRenderTexture(static_cast<int>(size.x), static_cast<int>(size.y),
-                                                                  1, 1.0f / scale, 1.0f / scale);
+        m_target = knGraphics::GetInstance()->CreateRenderTexture(
+            static_cast<int>(size.x), static_cast<int>(size.y), 1, 1.0f / scale, 1.0f / scale);
         if (!m_target) return false;
         if (knTexture* texture = m_target->GetTexture()) texture->SetFilter(1);
         const knVec2 screen = capture::ScreenSize();

@@ -3,10 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "graphics/knRenderTexture.h"
 #include "graphics/knVertex.h"
 #include "widgets/CImage.h"
-
-#include "graphics/knRenderTexture.h"
 
 // An image that renders another element of its form into a target aligned
 // with itself every frame and binds it to unit 1 while it draws. The source

@@ -74,7 +74,8 @@ int CCheckButton::OnEvent(const SGuiEventRecord& event) {
         SetChecked(!m_look.checked);
         m_clickLockLeft = m_clickLockTime;
         if (!m_sound.empty()) {
-            if (CSoundManager* sounds = CSoundManager::GetInstance()) sounds->PlayEffect("audio/" + m_sound, false);
+            if (CSoundManager* sounds = CSoundManager::GetInstance())
+                sounds->PlayEffect("audio/" + m_sound, false);
         }
         RaiseEvent(SGuiEventRecord::kEventClick);
         return 1;

@@ -30,7 +30,8 @@ void CLinesBox::LoadFromXml(const CXmlNode& node) {
     m_pointSpace = node.GetAttrFloat("pointspace", 0.0f);
     const std::string dot = node.GetAttrString("pointimage", kDefaultDot);
     if (m_dotSprite == nullptr && !dot.empty()) {
-        if (CImageResource* images = CImageResource::GetInstance()) m_dotSprite = images->CreateImage(dot, kExtNatural);
+        if (CImageResource* images = CImageResource::GetInstance())
+            m_dotSprite = images->CreateImage(dot, kExtNatural);
     }
     for (SPath& path : m_lines) PlaceDots(path);
 }
@@ -105,7 +106,8 @@ void CLinesBox::OnRender() {
         m_dotSprite->SetColor(path.color, -1);
         m_dotSprite->SetAlpha(alpha, -1);
         for (const knVec2& dot : path.dots) {
-            m_dotSprite->RenderByUI(dot.x - halfW, dot.y - halfH, dot.x + halfW, dot.y + halfH, m_renderMatrix);
+            m_dotSprite->RenderByUI(dot.x - halfW, dot.y - halfH, dot.x + halfW, dot.y + halfH,
+                                    m_renderMatrix);
         }
     }
 }

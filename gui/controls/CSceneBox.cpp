@@ -28,8 +28,9 @@ int32_t LoadProgram(const std::string& name) {
 std::unique_ptr<knImage> SpriteOn(knRenderTexture& target, float scale) {
     knTexture* texture = target.GetTexture();
     if (texture == nullptr) return nullptr;
-    auto sprite = std::make_unique<knImage>(texture, scale, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
-                                            static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
+    auto sprite =
+        std::make_unique<knImage>(texture, scale, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
+                                  static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
     sprite->SetFlip(false, true, false);
     return sprite;
 }
@@ -56,8 +57,8 @@ void CSceneBox::LoadFromXml(const CXmlNode& node) {
 void CSceneBox::CaptureScene() {
     knGraphics* device = knGraphics::GetInstance();
     if (!m_captureTexture) {
-        m_captureTexture = device->CreateRenderTexture(device->GetViewWidth(), device->GetViewHeight(), kTargetFormat,
-                                                       1.0f, 1.0f);
+        m_captureTexture = device->CreateRenderTexture(device->GetViewWidth(), device->GetViewHeight(),
+                                                       kTargetFormat, 1.0f, 1.0f);
         if (!m_captureTexture) return;
     }
     m_captureTexture->Begin();
@@ -143,9 +144,12 @@ void CSceneBox_RadialBlur::InstallUniforms() const {
     knSetGlobalUniformCallback([center, p0, p1, p2](const std::map<std::string, int>& uniforms) {
         knShader* program = knGraphics::GetInstance()->GetCurrentProgram();
         if (program == nullptr) return;
-        if (auto it = uniforms.find("u_center"); it != uniforms.end()) program->SetUniform2f(it->second, center.x, center.y);
-        if (auto it = uniforms.find("u_param"); it != uniforms.end()) program->SetUniform3f(it->second, p0, p1, p2);
-        if (auto it = uniforms.find("u_param_2"); it != uniforms.end()) program->SetUniform2f(it->second, p0, p1);
+        if (auto it = uniforms.find("u_center"); it != uniforms.end())
+            program->SetUniform2f(it->second, center.x, center.y);
+        if (auto it = uniforms.find("u_param"); it != uniforms.end())
+            program->SetUniform3f(it->second, p0, p1, p2);
+        if (auto it = uniforms.find("u_param_2"); it != uniforms.end())
+            program->SetUniform2f(it->second, p0, p1);
     });
 }
 
@@ -207,7 +211,8 @@ void CScreenshot::SetPicture(std::unique_ptr<knRenderTexture> texture) {
 
 void CScreenshot::OnRender() {
     if (!m_sprite || m_sprite->GetTexture() == nullptr || m_finalAlpha <= 0.0f) return;
-    m_sprite->RenderByUI(m_localRect.left, m_localRect.top, m_localRect.right, m_localRect.bottom, m_renderMatrix);
+    m_sprite->RenderByUI(m_localRect.left, m_localRect.top, m_localRect.right, m_localRect.bottom,
+                         m_renderMatrix);
 }
 
 void CScreenshot::ApplyColor() { PushColor(m_sprite.get(), m_color, m_finalAlpha); }
@@ -234,8 +239,8 @@ void CBlurryBox::OnUpdate(float dt) {
 void CBlurryBox::Capture() {
     ++m_captureCount;
     knGraphics* device = knGraphics::GetInstance();
-    std::unique_ptr<knRenderTexture> half =
-        device->CreateRenderTexture(device->GetViewWidth() / 2, device->GetViewHeight() / 2, kTargetFormat, 1.0f, 1.0f);
+    std::unique_ptr<knRenderTexture> half = device->CreateRenderTexture(
+        device->GetViewWidth() / 2, device->GetViewHeight() / 2, kTargetFormat, 1.0f, 1.0f);
     if (!half) return;
     const int32_t program = device->GetDefaultProgramId(knGraphics::kSpriteNormal);
     device->UseShader(program);

@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "CElement.h"
-
-#include "image/knImage.h"
 #include "graphics/knRenderTexture.h"
+#include "image/knImage.h"
 
 // A snapshot of the game world, taken when a screen asks for it, drawn
 // flipped into the element's rectangle. It owns its target and sprite.

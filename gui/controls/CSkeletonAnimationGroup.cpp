@@ -29,8 +29,8 @@ constexpr int kGrayShader = 2;
 constexpr int kNormalShader = 1;
 
 uint32_t PackTint(const spine::SkeletonDrawable::Tint& tint) {
-    return static_cast<uint32_t>(tint.r) | static_cast<uint32_t>(tint.g) << 8 | static_cast<uint32_t>(tint.b) << 16 |
-           static_cast<uint32_t>(tint.a) << 24;
+    return static_cast<uint32_t>(tint.r) | static_cast<uint32_t>(tint.g) << 8 |
+           static_cast<uint32_t>(tint.b) << 16 | static_cast<uint32_t>(tint.a) << 24;
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ void CSkeletonAnimationGroup::LoadFromXml(const CXmlNode& node) {
 }
 
 bool CSkeletonAnimationGroup::InitWithSkeletonFile(const std::string& skeletonFile, bool binary,
-                                                   const std::string& atlasFile, float scale, const Done& done,
-                                                   const std::string& name) {
+                                                   const std::string& atlasFile, float scale,
+                                                   const Done& done, const std::string& name) {
     m_skeletonFile = skeletonFile;
     m_atlasFile = atlasFile;
     m_binarySkeleton = binary;
@@ -155,8 +155,8 @@ std::unique_ptr<CSkeletonAnimationGroup::SInstance> CSkeletonAnimationGroup::Tak
 void CSkeletonAnimationGroup::SetupInstance(SInstance& instance, const std::string& name, float time) {
     if (!instance.drawable) {
         if (spine::SkeletonCache* cache = spine::SkeletonCache::instance()) {
-            instance.drawable.reset(
-                cache->CreateDrawable(m_skeletonFile, m_atlasFile, m_binarySkeleton, nullptr, "", false, m_loadScale));
+            instance.drawable.reset(cache->CreateDrawable(m_skeletonFile, m_atlasFile, m_binarySkeleton,
+                                                          nullptr, "", false, m_loadScale));
         }
         if (!instance.drawable) return;
     }
@@ -203,7 +203,8 @@ void CSkeletonAnimationGroup::SetAnimationSet(int32_t row) {
             SInstance& first = *animation->instances.front();
             SetupInstance(first, entry.name, 0.0f);
             if (first.animationDuration >= 0.0f) animation->duration = first.animationDuration;
-            const int n = static_cast<int>(((animation->duration + kPhaseStep) - kPhaseTolerance) / kPhaseStep);
+            const int n =
+                static_cast<int>(((animation->duration + kPhaseStep) - kPhaseTolerance) / kPhaseStep);
             for (int k = 1; k < n; ++k) {
                 animation->instances.push_back(TakeInstance());
                 SetupInstance(*animation->instances.back(), entry.name, static_cast<float>(k) * kPhaseStep);
@@ -311,8 +312,8 @@ void CSkeletonAnimationGroup::OnLateUpdate(float dt) {
         for (auto& instance : animation->instances) {
             if (!instance->drawable) continue;
             if (!instance->renderTexture) {
-                instance->renderTexture =
-                    device->CreateRenderTexture(static_cast<int>(w), static_cast<int>(h), 1, 1.0f / scale, 1.0f / scale);
+                instance->renderTexture = device->CreateRenderTexture(
+                    static_cast<int>(w), static_cast<int>(h), 1, 1.0f / scale, 1.0f / scale);
                 if (!instance->renderTexture || instance->renderTexture->GetTexture() == nullptr) {
                     instance->renderTexture.reset();
                     return;
@@ -339,7 +340,8 @@ void CSkeletonAnimationGroup::OnRender() {
     const float left = static_cast<float>(static_cast<int>(m_localRect.left - m_canvasExtraWidth * 0.5f));
     const float top = static_cast<float>(static_cast<int>(m_localRect.top - m_canvasExtraHeight * 0.5f));
     const float right = static_cast<float>(static_cast<int>(m_localRect.right + m_canvasExtraWidth * 0.5f));
-    const float bottom = static_cast<float>(static_cast<int>(m_localRect.bottom + m_canvasExtraHeight * 0.5f));
+    const float bottom =
+        static_cast<float>(static_cast<int>(m_localRect.bottom + m_canvasExtraHeight * 0.5f));
     for (const SMember& member : m_members) {
         if (member.instance == nullptr || !member.instance->image) continue;
         member.instance->image->RenderByUI_YFlip(member.x + left, member.y + top, member.x + right,

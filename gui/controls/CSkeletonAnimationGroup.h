@@ -105,8 +105,8 @@ public:
     ~CSkeletonAnimationGroup() override;
 
     void LoadFromXml(const CXmlNode& node) override;
-    bool InitWithSkeletonFile(const std::string& skeletonFile, bool binary, const std::string& atlasFile, float scale,
-                              const Done& done, const std::string& name);
+    bool InitWithSkeletonFile(const std::string& skeletonFile, bool binary, const std::string& atlasFile,
+                              float scale, const Done& done, const std::string& name);
     void SetSkeleton(const std::string& skeletonFile, const std::string& atlasFile, const Done& done,
                      const std::string& name, float scale) {
         InitWithSkeletonFile(skeletonFile, true, atlasFile, scale, done, name);

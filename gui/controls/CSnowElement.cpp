@@ -36,18 +36,20 @@ void CSnowElement::CreateTarget() {
     const knVec2 size{m_pixelSize.x / scale * 0.25f, m_pixelSize.y / scale * 0.25f};
     if (size.x < kMinTargetSide || size.y < kMinTargetSide) return;
     m_triedCreate = true;
-    m_target = knGraphics::GetInstance()->CreateRenderTexture(static_cast<int>(size.x), static_cast<int>(size.y), 1,
-                                                              1.0f / scale, 1.0f / scale);
+    m_target = knGraphics::GetInstance()->CreateRenderTexture(
+        static_cast<int>(size.x), static_cast<int>(size.y), 1, 1.0f / scale, 1.0f / scale);
     if (!m_target || m_target->GetTexture() == nullptr) {
         m_target.reset();
         return;
     }
     knTexture* texture = m_target->GetTexture();
-    m_sprite = std::make_unique<knImage>(texture, 1.0f, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
-                                         static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
+    m_sprite =
+        std::make_unique<knImage>(texture, 1.0f, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
+                                  static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
     ApplyColor();
     m_sprite->SetFlip(false, true, false);
-    const float corners[4][2] = {{0, 0}, {m_pixelSize.x, 0}, {m_pixelSize.x, m_pixelSize.y}, {0, m_pixelSize.y}};
+    const float corners[4][2] = {
+        {0, 0}, {m_pixelSize.x, 0}, {m_pixelSize.x, m_pixelSize.y}, {0, m_pixelSize.y}};
     for (int i = 0; i < 4; ++i) {
         m_quad[i].x = corners[i][0];
         m_quad[i].y = corners[i][1];

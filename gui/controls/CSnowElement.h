@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "CElement.h"
-#include "graphics/knVertex.h"
-
-#include "image/knImage.h"
 #include "graphics/knRenderTexture.h"
+#include "graphics/knVertex.h"
+#include "image/knImage.h"
 
 namespace GUI {
 

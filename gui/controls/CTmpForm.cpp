@@ -18,7 +18,8 @@ void CTmpForm::LoadFromXml(const CXmlNode& node) {
     if (m_purchase) {
         if (CElement* group = FindElement("gb_purchase")) group->SetVisible(true);
         if (CElement* gold = FindElement("lbl_gold_num"))
-            if (auto* label = dynamic_cast<CLabel*>(gold)) label->SetString(std::to_string(controlhost::CorpsGold()));
+            if (auto* label = dynamic_cast<CLabel*>(gold))
+                label->SetString(std::to_string(controlhost::CorpsGold()));
         if (CElement* medal = FindElement("lbl_medal_num"))
             if (auto* label = dynamic_cast<CLabel*>(medal))
                 label->SetString(std::to_string(controlhost::CorpsMedal()));

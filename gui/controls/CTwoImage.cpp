@@ -52,8 +52,8 @@ void CTwoImage::OnRender() {
     CElement::OnRender();
     if (m_sprite == nullptr) return;
     knTexture* second = m_secondTexture.Get();
-    m_sprite->RenderByUI(m_localRect.left, m_localRect.top, m_localRect.right, m_localRect.bottom, m_renderMatrix,
-                         static_cast<EExtMode>(m_drawMode),
+    m_sprite->RenderByUI(m_localRect.left, m_localRect.top, m_localRect.right, m_localRect.bottom,
+                         m_renderMatrix, static_cast<EExtMode>(m_drawMode),
                          [second] { knGraphics::GetInstance()->BindTexture(1, second); });
 }
 

@@ -31,16 +31,18 @@ bool CUICaptureElement::MakeCanvas(const CElement& dest) {
     m_viewScale = {screen.x / scale / size.x, screen.y / scale / size.y};
     const float sx = m_scale.x != 0.0f ? m_scale.x : 1.0f;
     const float sy = m_scale.y != 0.0f ? m_scale.y : 1.0f;
-    m_canvasTexture = knGraphics::GetInstance()->CreateRenderTexture(
-        static_cast<int>(size.x / sx), static_cast<int>(size.y / sy), 1, 1.0f / scale / sx, 1.0f / scale / sx);
+    m_canvasTexture = knGraphics::GetInstance()->CreateRenderTexture(static_cast<int>(size.x / sx),
+                                                                     static_cast<int>(size.y / sy), 1,
+                                                                     1.0f / scale / sx, 1.0f / scale / sx);
     if (!m_canvasTexture || m_canvasTexture->GetTexture() == nullptr) {
         m_canvasTexture.reset();
         return false;
     }
     knTexture* texture = m_canvasTexture->GetTexture();
     texture->SetFilter(1);
-    m_canvasImage = std::make_unique<knImage>(texture, scale, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
-                                              static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
+    m_canvasImage =
+        std::make_unique<knImage>(texture, scale, 0.0f, 0.0f, static_cast<float>(texture->GetLogicalWidth()),
+                                  static_cast<float>(texture->GetLogicalHeight()), 0.0f, 0.0f);
     ApplyColor();
     m_canvasImage->SetBlendMode(2);
     m_canvasImage->SetFlip(false, true, false);

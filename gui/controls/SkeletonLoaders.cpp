@@ -12,7 +12,8 @@
 namespace {
 
 // A text skeleton by its "json" extension, else a binary one.
-bool Load(CSkeletonAnimation& element, const SSkeletonSetting& setting, const CSkeletonAnimation::Done& done) {
+bool Load(CSkeletonAnimation& element, const SSkeletonSetting& setting,
+          const CSkeletonAnimation::Done& done) {
     const size_t dot = setting.Skel.rfind('.');
     const bool json = dot != std::string::npos && setting.Skel.substr(dot + 1) == "json";
     return json ? element.SetSkeletonJson(setting.Skel, setting.Atlas, done)
@@ -23,33 +24,33 @@ bool Load(CSkeletonAnimation& element, const SSkeletonSetting& setting, const CS
 
 namespace PublicMethod {
 
-bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSetting& setting, const std::string& skin,
-                              float offsetX, float offsetY, float scale,
+bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSetting& setting,
+                              const std::string& skin, float offsetX, float offsetY, float scale,
                               std::function<void(CSkeletonAnimation*)> onReady) {
     if (element == nullptr) return false;
     const SSkeletonSetting kept = setting;
-    return Load(*element, setting, [element, kept, skin, offsetX, offsetY, scale, onReady](
-                                       spine::SkeletonDrawable* drawable) {
-        const float s = kept.UiScale * scale;
-        element->SetAniScale(s, s);
-        element->SetOffset(offsetX, offsetY);
-        if (drawable != nullptr) {
-            if (kept.Mix > 0.0f) drawable->setDefaultMix(kept.Mix);
-            if (drawable->getSkeleton() != nullptr) {
-                spine::Skin* found = nullptr;
-                if (!skin.empty() && drawable->getSkeletonData() != nullptr &&
-                    drawable->getSkeletonData()->skeletonData != nullptr) {
-                    found = drawable->getSkeletonData()->skeletonData->FindSkin(skin);
-                }
-                if (found != nullptr) {
-                    drawable->setSkinObject(found);
-                } else {
-                    drawable->setSkin(kept.Skin);
-                }
-            }
-        }
-        if (onReady) onReady(element);
-    });
+    return Load(*element, setting,
+                [element, kept, skin, offsetX, offsetY, scale, onReady](spine::SkeletonDrawable* drawable) {
+                    const float s = kept.UiScale * scale;
+                    element->SetAniScale(s, s);
+                    element->SetOffset(offsetX, offsetY);
+                    if (drawable != nullptr) {
+                        if (kept.Mix > 0.0f) drawable->setDefaultMix(kept.Mix);
+                        if (drawable->getSkeleton() != nullptr) {
+                            spine::Skin* found = nullptr;
+                            if (!skin.empty() && drawable->getSkeletonData() != nullptr &&
+                                drawable->getSkeletonData()->skeletonData != nullptr) {
+                                found = drawable->getSkeletonData()->skeletonData->FindSkin(skin);
+                            }
+                            if (found != nullptr) {
+                                drawable->setSkinObject(found);
+                            } else {
+                                drawable->setSkin(kept.Skin);
+                            }
+                        }
+                    }
+                    if (onReady) onReady(element);
+                });
 }
 
 }  // namespace PublicMethod

@@ -13,8 +13,8 @@ namespace PublicMethod {
 // The screens' load: scale = the setting's "ui-scale" x scale, the given
 // offsets, the setting's mix, the skin (looked up by name, else the
 // setting's), then onReady with the element. False when nothing loads.
-bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSetting& setting, const std::string& skin,
-                              float offsetX, float offsetY, float scale,
+bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSetting& setting,
+                              const std::string& skin, float offsetX, float offsetY, float scale,
                               std::function<void(CSkeletonAnimation*)> onReady);
 
 }  // namespace PublicMethod

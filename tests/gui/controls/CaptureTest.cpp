@@ -13,7 +13,8 @@ using CaptureTest = ControlsTest;
 
 TEST_F(CaptureTest, ARadialBlurRampsAtTheCameraSmoothingThenHidesItself) {
     CElement* form = BuildControl(
-        "<Form id=\"f\"><SceneBox_RadialBlur id=\"b\" visible=\"false\" width=\"200\" height=\"100\"/></Form>");
+        "<Form id=\"f\"><SceneBox_RadialBlur id=\"b\" visible=\"false\" width=\"200\" "
+        "height=\"100\"/></Form>");
     auto* blur = dynamic_cast<CSceneBox_RadialBlur*>(form->FindElement("b"));
     ASSERT_NE(blur, nullptr);
     EXPECT_FLOAT_EQ(CSceneBox_RadialBlur::RampDuration(), 0.3f);
@@ -52,7 +53,8 @@ TEST_F(CaptureTest, ARadialBlurRampsAtTheCameraSmoothingThenHidesItself) {
 
 TEST_F(CaptureTest, ARadialBlurHoldsAtTimeScaleZeroAndProjectsItsCentre) {
     CElement* form = BuildControl(
-        "<Form id=\"f\"><SceneBox_RadialBlur id=\"b\" visible=\"false\" width=\"200\" height=\"100\"/></Form>");
+        "<Form id=\"f\"><SceneBox_RadialBlur id=\"b\" visible=\"false\" width=\"200\" "
+        "height=\"100\"/></Form>");
     auto* blur = dynamic_cast<CSceneBox_RadialBlur*>(form->FindElement("b"));
     m_kernel->SetTimeScale(0.0f);
     Camera()->shiftX = 1334.0f * 0.25f;
@@ -95,11 +97,12 @@ TEST_F(CaptureTest, ACaptureElementCapturesWhenShownAndWithItsSwitchEveryThirdFr
         {"destNotRender=\"false\"", 1, true},
     };
     for (const SCase& c : cases) {
-        CElement* form = BuildControl(std::string("<Form id=\"f\"><Element id=\"src\" width=\"100\" height=\"50\">"
-                                                  "<ColorBox id=\"inner\" width=\"100\" height=\"50\"/></Element>"
-                                                  "<UICaptureElement id=\"cap\" dest_item=\"src\" visible=\"false\" "
-                                                  "width=\"100\" height=\"50\" ") +
-                                      c.attributes + "/></Form>");
+        CElement* form =
+            BuildControl(std::string("<Form id=\"f\"><Element id=\"src\" width=\"100\" height=\"50\">"
+                                     "<ColorBox id=\"inner\" width=\"100\" height=\"50\"/></Element>"
+                                     "<UICaptureElement id=\"cap\" dest_item=\"src\" visible=\"false\" "
+                                     "width=\"100\" height=\"50\" ") +
+                         c.attributes + "/></Form>");
         auto* copy = dynamic_cast<CUICaptureElement*>(form->FindElement("cap"));
         ASSERT_NE(copy, nullptr);
         Frame();
@@ -117,7 +120,8 @@ TEST_F(CaptureTest, ACaptureElementCapturesWhenShownAndWithItsSwitchEveryThirdFr
 TEST_F(CaptureTest, CapturesOfADeletedSourceDoNothing) {
     CElement* form = BuildControl(
         "<Form id=\"f\"><Element id=\"src\" width=\"100\" height=\"50\"/>"
-        "<UICaptureElement id=\"cap\" dest_item=\"src\" screenCaptureFPS=\"true\" width=\"100\" height=\"50\"/>"
+        "<UICaptureElement id=\"cap\" dest_item=\"src\" screenCaptureFPS=\"true\" width=\"100\" "
+        "height=\"50\"/>"
         "<BgMaskElement id=\"mask\" mask_name=\"src\" width=\"100\" height=\"50\"/>"
         "<BgMaskElement id=\"small\" mask_name=\"src\" width=\"15\" height=\"50\"/></Form>");
     auto* copy = dynamic_cast<CUICaptureElement*>(form->FindElement("cap"));

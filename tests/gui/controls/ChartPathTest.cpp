@@ -17,13 +17,15 @@ float Distance(const CAttackPowerBox::SPoint& point) { return std::hypot(point.x
 
 TEST_F(ChartPathTest, ARadarIsFullUntilAValueGrowsPastItAndBouncesBack) {
     CElement* form = BuildControl(
-        "<Form id=\"f\"><AttackPowerBox id=\"r\" pointcount=\"4\" maxvalue=\"10\" arrayradius=\"100\" anim=\"true\""
+        "<Form id=\"f\"><AttackPowerBox id=\"r\" pointcount=\"4\" maxvalue=\"10\" arrayradius=\"100\" "
+        "anim=\"true\""
         " linetex=\"ui.png\" width=\"10\" height=\"10\"/></Form>");
     auto* radar = dynamic_cast<CAttackPowerBox*>(form->FindElement("r"));
     ASSERT_NE(radar, nullptr);
     // Full values, no animation step yet: settle the growth first.
     for (int i = 0; i < 200; ++i) Frame(0.01f);
-    for (const CAttackPowerBox::SPoint& point : radar->GetPoints()) EXPECT_NEAR(Distance(point), 100.0f, 0.01f);
+    for (const CAttackPowerBox::SPoint& point : radar->GetPoints())
+        EXPECT_NEAR(Distance(point), 100.0f, 0.01f);
     EXPECT_NEAR(radar->GetPoints()[1].y, 100.0f, 0.01f) << "the second corner lies a quarter turn on";
 
     radar->SetPointValue(2, 150.0f, 300.0f);
@@ -54,14 +56,16 @@ TEST_F(ChartPathTest, RadarsAndLineTreesWithoutTextureOrRadiusDrawNothing) {
     };
     for (const SCase& c : cases) {
         CElement* form = BuildControl(std::string("<Form id=\"f\">") + c.xml + "</Form>");
-        if (auto* tree = dynamic_cast<CTreeLinesBox*>(form->FindElement("x"))) tree->GetGroups()[0].push_back({0, 0, 5, 5});
+        if (auto* tree = dynamic_cast<CTreeLinesBox*>(form->FindElement("x")))
+            tree->GetGroups()[0].push_back({0, 0, 5, 5});
         Frame();
         m_device->Flush();
         const size_t before = m_device->GetFlushes().size();
         Frame();
         m_device->Flush();
         size_t primitives = 0;
-        for (size_t i = before; i < m_device->GetFlushes().size(); ++i) primitives += m_device->GetFlushes()[i].vertices.size();
+        for (size_t i = before; i < m_device->GetFlushes().size(); ++i)
+            primitives += m_device->GetFlushes()[i].vertices.size();
         EXPECT_EQ(primitives, 0u) << c.xml;
         m_manager->DeleteChild(form);
     }
@@ -78,7 +82,8 @@ TEST_F(ChartPathTest, LineTreesDrawEachRecordFromItsOwnStartToItsOwnEnd) {
     m_device->Flush();
     std::vector<knVertex> lines;
     for (const auto& flush : m_device->GetFlushes())
-        if (flush.primitiveMode == knGraphics::kLines) lines.insert(lines.end(), flush.vertices.begin(), flush.vertices.end());
+        if (flush.primitiveMode == knGraphics::kLines)
+            lines.insert(lines.end(), flush.vertices.begin(), flush.vertices.end());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_FLOAT_EQ(lines[3].x, 100.0f);
     EXPECT_FLOAT_EQ(lines[3].y, 80.0f);
@@ -158,7 +163,9 @@ TEST(TwoImageName, TheSecondTextureNameHasAnNBeforeTheLastDot) {
 TEST_F(ChartPathTest, ATwoTextureImageBindsItsDerivedCompanionOnUnitOne) {
     texttest::WritePng(m_bundle / "icon.png", 8, 8);
     texttest::WritePng(m_bundle / "iconn.png", 8, 8);
-    CElement* form = BuildControl("<Form id=\"f\"><TwoImage id=\"t\" texture=\"icon.png\" resource_mt=\"false\" width=\"8\" height=\"8\"/></Form>");
+    CElement* form = BuildControl(
+        "<Form id=\"f\"><TwoImage id=\"t\" texture=\"icon.png\" resource_mt=\"false\" width=\"8\" "
+        "height=\"8\"/></Form>");
     auto* image = dynamic_cast<GUI::CTwoImage*>(form->FindElement("t"));
     ASSERT_NE(image, nullptr);
     ASSERT_NE(image->GetSecondTexture(), nullptr);
@@ -167,7 +174,8 @@ TEST_F(ChartPathTest, ATwoTextureImageBindsItsDerivedCompanionOnUnitOne) {
     m_device->Flush();
     bool bound = false;
     for (const auto& flush : m_device->GetFlushes())
-        for (const knDrawRecord& record : flush.records) bound |= record.textures[1] == image->GetSecondTexture();
+        for (const knDrawRecord& record : flush.records)
+            bound |= record.textures[1] == image->GetSecondTexture();
     EXPECT_TRUE(bound);
 }
 

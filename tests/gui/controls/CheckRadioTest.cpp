@@ -10,7 +10,8 @@ using CheckRadioTest = ControlsTest;
 
 const char* const kRadioForm =
     "<Form id=\"f\">"
-    "<RadioButton id=\"r1\" groupID=\"5\" check_color=\"255,0,0,255\" width=\"100\" height=\"50\" margin=\"0,0,0,0\"/>"
+    "<RadioButton id=\"r1\" groupID=\"5\" check_color=\"255,0,0,255\" width=\"100\" height=\"50\" "
+    "margin=\"0,0,0,0\"/>"
     "<RadioButton id=\"r2\" groupID=\"5\" defaultchecked=\"true\" check_color=\"255,0,0,255\" width=\"100\""
     " height=\"50\" margin=\"200,0,0,0\"/>"
     "<RadioButton id=\"r3\" groupID=\"5\" check_color=\"255,0,0,255\" check_item=\"on3\" width=\"100\""
@@ -61,7 +62,8 @@ TEST_F(CheckRadioTest, ADeletedRadioLeavesItsGroup) {
 
 TEST_F(CheckRadioTest, ACheckTappedTwiceWithinTheLockTogglesOnce) {
     BuildControl(
-        "<Form id=\"f\"><CheckButton id=\"c\" check_item=\"on\" uncheck_item=\"off\" width=\"100\" height=\"50\"/>"
+        "<Form id=\"f\"><CheckButton id=\"c\" check_item=\"on\" uncheck_item=\"off\" width=\"100\" "
+        "height=\"50\"/>"
         "<Element id=\"on\" visible=\"false\"/><Element id=\"off\"/></Form>");
     Frame();
     auto* check = Find<GUI::CCheckButton>("c");

@@ -82,8 +82,9 @@ protected:
 TEST_F(ControlPixelTest, ASceneBoxOfASolidWorldShowsItsColour) {
     World()->left = World()->right = kRed;
     CElement* form = m_controls.Create(
-        Parse("<Form id=\"f\" sound=\"\"><SceneBox id=\"sb\" width=\"100\" height=\"60\" margin=\"20,20,0,0\"/>"
-              "</Form>"),
+        Parse(
+            "<Form id=\"f\" sound=\"\"><SceneBox id=\"sb\" width=\"100\" height=\"60\" margin=\"20,20,0,0\"/>"
+            "</Form>"),
         m_manager);
     auto* box = dynamic_cast<CSceneBox*>(form->FindElement("sb"));
     ASSERT_NE(box, nullptr);
@@ -102,7 +103,8 @@ TEST_F(ControlPixelTest, ABlurryBoxBlendsOnlyNearTheSeam) {
     World()->left = kRed;
     World()->right = kBlue;
     CElement* form = m_controls.Create(
-        Parse("<Form id=\"f\" sound=\"\"><BlurryBox id=\"bb\" width=\"256\" height=\"128\"/></Form>"), m_manager);
+        Parse("<Form id=\"f\" sound=\"\"><BlurryBox id=\"bb\" width=\"256\" height=\"128\"/></Form>"),
+        m_manager);
     ASSERT_NE(form->FindElement("bb"), nullptr);
     Frame();
     World()->left = World()->right = 0;

@@ -181,10 +181,14 @@ public:
     }
 
 protected:
-    CFakeSceneManager* Scenes() const { return dynamic_cast<CFakeSceneManager*>(m_kernel->GetSystem("SceneManager")); }
+    CFakeSceneManager* Scenes() const {
+        return dynamic_cast<CFakeSceneManager*>(m_kernel->GetSystem("SceneManager"));
+    }
     CFakeMapCamera* Camera() const { return dynamic_cast<CFakeMapCamera*>(m_kernel->GetEntity("Camera")); }
     CFakeWorld* World() const { return dynamic_cast<CFakeWorld*>(m_kernel->GetSystem("World")); }
-    CFakeCorpsHolder* Corps() const { return dynamic_cast<CFakeCorpsHolder*>(m_kernel->GetEntity("Multiplayer")); }
+    CFakeCorpsHolder* Corps() const {
+        return dynamic_cast<CFakeCorpsHolder*>(m_kernel->GetEntity("Multiplayer"));
+    }
 
     // The elements of the text under "Layouts" become layouts of the manager.
     void UseLayouts(const std::string& body) {

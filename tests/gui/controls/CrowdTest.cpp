@@ -22,12 +22,13 @@ std::string CrowdSkeleton() {
     const size_t at = json.find("\"animations\"");
     json = json.substr(0, at);
     auto animation = [](const char* name, float length) {
-        return std::string("\"") + name + "\": { \"bones\": { \"cloth\": { \"rotate\": [ {}, { \"time\": " +
-               std::to_string(length) + ", \"value\": -3 } ] } } }";
+        return std::string("\"") + name +
+               "\": { \"bones\": { \"cloth\": { \"rotate\": [ {}, { \"time\": " + std::to_string(length) +
+               ", \"value\": -3 } ] } } }";
     };
     json += "\"animations\": {" + animation("Wait", 1.0f) + "," + animation("Wait1", 0.4f) + "," +
-            animation("Wait2", 0.45f) + "," + animation("Attack", 0.6f) + "," + animation("Attack1", 0.6f) + "," +
-            animation("Focus", 0.4f) + "}}";
+            animation("Wait2", 0.45f) + "," + animation("Attack", 0.6f) + "," + animation("Attack1", 0.6f) +
+            "," + animation("Focus", 0.4f) + "}}";
     return json;
 }
 
@@ -53,12 +54,14 @@ protected:
     }
     CSkeletonAnimationGroup* BuildCrowd(const std::string& attributes = "") {
         CElement* form = BuildControl(
-            "<Form id=\"f\"><SkeletonAnimationGroup id=\"g\" skeleton=\"crowd/crowd.json\" atlas=\"crowd/crowd.atlas\""
+            "<Form id=\"f\"><SkeletonAnimationGroup id=\"g\" skeleton=\"crowd/crowd.json\" "
+            "atlas=\"crowd/crowd.atlas\""
             " width=\"40\" height=\"40\" " +
             attributes + "/></Form>");
         return dynamic_cast<CSkeletonAnimationGroup*>(form->FindElement("g"));
     }
-    static const CSkeletonAnimationGroup::SAnimation* Named(const CSkeletonAnimationGroup& group, const char* name) {
+    static const CSkeletonAnimationGroup::SAnimation* Named(const CSkeletonAnimationGroup& group,
+                                                            const char* name) {
         for (const auto& animation : group.GetAnimations())
             if (animation->name == name) return animation.get();
         return nullptr;
@@ -182,7 +185,8 @@ TEST_F(CrowdTest, AHiddenParentStillRendersButAHiddenGroupDoesNot) {
 }
 
 TEST_F(CrowdTest, ASkeletonNameWithoutADotLoadsNothingAndIsReady) {
-    CElement* form = BuildControl("<Form id=\"f\"><SkeletonAnimationGroup id=\"g\" skeleton=\"crowd\"/></Form>");
+    CElement* form =
+        BuildControl("<Form id=\"f\"><SkeletonAnimationGroup id=\"g\" skeleton=\"crowd\"/></Form>");
     auto* group = dynamic_cast<CSkeletonAnimationGroup*>(form->FindElement("g"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetMembers().size(), 400u);

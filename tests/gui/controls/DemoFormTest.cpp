@@ -20,10 +20,10 @@ TEST_F(DemoFormTest, TheControlsFormBuildsItsRadiosWorkAndItsWindowCloses) {
     ASSERT_TRUE(m_manager->LoadLayoutFile("layout.xml"));
     CElement* form = m_manager->CreateLayout("form_controls");
     ASSERT_NE(dynamic_cast<CTmpForm*>(form), nullptr);
-    for (const char* id : {"sb_scene", "bb_backdrop", "sb_radial", "ss_picture", "te_panel", "cap_copy", "bg_mask",
-                           "apb_radar", "tlb_tree", "img_two", "rb_one", "cb_sound", "ebr_panel", "lb_route",
-                           "snow_fall", "fx_glow", "vgr_rows", "hgr_icons", "nsv_list", "tw_popup", "lbl_title",
-                           "gb_purchase", "mask_up", "mask_down"}) {
+    for (const char* id : {"sb_scene",  "bb_backdrop", "sb_radial", "ss_picture",  "te_panel", "cap_copy",
+                           "bg_mask",   "apb_radar",   "tlb_tree",  "img_two",     "rb_one",   "cb_sound",
+                           "ebr_panel", "lb_route",    "snow_fall", "fx_glow",     "vgr_rows", "hgr_icons",
+                           "nsv_list",  "tw_popup",    "lbl_title", "gb_purchase", "mask_up",  "mask_down"}) {
         EXPECT_NE(form->FindElement(id), nullptr) << id;
     }
     SToScene toScene;

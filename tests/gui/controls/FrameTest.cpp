@@ -85,13 +85,15 @@ TEST_F(FrameTest, WindowCloseButtonsCloseTheTopScreenUnlessTheLayoutKeepsThemDea
         bool closes;
     };
     const SCase cases[] = {
-        {"<TmpWindow id=\"w\" width=\"400\" height=\"300\" halign=\"center\" valign=\"center\"/>", true, true},
+        {"<TmpWindow id=\"w\" width=\"400\" height=\"300\" halign=\"center\" valign=\"center\"/>", true,
+         true},
         {"<TmpWindow id=\"w\" defaultclose=\"false\" width=\"400\" height=\"300\" halign=\"center\""
          " valign=\"center\"/>",
          true, false},
         // Without its own button the inner window still listens for one of that name.
         {"<Form id=\"w\"><TmpElement id=\"te\" close=\"false\" width=\"400\" height=\"300\" halign=\"center\""
-         " valign=\"center\"><Button id=\"inner_winbtn_close\" width=\"40\" height=\"40\"/></TmpElement></Form>",
+         " valign=\"center\"><Button id=\"inner_winbtn_close\" width=\"40\" "
+         "height=\"40\"/></TmpElement></Form>",
          true, true},
     };
     for (const SCase& c : cases) {
@@ -113,14 +115,16 @@ TEST_F(FrameTest, WindowCloseButtonsCloseTheTopScreenUnlessTheLayoutKeepsThemDea
         const SGuiRect& box = close->GetScreenBounds();
         Tap(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
         m_manager->SetReceiver(&m_events);
-        EXPECT_EQ(Scenes()->closed, c.closes ? std::vector<std::string>{"SceneTest"} : std::vector<std::string>{})
+        EXPECT_EQ(Scenes()->closed,
+                  c.closes ? std::vector<std::string>{"SceneTest"} : std::vector<std::string>{})
             << c.xml;
         m_manager->DeleteChild(window);
     }
 }
 
 TEST_F(FrameTest, AWindowBuildsItsFrameAndPlaysItsSoundOnlyWithoutAnAnimation) {
-    CElement* window = BuildControl("<TmpWindow id=\"w\" text=\"Hello\" small_frame=\"true\" width=\"400\"/>");
+    CElement* window =
+        BuildControl("<TmpWindow id=\"w\" text=\"Hello\" small_frame=\"true\" width=\"400\"/>");
     ASSERT_NE(window->FindElement("inner_background"), nullptr);
     auto* title = dynamic_cast<CLabel*>(window->FindElement("lbl_window_title"));
     ASSERT_NE(title, nullptr);

@@ -14,11 +14,12 @@ TEST_F(RepeaterViewerTest, AVerticalRepeaterMakesRowsOfItsTemplate) {
         bool lastFirst;
     };
     for (const SCase& c : {SCase{"false", true}, SCase{"true", false}}) {
-        CElement* form = BuildControl(std::string("<Form id=\"f\"><VGroupRepeater id=\"v\" itemcount=\"3\" "
-                                                  "reverserender=\"") +
-                                      c.reverse +
-                                      "\"><Element id=\"a\" width=\"10\" height=\"10\"/>"
-                                      "<Element id=\"b\" width=\"10\" height=\"10\"/></VGroupRepeater></Form>");
+        CElement* form =
+            BuildControl(std::string("<Form id=\"f\"><VGroupRepeater id=\"v\" itemcount=\"3\" "
+                                     "reverserender=\"") +
+                         c.reverse +
+                         "\"><Element id=\"a\" width=\"10\" height=\"10\"/>"
+                         "<Element id=\"b\" width=\"10\" height=\"10\"/></VGroupRepeater></Form>");
         auto* repeater = dynamic_cast<CVGroupRepeater*>(form->FindElement("v"));
         ASSERT_NE(repeater, nullptr);
         ASSERT_EQ(repeater->GetChildCount(), 3);
@@ -33,15 +34,16 @@ TEST_F(RepeaterViewerTest, AVerticalRepeaterMakesRowsOfItsTemplate) {
         Frame();
         // Each row lays its two elements out side by side.
         CGroupRepeaterItem* row = repeater->GetItems()[0];
-        EXPECT_FLOAT_EQ(row->FindElement("b")->GetWorldPosition().x - row->FindElement("a")->GetWorldPosition().x,
-                        10.0f);
+        EXPECT_FLOAT_EQ(
+            row->FindElement("b")->GetWorldPosition().x - row->FindElement("a")->GetWorldPosition().x, 10.0f);
         m_manager->DeleteChild(form);
     }
 }
 
 TEST_F(RepeaterViewerTest, RowsAddedByCodeTakeTheNextIndex) {
     CElement* form = BuildControl(
-        "<Form id=\"f\"><HGroupRepeater id=\"h\" resizeItemWByChildren=\"true\"><Label id=\"l\"/></HGroupRepeater>"
+        "<Form id=\"f\"><HGroupRepeater id=\"h\" resizeItemWByChildren=\"true\"><Label "
+        "id=\"l\"/></HGroupRepeater>"
         "</Form>");
     auto* repeater = dynamic_cast<CHGroupRepeater*>(form->FindElement("h"));
     ASSERT_NE(repeater, nullptr);
@@ -56,8 +58,10 @@ TEST_F(RepeaterViewerTest, RowsAddedByCodeTakeTheNextIndex) {
 
 TEST_F(RepeaterViewerTest, ScrollViewersTakeTheDefaultMasksOnlyForEdgesTheyLeaveUnnamed) {
     UseLayouts(
-        "<Template id=\"tpl_ScrollViewer_lf\"><Element id=\"mask_left\"/><Element id=\"mask_right\"/></Template>"
-        "<Template id=\"tpl_ScrollViewer_ud\"><Element id=\"mask_up\"/><Element id=\"mask_down\"/></Template>");
+        "<Template id=\"tpl_ScrollViewer_lf\"><Element id=\"mask_left\"/><Element "
+        "id=\"mask_right\"/></Template>"
+        "<Template id=\"tpl_ScrollViewer_ud\"><Element id=\"mask_up\"/><Element "
+        "id=\"mask_down\"/></Template>");
     struct SCase {
         const char* attributes;
         const char* left;
@@ -73,8 +77,8 @@ TEST_F(RepeaterViewerTest, ScrollViewersTakeTheDefaultMasksOnlyForEdgesTheyLeave
         {"scrollmode=\"both\"", "mask_left", "mask_right", "mask_up", "mask_down", 5},
     };
     for (const SCase& c : cases) {
-        CElement* form = BuildControl(std::string("<Form id=\"f\"><NewScrollViewer id=\"s\" ") + c.attributes +
-                                      "/></Form>");
+        CElement* form = BuildControl(std::string("<Form id=\"f\"><NewScrollViewer id=\"s\" ") +
+                                      c.attributes + "/></Form>");
         auto* viewer = dynamic_cast<CNewScrollViewer*>(form->FindElement("s"));
         ASSERT_NE(viewer, nullptr) << c.attributes;
         EXPECT_EQ(viewer->GetMaskName(0), c.left) << c.attributes;

@@ -30,7 +30,8 @@ protected:
     }
     CSkeletonAnimation* Widget() {
         CElement* form = BuildControl(
-            "<Form id=\"f\"><SkeletonAnimation id=\"sk\" resource_mt=\"false\" width=\"80\" height=\"80\"/></Form>");
+            "<Form id=\"f\"><SkeletonAnimation id=\"sk\" resource_mt=\"false\" width=\"80\" "
+            "height=\"80\"/></Form>");
         return dynamic_cast<CSkeletonAnimation*>(form->FindElement("sk"));
     }
     SSkeletonSetting m_setting;
@@ -40,8 +41,9 @@ TEST_F(SkeletonLoaderTest, TheScreensLoadScalesOffsetsAndReportsTheElement) {
     CSkeletonAnimation* widget = Widget();
     ASSERT_NE(widget, nullptr);
     CSkeletonAnimation* ready = nullptr;
-    ASSERT_TRUE(PublicMethod::GuiInitSkeletonAnimation(widget, m_setting, "NoSuchSkin", 5.0f, 6.0f, 0.5f,
-                                                       [&ready](CSkeletonAnimation* element) { ready = element; }));
+    ASSERT_TRUE(
+        PublicMethod::GuiInitSkeletonAnimation(widget, m_setting, "NoSuchSkin", 5.0f, 6.0f, 0.5f,
+                                               [&ready](CSkeletonAnimation* element) { ready = element; }));
     EXPECT_EQ(ready, widget);
     EXPECT_FLOAT_EQ(widget->GetOffsetX(), 5.0f);
     EXPECT_FLOAT_EQ(widget->GetOffsetY(), 6.0f);
