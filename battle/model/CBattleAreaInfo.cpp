@@ -184,6 +184,14 @@ void CBattleAreaInfo::AddSubLegion(std::unique_ptr<CBattleLegionInfo> legion) {
     if (slot != legion) slot = std::move(legion);
 }
 
+std::unique_ptr<CBattleLegionInfo> CBattleAreaInfo::TakeSubLegion(int id) {
+    const auto found = m_subLegions.find(id);
+    if (found == m_subLegions.end()) return nullptr;
+    std::unique_ptr<CBattleLegionInfo> legion = std::move(found->second);
+    m_subLegions.erase(found);
+    return legion;
+}
+
 void CBattleAreaInfo::AddTreasureItem(const SItemSetting* item) {
     if (item != nullptr) m_treasureItems.push_back(item);
 }

@@ -402,6 +402,8 @@ public:
     CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
     bool RemoveLegion(int id);
     bool RemoveAidLegion(int id);
+    // Takes the legion of the id out of the table (it leaves its area); null when none.
+    std::unique_ptr<CBattleLegionInfo> TakeLegion(int id);
 
     // ---- Buildings, annotations, passages and rivers ----
     const TBuildings& GetBuildingMap() const { return m_buildings.Items(); }
