@@ -326,6 +326,13 @@ public:
     void SetPixelSnap(bool on) { m_pixelSnap = on; }
     void SetAnchor(float x, float y);
     void SetAlphaFromParent(bool on) { m_alphaFromParent = on; }
+    void SetProhibitParentDependency(bool on) { m_prohibitParentDependency = on; }
+    // Pixels added to the anchor point (captures draw an element elsewhere).
+    knVec2 GetAnchorOffset() const { return m_anchorOffset; }
+    void SetAnchorOffset(const knVec2& offset) { m_anchorOffset = offset; }
+    bool IsRenderSuppressed() const { return m_renderSuppressed; }
+    // The "drawmode" number, for elements built in code.
+    void SetDrawModeNumber(int32_t mode) { m_drawMode = mode; }
     void SetOwnResourcesReady(bool ready);
 
     // ---- Position and size ----

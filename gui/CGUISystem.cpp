@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CGuiCreatorBase.h"
+#include "controls/CControlFactory.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "systems/CTextSystem.h"
@@ -23,7 +24,7 @@ bool CGUISystem::Init(CKernel* kernel) {
     CTextSystem* text = kernel->GetTextSystem();
     CGuiManager::GetInstance()->Init(
         width, height, insets, kernel->GetLayoutFiles(), text != nullptr ? &text->GetStringTable() : nullptr,
-        language != nullptr ? language : "", CGuiCreatorBase::GetInstance(), screen.deviceScale);
+        language != nullptr ? language : "", CControlFactory::GetInstance(), screen.deviceScale);
     kernel->SetGuiRoot(this);
     return true;
 }

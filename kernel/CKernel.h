@@ -147,6 +147,7 @@ private:
     CTextSystem* m_text = nullptr;
     CGameSystem* m_game = nullptr;
     ISceneManager* m_sceneManager = nullptr;
+    int m_radialBlurs = 0;
     CMotionSystem* m_motion = nullptr;
     INetworkSystem* m_network = nullptr;
     CTimerSystem* m_timer = nullptr;
@@ -350,6 +351,13 @@ public:
     void SetSaveSuspended(bool suspended) { m_saveSuspended = suspended; }
     bool IsSaveSuspended() const { return m_saveSuspended; }
     float GetTimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale; }
+    // The radial blurs on screen; never below 0.
+    void RaiseRadialBlur() { ++m_radialBlurs; }
+    void LowerRadialBlur() {
+        if (m_radialBlurs > 0) --m_radialBlurs;
+    }
+    int GetRadialBlurCount() const { return m_radialBlurs; }
     // Replaces (and deletes) the installed touch filter.
     void SetTouchFilter(std::unique_ptr<ITouchFilter> filter);
     ITouchFilter* GetTouchFilter() const { return m_touchFilter.get(); }

@@ -121,7 +121,7 @@ public:
     void Vibrate(float range, float duration, int count);
 
     // The screen point of a ground point through camera 0.
-    void WorldToScreen(float& x, float& y) const;
+    void WorldToScreen(float& x, float& y) const override;
 
     // ---- State ----
     float GetCenterX() const { return m_centerX; }
@@ -136,7 +136,7 @@ public:
     const knCamera& GetEngineCamera(int index) const { return m_cameras[index == 1 ? 1 : 0]; }
 
     void SetSmoothing(float smoothing) { m_smoothing = smoothing; }
-    float GetSmoothing() const { return m_smoothing; }
+    float GetSmoothing() const override { return m_smoothing; }
     void SetMargins(float x, float y) {
         m_marginX = x;
         m_marginY = y;

@@ -18,3 +18,9 @@ void CSceneManager::OpenScene(const std::string& name, const IVarSet& /*argument
 void CSceneManager::ChangeScene(const std::string& name, const IVarSet& /*arguments*/, int /*mode*/) {
     KN_LOG_DEBUG("SceneManager: no screen registered for %s", name.c_str());
 }
+
+bool CSceneManager::CloseScene(const std::string& name) {
+    if (name.empty()) return false;
+    m_requests.push_back({SceneRequest::kClose, name, nullptr});
+    return true;
+}

@@ -25,4 +25,6 @@ public:
     const std::vector<IScene*>& GetStack() const override { return m_stack; }
     void OpenScene(const std::string& name, const IVarSet& arguments) override;
     void ChangeScene(const std::string& name, const IVarSet& arguments, int mode) override;
+    // Queued; the queue is run by the screens' framework.
+    bool CloseScene(const std::string& name) override;
 };

@@ -30,5 +30,10 @@ public:
         SetLayoutDirty();
     }
     float GetGap() const { return m_gap; }
+    // Where the run lies across the group ("hlayoutalign").
+    void SetHLayoutAlign(int32_t align) {
+        m_hLayoutAlign = align;
+        SetLayoutDirty();
+    }
     float GetContentOffset() const { return m_contentOffset; }
 };

@@ -75,6 +75,14 @@ public:
 
     spine::SkeletonDrawable* GetDrawable() const { return m_drawable.get(); }
     const std::string& GetSkeletonFile() const { return m_skeletonFile; }
+    // The drawing offset of the skeleton, design units.
+    void SetOffset(float x, float y) {
+        m_offsetX = x;
+        m_offsetY = y;
+    }
+    float GetOffsetX() const { return m_offsetX; }
+    float GetOffsetY() const { return m_offsetY; }
+    const std::string& GetSkinName() const { return m_skinName; }
     const std::string& GetAtlasFile() const { return m_atlasFile; }
     bool IsBinary() const { return m_binary; }
     void SetUpdateWhenInvisible(bool on) { m_updateWhenInvisible = on; }

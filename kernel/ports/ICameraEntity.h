@@ -16,4 +16,9 @@ public:
     // Replaces the screen point (logical units, y down) by the ground point
     // under it; false when the ray misses the ground plane.
     virtual bool ScreenToWorld(float& x, float& y) const = 0;
+    // The move smoothing factor (a fraction per 1/60 s).
+    virtual float GetSmoothing() const = 0;
+    // Replaces the ground point by its screen point (logical units, y down)
+    // through camera 0.
+    virtual void WorldToScreen(float& x, float& y) const = 0;
 };

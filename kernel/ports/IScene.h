@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "IEntity.h"
 #include "IEventReceiver.h"
 
@@ -30,4 +33,15 @@ public:
     virtual bool IsClosing() const { return false; }
     // Asks the server for its time; the reply reaches CKernel::SetServerTime.
     virtual void RequestServerTime(int /*mode*/) {}
+
+    // A GUI event handler of one sender id and event kind; it is told the
+    // scene that received the event.
+    using GuiEventHandler = std::function<void(IScene& scene, const SGuiEvent& event)>;
+    // The name the scene manager knows the scene by.
+    virtual std::string GetSceneName() const { return {}; }
+    // Files the handler for the sender id and kind unless one is filed
+    // already (that one is kept); false when nothing was filed.
+    virtual bool RegisterGuiEvent(const std::string& /*sender*/, int /*kind*/, GuiEventHandler /*handler*/) {
+        return false;
+    }
 };

@@ -33,4 +33,8 @@ public:
     virtual IScene* GetTopScene() const;
     // The scene of the newest queued open request, or null.
     IScene* GetQueuedOpenScene() const;
+    // The open scene of that name, searched from the top; null when none.
+    virtual IScene* FindScene(const std::string& name) const;
+    // Queues the close of the named scene; false when nothing was queued.
+    virtual bool CloseScene(const std::string& /*name*/) { return false; }
 };

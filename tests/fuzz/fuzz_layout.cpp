@@ -10,6 +10,7 @@
 
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "controls/CControlFactory.h"
 #include "base/knLog.h"
 #include "graphics/recording/knRecordingGraphics.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(g_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     CGuiManager* manager = CGuiManager::GetInstance();
-    manager->SetCreator(CGuiCreatorBase::GetInstance());
+    manager->SetCreator(CControlFactory::GetInstance());
     CGuiManager::SetContentScale(0.5f);
     CGuiManager::SetUnsafeInsets({62.0f, 0.0f, 62.0f, 27.0f});
     manager->SetScreenSize(667, 375);
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->LoadLayouts();
 
     // A few layouts by id, then the first ones as instances of the one before.
-    for (const char* id : {"", "a", "form", "tpl", "form_test"}) manager->CreateLayout(id);
+    for (const char* id : {"", "a", "form", "tpl", "form_test", "form_controls"}) manager->CreateLayout(id);
     CXmlNode previous;
     CXmlDocument probe;
     if (probe.LoadFile(g_path)) {
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              !layouts.IsNull() && !node.IsNull() && count < 8; node = probe.NextElement(node), ++count) {
             CXmlNode instance = node;
             instance.SetOverride(previous);
-            CGuiCreatorBase::GetInstance()->Create(instance, manager);
+            CControlFactory::GetInstance()->Create(instance, manager);
             previous = node;
         }
         for (int frame = 0; frame < 2; ++frame) {

@@ -54,6 +54,11 @@ public:
         y += m_offsetY;
         return true;
     }
+    float GetSmoothing() const override { return 0.1f; }
+    void WorldToScreen(float& x, float& y) const override {
+        x -= m_offsetX;
+        y -= m_offsetY;
+    }
 };
 
 // A kernel whose systems draw on a recording device, over a bundle folder

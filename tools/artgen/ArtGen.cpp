@@ -425,6 +425,10 @@ bool GenerateFiles(const std::string& description, const std::string& outDir) {
     }
     std::error_code ignored;
     std::filesystem::create_directories(outDir, ignored);
+    // A texture or list may lie in a sub-folder of the bundle ("image/...").
+    std::filesystem::create_directories(std::filesystem::path(outDir + "/" + sheet.textureFile).parent_path(), ignored);
+    for (const Atlas& atlas : sheet.atlases)
+        std::filesystem::create_directories(std::filesystem::path(outDir + "/" + atlas.file).parent_path(), ignored);
     const std::vector<uint8_t> png = EncodePng(sheet);
     if (png.empty() ||
         !kn::WriteFileAtomic(outDir + "/" + sheet.textureFile, png.data(), png.size(), kn::kBundleFileMode)) {

@@ -1,0 +1,137 @@
+#include "controls/CTmpWindow.h"
+
+#include <memory>
+
+#include "controls/CTmpFrame.h"
+#include "controls/ControlHost.h"
+#include "image/knImage.h"
+#include "widgets/CButton.h"
+#include "widgets/CGroup.h"
+#include "widgets/CHGroup.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+
+namespace {
+
+template <class T>
+T* Add(CElement& parent, bool atBack) {
+    return static_cast<T*>(parent.AddChild(std::make_unique<T>(), atBack));
+}
+
+// The title bar's row: centred both ways, as wide as the frame's own width
+// attribute, 40 high, its children centred.
+CHGroup* AddTitleRow(CElement& bar, float width) {
+    auto* row = Add<CHGroup>(bar, false);
+    row->SetHAlign(CElement::kAlignCenter);
+    row->SetVAlign(CElement::kAlignMiddle);
+    row->SetSize(width, 40.0f);
+    row->SetHLayoutAlign(CElement::kAlignCenter);
+    return row;
+}
+
+void AddTitleLabel(CElement& row, const std::string& key, uint32_t color) {
+    auto* label = Add<CLabel>(row, false);
+    label->InitLabel(tmpframe::kTitleLabel, {}, "font_text_4", key, true);
+    label->SetTextColor(color);
+    label->SetHTextAlign(CElement::kAlignLeft);
+    label->SetAdaptive(true);
+    label->SetHAlign(CElement::kAlignLeft);
+    label->SetHeight(40.0f);
+}
+
+GUI::CButton* AddCloseButton(CElement& frame, const SGuiEdges& margin) {
+    auto* button = Add<GUI::CButton>(frame, false);
+    button->Setup(tmpframe::kCloseButton, margin, "ui_btn_close.png", "ui_btn_close.png", true);
+    button->SetVAlign(CElement::kAlignTop);
+    return button;
+}
+
+}  // namespace
+
+// ---- CTmpWindow ----
+
+void CTmpWindow::LoadFromXml(const CXmlNode& node) {
+    CForm::LoadFromXml(node);
+    BuildFrame(node);
+    const bool close = node.GetAttrBool("close", true);
+    if (close && node.GetAttrBool("defaultclose", true)) tmpframe::RegisterClose(kCloseSound);
+}
+
+void CTmpWindow::BuildFrame(const CXmlNode& node) {
+    const bool close = node.GetAttrBool("close", true);
+    const bool title = node.GetAttrBool("title", true);
+    const float titleWidth = node.GetAttrFloat("title_width", 720.0f);
+    const uint32_t titleColor = node.GetAttrRGBA("title_color", kDefaultTitleColor);
+    const bool smallFrame = node.GetAttrBool("small_frame", false);
+
+    auto* background = Add<CImage>(*this, true);
+    background->InitImage("inner_background", {12, 13, 12, 13}, "ui_win_base.png", kExtNineSlice);
+    auto* clip = Add<CGroupBox>(*background, true);
+    clip->SetClipped(true);
+    clip->SetDrawModeNumber(kExtStretch);
+    auto* watermark = Add<CImage>(*clip, true);
+    watermark->InitTexture({}, "image/ui_win_wmk.png", knTextureRect{});
+    watermark->SetDrawMode(kExtTile, 0, 0, 0, 0);
+    auto* border = Add<CImage>(*background, true);
+    if (smallFrame) {
+        border->InitImage("", {-13, -14, -11, -11}, "ui_frm_2.png", kExtNineSlice);
+    } else {
+        border->InitImage("", {-27, -28, -24, -22}, "ui_frm.png", kExtNineSlice);
+    }
+    if (title) {
+        auto* bar = Add<CImage>(*this, false);
+        bar->InitImage("inner_win_title", {0, -14, 0, 0}, "ui_pnl_title.png", kExtHorizontal);
+        bar->SetWidth(titleWidth);
+        bar->SetHAlign(kAlignCenter);
+        CHGroup* row = AddTitleRow(*bar, m_width);
+        AddTitleLabel(*row, m_text, titleColor);
+    }
+    if (close) AddCloseButton(*this, {-45, -45, 0, 0});
+    tmpframe::RebindAnim(*this);
+    if (!m_anim) controlhost::PlaySound(kDefaultSound);
+}
+
+void CTmpWindow::SetTitle(const std::string& title) { tmpframe::SetFrameTitle(*this, title); }
+
+// ---- CTmpElement ----
+
+void CTmpElement::LoadFromXml(const CXmlNode& node) {
+    CElement::LoadFromXml(node);
+    BuildFrame(node);
+    // Also without a close button of its own: one in the layout closes the screen.
+    tmpframe::RegisterClose("");
+}
+
+void CTmpElement::BuildFrame(const CXmlNode& node) {
+    const bool close = node.GetAttrBool("close", true);
+    const bool title = node.GetAttrBool("title", true);
+    const uint32_t titleColor = node.GetAttrRGBA("title_color", kDefaultTitleColor);
+
+    auto* background = Add<CImage>(*this, true);
+    background->InitImage("inner_background", {-21, -19, -21, -19}, "ui_frm.png", kExtNineSlice);
+    background->SetProhibitParentDependency(true);
+    if (title) {
+        auto* bar = Add<CImage>(*this, false);
+        bar->InitImage("inner_win_title", {32, 2, 28, 0}, "ui_pnl_title.png", kExtHorizontal);
+        bar->SetHAlign(kAlignLeft);
+        bar->SetVAlign(kAlignTop);
+        CHGroup* row = AddTitleRow(*bar, m_width);
+        // Added in front one after the other: the right dot ends up first.
+        auto* left = Add<CImage>(*row, false);
+        left->InitImage("img_title_dot_left", {-60, 0, 0, 0}, "ui_ico_title_dot.png", kExtNatural);
+        left->SetVAlign(kAlignMiddle);
+        left->SetHAlign(kAlignLeft);
+        AddTitleLabel(*row, m_text, titleColor);
+        auto* right = Add<CImage>(*row, false);
+        right->InitImage("img_title_dot_right", {60, 0, 0, 0}, "ui_ico_title_dot.png", kExtNatural);
+        right->SetVAlign(kAlignMiddle);
+        right->SetHAlign(kAlignLeft);
+    }
+    if (close) {
+        GUI::CButton* button = AddCloseButton(*this, {-42, -34, 0, 0});
+        button->SetSound(GUI::CButton::kDefaultSound);
+    }
+    tmpframe::RebindAnim(*this);
+}
+
+void CTmpElement::SetTitle(const std::string& title) { tmpframe::SetFrameTitle(*this, title); }
