@@ -6,7 +6,9 @@
 
 #include "allocation/AIAllocations.h"
 #include "allocation/AIFactionAllocation.h"
+#include "PackedBundle.h"
 #include "battle/BattleTestSupport.h"
+#include "data/CDataSystem.h"
 #include "defs/CStrategyDefinitions.h"
 #include "domain/BTPrefSet.h"
 
@@ -225,6 +227,52 @@ TEST(BTPrefSetCopyTest, CopyIsIndependentAndRemoveSaysWhetherItFound) {
     EXPECT_EQ(copy.GetName(), "player");
     ASSERT_NE(copy.Find(1), nullptr);
     EXPECT_FLOAT_EQ(copy.Find(1)->value, 2.0f);
+}
+
+// The demo strategy file: every node the economic actions spend under is in
+// the tree, and no group hands its children more than a node's own budget.
+TEST(DemoStrategyTest, TreeHoldsTheActionNodesAndGroupsNeverOverspend) {
+    CPackedBundle bundle;
+    CDataSystem data;
+    ASSERT_TRUE(data.Init(nullptr));
+    const CStrategyDefinitions& definitions = data.GetStrategyDefinitions();
+    ASSERT_FALSE(definitions.GetRoots().empty());
+    const char* const names[] = {
+        "gold_upgrade_citysize", "gold_upgrade_citymarket", "gold_upgrade_citylumberyard", "gold_upgrade_town",
+        "gold_upgrade_mine", "food_upgrade_citysize", "food_upgrade_citybarn", "food_upgrade_town",
+        "food_upgrade_farm", "food_upgrade_port", "tech_upgrade_cityschool", "arm_build_infantry",
+        "arm_build_cavalry", "arm_build_archer", "arm_build_musketeer", "arm_build_artillery",
+        "arm_upgrade_infantry", "arm_upgrade_cavalry", "arm_upgrade_archer", "arm_upgrade_musketeer",
+        "arm_upgrade_artillery", "arm_upgrade_cityshipyard", "def_upgrade_citysize", "def_build_tower",
+        "def_upgrade_citytemple", "recruit_unit_infantry", "recruit_unit_cavalry", "recruit_unit_navy",
+        "recruit_unit_archer", "recruit_unit_musketeer", "recruit_unit_artillery", "policy",
+    };
+    for (int group : {1, 2, 3}) {
+        ASSERT_NE(definitions.FindGroup(group), nullptr) << group;
+        const BTPrefSet profile = Profile(group, 0);
+        AIFactionAllocation allocation(definitions, nullptr, &profile);
+        for (const char* name : names) EXPECT_NE(allocation.FindNode(name), nullptr) << name;
+        for (int resource : {kCoin, kFood, kTech}) allocation.Distribute(1000.0f, resource);
+        std::vector<const SStrategyNode*> open = {definitions.GetRoots().front().get()};
+        while (!open.empty()) {
+            const SStrategyNode* node = open.back();
+            open.pop_back();
+            if (node->Children.empty()) continue;
+            for (int resource : {kCoin, kFood, kTech}) {
+                float children = 0.0f;
+                for (const auto& child : node->Children) children += allocation.GetNode(child.get())->budget[resource];
+                EXPECT_LE(children, allocation.GetNode(node)->budget[resource] + 0.5f)
+                    << "group " << group << " node " << node->Type << " resource " << resource;
+            }
+            // Unbound leaves each take their parent's budget whole, so only
+            // nodes whose children carry strategies are summed.
+            for (const auto& child : node->Children) {
+                const bool bound = !child->Children.empty() && allocation.GetNode(child->Children.front().get())->strategy != nullptr;
+                if (bound) open.push_back(child.get());
+            }
+        }
+    }
+    data.Exit(nullptr);
 }
 
 }  // namespace
