@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
@@ -122,7 +123,9 @@ CBattleAreaInfo* CBattleAreaInfo::GetCityArea() const {
         return const_cast<CBattleAreaInfo*>(this);
     }
     if (m_city == nullptr) {
-        KN_LOG_DEBUG("area %d doesn't belong any city", m_id);
+        if (m_battle.TraceOnce("cityless " + std::to_string(m_id))) {
+            KN_LOG_DEBUG("area %d doesn't belong any city", m_id);
+        }
         return nullptr;
     }
     return m_battle.GetPrimaryArea(m_city->Id);
