@@ -13,6 +13,7 @@
 #include "influence/CInfluenceMap.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/SBattleRelation.h"
 
 namespace {
 
@@ -179,6 +180,32 @@ TEST_F(InfluenceMapTest, FullUpdateSumsLegionsAndTellsFriendFromFoe) {
     // A second rebuild starts from empty maps.
     maps.Update(true);
     EXPECT_EQ(maps.GetFactionMap(1).GetInfluence(1), 100);
+}
+
+// In a conquest, factions agreed above level 2 add to each other's friendly
+// influence; any agreement above 0 ends their enmity.
+TEST_F(InfluenceMapTest, FriendlyInfluenceCountsAgreedFactions) {
+    struct SCase {
+        int agreement;
+        int friendly;  // faction 1 at area 4
+        int enemy;
+    };
+    const SCase cases[] = {{2, 25, 0}, {3, 25 + 26, 0}, {0, 25, 26}};
+    for (const SCase& c : cases) {
+        pb::BattleArgs args = Row();
+        Place(args, 1, 1, 1);
+        Place(args, 2, 5, 2, 11201);
+        CBattleInfo& battle = Build(args);
+        battle.SetGameMode(1);
+        SBattleRelation* relation = battle.CreateRelation(1, 2);
+        ASSERT_NE(relation, nullptr);
+        relation->Agreement = c.agreement;
+        AIInfluenceMaps maps(battle);
+        for (int faction : {1, 2}) maps.GetFactionMap(faction);
+        maps.Update(true);
+        EXPECT_EQ(maps.GetFriendlyInfluence(1, 4), c.friendly) << "agreement " << c.agreement;
+        EXPECT_EQ(maps.GetEnemyInfluence(1, 4), c.enemy) << "agreement " << c.agreement;
+    }
 }
 
 // A legion whose faction id was reset to 0 (or names no faction) spreads
