@@ -25,6 +25,8 @@ public:
     // Inserts the entry of that id or overwrites all its fields.
     void Set(int32_t id, std::string name, int32_t key, float value);
     const SBTPref* Find(int32_t id) const;
+    // False when there was no entry of that id.
+    bool Remove(int32_t id) { return m_entries.erase(id) > 0; }
     // Of several entries with the key, the one with the lowest id; null when
     // none has it.
     const SBTPref* FindByKey(int32_t key) const;

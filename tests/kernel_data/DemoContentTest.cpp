@@ -180,7 +180,7 @@ TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
     EXPECT_EQ(m_data.GetRiverDefinitions().GetRivers().size(), 1u);
     EXPECT_NE(m_data.GetIconDefinitions().Find("general"), nullptr);
     EXPECT_EQ(m_data.GetStrategyDefinitions().GetRoots().size(), 1u);
-    EXPECT_EQ(m_data.GetStrategyDefinitions().GetSettingList().size(), 3u);
+    EXPECT_EQ(m_data.GetStrategyDefinitions().GetSettingList().size(), 29u);
     std::vector<int> batch = m_data.GetGuidanceBatch(2);
     std::sort(batch.begin(), batch.end());
     EXPECT_EQ(batch, (std::vector<int>{1, 2}));
