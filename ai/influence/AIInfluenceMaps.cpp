@@ -8,7 +8,7 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/SBattleRelation.h"
 
-AIInfluenceMaps::AIInfluenceMaps(CBattleInfo& battle) : m_battle(battle), m_graph(battle) {}
+AIInfluenceMaps::AIInfluenceMaps(CBattleInfo& battle) : m_battle(battle), m_graph(&battle) {}
 
 AIInfluenceMaps::~AIInfluenceMaps() { Clear(); }
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graph/AIWeightedGraph.h"
+#include "controller/CWeightedGraph.h"
 #include "influence/CInfluenceMap.h"
 
 class CBattleInfo;

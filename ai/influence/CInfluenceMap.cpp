@@ -1,15 +1,15 @@
 #include "influence/CInfluenceMap.h"
 
-#include "graph/AIPassOption.h"
-#include "graph/AIWeightedGraph.h"
+#include "controller/CWeightedGraph.h"
 
 void CInfluenceMap::AddInfluence(AIWeightedGraph& graph, int32_t areaId, int32_t reach, bool ignore, float amount) {
-    if (static_cast<int32_t>(amount) == 0) return;
-    AIPassOption option(graph.GetBattle(), 0, 0);
+    if (static_cast<int32_t>(amount) == 0 || graph.GetBattle() == nullptr) return;
+    AIPassOption option(*graph.GetBattle(), 0, 0);
     option.SetAllFlags();
     AreaSearchContext context;
     context.option = &option;
-    SearchAreasInRange(areaId, reach, graph, context);
+    // Every offered step costs 1 here, so a closed step is not looked for.
+    SearchAreas(graph.GetBattle(), areaId, reach, graph, context, false);
     for (const auto& [area, cost] : context.costs) {
         if (cost < 0) continue;
         const float d = reach <= 0 ? 1.0f : static_cast<float>(cost) / static_cast<float>(reach);

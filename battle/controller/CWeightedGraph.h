@@ -72,6 +72,8 @@ public:
     CBattleAreaInfo* toArea = nullptr;
 
     AIPassOption(CBattleInfo& battle, int from, int to);
+    // Sets all four flags.
+    void SetAllFlags() { hostileDestination = ignoreEnemies = unitSteps = ignoreWater = true; }
     float GetPassCost(int areaId, int destinationId, AreaSearchContext& context) override;
 };
 
@@ -82,6 +84,7 @@ class AIWeightedGraph final : public IWeightedGraph {
 public:
     explicit AIWeightedGraph(CBattleInfo* battle = nullptr) : m_battle(battle) {}
     void SetBattle(CBattleInfo* battle) { m_battle = battle; }
+    CBattleInfo* GetBattle() const { return m_battle; }
     int GetNeighbors(int areaId, std::vector<int>& out) override;
     int GetEdgeCost(int fromId, int toId, AreaSearchContext& context) override;
 };

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "battle/BattleTestSupport.h"
-#include "graph/AIPassOption.h"
-#include "graph/AIWeightedGraph.h"
+#include "controller/CWeightedGraph.h"
 #include "model/CBattleAreaInfo.h"
 #include "data/TroopTables.h"
 #include "model/CBattleLegionInfo.h"
@@ -50,7 +49,7 @@ TEST_F(AreaGraphTest, EdgeCostFollowsTheOptionFlags) {
     ASSERT_TRUE(battle.GetArea(2)->HasTerrainType(CBattleAreaInfo::kSeaType));
     ASSERT_NE(battle.GetLegion(1)->GetTroop(1), nullptr);
     ASSERT_EQ(battle.GetLegion(1)->GetTroop(1)->GetSetting()->Id, 41201);
-    AIWeightedGraph graph(battle);
+    AIWeightedGraph graph(&battle);
 
     std::vector<int> neighbors;
     EXPECT_EQ(graph.GetNeighbors(3, neighbors), 1);
@@ -111,16 +110,16 @@ TEST_F(AreaGraphTest, BoundedSearchReachesWithinRange) {
     field.h = 2;
     CBattleInfo& battle = Build(FieldBattle(7, field));
     battle.GetArea(1)->SetStatus(1);
-    AIWeightedGraph graph(battle);
+    AIWeightedGraph graph(&battle);
     AIPassOption option(battle, 0, 0);
     option.SetAllFlags();
     AreaSearchContext context;
     context.option = &option;
-    SearchAreas(1, 3, graph, context);
+    SearchAreas(&battle, 1, 3, graph, context);
     EXPECT_EQ(context.costs, (std::unordered_map<int32_t, int32_t>{{1, 0}, {2, 1}, {3, 2}, {4, 3}}));
     EXPECT_EQ(context.predecessors.at(1), 1);
     EXPECT_EQ(context.predecessors.at(4), 3);
-    SearchAreas(3, 0, graph, context);
+    SearchAreas(&battle, 3, 0, graph, context);
     EXPECT_EQ(context.costs, (std::unordered_map<int32_t, int32_t>{{3, 0}}));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/BattleTestSupport.h"
-#include "graph/AIWeightedGraph.h"
+#include "controller/CWeightedGraph.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
 #include "influence/CInfluenceMap.h"
@@ -124,7 +124,7 @@ TEST_F(InfluenceMapTest, SpreadFallsOffWithSteps) {
         {4, false, -0.99f, {0, 0, 0, 0, 0}, 0},
     };
     CBattleInfo& battle = Build(Row());
-    AIWeightedGraph graph(battle);
+    AIWeightedGraph graph(&battle);
     for (const SCase& c : cases) {
         CInfluenceMap map;
         map.AddInfluence(graph, 1, c.reach, c.ignore, c.amount);
@@ -135,7 +135,7 @@ TEST_F(InfluenceMapTest, SpreadFallsOffWithSteps) {
 
 TEST_F(InfluenceMapTest, NegativeAmountTakesBackExactly) {
     CBattleInfo& battle = Build(Grid());
-    AIWeightedGraph graph(battle);
+    AIWeightedGraph graph(&battle);
     CInfluenceMap map;
     for (int reach = 1; reach <= 7; ++reach) {
         map.AddInfluence(graph, 8, reach, false, 97.0f);
@@ -148,7 +148,7 @@ TEST_F(InfluenceMapTest, NegativeAmountTakesBackExactly) {
 TEST_F(InfluenceMapTest, SpreadStopsAtAreasOutOfPlay) {
     CBattleInfo& battle = Build(Row());
     battle.GetArea(3)->SetStatus(1);
-    AIWeightedGraph graph(battle);
+    AIWeightedGraph graph(&battle);
     CInfluenceMap map;
     map.AddInfluence(graph, 1, 4, false, 100.0f);
     EXPECT_EQ(Values(map, 5), (std::vector<int>{100, 75, 0, 0, 0}));
