@@ -19,6 +19,11 @@
 
 namespace {
 
+ISceneManager* ManagerOf(ISceneManager* own, CKernel* kernel) {
+    if (own != nullptr) return own;
+    return kernel != nullptr ? kernel->GetSceneManager() : nullptr;
+}
+
 IMovieHooks* MovieHooksOf(CKernel* kernel) {
     return kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr;
 }
@@ -65,10 +70,12 @@ CSceneBase::CSceneBase() {
     m_replyHandlers.max_load_factor(1.0f);
 }
 
+ISceneManager* CSceneBase::GetSceneManager() const { return ManagerOf(m_manager, m_kernel); }
+
 CSceneBase::~CSceneBase() {
     m_self.reset();
     CKernel* kernel = m_kernel;
-    ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
+    ISceneManager* manager = ManagerOf(m_manager, kernel);
     if (manager != nullptr && manager->GetStack().empty()) StopMovie();
     for (auto& table : m_guiEvents) table.clear();
     m_replyHandlers.clear();
@@ -145,7 +152,7 @@ void CSceneBase::PlayOpenAnimation() {
 void CSceneBase::PlayCloseAnimation() {
     CGUIActionManager* actions = Actions();
     if (actions == nullptr || !FormAnimates(m_form) || !m_form->IsVisible()) return;
-    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    ISceneManager* manager = ManagerOf(m_manager, m_kernel);
     if (!m_quietCloseScene.empty() && manager != nullptr && manager->FindScene(m_quietCloseScene) != nullptr) {
         m_form->Hide();
         return;
@@ -162,7 +169,10 @@ void CSceneBase::PlayCloseAnimation() {
     };
     CUIAction* close =
         MakeSequence(*actions, {actions->CreateSpawn(MakeScale(*actions, 0.1f, 1.0f, 0.9f), fade), done});
-    if (close != nullptr) close->Run(m_form);
+    if (close == nullptr) return;
+    close->Run(m_form);
+    // Its first step now, so the window is gone 0.1 s after the request.
+    close->Step(0.0f);
 }
 
 // ---- Input ----
@@ -181,12 +191,13 @@ bool CSceneBase::OnTapOutside(CKernel* kernel) {
 
 bool CSceneBase::OnBack(CKernel* kernel) {
     if (kernel == nullptr) kernel = m_kernel;
-    if (kernel == nullptr) return false;
-    if (const IGuideSystem* guide = kernel->GetGuideSystem()) {
-        if (guide->HasTarget() || guide->IsShading()) return false;
+    if (kernel != nullptr) {
+        if (const IGuideSystem* guide = kernel->GetGuideSystem()) {
+            if (guide->HasTarget() || guide->IsShading()) return false;
+        }
+        kernel->PlaySound(kBackSound);
     }
-    kernel->PlaySound(kBackSound);
-    if (ISceneManager* manager = kernel->GetSceneManager()) manager->CloseScene(m_name);
+    if (ISceneManager* manager = ManagerOf(m_manager, kernel)) manager->CloseScene(m_name);
     return false;
 }
 

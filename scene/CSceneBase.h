@@ -14,6 +14,7 @@
 
 class CElement;
 class CSceneBase;
+class ISceneManager;
 class IVarSet;
 
 using GuiEventCallback = void (*)(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -36,6 +37,8 @@ protected:
     std::string m_quietCloseScene;
     std::string m_reshowAfterScene;
     CElement* m_form = nullptr;
+    // The manager that made the scene (else the kernel's).
+    ISceneManager* m_manager = nullptr;
     bool m_closing = false;
     bool m_closeAnimating = false;
     bool m_closable = true;
@@ -111,6 +114,8 @@ public:
     // ---- State ----
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
+    void SetSceneManager(ISceneManager* manager) { m_manager = manager; }
+    ISceneManager* GetSceneManager() const;
     void SetClosing(bool closing) { m_closing = closing; }
     bool IsCloseAnimating() const { return m_closeAnimating; }
     bool IsClosable() const { return m_closable; }

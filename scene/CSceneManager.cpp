@@ -18,6 +18,7 @@ CSceneBase* CSceneManager::Create(const std::string& name) {
         return nullptr;
     }
     scene->SetKernel(m_kernel);
+    scene->SetSceneManager(this);
     scene->SetName(name);
     return scene;
 }

@@ -55,9 +55,9 @@ void CScenePlaceholder::OnExit() {
     if (!m_flags.keepsFormOnExit) UnloadForm();
 }
 
-void CScenePlaceholder::OnUpdate(CKernel* kernel, float /*dt*/) {
+void CScenePlaceholder::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     // As the transition scene: the old screens go and the target opens.
-    auto* manager = kernel != nullptr ? dynamic_cast<CSceneManager*>(kernel->GetSceneManager()) : nullptr;
+    auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
     if (m_finished || m_name != kLoadingScene || manager == nullptr || manager->GetModalScene() != this) return;
     m_finished = true;
     manager->CloseAllScenes(nullptr);
@@ -74,8 +74,6 @@ bool CScenePlaceholder::OnTapOutside(CKernel* kernel) {
     return CSceneBase::OnTapOutside(kernel);
 }
 
-void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    if (ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr) {
-        manager->CloseScene(scene->GetName());
-    }
+void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
 }
