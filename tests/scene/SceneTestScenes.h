@@ -70,7 +70,7 @@ protected:
   <Form id="form_plain" width="400" height="200" sound=""/>
   <Form id="form_anim" anim="true" width="400" height="200" sound=""/>
 </Layouts>)";
-        gui->SetLayoutFiles({layout.string()});
+        gui->SetLayoutFiles({layout.string(), MF_SOURCE_DIR "/content/layout/layout.xml"});
         gui->LoadLayouts();
         m_actions = std::make_unique<CGUIActionManager>();
         CLogScene::log = &m_log;
