@@ -4,7 +4,7 @@
 
 #include "CForm.h"
 #include "CGuiManager.h"
-#include "Game.pb.h"
+#include "Protocol.pb.h"
 #include "WindowForm.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
