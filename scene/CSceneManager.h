@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "CSceneBase.h"
 #include "util/CCreatorMgr.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 
-class CSceneBase;
 
 // Makes screens of one class for the registry, as CSceneBase pointers.
 template <class T>
