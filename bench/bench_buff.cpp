@@ -1,9 +1,15 @@
 // The buff engine: one full recomputation (reset, then both recomputation
 // passes over every faction, area, building and legion) of a generated
-// battle of 200 areas, 80 legions and 8 factions, each holding 10 buffs.
+// battle of 200 areas, 80 legions and 8 factions, each holding 10 buffs,
+// beside the bare work of the same state: the same resets, comparisons and
+// map updates written out by hand for as many objects.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +125,37 @@ void GiveBuffs(CBattleBuffableInfo& holder) {
     for (int i = 0; i < kBuffsPerObject; ++i) holder.InsertBuff(kFirstBuff + i, 0);
 }
 
+// What the buffs leave on one object, kept in the containers the engine uses.
+struct SBareState {
+    int tempData = 0;
+    std::map<int, int> tempVars;
+    std::map<int, int> codeBoosts;
+    std::set<int> applied;
+};
+
+// The recompute's effect with nothing between the operations: reset, then per
+// buff the two condition comparisons and the three results.
+int BareRecompute(std::vector<SBareState>& objects, int round, int objType) {
+    int applied = 0;
+    for (SBareState& object : objects) {
+        object.tempData = 0;
+        object.tempVars.clear();
+        object.codeBoosts.clear();
+        object.applied.clear();
+    }
+    for (SBareState& object : objects) {
+        for (int i = 0; i < kBuffsPerObject; ++i) {
+            if (!(round >= 1) || !(objType != 4)) continue;
+            object.tempData += 1;
+            object.codeBoosts[i] += 5;
+            object.tempVars[kFirstBuff + i] += 2;
+            ++applied;
+        }
+    }
+    benchmark::DoNotOptimize(applied);
+    return applied;
+}
+
 void BM_BuffFullRecompute(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     CBuffBundle bundle;
@@ -140,14 +177,40 @@ void BM_BuffFullRecompute(benchmark::State& state) {
     battle.SetCurrentRound(2);
     battle.ClearDirtyObjects();
 
-    int objects = 0;
-    for (auto _ : state) objects = battle.RefreshBuffs(true);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{}, bareTime{};
+    int objects = battle.RefreshBuffs(true);
+    std::vector<SBareState> bare(static_cast<std::size_t>(objects));
+    bool bareFirst = false;
+    for (auto _ : state) {
+        const auto timeBare = [&] {
+            const auto start = Clock::now();
+            BareRecompute(bare, 2, 2);
+            bareTime += Clock::now() - start;
+        };
+        if (bareFirst) timeBare();
+        const auto start = Clock::now();
+        objects = battle.RefreshBuffs(true);
+        engineTime += Clock::now() - start;
+        if (!bareFirst) timeBare();
+        bareFirst = !bareFirst;
+    }
     // Every object with buffs applied all ten.
     if (battle.GetArea(1)->GetTempData() != kBuffsPerObject) {
         state.SkipWithError("the buffs did not apply");
         return;
     }
+    const double iterations = static_cast<double>(state.iterations());
+    const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count() / iterations;
+    const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / iterations;
     state.counters["objects"] = objects;
+    state.counters["recompute_us"] = engineUs;
+    state.counters["bare_us"] = bareUs;
+    state.counters["recompute_to_bare"] = bareUs > 0 ? engineUs / bareUs : 0;
+    char label[96];
+    std::snprintf(label, sizeof(label), "recompute=%.0f us, %.1f x bare (names looked up per call: 5.0 x)",
+                  engineUs, bareUs > 0 ? engineUs / bareUs : 0.0);
+    state.SetLabel(label);
 }
 BENCHMARK(BM_BuffFullRecompute)->Unit(benchmark::kMicrosecond);
 

@@ -109,17 +109,33 @@ void BM_LayoutPassClean2000(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutPassClean2000)->Unit(benchmark::kMicrosecond);
 
+// One cell's width changed and a pass, frame after frame, beside clean
+// passes of the same tree timed in the same run.
 void BM_LayoutPassAfterOneChange2000(benchmark::State& state) {
     GuiBench bench(FormXml("form_large", 40, 49));
     CElement* form = CleanForm();
     CElement* cell = form->FindElement("row20")->FindElement("cell30");
     CGuiManager* manager = CGuiManager::GetInstance();
     float width = 60.0f;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     for (auto _ : state) {
         width = width == 60.0f ? 61.0f : 60.0f;
         cell->SetWidth(width);
         manager->LayoutForms(kScreenWidth, kScreenHeight);
     }
+    const auto changed = Clock::now() - start;
+    for (int i = 0; i < 3; ++i) manager->LayoutForms(kScreenWidth, kScreenHeight);
+    constexpr int kCleanPasses = 2000;
+    const auto cleanStart = Clock::now();
+    for (int i = 0; i < kCleanPasses; ++i) manager->LayoutForms(kScreenWidth, kScreenHeight);
+    const auto clean = Clock::now() - cleanStart;
+    const double changedUs =
+        std::chrono::duration<double, std::micro>(changed).count() / static_cast<double>(state.iterations());
+    const double cleanUs = std::chrono::duration<double, std::micro>(clean).count() / kCleanPasses;
+    state.counters["changed_us"] = changedUs;
+    state.counters["clean_us"] = cleanUs;
+    state.counters["changed_to_clean"] = cleanUs > 0.0 ? changedUs / cleanUs : 0.0;
 }
 BENCHMARK(BM_LayoutPassAfterOneChange2000)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,14 @@
-// The kernel's frame with every system and entity registered, and the
-// resource loader's request-to-callback round trip.
+// The kernel's frame with every system and entity registered, its start and
+// exit, the resource loader's request-to-callback round trip and the main
+// queue's drain of an idle frame.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +16,29 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "IEntity.h"
+#include "base/knLog.h"
+#include "file/knFileUtilsLinux.h"
+#include "graphics/gles2/knEglContext.h"
+#include "graphics/gles2/knGL2Graphics.h"
+#include "platform/knMainQueue.h"
 #include "resource/ResourceSystemMT.h"
+
+// Every allocation of the program is counted. GCC takes the free() of the
+// replaced delete, once inlined, for a mismatch with the new expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,6 +67,73 @@ void BM_EmptyKernelFrame(benchmark::State& state) {
     factory.Clear();
 }
 BENCHMARK(BM_EmptyKernelFrame)->Unit(benchmark::kMicrosecond);
+
+// The shader sources: content/ beside this file's folder.
+std::string ContentDir() {
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/'));
+    return path.substr(0, path.find_last_of('/')) + "/content";
+}
+
+// Start and shutdown of the kernel with every system on the headless GL
+// context: the start builds the systems (the screen effects among them), the
+// shutdown stops the worker thread and releases them.
+void BM_KernelStartAndExitGL(benchmark::State& state) {
+    kn::SetLogLevel(kn::LogLevel::Error);
+    knEglContext context;
+    if (!context.CreateHeadless(1334, 750)) {
+        state.SkipWithError(("no headless EGL context: " + context.GetError()).c_str());
+        return;
+    }
+    knFileUtilsLinux::SetBundleRoot(ContentDir());
+    auto device = std::make_unique<knGL2Graphics>();
+    device->SetScreenFramebuffer(context.GetFramebuffer());
+    knGraphics::SetInstance(device.get());
+    device->Init(1334, 750, 0, 1334, 750);
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration start{};
+    Clock::duration exit{};
+    for (auto _ : state) {
+        for (const char* name : kHigherNames) factory.Register<CEmptyEntity>(name);
+        const auto begin = Clock::now();
+        CKernel::GetInstance()->Start(1334, 750, 0, 0, nullptr, "bench");
+        const auto started = Clock::now();
+        CKernel::GetInstance()->Shutdown();
+        const auto end = Clock::now();
+        start += started - begin;
+        exit += end - started;
+        factory.Clear();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["start_ms"] = std::chrono::duration<double, std::milli>(start).count() / iterations;
+    state.counters["exit_ms"] = std::chrono::duration<double, std::milli>(exit).count() / iterations;
+    device->DestroyShaders();
+    device->Shutdown();
+    knGraphics::SetInstance(nullptr);
+    device.reset();
+    context.Destroy();
+}
+BENCHMARK(BM_KernelStartAndExitGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Allocations of the main queue in an idle frame (the drain alone), beside a
+// frame with one task posted and drained.
+void BM_MainQueueDrain(benchmark::State& state) {
+    knMainQueue queue;
+    const bool idle = state.range(0) == 0;
+    int ran = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        if (!idle) queue.Post([&ran] { ++ran; });
+        benchmark::DoNotOptimize(queue.Drain());
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetLabel(idle ? "idle frame" : "one task");
+}
+BENCHMARK(BM_MainQueueDrain)->Arg(0)->Arg(1);
 
 void NullLoad(vResourceInfo* request, ResourceRing* ring) {
     ring->Push<vMTLoadOK>(vMTLoadOK::kLoaded, request);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -249,8 +250,18 @@ public:
     virtual void MeasureChildren(const knVec2& constraint, knVec2& result);
     virtual void ArrangeChildren(knVec2& size);
     virtual void CollapseLayout();
+    // `force`: what this element takes from its parent changed. Children are
+    // recomputed only when their own marks or what they take from this one
+    // changed.
     virtual void UpdateTransform(const knVec2& parentPosition, const SGuiRect& clipRect, bool force);
     virtual void ComputeTransform(const knVec2& parentPosition, const SGuiRect& clipRect);
+    // Recomputes this element's transform when forced or marked; true when
+    // what its children take from it changed.
+    bool UpdateOwnTransform(const knVec2& parentPosition, const SGuiRect& clipRect, bool force);
+    // What a child's transform reads from its parent: position, child clip,
+    // anchor point, render rotation and the world and render matrices.
+    using TInherited = std::array<float, 27>;
+    TInherited GetInherited() const;
     virtual void ArrangeChildrenAt(const knVec2& size);
     virtual void UpdateWorldMatrix();
     void UpdateWorldMatrixTree();
@@ -308,10 +319,10 @@ public:
     // multiply, each by the product of its own colour and the given one.
     void SetColorRecursive(uint32_t rgba, bool multiply);
     void SetRenderSuppressed(bool suppressed) { m_renderSuppressed = suppressed; }
-    void SetNoCulling(bool noCulling) { m_noCulling = noCulling; }
-    void SetClipped(bool clipped) { m_clipped = clipped; }
+    void SetNoCulling(bool noCulling);
+    void SetClipped(bool clipped);
     bool IsClipped() const { return m_clipped; }
-    void SetToCanvas(bool toCanvas) { m_toCanvas = toCanvas; }
+    void SetToCanvas(bool toCanvas);
     void SetPixelSnap(bool on) { m_pixelSnap = on; }
     void SetAnchor(float x, float y);
     void SetAlphaFromParent(bool on) { m_alphaFromParent = on; }

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 #include "CElement.h"
 #include "CGuiManager.h"
@@ -296,6 +298,8 @@ void CElement::ArrangeChildren(knVec2& size) {
 }
 
 void CElement::CollapseLayout() {
+    // The zeroed layout reaches the transform on the next pass.
+    m_transformDirty = true;
     m_desiredSize = {0.0f, 0.0f};
     m_desiredOuterSize = {0.0f, 0.0f};
     m_arrangedSize = {0.0f, 0.0f};
@@ -324,11 +328,51 @@ void CElement::DoLayout() {
 // ---- Transform ----
 
 void CElement::UpdateTransform(const knVec2& parentPosition, const SGuiRect& clipRect, bool force) {
-    const bool forced = force || m_transformDirty || m_positionDirty;
-    if (forced) ComputeTransform(parentPosition, clipRect);
+    const bool changed = UpdateOwnTransform(parentPosition, clipRect, force);
     for (size_t i = 0; i < m_children.size(); ++i) {
-        m_children[i]->UpdateTransform(m_position, m_childClipRect, forced);
+        m_children[i]->UpdateTransform(m_position, m_childClipRect, changed);
     }
+}
+
+bool CElement::UpdateOwnTransform(const knVec2& parentPosition, const SGuiRect& clipRect, bool force) {
+    if (!force && !m_transformDirty && !m_positionDirty) return false;
+    const TInherited before = GetInherited();
+    ComputeTransform(parentPosition, clipRect);
+    // Bitwise, so that a NaN counts as unchanged only against the same NaN.
+    const TInherited after = GetInherited();
+    return std::memcmp(before.data(), after.data(), sizeof(float) * before.size()) != 0;
+}
+
+CElement::TInherited CElement::GetInherited() const {
+    const auto m = [](const knMtx32& x) { return std::array<float, 6>{x.a, x.b, x.c, x.d, x.tx, x.ty}; };
+    TInherited v{};
+    std::size_t n = 0;
+    for (const float f : {m_position.x, m_position.y, m_childClipRect.x, m_childClipRect.y, m_childClipRect.w,
+                          m_childClipRect.h, m_anchorPoint.x, m_anchorPoint.y, m_renderRotation}) {
+        v[n++] = f;
+    }
+    for (const knMtx32* matrix : {&m_worldMatrix, &m_renderMatrix, &m_renderMatrixCopy}) {
+        for (const float f : m(*matrix)) v[n++] = f;
+    }
+    return v;
+}
+
+void CElement::SetNoCulling(bool noCulling) {
+    if (noCulling == m_noCulling) return;
+    m_noCulling = noCulling;
+    m_transformDirty = true;
+}
+
+void CElement::SetClipped(bool clipped) {
+    if (clipped == m_clipped) return;
+    m_clipped = clipped;
+    m_transformDirty = true;
+}
+
+void CElement::SetToCanvas(bool toCanvas) {
+    if (toCanvas == m_toCanvas) return;
+    m_toCanvas = toCanvas;
+    m_transformDirty = true;
 }
 
 void CElement::ComputeTransform(const knVec2& parentPosition, const SGuiRect& clipRect) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +113,11 @@ private:
         std::atomic<ISystemBase*> current{nullptr};
         std::atomic<int64_t> lastElapsed{0};
         std::atomic<float> lastDt{0.0f};
+        // Wakes the thread's pause between steps when a stop is asked for.
+        std::mutex wakeMutex;
+        std::condition_variable wake;
+
+        void RequestStop();
     };
 
     CVariableTable m_settings;

@@ -26,6 +26,15 @@ int64_t SteadyMicros() {
 
 }  // namespace
 
+void CKernel::SWorkerContext::RequestStop() {
+    // Under the lock, so that a thread about to pause sees the stop or is woken.
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        if (state.load() <= kWorkerStopRequested) state.store(kWorkerStopRequested);
+    }
+    wake.notify_all();
+}
+
 void CKernel::AddWorker(ISystemBase* worker) {
     if (worker == nullptr) return;
     if (m_thread) {
@@ -66,9 +75,11 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
         // (dt includes the previous sleep and would alternate 0 and 50 ms).
         const int64_t spent = std::max<int64_t>(0, WallClockMicros() - now);
         const float busy = static_cast<float>(spent) / 1000000.0f;
-        if (busy < kCycleSeconds && context->state.load() < kWorkerStopRequested) {
+        if (busy < kCycleSeconds) {
             const int millis = static_cast<int>((kCycleSeconds - busy) * 1000.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(millis) * 1000));
+            std::unique_lock<std::mutex> lock(context->wakeMutex);
+            context->wake.wait_for(lock, std::chrono::milliseconds(millis),
+                                   [&context] { return context->state.load() >= kWorkerStopRequested; });
         }
     }
     context->state.store(kWorkerStopped);
@@ -76,11 +87,11 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
 
 bool CKernel::StopWorkerThread() {
     if (!m_thread) {
-        if (m_worker->state.load() <= kWorkerStopRequested) m_worker->state.store(kWorkerStopRequested);
+        m_worker->RequestStop();
         return true;
     }
     if (m_worker->state.load() <= kWorkerStopRequested) {
-        m_worker->state.store(kWorkerStopRequested);
+        m_worker->RequestStop();
         const int64_t start = SteadyMicros();
         while (m_worker->state.load() <= kWorkerStopRequested && SteadyMicros() - start <= kStopWaitMicros) {
             // A worker may be waiting for room in a ring that only the main

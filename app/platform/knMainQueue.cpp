@@ -18,7 +18,8 @@ int knMainQueue::Drain() {
         KN_LOG_ERROR("MainQueue: drained off the main thread, ignored");
         return 0;
     }
-    std::deque<std::function<void()>> tasks;
+    // A vector made empty allocates nothing: an idle frame costs a lock.
+    std::vector<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         tasks.swap(m_tasks);

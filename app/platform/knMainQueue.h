@@ -1,9 +1,9 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The hop to the main thread. Every answer of a platform service is posted
 // here, from whatever thread it comes, and reaches the game when the frame
@@ -11,7 +11,7 @@
 // the call that started the work.
 class knMainQueue {
     mutable std::mutex m_mutex;
-    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::function<void()>> m_tasks;
     std::thread::id m_mainThread = std::this_thread::get_id();
 
 public:

@@ -41,6 +41,12 @@ const SBuffSetting* FollowLink(const IBuffableObject& object, const SBuffSetting
     return next;
 }
 
+// Boosts and corrections are all that BoostCondition and BoostResult change.
+template <class Entry>
+bool IsBoosted(const Entry& entry) {
+    return entry.Boost != 0 || !entry.Corrections.empty();
+}
+
 template <typename T>
 void BoostValues(T& first, std::vector<int>& list, int boost, const std::vector<int>& corrections,
                  IBuffableObject& self, IBuffableObject* other) {
@@ -249,6 +255,11 @@ bool IBuffableObject::ExecuteBuff(const SBuffSetting& setting, IBuffableObject* 
     for (const auto& result : setting.Results) {
         IBuffableObject* executor = result->Host == 1 ? other : this;
         if (executor == nullptr) continue;
+        // An entry with nothing to boost is executed as it stands, not copied.
+        if (!IsBoosted(*result)) {
+            any = executor->ExecuteBuffResult(*result, other) || any;
+            continue;
+        }
         const SBuffResult boosted = BoostResult(*result, other);
         any = executor->ExecuteBuffResult(boosted, other) || any;
     }
@@ -263,7 +274,9 @@ bool IBuffableObject::CheckBuffConditions(const SBuffSetting& setting, IBuffable
         if (preview && condition->SkipPreview) continue;
         IBuffableObject* evaluator = condition->Host == 1 ? other : this;
         const bool held =
-            evaluator != nullptr && evaluator->CheckCondition(BoostCondition(*condition, other));
+            evaluator != nullptr &&
+            (IsBoosted(*condition) ? evaluator->CheckCondition(BoostCondition(*condition, other))
+                                   : evaluator->CheckCondition(*condition));
         if (held) continue;
         if (!preview) return false;
         const SBuffSetting* fail = FollowLink(*this, setting, setting.Fail, "fail");

@@ -82,6 +82,8 @@ public:
     // The area the object stands on (the area itself for an area); null for none.
     virtual CBattleAreaInfo* GetArea() = 0;
     virtual const IBuffGeneral* GetGeneral() const { return nullptr; }
+    // Copies with the boosted values. The engine calls these only for
+    // entries with a boost or corrections and uses the others as they stand.
     virtual SBuffCondition BoostCondition(const SBuffCondition& condition, IBuffableObject* other);
     virtual SBuffResult BoostResult(const SBuffResult& result, IBuffableObject* other);
     // Appends the settings in effect on the object (repeats allowed).

@@ -2,10 +2,10 @@
 // kind understands after its own.
 
 #include <string_view>
-#include <unordered_map>
 
 #include "buff/BuffRules.h"
 #include "buff/IBuffableObject.h"
+#include "buff/TBuffKeyTable.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "defs/CMovieDefinitions.h"
@@ -70,7 +70,7 @@ void AddRandomItems(CBattleInfo& battle, const std::vector<int>& args) {
 bool IBuffableObject::CheckCondition(const SBuffCondition& condition) {
     using O = IBuffableObject;
     using C = SBuffCondition;
-    static const std::unordered_map<std::string_view, TConditionKey> kKeys = {
+    static const TBuffKeyTable<TConditionKey> kKeys = {
         {"IncBuff", [](O& o, const C& c) { return AnyActive(o, c, false); }},
         {"ExcBuff", [](O& o, const C& c) { return !AnyActive(o, c, false); }},
         {"SumBuff", [](O& o, const C& c) { return SumActive(o, c, false); }},
@@ -108,9 +108,9 @@ bool IBuffableObject::CheckCondition(const SBuffCondition& condition) {
              return false;
          }},
     };
-    const auto found = kKeys.find(condition.Field);
-    if (found == kKeys.end()) return UnknownCondition(condition);
-    return found->second(*this, condition);
+    const TConditionKey key = kKeys.Find(GetBuffKey(condition));
+    if (key == nullptr) return UnknownCondition(condition);
+    return key(*this, condition);
 }
 
 bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) {
@@ -136,7 +136,7 @@ bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
         for (int type : r.Args) any = (o.*op)(type) || any;
         return any;
     };
-    static const std::unordered_map<std::string_view, TResultKey> kKeys = {
+    static const TBuffKeyTable<TResultKey> kKeys = {
         {"Bases.TempBuffRound=", [](O& o, const R& r, P) { return o.m_tempRoundMin = First(r), true; }},
         {"Bases.TempBuffCount=", [](O& o, const R& r, P) { return o.m_tempCountMin = First(r), true; }},
         {"Bases.TempData=", [](O& o, const R& r, P) { return o.m_tempData = First(r), true; }},
@@ -224,7 +224,7 @@ bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
              return true;
          }},
     };
-    const auto found = kKeys.find(result.Func);
-    if (found == kKeys.end()) return UnknownResult(result);
-    return found->second(*this, result, other);
+    const TResultKey key = kKeys.Find(GetBuffKey(result));
+    if (key == nullptr) return UnknownResult(result);
+    return key(*this, result, other);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
@@ -122,7 +123,9 @@ CBattleAreaInfo* CBattleAreaInfo::GetCityArea() const {
         return const_cast<CBattleAreaInfo*>(this);
     }
     if (m_city == nullptr) {
-        KN_LOG_DEBUG("area %d doesn't belong any city", m_id);
+        if (m_battle.TraceOnce("cityless " + std::to_string(m_id))) {
+            KN_LOG_DEBUG("area %d doesn't belong any city", m_id);
+        }
         return nullptr;
     }
     return m_battle.GetPrimaryArea(m_city->Id);
@@ -179,6 +182,14 @@ int CBattleAreaInfo::GetSubLegions(std::vector<CBattleLegionInfo*>& out) const {
 void CBattleAreaInfo::AddSubLegion(std::unique_ptr<CBattleLegionInfo> legion) {
     std::unique_ptr<CBattleLegionInfo>& slot = m_subLegions[legion->GetId()];
     if (slot != legion) slot = std::move(legion);
+}
+
+std::unique_ptr<CBattleLegionInfo> CBattleAreaInfo::TakeSubLegion(int id) {
+    const auto found = m_subLegions.find(id);
+    if (found == m_subLegions.end()) return nullptr;
+    std::unique_ptr<CBattleLegionInfo> legion = std::move(found->second);
+    m_subLegions.erase(found);
+    return legion;
 }
 
 void CBattleAreaInfo::AddTreasureItem(const SItemSetting* item) {

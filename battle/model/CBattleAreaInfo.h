@@ -221,6 +221,8 @@ public:
     int GetSubLegions(std::vector<CBattleLegionInfo*>& out) const;
     // Stores the legion under its id; a different legion under the id is destroyed.
     void AddSubLegion(std::unique_ptr<CBattleLegionInfo> legion);
+    // Takes the reserve's legion of the id out; null when the reserve has none.
+    std::unique_ptr<CBattleLegionInfo> TakeSubLegion(int id);
     const std::vector<const SItemSetting*>& GetTreasureItems() const { return m_treasureItems; }
     void AddTreasureItem(const SItemSetting* item);
     void ClearTreasureItems() { m_treasureItems.clear(); }

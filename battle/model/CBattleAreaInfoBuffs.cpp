@@ -2,9 +2,9 @@
 // building or owner, the area's own keys, its active buffs and instances.
 
 #include <string_view>
-#include <unordered_map>
 
 #include "buff/BuffRules.h"
+#include "buff/TBuffKeyTable.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -60,7 +60,7 @@ bool CBattleAreaInfo::CheckCondition(const SBuffCondition& condition) {
     }
     using A = CBattleAreaInfo;
     using C = SBuffCondition;
-    static const std::unordered_map<std::string_view, TConditionKey> kKeys = {
+    static const TBuffKeyTable<TConditionKey> kKeys = {
         {"IncTerrainType", [](A& a, const C& c) { return AnyTerrain(a, c, false); }},
         {"ExcTerrainType", [](A& a, const C& c) { return !AnyTerrain(a, c, false); }},
         {"IncTerrainFunc", [](A& a, const C& c) { return AnyTerrain(a, c, true); }},
@@ -87,8 +87,8 @@ bool CBattleAreaInfo::CheckCondition(const SBuffCondition& condition) {
         {"CityLevel", [](A& a, const C& c) { return TestBuffCondition(c, a.GetCityLevel()); }},
         {"EmbattlePrivilege", [](A& a, const C& c) { return TestBuffCondition(c, a.m_embattlePrivilege); }},
     };
-    const auto found = kKeys.find(condition.Field);
-    if (found != kKeys.end()) return found->second(*this, condition);
+    if (const TConditionKey key = kKeys.Find(GetBuffKey(condition)); key != nullptr)
+        return key(*this, condition);
     return IBuffableObject::CheckCondition(condition);
 }
 
@@ -108,7 +108,7 @@ bool CBattleAreaInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
     }
     using A = CBattleAreaInfo;
     using R = SBuffResult;
-    static const std::unordered_map<std::string_view, TResultKey> kKeys = {
+    static const TBuffKeyTable<TResultKey> kKeys = {
         {"Props.IgnoreCoc=", [](A& a, const R& r) { return a.m_props.IgnoreCoc = First(r) != 0, true; }},
         {"Props.IgnoreFunc=", [](A& a, const R& r) { return a.m_props.IgnoreFunc = First(r) != 0, true; }},
         {"Props.ExtraMarchCostMobility+",
@@ -156,8 +156,7 @@ bool CBattleAreaInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
          }},
         {"EmbattlePrivilege=", [](A& a, const R& r) { return a.m_embattlePrivilege = First(r), true; }},
     };
-    const auto found = kKeys.find(result.Func);
-    if (found != kKeys.end()) return found->second(*this, result);
+    if (const TResultKey key = kKeys.Find(GetBuffKey(result)); key != nullptr) return key(*this, result);
     return IBuffableObject::ExecuteBuffResult(result, other);
 }
 

@@ -57,6 +57,8 @@ int CBattleAreaInfo::GetAreaDistance(const CBattleAreaInfo& a, const CBattleArea
 
 void CBattleAreaInfo::ComputeNeighborAreas(TAreaList& out) const {
     out.clear();
+    // While the battle is built, before any link, there is nothing to find.
+    if (!m_battle.AreCellsLinked()) return;
     for (const CBattleGridInfo* cell : m_cells) {
         for (int direction = 0; direction < CBattleGridInfo::kDirectionCount; ++direction) {
             const CBattleGridInfo* neighbor = cell->GetNeighbor(direction);

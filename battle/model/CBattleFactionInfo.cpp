@@ -305,6 +305,10 @@ const std::vector<int>& CBattleFactionInfo::GetSelectedAttributes() const {
     return m_selectedAttributes;
 }
 
+void CBattleFactionInfo::SetTargetFactionId(int id) {
+    m_targetFactionId = m_battle.GetFaction(id) != nullptr ? id : 0;
+}
+
 bool CBattleFactionInfo::HasExclusiveEvent(int id) const { return ListHolds(m_exclusiveEventIds, id); }
 
 bool CBattleFactionInfo::HasExclusiveGoal(int id) const { return ListHolds(m_exclusiveGoalIds, id); }

@@ -195,6 +195,7 @@ public:
     int GetOrderIndex() const { return m_orderIndex; }
     void SetOrderIndex(int index) { m_orderIndex = index; }
     int GetColor() const { return m_color; }
+    void SetColor(int color) { m_color = color; }
     int GetCapitalId() const { return m_capitalId; }
     void SetCapitalId(int id) { m_capitalId = id; }
     const SCountrySetting* GetCountry() const { return m_country; }
@@ -215,10 +216,16 @@ public:
     int GetTroopExtraLevel() const { return m_troopExtraLevel; }
     void SetTroopExtraLevel(int level) { m_troopExtraLevel = level; }
     int GetFailingCondition() const { return m_failingCondition; }
+    void SetFailingCondition(int bits) { m_failingCondition = bits; }
     bool IsFailed() const { return m_failed; }
+    // Back in play (a scripted event revives it).
+    void ClearFailed() { m_failed = false; }
     bool IsOnTurn() const { return m_onTurn; }
     void SetOnTurn(bool on) { m_onTurn = on; }
     int GetLeaderId() const { return m_leaderId; }
+    void SetLeaderId(int id) { m_leaderId = id; }
+    int GetBaseDominancePower() const { return m_baseDominancePower; }
+    void SetBaseDominancePower(int power) { m_baseDominancePower = power; }
     int GetTag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
     int GetAttributes() const { return m_attributes; }
@@ -324,7 +331,12 @@ public:
     void ValidateSlaveOrder();
     int GetRelationElapsedRound(const CBattleFactionInfo* other) const;
     const std::set<int>& GetClaimIds() const { return m_claimIds; }
+    void AddClaimId(int id) { m_claimIds.insert(id); }
+    // None when no faction has the id.
+    void SetTargetFactionId(int id);
     const std::set<int>& GetProvinceManagers() const { return m_provinceManagers; }
+    const std::set<int>& GetHeldProvinces() const { return m_heldProvinces; }
+    const std::set<int>& GetGroupHeldProvinces() const { return m_groupHeldProvinces; }
     bool RemoveProvinceManager(int provinceId) { return m_provinceManagers.erase(provinceId) > 0; }
     const std::vector<int>& GetConquerCountryIds() const { return m_conquerCountryIds; }
 

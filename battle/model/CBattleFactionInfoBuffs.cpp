@@ -8,6 +8,7 @@
 
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
+#include "buff/TBuffKeyTable.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
@@ -72,7 +73,7 @@ void CBattleFactionInfo::SetContrast(IBuffableObject* object) {
 // ---- Conditions ----
 
 bool CBattleFactionInfo::CheckCondition(const SBuffCondition& condition) {
-    static const std::unordered_map<std::string_view, TConditionKey> kKeys = {
+    static const TBuffKeyTable<TConditionKey> kKeys = {
         {"OnTurn", [](F& f, const C& c) { return Test(c, f.m_onTurn ? 1 : 0); }},
         {"IsPlayer", [](F& f, const C& c) { return Test(c, &f == f.m_battle.GetPlayerFaction() ? 1 : 0); }},
         {"Coin", [](F& f, const C& c) { return Test(c, f.m_coin); }},
@@ -89,8 +90,8 @@ bool CBattleFactionInfo::CheckCondition(const SBuffCondition& condition) {
         {"AliveLegions", [](F& f, const C& c) { return Test(c, f.GetAliveLegions(nullptr)); }},
         {"DiplomacyProc", [](F& f, const C& c) { return Test(c, f.m_diplomacyProc); }},
     };
-    if (const auto key = kKeys.find(condition.Field); key != kKeys.end())
-        return key->second(*this, condition);
+    const int conditionKey = GetBuffKey(condition);
+    if (const TConditionKey key = kKeys.Find(conditionKey); key != nullptr) return key(*this, condition);
 
     const std::string_view field = condition.Field;
     constexpr std::string_view kPrimary = "PrimaryAreas";
@@ -121,7 +122,7 @@ bool CBattleFactionInfo::CheckCondition(const SBuffCondition& condition) {
         const SBattleRelation* relation = f.m_battle.GetRelation(f.m_id, o.m_id);
         return relation != nullptr && Test(c, relation->*value);
     };
-    static const std::unordered_map<std::string_view, TContrastKey> kContrastKeys = {
+    static const TBuffKeyTable<TContrastKey> kContrastKeys = {
         {"ContrastAreaShortestDistance",
          [](F& f, F& o, const C& c) { return Test(c, f.GetAreaShortestDistance(o)); }},
         {"ContrastAreaShortestDistanceWithGroup",
@@ -150,8 +151,8 @@ bool CBattleFactionInfo::CheckCondition(const SBuffCondition& condition) {
                  c, std::max(o.m_props.MinStance, o.GetDominanceGradeIndex() - f.GetDominanceGradeIndex()));
          }},
     };
-    if (const auto key = kContrastKeys.find(field); key != kContrastKeys.end()) {
-        return key->second(*this, *other, condition);
+    if (const TContrastKey key = kContrastKeys.Find(conditionKey); key != nullptr) {
+        return key(*this, *other, condition);
     }
     if (field == "ContrastRelationAgreement")
         return relationKey(*this, *other, condition, &SBattleRelation::Agreement);
@@ -180,7 +181,7 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
         return any;
     }
     using P = SFactionProps;
-    static const std::unordered_map<std::string_view, TResultKey> kKeys = {
+    static const TBuffKeyTable<TResultKey> kKeys = {
         {"Props.InChaos",
          [](F& f, const R& r) {
              f.m_props.InChaos = First(r) != 0;
@@ -332,7 +333,7 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
              return true;
          }},
     };
-    if (const auto key = kKeys.find(result.Func); key != kKeys.end()) return key->second(*this, result);
+    if (const TResultKey key = kKeys.Find(GetBuffKey(result)); key != nullptr) return key(*this, result);
     return IBuffableObject::ExecuteBuffResult(result, other);
 }
 

@@ -170,11 +170,10 @@ void CBattleGridInfo::UpdateOpenWater() {
     m_openWater = open;
 }
 
-CBattleGridInfo* CBattleGridInfo::GetNeighbor(int direction) const {
-    return direction >= 0 && direction < kDirectionCount ? m_neighbors[direction] : nullptr;
-}
-
-void CBattleGridInfo::LinkNeighbors() {
+void CBattleGridInfo::LinkNeighbors(const std::vector<CBattleGridInfo*>& byId) {
+    const int cols = m_battle.GetGridCols();
+    const int rows = m_battle.GetGridRows();
+    const bool indexed = !byId.empty() && static_cast<int64_t>(cols) * rows == static_cast<int64_t>(byId.size());
     const bool even = m_row % 2 == 0;
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         int columnStep = 0;
@@ -185,7 +184,11 @@ void CBattleGridInfo::LinkNeighbors() {
         const int64_t row = static_cast<int64_t>(m_row) + rowStep;
         CBattleGridInfo* neighbor = nullptr;
         if (column >= INT32_MIN && column <= INT32_MAX && row >= INT32_MIN && row <= INT32_MAX) {
-            neighbor = m_battle.GetGridAt(static_cast<int>(column), static_cast<int>(row));
+            if (!indexed) {
+                neighbor = m_battle.GetGridAt(static_cast<int>(column), static_cast<int>(row));
+            } else if (column >= 0 && row >= 0 && column < cols && row < rows) {
+                neighbor = byId[static_cast<std::size_t>(column + row * cols)];
+            }
         }
         if (neighbor != nullptr) m_neighbors[direction] = neighbor;
     }

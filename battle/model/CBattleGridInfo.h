@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "Game.pb.h"
 #include "model/IBattleObject.h"
@@ -103,9 +104,13 @@ public:
     bool IsWater() const { return m_water; }
     bool IsOpenWater() const { return m_openWater; }
 
-    CBattleGridInfo* GetNeighbor(int direction) const;
-    // Links the six neighbours through the battle's cell lookup (after the build).
-    void LinkNeighbors();
+    CBattleGridInfo* GetNeighbor(int direction) const {
+        return direction >= 0 && direction < kDirectionCount ? m_neighbors[direction] : nullptr;
+    }
+    // Links the six neighbours (after the build). `byId` holds the map's cells
+    // at their ids (column + row * columns), or is empty: each is then looked
+    // up in the battle.
+    void LinkNeighbors(const std::vector<CBattleGridInfo*>& byId);
 
     CBattleAreaInfo* GetArea() const { return m_area; }
     // Leaves the old area's cell list and joins the new one's.

@@ -379,6 +379,8 @@ bool CBattleInfo::RemoveLegion(int id) { return m_legions.Erase(id); }
 
 bool CBattleInfo::RemoveAidLegion(int id) { return m_aidLegions.Erase(id); }
 
+std::unique_ptr<CBattleLegionInfo> CBattleInfo::TakeLegion(int id) { return m_legions.Extract(id); }
+
 // ---- Buildings, annotations, passages and rivers ----
 
 CBattleBuildingInfo* CBattleInfo::GetBuilding(int cellId) const { return m_buildings.Find(cellId); }

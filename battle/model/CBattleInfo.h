@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -151,8 +152,14 @@ private:
     // Ids, so that a removal during a pass leaves no stale entry behind.
     std::vector<int> m_eventSnapshot;
     std::vector<int> m_goalSnapshot;
+    // Mission goal group -> the main event id of its latest goal.
+    std::map<int, int> m_missionChain;
+    // The keys of the traces already logged.
+    std::set<std::string> m_tracedKeys;
     // Set once an area cache may hold other areas; removals then clean them.
     bool m_areaLinksUsed = false;
+    // Set when the cells' neighbours are first linked; no cell has one before.
+    bool m_cellsLinked = false;
     // The chain of buff settings executing now (pass, fail and apply links).
     SBuffChain m_buffChain;
 
@@ -198,7 +205,9 @@ public:
     CBattleInfo& operator=(const CBattleInfo&) = delete;
 
     // ---- Building and saving ----
-    void BuildFromArgs(const Game::ProtoBuf::BattleArgs& args);
+    // False (with a log line) when the record's map is unknown: the battle
+    // is then not usable.
+    bool BuildFromArgs(const Game::ProtoBuf::BattleArgs& args);
     void PostLoad();
     void PrepareForPlay();
     // Writes the model into an empty record.
@@ -251,12 +260,14 @@ public:
     // live legion's id, so that a live legion is never displaced; advances LastLegionId.
     int TakeNewLegionId();
     int GetMaxRound() const { return m_maxRound; }
+    void SetMaxRound(int round) { m_maxRound = round; }
     int GetCurrentRound() const { return m_currentRound; }
     void SetCurrentRound(int round) { m_currentRound = round; }
     int GetStatus() const { return m_status; }
     void SetStatus(int status) { m_status = status; }
     int GetWeather() const { return m_weather; }
-    void SetWeather(int weather) { m_weather = weather; }
+    // 0 clear, 1 rain and 2 snow also switch the weather effects (gradually).
+    void SetWeather(int weather);
     uint32_t GetCloudColor() const { return m_cloudColor; }
     void SetCloudColor(uint32_t color) { m_cloudColor = color; }
     bool IsCutting() const { return m_isCutting; }
@@ -276,9 +287,13 @@ public:
     void SetWonMidway(bool won) { m_wonMidway = won; }
     float GetCoinToFoodRate() const { return m_coinToFoodRate; }
     float GetFoodToCoinRate() const { return m_foodToCoinRate; }
+    // Rates from a roll of 100..124: 3 / x / 1.25 and x / 3 / 1.25, x = roll / 100.
+    void SetExchangeRoll(int roll);
     int GetShortRange() const { return m_shortRange; }
     bool IsAssetVisible() const { return m_assetVisible; }
+    void SetAssetVisible(bool visible) { m_assetVisible = visible; }
     bool IsAutoVisible() const { return m_autoVisible; }
+    void SetAutoVisible(bool visible) { m_autoVisible = visible; }
     int GetWinningMovieId() const { return m_winningMovieId; }
     int GetFailingMovieId() const { return m_failingMovieId; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
@@ -374,6 +389,7 @@ public:
     void GetCityAreas(int cityId, std::vector<CBattleAreaInfo*>& out) const;
     // An area cache now holds other areas.
     void NoteAreaLinksUsed() { m_areaLinksUsed = true; }
+    bool AreCellsLinked() const { return m_cellsLinked; }
 
     // ---- Legions ----
     const TLegions& GetLegionMap() const { return m_legions.Items(); }
@@ -386,6 +402,8 @@ public:
     CBattleLegionInfo* AddAidLegion(std::unique_ptr<CBattleLegionInfo> legion);
     bool RemoveLegion(int id);
     bool RemoveAidLegion(int id);
+    // Takes the legion of the id out of the table (it leaves its area); null when none.
+    std::unique_ptr<CBattleLegionInfo> TakeLegion(int id);
 
     // ---- Buildings, annotations, passages and rivers ----
     const TBuildings& GetBuildingMap() const { return m_buildings.Items(); }
@@ -448,4 +466,62 @@ public:
     // The first row of the stage (or of any stage) for the two countries, else
     // row 1 for one country and row 2 for two; null without one.
     const SConquestRelationSetting* FindRelationSetting(int factionA, int factionB) const;
+    std::map<int, int>& GetMissionChain() { return m_missionChain; }
+    // True the first time a key is asked, so that a repeated trace is logged once.
+    bool TraceOnce(const std::string& key) { return m_tracedKeys.insert(key).second; }
+
+    // ---- Rounds ----
+    // The round start: new exchange rates, then from round 2 on the event
+    // delays, waiting legions, dynamic events, neutral areas, a refresh and in
+    // a conquest the drift of relations; in round 1 of a conquest the ranks.
+    void OnBeginRound();
+    // The faction with the lowest order index; null for none.
+    CBattleFactionInfo* GetFirstFaction() const;
+    // The first faction in id order that is not the player's; null for none.
+    CBattleFactionInfo* GetFirstAIFaction() const;
+    // Appends (without emptying) every faction that is not the player's, in id order.
+    void GetAIFactions(std::vector<CBattleFactionInfo*>& out) const;
+
+    // ---- Filters and collectors ----
+    // Each counts the objects the predicate accepts; a given list is emptied
+    // first and receives them. Factions in id order (sorted by order index
+    // when asked), areas in list order, legions in id order, events and
+    // goals by order index.
+    int FilterFactions(const std::function<bool(const CBattleFactionInfo&)>& pred,
+                       std::vector<CBattleFactionInfo*>* out, bool byOrder) const;
+    int FilterAreas(const std::function<bool(const CBattleAreaInfo&)>& pred, std::vector<CBattleAreaInfo*>* out) const;
+    int FilterLegions(const std::function<bool(const CBattleLegionInfo&)>& pred,
+                      std::vector<CBattleLegionInfo*>* out) const;
+    int FilterEvents(const std::function<bool(const CBattleEventInfo&)>& pred, std::vector<CBattleEventInfo*>* out) const;
+    int FilterGoals(const std::function<bool(const CBattleGoalInfo&)>& pred, std::vector<CBattleGoalInfo*>* out) const;
+    int GetAliveFactions(std::vector<CBattleFactionInfo*>* out) const;
+    // The first in order-index order; null for none (a faction without country counts as 0).
+    CBattleFactionInfo* FindFactionByCountry(int countryId) const;
+    CBattleFactionInfo* FindFactionByProvince(int provinceId) const;
+    int GetAllAreas(std::vector<CBattleAreaInfo*>* out) const;
+    int GetTeamAreas(int teamId, std::vector<CBattleAreaInfo*>* out) const;
+    // By the group of the owner faction (0 for an unowned area).
+    int GetGroupAreas(int groupId, std::vector<CBattleAreaInfo*>* out) const;
+    // Status 0 and EmbattlePrivilege 0 or more.
+    int GetEmbattledAreas(std::vector<CBattleAreaInfo*>* out) const;
+    int GetPrimaryAreas(std::vector<CBattleAreaInfo*>* out) const;
+    int GetKeyAreas(std::vector<CBattleAreaInfo*>* out) const;
+    int GetAllLegions(std::vector<CBattleLegionInfo*>* out) const;
+    int GetTeamLegions(int teamId, std::vector<CBattleLegionInfo*>* out) const;
+    int GetKeyLegions(std::vector<CBattleLegionInfo*>* out) const;
+    // Not disabled, Category 1 or less, Difficulty 0 or the battle's.
+    int GetStarGoals(std::vector<CBattleGoalInfo*>* out) const;
+    int GetMasterGoals(std::vector<CBattleGoalInfo*>* out) const;
+    int GetBranchGoals(std::vector<CBattleGoalInfo*>* out) const;
+    int GetFailureGoals(std::vector<CBattleGoalInfo*>* out) const;
+    int GetMissionGoals(std::vector<CBattleGoalInfo*>* out) const;
+
+    // ---- Goal checks and cleaning ----
+    // Some enabled master goal has a Condition, and every such goal is finished.
+    bool CanPlayerWinByGoal() const;
+    // Every master goal is finished (true without any).
+    bool AreAllGoalsDone() const;
+    // Drop the exclusive events and goals the player faction's lists do not name.
+    void CleanExclusiveEvents();
+    void CleanExclusiveGoals();
 };

@@ -35,6 +35,8 @@ constexpr const char* kLastRootSeed = "LastRootSeed";
 constexpr int kConquestMode = 1;
 constexpr int kChallengeMode = 2;
 constexpr int kRelicKeyBase = 5550000;
+// Maps larger than four times their cells plus this many go without an index.
+constexpr int64_t kIndexedCellSlack = 4096;
 
 using TCourse = std::vector<CBattleRiverNodeInfo::SNode>;
 
@@ -92,7 +94,7 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
     }
 }
 
-void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
+bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     CDataSystem& data = GetData();
     const bool editor = IsEditorMode();
 
@@ -126,7 +128,10 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_mapId = args.mapid();
     const auto map = data.GetMapTable().Map.find(m_mapId);
     m_map = map != data.GetMapTable().Map.end() ? map->second : nullptr;
-    if (m_map == nullptr) KN_LOG_WARNING("battle map %d is unknown: the battle has no cell grid", m_mapId);
+    if (m_map == nullptr) {
+        KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
+        return false;
+    }
     m_documentPath = args.documentpath();
     m_templatePath = args.templatepath();
     m_refStageId = args.refstageid();
@@ -293,6 +298,7 @@ void CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     // 22 and 23. The battle-wide patches, then the battle counts as current.
     CBattlePatchList::ApplyBattle(*this);
     m_version = kBuiltVersion;
+    return true;
 }
 
 // Challenge battles against an invading empire: the invader's country for
@@ -327,8 +333,19 @@ void CBattleInfo::ApplyInvasion() {
 }
 
 void CBattleInfo::PostLoad() {
-    // 1. Neighbours and open water.
-    for (const auto& [id, cell] : m_grids) cell->LinkNeighbors();
+    // 1. Neighbours and open water, through the cells indexed by id when the
+    // map's size is near their count.
+    std::vector<CBattleGridInfo*> byId;
+    const int64_t mapCells = static_cast<int64_t>(GetGridCols()) * GetGridRows();
+    if (GetGridCols() > 0 && GetGridRows() > 0 &&
+        mapCells <= static_cast<int64_t>(m_grids.size()) * 4 + kIndexedCellSlack) {
+        byId.assign(static_cast<std::size_t>(mapCells), nullptr);
+        for (const auto& [id, cell] : m_grids) {
+            if (id >= 0 && id < mapCells) byId[static_cast<std::size_t>(id)] = cell.get();
+        }
+    }
+    for (const auto& [id, cell] : m_grids) cell->LinkNeighbors(byId);
+    m_cellsLinked = true;
 
     // 2. The player: the last faction in id order that says so.
     m_playerFaction = nullptr;

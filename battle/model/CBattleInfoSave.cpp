@@ -101,12 +101,9 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
         if (river->GetPosition().X != 0) center->set_x(river->GetPosition().X);
         if (river->GetPosition().Y != 0) center->set_y(river->GetPosition().Y);
     }
-    std::vector<CBattleEventInfo*> events;
-    GetEvents(events);
-    for (const CBattleEventInfo* event : events) event->SaveToArgs(args->add_events());
-    std::vector<CBattleGoalInfo*> goals;
-    GetGoals(goals);
-    for (const CBattleGoalInfo* goal : goals) goal->SaveToArgs(args->add_goals());
+    // Events and goals in ascending id.
+    for (const auto& [id, event] : m_events) event->SaveToArgs(args->add_events());
+    for (const auto& [id, goal] : m_goals) goal->SaveToArgs(args->add_goals());
     for (const SChallConquestBuffSetting* option : m_challengeOptions) {
         if (option != nullptr) args->add_challengeoptionids(option->Id);
     }
@@ -139,7 +136,8 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
         record->set_exp(relic.exp);
     }
     if (m_lastLegionId != 0) args->set_lastlegionid(m_lastLegionId);
-    if (m_maxRound != 0) args->set_maxround(m_maxRound);
+    // Absent reads as 20, so 0 is written too.
+    if (m_maxRound != 20) args->set_maxround(m_maxRound);
     if (m_currentRound != 0) args->set_currentround(m_currentRound);
     if (m_canntChangeLeader) args->set_canntchangeleader(true);
     if (m_currentFaction != nullptr) args->set_currentfactionid(m_currentFaction->GetId());

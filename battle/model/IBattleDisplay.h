@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+class CBattleAnnotationInfo;
 class CBattleAreaInfo;
 class CBattleGridInfo;
 class CBattleRiverInfo;
@@ -27,6 +28,9 @@ public:
     virtual std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo& area) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& river) = 0;
     virtual std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& course) = 0;
+    virtual std::unique_ptr<IBattleDisplay> CreateAnnotationDisplay(CBattleAnnotationInfo& /*annotation*/) {
+        return nullptr;
+    }
 
     // The width in pixels of a loaded image of the atlases; false when no
     // loaded atlas holds it.

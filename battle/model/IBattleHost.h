@@ -8,12 +8,15 @@
 #include "Game.pb.h"
 #include "util/CRandom.h"
 
+class CBattleAreaInfo;
+class CBattleFactionInfo;
 class CBattleLegionInfo;
-class IBuffableObject;
-struct SSkillSetting;
 class CDataSystem;
 class CMovieInfo;
+class IBuffableObject;
+struct SBattleRelation;
 struct SRiverSetting;
+struct SSkillSetting;
 
 // The current invasion stage of the empire, for a challenge battle.
 struct SBattleInvasion {
@@ -42,6 +45,10 @@ public:
     virtual int RandRange(int lo, int hi) { return ::RandRange(lo, hi); }
     // Stops every weather effect at once.
     virtual void StopWeather() {}
+    // Switches the weather effects to 0 clear, 1 rain or 2 snow, gradually.
+    virtual void ChangeWeather(int /*weather*/) {}
+    // The text of a key in the current language; the key itself when unknown.
+    virtual std::string GetLocalText(const std::string& key) const { return key; }
     // Hands a movie to the kernel's movie player.
     virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
     // The level of the player's own troop of the id; -1 when the player has none.
@@ -76,6 +83,22 @@ public:
     virtual void SaveStrategy(Game::ProtoBuf::BattleArgs* /*args*/) const {}
     // The end of the set-up for play: the AI agent starts and the controller refreshes.
     virtual void OnPreparedForPlay() {}
+
+    // ---- Round start (the game controller's rules) ----
+    // The controller's per-area round step: waiting legions whose round has come enter.
+    virtual void RunAreaRoundStep(CBattleAreaInfo& /*area*/) {}
+    // The controller's refresh step (buffs and displays).
+    virtual void RunRefreshStep() {}
+    // The favour drift of the pair for this round.
+    virtual int GetFavorChange(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/) { return 0; }
+    // Settles the pair's agreement from the relation's favour.
+    virtual void SettleAgreement(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/, SBattleRelation& /*relation*/) {}
+    // The stronger of the two considers war on the weaker.
+    virtual void ConsiderWar(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/) {}
+    // The weaker of two factions of one group considers leaving it.
+    virtual void ConsiderLeavingGroup(CBattleFactionInfo& /*d*/, CBattleFactionInfo& /*e*/) {}
+
+    // ---- Legions ----
     // The game controller's flag that the player's legions take their generals from the bank.
     virtual bool UsesBankGenerals() const { return false; }
     // The legion leaves the player's strategy plans: its group, else its single-legion plan.

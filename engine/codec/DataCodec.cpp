@@ -42,16 +42,61 @@ using BioChain = std::unique_ptr<BIO, BioFree>;
 const unsigned char* DataKey() { return reinterpret_cast<const unsigned char*>(kn::build::kDataKey); }
 const unsigned char* DataIv() { return reinterpret_cast<const unsigned char*>(kn::build::kDataIv); }
 
+struct DigestCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+using DigestCtx = std::unique_ptr<EVP_MD_CTX, DigestCtxFree>;
+
+// The cipher and digest implementations, fetched from the provider once for
+// the process rather than looked up by every call; shared by all threads.
+const EVP_CIPHER* AesCbcCipher() {
+    static const EVP_CIPHER* const cipher = [] {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        return fetched != nullptr ? fetched : EVP_aes_256_cbc();
+    }();
+    return cipher;
+}
+
+const EVP_MD* Md5Digest() {
+    static const EVP_MD* const md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return fetched != nullptr ? fetched : EVP_md5();
+    }();
+    return md;
+}
+
+// One context of each kind per thread, initialised afresh for every use. The
+// cipher context keeps its AES-256-CBC state between uses; a new key and IV
+// are all it takes (naming the cipher again would rebuild the state).
+struct SThreadCipher {
+    CipherCtx ctx{EVP_CIPHER_CTX_new()};
+    bool ready = false;
+};
+
+int InitCbc(const unsigned char* key, const unsigned char* iv, bool encrypt, EVP_CIPHER_CTX*& out) {
+    thread_local SThreadCipher cipher;
+    out = cipher.ctx.get();
+    if (out == nullptr) return 0;
+    const int done =
+        EVP_CipherInit_ex(out, cipher.ready ? nullptr : AesCbcCipher(), nullptr, key, iv, encrypt ? 1 : 0);
+    cipher.ready = done == 1;
+    return done;
+}
+
+EVP_MD_CTX* ThreadDigestCtx() {
+    thread_local DigestCtx ctx(EVP_MD_CTX_new());
+    return ctx.get();
+}
+
 int AesCbc(bool encrypt, const unsigned char* data, int length, const unsigned char* key,
            const unsigned char* iv, unsigned char* out) {
     if (data == nullptr || length < 0 || key == nullptr || iv == nullptr || out == nullptr) return -1;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return -1;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1) return -1;
+    EVP_CIPHER_CTX* ctx = nullptr;
+    if (InitCbc(key, iv, encrypt, ctx) != 1) return -1;
     int updated = 0;
-    if (EVP_CipherUpdate(ctx.get(), out, &updated, data, length) != 1) return -1;
+    if (EVP_CipherUpdate(ctx, out, &updated, data, length) != 1) return -1;
     int finished = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), out + updated, &finished) != 1) return -1;
+    if (EVP_CipherFinal_ex(ctx, out + updated, &finished) != 1) return -1;
     return updated + finished;
 }
 
@@ -221,13 +266,24 @@ char* DecryptToken(const char* token) {
     return reinterpret_cast<char*>(plain);
 }
 
+namespace {
+
+// The 16 digest bytes into out; false when the digest cannot be computed.
+bool Md5Bytes(const void* data, std::size_t length, unsigned char* out) {
+    unsigned int digestLength = 0;
+    EVP_MD_CTX* ctx = ThreadDigestCtx();
+    return ctx != nullptr && EVP_DigestInit_ex(ctx, Md5Digest(), nullptr) == 1 &&
+           EVP_DigestUpdate(ctx, length > 0 ? data : "", length) == 1 &&
+           EVP_DigestFinal_ex(ctx, out, &digestLength) == 1 && digestLength == 16;
+}
+
+}  // namespace
+
 std::string ComputeMd5(const void* data, std::size_t length, CMd5Digest& digest) {
     digest = CMd5Digest();
     if (data == nullptr && length > 0) return {};
     unsigned char* record = digest.GetBytes();
-    unsigned int digestLength = 0;
-    if (EVP_Digest(length > 0 ? data : "", length, record, &digestLength, EVP_md5(), nullptr) != 1 ||
-        digestLength != 16) {
+    if (!Md5Bytes(data, length, record)) {
         digest = CMd5Digest();
         return {};
     }
@@ -276,10 +332,10 @@ char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* lengt
     }
     const auto p = static_cast<std::size_t>(plainLength);
     std::memcpy(out + p, kn::build::kDataDigestConstant, sizeof(kn::build::kDataDigestConstant));
-    CMd5Digest digest;
-    ComputeMd5(out, p + sizeof(kn::build::kDataDigestConstant), digest);
+    unsigned char digest[kContainerDigestSize] = {};
+    const bool digested = Md5Bytes(out, p + sizeof(kn::build::kDataDigestConstant), digest);
     out[p] = 0;
-    if (CRYPTO_memcmp(digest.GetBytes(), bytes, kContainerDigestSize) != 0) {
+    if (!digested || CRYPTO_memcmp(digest, bytes, kContainerDigestSize) != 0) {
         KN_LOG_WARNING("data container digest does not match");
         return nullptr;
     }

@@ -31,17 +31,18 @@ bool IsAcceptedName(const std::string& name) {
 unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* size, std::size_t maxSize,
                              ReadMode mode) {
     if (size != nullptr) *size = 0;
+    // Lengths are 32-bit counts; anything larger is refused rather than cut.
+    const std::size_t limit = std::min<std::size_t>(maxSize, INT_MAX - 1);
     std::string path;
+    std::size_t length = 0;
+    int fd = -1;
     if (utils.IsAbsolutePath(name)) {
         if (!IsAcceptedName(name)) return nullptr;
         path = name;
+        fd = kn::OpenRegularFile(path, limit, length);
     } else {
-        path = utils.FullPathForFilename(name);
+        fd = utils.OpenFullPathForFilename(name, limit, length, path);
     }
-    if (path.empty()) return nullptr;
-    // Lengths are 32-bit counts; anything larger is refused rather than cut.
-    std::size_t length = 0;
-    const int fd = kn::OpenRegularFile(path, std::min<std::size_t>(maxSize, INT_MAX - 1), length);
     if (fd < 0) return nullptr;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[length + (mode == ReadMode::Text ? 1 : 0)]);
     const bool read = kn::ReadExactly(fd, buffer.get(), length);
@@ -118,6 +119,34 @@ std::string knFileUtils::FullPathForFilename(const std::string& name) {
         if (!path.empty()) return path;
     }
     return {};
+}
+
+int knFileUtils::OpenFullPathForFilename(const std::string& name, std::size_t maxSize, std::size_t& size,
+                                         std::string& path) {
+    size = 0;
+    path.clear();
+    if (!IsAcceptedName(name)) return -1;
+    // The places of FullPathForFilename in its order, opened straight away
+    // rather than tested first.
+    const std::string::size_type slash = name.rfind('/');
+    const std::string file = slash != std::string::npos ? name.substr(slash + 1) : name;
+    for (const std::string& searchPath : m_searchPaths) {
+        const std::string directory =
+            slash != std::string::npos ? searchPath + name.substr(0, slash + 1) : searchPath;
+        bool found = false;
+        const int fd = OpenPathForFilename(file, directory, maxSize, size, path, found);
+        if (found) return fd;
+    }
+    path.clear();
+    return -1;
+}
+
+int knFileUtils::OpenPathForFilename(const std::string& file, const std::string& directory,
+                                     std::size_t maxSize, std::size_t& size, std::string& path, bool& found) {
+    size = 0;
+    path = GetPathForFilename(file, directory);
+    found = !path.empty();
+    return found ? kn::OpenRegularFile(path, maxSize, size) : -1;
 }
 
 std::string knFileUtils::FullPathForFilename2x(const std::string& name) {

@@ -32,6 +32,11 @@ public:
     // An absolute name outside the game's folders is refused: names looked up
     // here come from data.
     std::string FullPathForFilename(const std::string& name);
+    // Opens the file FullPathForFilename would name, without testing each
+    // place first: the descriptor (close it) and the file's size and path, or
+    // -1 as kn::OpenRegularFile gives it.
+    int OpenFullPathForFilename(const std::string& name, std::size_t maxSize, std::size_t& size,
+                                std::string& path);
     std::string FullPathForFilename2x(const std::string& name);
     bool FileExists(const std::string& name);
     // A file too large for a 32-bit count is refused.
@@ -53,6 +58,12 @@ public:
 
 protected:
     knFileUtils();
+
+    // Opens what GetPathForFilename would find for file in directory: -1 with
+    // found false when the place holds no regular file (try the next), else
+    // as kn::OpenRegularFile; path receives the place opened.
+    virtual int OpenPathForFilename(const std::string& file, const std::string& directory,
+                                    std::size_t maxSize, std::size_t& size, std::string& path, bool& found);
 
     // directory + file, with a '/' between them unless the directory is empty
     // or already ends in one.

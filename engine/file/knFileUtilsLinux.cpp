@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/knLog.h"
+#include "file/knRegularFile.h"
 
 namespace {
 
@@ -144,4 +145,24 @@ std::string knFileUtilsLinux::FindBundleResource(const std::string& file, const 
     if (IsRegularFile(inRes)) return inRes;
     const std::string atRoot = JoinPath(root, relative);
     return IsRegularFile(atRoot) ? atRoot : std::string();
+}
+
+int knFileUtilsLinux::OpenPathForFilename(const std::string& file, const std::string& directory,
+                                          std::size_t maxSize, std::size_t& size, std::string& path,
+                                          bool& found) {
+    size = 0;
+    found = false;
+    if (file.empty()) return -1;
+    if (!directory.empty() && directory[0] == '/') {
+        path = JoinPath(directory, file);
+        return kn::OpenRegularFileIfPresent(path, maxSize, size, found);
+    }
+    // The places of FindBundleResource: under res/ first, then at the root.
+    const std::string root = GetBundleRoot();
+    const std::string relative = JoinPath(directory, file);
+    path = JoinPath(root, "res/" + relative);
+    const int fd = kn::OpenRegularFileIfPresent(path, maxSize, size, found);
+    if (found) return fd;
+    path = JoinPath(root, relative);
+    return kn::OpenRegularFileIfPresent(path, maxSize, size, found);
 }

@@ -29,6 +29,10 @@ public:
     std::string GetPathForFilename(const std::string& file, const std::string& directory) override;
     bool IsInGameFolder(const std::string& path) override;
 
+protected:
+    int OpenPathForFilename(const std::string& file, const std::string& directory, std::size_t maxSize,
+                            std::size_t& size, std::string& path, bool& found) override;
+
 private:
     // The bundle resource directory + file: under "res/" first, then at the
     // bundle root; "" when neither exists.

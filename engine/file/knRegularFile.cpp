@@ -11,16 +11,27 @@
 
 namespace kn {
 
-int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& size) {
+namespace {
+
+// found is false for a path that holds no file, or none that may be read
+// (quiet: missing or not regular); true when the path names a file, and
+// then -1 means it was refused with a warning.
+int OpenChecked(const std::string& path, std::size_t maxSize, std::size_t& size, bool& found, bool quiet) {
     size = 0;
+    found = false;
     if (path.empty() || path.find('\0') != std::string::npos) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            KN_LOG_DEBUG("no file %s", path.c_str());
-        } else {
-            KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(errno));
+            if (!quiet) KN_LOG_DEBUG("no file %s", path.c_str());
+            return -1;
         }
+        const int error = errno;
+        // Rare: what will not open may still be no regular file (a socket), which a search passes by.
+        struct stat info {};
+        if (quiet && (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return -1;
+        found = true;
+        KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(error));
         return -1;
     }
     struct stat info {};
@@ -28,10 +39,15 @@ int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& s
     if (::fstat(fd, &info) != 0) {
         refusal = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
+        if (quiet) {
+            ::close(fd);
+            return -1;
+        }
         refusal = "not a regular file";
     } else if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxSize) {
         refusal = "too large";
     }
+    found = true;
     if (refusal != nullptr) {
         KN_LOG_WARNING("cannot read %s: %s", path.c_str(), refusal);
         ::close(fd);
@@ -39,6 +55,17 @@ int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& s
     }
     size = static_cast<std::size_t>(info.st_size);
     return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& size) {
+    bool found = false;
+    return OpenChecked(path, maxSize, size, found, false);
+}
+
+int OpenRegularFileIfPresent(const std::string& path, std::size_t maxSize, std::size_t& size, bool& found) {
+    return OpenChecked(path, maxSize, size, found, true);
 }
 
 bool ReadExactly(int fd, void* buffer, std::size_t size) {

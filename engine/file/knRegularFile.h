@@ -15,6 +15,11 @@ namespace kn {
 // warning each).
 int OpenRegularFile(const std::string& path, std::size_t maxSize, std::size_t& size);
 
+// As OpenRegularFile, for a search among places: a path that is missing or
+// holds no regular file gives -1 with found false and no log line, so the
+// caller may try the next place; found is true when the path names a regular
+// file, which was then opened or refused as OpenRegularFile would.
+int OpenRegularFileIfPresent(const std::string& path, std::size_t maxSize, std::size_t& size, bool& found);
 // Reads exactly size bytes; false on an error or a file that shrank.
 bool ReadExactly(int fd, void* buffer, std::size_t size);
 

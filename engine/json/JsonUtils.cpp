@@ -14,14 +14,6 @@ const rapidjson::Value& NullValue() {
     return kNull;
 }
 
-// The named member of record `index` of the root array; null when any step is missing.
-const rapidjson::Value& ItemMember(const rapidjson::Document& document, int index, const char* name) {
-    if (!document.IsArray() || index < 0 || static_cast<rapidjson::SizeType>(index) >= document.Size()) {
-        return NullValue();
-    }
-    return JsonFindMember(document[static_cast<rapidjson::SizeType>(index)], name);
-}
-
 }  // namespace
 
 void JsonReportFailedCheck(const char* check, const char* file, int line) {
@@ -46,6 +38,13 @@ bool JsonParseText(rapidjson::Document& document, const char* text, bool freeTex
         return false;
     }
     return true;
+}
+
+const rapidjson::Value& JsonGetItem(const rapidjson::Document& document, int index) {
+    if (!document.IsArray() || index < 0 || static_cast<rapidjson::SizeType>(index) >= document.Size()) {
+        return NullValue();
+    }
+    return document[static_cast<rapidjson::SizeType>(index)];
 }
 
 const rapidjson::Value& JsonFindMember(const rapidjson::Value& object, const char* name) {
@@ -73,35 +72,28 @@ int JsonGetArraySize(const rapidjson::Document& document) {
     return document.IsArray() ? static_cast<int>(document.Size()) : 0;
 }
 
-bool JsonGetItemBool(const rapidjson::Document& document, int index, const char* name, bool defaultValue) {
-    const rapidjson::Value& value = ItemMember(document, index, name);
+bool JsonValueBool(const rapidjson::Value& value, bool defaultValue) {
     return value.IsBool() ? value.GetBool() : defaultValue;
 }
 
-int JsonGetItemInt(const rapidjson::Document& document, int index, const char* name, int defaultValue) {
-    const rapidjson::Value& value = ItemMember(document, index, name);
+int JsonValueInt(const rapidjson::Value& value, int defaultValue) {
     if (value.IsInt()) return value.GetInt();
     if (value.IsString()) return std::atoi(value.GetString());
     return defaultValue;
 }
 
-float JsonGetItemFloat(const rapidjson::Document& document, int index, const char* name, float defaultValue) {
-    const rapidjson::Value& value = ItemMember(document, index, name);
+float JsonValueFloat(const rapidjson::Value& value, float defaultValue) {
     if (value.IsDouble()) return static_cast<float>(value.GetDouble());
     if (value.IsString()) return static_cast<float>(std::atof(value.GetString()));
     return defaultValue;
 }
 
-const char* JsonGetItemString(const rapidjson::Document& document, int index, const char* name,
-                              const char* defaultValue) {
-    const rapidjson::Value& value = ItemMember(document, index, name);
+const char* JsonValueString(const rapidjson::Value& value, const char* defaultValue) {
     return value.IsString() ? value.GetString() : defaultValue;
 }
 
-int JsonGetItemIntArray(const rapidjson::Document& document, int index, const char* name,
-                        std::vector<int>& values) {
+int JsonValueIntArray(const rapidjson::Value& array, std::vector<int>& values) {
     values.clear();
-    const rapidjson::Value& array = ItemMember(document, index, name);
     if (!array.IsArray()) return 0;
     for (const rapidjson::Value& element : array.GetArray()) {
         if (element.IsInt()) values.push_back(element.GetInt());
@@ -109,10 +101,8 @@ int JsonGetItemIntArray(const rapidjson::Document& document, int index, const ch
     return static_cast<int>(values.size());
 }
 
-int JsonGetItemIntArrays(const rapidjson::Document& document, int index, const char* name,
-                         std::vector<std::vector<int>>& rows) {
+int JsonValueIntArrays(const rapidjson::Value& array, std::vector<std::vector<int>>& rows) {
     rows.clear();
-    const rapidjson::Value& array = ItemMember(document, index, name);
     if (!array.IsArray()) return 0;
     std::vector<int> row;
     for (const rapidjson::Value& element : array.GetArray()) {
@@ -130,13 +120,47 @@ int JsonGetItemIntArrays(const rapidjson::Document& document, int index, const c
     return static_cast<int>(rows.size());
 }
 
-int JsonGetItemFloatArray(const rapidjson::Document& document, int index, const char* name,
-                          std::vector<float>& values) {
+int JsonValueFloatArray(const rapidjson::Value& array, std::vector<float>& values) {
     values.clear();
-    const rapidjson::Value& array = ItemMember(document, index, name);
     if (!array.IsArray()) return 0;
     for (const rapidjson::Value& element : array.GetArray()) {
         if (element.IsNumber()) values.push_back(static_cast<float>(element.GetDouble()));
     }
     return static_cast<int>(values.size());
+}
+
+const rapidjson::Value& JsonGetItemMember(const rapidjson::Document& document, int index, const char* name) {
+    return JsonFindMember(JsonGetItem(document, index), name);
+}
+
+bool JsonGetItemBool(const rapidjson::Document& document, int index, const char* name, bool defaultValue) {
+    return JsonValueBool(JsonGetItemMember(document, index, name), defaultValue);
+}
+
+int JsonGetItemInt(const rapidjson::Document& document, int index, const char* name, int defaultValue) {
+    return JsonValueInt(JsonGetItemMember(document, index, name), defaultValue);
+}
+
+float JsonGetItemFloat(const rapidjson::Document& document, int index, const char* name, float defaultValue) {
+    return JsonValueFloat(JsonGetItemMember(document, index, name), defaultValue);
+}
+
+const char* JsonGetItemString(const rapidjson::Document& document, int index, const char* name,
+                              const char* defaultValue) {
+    return JsonValueString(JsonGetItemMember(document, index, name), defaultValue);
+}
+
+int JsonGetItemIntArray(const rapidjson::Document& document, int index, const char* name,
+                        std::vector<int>& values) {
+    return JsonValueIntArray(JsonGetItemMember(document, index, name), values);
+}
+
+int JsonGetItemIntArrays(const rapidjson::Document& document, int index, const char* name,
+                         std::vector<std::vector<int>>& rows) {
+    return JsonValueIntArrays(JsonGetItemMember(document, index, name), rows);
+}
+
+int JsonGetItemFloatArray(const rapidjson::Document& document, int index, const char* name,
+                          std::vector<float>& values) {
+    return JsonValueFloatArray(JsonGetItemMember(document, index, name), values);
 }

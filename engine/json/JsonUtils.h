@@ -38,6 +38,20 @@ const char* JsonGetString(const rapidjson::Document& document, const char* name,
 // The number of records when the root is an array, else 0.
 int JsonGetArraySize(const rapidjson::Document& document);
 
+// Record `index` of the root array, or the shared null value.
+const rapidjson::Value& JsonGetItem(const rapidjson::Document& document, int index);
+// The named member of record `index`, or the shared null value.
+const rapidjson::Value& JsonGetItemMember(const rapidjson::Document& document, int index, const char* name);
+
+// The readers of one value, with the conversions of the member readers below.
+bool JsonValueBool(const rapidjson::Value& value, bool defaultValue);
+int JsonValueInt(const rapidjson::Value& value, int defaultValue);
+float JsonValueFloat(const rapidjson::Value& value, float defaultValue);
+const char* JsonValueString(const rapidjson::Value& value, const char* defaultValue);
+int JsonValueIntArray(const rapidjson::Value& array, std::vector<int>& values);
+int JsonValueIntArrays(const rapidjson::Value& array, std::vector<std::vector<int>>& rows);
+int JsonValueFloatArray(const rapidjson::Value& array, std::vector<float>& values);
+
 // Members of record `index` of the root array. Strings returned belong to the
 // document.
 bool JsonGetItemBool(const rapidjson::Document& document, int index, const char* name, bool defaultValue);

@@ -1,5 +1,6 @@
 #include "util/CBezierCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -12,7 +13,6 @@ constexpr double kNodes[8] = {0.0950125098376374, 0.2816035507792589, 0.45801677
 constexpr double kWeights[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025,
                                 0.1495959888165767, 0.1246289712555339, 0.0951585116824928,
                                 0.0622535239386479, 0.0271524594117541};
-constexpr int kPieces = 8;
 
 }  // namespace
 
@@ -42,11 +42,14 @@ SPointF CBezierCurve::DerivativeAt(double t) const {
 }
 
 double CBezierCurve::GetLength(double t) const {
-    if (t >= 1.0) {
-        if (m_totalLength < 0.0) m_totalLength = MeasureLength(1.0);
-        return m_totalLength;
-    }
-    return MeasureLength(t);
+    if (!m_measured) MeasureCumulative();
+    if (t >= 1.0) return m_cumulative[kPieces];
+    if (t <= 0.0) return 0.0;
+    const int piece = std::min(static_cast<int>(t * kPieces), kPieces - 1);
+    const double from = static_cast<double>(piece) / kPieces;
+    double length = m_cumulative[piece];
+    AddPiece((from + t) / 2.0, (t - from) / 2.0, length);
+    return length;
 }
 
 double CBezierCurve::GetTAtLength(double fraction) const {
@@ -55,23 +58,23 @@ double CBezierCurve::GetTAtLength(double fraction) const {
     return ParameterAtLength(GetLength(1.0) * fraction, fraction);
 }
 
-double CBezierCurve::MeasureLength(double t) const {
-    if (t <= 0.0) {
-        return 0.0;
-    }
-    double length = 0.0;
-    const double step = t / kPieces;
-    for (int piece = 0; piece < kPieces; ++piece) {
-        const double middle = step * (piece + 0.5);
-        const double half = step / 2.0;
-        for (int i = 0; i < 8; ++i) {
-            for (const double side : {-1.0, 1.0}) {
-                const SPointF d = DerivativeAt(middle + side * half * kNodes[i]);
-                length += kWeights[i] * half * std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
-            }
+void CBezierCurve::AddPiece(double middle, double half, double& length) const {
+    for (int i = 0; i < 8; ++i) {
+        for (const double side : {-1.0, 1.0}) {
+            const SPointF d = DerivativeAt(middle + side * half * kNodes[i]);
+            length += kWeights[i] * half * std::hypot(static_cast<double>(d.X), static_cast<double>(d.Y));
         }
     }
-    return length;
+}
+
+void CBezierCurve::MeasureCumulative() const {
+    double length = 0.0;
+    const double step = 1.0 / kPieces;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        AddPiece(step * (piece + 0.5), step / 2.0, length);
+        m_cumulative[piece + 1] = length;
+    }
+    m_measured = true;
 }
 
 double CBezierCurve::ParameterAtLength(double length, double start) const {

@@ -3,11 +3,16 @@
 #include "util/SPointF.h"
 
 // A cubic Bezier curve with its arc length, for laying marks along a curve
-// (passage dots on the map, dotted routes in the GUI). The total length is
-// measured once and kept.
+// (passage dots on the map, dotted routes in the GUI). The lengths from the
+// start to each of the curve's eight equal parameter pieces are measured once
+// and kept; a length within a piece adds that piece's part alone.
 class CBezierCurve {
+    static constexpr int kPieces = 8;
     SPointF m_points[4];
-    mutable double m_totalLength = -1.0;
+    // m_cumulative[k]: the arc length from 0 to k / kPieces; the last is the
+    // whole curve's. Measured on first use.
+    mutable double m_cumulative[kPieces + 1] = {};
+    mutable bool m_measured = false;
 
 public:
     CBezierCurve(SPointF p0, SPointF p1, SPointF p2, SPointF p3);
@@ -23,5 +28,7 @@ public:
     double ParameterAtLength(double length, double start) const;
 
 private:
-    double MeasureLength(double t) const;
+    // Adds the arc length over [middle - half, middle + half] to `length`.
+    void AddPiece(double middle, double half, double& length) const;
+    void MeasureCumulative() const;
 };

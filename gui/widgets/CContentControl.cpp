@@ -28,14 +28,13 @@ void CContentControl::ArrangeChildren(knVec2& size) {
 }
 
 void CContentControl::UpdateTransform(const knVec2& parentPosition, const SGuiRect& clipRect, bool force) {
-    const bool forced = force || m_transformDirty || m_positionDirty;
-    if (forced) ComputeTransform(parentPosition, clipRect);
+    const bool changed = UpdateOwnTransform(parentPosition, clipRect, force);
     m_contentPosition = {m_position.x + m_contentOffset.x, m_position.y + m_contentOffset.y};
     for (const std::unique_ptr<CElement>& child : m_children) {
         if (child.get() == m_content) {
             child->UpdateTransform(m_contentPosition, m_childClipRect, true);
         } else {
-            child->UpdateTransform(m_position, m_childClipRect, forced);
+            child->UpdateTransform(m_position, m_childClipRect, changed);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -39,16 +40,22 @@ void AddGroupedRewardPairs(std::vector<SBag>& bags, const std::vector<int>& valu
 // A text of integers separated by "," read as reward pairs.
 void ParseRewardText(SBag& bag, const char* text);
 
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, int& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, bool& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, float& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, std::string& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, std::vector<int>& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, std::vector<float>& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name,
-                std::vector<std::vector<int>>& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, SBag& out);
-void ReadMember(const rapidjson::Document& doc, int row, const char* name, std::vector<SBag>& out);
+// One value read with the conversions of the JSON member readers.
+void ReadValue(const rapidjson::Value& value, int& out);
+void ReadValue(const rapidjson::Value& value, bool& out);
+void ReadValue(const rapidjson::Value& value, float& out);
+void ReadValue(const rapidjson::Value& value, std::string& out);
+void ReadValue(const rapidjson::Value& value, std::vector<int>& out);
+void ReadValue(const rapidjson::Value& value, std::vector<float>& out);
+void ReadValue(const rapidjson::Value& value, std::vector<std::vector<int>>& out);
+void ReadValue(const rapidjson::Value& value, SBag& out);
+void ReadValue(const rapidjson::Value& value, std::vector<SBag>& out);
+
+// The named member of record `row`.
+template <class T>
+void ReadMember(const rapidjson::Document& doc, int row, const char* name, T& out) {
+    ReadValue(JsonGetItemMember(doc, row, name), out);
+}
 
 template <class T>
 T ReadMemberAs(const rapidjson::Document& doc, int row, const char* name) {
@@ -57,10 +64,43 @@ T ReadMemberAs(const rapidjson::Document& doc, int row, const char* name) {
     return value;
 }
 
+// A table's member names, looked up once: one pass over a record's members
+// finds the value of each declared member, the first of a repeated name as a
+// lookup by name would.
+class CMemberIndex {
+    std::vector<std::string_view> m_names;  // distinct names
+    std::vector<int> m_slots;               // declared member -> distinct name
+    std::vector<const rapidjson::Value*> m_found;
+    const void* m_members = nullptr;
+
+public:
+    template <class Row>
+    explicit CMemberIndex(std::span<const TMember<Row>> members) : m_members(members.data()) {
+        std::vector<const char*> names;
+        names.reserve(members.size());
+        for (const TMember<Row>& member : members) names.push_back(member.name);
+        Build(names);
+    }
+
+    // Made from these members.
+    bool IsFor(const void* members, std::size_t count) const {
+        return m_members == members && m_slots.size() == count;
+    }
+    // Finds the declared members in the record (none when it is no object).
+    void Find(const rapidjson::Value& record);
+    // The found value of declared member i, or a null value.
+    const rapidjson::Value& Get(std::size_t i) const;
+
+private:
+    void Build(const std::vector<const char*>& names);
+};
+
 template <class Row>
-void ReadMembers(const rapidjson::Document& doc, int index, Row& row, std::span<const TMember<Row>> members) {
-    for (const TMember<Row>& member : members) {
-        std::visit([&](auto field) { ReadMember(doc, index, member.name, row.*field); }, member.field);
+void ReadMembers(const rapidjson::Value& record, Row& row, std::span<const TMember<Row>> members,
+                 CMemberIndex& index) {
+    index.Find(record);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        std::visit([&](auto field) { ReadValue(index.Get(i), row.*field); }, members[i].field);
     }
 }
 
@@ -73,9 +113,12 @@ bool ReadTableText(char* text, std::span<const TMember<Row>> members, Rules&& ru
     rapidjson::Document doc;
     if (!JsonParseText(doc, text, true)) return false;
     const int count = JsonGetArraySize(doc);
+    // Built once per table reader and thread; members are static tables.
+    thread_local CMemberIndex memberIndex(members);
+    if (!memberIndex.IsFor(members.data(), members.size())) memberIndex = CMemberIndex(members);
     for (int index = 0; index < count; ++index) {
         auto row = std::make_unique<Row>();
-        ReadMembers<Row>(doc, index, *row, members);
+        ReadMembers<Row>(JsonGetItem(doc, index), *row, members, memberIndex);
         rules(doc, index, *row);
         insert(std::move(row));
     }

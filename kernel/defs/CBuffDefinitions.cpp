@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/knLog.h"
+#include "defs/CBuffKeys.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ SBuffCondition* CBuffDefinitions::ParseBuffCondition(SBuffSetting& buff, const C
     condition->Type = type != -1 ? type : element.GetAttrInt("type", 0);
     condition->Host = element.GetAttrInt("host", 0);
     condition->Field = element.GetAttrString("field", "");
+    condition->Key = CBuffKeys::GetKey(condition->Field);
     condition->Rule = GetRuleCode(element.GetAttrString("rule", ""));
     if (element.GetAttrIntList("data", condition->Data) > 0) condition->FirstData = condition->Data.front();
     condition->SkipPreview = element.GetAttrBool("skip-preview", false);
@@ -175,6 +177,7 @@ SBuffResult* CBuffDefinitions::ParseBuffResult(SBuffSetting& buff, const CXmlNod
     result->Override = number;
     element.GetAttrIntList("corrections", result->Corrections);
     ApplyNegativeForm(*result);
+    result->Key = CBuffKeys::GetKey(result->Func);
     return result;
 }
 

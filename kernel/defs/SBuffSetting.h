@@ -48,6 +48,9 @@ struct SBuffCondition {
     std::vector<int> Data;
     // The first item of Data; an overriding entry without data keeps it.
     int FirstData = 0;
+    // CBuffKeys' number of Field, given when read; -1 in an entry made by
+    // hand, whose name is then numbered where it is evaluated.
+    int Key = -1;
 };
 
 struct SBuffResult {
@@ -61,6 +64,8 @@ struct SBuffResult {
     int Type = 0;
     std::string Func;
     SBuffSetting* Owner = nullptr;
+    // CBuffKeys' number of Func, as SBuffCondition::Key.
+    int Key = -1;
 };
 
 struct SBuffSetting {

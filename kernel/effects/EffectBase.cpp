@@ -50,11 +50,22 @@ EffectBase::EffectBase(const std::string& name, float scale, bool enabled, int s
       m_stage(stage),
       m_name(name),
       m_projected(projected) {
-    m_program = knGraphics::GetInstance()->LoadShaderWithAttributes(name, kEffectAttributes, 2, 0);
-    MakeTarget(scale);
+    if (enabled) Build();
 }
 
 EffectBase::~EffectBase() = default;
+
+void EffectBase::Build() {
+    if (m_built) return;
+    m_built = true;
+    m_program = knGraphics::GetInstance()->LoadShaderWithAttributes(m_name, kEffectAttributes, 2, 0);
+    MakeTarget(m_scale);
+}
+
+void EffectBase::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (enabled) Build();
+}
 
 void EffectBase::MakeTarget(float scale) {
     knGraphics* device = knGraphics::GetInstance();
@@ -67,6 +78,7 @@ void EffectBase::MakeTarget(float scale) {
 }
 
 void EffectBase::Begin() {
+    Build();
     if (std::fabs(m_chainScale - m_targetScale) > kRemakeTolerance) MakeTarget(m_chainScale);
     if (m_target) m_target->Begin();
     knGraphics::GetInstance()->SetSeparateAlpha(false);
@@ -80,6 +92,7 @@ void EffectBase::End() {
 }
 
 void EffectBase::Render(const SEffectQuads& quads) {
+    Build();
     knGraphics* device = knGraphics::GetInstance();
     device->SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     device->ApplyShader(m_program);

@@ -44,9 +44,13 @@ protected:
     bool m_active = false;
     // Drawn with the projected quad (32-byte vertices).
     bool m_projected = false;
+    // The program and the target are made when the effect is first switched
+    // on (or drawn), not before.
+    bool m_built = false;
 
     // The target at the given scale of the view.
     void MakeTarget(float scale);
+    void Build();
 
 public:
     EffectBase(const std::string& name, float scale, bool enabled, int stage, bool needsHighDetail,
@@ -66,7 +70,7 @@ public:
     float GetChainScale() const { return m_chainScale; }
     void SetChainScale(float scale) { m_chainScale = scale; }
     bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetEnabled(bool enabled);
     bool NeedsHighDetail() const { return m_needsHighDetail; }
     int GetOrder() const { return m_order; }
     void SetOrder(int order) { m_order = order; }
@@ -74,6 +78,7 @@ public:
     int GetProgram() const { return m_program; }
     bool IsProjected() const { return m_projected; }
     bool IsActive() const { return m_active; }
+    // Null until the effect is first switched on.
     knRenderTexture* GetTarget() const { return m_target.get(); }
     float GetTargetScale() const { return m_targetScale; }
 };

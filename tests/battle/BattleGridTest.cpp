@@ -56,18 +56,52 @@ TEST_F(BattleGridTest, CellPositionsAndNeighboursOnThirtyColumns) {
 }
 
 TEST_F(BattleGridTest, EveryNeighbourIsOneStepAwayAndLeadsBack) {
-    Build(m_args);
-    for (const auto& [id, cell] : m_battle->GetGridMap()) {
-        std::set<const CBattleGridInfo*> seen;
-        for (int direction = 0; direction < 6; ++direction) {
-            const CBattleGridInfo* neighbor = cell->GetNeighbor(direction);
-            if (neighbor == nullptr) continue;
-            const float dx = neighbor->GetCenter().X - cell->GetCenter().X;
-            const float dy = neighbor->GetCenter().Y - cell->GetCenter().Y;
-            EXPECT_NEAR(std::hypot(dx, dy), 55.0, 0.5) << id << " dir " << direction;
-            EXPECT_EQ(neighbor->GetNeighbor((direction + 3) % 6), cell.get()) << id << " dir " << direction;
-            EXPECT_TRUE(seen.insert(neighbor).second);
+    // The whole 30 x 20 map, and a 10 x 6 patch of the 100 x 80 map: the
+    // neighbours of a map much larger than its cells are looked up one by one.
+    struct SCase {
+        const char* name;
+        int mapId;
+        SField field;
+    };
+    SField patch;
+    patch.cols = 100;
+    patch.x0 = 40;
+    patch.y0 = 30;
+    patch.w = 10;
+    patch.h = 6;
+    SField full;
+    full.w = 30;
+    full.h = 20;
+    full.bw = 5;
+    full.bh = 4;
+    for (const SCase& c : {SCase{"full map", 7, full}, SCase{"patch of a large map", 9, patch}}) {
+        Build(FieldBattle(c.mapId, c.field));
+        ASSERT_EQ(m_battle->GetGridMap().size(), static_cast<std::size_t>(c.field.w * c.field.h)) << c.name;
+        int linked = 0;
+        for (const auto& [id, cell] : m_battle->GetGridMap()) {
+            std::set<const CBattleGridInfo*> seen;
+            for (int direction = 0; direction < 6; ++direction) {
+                const CBattleGridInfo* neighbor = cell->GetNeighbor(direction);
+                int columnStep = 0;
+                int rowStep = 0;
+                CBattleGridInfo::GetDirectionStep(direction, cell->GetRow() % 2 == 0, &columnStep, &rowStep);
+                EXPECT_EQ(neighbor, m_battle->GetGridAt(cell->GetColumn() + columnStep, cell->GetRow() + rowStep))
+                    << c.name << " " << id << " dir " << direction;
+                if (neighbor == nullptr) continue;
+                ++linked;
+                const float dx = neighbor->GetCenter().X - cell->GetCenter().X;
+                const float dy = neighbor->GetCenter().Y - cell->GetCenter().Y;
+                EXPECT_NEAR(std::hypot(dx, dy), 55.0, 0.5) << c.name << " " << id << " dir " << direction;
+                EXPECT_EQ(neighbor->GetNeighbor((direction + 3) % 6), cell.get())
+                    << c.name << " " << id << " dir " << direction;
+                EXPECT_TRUE(seen.insert(neighbor).second);
+            }
         }
+        // Each inner edge of the hexagon grid is linked from both sides.
+        const int w = c.field.w;
+        const int h = c.field.h;
+        const int edges = (w - 1) * h + (h - 1) * (2 * w - 1);
+        EXPECT_EQ(linked, 2 * edges) << c.name;
     }
 }
 

@@ -4,12 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "GeneratedBattle.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleEventRules.h"
+#include "model/CBattleGoalInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -33,30 +38,34 @@ std::string BuildAndSave(CTestHost& host, IBattleDisplayFactory* displays, const
 // the encoded battle file.
 class DemoBattleTest : public CPackedDemoTest {
 protected:
-    static pb::BattleArgs DemoFile() {
+    static pb::BattleArgs DemoFile(const std::string& name = "battle1") {
         pb::BattleArgs args;
-        EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+        EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/" + name + ".btlx", &args)) << name;
         return args;
     }
 };
 
 TEST_F(DemoBattleTest, LoadSaveLoadSaveGivesTheSameBytes) {
-    const pb::BattleArgs file = DemoFile();
-    ASSERT_GT(file.grids_size(), 0);
-    std::unique_ptr<CBattleInfo> battle;
-    const std::string first = BuildAndSave(m_host, &m_displays, file, &battle);
-    pb::BattleArgs reread;
-    ASSERT_TRUE(reread.ParseFromString(first));
-    const std::string second = BuildAndSave(m_host, &m_displays, reread);
-    EXPECT_TRUE(first == second);
+    // The campaign, the conquest and the rogue battle.
+    for (const char* name : {"battle1", "battle2", "battle3"}) {
+        SCOPED_TRACE(name);
+        const pb::BattleArgs file = DemoFile(name);
+        ASSERT_GT(file.grids_size(), 0);
+        std::unique_ptr<CBattleInfo> battle;
+        const std::string first = BuildAndSave(m_host, &m_displays, file, &battle);
+        pb::BattleArgs reread;
+        ASSERT_TRUE(reread.ParseFromString(first));
+        const std::string second = BuildAndSave(m_host, &m_displays, reread);
+        EXPECT_TRUE(first == second);
 
-    // The file itself comes back whole; only the seeds drawn for it are new.
-    pb::BattleArgs expected = file;
-    expected.set_gameseed(static_cast<int>(battle->GetRandom().seed));
-    expected.set_rootseed(battle->GetRootSeed());
-    const std::string difference = FirstDifference(reread.DebugString(), expected.DebugString());
-    EXPECT_TRUE(difference.empty()) << difference;
-    EXPECT_TRUE(first == expected.SerializeAsString());
+        // The file itself comes back whole; only the seeds drawn for it are new.
+        pb::BattleArgs expected = file;
+        expected.set_gameseed(static_cast<int>(battle->GetRandom().seed));
+        expected.set_rootseed(battle->GetRootSeed());
+        const std::string difference = FirstDifference(reread.DebugString(), expected.DebugString());
+        EXPECT_TRUE(difference.empty()) << difference;
+        EXPECT_TRUE(first == expected.SerializeAsString());
+    }
 }
 
 TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
@@ -112,6 +121,45 @@ TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
     EXPECT_EQ(player->GetCoin(), coin + player->GetIncomeCoin(true));
     EXPECT_EQ(player->GetFood(), food + player->GetIncomeFood(true) - player->GetFoodCost());
     EXPECT_GT(player->GetFoodUpkeep(), 0);
+}
+
+// The demo's goals and scripted events, played round by round without a screen.
+TEST_F(DemoBattleTest, GoalsAndEventsRunThroughRounds) {
+    class CAidHost : public IBattleEventHost {
+    public:
+        std::vector<std::string> calls;
+        void PlayTalk(int textId, int speaker, bool) override {
+            calls.push_back("talk " + std::to_string(textId) + " " + std::to_string(speaker));
+        }
+        bool HandleAid(CBattleAreaInfo& area, int legionId) override {
+            calls.push_back("aid " + std::to_string(legionId) + " at " + std::to_string(area.GetId()));
+            return true;
+        }
+    } eventHost;
+    std::unique_ptr<CBattleInfo> battle;
+    BuildAndSave(m_host, &m_displays, DemoFile(), &battle);
+    battle->PrepareForPlay();
+    // Two star goals at difficulty 1, the master goal and a failure goal.
+    EXPECT_EQ(battle->GetStarGoals(nullptr), 3);
+    EXPECT_EQ(battle->GetMasterGoals(nullptr), 1);
+    EXPECT_NE(battle->GetEvent(CBattleGoalInfo::GetMainEventId(1)), nullptr);
+
+    CBattleEventRules rules(*battle, eventHost);
+    std::vector<std::pair<int, int>> ran;
+    const int coin = battle->GetPlayerFaction()->GetCoin();
+    for (int round = 1; round <= 6; ++round) {
+        battle->SetCurrentRound(round);
+        battle->OnBeginRound();
+        while (CBattleEventInfo* event = rules.FindNextEvent()) {
+            ran.emplace_back(round, event->GetId());
+            rules.RunEvent(*event);
+        }
+    }
+    EXPECT_EQ(ran, (std::vector<std::pair<int, int>>{{3, 1}, {5, 2}}));
+    EXPECT_EQ(eventHost.calls, std::vector<std::string>({"talk 101 3", "aid 8 at 101"}));
+    EXPECT_EQ(battle->GetPlayerFaction()->GetCoin(), coin + 300);
+    EXPECT_FALSE(battle->CanPlayerWinByGoal());
+    EXPECT_FALSE(battle->GetGoal(2)->IsFinished()) << "the player still holds a key area";
 }
 
 // ---- The generated battle ----

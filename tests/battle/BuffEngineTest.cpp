@@ -288,6 +288,32 @@ TEST_F(BuffEngineTest, BoostsRaiseTheFirstValueAndCorrectionsTheList) {
     EXPECT_EQ(boosted.Args, (std::vector<int>{15, 30}));
 }
 
+TEST_F(BuffEngineTest, CorrectedEntriesRunAsCorrectedCopiesAndTheOthersAsRead) {
+    m_bundle.LoadBuffs(R"(<buffs>
+      <buff id="10001"><results><global func="Bases.TempData=" args="20"/></results></buff>
+      <buff id="10002"><conditions>
+        <global field="Bases.TempData" rule="lt" data="14" corrections="0,0,50"/>
+      </conditions><results>
+        <global func="Bases.TempData+" args="10" corrections="0,0,50"/>
+        <global func="Bases.TempVar+" args="10,7"/>
+      </results></buff></buffs>)");
+    BuildPlaying();
+    CFixedGeneral mine;
+    mine.abilities = {100};
+    CFakeBuffable self(*m_battle);
+    self.general = &mine;
+    EXPECT_TRUE(self.ApplyBuff(Setting(10001), nullptr));
+    EXPECT_EQ(self.GetTempData(), 20);
+    EXPECT_TRUE(self.ApplyBuff(Setting(10002), nullptr)) << "20 < 14 x 1.5, though not below 14";
+    EXPECT_EQ(self.GetTempData(), 35);
+    EXPECT_EQ(self.GetTempVars().at(7), 10);
+    // The definitions keep the values as read.
+    EXPECT_EQ(Setting(10002).Results[0]->Args, std::vector<int>{10});
+    EXPECT_EQ(Setting(10002).Conditions[0]->Data, std::vector<int>{14});
+    self.general = nullptr;
+    EXPECT_FALSE(self.ApplyBuff(Setting(10002), nullptr)) << "35 is not below 14";
+}
+
 TEST_F(BuffEngineTest, RollWithFullResistanceMakesNoDraw) {
     m_bundle.LoadBuffs(R"(<buffs><buff id="10001"/><buff id="10002"/></buffs>)");
     BuildPlaying();

@@ -73,6 +73,22 @@ TEST_F(knFileUtilsTest, DefaultRootLooksInResThenInTheBundleRoot) {
     EXPECT_FALSE(m_utils->FileExists("ui/folder.png"));
 }
 
+TEST_F(knFileUtilsTest, ReadersPassByWhatIsNoFileAsTheLookupDoes) {
+    fs::create_directories(m_root / "res/ui/folder.png");
+    ASSERT_EQ(::mkfifo(Path("res/ui/fifo.png").c_str(), 0600), 0);
+    for (const std::string name : {"ui/folder.png", "ui/fifo.png"}) {
+        EXPECT_EQ(ReadText(name), "<null>") << name;
+        Put(name, "at the root");
+        EXPECT_EQ(m_utils->FullPathForFilename(name), Path(name));
+        EXPECT_EQ(ReadText(name), "at the root") << name;
+    }
+    // A file that is too large is refused where it is found, not passed by.
+    Put("res/ui/big.png", "123456");
+    Put("ui/big.png", "1");
+    int size = -1;
+    EXPECT_EQ(std::unique_ptr<unsigned char[]>(m_utils->ReadBinaryFile("ui/big.png", &size, 5)), nullptr);
+}
+
 TEST_F(knFileUtilsTest, LaterSearchPathsComeFirst) {
     m_utils->AddSearchPath("hd");
     m_utils->AddSearchPath("sd/");

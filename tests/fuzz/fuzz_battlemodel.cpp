@@ -16,6 +16,9 @@
 #include "data/ItemTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleEventRules.h"
+#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 
@@ -70,6 +73,21 @@ std::string BuildAndSave(const pb::BattleArgs& args, bool play) {
             area->GetDebugText();
             if (!out.empty()) CBattleAreaInfo::GetAreaBeyond(area, out.back(), 2000000000);
         }
+        // Goals, a round start and the scripted events that then run.
+        for (const auto& [id, goal] : battle.GetGoalMap()) {
+            goal->UpdateCurrentValue();
+            goal->GetText();
+        }
+        battle.SetCurrentRound(battle.GetCurrentRound() + 1);
+        battle.OnBeginRound();
+        IBattleEventHost eventHost;
+        CBattleEventRules rules(battle, eventHost);
+        for (int step = 0; step < 20; ++step) {
+            CBattleEventInfo* event = rules.FindNextEvent();
+            if (event == nullptr) break;
+            rules.RunEvent(*event);
+        }
+        battle.CanPlayerWinByGoal();
         battle.Refresh();
     }
     return saved.SerializeAsString();

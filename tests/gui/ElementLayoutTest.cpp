@@ -255,3 +255,79 @@ TEST_F(ElementLayoutTest, ACleanTreeSkipsMeasureAndArrange) {
     Layout();
     EXPECT_FLOAT_EQ(b->GetLayoutOffset().x, 1314.0f);
 }
+
+TEST_F(ElementLayoutTest, APassAfterOneChangeMatchesAFreshLayoutOfTheChangedTree) {
+    // Rows of cells under a clipped panel; each change is made once on a tree
+    // laid out until clean and once on a new tree before its first pass.
+    const char* xml = R"(<Element id="root"><Element id="panel" clipped="true" width="900" height="500" margin="50,40,0,0">
+        <Element id="row0" height="60" resizeWByChildren="true">
+            <Element id="a" width="80" height="40"><Element id="a1" width="20" height="20"/></Element>
+            <Element id="b" width="80" height="40" margin="100,0,0,0" halign="right"/>
+        </Element>
+        <Element id="row1" height="60" margin="0,70,0,0">
+            <Element id="c" width="80" height="40"><Element id="c1" width="20" height="20" margin="30,10,0,0"/></Element>
+            <Element id="d" width="80" height="40" margin="100,0,0,0"/>
+        </Element>
+    </Element></Element>)";
+    struct SCase {
+        const char* name;
+        void (*change)(CElement& root);
+    };
+    const SCase cases[] = {
+        {"a cell's width", [](CElement& r) { r.FindElement("a")->SetWidth(130.0f); }},
+        {"a row's margin", [](CElement& r) { r.FindElement("row1")->SetMargin({25.0f, 90.0f, 0.0f, 0.0f}); }},
+        {"a row's rotation", [](CElement& r) { r.FindElement("row1")->SetRotation(0.4f); }},
+        {"the panel's scale", [](CElement& r) { r.FindElement("panel")->SetScale(1.5f); }},
+        {"a row's position by code", [](CElement& r) { r.FindElement("row0")->SetPosition(-30.0f, 220.0f); }},
+        {"a row's anchor", [](CElement& r) { r.FindElement("row1")->SetAnchor(0.0f, 1.0f); }},
+        {"the panel's clip", [](CElement& r) { r.FindElement("panel")->SetClipped(false); }},
+        {"a row clipped", [](CElement& r) { r.FindElement("row1")->SetClipped(true); }},
+        {"a row hidden", [](CElement& r) { r.FindElement("row1")->SetVisible(false); }},
+    };
+    const auto collect = [](CElement& element, std::vector<const CElement*>& out, auto&& self) -> void {
+        out.push_back(&element);
+        for (const std::unique_ptr<CElement>& child : element.GetChildren()) self(*child, out, self);
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CElement* laidOut = Build(xml);
+        Layout();
+        Layout();
+        c.change(*laidOut);
+        Layout();
+        CElement* fresh = Build(xml);
+        c.change(*fresh);
+        Layout();
+        std::vector<const CElement*> a;
+        std::vector<const CElement*> b;
+        collect(*laidOut, a, collect);
+        collect(*fresh, b, collect);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(a[i]->GetId());
+            const SGuiRect& ra = a[i]->GetScreenBounds();
+            const SGuiRect& rb = b[i]->GetScreenBounds();
+            EXPECT_FLOAT_EQ(ra.x, rb.x);
+            EXPECT_FLOAT_EQ(ra.y, rb.y);
+            EXPECT_FLOAT_EQ(ra.w, rb.w);
+            EXPECT_FLOAT_EQ(ra.h, rb.h);
+            const SGuiRect& ca = a[i]->GetChildClipRect();
+            const SGuiRect& cb = b[i]->GetChildClipRect();
+            EXPECT_FLOAT_EQ(ca.x, cb.x);
+            EXPECT_FLOAT_EQ(ca.w, cb.w);
+            EXPECT_FLOAT_EQ(ca.h, cb.h);
+            const knMtx32& ma = a[i]->GetRenderMatrix();
+            const knMtx32& mb = b[i]->GetRenderMatrix();
+            for (const auto& [x, y] : {std::pair{ma.a, mb.a}, std::pair{ma.b, mb.b}, std::pair{ma.c, mb.c},
+                                       std::pair{ma.d, mb.d}, std::pair{ma.tx, mb.tx}, std::pair{ma.ty, mb.ty}}) {
+                EXPECT_FLOAT_EQ(x, y);
+            }
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_FLOAT_EQ(a[i]->GetCorners()[k].x, b[i]->GetCorners()[k].x);
+                EXPECT_FLOAT_EQ(a[i]->GetCorners()[k].y, b[i]->GetCorners()[k].y);
+            }
+            EXPECT_EQ(a[i]->IsCulled(), b[i]->IsCulled());
+        }
+        m_manager->DeleteAllChildren(true);
+    }
+}

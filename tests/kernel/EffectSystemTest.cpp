@@ -118,8 +118,16 @@ TEST_F(EffectSystemTest, InitMakesTheThreeEffectsSwitchedOff) {
         EXPECT_FLOAT_EQ(effect->GetScale(), row.scale) << row.name;
         EXPECT_EQ(effect->GetStage(), row.stage) << row.name;
         EXPECT_EQ(effect->GetOrder(), row.order) << row.name;
+        // Made when first switched on, and kept when switched off again.
+        EXPECT_EQ(effect->GetTarget(), nullptr) << row.name;
+        EXPECT_EQ(effect->GetProgram(), 0) << row.name;
+        effect->SetEnabled(true);
         ASSERT_NE(effect->GetTarget(), nullptr) << row.name;
+        EXPECT_NE(effect->GetProgram(), 0) << row.name;
         EXPECT_EQ(effect->GetTarget()->GetWidth(), static_cast<int>(row.scale * 1334.0f)) << row.name;
+        knRenderTexture* target = effect->GetTarget();
+        effect->SetEnabled(false);
+        EXPECT_EQ(effect->GetTarget(), target) << row.name;
     }
     EXPECT_EQ(ListNames(), (std::vector<std::string>{"effect_sepia", "effect_sharpen_hsl", "normal_draw"}));
     EXPECT_EQ(knGlobalUniforms::GetInstance().Find("u_Effect_Screen_X")->type, knGlobalUniform::kVec2);
@@ -314,6 +322,7 @@ TEST_F(EffectSystemTest, AnEffectWithTwoTexturesBindsTheSecondOnUnitOne) {
     const bool on = true;
     const int stage = 0;
     const int order = 3;
+    Effect("effect_sepia")->SetEnabled(true);
     knTexture* second = Effect("effect_sepia")->GetTarget()->GetTexture(0);
     ASSERT_TRUE(m_effects->AddEffectWithTwoTex("two", second, scale, on, stage, on, on, order));
     EffectBase* two = Effect("two");

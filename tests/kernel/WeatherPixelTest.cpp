@@ -139,8 +139,10 @@ TEST_F(WeatherPixelTest, TheEffectAndWeatherProgramsBuild) {
     weather->SetWeather(CWeatherSystem::kWeatherRain, false);
     for (const char* name :
          {"effect_sepia", "effect_sharpen_hsl", "normal_draw", "weather_wet", "weather_white"}) {
-        const EffectBase* effect = effects->FindEffect(name);
+        EffectBase* effect = effects->FindEffect(name);
         ASSERT_NE(effect, nullptr) << name;
+        // An effect builds its program and target when first switched on.
+        effect->SetEnabled(true);
         EXPECT_NE(m_device->GetProgram(effect->GetProgram()), nullptr) << name;
         EXPECT_NE(effect->GetTarget(), nullptr) << name;
     }

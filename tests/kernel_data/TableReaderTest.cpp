@@ -91,6 +91,25 @@ TEST_F(TableReaderTest, MemberKindsReadWithTheirDefaults) {
     }
 }
 
+TEST_F(TableReaderTest, MembersInAnyOrderTheFirstOfARepeatedNameCounts) {
+    Load("Map",
+         "[{\"Id\": 1, \"GridCols\": 4, \"GridRows\": 3},"
+         " {\"GridRows\": 5, \"Other\": 9, \"GridRows\": 6, \"Id\": 2, \"gridcols\": 7},"
+         " {\"GridCols\": 8, \"Id\": 3, \"GridCols\": 1, \"GridRows\": 2},"
+         " [1, 2], 5,"
+         " {\"Id\": 4, \"GridRowsX\": 1, \"Grid\": 2}]");
+    const auto& map = m_data.GetMapTable().Map;
+    ASSERT_EQ(map.size(), 5u) << "the two records that are no objects read as Id 0";
+    EXPECT_EQ(map.at(1)->GridCols, 4);
+    EXPECT_EQ(map.at(1)->GridRows, 3);
+    EXPECT_EQ(map.at(2)->GridRows, 5);
+    EXPECT_EQ(map.at(2)->GridCols, 0) << "names match with their case";
+    EXPECT_EQ(map.at(3)->GridCols, 8);
+    EXPECT_EQ(map.at(3)->GridRows, 2);
+    EXPECT_EQ(map.at(4)->GridRows, 0);
+    EXPECT_EQ(map.at(0)->GridRows, 0);
+}
+
 TEST_F(TableReaderTest, StringsAndListsTakeOnlyTheirOwnKind) {
     Load("Terrain", R"([{"Id": 1, "Icon": "a.png", "Layers": [0, 2], "CityPhoto": 5, "Styles": "1,2"},
                         {"Id": 2, "Icon": null, "Layers": 3}])");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "defs/CBuffDefinitions.h"
+#include "defs/CBuffKeys.h"
 
 namespace {
 
@@ -215,6 +216,13 @@ TEST_F(BuffDefinitionsTest, OverrideChangesInPlaceOrAppends) {
     // The base is untouched.
     EXPECT_EQ(Get(10001).Results[1]->Func, "G");
     EXPECT_EQ(Get(10001).Conditions[0]->Field, "A");
+    // Every entry, copied, overridden or new, carries the number of the name it ends with.
+    for (const int id : {10001, 10002}) {
+        for (const auto& c : Get(id).Conditions) EXPECT_EQ(c->Key, CBuffKeys::GetKey(c->Field)) << c->Field;
+        for (const auto& r : Get(id).Results) EXPECT_EQ(r->Key, CBuffKeys::GetKey(r->Func)) << r->Func;
+    }
+    EXPECT_NE(CBuffKeys::GetKey("C"), CBuffKeys::GetKey("A"));
+    EXPECT_EQ(CBuffKeys::GetKey(std::string("G2")), CBuffKeys::GetKey("G2"));
 }
 
 TEST_F(BuffDefinitionsTest, OverrideNumbersMatchWithinOneDefinition) {

@@ -1,0 +1,184 @@
+#include "command/BattleTurnCommands.h"
+
+#include <cstdio>
+
+#include "controller/CBattleGameController.h"
+#include "data/TroopTables.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+
+namespace {
+
+constexpr int kConquestMode = 1;
+constexpr int kEventMarchFinished = 17;
+constexpr int kMomentMarchBegins = 8;
+constexpr int kMomentMarchEnded = 16;
+constexpr int kTagMarching = 1;
+// Below this numerator a morale change is too small to apply.
+constexpr int kMinMoraleNumerator = 99;
+
+std::string Format(const char* pattern, int a, int b = 0) {
+    char text[96];
+    std::snprintf(text, sizeof(text), pattern, a, b);
+    return text;
+}
+
+int AreaId(const CBattleAreaInfo* area) { return area != nullptr ? area->GetId() : 0; }
+
+// The morale step of a capture: (speed x 20 + 2000) / 100; 0 when too small.
+int MoraleStep(int speed) {
+    const int64_t numerator = static_cast<int64_t>(speed) * 20 + 2000;
+    return numerator <= kMinMoraleNumerator ? 0 : static_cast<int>(numerator / 100);
+}
+
+}  // namespace
+
+int SettleTags(int tag) {
+    for (int low = 1; low <= 1024; low <<= 2) {
+        if ((tag & low) != 0) tag = (tag & ~low) | (low << 1);
+    }
+    return tag;
+}
+
+void EndFactionTurn(CBattleGameController&, CBattleFactionInfo& faction) {
+    faction.SetOnTurn(false);
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    for (CBattleLegionInfo* legion : legions) {
+        const CBattleTroopInfo* troop = legion->GetActiveTroop();
+        legion->SetMobility(troop != nullptr ? troop->GetMobility() : 0);
+        legion->SetCanAttack(true);
+        legion->SetTag(0);
+        legion->SetMarchDistance(0);
+        legion->Refresh();
+    }
+}
+
+// ---- End turn ----
+
+bool CBattleEndTurnCommand::CanExecute() {
+    const CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* faction = GetActingFaction();
+    if (battle == nullptr || faction == nullptr) return false;
+    return battle->GetGameMode() != kConquestMode || faction->GetRequirements().empty();
+}
+
+void CBattleEndTurnCommand::OnStart() {
+    EndFactionTurn(GetController(), *GetActingFaction());
+    SetState(kStateFinishing);
+}
+
+// ---- Standby ----
+
+std::string CBattleStandbyCommand::ToString() const {
+    return Format("BattleStandbyCommand(%d)", AreaId(m_area));
+}
+
+bool CBattleStandbyCommand::CanExecute() {
+    return m_area != nullptr && m_area->GetStatus() == 0 && m_legion != nullptr &&
+           GetActingFaction() != nullptr && m_legion->GetFactionId() == GetActingFaction()->GetId() &&
+           m_legion->GetMobility() > 0;
+}
+
+void CBattleStandbyCommand::OnStart() {
+    m_legion->SetMobility(0);
+    m_legion->SetCanAttack(false);
+    m_legion->Refresh();
+    SetState(kStateFinishing);
+}
+
+// ---- March ----
+
+std::string CBattleMarchCommand::ToString() const {
+    return Format("BattleMarchCommand(%d, %d)", AreaId(m_area), AreaId(m_dest));
+}
+
+bool CBattleMarchCommand::CanExecute() {
+    if (m_area == nullptr || m_dest == nullptr || m_legion == nullptr) return false;
+    if (m_area->GetStatus() != 0 || m_dest->GetStatus() != 0) return false;
+    const CBattleFactionInfo* faction = GetActingFaction();
+    if (faction == nullptr || m_legion->GetFactionId() != faction->GetId()) return false;
+    if (m_dest->GetLegion() != nullptr || m_legion->GetProps().MarchDisabled) return false;
+    const CBattleBuildingInfo* building = m_dest->GetBuilding();
+    if (building != nullptr && building->GetStrength() > 0 &&
+        m_dest->GetFactionId() != m_legion->GetFactionId()) {
+        return false;
+    }
+    // The legion must stand on the source: the search moves the source's legion.
+    if (m_area->GetLegion() != m_legion) return false;
+    return GetController().FindMarchPath(m_path, m_area, m_dest);
+}
+
+void CBattleMarchCommand::Prepare() {
+    CBattleGameController& controller = GetController();
+    if (controller.GetMarchUndo().legionId != m_legion->GetId()) controller.ClearMarchUndo();
+}
+
+void CBattleMarchCommand::OnStart() {
+    CBattleGameController& controller = GetController();
+    CBattleInfo& battle = *GetBattle();
+    const CBattleFactionInfo* faction = GetActingFaction();
+    m_legion->TriggerBuffs(kMomentMarchBegins, m_dest);
+    m_legion->SetTag(m_legion->GetTag() | kTagMarching);
+    const bool playerHand = faction->IsPlayer() && !controller.IsAutoMode();
+    if (playerHand && controller.GetMarchUndo().IsEmpty()) {
+        controller.SetMarchUndo({m_legion->GetId(), m_area->GetId(), m_legion->GetMobility()});
+    }
+    m_legion->SetArea(m_dest);
+    m_legion->SetMobility(0);
+    m_legion->SetMarchDistance(static_cast<int>(m_path.size()));
+    if (m_dest->IsPrimary() && m_dest->GetFactionId() != m_legion->GetFactionId()) ApplyCapture();
+    const int fired =
+        m_legion->TriggerBuffs(kMomentMarchEnded, m_area) + m_dest->TriggerBuffs(kMomentMarchEnded, m_area);
+    if (fired > 0) controller.ClearMarchUndo();
+    m_legion->SetTag(SettleTags(m_legion->GetTag()));
+    m_area->MarkNearbyBuffsDirty();
+    m_dest->MarkNearbyBuffsDirty();
+    (void)battle;
+    SetState(kStateFinishing);
+}
+
+void CBattleMarchCommand::ApplyCapture() {
+    CBattleGameController& controller = GetController();
+    CBattleInfo& battle = *GetBattle();
+    controller.ClearMarchUndo();
+    const CBattleFactionInfo* owner = m_dest->GetFaction();
+    const int cityId = m_dest->GetCityId();
+    std::vector<CBattleAreaInfo*> areas;
+    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == cityId) {
+        areas = battle.GetAreaList();
+    } else {
+        battle.GetCityAreas(cityId, areas);
+    }
+    for (CBattleAreaInfo* area : areas) {
+        CBattleLegionInfo* standing = area->GetLegion();
+        if (standing == nullptr) continue;
+        const LegionProps& props = standing->GetProps();
+        if (standing->GetFactionId() == m_legion->GetFactionId() && area->GetCityId() == cityId) {
+            const int gain = MoraleStep(props.ExtraMoraleUpSpeed);
+            if (gain > 0 && !props.MoraleLocked && !props.MoraleUpDisabled) {
+                standing->SetMorale(standing->GetMorale() + gain, false);
+                standing->MarkBuffsDirty();
+            }
+        } else if (owner != nullptr && standing->GetFactionId() == owner->GetId()) {
+            const int loss = MoraleStep(props.ExtraMoraleDownSpeed);
+            if (loss > 0 && !props.MoraleLocked && !props.MoraleDownDisabled) {
+                standing->SetMorale(standing->GetMorale() - loss, false);
+                standing->MarkBuffsDirty();
+            }
+        }
+    }
+    if (CBattleFactionInfo* acting = GetActingFaction()) acting->IncreaseActionCount("CaptureCity");
+}
+
+void CBattleMarchCommand::OnFinish() {
+    CBattleGameController& controller = GetController();
+    if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer())
+        controller.SetLastPlayerActionArea(m_dest);
+    controller.SetFocusArea(m_dest);
+    controller.NotifyObservers(kEventMarchFinished, m_dest);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command/IBattleCommand.h"
+
+class CBattleLegionInfo;
+
+// The commands that end a turn, rest a legion and move a legion.
+
+// Ends the acting faction's turn and rests its legions for the next one.
+class CBattleEndTurnCommand final : public IBattleCommand {
+protected:
+    void OnStart() override;
+
+public:
+    static constexpr int kType = 10;
+    explicit CBattleEndTurnCommand(CBattleGameController& controller) : IBattleCommand(controller) {}
+    int GetType() const override { return kType; }
+    std::string ToString() const override { return "BattleEndTurnCommand()"; }
+    bool CanExecute() override;
+};
+
+// No moves or attacks are left to the legion this turn.
+class CBattleStandbyCommand final : public IBattleAreaCommand {
+    CBattleLegionInfo* m_legion = nullptr;
+
+protected:
+    void OnStart() override;
+
+public:
+    static constexpr int kType = 20;
+    CBattleStandbyCommand(CBattleGameController& controller, CBattleAreaInfo* area, CBattleLegionInfo* legion)
+        : IBattleAreaCommand(controller, area), m_legion(legion) {}
+    int GetType() const override { return kType; }
+    std::string ToString() const override;
+    bool CanExecute() override;
+};
+
+// Moves a legion along a path within its mobility.
+class CBattleMarchCommand final : public IBattleDestCommand {
+    CBattleLegionInfo* m_legion = nullptr;
+    // From the first area after the source to the destination; set by CanExecute.
+    std::vector<CBattleAreaInfo*> m_path;
+
+    void ApplyCapture();
+
+protected:
+    void Prepare() override;
+    void OnStart() override;
+    void OnFinish() override;
+
+public:
+    static constexpr int kType = 30;
+    CBattleMarchCommand(CBattleGameController& controller, CBattleAreaInfo* source, CBattleAreaInfo* dest,
+                        CBattleLegionInfo* legion)
+        : IBattleDestCommand(controller, source, dest), m_legion(legion) {}
+    int GetType() const override { return kType; }
+    std::string ToString() const override;
+    bool NeedsCameraMove() const override { return true; }
+    bool NeedsFullRefresh() const override { return true; }
+    bool CanExecute() override;
+    const std::vector<CBattleAreaInfo*>& GetPath() const { return m_path; }
+};
+
+// The turn-ending body shared by the end-turn and the deployment commands:
+// the faction leaves the turn and its legions get their full mobility back.
+void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction);
+// Every low bit of the action pairs becomes its high bit.
+int SettleTags(int tag);

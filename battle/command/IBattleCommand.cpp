@@ -1,0 +1,97 @@
+#include "command/IBattleCommand.h"
+
+#include "controller/CBattleGameController.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+
+namespace {
+
+constexpr int kConquestMode = 1;
+constexpr int kEventCommandFinished = 14;
+constexpr int kEventFullRefresh = 60;
+
+SBattlePointF CentreOf(const CBattleAreaInfo* area) {
+    if (area == nullptr) return {};
+    const SBattlePoint centre = area->GetCenterPos();
+    return {static_cast<float>(centre.X), static_cast<float>(centre.Y)};
+}
+
+}  // namespace
+
+IBattleCommand::IBattleCommand(CBattleGameController& controller)
+    : m_controller(controller), m_battle(controller.GetBattle()) {
+    m_faction = m_battle != nullptr ? m_battle->GetCurrentFaction() : nullptr;
+    m_computer =
+        (m_faction != nullptr && controller.IsComputerFaction(m_faction)) || controller.IsAutoFinish();
+}
+
+void IBattleCommand::Begin(float) {
+    // Asked again even when the push validated it: a command that waited
+    // behind others may find the battle changed (a march whose destination
+    // was taken meanwhile would stand two legions on one area).
+    if (m_faction == nullptr || !m_faction->IsOnTurn()) {
+        m_validated = false;
+        m_state = kStateDone;
+        return;
+    }
+    m_validated = CanExecute();
+    if (!m_validated) {
+        m_state = kStateDone;
+        return;
+    }
+    DecideFast();
+    Prepare();
+    m_state = kStateRunning;
+    OnStart();
+    m_controller.ClearChecksDone();
+}
+
+void IBattleCommand::Update(float dt) {
+    m_lastStep = dt;
+    m_elapsed += dt;
+    OnUpdate();
+    if (m_fast) m_state = kStateFinishing;
+}
+
+void IBattleCommand::Finish(float) {
+    m_state = kStateDone;
+    if (NeedsFullRefresh()) {
+        m_controller.RefreshAll();
+        m_controller.NotifyObservers(kEventFullRefresh, nullptr);
+    } else if (NeedsLightRefresh() && m_battle != nullptr) {
+        m_battle->Refresh();
+    }
+    m_controller.NotifyObservers(kEventCommandFinished, this);
+    if (IBattleGameKernel* kernel = m_controller.GetKernel()) kernel->FireCommandHook(GetType());
+    OnFinish();
+}
+
+void IBattleCommand::DecideFast() {
+    const bool conquest = m_battle != nullptr && m_battle->GetGameMode() == kConquestMode;
+    if (conquest) {
+        m_fast = m_computer;
+    } else {
+        m_fast = m_controller.IsFastForward() && m_faction != nullptr && !m_faction->IsPlayer();
+    }
+    if (!m_fast && m_computer && NeedsCameraMove()) {
+        if (IBattleGameKernel* kernel = m_controller.GetKernel()) kernel->MoveCamera(GetFocusPoint());
+    }
+}
+
+void IBattleCommand::Prepare() { m_controller.ClearMarchUndo(); }
+
+SBattlePointF IBattleAreaCommand::GetFocusPoint() const { return CentreOf(m_area); }
+
+SBattlePointF IBattleDestCommand::GetFocusPoint() const {
+    const SBattlePointF a = CentreOf(m_area);
+    const SBattlePointF b = CentreOf(m_dest);
+    return {(a.X + b.X) / 2.0f, (a.Y + b.Y) / 2.0f};
+}
+
+IBattleGeneralCommand::IBattleGeneralCommand(CBattleGameController& controller, CBattleAreaInfo* area,
+                                             int generalId)
+    : IBattleAreaCommand(controller, area), m_generalId(generalId) {
+    const CBattleFactionInfo* faction = GetActingFaction();
+    m_hasGeneral = faction != nullptr && faction->FindGeneral(generalId) != nullptr;
+}

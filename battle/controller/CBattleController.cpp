@@ -1,0 +1,263 @@
+#include "controller/CBattleController.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "CBattleFile.h"
+#include "base/knLog.h"
+#include "file/knFileUtils.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "resource/ResourceLoaded.h"
+#include "resource/ResourceSystemMT.h"
+
+namespace pb = Game::ProtoBuf;
+
+namespace {
+
+constexpr int kEventLoaded = 1;
+constexpr int kEventLoadedLate = 2;
+
+// ---- The process-wide preload (main thread only) ----
+
+struct SPreload {
+    std::string path;
+    std::unique_ptr<pb::BattleArgs> args;
+    // The path of the request in flight; "" when none.
+    std::string loading;
+};
+
+SPreload& Preload() {
+    static SPreload preload;
+    return preload;
+}
+
+// The owner of the loader's requests.
+ResourceLoaded& PreloadOwner() {
+    static ResourceLoaded owner;
+    return owner;
+}
+
+// The completion record: the parsed record, or null when the file did not load.
+struct MapBinMTLoadOK : vMTLoadOK {
+    pb::BattleArgs* args = nullptr;
+
+    MapBinMTLoadOK(vResourceInfo* forRequest, pb::BattleArgs* parsed)
+        : vMTLoadOK(kLoaded, forRequest), args(parsed) {
+        size = sizeof(MapBinMTLoadOK);
+    }
+};
+
+class MapBinSrcInfo : public vResourceInfo {};
+
+// Worker thread: reads and parses the file, touching nothing but the record.
+void PreloadWorker(vResourceInfo* request, ResourceRing* completions) {
+    auto args = std::make_unique<pb::BattleArgs>();
+    if (!CBattleController::ReadBattleArgs(request->m_name, args.get())) args.reset();
+    completions->Push<MapBinMTLoadOK>(request, args.release());
+}
+
+void PreloadDispatch(vMTLoadOK* record, WaitingLoadInfo* waiting) {
+    auto* loaded = static_cast<MapBinMTLoadOK*>(record);
+    SPreload& preload = Preload();
+    if (waiting == nullptr || preload.loading != record->request->m_name) return;
+    preload.loading.clear();
+    if (loaded->args == nullptr) return;
+    preload.path = record->request->m_name;
+    preload.args.reset(loaded->args);
+    loaded->args = nullptr;
+}
+
+void PreloadRelease(vMTLoadOK* record) {
+    auto* loaded = static_cast<MapBinMTLoadOK*>(record);
+    delete loaded->args;
+    loaded->args = nullptr;
+}
+
+}  // namespace
+
+CBattleController::CBattleController(CDataSystem* data, IBattleDisplayFactory* displays)
+    : m_data(data), m_displays(displays) {}
+
+CBattleController::~CBattleController() {
+    m_battle.reset();
+    ClearPreload();
+}
+
+void CBattleController::SetBattle(std::unique_ptr<CBattleInfo> battle) { m_battle = std::move(battle); }
+
+bool CBattleController::CanEmbattleArea(const CBattleAreaInfo& area) const {
+    return area.GetEmbattlePrivilege() >= 0;
+}
+
+// ---- Placement ----
+
+bool CBattleController::PlaceLegion(CBattleAreaInfo* area, CBattleLegionInfo* legion, bool sameFactionOnly,
+                                    CBattleAreaInfo* reserveArea) {
+    if (m_battle == nullptr || area == nullptr || legion == nullptr || legion->IsAid() ||
+        area->GetLegion() != nullptr) {
+        return false;
+    }
+    if (sameFactionOnly && area->GetFactionId() != legion->GetFactionId()) return false;
+    if (const CBattleFactionInfo* faction = legion->GetFaction()) {
+        const int filter = legion->GetJoinFilter();
+        if ((filter == 2 && faction->IsPlayer()) || (filter == 1 && !faction->IsPlayer())) return false;
+    }
+    CBattleAreaInfo* reserve = reserveArea != nullptr ? reserveArea : area;
+    std::vector<CBattleLegionInfo*> waiting;
+    reserve->GetSubLegions(waiting);
+    const bool inReserve = std::find(waiting.begin(), waiting.end(), legion) != waiting.end();
+    if (inReserve) {
+        std::unique_ptr<CBattleLegionInfo> owned = reserve->TakeSubLegion(legion->GetId());
+        // A different legion under the id leaves the table and its area first.
+        m_battle->AddLegion(std::move(owned));
+    } else if (m_battle->GetLegion(legion->GetId()) != legion) {
+        return false;  // neither waiting nor in the battle: nobody could own it
+    }
+    legion->SetArea(area);
+    m_needsRefresh = true;
+    return true;
+}
+
+bool CBattleController::StoreLegionInArea(CBattleLegionInfo* legion, bool sameFactionOnly) {
+    if (m_battle == nullptr || legion == nullptr || legion->IsAid()) return false;
+    CBattleAreaInfo* area = legion->GetAreaLink();
+    if (area == nullptr || m_battle->GetLegion(legion->GetId()) != legion) return false;
+    if (sameFactionOnly && area->GetFactionId() != legion->GetFactionId()) return false;
+    std::unique_ptr<CBattleLegionInfo> owned = m_battle->TakeLegion(legion->GetId());
+    area->AddSubLegion(std::move(owned));
+    m_needsRefresh = true;
+    return true;
+}
+
+// ---- Files ----
+
+bool CBattleController::IsBattlePath(const std::string& path) { return CBattleFile::IsTemplatePath(path); }
+
+bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* args) {
+    args->Clear();
+    int size = 0;
+    std::unique_ptr<unsigned char[]> bytes(
+        knFileUtils::GetInstance()->ReadBinaryFile(path, &size, kMaxBattleFileSize));
+    if (bytes == nullptr) {
+        KN_LOG_WARNING("battle file %s cannot be read", path.c_str());
+        return false;
+    }
+    if (!CBattleFile::ParseBattle(bytes.get(), static_cast<std::size_t>(size), args)) {
+        KN_LOG_WARNING("battle file %s is damaged", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {
+    if (!IsBattlePath(path)) {
+        args->Clear();
+        KN_LOG_WARNING("battle template path refused: %s", path.c_str());
+        return false;
+    }
+    return ReadBattleArgs(path, args);
+}
+
+void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::string& path) {
+    const std::size_t from = path.find("battle");
+    const std::string text = from == std::string::npos ? path : path.substr(from);
+    const std::size_t extension = text.find(".btlx");
+    if (extension == std::string::npos) return;
+    battle.SetDocumentPath(text);
+    const std::size_t slash = text.find('/');
+    const std::size_t nameFrom = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameEnd = text.find(".btlx", nameFrom);
+    battle.SetFileName(nameEnd == std::string::npos ? text.substr(nameFrom)
+                                                    : text.substr(nameFrom, nameEnd - nameFrom));
+}
+
+std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs& source,
+                                                            const std::string& path) {
+    pb::BattleArgs args = source;
+    // Paths inside a save name bundle files; anything else is dropped.
+    if (!args.templatepath().empty() && !IsBattlePath(args.templatepath())) {
+        KN_LOG_WARNING("battle %s: template path refused: %s", path.c_str(), args.templatepath().c_str());
+        args.clear_templatepath();
+    }
+    if (!args.documentpath().empty() && !IsBattlePath(args.documentpath())) {
+        KN_LOG_WARNING("battle %s: document path refused: %s", path.c_str(), args.documentpath().c_str());
+        args.clear_documentpath();
+    }
+    auto battle = std::make_unique<CBattleInfo>(*this, m_displays);
+    if (!battle->BuildFromArgs(args)) {
+        KN_LOG_ERROR("battle %s: not built", path.c_str());
+        return nullptr;
+    }
+    battle->PostLoad();
+    SetBattleDocumentPath(*battle, path);
+    return battle;
+}
+
+bool CBattleController::LoadBattle(const std::string& path) {
+    SPreload& preload = Preload();
+    std::unique_ptr<pb::BattleArgs> args;
+    if (preload.args != nullptr && preload.path == path) {
+        args = std::move(preload.args);
+        preload.path.clear();
+    } else {
+        if (preload.args != nullptr) ClearPreload();
+        args = std::make_unique<pb::BattleArgs>();
+        if (!ReadBattleArgs(path, args.get())) return false;
+    }
+    std::unique_ptr<CBattleInfo> battle = BuildBattle(*args, path);
+    if (battle == nullptr) return false;
+    m_battle = std::move(battle);
+    NotifyObservers(kEventLoaded, m_battle.get());
+    NotifyObservers(kEventLoadedLate, m_battle.get());
+    return true;
+}
+
+bool CBattleController::SaveBattle(const std::string& path) {
+    if (m_battle == nullptr) return false;
+    SetBattleDocumentPath(*m_battle, path);
+    pb::BattleArgs args;
+    m_battle->SaveToArgs(&args);
+    if (!CBattleFile::SaveBattle(path, args)) {
+        KN_LOG_WARNING("battle save %s failed", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- Preload ----
+
+bool CBattleController::PreLoadBattleMT(const std::string& path) {
+    SPreload& preload = Preload();
+    if ((preload.args != nullptr && preload.path == path) || preload.loading == path) return true;
+    ClearPreload();
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+    if (loader == nullptr) return false;
+    const int id = loader->AddRequest(
+        path, &PreloadOwner(), ResourceCallback(),
+        [](const int&) -> vResourceInfo* { return new MapBinSrcInfo(); }, PreloadWorker, PreloadDispatch,
+        PreloadRelease);
+    if (id < 0) return false;
+    preload.loading = path;
+    return true;
+}
+
+std::string CBattleController::GetPreloadedPath() {
+    const SPreload& preload = Preload();
+    return preload.args != nullptr ? preload.path : std::string();
+}
+
+void CBattleController::ClearPreload() {
+    SPreload& preload = Preload();
+    if (!preload.loading.empty()) {
+        if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) loader->RemoveOwner(&PreloadOwner());
+        preload.loading.clear();
+    }
+    preload.args.reset();
+    preload.path.clear();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "Game.pb.h"
+#include "controller/IController.h"
+#include "model/IBattleHost.h"
+
+class CBattleAreaInfo;
+class CBattleInfo;
+class CDataSystem;
+class IBattleDisplayFactory;
+
+// The base of the battle controllers: owns the one current battle, turns a
+// battle file into it and writes it back, and serves the model's host
+// services. Main thread only, except the preload's worker step, which reads
+// and parses a file on the loader's worker thread and touches nothing else;
+// the model itself is always built here on the main thread.
+class CBattleController : public IController, public IBattleHost {
+public:
+    // Battle files, saves and templates larger than this are refused unread.
+    static constexpr std::size_t kMaxBattleFileSize = 16u << 20;
+
+private:
+    CDataSystem* m_data = nullptr;
+    IBattleDisplayFactory* m_displays = nullptr;
+    std::unique_ptr<CBattleInfo> m_battle;
+    bool m_paused = false;
+    bool m_needsRefresh = true;
+
+protected:
+    // A fresh model for the record, built completely; null when it cannot
+    // be used. The current battle is not touched.
+    std::unique_ptr<CBattleInfo> BuildBattle(const Game::ProtoBuf::BattleArgs& args, const std::string& path);
+
+public:
+    explicit CBattleController(CDataSystem* data, IBattleDisplayFactory* displays = nullptr);
+    ~CBattleController() override;
+    CBattleController(const CBattleController&) = delete;
+    CBattleController& operator=(const CBattleController&) = delete;
+
+    virtual const char* GetName() const { return "BattleController"; }
+    virtual void SetPaused(bool paused) { m_paused = paused; }
+    bool IsPaused() const { return m_paused; }
+    // Makes the file's battle current (from the preload when it holds this
+    // path); observers hear events 1 and 2. A file that cannot be read,
+    // parsed or built leaves the current battle as it was and answers false.
+    virtual bool LoadBattle(const std::string& path);
+    // Writes the battle atomically; false (with a log line) when it fails,
+    // and then the old file is left as it was.
+    virtual bool SaveBattle(const std::string& path);
+    virtual void PlayBattleSound(const std::string& /*name*/, bool /*force*/, float /*delay*/) {}
+    virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
+    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
+    virtual bool CanEmbattleArea(const CBattleAreaInfo& area) const;
+
+    CBattleInfo* GetBattle() const { return m_battle.get(); }
+    // Replaces the current battle (the old one is destroyed).
+    void SetBattle(std::unique_ptr<CBattleInfo> battle);
+    CDataSystem* GetData() const { return m_data; }
+    IBattleDisplayFactory* GetDisplays() const { return m_displays; }
+    void SetDisplays(IBattleDisplayFactory* displays) { m_displays = displays; }
+    bool NeedsRefresh() const { return m_needsRefresh; }
+    void ClearNeedsRefresh() { m_needsRefresh = false; }
+
+    // ---- Placement ----
+    // Puts a legion on a free area, out of the reserve of reserveArea (else of
+    // the area) when it waits there; an aid legion, a taken area, another
+    // owner (with sameFactionOnly) or the legion's join filter refuse it.
+    bool PlaceLegion(CBattleAreaInfo* area, CBattleLegionInfo* legion, bool sameFactionOnly,
+                     CBattleAreaInfo* reserveArea = nullptr);
+    // Takes a legion off the map into its area's reserve.
+    bool StoreLegionInArea(CBattleLegionInfo* legion, bool sameFactionOnly);
+
+    // ---- Paths ----
+    // Sets the battle's document path and name from a file path: the text from
+    // the first "battle" on, when it holds ".btlx".
+    static void SetBattleDocumentPath(CBattleInfo& battle, const std::string& path);
+    // A path read from a save: relative, under "battle/", no "..", ".btlx".
+    static bool IsBattlePath(const std::string& path);
+    // Reads and parses a battle file of at most kMaxBattleFileSize bytes.
+    static bool ReadBattleArgs(const std::string& path, Game::ProtoBuf::BattleArgs* args);
+
+    // ---- Preload ----
+    // Starts reading and parsing the file on the loader's worker thread; the
+    // next LoadBattle of the same path takes the parsed record. A preload of
+    // the same path already held or running does nothing. False when the
+    // loader refused the request.
+    static bool PreLoadBattleMT(const std::string& path);
+    // The path of the parsed record the preload holds; "" when none.
+    static std::string GetPreloadedPath();
+    static void ClearPreload();
+
+    // ---- IBattleHost ----
+    CDataSystem* GetDataSystem() override { return m_data; }
+    bool LoadTemplate(const std::string& path, Game::ProtoBuf::BattleArgs* args) override;
+    void NotifyObservers(int event, void* data) override { IController::NotifyObservers(event, data); }
+    void SetRefreshRequested() override { m_needsRefresh = true; }
+};

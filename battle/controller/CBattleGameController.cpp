@@ -1,0 +1,582 @@
+#include "controller/CBattleGameController.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "command/BattleTurnCommands.h"
+#include "command/IBattleCommand.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+
+namespace {
+
+constexpr int kEventNewRound = 5;
+constexpr int kEventTurnBegan = 6;
+constexpr int kEventAutoMode = 9;
+constexpr int kEventAutoFinish = 10;
+constexpr int kEventCommandQueued = 11;
+constexpr int kEventCommandDeleted = 12;
+constexpr int kEventQueueCleared = 13;
+constexpr int kConquestMode = 1;
+constexpr int kRogueMode = 4;
+constexpr int kFameMode = 6;
+constexpr int kWaterTerrain = 10100;
+
+bool IsDeployMode(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 6; }
+
+// a/b.btlx with n = 2 becomes a/b_s2.btlx; a path whose first full stop is
+// its first or last character stays.
+std::string AlternativePath(const std::string& path, int n) {
+    const std::size_t dot = path.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == path.size()) return path;
+    return path.substr(0, dot) + "_s" + std::to_string(n) + "." + path.substr(dot + 1);
+}
+
+}  // namespace
+
+CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFactory* displays,
+                                             IBattleGameKernel* kernel, IBattleAIDriver* ai)
+    : CBattleController(data, displays), m_kernel(kernel), m_ai(ai) {}
+
+CBattleGameController::~CBattleGameController() {
+    ClearCommands(true);
+    m_graph.SetBattle(nullptr);
+}
+
+// ---- Starting ----
+
+bool CBattleGameController::LoadBattle(const std::string& path) {
+    if (!CBattleController::LoadBattle(path)) return false;
+    OnBattleReplaced();
+    return true;
+}
+
+void CBattleGameController::OnBattleReplaced() {
+    // Nothing of the old battle may outlive it.
+    ClearCommands(true);
+    m_graph.SetBattle(GetBattle());
+    m_focusArea = nullptr;
+    m_lastPlayerActionArea = nullptr;
+    m_primaryAreas.clear();
+    m_turnOrder.clear();
+    m_undoMarch = SMarchUndo();
+    m_checksDone = false;
+    m_idleTime = 0.0f;
+    m_busyTime = 0.0f;
+}
+
+bool CBattleGameController::StartBattle(const std::string& requested, int stageId, int difficulty) {
+    std::string path = requested;
+    const SStageSetting* stage = nullptr;
+    if (GetData() != nullptr && stageId != 0) {
+        std::vector<const SStageSetting*> stages;
+        GetData()->GetStageSettings(stages,
+                                    [stageId](const SStageSetting* row) { return row->Id == stageId; });
+        if (!stages.empty()) stage = stages.front();
+    }
+    if (stage != nullptr && m_kernel != nullptr) {
+        if (const int n = m_kernel->GetChapterAlternative(stage->ChapterId); n != 0)
+            path = AlternativePath(path, n);
+    }
+    if (!LoadBattle(path)) return false;
+    CBattleInfo& battle = *GetBattle();
+    battle.SetRefStageId(stageId);
+    int level = battle.GetDifficulty();
+    if (stage != nullptr) {
+        level = stage->Difficulty;
+    } else if (difficulty != 0) {
+        level = difficulty;
+    }
+    battle.SetDifficulty(std::clamp(level, 1, 3));
+    battle.PrepareForPlay();
+    m_deployPhase = battle.GetCurrentRound() <= 1 && IsDeployMode(battle.GetGameMode());
+    for (const auto& [id, faction] : battle.GetFactionMap()) m_turnOrder.push_back(faction.get());
+    for (CBattleAreaInfo* area : battle.GetAreaList()) {
+        area->GetNeighborAreas();
+        if (area->IsPrimary()) m_primaryAreas.push_back(area);
+    }
+    RefreshAll();
+    if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
+    return true;
+}
+
+void CBattleGameController::BeginPlay() {
+    if (m_started) return;
+    m_started = true;
+    const CBattleInfo* battle = GetBattle();
+    if (m_kernel != nullptr && battle != nullptr && battle->GetCurrentFaction() != nullptr &&
+        battle->GetCurrentFaction() == battle->GetPlayerFaction()) {
+        float low = 0.0f;
+        float high = 0.0f;
+        m_kernel->GetZoomLimits(&low, &high);
+        FocusCameraOnFaction((low + high) / 2.0f);
+    }
+    UpdateState(0.0f);
+}
+
+bool CBattleGameController::FocusCameraOnFaction(float zoom) {
+    const CBattleInfo* battle = GetBattle();
+    if (m_kernel == nullptr || battle == nullptr || m_autoMode || m_kernel->IsCameraMoving()) return false;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr || current != battle->GetPlayerFaction()) return false;
+    if (m_focusArea == nullptr) ChooseFocusArea(*current);
+    if (m_focusArea == nullptr) return false;
+    const SBattlePoint centre = m_focusArea->GetCenterPos();
+    m_kernel->FocusCamera({static_cast<float>(centre.X), static_cast<float>(centre.Y)}, zoom);
+    return true;
+}
+
+void CBattleGameController::ChooseFocusArea(const CBattleFactionInfo& faction) {
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    if (!legions.empty()) {
+        std::stable_sort(
+            legions.begin(), legions.end(),
+            [](const CBattleLegionInfo* a, const CBattleLegionInfo* b) { return a->IsKey() && !b->IsKey(); });
+        m_focusArea = legions.front()->GetAreaLink();
+        return;
+    }
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    if (areas.empty()) return;
+    const auto score = [](const CBattleAreaInfo* area) {
+        return (area->IsPrimary() ? 1 : 0) + (area->IsKey() ? 1 : 0) + area->GetEmbattlePrivilege();
+    };
+    std::stable_sort(areas.begin(), areas.end(),
+                     [&](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return score(a) > score(b); });
+    m_focusArea = areas.front();
+}
+
+void CBattleGameController::SetAutoMode(bool on) {
+    if ((on && m_deployPhase) || on == m_autoMode) return;
+    m_autoMode = on;
+    NotifyObservers(kEventAutoMode, reinterpret_cast<void*>(static_cast<intptr_t>(on ? 1 : 0)));
+}
+
+void CBattleGameController::SetAutoFinish(bool on) {
+    if (on == m_autoFinish) return;
+    m_autoFinish = on;
+    NotifyObservers(kEventAutoFinish, nullptr);
+}
+
+bool CBattleGameController::IsComputerFaction(const CBattleFactionInfo* faction) const {
+    return faction != nullptr && (m_autoMode || !faction->IsPlayer());
+}
+
+bool CBattleGameController::IsComputerTurn() const {
+    const CBattleInfo* battle = GetBattle();
+    return battle != nullptr && IsComputerFaction(battle->GetCurrentFaction());
+}
+
+// ---- Command queue ----
+
+void CBattleGameController::PushCommand(std::unique_ptr<IBattleCommand> command) {
+    if (command == nullptr) return;
+    IBattleCommand* pushed = command.get();
+    if (m_currentCommand == nullptr) {
+        m_currentCommand = std::move(command);
+    } else {
+        m_pendingCommands.push_back(std::move(command));
+    }
+    NotifyObservers(kEventCommandQueued, pushed);
+}
+
+bool CBattleGameController::TryPushCommand(std::unique_ptr<IBattleCommand> command) {
+    if (command == nullptr) return false;
+    const CBattleFactionInfo* faction = command->GetActingFaction();
+    const bool valid = faction != nullptr && faction->IsOnTurn() && command->CanExecute();
+    command->SetValidated(valid);
+    if (!valid) return false;  // the command is freed here
+    PushCommand(std::move(command));
+    return true;
+}
+
+bool CBattleGameController::RunCommandNow(std::unique_ptr<IBattleCommand>& command) {
+    if (command == nullptr) return false;
+    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
+        return false;
+    std::unique_ptr<IBattleCommand> owned = std::move(command);
+    const CBattleFactionInfo* faction = owned->GetActingFaction();
+    if (faction == nullptr || !faction->IsOnTurn() || !owned->CanExecute()) {
+        owned->SetValidated(false);
+        return false;
+    }
+    owned->SetValidated(true);
+    owned->Begin(0.0f);
+    owned->SetState(IBattleCommand::kStateFinishing);
+    owned->Finish(0.0f);
+    return true;
+}
+
+bool CBattleGameController::DriveCurrentCommand(float dt) {
+    const CBattleInfo* battle = GetBattle();
+    if (m_currentCommand == nullptr || battle == nullptr) return false;
+    const CBattleFactionInfo* acting = m_currentCommand->GetActingFaction();
+    if (acting != battle->GetCurrentFaction()) {
+        // A command that never began, of a faction whose turn is over, is
+        // dropped, so that it cannot hold the queue for ever.
+        if (m_currentCommand->GetState() == IBattleCommand::kStateNew &&
+            (acting == nullptr || !acting->IsOnTurn())) {
+            m_currentCommand->SetState(IBattleCommand::kStateDone);
+        }
+        return false;
+    }
+    switch (m_currentCommand->GetState()) {
+        case IBattleCommand::kStateNew:
+            m_currentCommand->Begin(dt);
+            return true;
+        case IBattleCommand::kStateRunning:
+            m_currentCommand->Update(dt);
+            return true;
+        case IBattleCommand::kStateFinishing:
+            m_currentCommand->Finish(dt);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CBattleGameController::PopNextCommand() {
+    if (m_currentCommand != nullptr) {
+        if (m_currentCommand->GetState() != IBattleCommand::kStateDone) return;
+        m_currentCommand.reset();
+        NotifyObservers(kEventCommandDeleted, nullptr);
+        if (m_currentCommand != nullptr) return;  // an observer pushed one
+    }
+    if (!m_pendingCommands.empty()) {
+        m_currentCommand = std::move(m_pendingCommands.front());
+        m_pendingCommands.pop_front();
+    }
+}
+
+void CBattleGameController::ClearCommands(bool silent) {
+    // Taken out first, so that an observer pushing meanwhile finds an empty queue.
+    std::deque<std::unique_ptr<IBattleCommand>> pending = std::move(m_pendingCommands);
+    m_pendingCommands.clear();
+    pending.clear();
+    m_currentCommand.reset();
+    if (!silent) NotifyObservers(kEventQueueCleared, nullptr);
+}
+
+bool CBattleGameController::IsBusy() const {
+    if (m_kernel != nullptr && (m_kernel->IsCameraMoving() || m_kernel->IsMoviePlaying())) return true;
+    if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
+        return true;
+    return IsComputerTurn() || m_autoFinish;
+}
+
+bool CBattleGameController::IsInputBlocked() const {
+    return (m_kernel != nullptr && m_kernel->IsInputHeld()) || IsBusy();
+}
+
+bool CBattleGameController::StepAIFaction() {
+    CBattleInfo* battle = GetBattle();
+    if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
+        !m_ai->IsBusy()) {
+        m_ai->StepFaction(*battle->GetCurrentFaction());
+    }
+    PopNextCommand();
+    return m_currentCommand != nullptr;
+}
+
+bool CBattleGameController::StepAutoPlay() {
+    if (!m_autoFinish) return false;
+    CBattleInfo* battle = GetBattle();
+    CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    CBattleLegionInfo* idle = nullptr;
+    if (player != nullptr && player->IsOnTurn()) {
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        for (CBattleLegionInfo* legion : legions) {
+            if (legion->GetMobility() > 0) {
+                idle = legion;
+                break;
+            }
+        }
+    }
+    if (idle != nullptr) {
+        const std::size_t before = m_pendingCommands.size() + (m_currentCommand != nullptr ? 1 : 0);
+        if (m_ai != nullptr) m_ai->StepLegion(*idle);
+        const std::size_t after = m_pendingCommands.size() + (m_currentCommand != nullptr ? 1 : 0);
+        // A legion its agent leaves alone rests, so that the loop moves on.
+        if (after == before)
+            PushCommand(std::make_unique<CBattleStandbyCommand>(*this, idle->GetAreaLink(), idle));
+        return true;
+    }
+    PushCommand(std::make_unique<CBattleEndTurnCommand>(*this));
+    SetAutoFinish(false);
+    return true;
+}
+
+void CBattleGameController::PushEndTurn() { PushCommand(std::make_unique<CBattleEndTurnCommand>(*this)); }
+
+// ---- March undo ----
+
+void CBattleGameController::UndoMarch() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || m_undoMarch.IsEmpty()) return;
+    CBattleLegionInfo* legion = battle->GetLegion(m_undoMarch.legionId);
+    CBattleAreaInfo* area = battle->GetArea(m_undoMarch.areaId);
+    CBattleAreaInfo* left = legion != nullptr ? legion->GetAreaLink() : nullptr;
+    if (legion != nullptr && area != nullptr &&
+        (area->GetLegion() == nullptr || area->GetLegion() == legion)) {
+        legion->SetArea(area);
+        legion->SetMobility(m_undoMarch.mobility);
+        legion->SetMarchDistance(0);
+        legion->SetTag(0);
+    }
+    m_undoMarch = SMarchUndo();
+    m_checksDone = false;
+    if (area != nullptr) area->Refresh();
+    if (left != nullptr) left->Refresh();
+}
+
+// ---- Paths ----
+
+bool CBattleGameController::FindMarchPath(std::vector<CBattleAreaInfo*>& path, CBattleAreaInfo* from,
+                                          CBattleAreaInfo* to) {
+    path.clear();
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || from == nullptr || to == nullptr || from->GetLegion() == nullptr) return false;
+    const int mobility = from->GetLegion()->GetMobility();
+    if (mobility <= 0) return false;
+    CPassOption option(from);
+    AreaSearchContext context;
+    context.option = &option;
+    SearchAreas(battle, from->GetId(), mobility, m_graph, context);
+    for (int id : TracePath(context, from->GetId(), to->GetId())) path.push_back(battle->GetArea(id));
+    return !path.empty();
+}
+
+int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out) {
+    out.clear();
+    CBattleInfo* battle = GetBattle();
+    CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+    if (battle == nullptr || legion == nullptr || legion->GetMobility() < 1 ||
+        legion->GetProps().MarchDisabled) {
+        return 0;
+    }
+    CPassOption option(area);
+    AreaSearchContext context;
+    context.option = &option;
+    SearchAreas(battle, area->GetId(), legion->GetMobility(), m_graph, context);
+    for (const auto& [id, cost] : context.costs) {
+        CBattleAreaInfo* reached = battle->GetArea(id);
+        if (reached == nullptr || cost < 0) continue;
+        const CBattleBuildingInfo* building = reached->GetBuilding();
+        const bool free =
+            reached->GetLegion() == nullptr && (building == nullptr || building->GetStrength() <= 0);
+        if (free || reached->GetFactionId() == legion->GetFactionId()) out.push_back(reached);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
+    return static_cast<int>(out.size());
+}
+
+// ---- Model steps ----
+
+void CBattleGameController::RefreshAll() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr) return;
+    battle->RefreshBuffs(false);
+    battle->Refresh();
+    const std::vector<CBattleAreaInfo*> areas = battle->GetAreaList();
+    for (CBattleAreaInfo* area : areas) area->ResolveCasualties();
+    ClearNeedsRefresh();
+}
+
+bool CBattleGameController::NextRound() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || battle->GetCurrentRound() >= battle->GetMaxRound()) return false;
+    battle->SetCurrentRound(battle->GetCurrentRound() + 1);
+    battle->SetPreviousFaction(battle->GetCurrentFaction());
+    return NextFaction();
+}
+
+bool CBattleGameController::NextFaction() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr) return false;
+    CBattleFactionInfo* current = battle->GetCurrentFaction();
+    battle->SetPreviousFaction(current);
+    battle->SetCurrentFaction(nullptr);
+    if (m_turnOrder.empty()) {
+        for (const auto& [id, faction] : battle->GetFactionMap()) m_turnOrder.push_back(faction.get());
+    }
+    auto at = m_turnOrder.begin();
+    if (current != nullptr) {
+        at = std::find(m_turnOrder.begin(), m_turnOrder.end(), current);
+        if (at != m_turnOrder.end()) ++at;
+    }
+    for (; at != m_turnOrder.end(); ++at) {
+        if ((*at)->IsFailed()) continue;
+        battle->SetCurrentFaction(*at);
+        (*at)->BeginTurn();
+        return true;
+    }
+    return false;
+}
+
+void CBattleGameController::ResetMobility() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr) return;
+    for (const auto& [id, legion] : battle->GetLegionMap()) {
+        const CBattleAreaInfo* area = legion->GetAreaLink();
+        const bool water = area != nullptr && area->HasTerrainType(kWaterTerrain);
+        const CBattleTroopInfo* troop = legion->GetTroop(water ? 1 : 0);
+        if (troop == nullptr) troop = legion->GetTroop(0);
+        const STroopSetting* setting = troop != nullptr ? troop->GetSetting() : nullptr;
+        legion->SetMobility(setting != nullptr ? setting->Mobility : 0);
+        legion->SetCanAttack(true);
+    }
+}
+
+// ---- Turn state machine ----
+
+bool CBattleGameController::UpdateState(float dt) {
+    if (!m_started) return false;
+    if (m_kernel != nullptr && m_kernel->IsMoviePlaying()) return true;
+    CBattleInfo* battle = GetBattle();
+    if (IsPaused() || battle == nullptr) return false;
+    switch (battle->GetStatus()) {
+        case kStatusStart:
+            OnStatusStart();
+            break;
+        case kStatusPlaying:
+            OnStatusPlaying(dt);
+            return true;
+        case kStatusVictory:
+        case kStatusFailure:
+            // The result screens and rewards take over from here.
+            ClearCommands(false);
+            battle->SetStatus(kStatusEnded);
+            break;
+        case kStatusConquestVictory:
+            battle->SetStatus(kStatusPlaying);
+            break;
+        default:
+            return false;
+    }
+    return false;
+}
+
+bool CBattleGameController::StepFast(float dt) {
+    CBattleInfo* battle = GetBattle();
+    if (!m_started || (m_kernel != nullptr && m_kernel->IsMoviePlaying()) || IsPaused() ||
+        battle == nullptr || battle->GetStatus() != kStatusPlaying) {
+        return false;
+    }
+    OnStatusPlaying(dt);
+    return true;
+}
+
+void CBattleGameController::OnStatusStart() {
+    CBattleInfo& battle = *GetBattle();
+    if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
+    if (TryBeginNextRound()) {
+        battle.SetStatus(kStatusPlaying);
+        if (!m_deployPhase) ResetMobility();
+    } else {
+        battle.SetStatus(kStatusFailure);
+    }
+}
+
+void CBattleGameController::OnStatusPlaying(float dt) {
+    CBattleInfo* battle = GetBattle();
+    if (DriveCurrentCommand(dt)) return;
+    if (battle->IsRefreshPending()) {
+        RefreshAll();
+        return;
+    }
+    bool goToAI = false;
+    if (m_checksDone) {
+        const CBattleFactionInfo* current = battle->GetCurrentFaction();
+        if (current == nullptr || (current->IsPlayer() && !m_autoMode)) {
+            m_idleTime = 0.0f;
+        } else {
+            m_idleTime += dt;
+        }
+        goToAI = true;
+    } else {
+        m_idleTime = 0.0f;
+        if (CheckVictory()) return;
+    }
+    if (!goToAI) {
+        const CBattleFactionInfo* current = battle->GetCurrentFaction();
+        if (IsComputerTurn() && current->IsOnTurn() && m_ai != nullptr && m_ai->IsBusy()) {
+            // A computer turn still busy after its budget is ended.
+            PopNextCommand();
+            m_busyTime += dt;
+            if (m_busyTime > kBusyBudget && m_currentCommand == nullptr && m_pendingCommands.empty()) {
+                m_busyTime = 0.0f;
+                PushEndTurn();
+            }
+            return;
+        }
+        m_busyTime = 0.0f;
+        if (TryNextFaction() || TryBeginNextRound()) return;
+    }
+    if (StepAIFaction() || StepAutoPlay()) return;
+    if (m_idleTime > kIdleTimeout) {
+        m_idleTime = 0.0f;
+        PushEndTurn();
+    }
+    m_checksDone = true;
+}
+
+bool CBattleGameController::TryNextFaction() {
+    CBattleInfo& battle = *GetBattle();
+    const CBattleFactionInfo* current = battle.GetCurrentFaction();
+    if (current == nullptr || current->IsOnTurn()) return false;
+    if (!NextFaction()) return false;
+    if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+    FocusCameraOnFaction(0.0f);
+    NotifyObservers(kEventTurnBegan, nullptr);
+    return true;
+}
+
+bool CBattleGameController::TryBeginNextRound() {
+    CBattleInfo& battle = *GetBattle();
+    if (battle.GetCurrentFaction() != nullptr) return false;
+    if (NextRound()) {
+        if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+        FocusCameraOnFaction(0.0f);
+        NotifyObservers(kEventNewRound, nullptr);
+        NotifyObservers(kEventTurnBegan, nullptr);
+    } else {
+        battle.SetOverRound(true);
+    }
+    return true;
+}
+
+bool CBattleGameController::CheckVictory() {
+    CBattleInfo& battle = *GetBattle();
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    if (player == nullptr || player->IsFailed()) {
+        const int mode = battle.GetGameMode();
+        battle.SetStatus(mode == kRogueMode || mode == kFameMode ? kStatusVictory : kStatusFailure);
+        return true;
+    }
+    bool rivals = false;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        if (!faction->IsFailed() && faction->GetGroupId() != player->GetGroupId()) rivals = true;
+    }
+    if (!rivals) {
+        battle.SetStatus(kStatusVictory);
+        return true;
+    }
+    if (battle.IsOverRound()) {
+        battle.SetStatus(kStatusFailure);
+        return true;
+    }
+    (void)kConquestMode;
+    return false;
+}

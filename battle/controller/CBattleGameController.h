@@ -1,0 +1,205 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/CBattleController.h"
+#include "controller/CWeightedGraph.h"
+#include "model/SBattlePoint.h"
+
+class CBattleAreaInfo;
+class CBattleFactionInfo;
+class CBattleLegionInfo;
+class IBattleCommand;
+
+// What the game controller asks of the kernel and its screens. Every answer
+// is that of a kernel without a screen, so a headless game needs none.
+class IBattleGameKernel {
+public:
+    virtual ~IBattleGameKernel() = default;
+    virtual bool IsMoviePlaying() const { return false; }
+    virtual bool IsCameraMoving() const { return false; }
+    // The guide system holds the input.
+    virtual bool IsInputHeld() const { return false; }
+    // The camera travels to a map point before a computer's command.
+    virtual void MoveCamera(SBattlePointF /*point*/) {}
+    // The camera travels to a map point and, when zoom is above 0, to that zoom.
+    virtual void FocusCamera(SBattlePointF /*point*/, float /*zoom*/) {}
+    // The camera's zoom limits.
+    virtual void GetZoomLimits(float* low, float* high) const {
+        *low = 1.0f;
+        *high = 1.0f;
+    }
+    // A finished command of the type plays the movie hooked to it, once.
+    virtual void FireCommandHook(int /*type*/) {}
+    // The "Progress" entity's alternative number of a chapter; 0 none.
+    virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+};
+
+// The computer's side of a battle (the AI entity).
+class IBattleAIDriver {
+public:
+    virtual ~IBattleAIDriver() = default;
+    virtual bool IsBusy() const { return false; }
+    // One thinking step of a computer faction; it pushes its commands with TryPushCommand.
+    virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
+    // One tick of the legion's own agent, for the player's auto-finish.
+    virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+};
+
+// The interactive battle controller: drives the battle one frame at a time,
+// runs its commands one after the other and advances rounds and turns. It
+// owns the battle, every command it is given, and its area graph; the kernel
+// and the AI driver are borrowed (null: none). Main thread only.
+class CBattleGameController final : public CBattleController {
+public:
+    static constexpr int kStatusStart = 0;
+    static constexpr int kStatusPlaying = 10;
+    static constexpr int kStatusVictory = 20;
+    static constexpr int kStatusConquestVictory = 21;
+    static constexpr int kStatusFailure = 30;
+    static constexpr int kStatusEnded = 40;
+    // A computer turn that does nothing for this long is ended.
+    static constexpr float kIdleTimeout = 5.0f;
+    // A computer faction whose AI is still busy after this long is ended too.
+    static constexpr float kBusyBudget = 30.0f;
+
+    struct SMarchUndo {
+        int legionId = 0;
+        int areaId = 0;
+        int mobility = -1;
+        bool IsEmpty() const { return legionId == 0 || areaId == 0 || mobility < 0; }
+    };
+
+private:
+    IBattleGameKernel* m_kernel = nullptr;
+    IBattleAIDriver* m_ai = nullptr;
+
+    // ---- Play state ----
+    bool m_started = false;
+    bool m_autoMode = false;
+    bool m_fastForward = false;
+    bool m_autoFinish = false;
+    bool m_deployPhase = false;
+    bool m_checksDone = false;
+    float m_idleTime = 0.0f;
+    float m_busyTime = 0.0f;
+    bool m_recordProcess = false;
+    bool m_replay = false;
+    bool m_expeditionDispatch = false;
+    SMarchUndo m_undoMarch;
+    CBattleAreaInfo* m_focusArea = nullptr;
+    CBattleAreaInfo* m_lastPlayerActionArea = nullptr;
+    std::vector<CBattleAreaInfo*> m_primaryAreas;
+    // Ascending faction id: the turn order.
+    std::vector<CBattleFactionInfo*> m_turnOrder;
+
+    // ---- Commands ----
+    std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
+    std::unique_ptr<IBattleCommand> m_currentCommand;
+    CWeightedGraph m_graph;
+
+    // ---- Turn state machine ----
+    void OnStatusStart();
+    void OnStatusPlaying(float dt);
+    bool TryNextFaction();
+    bool TryBeginNextRound();
+    bool CheckVictory();
+    bool IsComputerTurn() const;
+    void PushEndTurn();
+    void OnBattleReplaced();
+
+public:
+    explicit CBattleGameController(CDataSystem* data, IBattleDisplayFactory* displays = nullptr,
+                                   IBattleGameKernel* kernel = nullptr, IBattleAIDriver* ai = nullptr);
+    ~CBattleGameController() override;
+
+    const char* GetName() const override { return "BattleGameController"; }
+    IBattleGameKernel* GetKernel() const { return m_kernel; }
+    void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+
+    // Loads and prepares a battle; false (the old battle kept) when the file fails.
+    bool StartBattle(const std::string& path, int stageId, int difficulty);
+    bool LoadBattle(const std::string& path) override;
+    // The first frame of a battle.
+    void BeginPlay();
+    // The per-frame entry.
+    bool UpdateState(float dt);
+    // One extra playing step (unattended conquest turns).
+    bool StepFast(float dt);
+
+    // ---- Flags ----
+    bool IsStarted() const { return m_started; }
+    bool IsAutoMode() const { return m_autoMode; }
+    // Ignored while deploying or when unchanged; event 9 with the new value.
+    void SetAutoMode(bool on);
+    bool IsFastForward() const { return m_fastForward; }
+    void SetFastForward(bool on) { m_fastForward = on; }
+    bool IsAutoFinish() const { return m_autoFinish; }
+    void SetAutoFinish(bool on);
+    bool IsDeployPhase() const { return m_deployPhase; }
+    void SetDeployPhase(bool on) { m_deployPhase = on; }
+    bool AreChecksDone() const { return m_checksDone; }
+    void ClearChecksDone() { m_checksDone = false; }
+    bool IsRecordingProcess() const { return m_recordProcess; }
+    bool IsReplay() const { return m_replay; }
+    void SetReplay(bool replay) { m_replay = replay; }
+    float GetIdleTime() const { return m_idleTime; }
+    const std::vector<CBattleAreaInfo*>& GetPrimaryAreaList() const { return m_primaryAreas; }
+    CBattleAreaInfo* GetFocusArea() const { return m_focusArea; }
+    void SetFocusArea(CBattleAreaInfo* area) { m_focusArea = area; }
+    CBattleAreaInfo* GetLastPlayerActionArea() const { return m_lastPlayerActionArea; }
+    void SetLastPlayerActionArea(CBattleAreaInfo* area) { m_lastPlayerActionArea = area; }
+    // At the start of the player's turn the camera goes to the focus area
+    // (else the one ChooseFocusArea picks); false when it does not move.
+    bool FocusCameraOnFaction(float zoom);
+    // The area of the faction's first legion, key legions first; else its
+    // area of the highest Primary + IsKey + EmbattlePrivilege; else unchanged.
+    void ChooseFocusArea(const CBattleFactionInfo& faction);
+    // The faction is played by the computer now.
+    bool IsComputerFaction(const CBattleFactionInfo* faction) const;
+
+    // ---- Command queue ----
+    // Takes the command; it becomes current when none is, else it waits. Event 11.
+    void PushCommand(std::unique_ptr<IBattleCommand> command);
+    // Pushes it when its faction is on turn and it can execute; else frees it (false).
+    bool TryPushCommand(std::unique_ptr<IBattleCommand> command);
+    // Runs it at once. Refused while another command runs: then the command
+    // stays with the caller. Otherwise it is run or rejected and freed.
+    bool RunCommandNow(std::unique_ptr<IBattleCommand>& command);
+    bool DriveCurrentCommand(float dt);
+    void PopNextCommand();
+    void ClearCommands(bool silent);
+    IBattleCommand* GetCurrentCommand() const { return m_currentCommand.get(); }
+    std::size_t GetPendingCount() const { return m_pendingCommands.size(); }
+    bool IsBusy() const;
+    bool IsInputBlocked() const;
+    bool StepAIFaction();
+    bool StepAutoPlay();
+
+    // ---- March undo ----
+    const SMarchUndo& GetMarchUndo() const { return m_undoMarch; }
+    void SetMarchUndo(const SMarchUndo& undo) { m_undoMarch = undo; }
+    void ClearMarchUndo() override { m_undoMarch = SMarchUndo(); }
+    void UndoMarch();
+
+    // ---- Paths ----
+    CWeightedGraph& GetGraph() { return m_graph; }
+    // The march path from one area to another within the mobility of the
+    // legion on `from`; the source is not part of it.
+    bool FindMarchPath(std::vector<CBattleAreaInfo*>& path, CBattleAreaInfo* from, CBattleAreaInfo* to);
+    // The free areas the legion on the area can reach this turn.
+    int GetReachableFreeAreas(CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+
+    // ---- Model steps kept with the controller ----
+    // Buffs, displays, then the casualties of every area.
+    void RefreshAll();
+    bool NextRound();
+    bool NextFaction();
+    void ResetMobility();
+
+    // ---- IBattleHost ----
+    bool IsEmbattlePhase() const override { return m_deployPhase; }
+};
