@@ -1,9 +1,9 @@
 #pragma once
 
-#include "IEntity.h"
+#include "ports/IProgress.h"
 
-// The entity "Progress": creates the stored entities of the profile. Still empty.
-class CEntityProgress : public IEntity {
+// The entity "Progress": the pending tutorial guidances; the stored profile entities come later.
+class CEntityProgress : public IProgress {
 public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;

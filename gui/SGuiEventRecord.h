@@ -32,8 +32,8 @@ struct SGuiEventRecord : SGuiEvent {
     // A GUI event's integer argument; 0 when its type carries none.
     int64_t value = 0;
 
-    SGuiEventRecord() = default;
-    explicit SGuiEventRecord(const SGuiEvent& event) : SGuiEvent(event) {}
+    SGuiEventRecord() { isRecord = true; }
+    explicit SGuiEventRecord(const SGuiEvent& event) : SGuiEvent(event) { isRecord = true; }
 
     static SGuiEventRecord Touch(int phase, float x, float y, int touchId) {
         SGuiEventRecord record;

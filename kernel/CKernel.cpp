@@ -420,12 +420,20 @@ void CKernel::RenderWorld() {
 
 void CKernel::RenderEntities() {
     for (const SRegistered& system : m_systems) system.object->PreRenderTree(this);
+    for (size_t i = 0; i < m_entities.size(); ++i) {
+        if (m_entities[i].object) m_entities[i].object->PreRenderTree(this);
+    }
     for (const SRegistered& system : m_systems) {
-        // The GUI and the guidance are the frame's top layers (RenderFrameContent);
-        // drawn here as well, they would lie twice over the frame and into a world effect.
+        // The scenes, the GUI and the guidance are the frame's upper layers
+        // (RenderFrameContent); drawn here as well, they would lie twice over
+        // the frame and into a world effect.
         const IEntity* object = system.object.get();
-        if (object == m_gui || object == m_guide) continue;
+        if (object == m_gui || object == m_guide || object == m_sceneManager) continue;
         system.object->RenderTree(this);
+    }
+    // The entities: the map a model-view screen keeps registered is the world.
+    for (size_t i = 0; i < m_entities.size(); ++i) {
+        if (m_entities[i].object) m_entities[i].object->RenderTree(this);
     }
     // Drawn a second time, over the rest.
     if (m_motion != nullptr) m_motion->RenderTree(this);

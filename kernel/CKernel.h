@@ -254,8 +254,9 @@ public:
     void Update(float dt);
     void Draw();
     void RenderWorld();
-    // The stage-1 content: every system's tree (pre-render, then render),
-    // the motion system once more over the rest, then the weather.
+    // The stage-1 content: every system's tree but the scenes, GUI and
+    // guidance, and every entity's (pre-render, then render), the motion
+    // system once more over the rest, then the weather.
     void RenderEntities();
     // The stage-0 content: the world (unless hidden), scenes, GUI, guidance.
     void RenderFrameContent();

@@ -13,6 +13,9 @@ struct SGuiEvent {
     float x = 0.0f;
     float y = 0.0f;
     int id = 0;
+    // Set when the event is the GUI's record (SGuiEventRecord), which
+    // carries the sender and the value as well.
+    bool isRecord = false;
 };
 
 // Receives the GUI root's events; the game system installs itself.

@@ -12,6 +12,7 @@ void CGuidanceDefinitions::Load(CXmlDocument& document) {
         guidance->Id = element.GetAttrInt("id", 0);
         guidance->Batch = element.GetAttrInt("batch", 0);
         guidance->Next = element.GetAttrInt("next", 0);
+        guidance->Scene = element.GetAttrString("scene", "");
         m_guidances[guidance->Id] = std::move(guidance);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,8 @@
 // guidances of one batch are closed together.
 struct SGuidanceSetting {
     int Id = 0;
+    // The screens the guidance starts on (names, separated by commas).
+    std::string Scene;
     int Next = 0;
     int Batch = 0;
 };

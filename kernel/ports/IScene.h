@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     virtual bool BlocksGuiWhileRequesting() { return false; }
     virtual void OnGuiEvent(const SGuiEvent& /*event*/) {}
     virtual bool IsClosing() const { return false; }
+    // A server reply for this scene; false when it has no handler for the command.
+    virtual bool HandleServerMessage(int /*command*/, const void* /*body*/, size_t /*length*/) { return false; }
     // Asks the server for its time; the reply reaches CKernel::SetServerTime.
     virtual void RequestServerTime(int /*mode*/) {}
 

@@ -25,7 +25,17 @@ public:
     virtual const std::vector<SceneRequest>& GetRequests() const = 0;
     // The open scenes, bottom first.
     virtual const std::vector<IScene*>& GetStack() const = 0;
-    virtual void OpenScene(const std::string& name, const IVarSet& arguments) = 0;
+    // The new scene, or null for a name no screen is registered under.
+    virtual IScene* OpenScene(const std::string& name, const IVarSet& arguments) = 0;
+    // Closes the named scene and every scene above it (the top for an empty
+    // name); answers the scene below the top, or null.
+    virtual IScene* CloseScene(const std::string& /*name*/) { return nullptr; }
+    // Closes the named scene alone.
+    virtual void RemoveScene(const std::string& /*name*/) {}
+    // Queued for opening, on the stack and not closing, or the data scene.
+    virtual bool IsSceneAlive(const IScene* /*scene*/) const { return false; }
+    // The scene that receives every server reply first (null when none).
+    virtual IScene* GetDataScene() const { return nullptr; }
     // Changes screens through the loading scene.
     virtual void ChangeScene(const std::string& name, const IVarSet& arguments, int mode) = 0;
 
@@ -35,6 +45,4 @@ public:
     IScene* GetQueuedOpenScene() const;
     // The open scene of that name, searched from the top; null when none.
     virtual IScene* FindScene(const std::string& name) const;
-    // Queues the close of the named scene; false when nothing was queued.
-    virtual bool CloseScene(const std::string& /*name*/) { return false; }
 };

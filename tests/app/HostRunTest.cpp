@@ -157,26 +157,27 @@ protected:
     std::string DataDir() const { return m_folder.File("data"); }
 };
 
-TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheClearedScreen) {
+TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     const std::string png = m_folder.File("out.png");
     CChild child;
     ASSERT_TRUE(
-        child.Start({kProgram, "--headless", "--frames", "60", "--screenshot", png, "--data-dir", DataDir()},
+        child.Start({kProgram, "--headless", "--frames", "30", "--screenshot", png, "--data-dir", DataDir()},
                     {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
     ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
     SPicture picture;
     ASSERT_TRUE(ReadPng(png, picture)) << png;
     EXPECT_EQ(picture.width, 1334);
     EXPECT_EQ(picture.height, 750);
-    // Nothing drew yet: every pixel is the clear colour, opaque black.
-    size_t other = 0;
-    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-        if (picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0 ||
-            picture.rgba[i + 3] != 255) {
-            ++other;
-        }
-    }
-    EXPECT_EQ(other, 0u);
+    const auto black = [&picture](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+        return picture.rgba[i] == 0 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0 &&
+               picture.rgba[i + 3] == 255;
+    };
+    // The logo screen's window in the middle of the cleared screen.
+    EXPECT_TRUE(black(10, 10));
+    EXPECT_TRUE(black(1320, 740));
+    EXPECT_FALSE(black(667, 230));
+    EXPECT_FALSE(black(400, 300));
 }
 
 TEST_F(HostRunTest, WithNoDisplayTheProgramSaysSoAndLeavesAScreenshotInTheWritableFolder) {

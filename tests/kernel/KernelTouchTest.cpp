@@ -55,7 +55,10 @@ public:
     IScene* GetModalScene() const override { return m_modal; }
     const std::vector<SceneRequest>& GetRequests() const override { return m_requests; }
     const std::vector<IScene*>& GetStack() const override { return m_stack; }
-    void OpenScene(const std::string& name, const IVarSet&) override { m_opened.push_back(name); }
+    IScene* OpenScene(const std::string& name, const IVarSet&) override {
+        m_opened.push_back(name);
+        return nullptr;
+    }
     void ChangeScene(const std::string& name, const IVarSet&, int) override { m_opened.push_back(name); }
 };
 

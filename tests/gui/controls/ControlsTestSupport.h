@@ -54,11 +54,11 @@ public:
     IScene* GetModalScene() const override { return nullptr; }
     const std::vector<SceneRequest>& GetRequests() const override { return requests; }
     const std::vector<IScene*>& GetStack() const override { return stack; }
-    void OpenScene(const std::string& /*name*/, const IVarSet& /*arguments*/) override {}
+    IScene* OpenScene(const std::string& /*name*/, const IVarSet& /*arguments*/) override { return nullptr; }
     void ChangeScene(const std::string& /*name*/, const IVarSet& /*arguments*/, int /*mode*/) override {}
-    bool CloseScene(const std::string& name) override {
+    IScene* CloseScene(const std::string& name) override {
         closed.push_back(name);
-        return true;
+        return nullptr;
     }
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// What the screens ask of the movie entity ("Movie"): element hooks fired by
+// clicks, the movie of a tutorial guidance, and stopping every movie.
+class IMovieHooks {
+public:
+    virtual ~IMovieHooks() = default;
+    // Plays the movie hooked to the element name, if any, and drops the hook.
+    virtual void FireElementHook(const std::string& elementName) = 0;
+    // Queues the movie of the guidance.
+    virtual void PlayGuidance(int guidanceId) = 0;
+    // Deletes the current, queued and concurrent movies.
+    virtual void StopAll() = 0;
+};
