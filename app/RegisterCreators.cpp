@@ -1,12 +1,16 @@
 #include "RegisterCreators.h"
 
+#include <memory>
+
 #include "CEntityFactory.h"
+#include "CEntityMovie.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterMapCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
+#include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
 
 void RegisterCreators(CEntityFactory& factory) {
@@ -15,6 +19,12 @@ void RegisterCreators(CEntityFactory& factory) {
     RegisterMapCreators(factory);
     RegisterSceneCreators(factory);
     RegisterEntityCreators(factory);
+    // Movie delays count battle time, which the map's game speed scales.
+    factory.Register("Movie", [] {
+        auto movie = std::make_unique<CEntityMovie>();
+        movie->SetSpeedFactor(GetGameSpeedFactor);
+        return std::unique_ptr<IEntity>(std::move(movie));
+    });
     RegisterNetworkCreators(factory);
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
 }

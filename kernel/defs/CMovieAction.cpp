@@ -29,3 +29,20 @@ std::unique_ptr<CMovieAction> CMovieAction::Duplicate(const CMovieAction& action
     copy->m_matchVar = action.m_matchVar;
     return copy;
 }
+
+void CMovieAction::Tick(float dt, const IMovieStage& stage) {
+    if (m_finished) return;
+    m_elapsed += dt * stage.GetGameSpeedFactor();
+    if (m_elapsed < m_delay) return;
+    if (m_started) {
+        OnUpdate(dt);
+    } else {
+        if (!Prepare()) {
+            m_finished = true;
+            return;
+        }
+        m_started = true;
+        OnBegin();
+    }
+    if (m_finished) OnEnd();
+}

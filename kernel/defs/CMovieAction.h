@@ -4,14 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "defs/CMovieNode.h"
+
 class CMovieClip;
 class CXmlNode;
 
 // One action of a movie clip, as a definition keeps it: its node name, the
 // attributes common to every action and its clip. The action classes of the
 // movie system derive from it and read their own attributes; a plain
-// CMovieAction stands for an action whose class is not registered.
-class CMovieAction {
+// CMovieAction stands for an action whose class is not registered; it
+// finishes as soon as it begins, so a movie of such actions still ends.
+class CMovieAction : public CMovieNode {
 public:
     // Values of the "match-host" binding.
     enum : int8_t { kMatchNone = -1, kMatchSource = 0, kMatchTarget = 1 };
@@ -23,12 +26,18 @@ private:
     int8_t m_matchHost = kMatchNone;
     std::string m_matchVar;
     CMovieClip* m_clip = nullptr;
+    // Scaled time since the clip began running its actions.
+    float m_elapsed = 0.0f;
 
 public:
     explicit CMovieAction(const char* node);
     // Reads "delay", "match-host" ("Source" or "Target", exact) and "match-var".
     CMovieAction(const char* node, const CXmlNode& element);
-    virtual ~CMovieAction();
+    ~CMovieAction() override;
+    CMovieAction(const CMovieAction&) = delete;
+    CMovieAction& operator=(const CMovieAction&) = delete;
+
+    int GetNodeKind() const override { return kKindAction; }
 
     // A new action of the same class and configuration with fresh state.
     virtual std::unique_ptr<CMovieAction> Clone() const;
@@ -36,6 +45,19 @@ public:
     // clone is.
     static std::unique_ptr<CMovieAction> Duplicate(const CMovieAction& action);
 
+    // One frame: the delay counts scaled time, OnUpdate gets the unscaled dt.
+    // A failed Prepare finishes the action without OnBegin or OnEnd; OnEnd
+    // runs once, in the frame the action finishes.
+    void Tick(float dt, const IMovieStage& stage);
+
+    // Looks up what the action works on; false skips the action.
+    virtual bool Prepare() { return true; }
+    virtual void OnBegin() { SetFinished(); }
+    // dt is unscaled frame time.
+    virtual void OnUpdate(float /*dt*/) {}
+    virtual void OnEnd() {}
+
+    float GetElapsed() const { return m_elapsed; }
     const char* GetNode() const { return m_node; }
     void SetDelay(float delay) { m_delay = delay; }
     float GetDelay() const { return m_delay; }

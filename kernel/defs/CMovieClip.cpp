@@ -1,5 +1,7 @@
 #include "defs/CMovieClip.h"
 
+#include <algorithm>
+
 #include "base/knLog.h"
 #include "defs/CMovieInfo.h"
 
@@ -18,10 +20,38 @@ void CMovieClip::AddAction(std::unique_ptr<CMovieAction> action, float delay) {
 std::unique_ptr<CMovieClip> CMovieClip::Clone() const {
     auto clip = std::make_unique<CMovieClip>();
     clip->m_delay = m_delay;
+    clip->m_continuous = m_continuous;
     clip->m_scene = m_scene;
     clip->m_index = m_index;
     for (const std::unique_ptr<CMovieAction>& action : m_actions) {
         clip->AddAction(CMovieAction::Duplicate(*action), 0.0f);
     }
     return clip;
+}
+
+int CMovieClip::RemoveAction(const CMovieAction* action) {
+    const auto removed = std::erase_if(m_actions, [action](const auto& held) { return held.get() == action; });
+    return static_cast<int>(removed);
+}
+
+void CMovieClip::Tick(float dt, const IMovieStage& stage) {
+    if (!m_scene.empty() && !stage.IsSceneOpen(m_scene)) {
+        m_finished = true;
+        return;
+    }
+    if (m_finished) return;
+    const float factor = stage.GetGameSpeedFactor();
+    m_elapsed += dt * factor;
+    if (m_elapsed < m_delay) return;
+    // The actions' time counts from the moment the clip's delay is over, so
+    // in the first frame they get only the part of it after the delay.
+    float actionDt = dt;
+    if (!m_started && m_delay > 0.0f && factor > 0.0f) actionDt = std::min(dt, (m_elapsed - m_delay) / factor);
+    m_started = true;
+    bool allFinished = true;
+    for (const std::unique_ptr<CMovieAction>& action : m_actions) {
+        action->Tick(actionDt, stage);
+        if (!action->IsFinished()) allFinished = false;
+    }
+    if (allFinished) m_finished = true;
 }

@@ -9,26 +9,47 @@
 class CMovieInfo;
 
 // One clip of a movie: a set of actions that run side by side.
-class CMovieClip {
+class CMovieClip : public CMovieNode {
     float m_delay = 0.0f;
+    // Scaled time since the clip started.
+    float m_elapsed = 0.0f;
     CMovieInfo* m_movie = nullptr;
     // When not empty the clip belongs to the scene of that name.
     std::string m_scene;
     // Ordering key of a movie merged with its template.
     int m_index = 0;
+    // When the clip finishes the next one starts in the same frame.
+    bool m_continuous = false;
+    // Part of a recorded march or attack of the battle's process movie.
+    bool m_recorded = false;
     std::vector<std::unique_ptr<CMovieAction>> m_actions;
 
 public:
     CMovieClip() = default;
-    virtual ~CMovieClip();
+    ~CMovieClip() override;
     CMovieClip(const CMovieClip&) = delete;
     CMovieClip& operator=(const CMovieClip&) = delete;
 
     // Appends the action and makes this its clip; a delay above 0 replaces
     // the action's own. A null action adds nothing and is logged.
     void AddAction(std::unique_ptr<CMovieAction> action, float delay);
-    // Same delay, scene and index, and a duplicate of every action in order.
+    // Removes (and deletes) every occurrence of the action; answers how many.
+    int RemoveAction(const CMovieAction* action);
+    // Same delay, continuous flag, scene and index (not recorded), and a
+    // duplicate of every action in order.
     std::unique_ptr<CMovieClip> Clone() const;
+
+    int GetNodeKind() const override { return kKindClip; }
+    // Ends at once when its scene is named and not open (checked every frame,
+    // also while waiting); else, once its delay has passed in scaled time,
+    // ticks every action and finishes when all are finished.
+    void Tick(float dt, const IMovieStage& stage);
+
+    float GetElapsed() const { return m_elapsed; }
+    void SetContinuous(bool continuous) { m_continuous = continuous; }
+    bool IsContinuous() const { return m_continuous; }
+    void SetRecorded(bool recorded) { m_recorded = recorded; }
+    bool IsRecorded() const { return m_recorded; }
 
     void SetDelay(float delay) { m_delay = delay; }
     float GetDelay() const { return m_delay; }

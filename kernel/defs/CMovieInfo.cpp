@@ -24,3 +24,39 @@ void CMovieInfo::SortClipsByIndex() {
     std::sort(m_clips.begin(), m_clips.end(),
               [](const auto& a, const auto& b) { return a->GetIndex() < b->GetIndex(); });
 }
+
+CMovieClip* CMovieInfo::NewClip(bool continuous, float delay) {
+    auto clip = std::make_unique<CMovieClip>();
+    clip->SetContinuous(continuous);
+    clip->SetDelay(delay);
+    return AddClip(std::move(clip));
+}
+
+int CMovieInfo::RemoveClip(const CMovieClip* clip) {
+    const auto removed = std::erase_if(m_clips, [clip](const auto& held) { return held.get() == clip; });
+    return static_cast<int>(removed);
+}
+
+void CMovieInfo::CollectHostActions(std::vector<CMovieAction*>& out) const {
+    out.clear();
+    for (const std::unique_ptr<CMovieClip>& clip : m_clips) {
+        for (const std::unique_ptr<CMovieAction>& action : clip->GetActions()) {
+            if (action->GetMatchHost() != CMovieAction::kMatchNone) out.push_back(action.get());
+        }
+    }
+}
+
+void CMovieInfo::Tick(float dt, const IMovieStage& stage) {
+    m_started = true;
+    for (;;) {
+        if (m_currentClip < 0 || m_currentClip >= static_cast<int>(m_clips.size())) {
+            m_finished = true;
+            return;
+        }
+        CMovieClip& clip = *m_clips[static_cast<size_t>(m_currentClip)];
+        clip.Tick(dt, stage);
+        if (!clip.IsFinished()) return;
+        ++m_currentClip;
+        if (!clip.IsContinuous()) return;
+    }
+}

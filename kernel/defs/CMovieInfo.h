@@ -8,7 +8,7 @@
 
 // A movie: clips played one after the other. The movie table keeps the
 // movies of "config/def_movies.xml" as templates that players copy.
-class CMovieInfo {
+class CMovieInfo : public CMovieNode {
     int m_id = 0;
     // Stored and copied; no behaviour of the movies depends on it.
     int m_tag = 0;
@@ -16,10 +16,13 @@ class CMovieInfo {
     bool m_concurrent = false;
     std::string m_scenes;
     std::vector<std::unique_ptr<CMovieClip>> m_clips;
+    int m_currentClip = 0;
+    // Dropped unplayed when it becomes the current movie.
+    bool m_fast = false;
 
 public:
     explicit CMovieInfo(int id = 0) : m_id(id) {}
-    virtual ~CMovieInfo();
+    ~CMovieInfo() override;
     CMovieInfo(const CMovieInfo&) = delete;
     CMovieInfo& operator=(const CMovieInfo&) = delete;
 
@@ -27,9 +30,24 @@ public:
     std::unique_ptr<CMovieInfo> Clone() const;
     // Appends the clip and makes this its movie; returns the clip.
     CMovieClip* AddClip(std::unique_ptr<CMovieClip> clip);
+    // A new clip (no scene, index 0, not recorded) appended to the movie.
+    CMovieClip* NewClip(bool continuous, float delay);
+    // Removes (and deletes) every occurrence of the clip; answers how many.
+    int RemoveClip(const CMovieClip* clip);
+    // Every action of every clip bound to a host, in clip and action order.
+    void CollectHostActions(std::vector<CMovieAction*>& out) const;
     // Ascending by index; clips of equal index keep no particular order.
     void SortClipsByIndex();
 
+    int GetNodeKind() const override { return kKindMovie; }
+    // Ticks the current clip; a finished continuous clip lets the next one
+    // run in the same frame, any other waits for the next frame. Finished
+    // once the clip index is past the last clip.
+    void Tick(float dt, const IMovieStage& stage);
+
+    int GetCurrentClip() const { return m_currentClip; }
+    void SetFast(bool fast) { m_fast = fast; }
+    bool IsFast() const { return m_fast; }
     void SetId(int id) { m_id = id; }
     int GetId() const { return m_id; }
     void SetTag(int tag) { m_tag = tag; }

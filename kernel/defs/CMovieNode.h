@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// What a playing movie asks of the game around it: the battle's animation
+// speed factor, which scales every delay, and whether a screen is open.
+class IMovieStage {
+public:
+    virtual ~IMovieStage() = default;
+    virtual float GetGameSpeedFactor() const = 0;
+    virtual bool IsSceneOpen(const std::string& name) const = 0;
+};
+
+// Root of movies, clips and actions: each goes new -> started -> finished,
+// once; a replay uses a fresh copy.
+class CMovieNode {
+public:
+    enum : int { kKindMovie = 0, kKindClip = 1, kKindAction = 2 };
+
+protected:
+    bool m_started = false;
+    bool m_finished = false;
+
+public:
+    virtual ~CMovieNode() = default;
+    virtual int GetNodeKind() const = 0;
+
+    bool IsStarted() const { return m_started; }
+    bool IsFinished() const { return m_finished; }
+    void SetFinished() { m_finished = true; }
+};
