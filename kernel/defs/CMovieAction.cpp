@@ -46,3 +46,9 @@ void CMovieAction::Tick(float dt, const IMovieStage& stage) {
     }
     if (m_finished) OnEnd();
 }
+
+void CMovieAction::Abort() {
+    if (m_finished) return;
+    m_finished = true;
+    if (m_started) OnEnd();
+}

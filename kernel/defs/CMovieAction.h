@@ -56,6 +56,11 @@ public:
     // dt is unscaled frame time.
     virtual void OnUpdate(float /*dt*/) {}
     virtual void OnEnd() {}
+    // An action waiting for the player (a talk, a touch) may take as long as
+    // the player does; the movie's watchdog does not count that time.
+    virtual bool WaitsForPlayer() const { return false; }
+    // Ends the action now; one that had begun gets its OnEnd.
+    void Abort();
 
     float GetElapsed() const { return m_elapsed; }
     const char* GetNode() const { return m_node; }

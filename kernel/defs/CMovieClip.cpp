@@ -55,3 +55,20 @@ void CMovieClip::Tick(float dt, const IMovieStage& stage) {
     }
     if (allFinished) m_finished = true;
 }
+
+float CMovieClip::GetLength() const {
+    float longest = 0.0f;
+    for (const std::unique_ptr<CMovieAction>& action : m_actions) longest = std::max(longest, action->GetDelay());
+    return std::max(m_delay, 0.0f) + longest;
+}
+
+bool CMovieClip::IsWaitingForPlayer() const {
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const auto& action) {
+        return action->IsStarted() && !action->IsFinished() && action->WaitsForPlayer();
+    });
+}
+
+void CMovieClip::Abort() {
+    for (const std::unique_ptr<CMovieAction>& action : m_actions) action->Abort();
+    m_finished = true;
+}

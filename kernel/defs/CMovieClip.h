@@ -45,6 +45,13 @@ public:
     // ticks every action and finishes when all are finished.
     void Tick(float dt, const IMovieStage& stage);
 
+    // The clip's delay and its longest action delay, in battle time.
+    float GetLength() const;
+    // An action of it has begun, is not finished and waits for the player.
+    bool IsWaitingForPlayer() const;
+    // Ends every action (see CMovieAction::Abort) and the clip.
+    void Abort();
+
     float GetElapsed() const { return m_elapsed; }
     void SetContinuous(bool continuous) { m_continuous = continuous; }
     bool IsContinuous() const { return m_continuous; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/knLog.h"
+
 CMovieInfo::~CMovieInfo() = default;
 
 std::unique_ptr<CMovieInfo> CMovieInfo::Clone() const {
@@ -47,7 +49,23 @@ void CMovieInfo::CollectHostActions(std::vector<CMovieAction*>& out) const {
 }
 
 void CMovieInfo::Tick(float dt, const IMovieStage& stage) {
+    if (!m_started) {
+        for (const std::unique_ptr<CMovieClip>& clip : m_clips) m_length += clip->GetLength();
+    }
     m_started = true;
+    const size_t count = m_clips.size();
+    if (m_currentClip >= 0 && static_cast<size_t>(m_currentClip) < count &&
+        !m_clips[static_cast<size_t>(m_currentClip)]->IsWaitingForPlayer()) {
+        m_watchTime += dt * stage.GetGameSpeedFactor();
+        if (m_watchTime > m_length + kWatchdogGrace) {
+            KN_LOG_WARNING("Movie %d: clip %d still runs %g s after the movie's length of %g s; ended", m_id,
+                           m_currentClip, static_cast<double>(m_watchTime), static_cast<double>(m_length));
+            for (size_t i = static_cast<size_t>(m_currentClip); i < count; ++i) m_clips[i]->Abort();
+            m_currentClip = static_cast<int>(count);
+            m_finished = true;
+            return;
+        }
+    }
     for (;;) {
         if (m_currentClip < 0 || m_currentClip >= static_cast<int>(m_clips.size())) {
             m_finished = true;

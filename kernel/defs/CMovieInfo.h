@@ -9,6 +9,12 @@
 // A movie: clips played one after the other. The movie table keeps the
 // movies of "config/def_movies.xml" as templates that players copy.
 class CMovieInfo : public CMovieNode {
+public:
+    // Battle seconds a movie may run past its length (its delays) before its
+    // watchdog ends it; time spent waiting for the player is not counted.
+    static constexpr float kWatchdogGrace = 60.0f;
+
+private:
     int m_id = 0;
     // Stored and copied; no behaviour of the movies depends on it.
     int m_tag = 0;
@@ -19,6 +25,9 @@ class CMovieInfo : public CMovieNode {
     int m_currentClip = 0;
     // Dropped unplayed when it becomes the current movie.
     bool m_fast = false;
+    // Battle time played, and the movie's length, taken at its first tick.
+    float m_watchTime = 0.0f;
+    float m_length = 0.0f;
 
 public:
     explicit CMovieInfo(int id = 0) : m_id(id) {}
@@ -42,7 +51,8 @@ public:
     int GetNodeKind() const override { return kKindMovie; }
     // Ticks the current clip; a finished continuous clip lets the next one
     // run in the same frame, any other waits for the next frame. Finished
-    // once the clip index is past the last clip.
+    // once the clip index is past the last clip, or, with a log line, when
+    // it outlasts its length by kWatchdogGrace (an action that never ends).
     void Tick(float dt, const IMovieStage& stage);
 
     int GetCurrentClip() const { return m_currentClip; }

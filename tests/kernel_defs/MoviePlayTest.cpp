@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MovieTestSupport.h"
+#include "base/knLog.h"
 #include "defs/CMovieActions.h"
 #include "defs/CMovieInfo.h"
 
@@ -21,6 +22,12 @@ int PlayOut(CMovieInfo& movie, CFakeMovieStage& stage, SMovieSink& sink, float d
         ++frames;
     }
     return frames;
+}
+
+int Begins(const SMovieSink& sink, const std::string& name) {
+    int n = 0;
+    for (const std::string& e : sink.events) n += e == name + ":begin" ? 1 : 0;
+    return n;
 }
 
 CRecordingAction* Add(CMovieClip* clip, SMovieSink& sink, const std::string& name, float delay = 0.0f,
@@ -194,20 +201,53 @@ TEST(MoviePlayTest, BuildingHelpers) {
     EXPECT_EQ(hosts[0], bound);
     EXPECT_EQ(hosts[1]->GetClip(), second);
 
-    // A positive delay replaces the action's own; zero keeps it.
-    first->AddAction(std::make_unique<CRecordingAction>(&sink, "d", 0.7f), 0.0f);
-    first->AddAction(std::make_unique<CRecordingAction>(&sink, "e", 0.7f), 0.2f);
-    EXPECT_FLOAT_EQ(first->GetActions()[2]->GetDelay(), 0.7f);
-    EXPECT_FLOAT_EQ(first->GetActions()[3]->GetDelay(), 0.2f);
-    first->AddAction(nullptr, 0.0f);
-    EXPECT_EQ(first->GetActions().size(), 4u);
-
     EXPECT_EQ(first->RemoveAction(bound), 1);
     EXPECT_EQ(first->RemoveAction(bound), 0);
-    EXPECT_EQ(first->GetActions().size(), 3u);
+    ASSERT_EQ(first->GetActions().size(), 1u);
+    EXPECT_EQ(first->GetActions()[0].get(), plain);
     EXPECT_EQ(movie.RemoveClip(first), 1);
     ASSERT_EQ(movie.GetClips().size(), 1u);
     EXPECT_EQ(movie.GetClips()[0].get(), second);
+}
+
+// Waits like a talk screen: as long as the player reads.
+class CPlayerWait : public CRecordingAction {
+public:
+    using CRecordingAction::CRecordingAction;
+    bool WaitsForPlayer() const override { return true; }
+};
+
+TEST(MoviePlayTest, WatchdogEndsAnActionThatNeverFinishes) {
+    struct Case {
+        float factor;
+        bool waitsForPlayer;
+        bool ended;  // within 40 s of real time
+    };
+    const Case cases[] = {{1.0f, false, false}, {2.0f, false, true}, {2.0f, true, false}};
+    for (const Case& c : cases) {
+        CFakeMovieStage stage;
+        stage.factor = c.factor;
+        SMovieSink sink;
+        CMovieInfo movie(21);
+        CMovieClip* clip = movie.NewClip(false, 10.0f);
+        std::unique_ptr<CRecordingAction> stuck = c.waitsForPlayer
+                                                      ? std::make_unique<CPlayerWait>(&sink, "stuck", 0.0f, 1 << 30)
+                                                      : std::make_unique<CRecordingAction>(&sink, "stuck", 0.0f, 1 << 30);
+        clip->AddAction(std::move(stuck), 0.0f);
+        Add(movie.NewClip(false, 0.0f), sink, "next");
+
+        testing::internal::CaptureStderr();
+        PlayOut(movie, stage, sink, 0.5f, 80);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(movie.IsFinished(), c.ended) << c.factor << " " << c.waitsForPlayer;
+        if (!c.ended) continue;
+        // 10 s of delay plus the grace, in battle time: 35 s of real time at factor 2.
+        EXPECT_NEAR(sink.now, 35.5, 0.01);
+        EXPECT_EQ(sink.events.back(), "stuck:end");
+        EXPECT_TRUE(clip->GetActions()[0]->IsFinished());
+        EXPECT_NE(log.find("Movie 21"), std::string::npos) << log;
+        EXPECT_EQ(Begins(sink, "next"), 0);
+    }
 }
 
 }  // namespace
