@@ -19,6 +19,18 @@ CMovieAction::CMovieAction(const char* node, const CXmlNode& element) : CMovieAc
 
 CMovieAction::~CMovieAction() = default;
 
+std::string CMovieAction::GetAttributes() const {
+    std::string text = m_node;
+    AppendDelay(text);
+    return text;
+}
+
+std::string CMovieAction::ToXml() const { return "  <" + GetAttributes() + " />"; }
+
+void CMovieAction::AppendDelay(std::string& text) const {
+    if (m_delay != 0.0f) AppendAttribute(text, "delay", m_delay);
+}
+
 std::unique_ptr<CMovieAction> CMovieAction::Clone() const { return std::make_unique<CMovieAction>(m_node); }
 
 std::unique_ptr<CMovieAction> CMovieAction::Duplicate(const CMovieAction& action) {

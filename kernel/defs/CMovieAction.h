@@ -38,6 +38,11 @@ public:
     CMovieAction& operator=(const CMovieAction&) = delete;
 
     int GetNodeKind() const override { return kKindAction; }
+    // The node name and delay; action classes put their own attributes
+    // between the two (AppendDelay ends every form).
+    std::string GetAttributes() const override;
+    std::string ToXml() const override;
+    void AppendDelay(std::string& text) const;
 
     // A new action of the same class and configuration with fresh state.
     virtual std::unique_ptr<CMovieAction> Clone() const;

@@ -7,6 +7,20 @@
 
 CMovieClip::~CMovieClip() = default;
 
+std::string CMovieClip::GetAttributes() const {
+    std::string text = "clip";
+    if (m_delay != 0.0f) AppendAttribute(text, "delay", m_delay);
+    if (m_continuous) AppendAttribute(text, "continuous", std::string("true"));
+    if (!m_scene.empty()) AppendAttribute(text, "scene", m_scene);
+    return text;
+}
+
+std::string CMovieClip::ToXml() const {
+    std::string text = " <" + GetAttributes() + ">";
+    for (const std::unique_ptr<CMovieAction>& action : m_actions) text += "\n" + action->ToXml();
+    return text + "\n </clip>";
+}
+
 void CMovieClip::AddAction(std::unique_ptr<CMovieAction> action, float delay) {
     if (action == nullptr) {
         KN_LOG_DEBUG("Movie[%d].Clips[%d]=error", m_movie != nullptr ? m_movie->GetId() : 0, m_index);

@@ -40,6 +40,9 @@ public:
     std::unique_ptr<CMovieClip> Clone() const;
 
     int GetNodeKind() const override { return kKindClip; }
+    std::string GetAttributes() const override;
+    // The clip element with one line per action.
+    std::string ToXml() const override;
     // Ends at once when its scene is named and not open (checked every frame,
     // also while waiting); else, once its delay has passed in scaled time,
     // ticks every action and finishes when all are finished.

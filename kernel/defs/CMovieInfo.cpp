@@ -6,6 +6,19 @@
 
 CMovieInfo::~CMovieInfo() = default;
 
+std::string CMovieInfo::GetAttributes() const {
+    std::string text = "movie";
+    if (m_id != 0) AppendAttribute(text, "id", m_id);
+    if (m_concurrent) AppendAttribute(text, "concurrent", std::string("true"));
+    return text;
+}
+
+std::string CMovieInfo::ToXml() const {
+    std::string text = "<" + GetAttributes() + ">";
+    for (const std::unique_ptr<CMovieClip>& clip : m_clips) text += "\n" + clip->ToXml();
+    return text + "\n</movie>";
+}
+
 std::unique_ptr<CMovieInfo> CMovieInfo::Clone() const {
     auto movie = std::make_unique<CMovieInfo>(m_id);
     movie->m_tag = m_tag;

@@ -49,6 +49,9 @@ public:
     void SortClipsByIndex();
 
     int GetNodeKind() const override { return kKindMovie; }
+    std::string GetAttributes() const override;
+    // The movie element with its clips, for diagnostics.
+    std::string ToXml() const override;
     // Ticks the current clip; a finished continuous clip lets the next one
     // run in the same frame, any other waits for the next frame. Finished
     // once the clip index is past the last clip, or, with a log line, when

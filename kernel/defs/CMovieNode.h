@@ -24,6 +24,15 @@ protected:
 public:
     virtual ~CMovieNode() = default;
     virtual int GetNodeKind() const = 0;
+    // The node name and its attributes in definition syntax.
+    virtual std::string GetAttributes() const = 0;
+    virtual std::string ToXml() const = 0;
+
+    // Appends ` name="value"`.
+    static void AppendAttribute(std::string& text, const char* name, const std::string& value);
+    static void AppendAttribute(std::string& text, const char* name, int value);
+    // Formatted with "%g".
+    static void AppendAttribute(std::string& text, const char* name, float value);
 
     bool IsStarted() const { return m_started; }
     bool IsFinished() const { return m_finished; }

@@ -210,6 +210,30 @@ TEST(MoviePlayTest, BuildingHelpers) {
     EXPECT_EQ(movie.GetClips()[0].get(), second);
 }
 
+TEST(MoviePlayTest, TextFormsForDiagnostics) {
+    CMovieInfo bare;
+    EXPECT_EQ(bare.ToXml(), "<movie>\n</movie>");
+
+    CMovieInfo movie(40);
+    movie.SetConcurrent(true);
+    CMovieClip* clip = movie.NewClip(true, 0.5f);
+    clip->SetScene("SceneBattleTalk");
+    auto wait = std::make_unique<CMovieAction>("wait");
+    wait->SetDelay(1.25f);
+    clip->AddAction(std::move(wait), 0.0f);
+    clip->AddAction(std::make_unique<CMovieActionNone>(), 0.0f);
+    movie.NewClip(false, 0.0f);
+    EXPECT_EQ(movie.ToXml(),
+              "<movie id=\"40\" concurrent=\"true\">\n"
+              " <clip delay=\"0.5\" continuous=\"true\" scene=\"SceneBattleTalk\">\n"
+              "  <wait delay=\"1.25\" />\n"
+              "  <none />\n"
+              " </clip>\n"
+              " <clip>\n"
+              " </clip>\n"
+              "</movie>");
+}
+
 // Waits like a talk screen: as long as the player reads.
 class CPlayerWait : public CRecordingAction {
 public:
