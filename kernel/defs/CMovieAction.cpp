@@ -59,6 +59,25 @@ void CMovieAction::Tick(float dt, const IMovieStage& stage) {
     if (m_finished) OnEnd();
 }
 
+bool CMovieAction::MatchHost(IMovieHost* source, IMovieHost* target) {
+    MapHost(source);
+    MapHost(target);
+    IMovieHost* host = nullptr;
+    if (m_matchHost == kMatchTarget) {
+        host = target;
+    } else if (m_matchHost == kMatchSource) {
+        host = source;
+    } else {
+        return true;
+    }
+    return host != nullptr && BindHost(host);
+}
+
+bool CMovieAction::ReadHostVar(const IMovieHost& host, const std::string& name, int& value) const {
+    if (!m_matchVar.empty() && m_matchVar != name) return false;
+    return host.FindNamedValue(name, value);
+}
+
 void CMovieAction::Abort() {
     if (m_finished) return;
     m_finished = true;

@@ -67,6 +67,17 @@ public:
     // Ends the action now; one that had begun gets its OnEnd.
     void Abort();
 
+    // Binds a copy made from a template to the source (caster) or target its
+    // match-host names, after MapHost on both. True when nothing is to be
+    // bound; false when the host is missing or BindHost refuses it.
+    bool MatchHost(IMovieHost* source, IMovieHost* target);
+    // Replaces a host by the object the action really works on (or null).
+    virtual void MapHost(IMovieHost*& /*host*/) {}
+    // Takes ids or values from the host; false drops the bound copy.
+    virtual bool BindHost(IMovieHost* /*host*/) { return false; }
+    // A named value of the host, when match-var is empty or names it.
+    bool ReadHostVar(const IMovieHost& host, const std::string& name, int& value) const;
+
     float GetElapsed() const { return m_elapsed; }
     const char* GetNode() const { return m_node; }
     void SetDelay(float delay) { m_delay = delay; }

@@ -11,6 +11,16 @@ public:
     virtual bool IsSceneOpen(const std::string& name) const = 0;
 };
 
+// An object a template action can be bound to (the caster or a target of a
+// skill or buff): its id and its table of named integer values.
+class IMovieHost {
+public:
+    virtual ~IMovieHost() = default;
+    virtual int GetHostId() const = 0;
+    // False when the object has no value of that name.
+    virtual bool FindNamedValue(const std::string& name, int& value) const = 0;
+};
+
 // Root of movies, clips and actions: each goes new -> started -> finished,
 // once; a replay uses a fresh copy.
 class CMovieNode {

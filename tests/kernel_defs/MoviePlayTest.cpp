@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,75 @@ TEST(MoviePlayTest, TextFormsForDiagnostics) {
               " <clip>\n"
               " </clip>\n"
               "</movie>");
+}
+
+struct SHost : IMovieHost {
+    int id = 0;
+    std::map<std::string, int> values;
+    int GetHostId() const override { return id; }
+    bool FindNamedValue(const std::string& name, int& value) const override {
+        const auto found = values.find(name);
+        if (found == values.end()) return false;
+        value = found->second;
+        return true;
+    }
+};
+
+// Binds to a host's id and shows the first readable of two values; the
+// mapped host stands for "the legion on the area".
+class CPromptLike : public CMovieAction {
+public:
+    IMovieHost* mapTo = nullptr;
+    int boundId = 0;
+    int shown = 0;
+    int binds = 0;
+    CPromptLike() : CMovieAction("legion-prompt") {}
+    void MapHost(IMovieHost*& host) override {
+        if (mapTo != nullptr) host = mapTo;
+    }
+    bool BindHost(IMovieHost* host) override {
+        ++binds;
+        boundId = host->GetHostId();
+        return ReadHostVar(*host, "Strength", shown) || ReadHostVar(*host, "Morale", shown);
+    }
+};
+
+TEST(MoviePlayTest, HostBinding) {
+    SHost caster;
+    caster.id = 3;
+    caster.values = {{"Strength", 80}, {"Morale", 40}};
+    SHost target;
+    target.id = 9;
+    target.values = {{"Morale", 25}};
+    struct Case {
+        int8_t matchHost;
+        const char* matchVar;
+        bool mapped;      // MapHost replaces every host by the target
+        bool withTarget;  // the target is passed (else null)
+        bool answer;
+        int boundId;
+        int shown;
+    };
+    const Case cases[] = {
+        {CMovieAction::kMatchNone, "", false, true, true, 0, 0},
+        {CMovieAction::kMatchSource, "", false, true, true, 3, 80},
+        {CMovieAction::kMatchSource, "Morale", false, true, true, 3, 40},
+        {CMovieAction::kMatchSource, "Critical", false, true, false, 3, 0},
+        {CMovieAction::kMatchTarget, "", false, true, true, 9, 25},
+        {CMovieAction::kMatchTarget, "", false, false, false, 0, 0},
+        {CMovieAction::kMatchSource, "", true, true, true, 9, 25},
+    };
+    for (const Case& c : cases) {
+        CPromptLike action;
+        action.SetMatchHost(c.matchHost);
+        action.SetMatchVar(c.matchVar);
+        if (c.mapped) action.mapTo = &target;
+        EXPECT_EQ(action.MatchHost(&caster, c.withTarget ? &target : nullptr), c.answer)
+            << int(c.matchHost) << c.matchVar;
+        EXPECT_EQ(action.boundId, c.boundId) << int(c.matchHost) << c.matchVar;
+        EXPECT_EQ(action.shown, c.shown) << int(c.matchHost) << c.matchVar;
+        EXPECT_EQ(action.binds, c.matchHost == CMovieAction::kMatchNone || !c.withTarget ? 0 : 1);
+    }
 }
 
 // Waits like a talk screen: as long as the player reads.
