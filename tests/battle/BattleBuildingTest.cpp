@@ -16,6 +16,8 @@
 #include "model/BattleCombat.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleEventRules.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -325,6 +327,36 @@ TEST_F(BattleBuildingTest, StrengthBoundsAndRatio) {
         EXPECT_EQ(building.GetBaseMaxStrength(), c.base);
         EXPECT_EQ(building.GetMaxStrength(), c.max);
         EXPECT_FLOAT_EQ(building.GetStrengthRatio(), c.ratio) << c.set;
+    }
+}
+
+// Event condition 240 compares the strength ratio in whole percent, truncated.
+TEST_F(BattleBuildingTest, EventConditionsReadTheStrengthRatio) {
+    AddBuilding(2, kKeep, {701})->set_inited(true);
+    AddBuilding(4, kKeep, {701})->set_inited(true);
+    Build();
+    Play();
+    Building(2).SetStrength(300);
+    Building(4).SetStrength(500);
+    IBattleEventHost host;
+    CBattleEventRules rules(*m_battle, host);
+    CBattleEventInfo* event = CBattleEventInfo::Create(*m_battle, 1);
+    const struct {
+        int area;
+        int rule;
+        int data;
+        bool holds;
+    } cases[] = {
+        {2, 0, 50, true},
+        {2, 10, 51, false},
+        {4, 0, 83, true},  // 500 / 600 truncated
+        {4, 10, 84, false},
+        {3, 0, 0, true},  // no building
+        {3, -10, -1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rules.CheckCondition(*event->NewCondition(2, c.area, 240, c.rule, c.data)), c.holds)
+            << "area " << c.area << " rule " << c.rule << " data " << c.data;
     }
 }
 
