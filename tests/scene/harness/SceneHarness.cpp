@@ -1,9 +1,11 @@
 #include "SceneHarness.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "CEntityFactory.h"
 #include "CElement.h"
+#include "CGuiManager.h"
 #include "CKernel.h"
 #include "PackedBundle.h"
 #include "Protocol.pb.h"
@@ -67,6 +69,8 @@ bool CFakeNetwork::Cancel() {
 
 bool CSceneTestHost::Init(CKernel* /*kernel*/) { return true; }
 
+CSceneTestHost::~CSceneTestHost() { heard.erase(std::remove(heard.begin(), heard.end(), this), heard.end()); }
+
 bool CSceneTestHost::OnEntry(const IVarSet& arguments) {
     const char* form = arguments.GetCount() > 0 ? arguments.GetString(0) : nullptr;
     return LoadForm(form != nullptr && *form != '\0' ? form : "form_placeholder", true);
@@ -81,6 +85,7 @@ void CSceneTestHost::OnGuiEvent(const SGuiEvent& event) {
                                                                                : std::to_string(record.value);
         }
         events.emplace_back(event.id, key);
+        heard.push_back(this);
     }
     CSceneBase::OnGuiEvent(event);
 }
@@ -99,6 +104,7 @@ CSceneHarness::CSceneHarness() : m_bundle(std::make_unique<CPackedBundle>()) {
     RegisterSceneCreators(factory);
     factory.Register<CFakeNetwork>("Network");
     knTouchTracker::GetInstance().Clear();
+    CSceneTestHost::heard.clear();
     m_kernel = CKernel::GetInstance();
     m_network = dynamic_cast<CFakeNetwork*>(m_kernel->GetNetwork());
     m_manager = dynamic_cast<CSceneManager*>(m_kernel->GetSceneManager());
@@ -135,6 +141,10 @@ bool CSceneHarness::StepUntil(const std::function<bool()>& done, int frames) {
     return done();
 }
 
+void CSceneHarness::Wait(float seconds) {
+    for (float waited = 0.0f; waited < seconds; waited += kFrame) Step();
+}
+
 CSceneBase* CSceneHarness::Top() const {
     if (m_manager == nullptr || m_manager->GetStack().empty()) return nullptr;
     return static_cast<CSceneBase*>(m_manager->GetStack().back());
@@ -151,6 +161,10 @@ CElement* CSceneHarness::Find(const std::string& path) const {
         if (element != nullptr) return element;
     }
     return nullptr;
+}
+
+void CSceneHarness::Raise(int kind, const std::string& path, int64_t value) {
+    CGuiManager::GetInstance()->OnEvent(SGuiEventRecord::GuiEvent(kind, Find(path), value));
 }
 
 void CSceneHarness::Touch(int id, ETouchPhase phase, float x, float y) { m_kernel->OnTouch(phase, id, x, y); }

@@ -67,6 +67,8 @@ public:
 class CSceneTestHost : public CSceneBase {
 public:
     static constexpr const char* kName = "SceneTestHost";
+    // The hosts that heard a GUI event, in the order they heard it (a test may clear it).
+    static inline std::vector<CSceneTestHost*> heard;
 
     std::vector<std::pair<int, std::string>> events;
     std::vector<int> replies;
@@ -77,6 +79,7 @@ public:
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* /*kernel*/) override { return true; }
+    ~CSceneTestHost() override;
     bool OnEntry(const IVarSet& arguments) override;
     void OnGuiEvent(const SGuiEvent& event) override;
     bool HandleServerMessage(int command, const void* body, size_t length) override;
@@ -114,6 +117,8 @@ public:
     void Step(float dt = kFrame);
     // Frames until the condition holds; false when it did not within the frames.
     bool StepUntil(const std::function<bool()>& done, int frames = 600);
+    // Frames covering the seconds (a button stays locked a while after its click).
+    void Wait(float seconds);
 
     // The element at the path ("name" or "parent/child") in the topmost screen
     // that has it; null when none does.
@@ -122,6 +127,8 @@ public:
     // touch tracker and the kernel, then one frame; false without the element.
     bool Click(const std::string& path);
     void Touch(int id, ETouchPhase phase, float x, float y);
+    // A GUI event of the element at the path (null sender when none) as the GUI raises it.
+    void Raise(int kind, const std::string& path, int64_t value = 0);
     // The stack bottom first, then the screens queued for opening (marked "+").
     std::vector<std::string> Stack() const;
     CSceneBase* Top() const;
