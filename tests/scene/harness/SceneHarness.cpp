@@ -97,12 +97,13 @@ bool CSceneTestHost::HandleServerMessage(int command, const void* body, size_t l
 
 // ---- CSceneHarness ----
 
-CSceneHarness::CSceneHarness() : m_bundle(std::make_unique<CPackedBundle>()) {
+CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creators) : m_bundle(std::make_unique<CPackedBundle>()) {
     CEntityFactory& factory = CEntityFactory::GetInstance();
     factory.Clear();
     RegisterGuiCreators(factory);
     RegisterSceneCreators(factory);
     factory.Register<CFakeNetwork>("Network");
+    if (creators) creators(factory);
     knTouchTracker::GetInstance().Clear();
     CSceneTestHost::heard.clear();
     m_kernel = CKernel::GetInstance();

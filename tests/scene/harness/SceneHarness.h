@@ -14,6 +14,7 @@
 #include "util/CVarSet.h"
 
 class CElement;
+class CEntityFactory;
 class CKernel;
 class CPackedBundle;
 
@@ -101,7 +102,9 @@ class CSceneHarness {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    CSceneHarness();
+    // The creators may replace the harness's own (the real "Network", say);
+    // GetNetwork then must not be used.
+    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {});
     ~CSceneHarness();
     CSceneHarness(const CSceneHarness&) = delete;
     CSceneHarness& operator=(const CSceneHarness&) = delete;
