@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CKernel.h"
+#include "ports/IGuideSystem.h"
 #include "Protocol.pb.h"
 #include "SceneHarness.h"
 
@@ -61,21 +62,23 @@ TEST_F(SceneRequestTest, ARequestInFlightHoldsClicksButNotTheEventsThatPass) {
         m_harness.Raise(c.kind, "btn_close");
         EXPECT_EQ(CSceneTestHost::heard, c.heard(m_lower, m_top));
     }
-    // Once answered the click gets through again, and through the touch path as well.
+    // Through the touch path: held while the request flies, let in once it is answered.
+    // (Each click goes to a fresh screen: without a graphics device no form
+    // shows, so a clicked button is never updated out of its click lock.)
     m_top->blocksWhileRequesting = true;
     m_harness.GetNetwork().ClearQueue();
     ASSERT_TRUE(m_harness.GetKernel()->SendRequest(kSomeCommand, nullptr, m_top, false));
     CSceneTestHost::heard.clear();
-    m_harness.Wait(1.0f);
     ASSERT_TRUE(m_harness.Click("btn_close"));
     EXPECT_TRUE(CSceneTestHost::heard.empty());
     Game::ProtoBuf::ResultArgs answer;
     answer.set_code(1);
     ASSERT_TRUE(m_harness.GetNetwork().Reply(answer));
     EXPECT_EQ(m_top->replies, std::vector<int>{kSomeCommand});
-    m_harness.Wait(1.0f);
+    auto* next = dynamic_cast<CSceneTestHost*>(m_harness.Open(CSceneTestHost::kName));
+    ASSERT_NE(next, nullptr);
     ASSERT_TRUE(m_harness.Click("btn_close"));
-    EXPECT_FALSE(CSceneTestHost::heard.empty());
+    EXPECT_EQ(CSceneTestHost::heard, (std::vector<CSceneTestHost*>{next, next, next}));
 }
 
 TEST_F(SceneRequestTest, TheServerTimeReplyTellsTheScreenByItsCode) {
