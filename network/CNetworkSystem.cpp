@@ -3,8 +3,13 @@
 #include <utility>
 
 #include "CKernel.h"
+#include "Protocol.pb.h"
+#include "ports/IScene.h"
+#include "ports/ISceneManager.h"
 
 namespace {
+
+constexpr int kCodeRequestFailed = 99;
 
 CNetworkSystem::SFeedIdentity g_identity;
 
@@ -19,7 +24,10 @@ std::string Setting(const CKernel* kernel, const char* name) {
 
 void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity = identity; }
 
-bool CNetworkSystem::Init(CKernel* /*kernel*/) { return true; }
+bool CNetworkSystem::Init(CKernel* kernel) {
+    m_kernel = kernel;
+    return true;
+}
 
 bool CNetworkSystem::Exit(CKernel* /*kernel*/) {
     ClearQueue();
@@ -29,9 +37,50 @@ bool CNetworkSystem::Exit(CKernel* /*kernel*/) {
 
 void CNetworkSystem::PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
                                  bool silent, RequestCompletion completion) {
-    m_queue.push_back({command, message, receiver, silent, std::move(completion)});
+    m_queue.push_back({command, message != nullptr ? message->SerializeAsString() : std::string(), receiver,
+                       silent, std::move(completion)});
     // In flight until answered; nothing answers yet, so until the queue is emptied.
     m_requesting = true;
+}
+
+CNetworkSystem::SQueued CNetworkSystem::PopOldest() {
+    SQueued oldest = std::move(m_queue.front());
+    m_queue.erase(m_queue.begin());
+    m_requesting = !m_queue.empty();
+    return oldest;
+}
+
+bool CNetworkSystem::DeliverReply(const void* body, size_t length) {
+    if (m_queue.empty()) return false;
+    // Off the queue first: a handler may send the next request or empty the queue.
+    SQueued request = PopOldest();
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (manager != nullptr) {
+        IScene* data = manager->GetDataScene();
+        if (data != nullptr) data->HandleServerMessage(request.command, body, length);
+        if (request.receiver != nullptr && request.receiver != data && manager->IsSceneAlive(request.receiver)) {
+            request.receiver->HandleServerMessage(request.command, body, length);
+        }
+    }
+    if (request.completion) request.completion(true);
+    return true;
+}
+
+bool CNetworkSystem::CancelRequest() {
+    if (m_queue.empty()) return false;
+    SQueued request = PopOldest();
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (manager != nullptr) {
+        IScene* receiver = request.receiver != nullptr ? request.receiver : manager->GetDataScene();
+        if (receiver != nullptr && manager->IsSceneAlive(receiver)) {
+            Game::ProtoBuf::ResultArgs cancelled;
+            cancelled.set_code(kCodeRequestFailed);
+            const std::string body = cancelled.SerializeAsString();
+            receiver->HandleServerMessage(request.command, body.data(), body.size());
+        }
+    }
+    if (request.completion) request.completion(false);
+    return true;
 }
 
 void CNetworkSystem::ClearQueue() {

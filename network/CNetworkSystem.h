@@ -7,8 +7,8 @@
 
 // The system "Network": the queue of server requests and of feed downloads.
 // Nothing is sent yet: the envelope and the HTTP client come later, so
-// requests wait in the queue, and a request stays in flight until the queue
-// is emptied. Main thread only.
+// requests wait in the queue until a reply or a cancel is delivered for the
+// oldest, or the queue is emptied. Main thread only.
 class CNetworkSystem : public INetworkSystem {
 public:
     // What a feed address names besides the base; the host fills it in.
@@ -28,7 +28,8 @@ public:
 private:
     struct SQueued {
         int command = 0;
-        const google::protobuf::Message* message = nullptr;
+        // Serialised when queued: the caller's message may be gone before it is sent.
+        std::string body;
         IScene* receiver = nullptr;
         bool silent = false;
         RequestCompletion completion;
@@ -36,6 +37,9 @@ private:
 
     std::vector<SQueued> m_queue;
     std::vector<SFeedRequest> m_feeds;
+
+    // Takes the oldest request off the queue; the rest stay in flight.
+    SQueued PopOldest();
 
 protected:
     void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
@@ -50,6 +54,15 @@ public:
     // Builds the item's address from the base, the language, the device,
     // the version, the platform and the country, and queues a GET for it.
     bool DownloadFeedItem(const std::string& base, int kind, const std::string& name) override;
+    // The reply of the oldest request: to the data scene, then to the
+    // requester while it is alive, then to the completion (success). False
+    // when no request waits.
+    bool DeliverReply(const void* body, size_t length);
+    // The oldest request is cancelled: Code 99 goes to its requester (else the
+    // data scene) while alive and the completion hears of the failure.
+    bool CancelRequest();
+    // The body the oldest request was queued with; empty when none waits.
+    std::string GetOldestBody() const { return m_queue.empty() ? std::string() : m_queue.front().body; }
     int GetQueuedCount() const { return static_cast<int>(m_queue.size()); }
     const std::vector<SFeedRequest>& GetFeedRequests() const { return m_feeds; }
 };

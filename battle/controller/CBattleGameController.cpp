@@ -399,6 +399,7 @@ bool CBattleGameController::NextRound() {
     if (battle == nullptr || battle->GetCurrentRound() >= battle->GetMaxRound()) return false;
     battle->SetCurrentRound(battle->GetCurrentRound() + 1);
     battle->SetPreviousFaction(battle->GetCurrentFaction());
+    battle->OnBeginRound();
     return NextFaction();
 }
 
@@ -573,10 +574,20 @@ bool CBattleGameController::CheckVictory() {
         battle.SetStatus(kStatusVictory);
         return true;
     }
+    if (battle.GetGameMode() != kConquestMode) {
+        if (battle.CanPlayerWinByGoal()) {
+            battle.SetStatus(kStatusVictory);
+            return true;
+        }
+    } else if (!battle.IsWonMidway() && !battle.HasChallengeOptions() && battle.CanPlayerWinByGoal()) {
+        // The conquest goes on after a midway win.
+        battle.SetWonMidway(true);
+        battle.SetStatus(kStatusConquestVictory);
+        return true;
+    }
     if (battle.IsOverRound()) {
         battle.SetStatus(kStatusFailure);
         return true;
     }
-    (void)kConquestMode;
     return false;
 }

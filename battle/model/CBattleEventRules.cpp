@@ -10,6 +10,7 @@
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGoalInfo.h"
@@ -306,10 +307,13 @@ bool CBattleEventRules::CheckOneArea(const CBattleEventCondition& condition, con
             if (legion != nullptr) value = condition.GetObjId() > 0 ? legion->GetId() : legion->GetTeamId();
             return condition.Compare(value);
         }
+        case 240: {
+            const CBattleBuildingInfo* building = area.GetBuilding();
+            return condition.Compare(building != nullptr ? static_cast<int>(building->GetStrengthRatio() * 100.0f) : 0);
+        }
         case 250:
             return condition.CompareAllInSet(BitsOf(area.GetSymbol()));
         default:
-            // 240 (the building's strength ratio) waits for the building's strength model.
             return false;
     }
 }

@@ -154,6 +154,8 @@ private:
     bool SetCooldown(int& cooldown, int64_t value);
     bool TakeDamageFrom(IBuffableObject* other, int percent);
     bool CastSkillOn(int skillId, IBuffableObject& target, bool toOther);
+    // Pays percent of the area building's facility incomes to the faction, then resets the facilities.
+    bool RobAreaIncome(int percent);
     void MoveTo(CBattleAreaInfo& area);
     bool SwapArea();
     bool MoveInLine(const std::string& action);

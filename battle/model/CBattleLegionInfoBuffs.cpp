@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "buff/BuffRules.h"
 #include "data/CDataSystem.h"
@@ -487,6 +488,7 @@ bool CBattleLegionInfo::ExecuteLegionResult(const SBuffResult& result, IBuffable
              if (o == nullptr || (o->GetObjType() != kObjLegion && o->GetObjType() != kObjBuilding)) return false;
              return l.CastSkillOn(First(r), *o, true);
          }},
+        {"RobAreaIncome=", [](L& l, const R& r, IBuffableObject*) { return l.RobAreaIncome(First(r)); }},
         {"SwapArea()", [](L& l, const R&, IBuffableObject*) { return l.SwapArea(); }},
         {"CrossOver()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
         {"BeatBack()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
@@ -550,6 +552,30 @@ bool CBattleLegionInfo::TakeDamageFrom(IBuffableObject* other, int percent) {
         if (area != nullptr) area->RestoreProps();
     }
     m_props.Changed = true;
+    return true;
+}
+
+bool CBattleLegionInfo::RobAreaIncome(int percent) {
+    CBattleBuildingInfo* building = m_area != nullptr ? m_area->GetBuilding() : nullptr;
+    CBattleFactionInfo* faction = GetFaction();
+    if (building == nullptr || faction == nullptr) {
+        return false;
+    }
+    const bool conquest = m_battle.GetGameMode() == 1;
+    int64_t coin = 0;
+    int64_t tech = 0;
+    int64_t food = 0;
+    std::vector<const SFacilitySetting*> rows;
+    building->GetFacilities(rows);
+    for (const SFacilitySetting* row : rows) {
+        coin += conquest ? row->IncomeCoinC : row->IncomeCoin;
+        tech += conquest ? row->IncomeTechC : row->IncomeTech;
+        food += conquest ? row->IncomeFoodC : row->IncomeFood;
+    }
+    faction->SetCoin(ClampInt(faction->GetCoin() + percent * coin / 100));
+    faction->SetTech(ClampInt(faction->GetTech() + percent * tech / 100));
+    faction->SetFood(ClampInt(faction->GetFood() + percent * food / 100));
+    building->ResetUpgradedFacilities();
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "model/BattleCombat.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
+#include "model/CBattleEventInfo.h"
+#include "model/CBattleEventRules.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -75,10 +77,12 @@ protected:
             {"Id": 13005, "Func": 1, "Level": 1, "Compatible": true, "OwnedFacilityIds": [730, 701]},
             {"Id": 13006, "Func": 5, "Level": 1, "Compatible": true, "OwnedFacilityIds": [701]}])");
         m_bundle.Load("Facility", R"([
-            {"Id": 701, "Type": 10, "Level": 1, "Strength": 600},
+            {"Id": 701, "Type": 10, "Level": 1, "Strength": 600, "IncomeCoin": 60, "IncomeCoinC": 6},
             {"Id": 702, "Type": 10, "Level": 2, "Strength": 1000},
             {"Id": 710, "Type": 12, "Level": 0, "Strength": 100},
-            {"Id": 711, "Type": 12, "Level": 1, "Strength": 400, "BuffIds": [13001], "BuffIdsC": [13002]},
+            {"Id": 711, "Type": 12, "Level": 1, "Strength": 400, "BuffIds": [13001], "BuffIdsC": [13002],
+             "IncomeCoin": 40, "IncomeTech": 20, "IncomeFood": 10, "IncomeCoinC": 4, "IncomeTechC": 2,
+             "IncomeFoodC": 200},
             {"Id": 712, "Type": 12, "Level": 2, "Strength": 500},
             {"Id": 720, "Type": 13, "Level": 1},
             {"Id": 730, "Type": 11, "Level": 1, "Strength": 100},
@@ -326,6 +330,36 @@ TEST_F(BattleBuildingTest, StrengthBoundsAndRatio) {
     }
 }
 
+// Event condition 240 compares the strength ratio in whole percent, truncated.
+TEST_F(BattleBuildingTest, EventConditionsReadTheStrengthRatio) {
+    AddBuilding(2, kKeep, {701})->set_inited(true);
+    AddBuilding(4, kKeep, {701})->set_inited(true);
+    Build();
+    Play();
+    Building(2).SetStrength(300);
+    Building(4).SetStrength(500);
+    IBattleEventHost host;
+    CBattleEventRules rules(*m_battle, host);
+    CBattleEventInfo* event = CBattleEventInfo::Create(*m_battle, 1);
+    const struct {
+        int area;
+        int rule;
+        int data;
+        bool holds;
+    } cases[] = {
+        {2, 0, 50, true},
+        {2, 10, 51, false},
+        {4, 0, 83, true},  // 500 / 600 truncated
+        {4, 10, 84, false},
+        {3, 0, 0, true},  // no building
+        {3, -10, -1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rules.CheckCondition(*event->NewCondition(2, c.area, 240, c.rule, c.data)), c.holds)
+            << "area " << c.area << " rule " << c.rule << " data " << c.data;
+    }
+}
+
 TEST_F(BattleBuildingTest, DefencePercentRescalesAnInitialisedBuilding) {
     AddBuilding(2, kKeep, {701, 711})->set_inited(true);  // facilities 1000
     AddBuilding(3, kKeep, {701, 711});
@@ -495,6 +529,56 @@ TEST_F(BattleBuildingTest, ResetsFallBackToLevelZeroOrEmpty) {
     const SFacilitySetting* row = m_bundle.data.GetFacilityTable().Map.at(760);
     EXPECT_TRUE(building.AddFacility(*row));
     EXPECT_FALSE(building.AddFacility(*row));
+}
+
+// A legion's "RobAreaIncome=" pays a share of the facilities' incomes and
+// resets the upgraded ones, so a second raid yields the level facility's only.
+TEST_F(BattleBuildingTest, ALegionRobsTheBuildingsIncomeOnce) {
+    const struct {
+        const char* name;
+        int gameMode;
+        int legionArea;
+        int legionFaction;
+        bool done;
+        int coin;  // after the first raid, then after the second
+        int tech;
+        int food;
+        int coinAgain;
+    } cases[] = {
+        {"field battle", 0, 2, 1, true, 150, 110, 105, 180},
+        {"conquest columns", 1, 2, 1, true, 105, 101, 200, 108},
+        {"no building", 0, 3, 1, false, 100, 100, 100, 100},
+        {"no faction", 0, 2, 9, false, 100, 100, 100, 100},
+    };
+    const pb::BattleArgs base = m_args;
+    for (const auto& c : cases) {
+        m_args = base;
+        m_args.set_gamemode(c.gameMode);
+        for (int i = 0; i < m_args.factions_size(); ++i) {
+            m_args.mutable_factions(i)->set_coin(100);
+            m_args.mutable_factions(i)->set_tech(100);
+            m_args.mutable_factions(i)->set_food(100);
+        }
+        AddBuilding(2, kKeep, {701, 711})->set_inited(true);
+        AddLegion(m_args, 11, c.legionArea, c.legionFaction);
+        Build();
+        Play();
+        SBuffResult rob;
+        rob.Type = IBuffableObject::kObjLegion;
+        rob.Func = "RobAreaIncome=";
+        rob.Args = {50};
+        CBattleLegionInfo* legion = m_battle->GetLegion(11);
+        ASSERT_NE(legion, nullptr) << c.name;
+        EXPECT_EQ(legion->ExecuteBuffResult(rob, nullptr), c.done) << c.name;
+        CBattleFactionInfo& faction = *m_battle->GetFaction(1);
+        EXPECT_EQ(faction.GetCoin(), c.coin) << c.name;
+        EXPECT_EQ(faction.GetTech(), c.tech) << c.name;
+        EXPECT_EQ(faction.GetFood(), c.food) << c.name;
+        const std::vector<int> facilities = c.done ? std::vector<int>{701, 710} : std::vector<int>{701, 711};
+        EXPECT_EQ(FacilityIds(Building(2)), facilities) << c.name;
+        legion->ExecuteBuffResult(rob, nullptr);
+        EXPECT_EQ(faction.GetCoin(), c.coinAgain) << c.name;
+    }
 }
 
 TEST_F(BattleBuildingTest, LevelFacilityTypes) {

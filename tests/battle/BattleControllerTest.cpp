@@ -19,6 +19,7 @@
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controller/CWeightedGraph.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "resource/ResourceSystemMT.h"
@@ -396,6 +397,23 @@ TEST_F(BattleControllerTest, IdleComputerTurnEndsWithOneEndTurnAndRoundsRunOut) 
     EXPECT_TRUE(Battle().IsOverRound());
 }
 
+TEST_F(BattleControllerTest, EachNewRoundBeginsInTheModel) {
+    pb::BattleArgs args = Row(4);
+    pb::BattleEventArgs* event = args.add_events();
+    event->set_id(1);
+    event->set_delay(5);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 4, 2);
+    Start(args);
+    ASSERT_EQ(Battle().GetCurrentRound(), 1);
+    EXPECT_EQ(Battle().GetEvent(1)->GetDelay(), 5) << "round 1 counts nothing down";
+    for (int round = 2; round <= 3; ++round) {
+        ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        ASSERT_TRUE(RunUntil([&] { return Battle().GetCurrentRound() == round; }));
+        EXPECT_EQ(Battle().GetEvent(1)->GetDelay(), 6 - round);
+    }
+}
+
 TEST_F(BattleControllerTest, BusyComputerTurnEndsAfterItsBudget) {
     pb::BattleArgs args = Row(4);
     Soldiers(args, 1, 1, 1);
@@ -426,25 +444,46 @@ TEST_F(BattleControllerTest, AutoFinishRestsIdleLegionsThenEndsTheTurnOnce) {
 }
 
 TEST_F(BattleControllerTest, StatusCases) {
+    constexpr int kPlaying = CBattleGameController::kStatusPlaying;
+    constexpr int kEnded = CBattleGameController::kStatusEnded;
     struct SCase {
         const char* name;
         int mode;
         bool playerFailed;
         bool rivalFailed;
+        int goalCondition;  // a master goal of this condition; 0 for none
+        bool goalFinished;
+        bool wonMidway;
         int status;
+        int decided;  // the status passed through on the way; 0 for none
+        bool wonMidwayAfter;
     };
     const SCase cases[] = {
-        {"rival left", 0, false, false, CBattleGameController::kStatusPlaying},
-        {"no rival", 0, false, true, CBattleGameController::kStatusEnded},
-        {"player failed", 0, true, false, CBattleGameController::kStatusEnded},
-        {"rogue player failed", 4, true, false, CBattleGameController::kStatusEnded},
+        {"rival left", 0, false, false, 0, false, false, kPlaying, 0, false},
+        {"no rival", 0, false, true, 0, false, false, kEnded, 20, false},
+        {"player failed", 0, true, false, 0, false, false, kEnded, 30, false},
+        {"rogue player failed", 4, true, false, 0, false, false, kEnded, 20, false},
+        {"master goal reached", 0, false, false, 10, true, false, kEnded, 20, false},
+        {"master goal open", 0, false, false, 10, false, false, kPlaying, 0, false},
+        {"reached goal without condition", 0, false, false, 0, true, false, kPlaying, 0, false},
+        {"conquest goal reached", 1, false, false, 10, true, false, kPlaying, 21, true},
+        {"conquest already won midway", 1, false, false, 10, true, true, kPlaying, 0, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         pb::BattleArgs args = Row(4);
         args.set_gamemode(c.mode);
+        args.set_wonmidway(c.wonMidway);
         args.mutable_factions(0)->set_failed(c.playerFailed);
         args.mutable_factions(1)->set_failed(c.rivalFailed);
+        if (c.goalCondition != 0 || c.goalFinished) {
+            pb::BattleGoalArgs* goal = args.add_goals();
+            goal->set_id(1);
+            goal->set_category(0);
+            goal->set_condition(c.goalCondition);
+            goal->set_inited(true);
+            goal->set_finished(c.goalFinished);
+        }
         Soldiers(args, 1, 1, 1);
         Soldiers(args, 2, 4, 2);
         SetUp();
@@ -455,9 +494,10 @@ TEST_F(BattleControllerTest, StatusCases) {
             statuses.push_back(Battle().GetStatus());
         }
         EXPECT_EQ(Battle().GetStatus(), c.status);
-        if (c.status == CBattleGameController::kStatusEnded) {
-            const int decided = c.playerFailed && c.mode != 4 ? 30 : 20;
-            EXPECT_NE(std::find(statuses.begin(), statuses.end(), decided), statuses.end());
+        EXPECT_EQ(Battle().IsWonMidway(), c.wonMidwayAfter);
+        for (int decided : {20, 21, 30}) {
+            EXPECT_EQ(std::find(statuses.begin(), statuses.end(), decided) != statuses.end(), decided == c.decided)
+                << "status " << decided;
         }
     }
 }

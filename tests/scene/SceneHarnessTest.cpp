@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CElement.h"
+#include "SceneHarness.h"
+
+namespace {
+
+using Events = std::vector<std::pair<int, std::string>>;
+
+// The press, release and click events among those heard.
+Events Clicks(const Events& events) {
+    Events clicks;
+    for (const auto& event : events) {
+        if (event.first <= 2) clicks.push_back(event);
+    }
+    return clicks;
+}
+
+}  // namespace
+
+TEST(SceneHarnessTest, ClicksOnAFormReachItsScreenAndCloseIt) {
+    CSceneHarness harness;
+    ASSERT_NE(harness.GetManager(), nullptr);
+    auto* host = dynamic_cast<CSceneTestHost*>(harness.Open(CSceneTestHost::kName));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(harness.Open("SceneHelp"), nullptr);
+    // The game's first screen stays below.
+    EXPECT_EQ(harness.Stack(), (std::vector<std::string>{"SceneLogo", CSceneTestHost::kName, "SceneHelp"}));
+    ASSERT_NE(harness.Find("gbox_window/btn_close"), nullptr);
+
+    // The placeholder's close button closes it; the screen below is told.
+    ASSERT_TRUE(harness.Click("btn_close"));
+    EXPECT_TRUE(harness.StepUntil([&] { return harness.Stack().size() == 2; }));
+    EXPECT_EQ(harness.Top(), host);
+    EXPECT_EQ(host->childrenClosed, std::vector<std::string>{"SceneHelp"});
+    EXPECT_EQ(Clicks(host->events), Events{});
+
+    // The host's own button: pressed, released inside, clicked.
+    ASSERT_TRUE(harness.Click("btn_close"));
+    const Events clicks = {{0, "btn_close"}, {1, "btn_close"}, {2, "btn_close"}};
+    EXPECT_EQ(Clicks(host->events), clicks);
+    EXPECT_FALSE(harness.Click("btn_missing"));
+}

@@ -1,0 +1,196 @@
+#include "SceneHarness.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "CEntityFactory.h"
+#include "CElement.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "PackedBundle.h"
+#include "Protocol.pb.h"
+#include "RegisterGuiCreators.h"
+#include "RegisterSceneCreators.h"
+#include "input/knTouchTracker.h"
+#include "ports/IScene.h"
+
+// ---- CFakeNetwork ----
+
+void CFakeNetwork::PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
+                               bool silent, RequestCompletion completion) {
+    SRequest request;
+    request.command = command;
+    if (message != nullptr) request.body = message->SerializeAsString();
+    request.receiver = receiver;
+    request.silent = silent;
+    request.completion = std::move(completion);
+    m_sent.push_back(request);
+    m_pending.push_back(std::move(request));
+    m_requesting = true;
+    m_lastSilent = silent;
+}
+
+void CFakeNetwork::ClearQueue() {
+    m_pending.clear();
+    m_requesting = false;
+}
+
+void CFakeNetwork::Deliver(const std::string& body, bool success) {
+    SRequest request = std::move(m_pending.front());
+    m_pending.erase(m_pending.begin());
+    m_requesting = !m_pending.empty();
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (manager != nullptr) {
+        if (IScene* data = manager->GetDataScene()) data->HandleServerMessage(request.command, body.data(), body.size());
+        if (request.receiver != nullptr && manager->IsSceneAlive(request.receiver)) {
+            request.receiver->HandleServerMessage(request.command, body.data(), body.size());
+        }
+    }
+    if (request.completion) request.completion(success);
+}
+
+bool CFakeNetwork::Reply(const google::protobuf::Message& body) { return ReplyBytes(body.SerializeAsString()); }
+
+bool CFakeNetwork::ReplyBytes(const std::string& body) {
+    if (m_pending.empty()) return false;
+    Deliver(body, true);
+    return true;
+}
+
+bool CFakeNetwork::Cancel() {
+    if (m_pending.empty()) return false;
+    Game::ProtoBuf::ResultArgs cancelled;
+    cancelled.set_code(CSceneBase::kCodeRequestFailed);
+    Deliver(cancelled.SerializeAsString(), false);
+    return true;
+}
+
+// ---- CSceneTestHost ----
+
+bool CSceneTestHost::Init(CKernel* /*kernel*/) { return true; }
+
+CSceneTestHost::~CSceneTestHost() { heard.erase(std::remove(heard.begin(), heard.end(), this), heard.end()); }
+
+bool CSceneTestHost::OnEntry(const IVarSet& arguments) {
+    const char* form = arguments.GetCount() > 0 ? arguments.GetString(0) : nullptr;
+    return LoadForm(form != nullptr && *form != '\0' ? form : "form_placeholder", true);
+}
+
+void CSceneTestHost::OnGuiEvent(const SGuiEvent& event) {
+    if (event.type == SGuiEvent::kTypeControl) {
+        std::string key;
+        if (event.isRecord) {
+            const auto& record = static_cast<const SGuiEventRecord&>(event);
+            key = record.sender != nullptr && !record.sender->GetId().empty() ? record.sender->GetId()
+                                                                               : std::to_string(record.value);
+        }
+        events.emplace_back(event.id, key);
+        heard.push_back(this);
+    }
+    CSceneBase::OnGuiEvent(event);
+}
+
+bool CSceneTestHost::HandleServerMessage(int command, const void* body, size_t length) {
+    replies.push_back(command);
+    return CSceneBase::HandleServerMessage(command, body, length);
+}
+
+// ---- CSceneHarness ----
+
+CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creators) : m_bundle(std::make_unique<CPackedBundle>()) {
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    factory.Clear();
+    RegisterGuiCreators(factory);
+    RegisterSceneCreators(factory);
+    factory.Register<CFakeNetwork>("Network");
+    if (creators) creators(factory);
+    knTouchTracker::GetInstance().Clear();
+    CSceneTestHost::heard.clear();
+    m_kernel = CKernel::GetInstance();
+    m_network = dynamic_cast<CFakeNetwork*>(m_kernel->GetNetwork());
+    m_manager = dynamic_cast<CSceneManager*>(m_kernel->GetSceneManager());
+    if (m_manager != nullptr) {
+        m_manager->GetRegistry().Register(CSceneTestHost::kName, std::make_unique<CSceneCreator<CSceneTestHost>>());
+    }
+    m_kernel->Start(1334, 750, 0, 0, nullptr, "x86_64");
+}
+
+CSceneHarness::~CSceneHarness() {
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->Shutdown();
+    CEntityFactory::GetInstance().Clear();
+    knTouchTracker::GetInstance().Clear();
+}
+
+CSceneBase* CSceneHarness::Open(const std::string& name, const CVarSet& arguments) {
+    if (m_manager == nullptr) return nullptr;
+    auto* scene = static_cast<CSceneBase*>(m_manager->OpenScene(name, arguments));
+    Step();
+    return scene;
+}
+
+void CSceneHarness::Change(const std::string& name, const CVarSet& arguments, int mode) {
+    if (m_manager != nullptr) m_manager->ChangeScene(name, arguments, mode);
+}
+
+void CSceneHarness::Step(float dt) { m_kernel->Update(dt); }
+
+bool CSceneHarness::StepUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void CSceneHarness::Wait(float seconds) {
+    for (float waited = 0.0f; waited < seconds; waited += kFrame) Step();
+}
+
+CSceneBase* CSceneHarness::Top() const {
+    if (m_manager == nullptr || m_manager->GetStack().empty()) return nullptr;
+    return static_cast<CSceneBase*>(m_manager->GetStack().back());
+}
+
+CElement* CSceneHarness::Find(const std::string& path) const {
+    if (m_manager == nullptr) return nullptr;
+    const auto& stack = m_manager->GetStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        CElement* element = static_cast<CSceneBase*>(*it)->GetForm();
+        std::istringstream parts(path);
+        std::string part;
+        while (element != nullptr && std::getline(parts, part, '/')) element = element->FindElement(part);
+        if (element != nullptr) return element;
+    }
+    return nullptr;
+}
+
+void CSceneHarness::Raise(int kind, const std::string& path, int64_t value) {
+    CGuiManager::GetInstance()->OnEvent(SGuiEventRecord::GuiEvent(kind, Find(path), value));
+}
+
+void CSceneHarness::Touch(int id, ETouchPhase phase, float x, float y) { m_kernel->OnTouch(phase, id, x, y); }
+
+bool CSceneHarness::Click(const std::string& path) {
+    const CElement* element = Find(path);
+    if (element == nullptr) return false;
+    const SGuiRect& bounds = element->GetScreenBounds();
+    const float x = bounds.x + bounds.w * 0.5f;
+    const float y = bounds.y + bounds.h * 0.5f;
+    knTouchTracker& tracker = knTouchTracker::GetInstance();
+    m_kernel->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+    m_kernel->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+    Step();
+    return true;
+}
+
+std::vector<std::string> CSceneHarness::Stack() const {
+    std::vector<std::string> names;
+    if (m_manager == nullptr) return names;
+    for (IScene* scene : m_manager->GetStack()) names.push_back(scene->GetSceneName());
+    for (const SceneRequest& request : m_manager->GetRequests()) {
+        if (request.operation == SceneRequest::kOpen && request.scene != nullptr) {
+            names.push_back("+" + request.scene->GetSceneName());
+        }
+    }
+    return names;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CSceneBase.h"
+#include "CSceneManager.h"
+#include "IEventReceiver.h"
+#include "ports/INetworkSystem.h"
+#include "util/CVarSet.h"
+
+class CElement;
+class CEntityFactory;
+class CKernel;
+class CPackedBundle;
+
+// The network system of the harness: it records each request and answers
+// only when the test says so.
+class CFakeNetwork : public INetworkSystem {
+public:
+    struct SRequest {
+        int command = 0;
+        std::string body;
+        IScene* receiver = nullptr;
+        bool silent = false;
+        RequestCompletion completion;
+    };
+
+private:
+    std::vector<SRequest> m_pending;
+    std::vector<SRequest> m_sent;
+    CKernel* m_kernel = nullptr;
+
+    // Hands the oldest pending request on: the data scene first, then the
+    // requester while it lives, then the completion.
+    void Deliver(const std::string& body, bool success);
+
+protected:
+    void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
+                     RequestCompletion completion) override;
+
+public:
+    bool Init(CKernel* kernel) override {
+        m_kernel = kernel;
+        return true;
+    }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    void ClearQueue() override;
+
+    // Answers the oldest pending request with the body.
+    bool Reply(const google::protobuf::Message& body);
+    bool ReplyBytes(const std::string& body);
+    // Cancels the oldest pending request: its requester hears Code 99.
+    bool Cancel();
+    // Every request sent, in order (answered or not).
+    const std::vector<SRequest>& GetSent() const { return m_sent; }
+    size_t GetPendingCount() const { return m_pending.size(); }
+    void ClearSent() { m_sent.clear(); }
+};
+
+// A screen for tests: loads the form named by its first argument (else
+// "form_placeholder") and records the GUI events it hears (kind and key), the
+// replies and the children closed above it.
+class CSceneTestHost : public CSceneBase {
+public:
+    static constexpr const char* kName = "SceneTestHost";
+    // The hosts that heard a GUI event, in the order they heard it (a test may clear it).
+    static inline std::vector<CSceneTestHost*> heard;
+
+    std::vector<std::pair<int, std::string>> events;
+    std::vector<int> replies;
+    std::vector<std::string> childrenClosed;
+    int serverTimes = 0;
+    int serverTimeFailures = 0;
+    bool blocksWhileRequesting = true;
+
+    bool Init(CKernel* kernel) override;
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    ~CSceneTestHost() override;
+    bool OnEntry(const IVarSet& arguments) override;
+    void OnGuiEvent(const SGuiEvent& event) override;
+    bool HandleServerMessage(int command, const void* body, size_t length) override;
+    void OnChildSceneClosed(const std::string& name) override { childrenClosed.push_back(name); }
+    void OnServerTime(CKernel* /*kernel*/, int64_t /*serverTime*/) override { ++serverTimes; }
+    void OnServerTimeFailed() override { ++serverTimeFailures; }
+    bool BlocksGuiWhileRequesting() override { return blocksWhileRequesting; }
+};
+
+// The game without a window: the real kernel, GUI, scene manager, timers,
+// text and the demo tables of the packed bundle, with the fake network. One
+// at a time; it owns the process-wide kernel for its lifetime.
+class CSceneHarness {
+    std::unique_ptr<CPackedBundle> m_bundle;
+    CKernel* m_kernel = nullptr;
+    CSceneManager* m_manager = nullptr;
+    CFakeNetwork* m_network = nullptr;
+
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // The creators may replace the harness's own (the real "Network", say);
+    // GetNetwork then must not be used.
+    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {});
+    ~CSceneHarness();
+    CSceneHarness(const CSceneHarness&) = delete;
+    CSceneHarness& operator=(const CSceneHarness&) = delete;
+
+    CKernel* GetKernel() const { return m_kernel; }
+    CSceneManager* GetManager() const { return m_manager; }
+    CFakeNetwork& GetNetwork() const { return *m_network; }
+
+    // Opens the screen and runs one frame so that it joins the stack.
+    CSceneBase* Open(const std::string& name, const CVarSet& arguments = CVarSet());
+    void Change(const std::string& name, const CVarSet& arguments = CVarSet(), int mode = 0);
+    // One frame of the kernel.
+    void Step(float dt = kFrame);
+    // Frames until the condition holds; false when it did not within the frames.
+    bool StepUntil(const std::function<bool()>& done, int frames = 600);
+    // Frames covering the seconds (a button stays locked a while after its click).
+    void Wait(float seconds);
+
+    // The element at the path ("name" or "parent/child") in the topmost screen
+    // that has it; null when none does.
+    CElement* Find(const std::string& path) const;
+    // A touch began and ended at the element's screen centre, through the
+    // touch tracker and the kernel, then one frame; false without the element.
+    bool Click(const std::string& path);
+    void Touch(int id, ETouchPhase phase, float x, float y);
+    // A GUI event of the element at the path (null sender when none) as the GUI raises it.
+    void Raise(int kind, const std::string& path, int64_t value = 0);
+    // The stack bottom first, then the screens queued for opening (marked "+").
+    std::vector<std::string> Stack() const;
+    CSceneBase* Top() const;
+};
