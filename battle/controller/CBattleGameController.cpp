@@ -580,3 +580,13 @@ bool CBattleGameController::CheckVictory() {
     (void)kConquestMode;
     return false;
 }
+
+bool CBattleGameController::WithdrawToWaiting(CBattleLegionInfo& legion, CBattleAreaInfo& area) {
+    CBattleInfo& battle = legion.GetBattle();
+    if (legion.IsAidLegion() || legion.GetAreaLink() != &area || legion.GetFactionId() != area.GetFactionId() ||
+        battle.GetLegion(legion.GetId()) != &legion) {
+        return false;
+    }
+    area.AddSubLegion(battle.TakeLegion(legion.GetId()));
+    return true;
+}
