@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "data/CDataSystem.h"
@@ -58,6 +59,18 @@ bool InRange(const std::vector<int>& range, int roll) {
 
 bool HasSea(const CBattleAreaInfo& area) { return area.HasTerrainType(kSeaType); }
 
+// A terrain the tables lack would leave a building without type, lost at the
+// next save; the building keeps its own instead.
+void SetRogueTerrain(CBattleInfo& battle, CBattleBuildingInfo& building, int terrainId) {
+    if (!battle.GetData().GetTerrainTable().Map.contains(terrainId)) {
+        if (battle.TraceOnce("rogue terrain " + std::to_string(terrainId))) {
+            KN_LOG_WARNING("rogue terrain %d missing", terrainId);
+        }
+        return;
+    }
+    building.SetTerrain(terrainId);
+}
+
 }  // namespace
 
 void CBattleInfo::RogueRandomize() {
@@ -74,7 +87,7 @@ void CBattleInfo::RogueRandomize() {
     CBattleAreaInfo* capital = primaries.front();
     player->SetCapitalId(capital->GetId());
     if (CBattleBuildingInfo* building = FirstBuilding(*capital)) {
-        building->SetTerrain(kKeyCityTerrain);
+        SetRogueTerrain(*this, *building, kKeyCityTerrain);
         const CBattleGridInfo* cell = capital->GetCells().front();
         for (int direction = 0; direction < CBattleGridInfo::kDirectionCount; ++direction) {
             const CBattleGridInfo* next = cell->GetNeighbor(direction);
@@ -94,14 +107,14 @@ void CBattleInfo::RogueRandomize() {
         if (building == nullptr) continue;
         if (GetCityBorderDistance(area->GetCityId(), capital->GetCityId()) > 1) {
             if (keyMade < keyCities) {
-                building->SetTerrain(kKeyCityTerrain);
+                SetRogueTerrain(*this, *building, kKeyCityTerrain);
                 area->SetKey(true);
                 ++keyMade;
             } else {
-                building->SetTerrain(kFarCityTerrains[static_cast<std::size_t>(random.Next(20))]);
+                SetRogueTerrain(*this, *building, kFarCityTerrains[static_cast<std::size_t>(random.Next(20))]);
             }
         } else {
-            building->SetTerrain(nextNeighbourRogue ? kRogueCityTerrain : kPlainCityTerrain);
+            SetRogueTerrain(*this, *building, nextNeighbourRogue ? kRogueCityTerrain : kPlainCityTerrain);
             if (nextNeighbourRogue) marks[area].rogue = true;
             nextNeighbourRogue = !nextNeighbourRogue;
         }

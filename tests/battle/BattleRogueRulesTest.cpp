@@ -219,3 +219,22 @@ TEST_F(BattleRogueRandomizeTest, MissingPiecesSkipTheirStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleRogueRandomizeTest, UnknownRogueTerrainKeepsTheBuilding) {
+    m_bundle.Load("Terrain", R"([
+        {"Id": 10000, "TypeId": 10000, "Layers": [0]},
+        {"Id": 1110101, "TypeId": 11101, "Layers": [2]}])");
+    CBattleInfo& battle = Build(Record());
+    for (const int areaId : {2, 3}) {
+        const CBattleBuildingInfo* building = battle.GetArea(areaId)->GetCells().front()->GetBuilding();
+        ASSERT_NE(building, nullptr) << areaId;
+        ASSERT_NE(building->GetTerrainSetting(), nullptr) << areaId;
+    }
+    const pb::BattleArgs saved = Save();
+    ASSERT_EQ(saved.buildings_size(), 2);
+    for (const pb::BattleBuildingArgs& building : saved.buildings()) EXPECT_NE(building.terrainid(), 0);
+}
+
+}  // namespace
