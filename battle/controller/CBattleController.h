@@ -53,7 +53,7 @@ public:
     virtual bool SaveBattle(const std::string& path);
     virtual void PlayBattleSound(const std::string& /*name*/, bool /*force*/, float /*delay*/) {}
     virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
-    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
+    void OnLegionRemoved(CBattleLegionInfo& /*legion*/) override {}
     virtual bool CanEmbattleArea(const CBattleAreaInfo& area) const;
 
     CBattleInfo* GetBattle() const { return m_battle.get(); }
