@@ -591,3 +591,13 @@ bool CBattleGameController::CheckVictory() {
     }
     return false;
 }
+
+bool CBattleGameController::WithdrawToWaiting(CBattleLegionInfo& legion, CBattleAreaInfo& area) {
+    CBattleInfo& battle = legion.GetBattle();
+    if (legion.IsAidLegion() || legion.GetAreaLink() != &area || legion.GetFactionId() != area.GetFactionId() ||
+        battle.GetLegion(legion.GetId()) != &legion) {
+        return false;
+    }
+    area.AddSubLegion(battle.TakeLegion(legion.GetId()));
+    return true;
+}

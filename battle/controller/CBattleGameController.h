@@ -83,6 +83,7 @@ private:
     bool m_fastForward = false;
     bool m_autoFinish = false;
     bool m_deployPhase = false;
+    bool m_randomized = false;
     bool m_checksDone = false;
     float m_idleTime = 0.0f;
     float m_busyTime = 0.0f;
@@ -140,6 +141,12 @@ public:
     bool IsAutoFinish() const { return m_autoFinish; }
     void SetAutoFinish(bool on);
     bool IsDeployPhase() const { return m_deployPhase; }
+    bool IsRandomized() const { return m_randomized; }
+    bool HasGameController() const override { return true; }
+    void SetRandomized() override { m_randomized = true; }
+    // Moves the legion among the area's waiting legions; only an ordinary
+    // legion of the area's owner.
+    bool WithdrawToWaiting(CBattleLegionInfo& legion, CBattleAreaInfo& area) override;
     void SetDeployPhase(bool on) { m_deployPhase = on; }
     bool AreChecksDone() const { return m_checksDone; }
     void ClearChecksDone() { m_checksDone = false; }

@@ -184,6 +184,7 @@ public:
     // ---- Kept values ----
     int GetTitleId() const { return m_titleId; }
     int GetMaxLevel() const { return m_maxLevel; }
+    void SetMaxLevel(int level) { m_maxLevel = level; }
     int GetEmergentLevel() const { return m_emergentLevel; }
 
     // ---- Buff-produced values ----

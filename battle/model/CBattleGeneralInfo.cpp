@@ -39,7 +39,7 @@ void CBattleGeneralInfo::OnInit() {
     if (m_setting == nullptr) {
         return;
     }
-    m_level = m_setting->Level;
+    SetLevel(m_setting->Level);
     const auto& titles = m_data.GetGeneralTitleTable().Map;
     const auto title = titles.find(m_setting->TitleId);
     m_title = title != titles.end() ? title->second : nullptr;

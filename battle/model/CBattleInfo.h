@@ -528,4 +528,8 @@ public:
     // Drop the exclusive events and goals the player faction's lists do not name.
     void CleanExclusiveEvents();
     void CleanExclusiveGoals();
+
+    // Turns a prepared rogue-mode map into a random battle: faction 1 the
+    // player with a capital, faction 2 holding every other city.
+    void RogueRandomize();
 };

@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kLastRootSeed = "LastRootSeed";
 constexpr int kConquestMode = 1;
 constexpr int kChallengeMode = 2;
+constexpr int kRogueMode = 4;
 constexpr int kRelicKeyBase = 5550000;
 // Maps larger than four times their cells plus this many go without an index.
 constexpr int64_t kIndexedCellSlack = 4096;
@@ -355,6 +356,13 @@ void CBattleInfo::PostLoad() {
 
     // 3. Challenge battles take the empire's invasion.
     if (m_gameMode == kChallengeMode) ApplyInvasion();
+
+    // 4. A fresh rogue battle is randomised once; the saved player flag keeps
+    // a reloaded one as it was.
+    if (m_gameMode == kRogueMode && m_host.HasGameController()) {
+        if (m_playerFaction == nullptr) RogueRandomize();
+        m_host.SetRandomized();
+    }
 
     // 5. Every legion sails with a ship.
     for (const auto& [id, legion] : m_legions) {

@@ -436,6 +436,23 @@ int CBattleLegionInfo::GetMaxStrength() const {
     return ClampInt(max);
 }
 
+void CBattleLegionInfo::SetDefStrengthPercent(int percent) {
+    const int oldMax = GetMaxStrength();
+    m_defStrengthPercent = percent;
+    const int newMax = GetMaxStrength();
+    if (oldMax > 0 && m_strength > 0) {
+        SetStrength(static_cast<int>(static_cast<double>(m_strength) * newMax / oldMax));
+    }
+    m_props.Changed = true;
+}
+
+void CBattleLegionInfo::SetLevel(int level) {
+    for (int slot = 0; slot < 2; ++slot) {
+        if (CBattleTroopInfo* troop = GetTroop(slot)) troop->SetLevel(level);
+    }
+    m_props.Changed = true;
+}
+
 void CBattleLegionInfo::SetStrength(int strength) {
     if (strength == m_strength) {
         return;

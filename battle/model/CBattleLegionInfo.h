@@ -100,6 +100,7 @@ private:
     int m_warningRange = 0;
     int m_curStrengthPercent = 100;
     int m_defStrengthPercent = 100;
+    bool m_ambush = false;
     int m_defDamagePercent = 100;
     bool m_isKey = false;
     bool m_isAid = false;
@@ -264,6 +265,15 @@ public:
     int GetMaxStrength() const;
     int GetCurStrengthPercent() const { return m_curStrengthPercent; }
     int GetDefStrengthPercent() const { return m_defStrengthPercent; }
+    // Keeps the current strength in the same share of the new maximum.
+    void SetDefStrengthPercent(int percent);
+    void SetDefDamagePercent(int percent) { m_defDamagePercent = percent; }
+    // Every troop takes the level.
+    void SetLevel(int level);
+    void SetScore(int score) { m_score = score; }
+    // Set while the rogue randomisation lays an ambush; not saved.
+    bool IsAmbush() const { return m_ambush; }
+    void SetAmbush(bool ambush) { m_ambush = ambush; }
     int GetDefDamagePercent() const { return m_defDamagePercent; }
     int GetMorale() const { return m_morale; }
     // Within 0..MaxMorale unless forced; unforced changes respect the morale
@@ -301,6 +311,8 @@ public:
     int GetAIAttitude() const { return m_aiAttitude; }
     int GetAIStrategy() const { return m_aiStrategy; }
     int GetWarningRange() const { return m_warningRange; }
+    void SetAIAttitude(int attitude) { m_aiAttitude = attitude; }
+    void SetWarningRange(int range) { m_warningRange = range; }
     bool IsAIFromBuilding() const { return m_aiFromBuilding; }
     void SetAIStrategy(int strategy, bool fromBuilding);
     CBattleAreaInfo* GetTargetArea() const { return m_targetArea; }

@@ -77,6 +77,14 @@ void CBattleTroopInfo::SetLevel(int level) {
                   : nullptr;
 }
 
+void CBattleTroopInfo::SetTroopId(int troopId) {
+    const int level = GetLevel();
+    const auto& troops = GetBattle().GetData().GetTroopTable().Map;
+    const auto found = troops.find(troopId);
+    m_setting = found != troops.end() ? found->second : nullptr;
+    SetLevel(level);
+}
+
 bool CBattleTroopInfo::SetExperience(int experience) {
     m_experience = std::max(experience, 0);
     const auto& rows = GetBattle().GetData().GetTroopLevelTable().Map;

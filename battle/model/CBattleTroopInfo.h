@@ -79,6 +79,8 @@ public:
     int GetLevel() const;
     // Clamps to 0..30 and binds that level's row (else the highest row).
     void SetLevel(int level);
+    // Rebinds the troop to another type, keeping its level.
+    void SetTroopId(int troopId);
     int GetExperience() const { return m_experience; }
     // Climbs the level rows the experience pays for; true when the row changed.
     bool SetExperience(int experience);

@@ -63,6 +63,11 @@ public:
     }
     // False when the empire has no current invasion stage.
     virtual bool GetInvasion(SBattleInvasion* /*invasion*/) const { return false; }
+    // The game controller, when there is one, randomises rogue battles and
+    // hides their ambushes among an area's waiting legions.
+    virtual bool HasGameController() const { return false; }
+    virtual void SetRandomized() {}
+    virtual bool WithdrawToWaiting(CBattleLegionInfo& /*legion*/, CBattleAreaInfo& /*area*/) { return false; }
 
     // ---- Battle controller ----
     // Reads a template battle file; false (and an empty record) when it cannot.

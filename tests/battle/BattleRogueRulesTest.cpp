@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -10,7 +11,10 @@
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGridInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -67,6 +71,170 @@ TEST(BattleRogueGeneral, PicksAmongTheUnusedOnly) {
     EXPECT_EQ(PickRogueGeneral(candidates, used, random), nullptr);
     EXPECT_EQ(random.seed, seed) << "no draw without candidates";
     EXPECT_EQ(PickRogueGeneral({}, used, random), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace battletest;
+
+// Three cities side by side: city 1 (area 1, no building, so always the
+// capital), city 2 (areas 2 and 5) and city 3 (areas 3 and 6).
+class BattleRogueRandomizeTest : public BattleModelTest {
+protected:
+    void SetUp() override {
+        BattleModelTest::SetUp();
+        m_bundle.Load("Terrain", R"([
+            {"Id": 10000, "TypeId": 10000, "Layers": [0]},
+            {"Id": 1110101, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1110102, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1110201, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1110301, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100401, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100402, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100403, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100501, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100502, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100503, "TypeId": 11005, "Layers": [2]}])");
+        m_bundle.Load("TerrainType", R"([
+            {"Id": 10000, "Func": 0, "Compatible": true},
+            {"Id": 11101, "Func": 1, "Level": 1, "Compatible": true},
+            {"Id": 11005, "Func": 1, "Level": 1, "Compatible": true}])");
+        m_bundle.Load("Troop", R"([
+            {"Id": 11101, "Category": 1, "TypeA": 1, "Quality": 1, "Nation": 1},
+            {"Id": 12101, "Category": 1, "TypeA": 2, "Quality": 1, "Nation": 2},
+            {"Id": 11201, "Category": 2, "TypeA": 3, "Quality": 2},
+            {"Id": 40101, "Category": 1, "TypeA": 1},
+            {"Id": 41101, "Category": 2, "TypeA": 2}])");
+        LoadGenerals("[0, 0, 2]");
+        m_host.gameController = true;
+    }
+    void LoadGenerals(const std::string& advantages) {
+        m_bundle.Load("General", R"([
+            {"Id": 2001, "CanRogue": true, "Nation": 1, "Quality": 1, "Advantages": )" + advantages + R"(},
+            {"Id": 2002, "CanRogue": true, "Nation": 2, "Quality": 1, "Advantages": )" + advantages + R"(}])");
+    }
+    static pb::BattleArgs Record() {
+        SField field;
+        pb::BattleArgs args = FieldBattle(7, field);
+        args.set_gamemode(4);
+        const int cities[] = {1, 2, 3, 1, 2, 3};
+        for (int area = 1; area <= 6; ++area) {
+            pb::BattleAreaArgs* record = FindAreaArgs(args, area);
+            record->set_cityid(cities[area - 1]);
+            record->set_primary(area <= 3);
+        }
+        for (const int cell : {2, 4}) {
+            pb::BattleBuildingArgs* building = args.add_buildings();
+            building->set_gridid(cell);
+            building->set_terrainid(1110101);
+        }
+        AddFaction(args, 1, 1);
+        AddFaction(args, 2, 2);
+        AddLegion(args, 10, 2, 2);
+        AddLegion(args, 11, 5, 2);
+        AddLegion(args, 12, 3, 2);
+        return args;
+    }
+};
+
+TEST_F(BattleRogueRandomizeTest, FixedSeedGivesTheSameBattleAndAReloadKeepsIt) {
+    CBattleInfo& battle = Build(Record());
+    EXPECT_EQ(m_host.randomized, 1);
+    ASSERT_NE(battle.GetPlayerFaction(), nullptr);
+    EXPECT_EQ(battle.GetPlayerFaction()->GetId(), 1);
+    EXPECT_TRUE(battle.GetPlayerFaction()->IsPlayer());
+    EXPECT_EQ(battle.GetPlayerFaction()->GetCapitalId(), 1);
+    EXPECT_EQ(battle.GetLegion(11), nullptr) << "a legion near the capital outside a city centre leaves";
+    EXPECT_EQ(battle.GetArea(4)->GetFactionId(), 1);
+    for (const int areaId : {2, 3, 5, 6}) EXPECT_EQ(battle.GetArea(areaId)->GetFactionId(), 2) << areaId;
+    for (const int legionId : {10, 12}) {
+        const CBattleLegionInfo* legion = battle.GetLegion(legionId);
+        ASSERT_NE(legion, nullptr) << legionId;
+        ASSERT_NE(legion->GetGeneralInfo(), nullptr) << "a city centre always gets a general";
+        const SGeneralSetting* general = m_bundle.data.GetGeneralTable().Map.at(legion->GetGeneralId());
+        ASSERT_NE(legion->GetTroop(0), nullptr);
+        EXPECT_EQ(legion->GetTroop(0)->GetSetting()->Nation, general->Nation) << "troop and general of one nation";
+        ASSERT_NE(legion->GetTroop(1), nullptr);
+        EXPECT_EQ(legion->GetTroop(1)->GetId(), 11201) << "the ship of the general's quality";
+        EXPECT_EQ(legion->GetAIAttitude(), 2);
+        EXPECT_EQ(legion->GetAIStrategy(), 3);
+        EXPECT_EQ(legion->GetSize(), 3);
+        EXPECT_EQ(legion->GetFactionId(), 2);
+        EXPECT_EQ(legion->GetTargetArea(), legion->GetAreaLink());
+    }
+    const std::string first = Save().SerializeAsString();
+
+    Build(Record());
+    EXPECT_EQ(Save().SerializeAsString(), first) << "same seed, same battle";
+
+    pb::BattleArgs saved;
+    ASSERT_TRUE(saved.ParseFromString(first));
+    Build(saved);
+    EXPECT_EQ(m_host.randomized, 3) << "the flag is set on every rogue load";
+    EXPECT_EQ(Save().SerializeAsString(), first) << "a saved rogue battle is not randomised again";
+}
+
+TEST_F(BattleRogueRandomizeTest, MissingPiecesSkipTheirStep) {
+    struct SCase {
+        const char* name;
+        const char* advantages;
+        bool dropEnemy;
+        bool controller;
+        bool emptyPools;
+    };
+    const SCase cases[] = {
+        {"ship index above the pools", "[0, 0, 9]", false, true, false},
+        {"negative ship index", "[0, 0, -2]", false, true, false},
+        {"fewer than three advantages", "[0, 0]", false, true, false},
+        {"no enemy faction", "[0, 0, 2]", true, true, false},
+        {"no game controller", "[0, 0, 2]", false, false, false},
+        {"empty troop pools", "[0, 0, 2]", false, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadGenerals(c.advantages);
+        if (c.emptyPools) {
+            m_bundle.Load("Troop", R"([
+                {"Id": 11101, "Category": 1, "TypeA": 1},
+                {"Id": 41101, "Category": 2, "TypeA": 2}])");
+        }
+        m_host.gameController = c.controller;
+        pb::BattleArgs args = Record();
+        if (c.dropEnemy) args.mutable_factions()->RemoveLast();
+        CBattleInfo& battle = Build(args);
+        const CBattleLegionInfo* legion = battle.GetLegion(10);
+        ASSERT_NE(legion, nullptr);
+        ASSERT_NE(legion->GetTroop(1), nullptr);
+        EXPECT_EQ(legion->GetTroop(1)->GetId(), CBattleLegionInfo::kShipTroop) << "the ordinary ship";
+        const bool randomised = c.controller && !c.dropEnemy;
+        EXPECT_EQ(battle.GetPlayerFaction() != nullptr, randomised);
+        EXPECT_EQ(legion->GetGeneralInfo() != nullptr, randomised && !c.emptyPools);
+        if (c.emptyPools) {
+            EXPECT_EQ(legion->GetTroop(0)->GetId(), 11101) << "no pool, no new troop type";
+        }
+        EXPECT_EQ(battle.GetLegion(11) == nullptr, randomised);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleRogueRandomizeTest, UnknownRogueTerrainKeepsTheBuilding) {
+    m_bundle.Load("Terrain", R"([
+        {"Id": 10000, "TypeId": 10000, "Layers": [0]},
+        {"Id": 1110101, "TypeId": 11101, "Layers": [2]}])");
+    CBattleInfo& battle = Build(Record());
+    for (const int areaId : {2, 3}) {
+        const CBattleBuildingInfo* building = battle.GetArea(areaId)->GetCells().front()->GetBuilding();
+        ASSERT_NE(building, nullptr) << areaId;
+        ASSERT_NE(building->GetTerrainSetting(), nullptr) << areaId;
+    }
+    const pb::BattleArgs saved = Save();
+    ASSERT_EQ(saved.buildings_size(), 2);
+    for (const pb::BattleBuildingArgs& building : saved.buildings()) EXPECT_NE(building.terrainid(), 0);
 }
 
 }  // namespace

@@ -68,6 +68,30 @@ TEST_F(DemoBattleTest, LoadSaveLoadSaveGivesTheSameBytes) {
     }
 }
 
+TEST_F(DemoBattleTest, TheRogueDemoRandomisesOnceUnderAGameController) {
+    m_host.gameController = true;
+    pb::BattleArgs file = DemoFile("battle3");
+    file.set_gameseed(4711);
+    std::unique_ptr<CBattleInfo> battle;
+    const std::string first = BuildAndSave(m_host, &m_displays, file, &battle);
+    EXPECT_EQ(m_host.randomized, 1);
+    ASSERT_NE(battle->GetPlayerFaction(), nullptr);
+    EXPECT_EQ(battle->GetPlayerFaction()->GetId(), 1);
+    const int capital = battle->GetPlayerFaction()->GetCapitalId();
+    ASSERT_NE(battle->GetArea(capital), nullptr);
+    EXPECT_TRUE(battle->GetArea(capital)->IsPrimary());
+    for (const CBattleAreaInfo* area : battle->GetAreaList()) {
+        const bool inCapitalCity = area->GetCityId() == battle->GetArea(capital)->GetCityId();
+        EXPECT_EQ(area->GetFactionId(), inCapitalCity ? 1 : 2) << area->GetId();
+    }
+    EXPECT_NE(first, BuildAndSave(m_host, &m_displays, DemoFile("battle3"))) << "randomised, not the file";
+
+    EXPECT_EQ(BuildAndSave(m_host, &m_displays, file), first) << "one seed, one battle";
+    pb::BattleArgs saved;
+    ASSERT_TRUE(saved.ParseFromString(first));
+    EXPECT_EQ(BuildAndSave(m_host, &m_displays, saved), first) << "not randomised again";
+}
+
 TEST_F(DemoBattleTest, TheDemoIsASmallCampaignOfThreeSides) {
     std::unique_ptr<CBattleInfo> battle;
     BuildAndSave(m_host, &m_displays, DemoFile(), &battle);

@@ -20,7 +20,9 @@
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
 #include "defs/CRiverDefinitions.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
 
@@ -49,6 +51,9 @@ public:
     std::vector<std::string> templateReads;
     bool hasInvasion = false;
     SBattleInvasion invasion;
+    bool gameController = false;
+    int randomized = 0;
+    std::vector<int> withdrawn;
 
     CDataSystem* GetDataSystem() override { return data; }
     const SRiverSetting* FindRiverSetting(int id) const override {
@@ -80,6 +85,14 @@ public:
     bool GetInvasion(SBattleInvasion* out) const override {
         if (hasInvasion) *out = invasion;
         return hasInvasion;
+    }
+    bool HasGameController() const override { return gameController; }
+    void SetRandomized() override { ++randomized; }
+    bool WithdrawToWaiting(CBattleLegionInfo& legion, CBattleAreaInfo& area) override {
+        if (!gameController || legion.GetFactionId() != area.GetFactionId()) return false;
+        withdrawn.push_back(legion.GetId());
+        area.AddSubLegion(legion.GetBattle().TakeLegion(legion.GetId()));
+        return true;
     }
     bool LoadTemplate(const std::string& path, pb::BattleArgs* args) override {
         templateReads.push_back(path);
