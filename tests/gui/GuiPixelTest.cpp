@@ -5,8 +5,7 @@
 
 #include "GuiTestSupport.h"
 #include "file/knFileUtilsLinux.h"
-#include "graphics/gles2/knEglContext.h"
-#include "graphics/gles2/knGL2Graphics.h"
+#include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
 namespace {
@@ -34,34 +33,23 @@ Rgb Unpack(uint32_t c) { return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 
 // Forms drawn headless on the GLES2 device and read back.
 class GuiPixelTest : public GuiFixture {
 protected:
-    knEglContext m_context;
-    std::unique_ptr<knGL2Graphics> m_device;
+    CHeadlessDevice m_gl;
 
     static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content"); }
     static void TearDownTestSuite() { knFileUtilsLinux::SetBundleRoot(""); }
 
     void SetUp() override {
         GuiFixture::SetUp();
-        if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
+        if (!m_gl.Start(kWidth, kHeight)) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
         }
-        m_device = std::make_unique<knGL2Graphics>();
-        m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
-        knGraphics::SetInstance(m_device.get());
-        m_device->Init(kWidth, kHeight, 0, kWidth, kHeight);
         m_manager->SetScreenSize(kWidth, kHeight);
     }
 
     void TearDown() override {
         // The forms' canvases go before the device.
         m_manager->DeleteAllChildren(true);
-        if (m_device) {
-            m_device->DestroyShaders();
-            m_device->Shutdown();
-            knGraphics::SetInstance(nullptr);
-            m_device.reset();
-        }
-        m_context.Destroy();
+        m_gl.Stop();
         GuiFixture::TearDown();
     }
 
@@ -70,14 +58,14 @@ protected:
         m_manager->Update(0.016f);
         m_manager->LayoutForms(kWidth, kHeight);
         m_manager->LateUpdate(0.016f);
-        m_device->BindScreenFramebuffer();
-        m_device->BeginFrame(false);
-        m_device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+        m_gl.Device()->BindScreenFramebuffer();
+        m_gl.Device()->BeginFrame(false);
+        m_gl.Device()->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
         m_manager->Render();
-        m_device->EndFrame();
+        m_gl.Device()->EndFrame();
     }
 
-    Rgb Pixel(int x, int y) const { return Unpack(m_context.ReadPixel(x, y)); }
+    Rgb Pixel(int x, int y) const { return Unpack(m_gl.Context().ReadPixel(x, y)); }
 };
 
 }  // namespace

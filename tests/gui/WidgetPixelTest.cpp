@@ -6,10 +6,9 @@
 #include <string>
 
 #include "WidgetTestSupport.h"
-#include "graphics/gles2/knEglContext.h"
-#include "graphics/gles2/knGL2Graphics.h"
 #include "image/knSysFontLabel.h"
 #include "spine/SkeletonCache.h"
+#include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
@@ -72,8 +71,7 @@ void WriteBorderedPng(const std::filesystem::path& path) {
 // Widgets drawn headless on the GLES2 device and read back.
 class WidgetPixelTest : public WidgetFixture {
 protected:
-    knEglContext m_context;
-    std::unique_ptr<knGL2Graphics> m_device;
+    CHeadlessDevice m_gl;
     int m_width = kWidth;
     int m_height = kHeight;
     std::vector<std::string> m_layouts;
@@ -81,27 +79,19 @@ protected:
     void SetUp() override {
         GuiFixture::SetUp();
         SetUpBundle();
-        if (!m_context.CreateHeadless(m_width, m_height)) {
-            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
+        if (!m_gl.Start(m_width, m_height)) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
         }
-        m_device = std::make_unique<knGL2Graphics>();
-        m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
-        knGraphics::SetInstance(m_device.get());
-        m_device->Init(m_width, m_height, 0, m_width, m_height);
         StartGui(m_width, m_height, m_layouts);
     }
 
     void TearDown() override {
-        if (m_device) {
+        if (m_gl.IsRunning()) {
             TearDownBundle();
-            m_device->DestroyShaders();
-            m_device->Shutdown();
-            knGraphics::SetInstance(nullptr);
-            m_device.reset();
         } else {
             CPackedBundle::Use("");
         }
-        m_context.Destroy();
+        m_gl.Stop();
         GuiFixture::TearDown();
     }
 
@@ -109,15 +99,15 @@ protected:
         m_manager->Update(0.016f);
         m_manager->LayoutForms(static_cast<float>(m_width), static_cast<float>(m_height));
         m_manager->LateUpdate(0.016f);
-        m_device->BindScreenFramebuffer();
-        m_device->BeginFrame(false);
-        m_device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+        m_gl.Device()->BindScreenFramebuffer();
+        m_gl.Device()->BeginFrame(false);
+        m_gl.Device()->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
         m_manager->Render();
-        m_device->EndFrame();
+        m_gl.Device()->EndFrame();
     }
 
     Rgb Pixel(int x, int y) const {
-        const uint32_t c = m_context.ReadPixel(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(x, y);
         return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
     }
 };

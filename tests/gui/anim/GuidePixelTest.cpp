@@ -7,9 +7,8 @@
 
 #include "anim/CGuideSystem.h"
 #include "anim/IGuideTouchContext.h"
-#include "graphics/gles2/knEglContext.h"
-#include "graphics/gles2/knGL2Graphics.h"
 #include "gui/WidgetTestSupport.h"
+#include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
 namespace {
@@ -43,8 +42,7 @@ public:
 // The overlay drawn headless on the GLES2 device with the packed pictures.
 class GuidePixelTest : public WidgetFixture {
 protected:
-    knEglContext m_context;
-    std::unique_ptr<knGL2Graphics> m_device;
+    CHeadlessDevice m_gl;
     std::unique_ptr<CGuideSystem> m_guide;
     CPixelTarget m_target;
 
@@ -58,13 +56,9 @@ protected:
     void SetUp() override {
         GuiFixture::SetUp();
         SetUpBundle();
-        if (!m_context.CreateHeadless(kWidth, kHeight)) {
-            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
+        if (!m_gl.Start(kWidth, kHeight)) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
         }
-        m_device = std::make_unique<knGL2Graphics>();
-        m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
-        knGraphics::SetInstance(m_device.get());
-        m_device->Init(kWidth, kHeight, 0, kWidth, kHeight);
         StartGui(kWidth, kHeight);
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
@@ -77,13 +71,7 @@ protected:
         if (m_guide) m_guide->Exit(nullptr);
         m_guide.reset();
         TearDownBundle();
-        if (m_device) {
-            m_device->DestroyShaders();
-            m_device->Shutdown();
-            knGraphics::SetInstance(nullptr);
-            m_device.reset();
-        }
-        m_context.Destroy();
+        m_gl.Stop();
         GuiFixture::TearDown();
     }
 
@@ -99,14 +87,14 @@ protected:
         Draw();
     }
     void Draw() {
-        m_device->BindScreenFramebuffer();
-        m_device->BeginFrame(false);
-        m_device->ClearBuffers(kGrey, kGrey, kGrey, 1.0f, true);
+        m_gl.Device()->BindScreenFramebuffer();
+        m_gl.Device()->BeginFrame(false);
+        m_gl.Device()->ClearBuffers(kGrey, kGrey, kGrey, 1.0f, true);
         m_guide->Render(nullptr);
-        m_device->EndFrame();
+        m_gl.Device()->EndFrame();
     }
     Rgb Pixel(int x, int y) const {
-        const uint32_t c = m_context.ReadPixel(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(x, y);
         return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
     }
     static bool IsGrey(const Rgb& c) {

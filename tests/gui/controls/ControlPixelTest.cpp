@@ -5,8 +5,7 @@
 
 #include "ControlsTestSupport.h"
 #include "controls/CSceneBox.h"
-#include "graphics/gles2/knEglContext.h"
-#include "graphics/gles2/knGL2Graphics.h"
+#include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
 namespace {
@@ -19,21 +18,16 @@ constexpr uint32_t kBlue = 0xFFFF0000u;
 // The controls drawn headless on the GLES2 device over the fake kernel's world.
 class ControlPixelTest : public WidgetFixture {
 protected:
-    knEglContext m_context;
-    std::unique_ptr<knGL2Graphics> m_device;
+    CHeadlessDevice m_gl;
     CControlTestFactory m_controls;
     CKernel* m_kernel = nullptr;
 
     void SetUp() override {
         GuiFixture::SetUp();
         SetUpBundle();
-        if (!m_context.CreateHeadless(kScreenW, kScreenH)) {
-            MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
+        if (!m_gl.Start(kScreenW, kScreenH)) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
         }
-        m_device = std::make_unique<knGL2Graphics>();
-        m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
-        knGraphics::SetInstance(m_device.get());
-        m_device->Init(kScreenW, kScreenH, 0, kScreenW, kScreenH);
         m_manager->Init(kScreenW, kScreenH, {}, {}, &m_strings, "en", &m_controls, 1.0f);
         m_manager->SetReceiver(&m_events);
         m_kernel = ControlsTest::FakeKernel();
@@ -42,17 +36,13 @@ protected:
     }
 
     void TearDown() override {
-        if (m_device) {
+        if (m_gl.IsRunning()) {
             World()->left = World()->right = 0;
             TearDownBundle();
-            m_device->DestroyShaders();
-            m_device->Shutdown();
-            knGraphics::SetInstance(nullptr);
-            m_device.reset();
         } else {
             CPackedBundle::Use("");
         }
-        m_context.Destroy();
+        m_gl.Stop();
         GuiFixture::TearDown();
     }
 
@@ -63,18 +53,18 @@ protected:
         m_manager->Update(0.016f);
         m_manager->LayoutForms(static_cast<float>(kScreenW), static_cast<float>(kScreenH));
         m_manager->LateUpdate(0.016f);
-        m_device->BindScreenFramebuffer();
-        m_device->BeginFrame(false);
-        m_device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+        m_gl.Device()->BindScreenFramebuffer();
+        m_gl.Device()->BeginFrame(false);
+        m_gl.Device()->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
         m_manager->Render();
-        m_device->EndFrame();
+        m_gl.Device()->EndFrame();
     }
 
     struct Rgb {
         int r, g, b;
     };
     Rgb Pixel(int x, int y) const {
-        const uint32_t c = m_context.ReadPixel(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(x, y);
         return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
     }
 };
