@@ -280,6 +280,27 @@ bool InTree(const CElement* element, const CElement* root) {
     return false;
 }
 
+// Joins the list's actions left to right, each join with the next action;
+// a lone action is joined with an empty one. Null entries after the first
+// are passed over.
+template <typename T, typename Join, typename MakeEmpty>
+T* FoldActions(const IVarSet& list, Join join, MakeEmpty makeEmpty) {
+    const int count = list.GetCount();
+    if (count <= 0) return nullptr;
+    auto* head = static_cast<CUIAction*>(list.GetPointer(0));
+    if (head == nullptr) return nullptr;
+    if (count == 1) return join(head, makeEmpty());
+    T* joined = nullptr;
+    CUIAction* folded = head;
+    for (int i = 1; i < count; ++i) {
+        auto* item = static_cast<CUIAction*>(list.GetPointer(i));
+        if (item == nullptr) continue;
+        joined = join(folded, item);
+        folded = joined;
+    }
+    return joined;
+}
+
 }  // namespace
 
 CGUIActionManager::CGUIActionManager() {
@@ -381,20 +402,8 @@ CUISequence* CGUIActionManager::MakeSequence(CUIAction* first, CUIAction* second
 }
 
 CUISequence* CGUIActionManager::CreateSequence(const IVarSet& list) {
-    const int count = list.GetCount();
-    if (count <= 0) return nullptr;
-    auto* head = static_cast<CUIAction*>(list.GetPointer(0));
-    if (head == nullptr) return nullptr;
-    if (count == 1) return MakeSequence(head, CreateAction(0));
-    CUISequence* sequence = nullptr;
-    CUIAction* folded = head;
-    for (int i = 1; i < count; ++i) {
-        auto* item = static_cast<CUIAction*>(list.GetPointer(i));
-        if (item == nullptr) continue;
-        sequence = MakeSequence(folded, item);
-        folded = sequence;
-    }
-    return sequence;
+    return FoldActions<CUISequence>(
+        list, [this](CUIAction* a, CUIAction* b) { return MakeSequence(a, b); }, [this] { return CreateAction(0); });
 }
 
 CUISpawn* CGUIActionManager::CreateSpawn(CUIAction* a, CUIAction* b) {
@@ -413,20 +422,8 @@ CUISpawn* CGUIActionManager::CreateSpawn(CUIAction* a, CUIAction* b) {
 }
 
 CUISpawn* CGUIActionManager::CreateSpawnList(const IVarSet& list) {
-    const int count = list.GetCount();
-    if (count <= 0) return nullptr;
-    auto* head = static_cast<CUIAction*>(list.GetPointer(0));
-    if (head == nullptr) return nullptr;
-    if (count == 1) return CreateSpawn(head, CreateAction(0));
-    CUISpawn* spawn = nullptr;
-    CUIAction* folded = head;
-    for (int i = 1; i < count; ++i) {
-        auto* item = static_cast<CUIAction*>(list.GetPointer(i));
-        if (item == nullptr) continue;
-        spawn = CreateSpawn(folded, item);
-        folded = spawn;
-    }
-    return spawn;
+    return FoldActions<CUISpawn>(
+        list, [this](CUIAction* a, CUIAction* b) { return CreateSpawn(a, b); }, [this] { return CreateAction(0); });
 }
 
 CUIAction* CGUIActionManager::Reverse(const CUIAction* action) {
