@@ -417,13 +417,30 @@ bool CBattleGameController::NextFaction() {
         at = std::find(m_turnOrder.begin(), m_turnOrder.end(), current);
         if (at != m_turnOrder.end()) ++at;
     }
+    // The factions passed on the way, failed ones included, and the one reached.
+    std::vector<int> passed;
+    CBattleFactionInfo* reached = nullptr;
     for (; at != m_turnOrder.end(); ++at) {
+        passed.push_back((*at)->GetId());
         if ((*at)->IsFailed()) continue;
-        battle->SetCurrentFaction(*at);
-        (*at)->BeginTurn();
-        return true;
+        reached = *at;
+        break;
     }
-    return false;
+    if (reached == nullptr) return false;
+    battle->SetCurrentFaction(reached);
+    reached->BeginTurn();
+    reached->CountDownRounds(reached->GetId());
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        CBattleLegionInfo* legion = area->GetLegion();
+        for (int id : passed) {
+            area->CountDownRounds(id);
+            if (legion != nullptr) legion->CountDownRounds(id);
+        }
+    }
+    battle->OnTurnAdvanced();
+    battle->ClearDirtyObjects();
+    RefreshAll();
+    return true;
 }
 
 void CBattleGameController::ResetMobility() {
