@@ -403,6 +403,14 @@ bool CBattleGameController::NextRound() {
     return NextFaction();
 }
 
+void CBattleGameController::OnLegionAdded(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionAdded(legion);
+}
+
+void CBattleGameController::OnLegionRemoved(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionRemoved(legion);
+}
+
 bool CBattleGameController::NextFaction() {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return false;
