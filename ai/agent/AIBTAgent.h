@@ -62,6 +62,19 @@ struct SAIUnitTask {
     bool operator==(const SAIUnitTask&) const = default;
 };
 
+// A faction's goal: 1 the default group (target 0), 2 take an enemy area,
+// 3 hold an own area (area ids), 4 defeat a faction (its id).
+struct SAIGoal {
+    float score = 0.0f;
+    int32_t kind = 0;
+    int32_t target = 0;
+};
+
+struct SAIGoalDemand {
+    float demand = 0.0f;
+    SAIGroupKey goal;
+};
+
 class AIBTAgentUnit;
 
 // A group of a faction's legions with one tree.
@@ -128,9 +141,10 @@ public:
 
     // The battle round at which the faction inputs last ran.
     int32_t lastRound = 0;
-    // Kept between ticks for the faction actions.
-    std::vector<int32_t> workA;
-    std::vector<int32_t> workB;
+    // The faction actions' plan, kept between ticks: goals best first and the
+    // strength each kept goal asks for.
+    std::vector<SAIGoal> goals;
+    std::vector<SAIGoalDemand> demands;
 
     AIBTAgentFaction(CBattleFactionInfo* faction, const AIBTHandlers& handlers);
     ~AIBTAgentFaction() override;
