@@ -75,6 +75,12 @@ struct SAIGoalDemand {
     SAIGroupKey goal;
 };
 
+// A task a group could give to a member, with its weight.
+struct SAIGroupCandidate {
+    SAIUnitTask task;
+    float score = 0.0f;
+};
+
 class AIBTAgentUnit;
 
 // A group of a faction's legions with one tree.
@@ -85,8 +91,8 @@ public:
     bool finished = false;
     SAIGroupKey key;
     int32_t state = 0;
-    // Worked by the group actions.
-    std::vector<int32_t> list;
+    // The tasks the group could give, with their weights; rewritten by its plan.
+    std::vector<SAIGroupCandidate> candidates;
     std::vector<AIBTAgentUnit*> members;
 
     explicit AIBTAgentGroup(AIBTAgentFaction* owner);

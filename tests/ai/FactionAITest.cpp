@@ -217,7 +217,8 @@ protected:
         m_bundle.Load("Troop", kTroops);
         const BTNodeFactory factory;
         // The shape of a faction's turn: reset, plan on a new round, assign,
-        // run the groups (whose own tree knows no action yet), end the turn.
+        // run the groups (which plan, run their members, whose own trees are
+        // empty, check and finish), end the turn.
         ASSERT_TRUE(m_domain.LoadBuffer(factory, aitest::NewText(R"(<domain><forest>
               <bt id="0"><sequence>
                 <action method="3"/>
@@ -226,7 +227,8 @@ protected:
                   <action method="4"/><action method="0"/></sequence></always-success>
                 <action method="1"/><action method="2"/><action method="5"/>
               </sequence></bt>
-              <bt id="1"><action method="100"/></bt></forest></domain>)"),
+              <bt id="1"><sequence><action method="101"/><action method="100"/>
+                <action method="103"/><action method="104"/></sequence></bt></forest></domain>)"),
                                         "test"));
         m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
     }
