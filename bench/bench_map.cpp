@@ -136,7 +136,8 @@ void BM_RefreshVisibleObjectsVsPlainWalk(benchmark::State& state) {
         const auto middle = Clock::now();
         size_t inside = 0;
         const CBattleMap::SGridRect& rect = map.GetVisibleRect();
-        for (const auto& [id, cell] : model.GetGridMap()) inside += rect.Contains(cell->GetColumn(), cell->GetRow());
+        for (const auto& [id, cell] : model.GetGridMap())
+            inside += rect.Contains(cell->GetColumn(), cell->GetRow());
         benchmark::DoNotOptimize(inside);
         const auto end = Clock::now();
         lists += middle - start;

@@ -11,8 +11,8 @@
 #include "displays/ISelectableDisplay.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleGridInfo.h"
-#include "model/IBattleDisplay.h"
 #include "model/CBattleInfo.h"
+#include "model/IBattleDisplay.h"
 #include "ports/IScriptEntity.h"
 
 namespace {
@@ -47,7 +47,9 @@ CEntityCamera* CBattleMap::GetCamera() const {
     return m_kernel != nullptr ? dynamic_cast<CEntityCamera*>(m_kernel->GetCamera()) : nullptr;
 }
 
-CBattleInfo* CBattleMap::GetBattle() const { return m_controller != nullptr ? m_controller->GetBattle() : nullptr; }
+CBattleInfo* CBattleMap::GetBattle() const {
+    return m_controller != nullptr ? m_controller->GetBattle() : nullptr;
+}
 
 // ---- Life cycle ----
 
@@ -103,7 +105,8 @@ void CBattleMap::SetSelectedLegion(CBattleLegionInfo* legion) { m_selectedLegion
 
 void CBattleMap::SetSelectedGrid(CBattleGridInfo* cell) {
     if (const CBattleInfo* battle = GetBattle()) {
-        for (const auto& [id, each] : battle->GetGridMap()) SetSelectedMark(each->GetDisplay(), each.get() == cell);
+        for (const auto& [id, each] : battle->GetGridMap())
+            SetSelectedMark(each->GetDisplay(), each.get() == cell);
     }
     m_selectedGrid = cell;
 }
@@ -184,15 +187,19 @@ void CBattleMap::RefreshVisibleObjects() {
 
     // A cell's objects are listed at their first visible cell only, so an
     // area of k cells in view is drawn once, not k times.
-    const auto firstSeen = [this](const void* object) { return object != nullptr && m_seen.insert(object).second; };
+    const auto firstSeen = [this](const void* object) {
+        return object != nullptr && m_seen.insert(object).second;
+    };
     for (const auto& [id, owned] : battle->GetGridMap()) {
         CBattleGridInfo* cell = owned.get();
         if (!m_visibleRect.Contains(cell->GetColumn(), cell->GetRow())) continue;
-        m_sortedCells.emplace_back(static_cast<int64_t>(cell->GetOrder()) * kOrderWeight + cell->GetId(), cell);
+        m_sortedCells.emplace_back(static_cast<int64_t>(cell->GetOrder()) * kOrderWeight + cell->GetId(),
+                                   cell);
         if (cell->IsOpenWater()) m_visibleOpenSeaCells.push_back(cell);
         if (CBattleAreaInfo* area = cell->GetArea(); firstSeen(area)) {
             m_visibleAreas.push_back(area);
-            if (CBattleLegionInfo* legion = area->GetLegion(); firstSeen(legion)) m_visibleLegions.push_back(legion);
+            if (CBattleLegionInfo* legion = area->GetLegion(); firstSeen(legion))
+                m_visibleLegions.push_back(legion);
         }
         if (CBattleBuildingInfo* building = cell->GetBuilding(); firstSeen(building))
             m_visibleBuildings.push_back(building);

@@ -56,7 +56,8 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
     std::unique_ptr<CBattleController> controller;
     if (game) {
         Services() = std::make_unique<CMapBattleKernel>(kernel);
-        controller = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        controller =
+            std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
     } else {
         controller = std::make_unique<CBattleController>(kernel->GetDataSystem());
     }

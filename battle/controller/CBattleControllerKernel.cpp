@@ -15,7 +15,8 @@ bool CBattleController::GetMapLayers(std::vector<SLayer>& layers) const {
     layers.clear();
     const IEntity* map = GetMap();
     if (map == nullptr) return false;
-    for (const IEntity::SChild& child : map->GetChildren()) layers.push_back({child.name, child.entity.get()});
+    for (const IEntity::SChild& child : map->GetChildren())
+        layers.push_back({child.name, child.entity.get()});
     return true;
 }
 

@@ -25,5 +25,7 @@ public:
         const auto it = m_chapterAlternatives.find(chapterId);
         return it != m_chapterAlternatives.end() ? it->second : 0;
     }
-    void SetChapterAlternative(int chapterId, int alternative) { m_chapterAlternatives[chapterId] = alternative; }
+    void SetChapterAlternative(int chapterId, int alternative) {
+        m_chapterAlternatives[chapterId] = alternative;
+    }
 };

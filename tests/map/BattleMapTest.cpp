@@ -50,7 +50,9 @@ public:
     std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo& /*area*/) override {
         return std::make_unique<CCountingDisplay>();
     }
-    std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& /*river*/) override { return nullptr; }
+    std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& /*river*/) override {
+        return nullptr;
+    }
     std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& /*course*/) override {
         return nullptr;
     }
@@ -82,8 +84,8 @@ public:
     void SetupCamera() override {
         const CBattleInfo* battle = GetBattle();
         CEntityCamera* camera = GetCamera();
-        camera->SetMapBounds(0.0f, 0.0f, battle->GetGridCols() * kCellWidth, battle->GetGridRows() * kRowHeight,
-                             0.0f);
+        camera->SetMapBounds(0.0f, 0.0f, battle->GetGridCols() * kCellWidth,
+                             battle->GetGridRows() * kRowHeight, 0.0f);
         camera->SetMaxZoom(3.0f);
         camera->LookAt(true, 0.0f, 0.0f);
     }
@@ -297,9 +299,10 @@ TEST_F(BattleMap, AnAreaOfSixVisibleCellsIsListedOnceInFirstSeenOrder) {
     // The cells come by order, then id.
     const auto& cells = m_map->GetVisibleCells();
     EXPECT_EQ(cells.size(), battle.GetGridMap().size());
-    EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(), [](const CBattleGridInfo* a, const CBattleGridInfo* b) {
-        return std::make_pair(a->GetOrder(), a->GetId()) < std::make_pair(b->GetOrder(), b->GetId());
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(cells.begin(), cells.end(), [](const CBattleGridInfo* a, const CBattleGridInfo* b) {
+            return std::make_pair(a->GetOrder(), a->GetId()) < std::make_pair(b->GetOrder(), b->GetId());
+        }));
 }
 
 TEST_F(BattleMap, TheSelectedLegionStaysListedOffScreen) {
@@ -329,7 +332,8 @@ TEST_F(BattleMap, SelectingAnAreaMarksItsDisplayAloneAndTellsTheMap) {
     for (CBattleAreaInfo* area : battle.GetAreaList())
         EXPECT_EQ(Counting(area->GetDisplay())->IsSelected(), area == b) << area->GetId();
     m_map->SetSelectedArea(nullptr);
-    for (CBattleAreaInfo* area : battle.GetAreaList()) EXPECT_FALSE(Counting(area->GetDisplay())->IsSelected());
+    for (CBattleAreaInfo* area : battle.GetAreaList())
+        EXPECT_FALSE(Counting(area->GetDisplay())->IsSelected());
     using Pair = std::pair<CBattleAreaInfo*, CBattleAreaInfo*>;
     EXPECT_EQ(m_map->selections, (std::vector<Pair>{{a, nullptr}, {b, a}, {nullptr, b}}));
 }
