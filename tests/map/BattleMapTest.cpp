@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,7 +10,6 @@
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
-#include "CMapBattleKernel.h"
 #include "CMapLayer.h"
 #include "CMapScroller.h"
 #include "PackedBundle.h"
@@ -30,6 +30,8 @@
 #include "ports/IScriptEntity.h"
 
 namespace {
+
+namespace pb = Game::ProtoBuf;
 
 constexpr const char* kDemo = "battle/battle1.btlx";
 constexpr float kCellWidth = 55.0f;
@@ -394,14 +396,31 @@ TEST_F(BattleMap, TheMapSelectsItsScriptHandlersWhileItLives) {
     EXPECT_EQ(script->GetTarget(), nullptr);
 }
 
-TEST_F(BattleMap, TheGameControllerTakesTheChapterAlternativeFromTheProfile) {
+TEST_F(BattleMap, TheKernelsGameControllerPlaysTheChapterAlternativeTheProfileHolds) {
+    // The demo battle twice beside each other, the alternative marked.
+    pb::BattleArgs args;
+    ASSERT_TRUE(CBattleController::ReadBattleArgs(kDemo, &args));
+    const auto write = [this](const pb::BattleArgs& record, const char* name) {
+        std::ofstream(m_dir / name, std::ios::binary) << record.SerializeAsString();
+    };
+    write(args, "stage.btlx");
+    args.set_customdata(33);
+    write(args, "stage_s2.btlx");
+    const std::string path = (m_dir / "stage.btlx").string();
+
     auto* progress =
         static_cast<IProgress*>(m_kernel->AddEntity("Progress", std::make_unique<CTestProgress>()));
-    CMapBattleKernel services(m_kernel);
-    EXPECT_EQ(services.GetChapterAlternative(4), 0);
-    progress->SetChapterAlternative(4, 3);
-    EXPECT_EQ(services.GetChapterAlternative(4), 3);
-    EXPECT_EQ(services.GetChapterAlternative(5), 0);
+    // Stage 1 of the demo tables is in chapter 1.
+    ASSERT_TRUE(m_controller->StartBattle(path, 1, 0));
+    EXPECT_NE(m_controller->GetBattle()->GetCustomData(), 33);
+    progress->SetChapterAlternative(1, 2);
+    ASSERT_TRUE(m_controller->StartBattle(path, 1, 0));
+    EXPECT_EQ(m_controller->GetBattle()->GetCustomData(), 33);
+    // Another chapter's alternative changes nothing.
+    progress->SetChapterAlternative(1, 0);
+    progress->SetChapterAlternative(2, 2);
+    ASSERT_TRUE(m_controller->StartBattle(path, 1, 0));
+    EXPECT_NE(m_controller->GetBattle()->GetCustomData(), 33);
 }
 
 TEST_F(BattleMap, AHiddenMapNeitherUpdatesNorDrainsItsQueue) {
