@@ -10,6 +10,7 @@
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
@@ -81,6 +82,11 @@ void CBattleMap::Update(CKernel* kernel, float dt) {
 }
 
 void CBattleMap::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
+    if (const CBattleInfo* battle = GetBattle()) {
+        // Over a copy: a check may change the factions.
+        battle->GetFactions(m_factions);
+        for (CBattleFactionInfo* faction : m_factions) faction->ValidateSlaveOrder();
+    }
     m_refreshQueue.Drain();
     const SGridRect rect = GetVisibleGridRect(0);
     const bool dirty = m_controller != nullptr && m_controller->IsVisibleSetDirty();

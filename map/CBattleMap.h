@@ -13,6 +13,7 @@ class CBattleAnnotationInfo;
 class CBattleAreaInfo;
 class CBattleBuildingInfo;
 class CBattleController;
+class CBattleFactionInfo;
 class CBattleGridInfo;
 class CBattleInfo;
 class CBattleLegionInfo;
@@ -59,6 +60,7 @@ protected:
     // Scratch of the rebuild: the objects already listed.
     std::unordered_set<const void*> m_seen;
     std::vector<std::pair<int64_t, CBattleGridInfo*>> m_sortedCells;
+    std::vector<CBattleFactionInfo*> m_factions;
 
     // ---- Selection ----
     CBattleGridInfo* m_selectedGrid = nullptr;
@@ -92,8 +94,8 @@ public:
     // ---- IEntity ----
     // Only while the map is shown.
     void Update(CKernel* kernel, float dt) override;
-    // Drains the refresh queue, then rebuilds the lists when the view moved
-    // or the controller asks for it.
+    // Checks the vassals' orders, drains the refresh queue, then rebuilds
+    // the lists when the view moved or the controller asks for it.
     void OnUpdate(CKernel* kernel, float dt) override;
 
     // ---- IObserver ----

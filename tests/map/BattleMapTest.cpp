@@ -22,6 +22,7 @@
 #include "input/knTouchTracker.h"
 #include "kernel/KernelTestSupport.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -421,6 +422,20 @@ TEST_F(BattleMap, TheKernelsGameControllerPlaysTheChapterAlternativeTheProfileHo
     progress->SetChapterAlternative(2, 2);
     ASSERT_TRUE(m_controller->StartBattle(path, 1, 0));
     EXPECT_NE(m_controller->GetBattle()->GetCustomData(), 33);
+}
+
+TEST_F(BattleMap, EachFrameAVassalDropsAnOrderAgainstAFactionThatIsGone) {
+    CBattleInfo& battle = Start();
+    CBattleFactionInfo* vassal = nullptr;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        if (faction->IsVassal()) vassal = faction.get();
+    }
+    ASSERT_NE(vassal, nullptr);
+    vassal->SetSlaveOrder(2);
+    vassal->SetSlaveTargetFactionId(99);
+    Frames(1);
+    EXPECT_EQ(vassal->GetSlaveOrder(), 0);
+    EXPECT_EQ(vassal->GetSlaveTargetFactionId(), -1);
 }
 
 TEST_F(BattleMap, AHiddenMapNeitherUpdatesNorDrainsItsQueue) {
