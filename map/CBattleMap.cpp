@@ -9,6 +9,7 @@
 #include "controller/CBattleController.h"
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
+#include "graphics/knGraphics.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -124,8 +125,14 @@ CBattleMap::SGridRect CBattleMap::GetVisibleGridRect(int cameraIndex) const {
     CEntityCamera* camera = GetCamera();
     if (battle == nullptr || camera == nullptr) return {};
     camera->ApplyCamera(cameraIndex);
-    const float width = camera->GetViewWidth();
-    const float height = camera->GetViewHeight();
+    // The screen the camera unprojects from.
+    const knGraphics* device = knGraphics::GetInstance();
+    float width = device != nullptr ? static_cast<float>(device->GetLogicalWidth()) : 0.0f;
+    float height = device != nullptr ? static_cast<float>(device->GetLogicalHeight()) : 0.0f;
+    if (width <= 0.0f || height <= 0.0f) {
+        width = camera->GetViewWidth();
+        height = camera->GetViewHeight();
+    }
     float corners[3][2] = {{0.0f, 0.0f}, {width, height}, {width, 0.0f}};
     int cells[3][2] = {};
     for (int i = 0; i < 3; ++i) {
