@@ -50,6 +50,9 @@ CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFa
 CBattleGameController::~CBattleGameController() {
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
+    // The AI listens to this controller: it goes while the controller is whole.
+    m_ai = nullptr;
+    m_ownedAi.reset();
 }
 
 // ---- Starting ----
@@ -72,6 +75,7 @@ void CBattleGameController::OnBattleReplaced() {
     m_checksDone = false;
     m_idleTime = 0.0f;
     m_busyTime = 0.0f;
+    if (m_ai != nullptr) m_ai->OnBattleLoaded();
 }
 
 bool CBattleGameController::StartBattle(const std::string& requested, int stageId, int difficulty) {
