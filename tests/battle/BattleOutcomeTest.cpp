@@ -615,3 +615,120 @@ TEST_F(BattleOutcomeTest, AidArrivesOnlyWhereItMay) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The packed demo battle played to its end by a script of commands.
+class BattleOutcomeDemoTest : public CPackedDemoTest {
+protected:
+    CHeadlessBattleDisplays m_displays;
+    CFakeSession m_session;
+    std::unique_ptr<CBattleGameController> m_controller;
+    std::filesystem::path m_saves;
+
+    void SetUp() override {
+        CPackedDemoTest::SetUp();
+        m_saves = std::filesystem::temp_directory_path() /
+                  ("mf_outcome_demo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_saves);
+        std::filesystem::create_directories(m_saves);
+        m_session.folder = m_saves.string() + "/";
+        std::srand(77);
+        m_controller = std::make_unique<CBattleGameController>(s_data, &m_displays);
+        m_controller->SetSession(&m_session);
+        ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+        m_controller->BeginPlay();
+    }
+    void TearDown() override {
+        m_controller.reset();
+        std::filesystem::remove_all(m_saves);
+    }
+    CBattleInfo& Battle() { return *m_controller->GetBattle(); }
+    void Frames(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) m_controller->UpdateState(0.1f);
+    }
+    void Settle() {
+        Frames([this] {
+            const IBattleCommand* current = m_controller->GetCurrentCommand();
+            return m_controller->GetPendingCount() == 0 &&
+                   (current == nullptr || current->GetState() == IBattleCommand::kStateDone);
+        });
+    }
+    // Every legion of the player marches as near to the target as it can, then the turn ends.
+    void PlayerRound(int targetId) {
+        CBattleInfo& battle = Battle();
+        CBattleFactionInfo* player = battle.GetPlayerFaction();
+        CBattleAreaInfo* target = battle.GetArea(targetId);
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        for (CBattleLegionInfo* legion : legions) {
+            CBattleAreaInfo* from = legion->GetAreaLink();
+            std::vector<CBattleAreaInfo*> reach;
+            m_controller->GetReachableFreeAreas(from, reach);
+            CBattleAreaInfo* best = nullptr;
+            for (CBattleAreaInfo* area : reach) {
+                if (area->GetLegion() != nullptr) continue;
+                if (best == nullptr ||
+                    CBattleAreaInfo::GetAreaDistance(*area, *target) < CBattleAreaInfo::GetAreaDistance(*best, *target))
+                    best = area;
+            }
+            if (best == nullptr ||
+                CBattleAreaInfo::GetAreaDistance(*best, *target) >= CBattleAreaInfo::GetAreaDistance(*from, *target))
+                continue;
+            m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, from, best, legion));
+            Settle();
+        }
+        if (battle.GetStatus() != kPlaying) return;
+        const int round = battle.GetCurrentRound();
+        ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        Frames([&] {
+            return battle.GetStatus() != kPlaying ||
+                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player &&
+                    m_controller->AreChecksDone());
+        });
+    }
+    bool Exists(const char* name) const { return std::filesystem::exists(m_saves / name); }
+};
+
+TEST_F(BattleOutcomeDemoTest, TakingTheEnemyCapitalWinsTheBattle) {
+    CBattleInfo& battle = Battle();
+    ASSERT_EQ(battle.GetStatus(), kPlaying);
+    PlayerRound(202);
+    EXPECT_TRUE(Exists("campaign.sav"));
+    // The river and the buildings of the east keep marches out: an attack
+    // takes the enemy capital, its defender falling and the attacker moving in.
+    ASSERT_TRUE(battle.RemoveLegion(4));
+    battle.GetLegion(2)->SetArea(battle.GetArea(202));
+    m_controller->ClearChecksDone();
+    PlayerRound(202);
+    Frames([&] { return battle.GetStatus() == kEnded; });
+    EXPECT_EQ(battle.GetStatus(), kEnded);
+    EXPECT_EQ(battle.GetArea(202)->GetFactionId(), battle.GetPlayerFaction()->GetId());
+    EXPECT_EQ(m_session.Count("SceneBattleVictory"), 1);
+    EXPECT_EQ(m_session.Count("SceneBattleFailure"), 0);
+    EXPECT_FALSE(Exists("campaign.sav"));
+    EXPECT_TRUE(Exists("campaign.proc"));
+}
+
+TEST_F(BattleOutcomeDemoTest, RunningOutOfRoundsLosesTheBattle) {
+    CBattleInfo& battle = Battle();
+    for (int round = 0; round < 30 && battle.GetStatus() == kPlaying; ++round) {
+        const int at = battle.GetCurrentRound();
+        ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        Frames([&] {
+            return battle.GetStatus() != kPlaying ||
+                   (battle.GetCurrentRound() == at + 1 && battle.GetCurrentFaction() == battle.GetPlayerFaction());
+        });
+    }
+    Frames([&] { return battle.GetStatus() == kEnded; });
+    EXPECT_EQ(battle.GetStatus(), kEnded);
+    EXPECT_TRUE(battle.IsOverRound());
+    EXPECT_EQ(m_session.Count("SceneBattleFailure"), 1);
+    EXPECT_FALSE(Exists("campaign.sav"));
+    EXPECT_TRUE(Exists("campaign.proc"));
+}
+
+}  // namespace
+}  // namespace battletest
