@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
-constexpr int kMomentEvent = 512;
 constexpr int kReasonCaptured = 33;
 constexpr int kReasonLost = 11;
 constexpr int kEventAreaCaptured = 25;
@@ -37,7 +36,6 @@ constexpr int kEventTreasure = 26;
 constexpr int kEventWar = 27;
 constexpr int kEventLegionChanged = 48;
 constexpr int kNoCombatCategory = 3;
-constexpr int kEntryStatus = 2;
 constexpr int kEquipmentKind = 1;
 
 // The controller's side of the scripted events.

@@ -35,7 +35,6 @@ constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
 constexpr int kFameMode = 6;
 constexpr int kFamilyMode = 7;
-constexpr int kEventQueueCleared = 13;
 constexpr int kEventRevived = 22;
 constexpr int kEventEliminated = 23;
 constexpr int kEventFactionsChanged = 66;
