@@ -604,7 +604,7 @@ bool CBattleGameController::CheckVictory() {
             for (const auto& [id, faction] : battle.GetFactionMap()) {
                 if (faction->IsFailed() || faction->GetGroupId() == player->GetGroupId()) continue;
                 const SBattleRelation* relation =
-                    battle.GetRelation(faction->GetMasterFaction()->GetId(), player->GetId());
+                    battle.FindRelation(faction->GetMasterFaction()->GetId(), player->GetId());
                 if (relation != nullptr && relation->Agreement != 3) {
                     allied = false;
                     break;

@@ -593,8 +593,11 @@ void CBattleGameController::ExitBattle(int param) {
     }
     const int mode = battle->GetGameMode();
     if (mode == kRogueMode || mode == kFameMode) {
-        m_victoryDelay = 2.0f;
-        OnVictory(0.0f);
+        // The result handling runs at once, and only once: a second leave grants nothing again.
+        if (battle->GetStatus() != kStatusEnded) {
+            m_victoryDelay = 2.0f;
+            OnVictory(0.0f);
+        }
         return;
     }
     IBattleSession::SScene scene;

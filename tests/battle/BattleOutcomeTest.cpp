@@ -362,6 +362,24 @@ TEST_F(BattleOutcomeTest, FailureScreensByMode) {
     }
 }
 
+TEST_F(BattleOutcomeTest, LeavingARogueVictoryGrantsNothingAgain) {
+    pb::BattleArgs args = Row(4, 4);
+    args.set_currentround(2);
+    args.set_score(70);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    CBattleInfo& battle = Start(args, 300);
+    battle.GetFaction(2)->MarkFailed();
+    Frames(30);
+    ASSERT_EQ(battle.GetStatus(), kEnded);
+    ASSERT_EQ(m_profile.granted.size(), 1u);
+    m_controller->ExitBattle(0);
+    m_controller->ExitBattle(0);
+    EXPECT_EQ(m_profile.granted.size(), 1u);
+    EXPECT_EQ(m_session.Count("SceneBattleVictoryRogue"), 1);
+    EXPECT_TRUE(m_profile.unlocked.empty());
+}
+
 // ---- Scores ----
 
 TEST_F(BattleOutcomeTest, ConquestScoreRules) {
