@@ -631,6 +631,112 @@ TEST_F(BattleOutcomeTest, AidArrivesOnlyWhereItMay) {
     }
 }
 
+TEST_F(BattleOutcomeTest, ProvincesFollowTheOwnersOfTheirCities) {
+    struct SCase {
+        const char* name;
+        int secondOwner;  // of city 2; city 1 is the player's
+        int round;        // the round the battle plays
+        bool held;        // the player holds province 1 whole
+        bool groupHeld;   // the player's group does
+    };
+    const SCase cases[] = {
+        {"both cities", 1, 2, true, true},
+        {"one city", 2, 2, false, false},
+        {"a vassal's city", 3, 2, false, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pb::BattleArgs args = Row(4, 1);
+        AddFaction(args, 3, 1);  // the player's vassal
+        args.set_currentround(c.round - 1);
+        FindAreaArgs(args, 2)->set_factionid(c.secondOwner);
+        Soldiers(args, 1, 3, 1);
+        Soldiers(args, 2, 4, 2);
+        CBattleInfo& battle = Start(args, 500);
+        m_controller->TryHandleProvinces();
+        const CBattleFactionInfo& player = *battle.GetFaction(1);
+        EXPECT_EQ(player.GetHeldProvinces().count(1) == 1, c.held);
+        EXPECT_EQ(player.GetGroupHeldProvinces().count(1) == 1, c.groupHeld);
+        EXPECT_TRUE(battle.GetFaction(3)->GetGroupHeldProvinces().empty());  // vassals hold nothing for the group
+    }
+    // A computer side holding the province whole manages it from a fifth round on.
+    SetUp();
+    pb::BattleArgs args = Row(4, 1);
+    args.set_currentround(4);
+    FindAreaArgs(args, 1)->set_factionid(2);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    CBattleInfo& battle = Start(args, 500);
+    ASSERT_EQ(battle.GetCurrentRound(), 5);
+    EXPECT_EQ(battle.GetFaction(2)->GetProvinceManagers(), (std::set<int>{1}));
+    battle.GetArea(1)->SetFactionId(1);
+    battle.GetArea(2)->SetFactionId(1);
+    m_controller->UpdateProvinceManagement();
+    EXPECT_TRUE(battle.GetFaction(2)->GetProvinceManagers().empty());
+}
+
+TEST_F(BattleOutcomeTest, HeldLegionsEnterAndLegionsLeaveByEvent) {
+    struct SCase {
+        const char* name;
+        int action;
+        int data;
+        int data1;
+        int onArea;  // the legion on area 3 afterwards; 0 none
+    };
+    const SCase cases[] = {
+        {"held legion by id", 221, 21, 0, 21},
+        {"held legion by team", 221, 0, 6, 22},
+        {"the standing legion leaves", 222, 0, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pb::BattleArgs args = Row(4);
+        Soldiers(args, 2, 4, 2);
+        pb::BattleAreaArgs* area = FindAreaArgs(args, 3);
+        area->set_factionid(1);
+        for (int id : {21, 22}) {
+            pb::BattleLegionArgs* held = area->add_sublegions();
+            held->set_id(id);
+            held->set_factionid(1);
+            held->set_teamid(id == 22 ? 6 : 0);
+            held->set_strength(400);
+            held->add_troops()->set_id(11101);
+        }
+        Soldiers(args, 1, c.action == 222 ? 3 : 1, 1);
+        pb::BattleEventResultArgs* result = args.add_events()->add_results();
+        args.mutable_events(0)->set_id(1);
+        result->set_id(1);
+        result->set_objtype(2);
+        result->set_objid(3);
+        result->set_actionid(c.action);
+        result->set_actiondata(c.data);
+        result->set_actiondata1(c.data1);
+        CBattleInfo& battle = Start(args);
+        Frames(3);
+        EXPECT_TRUE(battle.GetEvent(1)->IsFinished());
+        const CBattleLegionInfo* legion = battle.GetArea(3)->GetLegion();
+        EXPECT_EQ(legion != nullptr ? legion->GetId() : 0, c.onArea);
+        EXPECT_EQ(battle.GetLegion(1) == nullptr, c.action == 222);
+    }
+}
+
+TEST_F(BattleOutcomeTest, RogueTreasureGoesToThePlayersPack) {
+    pb::BattleArgs args = Row(4, 4);
+    args.set_currentround(2);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    FindAreaArgs(args, 3)->add_treasureitemids(1001);
+    FindAreaArgs(args, 4)->add_treasureitemids(1001);  // under the computer's legion
+    CBattleInfo& battle = Start(args, 300);
+    Frames(3);
+    EXPECT_EQ(battle.GetPack().GetItemCount(1001), 1);
+    EXPECT_TRUE(battle.GetArea(3)->GetTreasureItems().empty());
+    EXPECT_EQ(battle.GetArea(4)->GetTreasureItems().size(), 1u);
+    EXPECT_FALSE(m_controller->TryHandleRogueAreas());
+}
+
 }  // namespace
 }  // namespace battletest
 
