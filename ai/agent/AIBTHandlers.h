@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "bt/IBTInputHandler.h"
+#include "bt/IBTOutputHandler.h"
+
+// The handlers of the three agent levels. Each knows the codes of its level's
+// inputs and actions and answers -1 (inputs) or Failure (actions) for any
+// other; a level whose codes are not written yet knows none.
+class AIBTFactionInputHandler : public IBTInputHandler {
+public:
+    float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    void ResetCache() override {}
+};
+class AIBTFactionOutputHandler : public IBTOutputHandler {
+public:
+    EBTStatus Execute(int32_t code, BTContext& context) override;
+    void Reset() override {}
+};
+class AIBTGroupInputHandler : public IBTInputHandler {
+public:
+    float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    void ResetCache() override {}
+};
+class AIBTGroupOutputHandler : public IBTOutputHandler {
+public:
+    EBTStatus Execute(int32_t code, BTContext& context) override;
+    void Reset() override {}
+};
+class AIBTUnitInputHandler : public IBTInputHandler {
+public:
+    float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    void ResetCache() override {}
+};
+class AIBTUnitOutputHandler : public IBTOutputHandler {
+public:
+    EBTStatus Execute(int32_t code, BTContext& context) override;
+    void Reset() override {}
+};
+
+// One shared handler of each kind, for the life of the AI entity.
+struct AIBTHandlers {
+    std::unique_ptr<IBTInputHandler> factionInput = std::make_unique<AIBTFactionInputHandler>();
+    std::unique_ptr<IBTOutputHandler> factionOutput = std::make_unique<AIBTFactionOutputHandler>();
+    std::unique_ptr<IBTInputHandler> groupInput = std::make_unique<AIBTGroupInputHandler>();
+    std::unique_ptr<IBTOutputHandler> groupOutput = std::make_unique<AIBTGroupOutputHandler>();
+    std::unique_ptr<IBTInputHandler> unitInput = std::make_unique<AIBTUnitInputHandler>();
+    std::unique_ptr<IBTOutputHandler> unitOutput = std::make_unique<AIBTUnitOutputHandler>();
+
+    // Every cache and every action's state dropped.
+    void ResetAll();
+};
