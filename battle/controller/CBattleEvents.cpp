@@ -88,8 +88,8 @@ public:
     }
 };
 
-// The area of the faction's city to hand the capital to when it loses this
-// one: its first other primary area in list order; null for none.
+// The area the faction's capital moves to when it loses the city: its first
+// primary area of another city in list order; null for none.
 CBattleAreaInfo* NextCapital(const CBattleFactionInfo* faction, int lostCityId) {
     if (faction == nullptr) return nullptr;
     std::vector<CBattleAreaInfo*> primaries;
@@ -167,9 +167,10 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
     std::vector<CBattleAreaInfo*> cityAreas;
     if (cityId != 0) battle.GetCityAreas(cityId, cityAreas);
     if (cityAreas.empty()) cityAreas.push_back(&area);
-    if (oldOwner != nullptr && cityId != 0 && oldOwner->GetCapitalId() == cityId)
-        oldOwner->SetCapitalId(candidate != nullptr ? candidate->GetCityId() : 0);
     for (CBattleAreaInfo* member : cityAreas) {
+        // The capital moves on to the old owner's next city.
+        if (oldOwner != nullptr && oldOwner->GetCapitalId() == member->GetId())
+            oldOwner->SetCapitalId(candidate != nullptr ? candidate->GetId() : 0);
         member->SetFactionId(factionId);
         CBattleLegionInfo* legion = member->GetLegion();
         const CBattleTroopInfo* troop = legion != nullptr ? legion->GetTroop(0) : nullptr;

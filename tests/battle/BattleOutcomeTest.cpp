@@ -567,10 +567,16 @@ TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     relation->set_bfactionid(2);
     relation->set_agreement(3);
     relation->set_favor(100);
+    args.mutable_factions(1)->set_capitalid(2);
+    pb::BattleAreaArgs* second = FindAreaArgs(args, 4);  // the ally's other city
+    second->set_cityid(3);
+    second->set_primary(true);
+    second->set_factionid(2);
     CBattleInfo& battle = Start(args, 500);
     EXPECT_EQ(battle.GetArea(2)->GetFactionId(), 2);
     EXPECT_TRUE(m_controller->TryHandleCaptures());
     EXPECT_EQ(battle.GetArea(2)->GetFactionId(), 1);
+    EXPECT_EQ(battle.GetFaction(2)->GetCapitalId(), 4);
     const SBattleRelation* after = battle.FindRelation(1, 2);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->Agreement, 0);
