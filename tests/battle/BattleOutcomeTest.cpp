@@ -55,6 +55,8 @@ public:
         return conquestId != 0;
     }
     void FinishConquestRecord(const SConquestFinish& finish) override { finished.push_back(finish); }
+    std::vector<SExpeditionGeneral> expedition;
+    void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool) override { expedition = generals; }
     void CloseConquestRecord(int) override { ++closedRecords; }
 };
 
@@ -360,6 +362,33 @@ TEST_F(BattleOutcomeTest, FailureScreensByMode) {
         EXPECT_EQ(m_session.Count(c.scene), 1);
         EXPECT_EQ(m_profile.closedRecords, c.closed);
     }
+}
+
+TEST_F(BattleOutcomeTest, ExpeditionVictoryKeepsWhatTheGeneralsHaveLeft) {
+    m_bundle.Load("General", R"([{"Id": 501}, {"Id": 502}])");
+    pb::BattleArgs args = Row(4, 5);
+    args.set_currentround(2);
+    Soldiers(args, 1, 3, 1)->mutable_general()->set_id(501);
+    Soldiers(args, 2, 4, 2);
+    for (int id : {501, 502}) {
+        pb::BankGeneralArgs* general = args.mutable_factions(0)->add_generals();
+        general->set_id(id);
+        general->set_locked(true);  // both placed in the battle
+    }
+    CBattleInfo& battle = Start(args, 300);
+    const CBattleLegionInfo& legion = *battle.GetLegion(1);
+    ASSERT_EQ(legion.GetGeneralId(), 501);
+    battle.GetFaction(2)->MarkFailed();
+    Frames(30);
+    ASSERT_EQ(battle.GetStatus(), kEnded);
+    ASSERT_EQ(m_profile.expedition.size(), 2u);
+    EXPECT_EQ(m_profile.expedition[0].generalId, 501);
+    EXPECT_FLOAT_EQ(m_profile.expedition[0].strengthRatio,
+                    static_cast<float>(legion.GetStrength()) / static_cast<float>(legion.GetMaxStrength()));
+    EXPECT_EQ(m_profile.expedition[0].morale, legion.GetMorale());
+    // Placed, but no longer on the map.
+    EXPECT_EQ(m_profile.expedition[1].generalId, 502);
+    EXPECT_EQ(m_profile.expedition[1].strengthRatio, 0.0f);
 }
 
 TEST_F(BattleOutcomeTest, LeavingARogueVictoryGrantsNothingAgain) {
