@@ -586,8 +586,8 @@ void CBattleGameController::EndSaveTransaction() {
 
 void CBattleGameController::ExitBattle(int param) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || m_session == nullptr) return;
-    if (m_session->GetEditorMode() == 2) {
+    if (battle == nullptr) return;
+    if (m_session != nullptr && m_session->GetEditorMode() == 2) {
         m_session->ReturnToEditor();
         return;
     }
@@ -600,6 +600,7 @@ void CBattleGameController::ExitBattle(int param) {
         }
         return;
     }
+    if (m_session == nullptr) return;
     IBattleSession::SScene scene;
     scene.name = "SceneMain";
     const int stageId = battle->GetRefStageId();

@@ -587,6 +587,23 @@ TEST_F(BattleOutcomeTest, ScriptedVictoryAndFailureEndTheBattle) {
     }
 }
 
+TEST_F(BattleOutcomeTest, HeadlessFameFailureStillEnds) {
+    m_controller->SetSession(nullptr);
+    m_controller->SetProfile(nullptr);
+    pb::BattleArgs args = Row(4, 6);
+    args.set_currentround(2);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    pb::BattleEventArgs* event = args.add_events();
+    event->set_id(1);
+    pb::BattleEventResultArgs* result = event->add_results();
+    result->set_id(1);
+    result->set_actionid(1);
+    CBattleInfo& battle = Start(args);
+    Frames(10);
+    EXPECT_EQ(battle.GetStatus(), kEnded);
+}
+
 TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     pb::BattleArgs args = Row(4, 1);
     Soldiers(args, 1, 2, 1);  // the player stands in the ally's city
