@@ -62,6 +62,25 @@ struct SAIUnitTask {
     bool operator==(const SAIUnitTask&) const = default;
 };
 
+// A faction's goal: 1 the default group (target 0), 2 take an enemy area,
+// 3 hold an own area (area ids), 4 defeat a faction (its id).
+struct SAIGoal {
+    float score = 0.0f;
+    int32_t kind = 0;
+    int32_t target = 0;
+};
+
+struct SAIGoalDemand {
+    float demand = 0.0f;
+    SAIGroupKey goal;
+};
+
+// A task a group could give to a member, with its weight.
+struct SAIGroupCandidate {
+    SAIUnitTask task;
+    float score = 0.0f;
+};
+
 class AIBTAgentUnit;
 
 // A group of a faction's legions with one tree.
@@ -72,8 +91,8 @@ public:
     bool finished = false;
     SAIGroupKey key;
     int32_t state = 0;
-    // Worked by the group actions.
-    std::vector<int32_t> list;
+    // The tasks the group could give, with their weights; rewritten by its plan.
+    std::vector<SAIGroupCandidate> candidates;
     std::vector<AIBTAgentUnit*> members;
 
     explicit AIBTAgentGroup(AIBTAgentFaction* owner);
@@ -128,9 +147,10 @@ public:
 
     // The battle round at which the faction inputs last ran.
     int32_t lastRound = 0;
-    // Kept between ticks for the faction actions.
-    std::vector<int32_t> workA;
-    std::vector<int32_t> workB;
+    // The faction actions' plan, kept between ticks: goals best first and the
+    // strength each kept goal asks for.
+    std::vector<SAIGoal> goals;
+    std::vector<SAIGoalDemand> demands;
 
     AIBTAgentFaction(CBattleFactionInfo* faction, const AIBTHandlers& handlers);
     ~AIBTAgentFaction() override;

@@ -6,14 +6,6 @@ constexpr float kUnknownInput = -1.0f;
 
 }  // namespace
 
-float AIBTFactionInputHandler::GetValue(int32_t /*category*/, int32_t /*code*/, BTContext& /*context*/) {
-    return kUnknownInput;
-}
-EBTStatus AIBTFactionOutputHandler::Execute(int32_t /*code*/, BTContext& /*context*/) { return EBTStatus::Failure; }
-float AIBTGroupInputHandler::GetValue(int32_t /*category*/, int32_t /*code*/, BTContext& /*context*/) {
-    return kUnknownInput;
-}
-EBTStatus AIBTGroupOutputHandler::Execute(int32_t /*code*/, BTContext& /*context*/) { return EBTStatus::Failure; }
 float AIBTUnitInputHandler::GetValue(int32_t /*category*/, int32_t /*code*/, BTContext& /*context*/) {
     return kUnknownInput;
 }

@@ -2,32 +2,16 @@
 
 #include <memory>
 
+#include "agent/AIBTFactionInputHandler.h"
+#include "agent/AIBTFactionOutputHandler.h"
+#include "agent/AIBTGroupHandlers.h"
 #include "bt/IBTInputHandler.h"
 #include "bt/IBTOutputHandler.h"
 
-// The handlers of the three agent levels. Each knows the codes of its level's
+// The handlers of the unit level (the faction's and the group's have files
+// of their own). Each knows the codes of its level's
 // inputs and actions and answers -1 (inputs) or Failure (actions) for any
 // other; a level whose codes are not written yet knows none.
-class AIBTFactionInputHandler : public IBTInputHandler {
-public:
-    float GetValue(int32_t category, int32_t code, BTContext& context) override;
-    void ResetCache() override {}
-};
-class AIBTFactionOutputHandler : public IBTOutputHandler {
-public:
-    EBTStatus Execute(int32_t code, BTContext& context) override;
-    void Reset() override {}
-};
-class AIBTGroupInputHandler : public IBTInputHandler {
-public:
-    float GetValue(int32_t category, int32_t code, BTContext& context) override;
-    void ResetCache() override {}
-};
-class AIBTGroupOutputHandler : public IBTOutputHandler {
-public:
-    EBTStatus Execute(int32_t code, BTContext& context) override;
-    void Reset() override {}
-};
 class AIBTUnitInputHandler : public IBTInputHandler {
 public:
     float GetValue(int32_t category, int32_t code, BTContext& context) override;

@@ -53,6 +53,9 @@ CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFa
 CBattleGameController::~CBattleGameController() {
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
+    // The AI listens to this controller: it goes while the controller is whole.
+    m_ai = nullptr;
+    m_ownedAi.reset();
 }
 
 // ---- Starting ----
@@ -78,6 +81,7 @@ void CBattleGameController::OnBattleReplaced() {
     m_victoryDelay = 0.0f;
     m_endFilesWritten = false;
     m_processMovie.reset();
+    if (m_ai != nullptr) m_ai->OnBattleLoaded();
 }
 
 bool CBattleGameController::StartBattle(const std::string& requested, int stageId, int difficulty) {

@@ -51,6 +51,8 @@ public:
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+    // A new battle was loaded: whatever was built for the old one is stale.
+    virtual void OnBattleLoaded() {}
     // A legion joined or is about to leave the battle.
     virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
     virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
@@ -83,6 +85,8 @@ public:
 private:
     IBattleGameKernel* m_kernel = nullptr;
     IBattleAIDriver* m_ai = nullptr;
+    // The AI the controller was given to keep (m_ai points at it).
+    std::unique_ptr<IBattleAIDriver> m_ownedAi;
 
     // ---- Play state ----
     bool m_started = false;
@@ -139,6 +143,11 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    // Keeps the AI until the controller goes, and drives with it.
+    void SetOwnedAIDriver(std::unique_ptr<IBattleAIDriver> ai) {
+        m_ownedAi = std::move(ai);
+        m_ai = m_ownedAi.get();
+    }
 
     // Loads and prepares a battle; false (the old battle kept) when the file fails.
     bool StartBattle(const std::string& path, int stageId, int difficulty);
