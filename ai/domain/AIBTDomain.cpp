@@ -5,6 +5,7 @@
 #include "domain/BTNodeFactory.h"
 #include "pqs/PQSFactories.h"
 #include "pqs/PQSFunctionLiteral.h"
+#include "pqs/game/GameQueries.h"
 #include "xml/CXmlDocument.h"
 
 namespace {
@@ -94,4 +95,5 @@ void RegisterPQSFactories(AIBTDomain& domain) {
                             std::make_unique<PQSFunctionFactory<PQSFunctionLiteral<int32_t>>>());
     domain.RegisterFunction("PQSFunctionLiteral<bool>",
                             std::make_unique<PQSFunctionFactory<PQSFunctionLiteral<bool>>>());
+    RegisterGameQueryFactories(domain);
 }
