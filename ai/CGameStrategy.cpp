@@ -1,12 +1,43 @@
 #include "CGameStrategy.h"
 
+#include "data/TroopTables.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+
 namespace {
+
 CGameStrategy* g_strategy = nullptr;
+
+constexpr int kDefeat = 1;
+constexpr int kOccupy = 2;
+constexpr int kDefend = 3;
+constexpr int kGoto = 4;
+constexpr int kGuard = 5;
+
+void SetOrder(CGameStrategyBase& order, int attitude, int strategy) {
+    order.AIAttitude = attitude;
+    order.AIStrategy = strategy;
 }
+
+void SetNext(CGameStrategyBase& order, int attitude, int strategy, int areaId, int range, bool queued) {
+    order.NextAIAttitude = attitude;
+    order.NextAIStrategy = strategy;
+    order.NextTargetAreaId = areaId;
+    order.NextWarningRange = range;
+    order.HasNextAIAttitude = queued;
+}
+
+int IdOf(const CBattleAreaInfo* area) { return area != nullptr ? area->GetId() : 0; }
+
+}  // namespace
 
 CGameStrategy::CGameStrategy() { g_strategy = this; }
 
 CGameStrategy::~CGameStrategy() {
+    Attach(nullptr, nullptr);
     if (g_strategy == this) g_strategy = nullptr;
 }
 
@@ -15,3 +46,461 @@ CGameStrategy* CGameStrategy::GetInstance() { return g_strategy; }
 bool CGameStrategy::Init(CKernel* /*kernel*/) { return true; }
 
 bool CGameStrategy::Exit(CKernel* /*kernel*/) { return true; }
+
+void CGameStrategy::Attach(IController* controller, CBattleInfo* battle) {
+    if (m_controller != nullptr) m_controller->RemoveObserver(this);
+    m_controller = controller;
+    m_battle = battle;
+    if (m_controller != nullptr) m_controller->AddObserver(this);
+}
+
+void CGameStrategy::Notify(int eventId, void* data) {
+    if (m_controller != nullptr) m_controller->NotifyObservers(eventId, data);
+}
+
+// ---- Plans and their legions ----
+
+CGameStrategyBase* CGameStrategy::Order(SPlan plan) {
+    if (plan.group >= 0) {
+        auto found = m_plans.GetGroups().find(plan.group);
+        return found != m_plans.GetGroups().end() ? &found->second.Dest : nullptr;
+    }
+    auto found = m_plans.GetSingles().find(plan.legionId);
+    return found != m_plans.GetSingles().end() ? &found->second.Dest : nullptr;
+}
+
+const CGameStrategyBase* CGameStrategy::FindOrder(SPlan plan) const {
+    return const_cast<CGameStrategy*>(this)->Order(plan);
+}
+
+std::vector<CBattleLegionInfo*> CGameStrategy::LegionsOf(SPlan plan) const {
+    std::vector<CBattleLegionInfo*> legions;
+    if (m_battle == nullptr) return legions;
+    if (plan.group >= 0) {
+        const auto found = m_plans.GetGroups().find(plan.group);
+        if (found == m_plans.GetGroups().end()) return legions;
+        for (const auto& [id, done] : found->second.Legions) {
+            if (CBattleLegionInfo* legion = m_battle->GetLegion(id)) legions.push_back(legion);
+        }
+    } else if (CBattleLegionInfo* legion = m_battle->GetLegion(plan.legionId)) {
+        legions.push_back(legion);
+    }
+    return legions;
+}
+
+bool CGameStrategy::IsPlayerLegion(const CBattleLegionInfo& legion) const {
+    const CBattleFactionInfo* player = m_battle != nullptr ? m_battle->GetPlayerFaction() : nullptr;
+    return player != nullptr && legion.GetFaction() == player;
+}
+
+bool CGameStrategy::IsEnemyArea(const CBattleAreaInfo* area) const {
+    const CBattleFactionInfo* player = m_battle != nullptr ? m_battle->GetPlayerFaction() : nullptr;
+    const CBattleFactionInfo* owner = area != nullptr ? area->GetFaction() : nullptr;
+    return player != nullptr && owner != nullptr && owner->IsEnemyOf(*player);
+}
+
+void CGameStrategy::PushInto(CBattleLegionInfo& legion, const CGameStrategyBase& order) const {
+    legion.SetGroupAIAttitude(order.AIAttitude);
+    legion.SetGroupAIStrategy(order.AIStrategy);
+    legion.SetGroupWarningRange(order.WarningRange);
+    legion.SetGroupTargetArea(m_battle != nullptr ? m_battle->GetArea(order.TargetAreaId) : nullptr);
+    legion.SetGroupTargetLegionId(order.TargetLegionId);
+}
+
+void CGameStrategy::ClearFields(CBattleLegionInfo& legion) {
+    legion.SetGroupAIAttitude(0);
+    legion.SetGroupAIStrategy(0);
+    legion.SetGroupWarningRange(0);
+    legion.SetGroupTargetArea(nullptr);
+    legion.SetGroupTargetLegionId(0);
+}
+
+void CGameStrategy::Push(SPlan plan) {
+    const CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    for (CBattleLegionInfo* legion : LegionsOf(plan)) {
+        PushInto(*legion, *order);
+        if (plan.group < 0 && order->AIStrategy != 0) legion->SetGroupMode(true);
+    }
+}
+
+bool CGameStrategy::AddSingle(CBattleLegionInfo& legion) {
+    if (!IsPlayerLegion(legion)) return false;
+    CGameStrategySingle& single = m_plans.GetSingles()[legion.GetId()];
+    single.LegionId = legion.GetId();
+    return true;
+}
+
+void CGameStrategy::LeaveSingle(CBattleLegionInfo& legion) {
+    if (!m_plans.GetSingles().contains(legion.GetId())) return;
+    if (legion.GetGroupId() < 0) ClearOrder({-1, legion.GetId()});
+    m_plans.GetSingles().erase(legion.GetId());
+}
+
+void CGameStrategy::LeaveGroup(CBattleLegionInfo& legion) {
+    const int group = legion.GetGroupId();
+    if (group >= 0) RemoveLegion(group, legion);
+    legion.SetGroupId(-1);
+    legion.SetGroupMode(false);
+}
+
+// ---- Orders ----
+
+void CGameStrategy::SetTargetLegion(SPlan /*plan*/, CGameStrategyBase& order, int legionId) {
+    const CBattleLegionInfo* target = m_battle != nullptr && legionId != 0 ? m_battle->GetLegion(legionId) : nullptr;
+    if (legionId == 0) {
+        order.TargetLegionId = 0;
+    } else if (target != nullptr && target->GetAreaLink() != nullptr) {
+        order.TargetLegionId = legionId;
+    } else {
+        order.AIStrategy = 0;
+        order.TargetLegionId = 0;
+    }
+}
+
+void CGameStrategy::OrderDefeatLegion(SPlan plan, int legionId) {
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    SetOrder(*order, 1, kDefeat);
+    SetTargetLegion(plan, *order, legionId);
+    order->TargetAreaId = 0;
+    order->WarningRange = 0;
+    order->HasAIAttitude = true;
+    SetNext(*order, 0, 0, 0, 0, false);
+    Push(plan);
+}
+
+void CGameStrategy::OrderOccupyArea(SPlan plan, CBattleAreaInfo* area) {
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    SetOrder(*order, 2, kOccupy);
+    order->TargetAreaId = IdOf(area);
+    order->TargetLegionId = 0;
+    order->WarningRange = 0;
+    order->HasAIAttitude = true;
+    SetNext(*order, 2, kDefend, IdOf(area), 0, false);
+    Push(plan);
+}
+
+void CGameStrategy::OrderDefendArea(SPlan plan, CBattleAreaInfo* area) {
+    if (IsEnemyArea(area)) {
+        OrderOccupyArea(plan, area);
+        if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 2, kDefend, IdOf(area), 0, true);
+        return;
+    }
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    SetOrder(*order, 2, kDefend);
+    order->TargetAreaId = IdOf(area);
+    order->TargetLegionId = 0;
+    order->WarningRange = 0;
+    order->HasAIAttitude = true;
+    SetNext(*order, 0, 0, 0, 0, false);
+    Push(plan);
+}
+
+void CGameStrategy::OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range) {
+    if (IsEnemyArea(area)) {
+        OrderOccupyArea(plan, area);
+        if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 1, kGuard, IdOf(area), range, true);
+        return;
+    }
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    SetOrder(*order, 1, kGuard);
+    order->TargetAreaId = IdOf(area);
+    order->TargetLegionId = 0;
+    order->WarningRange = range;
+    order->HasAIAttitude = true;
+    SetNext(*order, 0, 0, 0, 0, false);
+    Push(plan);
+}
+
+void CGameStrategy::OrderGotoArea(SPlan plan, CBattleAreaInfo* area) {
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    SetOrder(*order, 0, kGoto);
+    order->TargetAreaId = IdOf(area);
+    order->TargetLegionId = 0;
+    order->WarningRange = 0;
+    order->HasAIAttitude = true;
+    SetNext(*order, 0, 0, 0, 0, false);
+    Push(plan);
+}
+
+void CGameStrategy::ClearOrder(SPlan plan) {
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr) return;
+    CBattleLegionInfo* single = plan.group < 0 && m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr;
+    // A legion in a group follows the group's order, not its own.
+    if (plan.group < 0 && single != nullptr && single->GetGroupId() >= 0) return;
+    SetOrder(*order, 0, 0);
+    order->TargetAreaId = 0;
+    order->TargetLegionId = 0;
+    order->WarningRange = 0;
+    order->HasAIAttitude = false;
+    order->HasNextAIAttitude = false;
+    Push(plan);
+    if (single != nullptr) single->SetGroupMode(false);
+}
+
+// ---- Validity and completion ----
+
+bool CGameStrategy::Update(SPlan plan) {
+    CGameStrategyBase* order = Order(plan);
+    if (order == nullptr || m_battle == nullptr) return false;
+    const CBattleFactionInfo* player = m_battle->GetPlayerFaction();
+    CBattleAreaInfo* area = m_battle->GetArea(order->TargetAreaId);
+    switch (order->AIStrategy) {
+        case kDefend: {
+            const CBattleFactionInfo* owner = area != nullptr ? area->GetFaction() : nullptr;
+            if (owner != nullptr && owner == player) return true;
+            if (owner == nullptr || player == nullptr) return false;
+            if (!owner->IsEnemyOf(*player)) return false;
+            OrderOccupyArea(plan, area);
+            return true;
+        }
+        case kOccupy: {
+            if (area == nullptr) return false;
+            if (player != nullptr && area->GetFaction() == player) {
+                const CBattleLegionInfo* standing = area->GetLegion();
+                if (standing == nullptr) return false;
+                if (plan.group >= 0) return m_plans.GetGroups()[plan.group].Legions.contains(standing->GetId());
+                return standing->GetId() == plan.legionId;
+            }
+            return IsEnemyArea(area);
+        }
+        case kDefeat: {
+            const CBattleLegionInfo* target = m_battle->GetLegion(order->TargetLegionId);
+            const CBattleFactionInfo* faction = target != nullptr ? target->GetFaction() : nullptr;
+            return faction != nullptr && player != nullptr && faction->IsEnemyOf(*player);
+        }
+        default:
+            return true;
+    }
+}
+
+bool CGameStrategy::CompleteTask(CBattleLegionInfo& legion) {
+    auto& groups = m_plans.GetGroups();
+    if (const auto found = groups.find(legion.GetGroupId()); legion.GetGroupId() >= 0 && found != groups.end()) {
+        CGameStrategyGroup& group = found->second;
+        const auto member = group.Legions.find(legion.GetId());
+        if (member == group.Legions.end()) return true;
+        if (member->second) return false;
+        member->second = true;
+        CGameStrategyBase& order = group.Dest;
+        if (order.AIStrategy != 0) {
+            CGameStrategyBase next;
+            next.AIAttitude = order.NextAIAttitude;
+            next.AIStrategy = order.NextAIStrategy;
+            next.TargetAreaId = order.NextTargetAreaId;
+            next.WarningRange = order.NextWarningRange;
+            PushInto(legion, next);
+        }
+        if (order.AIStrategy == kGoto || order.AIStrategy == kGuard) {
+            for (const auto& [id, done] : group.Legions) {
+                if (done) continue;
+                if (group.IsTemp) RemoveLegion(group.Group, legion);
+                return false;
+            }
+        }
+        if (!order.HasNextAIAttitude) order.HasAIAttitude = false;
+        order.HasNextAIAttitude = false;
+        order.AIStrategy = order.NextAIStrategy;
+        order.WarningRange = order.NextWarningRange;
+        Notify(kEventPlanChanged, &group);
+        return true;
+    }
+    auto& singles = m_plans.GetSingles();
+    const auto single = singles.find(legion.GetId());
+    if (single == singles.end()) return false;
+    const CGameStrategyBase& order = single->second.Dest;
+    if (order.AIStrategy != 0) {
+        CGameStrategyBase next;
+        next.AIAttitude = order.NextAIAttitude;
+        next.AIStrategy = order.NextAIStrategy;
+        next.TargetAreaId = order.NextTargetAreaId;
+        next.WarningRange = order.NextWarningRange;
+        PushInto(legion, next);
+    }
+    ClearOrder({-1, legion.GetId()});
+    singles.erase(legion.GetId());
+    return true;
+}
+
+void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
+    if (m_battle == nullptr) return;
+    std::vector<int> groups;
+    for (const auto& [id, group] : m_plans.GetGroups()) groups.push_back(id);
+    for (int id : groups) {
+        if (!m_plans.GetGroups().contains(id) || Update({id, 0})) continue;
+        ClearOrder({id, 0});
+        Notify(kEventPlanChanged, this);
+        if (m_plans.GetGroups().contains(id) && m_plans.GetGroups()[id].IsTemp) DeleteGroup(id);
+    }
+    std::vector<int> singles;
+    for (const auto& [id, single] : m_plans.GetSingles()) singles.push_back(id);
+    for (int id : singles) {
+        if (!m_plans.GetSingles().contains(id) || Update({-1, id})) continue;
+        ClearOrder({-1, id});
+        m_plans.GetSingles().erase(id);
+    }
+}
+
+void CGameStrategy::OnNotify(int eventId, void* data) {
+    if (data == nullptr || m_battle == nullptr) return;
+    switch (eventId) {
+        case kEventLegionRemoved: {
+            auto& legion = *static_cast<CBattleLegionInfo*>(data);
+            if (legion.GetGroupId() >= 0 && m_plans.GetGroups().contains(legion.GetGroupId())) {
+                RemoveLegion(legion.GetGroupId(), legion);
+            } else {
+                LeaveSingle(legion);
+            }
+            break;
+        }
+        case kEventPlanTaskDone: {
+            auto& legion = *static_cast<CBattleLegionInfo*>(data);
+            const int group = legion.GetGroupId();
+            const bool temp = group >= 0 && m_plans.GetGroups().contains(group) && m_plans.GetGroups()[group].IsTemp;
+            if (CompleteTask(legion) && temp) DeleteGroup(group);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- Groups ----
+
+bool CGameStrategy::AddLegion(int groupId, CBattleLegionInfo& legion) {
+    auto found = m_plans.GetGroups().find(groupId);
+    if (found == m_plans.GetGroups().end() || !IsPlayerLegion(legion)) return false;
+    const CBattleTroopInfo* first = legion.GetTroop(0);
+    if (first == nullptr || first->GetSetting() == nullptr || first->GetSetting()->Category != 1) return false;
+    if (found->second.Legions.contains(legion.GetId())) return false;
+    found->second.Legions[legion.GetId()] = false;
+    PushInto(legion, found->second.Dest);
+    return true;
+}
+
+void CGameStrategy::RemoveLegion(int groupId, CBattleLegionInfo& legion) {
+    auto found = m_plans.GetGroups().find(groupId);
+    if (found == m_plans.GetGroups().end() || !found->second.Legions.contains(legion.GetId())) return;
+    ClearFields(legion);
+    legion.SetGroupId(-1);
+    legion.SetGroupMode(false);
+    found->second.Legions.erase(legion.GetId());
+}
+
+bool CGameStrategy::CreateGroupFromLegions(const std::vector<CBattleLegionInfo*>& legions) {
+    if (m_battle == nullptr || m_battle->GetPlayerFaction() == nullptr) return false;
+    int free = -1;
+    for (int id = 0; id < kGroupCount && free < 0; ++id) {
+        const auto found = m_plans.GetGroups().find(id);
+        if (found == m_plans.GetGroups().end() || found->second.Legions.empty()) free = id;
+    }
+    if (free < 0) return false;
+    m_plans.GetOrAddGroup(free);
+    for (CBattleLegionInfo* legion : legions) {
+        if (legion == nullptr || !IsPlayerLegion(*legion)) continue;
+        LeaveSingle(*legion);
+        LeaveGroup(*legion);
+        // Only a legion the group takes is marked as its member.
+        if (AddLegion(free, *legion)) {
+            legion->SetGroupId(free);
+            legion->SetGroupMode(true);
+        }
+    }
+    return true;
+}
+
+bool CGameStrategy::MoveLegionToGroup(int groupId, CBattleLegionInfo& legion) {
+    if (!IsPlayerLegion(legion)) return false;
+    if (legion.GetGroupId() == groupId) return true;
+    LeaveSingle(legion);
+    LeaveGroup(legion);
+    if (groupId < 0) return true;
+    if (groupId >= kGroupCount) return false;
+    m_plans.GetOrAddGroup(groupId);
+    if (!AddLegion(groupId, legion)) return false;
+    legion.SetGroupId(groupId);
+    legion.SetGroupMode(true);
+    return true;
+}
+
+void CGameStrategy::RemoveLegionFromGroup(CBattleLegionInfo& legion) {
+    if (legion.GetGroupId() < 0) return;
+    LeaveGroup(legion);
+}
+
+void CGameStrategy::DeleteGroup(int groupId) {
+    for (CBattleLegionInfo* legion : LegionsOf({groupId, 0})) {
+        ClearFields(*legion);
+        legion->SetGroupId(-1);
+        legion->SetGroupMode(false);
+    }
+    m_plans.GetGroups().erase(groupId);
+    Notify(kEventPlansCleared, this);
+}
+
+int CGameStrategy::GetGroupsWithoutOrder(std::vector<int>& out) const {
+    out.clear();
+    for (const auto& [id, group] : m_plans.GetGroups()) {
+        if (!group.Dest.HasAIAttitude) out.push_back(id);
+    }
+    return static_cast<int>(out.size());
+}
+
+// ---- The whole set ----
+
+void CGameStrategy::ClearAll() {
+    m_plans.Clear();
+    Notify(kEventPlansCleared, this);
+}
+
+void CGameStrategy::ReapplyAll() {
+    for (const auto& [id, group] : m_plans.GetGroups()) Push({id, 0});
+    for (const auto& [id, single] : m_plans.GetSingles()) Push({-1, id});
+}
+
+void CGameStrategy::LoadFromArgs(CBattleInfo& battle, const Game::ProtoBuf::BattleArgs& args) {
+    ClearAll();
+    m_battle = &battle;
+    m_plans.Load(args, battle);
+    for (const auto& [id, group] : m_plans.GetGroups()) {
+        for (const auto& [legionId, done] : group.Legions) {
+            if (CBattleLegionInfo* legion = battle.GetLegion(legionId)) {
+                legion->SetGroupId(id);
+                legion->SetGroupMode(true);
+            }
+        }
+    }
+    for (const auto& [legionId, single] : m_plans.GetSingles()) {
+        if (CBattleLegionInfo* legion = battle.GetLegion(legionId)) legion->SetGroupMode(true);
+    }
+}
+
+void CGameStrategy::SaveToArgs(Game::ProtoBuf::BattleArgs* args) const {
+    if (args != nullptr) m_plans.Save(args);
+}

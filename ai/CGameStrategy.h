@@ -1,12 +1,36 @@
 #pragma once
 
-#include "IEntity.h"
+#include <vector>
 
-// The strategy tree of the computer factions (system "GameStrategy"). It
-// reads its settings and tree from the data system at Init; until those
-// tables exist it holds nothing.
-class CGameStrategy : public IEntity {
+#include "IEntity.h"
+#include "model/CGameStrategyPlans.h"
+#include "ports/IController.h"
+
+class CBattleAreaInfo;
+class CBattleInfo;
+class CBattleLegionInfo;
+
+// The player's standing orders to legions and groups of a conquest battle
+// (system "GameStrategy"). A plan writes its order into the plan fields of
+// its legions and puts them in plan mode; the unit agents then take their
+// tasks from those fields. The plans watch the battle through the
+// controller's events and end orders that can no longer be carried out.
+class CGameStrategy : public IEntity, public IObserver {
 public:
+    static constexpr int kGroupCount = 10;
+    static constexpr int kEventLegionMarched = 17;
+    static constexpr int kEventLegionRemoved = 46;
+    static constexpr int kEventPlansCleared = 61;
+    static constexpr int kEventPlanTaskDone = 63;
+    static constexpr int kEventPlanChanged = 64;
+
+    // Which plan an operation means: a group id 0..9, else the single plan
+    // of the legion.
+    struct SPlan {
+        int group = -1;
+        int legionId = 0;
+    };
+
     CGameStrategy();
     ~CGameStrategy() override;
 
@@ -15,4 +39,65 @@ public:
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
+    // Evaluates the plans while a battle is attached.
+    void OnUpdate(CKernel* kernel, float dt) override;
+    void OnNotify(int eventId, void* data) override;
+
+    // Watches the controller's battle (null: none); the plans stay as they are.
+    void Attach(IController* controller, CBattleInfo* battle);
+    CBattleInfo* GetBattle() const { return m_battle; }
+
+    const CGameStrategyPlans& GetPlans() const { return m_plans; }
+    const CGameStrategyBase* FindOrder(SPlan plan) const;
+
+    // Empties the plans without touching the legions.
+    void ClearAll();
+    // Pushes every plan's order into its legions' plan fields again.
+    void ReapplyAll();
+    // The legions of the saved plans return to plan mode; their plan fields
+    // wait for ReapplyAll.
+    void LoadFromArgs(CBattleInfo& battle, const Game::ProtoBuf::BattleArgs& args);
+    void SaveToArgs(Game::ProtoBuf::BattleArgs* args) const;
+
+    // A single plan for a legion of the player faction; false otherwise.
+    bool AddSingle(CBattleLegionInfo& legion);
+
+    void OrderDefeatLegion(SPlan plan, int legionId);
+    void OrderOccupyArea(SPlan plan, CBattleAreaInfo* area);
+    void OrderDefendArea(SPlan plan, CBattleAreaInfo* area);
+    void OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range);
+    void OrderGotoArea(SPlan plan, CBattleAreaInfo* area);
+    void ClearOrder(SPlan plan);
+    // Whether the plan's order can still be carried out; a defend order on an
+    // area an enemy took turns into an occupy order.
+    bool Update(SPlan plan);
+    // A legion reported its task done. For a group: true when the group's
+    // order moved on (or the legion was no member).
+    bool CompleteTask(CBattleLegionInfo& legion);
+
+    bool CreateGroupFromLegions(const std::vector<CBattleLegionInfo*>& legions);
+    bool MoveLegionToGroup(int groupId, CBattleLegionInfo& legion);
+    void RemoveLegionFromGroup(CBattleLegionInfo& legion);
+    bool AddLegion(int groupId, CBattleLegionInfo& legion);
+    void RemoveLegion(int groupId, CBattleLegionInfo& legion);
+    void DeleteGroup(int groupId);
+    int GetGroupsWithoutOrder(std::vector<int>& out) const;
+
+private:
+    CGameStrategyPlans m_plans;
+    IController* m_controller = nullptr;
+    CBattleInfo* m_battle = nullptr;
+
+    CGameStrategyBase* Order(SPlan plan);
+    // The legions a plan drives.
+    std::vector<CBattleLegionInfo*> LegionsOf(SPlan plan) const;
+    bool IsPlayerLegion(const CBattleLegionInfo& legion) const;
+    bool IsEnemyArea(const CBattleAreaInfo* area) const;
+    void Push(SPlan plan);
+    void PushInto(CBattleLegionInfo& legion, const CGameStrategyBase& order) const;
+    static void ClearFields(CBattleLegionInfo& legion);
+    void SetTargetLegion(SPlan plan, CGameStrategyBase& order, int legionId);
+    void LeaveSingle(CBattleLegionInfo& legion);
+    void LeaveGroup(CBattleLegionInfo& legion);
+    void Notify(int eventId, void* data);
 };

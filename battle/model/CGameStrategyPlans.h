@@ -54,6 +54,8 @@ class CGameStrategyPlans {
 public:
     const std::map<int, CGameStrategyGroup>& GetGroups() const { return m_groups; }
     const std::map<int, CGameStrategySingle>& GetSingles() const { return m_singles; }
+    std::map<int, CGameStrategyGroup>& GetGroups() { return m_groups; }
+    std::map<int, CGameStrategySingle>& GetSingles() { return m_singles; }
     CGameStrategyGroup& GetOrAddGroup(int group);
     void Clear();
 

@@ -1,0 +1,236 @@
+// Strategy plans: orders and their queued follow-ups, validity each frame,
+// members reporting their tasks done, group bookkeeping, save and load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleFile.h"
+#include "CGameStrategy.h"
+#include "battle/BattleTestSupport.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+using namespace battletest;
+
+class CEventLog : public IObserver {
+public:
+    std::vector<int> events;
+    void OnNotify(int eventId, void* /*data*/) override {
+        if (eventId == CGameStrategy::kEventPlanChanged || eventId == CGameStrategy::kEventPlansCleared)
+            events.push_back(eventId);
+    }
+};
+
+class GameStrategyTest : public ::testing::Test {
+protected:
+    CTableBundle m_bundle;
+    CHeadlessBattleDisplays m_displays;
+    std::unique_ptr<CBattleGameController> m_controller;
+    CGameStrategy m_strategy;
+    CEventLog m_log;
+    CBattleInfo* m_battle = nullptr;
+
+    void SetUp() override {
+        LoadStandardTables(m_bundle);
+        m_bundle.Load("Troop", R"([{"Id": 11101, "Category": 1, "MaxAttack": 30, "Defence": 20, "Mobility": 9,
+                                    "MinRange": 1, "MaxRange": 1, "Strength": 1000}])");
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
+        // Areas 1..8 in a row: the player (1) holds 1..4 with legions 1..3 on
+        // 1..3, the computer (2) holds 5..8 with legion 9 on 7.
+        SField field;
+        field.w = 8;
+        field.h = 1;
+        field.bw = 1;
+        field.bh = 1;
+        pb::BattleArgs args = FieldBattle(7, field);
+        AddFaction(args, 1, 1, true);
+        AddFaction(args, 2, 2);
+        for (int area = 1; area <= 8; ++area) args.mutable_areas(area - 1)->set_factionid(area <= 4 ? 1 : 2);
+        for (int id = 1; id <= 3; ++id) AddLegion(args, id, id, 1)->set_strength(1000);
+        AddLegion(args, 9, 7, 2)->set_strength(1000);
+        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "battle1.btlx").string();
+        ASSERT_TRUE(CBattleFile::SaveBattle(path, args));
+        ASSERT_TRUE(m_controller->StartBattle(path, 0, 0));
+        m_battle = m_controller->GetBattle();
+        m_strategy.Attach(m_controller.get(), m_battle);
+        m_controller->AddObserver(&m_log);
+    }
+    void TearDown() override {
+        m_strategy.Attach(nullptr, nullptr);
+        m_controller->RemoveObserver(&m_log);
+        m_controller.reset();
+    }
+    CBattleLegionInfo& Legion(int id) {
+        CBattleLegionInfo* legion = m_battle->GetLegion(id);
+        if (legion == nullptr) ADD_FAILURE() << "no legion " << id;
+        return *legion;
+    }
+    CBattleAreaInfo* Area(int id) { return m_battle->GetArea(id); }
+    const CGameStrategyBase& Group(int id) { return *m_strategy.FindOrder({id, 0}); }
+    void MakeGroup(std::vector<int> ids) {
+        std::vector<CBattleLegionInfo*> legions;
+        for (int id : ids) legions.push_back(&Legion(id));
+        ASSERT_TRUE(m_strategy.CreateGroupFromLegions(legions));
+    }
+    void Report(int legionId) { m_strategy.OnNotify(CGameStrategy::kEventPlanTaskDone, &Legion(legionId)); }
+};
+
+TEST_F(GameStrategyTest, ADefendOrderOnAnEnemyAreaOccupiesFirstThenDefendsWithoutAMessage) {
+    MakeGroup({1, 2});
+    EXPECT_EQ(Legion(1).GetGroupId(), 0);
+    EXPECT_TRUE(Legion(1).IsGroupMode());
+    m_strategy.OrderDefendArea({0, 0}, Area(6));
+    EXPECT_EQ(Group(0).AIStrategy, 2);
+    EXPECT_TRUE(Group(0).HasNextAIAttitude);
+    EXPECT_EQ(Group(0).NextAIStrategy, 3);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(Legion(id).GetGroupAIStrategy(), 2);
+        EXPECT_EQ(Legion(id).GetGroupAIAttitude(), 2);
+        EXPECT_EQ(Legion(id).GetGroupTargetArea(), Area(6));
+    }
+    // Taken: the reporting member defends it, the group's order moves on.
+    Area(6)->SetFactionId(1);
+    m_log.events.clear();
+    Report(1);
+    EXPECT_EQ(Group(0).AIStrategy, 3);
+    EXPECT_TRUE(Group(0).HasAIAttitude) << "a queued order keeps the plan going";
+    EXPECT_FALSE(Group(0).HasNextAIAttitude);
+    EXPECT_EQ(Legion(1).GetGroupAIStrategy(), 3);
+    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlanChanged});
+    // A second report of the same member is ignored.
+    EXPECT_FALSE(m_strategy.CompleteTask(Legion(1)));
+}
+
+TEST_F(GameStrategyTest, APlainOccupyEndsTheOrderAndDefendsTheArea) {
+    MakeGroup({1});
+    m_strategy.OrderOccupyArea({0, 0}, Area(5));
+    EXPECT_FALSE(Group(0).HasNextAIAttitude);
+    EXPECT_TRUE(m_strategy.CompleteTask(Legion(1)));
+    EXPECT_EQ(Group(0).AIStrategy, 3);
+    EXPECT_FALSE(Group(0).HasAIAttitude);
+    std::vector<int> idle;
+    EXPECT_EQ(m_strategy.GetGroupsWithoutOrder(idle), 1);
+}
+
+TEST_F(GameStrategyTest, AGoToCompletesWithItsLastMemberAndATemporaryGroupDropsTheEarlierOnes) {
+    MakeGroup({1, 2, 3});
+    m_strategy.OrderGotoArea({0, 0}, Area(4));
+    EXPECT_FALSE(m_strategy.CompleteTask(Legion(1)));
+    EXPECT_FALSE(m_strategy.CompleteTask(Legion(2)));
+    EXPECT_EQ(Legion(1).GetGroupId(), 0) << "a lasting group keeps its members";
+    EXPECT_TRUE(m_strategy.CompleteTask(Legion(3)));
+    EXPECT_FALSE(Group(0).HasAIAttitude);
+
+    // The same with a temporary group (as a saved battle brings one).
+    pb::BattleArgs saved;
+    m_strategy.SaveToArgs(&saved);
+    saved.mutable_gamestrategygroup(0)->set_istemp(true);
+    for (auto& member : *saved.mutable_gamestrategygroup(0)->mutable_legions()) member.set_istaskcomplete(false);
+    m_strategy.LoadFromArgs(*m_battle, saved);
+    m_strategy.OrderGotoArea({0, 0}, Area(4));
+    Report(1);
+    EXPECT_EQ(Legion(1).GetGroupId(), -1) << "an early reporter leaves a temporary group";
+    EXPECT_FALSE(Legion(1).IsGroupMode());
+    Report(2);
+    Report(3);
+    EXPECT_EQ(m_strategy.FindOrder({0, 0}), nullptr) << "the finished temporary group is deleted";
+    EXPECT_EQ(Legion(3).GetGroupId(), -1);
+}
+
+TEST_F(GameStrategyTest, EachFrameEndsOrdersThatCanNoLongerBeCarriedOut) {
+    MakeGroup({1});
+    m_strategy.OrderDefendArea({0, 0}, Area(4));
+    EXPECT_EQ(Group(0).AIStrategy, 3);
+    // An enemy takes the area: the defence turns into taking it back.
+    Area(4)->SetFactionId(2);
+    m_strategy.OnUpdate(nullptr, 0.0f);
+    EXPECT_EQ(Group(0).AIStrategy, 2);
+    EXPECT_EQ(Legion(1).GetGroupAIStrategy(), 2);
+
+    // A single plan to defeat a legion of the player's own faction is invalid.
+    ASSERT_TRUE(m_strategy.AddSingle(Legion(2)));
+    m_strategy.OrderDefeatLegion({-1, 2}, 3);
+    EXPECT_EQ(Legion(2).GetGroupAIStrategy(), 1);
+    EXPECT_TRUE(Legion(2).IsGroupMode());
+    m_log.events.clear();
+    m_strategy.OnUpdate(nullptr, 0.0f);
+    EXPECT_EQ(m_strategy.FindOrder({-1, 2}), nullptr);
+    EXPECT_FALSE(Legion(2).IsGroupMode());
+    EXPECT_EQ(Legion(2).GetGroupAIStrategy(), 0);
+    EXPECT_TRUE(m_log.events.empty()) << "the valid group plan is untouched";
+
+    // Defeating the enemy's legion stays valid until it is gone.
+    ASSERT_TRUE(m_strategy.AddSingle(Legion(2)));
+    m_strategy.OrderDefeatLegion({-1, 2}, 9);
+    m_strategy.OnUpdate(nullptr, 0.0f);
+    EXPECT_NE(m_strategy.FindOrder({-1, 2}), nullptr);
+    EXPECT_EQ(Legion(2).GetGroupTargetLegionId(), 9);
+}
+
+TEST_F(GameStrategyTest, GroupsTakeOnlyThePlayersLegionsAndFreeIds) {
+    EXPECT_FALSE(m_strategy.MoveLegionToGroup(1, Legion(9))) << "not the player's";
+    EXPECT_FALSE(m_strategy.AddSingle(Legion(9)));
+    ASSERT_TRUE(m_strategy.MoveLegionToGroup(4, Legion(1)));
+    m_strategy.OrderGuardArea({4, 0}, Area(3), 2);
+    EXPECT_EQ(Legion(1).GetGroupWarningRange(), 2);
+    m_log.events.clear();
+    EXPECT_TRUE(m_strategy.MoveLegionToGroup(4, Legion(1)));
+    EXPECT_TRUE(m_log.events.empty());
+    // Moving on leaves the old group and takes the new group's order.
+    ASSERT_TRUE(m_strategy.MoveLegionToGroup(5, Legion(1)));
+    EXPECT_EQ(Legion(1).GetGroupId(), 5);
+    EXPECT_EQ(Legion(1).GetGroupAIStrategy(), 0);
+    EXPECT_EQ(Legion(1).GetGroupWarningRange(), 0);
+    // A lasso takes the lowest id without members: 0 is taken, 1 is free.
+    ASSERT_TRUE(m_strategy.MoveLegionToGroup(0, Legion(3)));
+    MakeGroup({2, 9});
+    EXPECT_EQ(Legion(2).GetGroupId(), 1);
+    EXPECT_EQ(Legion(9).GetGroupId(), -1);
+    // A legion that leaves the battle leaves its group.
+    m_strategy.OnNotify(CGameStrategy::kEventLegionRemoved, &Legion(2));
+    EXPECT_EQ(Legion(2).GetGroupId(), -1);
+    m_strategy.DeleteGroup(5);
+    EXPECT_EQ(Legion(1).GetGroupId(), -1);
+    EXPECT_FALSE(Legion(1).IsGroupMode());
+}
+
+TEST_F(GameStrategyTest, ASavedGroupReturnsWithItsMembersFlagsAndOrder) {
+    MakeGroup({1, 2});
+    m_strategy.OrderOccupyArea({0, 0}, Area(6));
+    m_strategy.CompleteTask(Legion(1));  // occupy: the first report moves the order on
+    pb::BattleArgs saved;
+    m_strategy.SaveToArgs(&saved);
+
+    m_strategy.ClearAll();
+    for (int id : {1, 2}) {
+        Legion(id).SetGroupId(-1);
+        Legion(id).SetGroupMode(false);
+        Legion(id).SetGroupAIStrategy(0);
+        Legion(id).SetGroupTargetArea(nullptr);
+    }
+    m_strategy.LoadFromArgs(*m_battle, saved);
+    ASSERT_NE(m_strategy.FindOrder({0, 0}), nullptr);
+    EXPECT_EQ(Group(0).AIStrategy, 3);
+    EXPECT_EQ(Group(0).TargetAreaId, 6);
+    const auto& members = m_strategy.GetPlans().GetGroups().at(0).Legions;
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_TRUE(members.at(1));
+    EXPECT_FALSE(members.at(2));
+    EXPECT_EQ(Legion(2).GetGroupId(), 0);
+    EXPECT_TRUE(Legion(2).IsGroupMode());
+    EXPECT_EQ(Legion(2).GetGroupAIStrategy(), 0) << "plan fields wait for the reapply";
+    m_strategy.ReapplyAll();
+    EXPECT_EQ(Legion(2).GetGroupAIStrategy(), 3);
+    EXPECT_EQ(Legion(2).GetGroupTargetArea(), Area(6));
+}
+
+}  // namespace
