@@ -472,6 +472,30 @@ int CGameStrategy::GetGroupsWithoutOrder(std::vector<int>& out) const {
     return static_cast<int>(out.size());
 }
 
+// ---- The lasso ----
+
+void CGameStrategy::CompleteLasso() {
+    m_lassoActive = false;
+    if (m_battle == nullptr || m_battle->GetPlayerFaction() == nullptr) return;
+    const CBattleInfo::SRect& rect = m_battle->GetRect();
+    const std::array<SPointF, 4> corners = CStrategyLasso::MapCorners(rect.X, rect.Y, rect.Width, rect.Height);
+    m_lasso.UpdateBox();
+    std::vector<CBattleLegionInfo*> legions;
+    m_battle->GetPlayerFaction()->GetLegions(&legions);
+    std::vector<CBattleLegionInfo*> enclosed;
+    for (CBattleLegionInfo* legion : legions) {
+        const CBattleTroopInfo* first = legion->GetTroop(0);
+        const CBattleAreaInfo* area = legion->GetAreaLink();
+        if (first == nullptr || first->GetSetting() == nullptr || first->GetSetting()->Category != 1) continue;
+        if (legion->GetGroupId() >= 0 || area == nullptr) continue;
+        const SBattlePoint centre = area->GetCenterPos();
+        if (m_lasso.IsInside({static_cast<float>(centre.X), static_cast<float>(centre.Y)}, corners)) {
+            enclosed.push_back(legion);
+        }
+    }
+    if (!enclosed.empty()) CreateGroupFromLegions(enclosed);
+}
+
 // ---- The whole set ----
 
 void CGameStrategy::ClearAll() {

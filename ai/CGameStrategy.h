@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "GameStrategyGeometry.h"
 #include "IEntity.h"
 #include "model/CGameStrategyPlans.h"
 #include "ports/IController.h"
@@ -83,7 +84,16 @@ public:
     void DeleteGroup(int groupId);
     int GetGroupsWithoutOrder(std::vector<int>& out) const;
 
+    // The lasso the screen draws; completing it makes a group of the
+    // player's ungrouped land legions whose areas it encloses.
+    CStrategyLasso& GetLasso() { return m_lasso; }
+    bool IsLassoActive() const { return m_lassoActive; }
+    void SetLassoActive(bool active) { m_lassoActive = active; }
+    void CompleteLasso();
+
 private:
+    CStrategyLasso m_lasso;
+    bool m_lassoActive = false;
     CGameStrategyPlans m_plans;
     IController* m_controller = nullptr;
     CBattleInfo* m_battle = nullptr;

@@ -2,6 +2,7 @@
 // members reporting their tasks done, group bookkeeping, save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,6 +232,28 @@ TEST_F(GameStrategyTest, ASavedGroupReturnsWithItsMembersFlagsAndOrder) {
     m_strategy.ReapplyAll();
     EXPECT_EQ(Legion(2).GetGroupAIStrategy(), 3);
     EXPECT_EQ(Legion(2).GetGroupTargetArea(), Area(6));
+}
+
+TEST_F(GameStrategyTest, ALassoGroupsTheEnclosedUngroupedLegionsOfThePlayer) {
+    ASSERT_TRUE(m_strategy.MoveLegionToGroup(3, Legion(2)));
+    // A loop around the centres of areas 1 to 3 and nothing beyond.
+    const SBattlePoint first = Area(1)->GetCenterPos();
+    const SBattlePoint third = Area(3)->GetCenterPos();
+    ASSERT_LT(first.X, third.X);
+    const float left = static_cast<float>(first.X) - 10.0f;
+    const float right = static_cast<float>(third.X) + 10.0f;
+    const float top = static_cast<float>(std::min(first.Y, third.Y)) - 10.0f;
+    const float bottom = static_cast<float>(std::max(first.Y, third.Y)) + 10.0f;
+    m_strategy.SetLassoActive(true);
+    for (SPointF p : {SPointF{left, top}, SPointF{right, top}, SPointF{right, bottom}, SPointF{left, bottom}}) {
+        m_strategy.GetLasso().AddPoint(p);
+    }
+    m_strategy.CompleteLasso();
+    EXPECT_FALSE(m_strategy.IsLassoActive());
+    EXPECT_EQ(Legion(1).GetGroupId(), 0);
+    EXPECT_EQ(Legion(3).GetGroupId(), 0);
+    EXPECT_EQ(Legion(2).GetGroupId(), 3) << "already in a group";
+    EXPECT_EQ(Legion(9).GetGroupId(), -1);
 }
 
 }  // namespace
