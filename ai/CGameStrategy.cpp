@@ -266,7 +266,7 @@ void CGameStrategy::ClearOrder(SPlan plan) {
 
 // ---- Validity and completion ----
 
-bool CGameStrategy::Update(SPlan plan) {
+bool CGameStrategy::UpdatePlan(SPlan plan) {
     CGameStrategyBase* order = Order(plan);
     if (order == nullptr || m_battle == nullptr) return false;
     const CBattleFactionInfo* player = m_battle->GetPlayerFaction();
@@ -353,7 +353,7 @@ void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     std::vector<int> groups;
     for (const auto& [id, group] : m_plans.GetGroups()) groups.push_back(id);
     for (int id : groups) {
-        if (!m_plans.GetGroups().contains(id) || Update({id, 0})) continue;
+        if (!m_plans.GetGroups().contains(id) || UpdatePlan({id, 0})) continue;
         ClearOrder({id, 0});
         Notify(kEventPlanChanged, this);
         if (m_plans.GetGroups().contains(id) && m_plans.GetGroups()[id].IsTemp) DeleteGroup(id);
@@ -361,7 +361,7 @@ void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     std::vector<int> singles;
     for (const auto& [id, single] : m_plans.GetSingles()) singles.push_back(id);
     for (int id : singles) {
-        if (!m_plans.GetSingles().contains(id) || Update({-1, id})) continue;
+        if (!m_plans.GetSingles().contains(id) || UpdatePlan({-1, id})) continue;
         ClearOrder({-1, id});
         m_plans.GetSingles().erase(id);
     }

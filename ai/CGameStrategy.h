@@ -71,7 +71,7 @@ public:
     void ClearOrder(SPlan plan);
     // Whether the plan's order can still be carried out; a defend order on an
     // area an enemy took turns into an occupy order.
-    bool Update(SPlan plan);
+    bool UpdatePlan(SPlan plan);
     // A legion reported its task done. For a group: true when the group's
     // order moved on (or the legion was no member).
     bool CompleteTask(CBattleLegionInfo& legion);
