@@ -1,5 +1,7 @@
 #include "CGameStrategy.h"
 
+#include <cmath>
+
 #include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -496,10 +498,136 @@ void CGameStrategy::CompleteLasso() {
     if (!enclosed.empty()) CreateGroupFromLegions(enclosed);
 }
 
+// ---- Selection and the frame's upkeep ----
+
+void CGameStrategy::SelectLegion(CBattleLegionInfo& legion) {
+    if (!m_plans.GetSingles().contains(legion.GetId()) && !AddSingle(legion)) return;
+    m_selected = {-1, legion.GetId()};
+}
+
+void CGameStrategy::SelectGroup(int groupId) { m_selected = {groupId, 0}; }
+
+void CGameStrategy::DeselectAll() {
+    m_selected = {};
+    std::vector<int> idle;
+    for (const auto& [id, single] : m_plans.GetSingles()) {
+        if (single.Dest.AIStrategy == 0) idle.push_back(id);
+    }
+    for (int id : idle) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(id) : nullptr) {
+            LeaveSingle(*legion);
+        } else {
+            m_plans.GetSingles().erase(id);
+        }
+    }
+}
+
+bool CGameStrategy::IsSelected(SPlan plan) const {
+    if (plan.group >= 0) return m_selected.group == plan.group;
+    return m_selected.group < 0 && m_selected.legionId != 0 && m_selected.legionId == plan.legionId;
+}
+
+bool CGameStrategy::GetPosition(SPlan plan, SPointF& out) const {
+    const std::vector<CBattleLegionInfo*> legions = LegionsOf(plan);
+    float x = 0.0f;
+    float y = 0.0f;
+    int count = 0;
+    for (const CBattleLegionInfo* legion : legions) {
+        const CBattleAreaInfo* area = legion->GetAreaLink();
+        if (area == nullptr) continue;
+        x += static_cast<float>(area->GetCenterPos().X);
+        y += static_cast<float>(area->GetCenterPos().Y);
+        ++count;
+    }
+    if (count == 0) return false;
+    out = {x / static_cast<float>(count), y / static_cast<float>(count)};
+    return true;
+}
+
+void CGameStrategy::RefreshArrow(SPlan plan, float zoom, bool force) {
+    SArrow& arrow = m_arrows[{plan.group, plan.legionId}];
+    const CGameStrategyBase* order = Order(plan);
+    const CBattleAreaInfo* target = nullptr;
+    if (order != nullptr && order->AIStrategy >= 1 && order->AIStrategy <= 5 && m_battle != nullptr) {
+        target = m_battle->GetArea(order->TargetAreaId);
+    }
+    SPointF start;
+    // A legion standing on its target shows only its order's icon.
+    if (target != nullptr && plan.group < 0) {
+        const CBattleLegionInfo* legion = m_battle->GetLegion(plan.legionId);
+        if (legion != nullptr && legion->GetAreaLink() == target) target = nullptr;
+    }
+    if (target == nullptr || !GetPosition(plan, start)) {
+        arrow.quads.clear();
+        return;
+    }
+    const SPointF end{static_cast<float>(target->GetCenterPos().X), static_cast<float>(target->GetCenterPos().Y)};
+    const auto near = [](SPointF a, SPointF b) { return std::fabs(a.X - b.X) < 1e-6f && std::fabs(a.Y - b.Y) < 1e-6f; };
+    if (!force && !arrow.quads.empty() && near(arrow.start, start) && near(arrow.end, end)) return;
+    arrow.start = start;
+    arrow.end = end;
+    const int legions = static_cast<int>(LegionsOf(plan).size());
+    BuildStrategyArrow(start, end, StrategyArrowWidth(zoom, legions), SStrategyArrowImage{}, arrow.quads);
+}
+
+const std::vector<knVertex>& CGameStrategy::GetArrow(SPlan plan) const {
+    static const std::vector<knVertex> kNone;
+    const auto found = m_arrows.find({plan.group, plan.legionId});
+    return found != m_arrows.end() ? found->second.quads : kNone;
+}
+
+void CGameStrategy::Draw(float scale, float zoom) {
+    if (m_battle == nullptr) return;
+    const std::size_t legionCount = m_battle->GetLegionMap().size();
+    const bool rebuild = legionCount != m_lastLegionCount || std::fabs(scale - m_lastScale) >= 0.0001f;
+    m_lastLegionCount = legionCount;
+    if (rebuild) m_lastScale = scale;
+    std::vector<int> idleSingles;
+    for (const auto& [id, single] : m_plans.GetSingles()) {
+        if (!IsSelected({-1, id}) && single.Dest.AIStrategy == 0) idleSingles.push_back(id);
+    }
+    for (int id : idleSingles) {
+        if (CBattleLegionInfo* legion = m_battle->GetLegion(id)) {
+            LeaveSingle(*legion);
+        } else {
+            m_plans.GetSingles().erase(id);
+        }
+        m_arrows.erase({-1, id});
+    }
+    std::vector<int> emptyGroups;
+    for (const auto& [id, group] : m_plans.GetGroups()) {
+        if (!IsSelected({id, 0}) && group.Legions.empty()) emptyGroups.push_back(id);
+    }
+    for (int id : emptyGroups) {
+        m_plans.GetGroups().erase(id);
+        m_arrows.erase({id, 0});
+    }
+    if (!emptyGroups.empty()) Notify(kEventPlansCleared, this);
+    std::vector<SPlan> plans;
+    for (const auto& [id, group] : m_plans.GetGroups()) plans.push_back({id, 0});
+    for (const auto& [id, single] : m_plans.GetSingles()) plans.push_back({-1, id});
+    for (const SPlan& plan : plans) {
+        CGameStrategyBase* order = Order(plan);
+        if (order == nullptr) continue;
+        bool moved = false;
+        if (order->AIStrategy == kDefeat) {
+            const CBattleLegionInfo* target = m_battle->GetLegion(order->TargetLegionId);
+            const CBattleAreaInfo* there = target != nullptr ? target->GetAreaLink() : nullptr;
+            if (there != nullptr && there->GetId() != order->TargetAreaId) {
+                order->TargetAreaId = there->GetId();
+                moved = true;
+            }
+        }
+        RefreshArrow(plan, zoom, rebuild || moved);
+    }
+}
+
 // ---- The whole set ----
 
 void CGameStrategy::ClearAll() {
     m_plans.Clear();
+    m_arrows.clear();
+    m_selected = {};
     Notify(kEventPlansCleared, this);
 }
 

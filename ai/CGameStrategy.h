@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "GameStrategyGeometry.h"
@@ -91,7 +92,41 @@ public:
     void SetLassoActive(bool active) { m_lassoActive = active; }
     void CompleteLasso();
 
+    // The plan being edited on the screen: at most one.
+    void SelectLegion(CBattleLegionInfo& legion);
+    void SelectGroup(int groupId);
+    // A single plan left without an order goes.
+    void DeselectAll();
+    bool IsSelected(SPlan plan) const;
+
+    // Per frame at the layers' zoom scale: drops plans left with nothing,
+    // lets defeat orders follow their target and rebuilds the arrows when the
+    // legion count or the zoom changed. `zoom` is the camera's factor.
+    void Draw(float scale, float zoom = 1.0f);
+    // The arrow's quads of the plan as last built; empty without one.
+    const std::vector<knVertex>& GetArrow(SPlan plan) const;
+
 private:
+    struct SArrowKey {
+        int group;
+        int legionId;
+        bool operator<(const SArrowKey& other) const {
+            return group != other.group ? group < other.group : legionId < other.legionId;
+        }
+    };
+    struct SArrow {
+        SPointF start;
+        SPointF end;
+        std::vector<knVertex> quads;
+    };
+    std::map<SArrowKey, SArrow> m_arrows;
+    SPlan m_selected;
+    std::size_t m_lastLegionCount = 0;
+    float m_lastScale = 0.0f;
+
+    bool GetPosition(SPlan plan, SPointF& out) const;
+    // Rebuilds the plan's arrow when forced or when its ends moved.
+    void RefreshArrow(SPlan plan, float zoom, bool force);
     CStrategyLasso m_lasso;
     bool m_lassoActive = false;
     CGameStrategyPlans m_plans;

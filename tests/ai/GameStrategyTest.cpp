@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -254,6 +255,51 @@ TEST_F(GameStrategyTest, ALassoGroupsTheEnclosedUngroupedLegionsOfThePlayer) {
     EXPECT_EQ(Legion(3).GetGroupId(), 0);
     EXPECT_EQ(Legion(2).GetGroupId(), 3) << "already in a group";
     EXPECT_EQ(Legion(9).GetGroupId(), -1);
+}
+
+TEST_F(GameStrategyTest, EachDrawKeepsThePlansArrowsAndDropsIdlePlans) {
+    // Selecting makes a single plan; leaving it without an order drops it.
+    m_strategy.SelectLegion(Legion(1));
+    EXPECT_TRUE(m_strategy.IsSelected({-1, 1}));
+    ASSERT_NE(m_strategy.FindOrder({-1, 1}), nullptr);
+    m_strategy.DeselectAll();
+    EXPECT_EQ(m_strategy.FindOrder({-1, 1}), nullptr);
+
+    // A go-to order far away has an arrow; one standing on its target none.
+    m_strategy.SelectLegion(Legion(1));
+    m_strategy.OrderGotoArea({-1, 1}, Area(6));
+    m_strategy.SelectLegion(Legion(2));
+    m_strategy.OrderGotoArea({-1, 2}, Area(2));
+    m_strategy.DeselectAll();
+    m_strategy.Draw(1.0f);
+    EXPECT_FALSE(m_strategy.GetArrow({-1, 1}).empty());
+    EXPECT_TRUE(m_strategy.GetArrow({-1, 2}).empty());
+    EXPECT_NE(m_strategy.FindOrder({-1, 2}), nullptr) << "it keeps its order";
+
+    // A defeat order follows its target to its new area.
+    MakeGroup({3});
+    m_strategy.OrderDefeatLegion({0, 0}, 9);
+    m_strategy.Draw(1.0f);
+    const std::vector<knVertex> before = m_strategy.GetArrow({0, 0});
+    ASSERT_FALSE(before.empty());
+    Legion(9).SetArea(Area(8));
+    m_strategy.Draw(1.0f);
+    EXPECT_EQ(Group(0).TargetAreaId, 8);
+    EXPECT_NE(m_strategy.GetArrow({0, 0}).back().x, before.back().x);
+
+    // Zooming out rebuilds the arrows wider.
+    const std::vector<knVertex> narrow = m_strategy.GetArrow({-1, 1});
+    m_strategy.Draw(0.5f, 2.0f);
+    const std::vector<knVertex> wide = m_strategy.GetArrow({-1, 1});
+    ASSERT_FALSE(wide.empty());
+    EXPECT_GT(std::fabs(wide[0].y - wide[1].y), std::fabs(narrow[0].y - narrow[1].y));
+
+    // An empty group nobody edits goes.
+    m_strategy.RemoveLegionFromGroup(Legion(3));
+    m_log.events.clear();
+    m_strategy.Draw(0.5f, 2.0f);
+    EXPECT_EQ(m_strategy.FindOrder({0, 0}), nullptr);
+    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlansCleared});
 }
 
 }  // namespace
