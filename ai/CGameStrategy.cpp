@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controller/CBattleGameController.h"
 #include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -39,6 +40,7 @@ int IdOf(const CBattleAreaInfo* area) { return area != nullptr ? area->GetId() :
 CGameStrategy::CGameStrategy() { g_strategy = this; }
 
 CGameStrategy::~CGameStrategy() {
+    if (auto* game = dynamic_cast<CBattleGameController*>(m_controller)) game->UnbindStrategyPlans(this);
     Attach(nullptr, nullptr);
     if (g_strategy == this) g_strategy = nullptr;
 }
@@ -54,6 +56,19 @@ void CGameStrategy::Attach(IController* controller, CBattleInfo* battle) {
     m_controller = controller;
     m_battle = battle;
     if (m_controller != nullptr) m_controller->AddObserver(this);
+}
+
+void CGameStrategy::LoadPlans(IController& controller, CBattleInfo& battle, const Game::ProtoBuf::BattleArgs& args) {
+    Attach(&controller, &battle);
+    LoadFromArgs(battle, args);
+}
+
+void CGameStrategy::DropPlans(IController& controller) {
+    if (m_controller != &controller) return;
+    Attach(nullptr, nullptr);
+    m_plans.Clear();
+    m_arrows.clear();
+    m_selected = {};
 }
 
 void CGameStrategy::Notify(int eventId, void* data) {

@@ -5,6 +5,7 @@
 
 #include "GameStrategyGeometry.h"
 #include "IEntity.h"
+#include "controller/IBattleStrategyPlans.h"
 #include "model/CGameStrategyPlans.h"
 #include "ports/IController.h"
 
@@ -17,7 +18,7 @@ class CBattleLegionInfo;
 // its legions and puts them in plan mode; the unit agents then take their
 // tasks from those fields. The plans watch the battle through the
 // controller's events and end orders that can no longer be carried out.
-class CGameStrategy : public IEntity, public IObserver {
+class CGameStrategy : public IEntity, public IObserver, public IBattleStrategyPlans {
 public:
     static constexpr int kGroupCount = 10;
     static constexpr int kEventLegionMarched = 17;
@@ -44,6 +45,12 @@ public:
     // Evaluates the plans while a battle is attached.
     void OnUpdate(CKernel* kernel, float dt) override;
     void OnNotify(int eventId, void* data) override;
+
+    // IBattleStrategyPlans: the game controller's battle.
+    void LoadPlans(IController& controller, CBattleInfo& battle, const Game::ProtoBuf::BattleArgs& args) override;
+    void SavePlans(Game::ProtoBuf::BattleArgs* args) const override { SaveToArgs(args); }
+    void ReapplyPlans() override { ReapplyAll(); }
+    void DropPlans(IController& controller) override;
 
     // Watches the controller's battle (null: none); the plans stay as they are.
     void Attach(IController* controller, CBattleInfo* battle);

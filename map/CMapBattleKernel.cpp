@@ -3,6 +3,7 @@
 #include "CEntityAI.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "controller/IBattleStrategyPlans.h"
 #include "data/CDataSystem.h"
 #include "ports/IProgress.h"
 
@@ -52,6 +53,10 @@ int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
     const auto* progress =
         m_kernel != nullptr ? dynamic_cast<const IProgress*>(m_kernel->GetEntity("Progress")) : nullptr;
     return progress != nullptr ? progress->GetChapterAlternative(chapterId) : 0;
+}
+
+IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
+    return m_kernel != nullptr ? dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy")) : nullptr;
 }
 
 std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel, bool game) {

@@ -20,6 +20,7 @@ public:
     void FocusCamera(SBattlePointF point, float zoom) override;
     void GetZoomLimits(float* low, float* high) const override;
     int GetChapterAlternative(int chapterId) const override;
+    IBattleStrategyPlans* GetStrategyPlans() const override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

@@ -6,6 +6,7 @@
 
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
+#include "controller/IBattleStrategyPlans.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
@@ -53,6 +54,7 @@ CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFa
 CBattleGameController::~CBattleGameController() {
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
+    if (m_boundPlans != nullptr) m_boundPlans->DropPlans(*this);
     // The AI listens to this controller: it goes while the controller is whole.
     m_ai = nullptr;
     m_ownedAi.reset();
@@ -63,7 +65,31 @@ CBattleGameController::~CBattleGameController() {
 bool CBattleGameController::LoadBattle(const std::string& path) {
     if (!CBattleController::LoadBattle(path)) return false;
     OnBattleReplaced();
+    if (IBattleStrategyPlans* strategy = GetStrategyPlans()) {
+        Game::ProtoBuf::BattleArgs plans;
+        if (!m_pendingPlans.empty() && !plans.ParseFromString(m_pendingPlans)) plans.Clear();
+        strategy->LoadPlans(*this, *GetBattle(), plans);
+        m_boundPlans = strategy;
+    }
+    m_pendingPlans.clear();
     return true;
+}
+
+void CBattleGameController::LoadStrategy(const Game::ProtoBuf::BattleArgs& args) {
+    // The battle is still being built: its plans are read once it is ours.
+    Game::ProtoBuf::BattleArgs plans;
+    *plans.mutable_gamestrategygroup() = args.gamestrategygroup();
+    *plans.mutable_gamestrategysingle() = args.gamestrategysingle();
+    m_pendingPlans = plans.SerializeAsString();
+}
+
+void CBattleGameController::SaveStrategy(Game::ProtoBuf::BattleArgs* args) const {
+    if (IBattleStrategyPlans* plans = GetStrategyPlans(); plans != nullptr && args != nullptr) plans->SavePlans(args);
+}
+
+IBattleStrategyPlans* CBattleGameController::GetStrategyPlans() const {
+    if (m_plans != nullptr) return m_plans;
+    return m_kernel != nullptr ? m_kernel->GetStrategyPlans() : nullptr;
 }
 
 void CBattleGameController::OnBattleReplaced() {
@@ -122,6 +148,7 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
 void CBattleGameController::BeginPlay() {
     if (m_started) return;
     m_started = true;
+    if (IBattleStrategyPlans* plans = GetStrategyPlans()) plans->ReapplyPlans();
     const CBattleInfo* battle = GetBattle();
     if (m_kernel != nullptr && battle != nullptr && battle->GetCurrentFaction() != nullptr &&
         battle->GetCurrentFaction() == battle->GetPlayerFaction()) {

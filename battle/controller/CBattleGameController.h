@@ -18,6 +18,8 @@ class IBattleProfile;
 class IBattleSession;
 struct SBag;
 
+class IBattleStrategyPlans;
+
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
 class IBattleGameKernel {
@@ -40,6 +42,8 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // The player's strategy plans, asked each time (they may go first); null: none.
+    virtual IBattleStrategyPlans* GetStrategyPlans() const { return nullptr; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -87,6 +91,13 @@ private:
     IBattleAIDriver* m_ai = nullptr;
     // The AI the controller was given to keep (m_ai points at it).
     std::unique_ptr<IBattleAIDriver> m_ownedAi;
+    // Strategy plans given directly (borrowed; null: the kernel's) and the
+    // plan records of the battle being read, kept until the battle is ours.
+    IBattleStrategyPlans* m_plans = nullptr;
+    std::string m_pendingPlans;
+    // The plans that hold this controller's battle; told when the controller goes.
+    IBattleStrategyPlans* m_boundPlans = nullptr;
+    IBattleStrategyPlans* GetStrategyPlans() const;
 
     // ---- Play state ----
     bool m_started = false;
@@ -143,6 +154,11 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    void SetStrategyPlans(IBattleStrategyPlans* plans) { m_plans = plans; }
+    // Plans that go before the controller call this.
+    void UnbindStrategyPlans(const IBattleStrategyPlans* plans) {
+        if (m_boundPlans == plans) m_boundPlans = nullptr;
+    }
     // Keeps the AI until the controller goes, and drives with it.
     void SetOwnedAIDriver(std::unique_ptr<IBattleAIDriver> ai) {
         m_ownedAi = std::move(ai);
@@ -286,4 +302,7 @@ public:
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void ClearStrategy() override { m_pendingPlans.clear(); }
+    void LoadStrategy(const Game::ProtoBuf::BattleArgs& args) override;
+    void SaveStrategy(Game::ProtoBuf::BattleArgs* args) const override;
 };

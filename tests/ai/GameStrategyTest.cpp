@@ -302,4 +302,55 @@ TEST_F(GameStrategyTest, EachDrawKeepsThePlansArrowsAndDropsIdlePlans) {
     EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlansCleared});
 }
 
+TEST(GameStrategyBattleTest, AConquestBattleCarriesItsPlansThroughTheController) {
+    CTableBundle bundle;
+    LoadStandardTables(bundle);
+    bundle.Load("Troop", R"([{"Id": 11101, "Category": 1, "MaxAttack": 30, "Defence": 20, "Mobility": 9,
+                              "MinRange": 1, "MaxRange": 1, "Strength": 1000}])");
+    CHeadlessBattleDisplays displays;
+    CGameStrategy strategy;
+    SField field;
+    field.w = 8;
+    field.h = 1;
+    field.bw = 1;
+    field.bh = 1;
+    pb::BattleArgs args = FieldBattle(7, field);
+    args.set_gamemode(1);
+    AddFaction(args, 1, 1, true);
+    AddFaction(args, 2, 2);
+    for (int id = 1; id <= 2; ++id) AddLegion(args, id, id, 1)->set_strength(1000);
+    pb::GameStrategyGroupArgs* group = args.add_gamestrategygroup();
+    group->set_group(2);
+    group->mutable_dest()->set_hasaiattitude(true);
+    group->mutable_dest()->set_aistrategy(4);
+    group->mutable_dest()->set_targetareaid(6);
+    group->add_legions()->set_id(1);
+    group->add_legions()->set_id(2);
+    const std::filesystem::path dir = bundle.GetRoot() / "battle";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "battle1.btlx").string();
+    ASSERT_TRUE(CBattleFile::SaveBattle(path, args));
+    {
+        CBattleGameController controller(&bundle.data, &displays, nullptr, nullptr);
+        controller.SetStrategyPlans(&strategy);
+        ASSERT_TRUE(controller.StartBattle(path, 0, 0));
+        CBattleInfo& battle = *controller.GetBattle();
+        ASSERT_NE(strategy.FindOrder({2, 0}), nullptr);
+        EXPECT_EQ(battle.GetLegion(1)->GetGroupId(), 2);
+        EXPECT_TRUE(battle.GetLegion(2)->IsGroupMode());
+        EXPECT_EQ(battle.GetLegion(1)->GetGroupAIStrategy(), 0) << "until play begins";
+        controller.BeginPlay();
+        EXPECT_EQ(battle.GetLegion(1)->GetGroupAIStrategy(), 4);
+        EXPECT_EQ(battle.GetLegion(2)->GetGroupTargetArea(), battle.GetArea(6));
+        pb::BattleArgs saved;
+        battle.SaveToArgs(&saved);
+        ASSERT_EQ(saved.gamestrategygroup_size(), 1);
+        EXPECT_EQ(saved.gamestrategygroup(0).legions_size(), 2);
+        EXPECT_EQ(saved.gamestrategygroup(0).dest().aistrategy(), 4);
+    }
+    // The controller went: the plans keep nothing of its battle.
+    EXPECT_EQ(strategy.GetBattle(), nullptr);
+    EXPECT_TRUE(strategy.GetPlans().GetGroups().empty());
+}
+
 }  // namespace
