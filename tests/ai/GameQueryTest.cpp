@@ -315,6 +315,9 @@ TEST_F(GameQueryTest, ReachableAreasRateDistanceInterestAndBalance) {
     pb::BattleLegionArgs* walker = AddLegion(args, 2, 2, 2);
     walker->set_strength(1000);
     walker->set_aiinterest(1);
+    // Its own areas, without cities.
+    args.mutable_areas(1)->set_factionid(2);
+    args.mutable_areas(2)->set_factionid(2);
     CBattleInfo& battle = Start(args);
     AIBTAgentUnit& unit = Unit(2);
     battle.SetRect({0, 0, 20, 15});
@@ -341,6 +344,8 @@ TEST_F(GameQueryTest, ReachableAreasRateDistanceInterestAndBalance) {
     // Range to the target: area 7 from 6 is one step.
     EXPECT_EQ(RateType("CEvaluator_ReachableArea", 8, {battle.GetArea(6), battle.GetArea(5)}),
               (std::vector<float>{1.0f, 0.0f}));
+    // No city is no capital, whatever the owner's capital id (0 here).
+    EXPECT_EQ(RateType("CEvaluator_ReachableArea", 14, areas), (std::vector<float>{0.0f, 0.0f}));
     // An unknown type rates nothing.
     EXPECT_EQ(RateType("CEvaluator_ReachableArea", 99, areas), (std::vector<float>{0.0f, 0.0f}));
 }
