@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CGuiManager.h"
 #include "CKernel.h"
 #include "anim/CGUIActionManager.h"
 #include "controls/CGroupRepeater.h"
@@ -39,8 +40,10 @@ void RollLabelNumber(CLabel* label, int target) {
 
 void FitElementToScreen(CKernel* kernel, CElement* element, float aspectWidth, float aspectHeight) {
     if (kernel == nullptr || element == nullptr || !(aspectWidth > 0.0f) || !(aspectHeight > 0.0f)) return;
-    const float w = static_cast<float>(kernel->GetScreen().designWidth);
-    const float h = static_cast<float>(kernel->GetScreen().designHeight);
+    // The screen in design units, as the GUI lays it out.
+    const knVec2 screen = CGuiManager::GetInstance()->GetScreenDesignSize();
+    const float w = screen.x;
+    const float h = screen.y;
     if (!(w > 0.0f) || !(h > 0.0f)) return;
     const float aspect = aspectWidth / aspectHeight;
     if (w / h >= aspect) {
