@@ -103,9 +103,9 @@ TEST_F(DialogPixelTest, AMessageBoxAConfirmationAndATipShowOverATestScreen) {
     ASSERT_NE(form, nullptr);
     const SGuiRect& b = form->GetScreenBounds();
     const float scale = m_gl.Device()->GetScaleX();
-    const Rgb inside = Unpack(m_gl.Context().ReadPixel(static_cast<int>((b.x + 6.0f) * scale),
-                                                       static_cast<int>((b.y + b.h - 6.0f) * scale)));
-    EXPECT_TRUE(Near(inside, {0x2A, 0x24, 0x18}));
+    const Rgb inside = Unpack(m_gl.Context().ReadPixel(static_cast<int>((b.x + b.w * 0.85f) * scale),
+                                                       static_cast<int>((b.y + b.h * 0.75f) * scale)));
+    EXPECT_TRUE(Near(inside, {0x20, 0x30, 0x4A}));
     EXPECT_TRUE(Near(CentreOf(confirm->FindElement("btn_apply")), {0x3C, 0x8C, 0x46}));
 }
 
