@@ -101,7 +101,8 @@ TEST_F(MessageBoxTest, TheAnswerReachesTheSceneBeneathAndTheBoxCloses) {
 TEST_F(MessageBoxTest, BoxSevenRestartsOnTheLogoAndAnswersNobody) {
     ASSERT_NE(ShowMessageBox(m_host, CSceneMessageBox::kRestartBoxId, "remind", "msg_demo_text", true, true), nullptr);
     m_harness.Step();
-    ASSERT_TRUE(m_harness.Click("btn_ok"));
+    // The click as the GUI raises it, without a frame: the restart ends the host at the next one.
+    m_harness.Raise(SGuiEventRecord::kEventClick, "btn_ok");
     EXPECT_EQ(Answers(m_host), Events{});
     EXPECT_EQ(MsgBoxId(), 7);
     EXPECT_EQ(m_harness.GetManager()->GetChangeTarget(), "SceneLogo");
