@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CElement.h"
@@ -163,7 +165,14 @@ TEST_F(TopBarTest, TheStoreOpensOnceTheServerTimeIsKnownAndBackCloses) {
     m_harness.GetManager()->CloseScene("");
     ASSERT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() == CTopBarScene::kName; }));
 
-    // Known now: the store opens at once (once the button takes clicks again).
+    // Known now: the store opens at once, once the button takes clicks again
+    // (its lock runs down while its pictures, loaded in real time, are there).
+    CElement* purchase = m_harness.Find("btn_purchase");
+    ASSERT_NE(purchase, nullptr);
+    for (int i = 0; i < 200 && !purchase->IsReady(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_harness.Step();
+    }
     m_harness.Wait(1.0f);
     ASSERT_TRUE(m_harness.Click("btn_purchase"));
     EXPECT_EQ(m_harness.Stack().back(), CSceneTmpForm::kPurchaseScene);
