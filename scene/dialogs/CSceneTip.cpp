@@ -90,10 +90,6 @@ void CSceneTip::PlaceInsideScreen(float x, float y) {
     m_form->SetPosition(x, y);
 }
 
-void CSceneTip::MoveFormBy(float dx, float dy) {
-    if (m_form != nullptr) m_form->MoveBy(dx, dy);
-}
-
 void CSceneTip::ShowNameTip(const std::string& text, float x, float y, bool isKey, float width, float height,
                             uint32_t colour) {
     if (!Load("form_tip1")) return;

@@ -40,7 +40,6 @@ public:
     void SetAutoCloseTime(float seconds) { m_autoCloseTime = seconds; }
     // Clamps the form's position 10 units inside the screen.
     void PlaceInsideScreen(float x, float y);
-    void MoveFormBy(float dx, float dy);
 
     // A name centred above (x, y); 0 for a size measures the text.
     void ShowNameTip(const std::string& text, float x, float y, bool isKey, float width, float height,

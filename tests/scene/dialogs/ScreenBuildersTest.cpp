@@ -7,6 +7,7 @@
 #include "SceneHarness.h"
 #include "builders/LabelBuilders.h"
 #include "builders/SkeletonBuilders.h"
+#include "controls/CGroupRepeater.h"
 #include "data/CDataSystem.h"
 #include "spine/SkeletonCache.h"
 #include "data/TroopTables.h"
@@ -53,6 +54,22 @@ TEST_F(ScreenBuildersTest, APictureCoversTheScreenOverflowingOneWay) {
         EXPECT_FLOAT_EQ(element.GetHeight(), c.height);
     }
     PublicMethod::FitElementToScreen(m_harness.GetKernel(), nullptr, 2.0f, 1.0f);
+}
+
+TEST_F(ScreenBuildersTest, RowsAddedToAListComeAfterItsOwn) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "form_controls");
+    CSceneBase* scene = m_harness.Open("SceneForm", arguments);
+    ASSERT_NE(scene, nullptr);
+    auto* rows = dynamic_cast<CVGroupRepeater*>(scene->FindElement("vgr_rows"));
+    ASSERT_NE(rows, nullptr);
+    const size_t before = rows->GetItems().size();
+    CGroupRepeaterItem* first = PublicMethod::AddGroupRows(rows, 2);
+    ASSERT_EQ(rows->GetItems().size(), before + 2);
+    EXPECT_EQ(first, rows->GetItems()[before]);
+    EXPECT_TRUE(rows->IsMeasureDirty());
+    EXPECT_EQ(PublicMethod::AddGroupRows(rows, 0), nullptr);
+    EXPECT_EQ(PublicMethod::AddGroupRows(nullptr, 2), nullptr);
 }
 
 TEST_F(ScreenBuildersTest, ATroopShowsItsStandInOnlyWhenTheIndexNamesOne) {

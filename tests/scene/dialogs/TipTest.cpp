@@ -75,6 +75,9 @@ TEST_F(TipTest, ATextTipFollowsItsAnchors) {
         EXPECT_GT(form->GetWidth(), 40.0f);
         EXPECT_FLOAT_EQ(form->GetX(), 600.0f + c.dx * form->GetWidth());
         EXPECT_FLOAT_EQ(form->GetY(), 400.0f + c.dy * form->GetHeight());
+        const float x = form->GetX();
+        tip->MoveFormBy(5.0f, -3.0f);
+        EXPECT_FLOAT_EQ(form->GetX(), x + 5.0f);
         CloseTip();
     }
 }
