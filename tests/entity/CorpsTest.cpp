@@ -7,6 +7,7 @@
 
 #include "CCorps.h"
 #include "CEntityFactory.h"
+#include "CEntityHeadquarters.h"
 #include "CEntityMultiplayer.h"
 #include "CEntityScheduler.h"
 #include "CKernel.h"
@@ -111,6 +112,11 @@ TEST_F(CorpsTest, TheMultiplayerEntityHoldsTheCurrentCorps) {
     corps->GetItemStorage().AddItem(&m_rows[0], 4);
     EXPECT_EQ(multiplayer->GetGold(), 30);
     EXPECT_EQ(multiplayer->GetItemCount(1001), 4);
+    // The headquarters' item store is that bag.
+    auto* headquarters = static_cast<CEntityHeadquarters*>(
+        m_kernel->AddEntity("Headquarters", std::make_unique<CEntityHeadquarters>()));
+    ASSERT_NE(headquarters, nullptr);
+    EXPECT_EQ(headquarters->GetItemStore(), &corps->GetItemStorage());
 }
 
 TEST_F(CorpsTest, SchedulesRunOnceAfterTheirDelayInTheOrderTheyCame) {
