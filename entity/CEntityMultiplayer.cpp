@@ -34,6 +34,7 @@ int CEntityMultiplayer::GetItemCount(int itemId) const {
 }
 
 CCorps* GetCurrentCorps(CKernel* kernel) {
-    auto* multiplayer = kernel != nullptr ? dynamic_cast<CEntityMultiplayer*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    auto* multiplayer =
+        kernel != nullptr ? dynamic_cast<CEntityMultiplayer*>(kernel->GetEntity("Multiplayer")) : nullptr;
     return multiplayer != nullptr ? multiplayer->GetCurrentCorps() : nullptr;
 }

@@ -20,7 +20,9 @@ void ScenePurchaseEvent(CKernel* /*kernel*/, const char* /*name*/, void* /*data*
     CSceneTmpForm::RefreshPurchaseDot(static_cast<CSceneBase*>(userData));
 }
 
-void Roll(CElement* element, int target) { PublicMethod::RollLabelNumber(dynamic_cast<CLabel*>(element), target); }
+void Roll(CElement* element, int target) {
+    PublicMethod::RollLabelNumber(dynamic_cast<CLabel*>(element), target);
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ bool CSceneTmpForm::SetupTopBar() {
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_back", &CSceneTmpForm::GuiEvent_OnBtnBackClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_purchase", &CSceneTmpForm::OpenPurchaseFromTopBar);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_purchase_l", &CSceneTmpForm::OpenPurchaseFromTopBar);
-    for (const char* property : kTopBarProperties) ObserveProperty(property, &CSceneTmpForm::TopBarPropertyChanged);
+    for (const char* property : kTopBarProperties)
+        ObserveProperty(property, &CSceneTmpForm::TopBarPropertyChanged);
     SubscribeSceneEvent("SceneEvent_Purchase", &ScenePurchaseEvent);
     return true;
 }
@@ -83,7 +86,8 @@ void CSceneTmpForm::RollOtherCostLabel(CKernel* kernel, CElement* group, const s
     CElement* label = group != nullptr ? group->FindElement("lbl_other_cost_num") : nullptr;
     if (label == nullptr || label->GetTag() < 1) return;
     if (propertyName != "Item" + std::to_string(label->GetTag())) return;
-    const auto* items = kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    const auto* items =
+        kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
     Roll(label, items != nullptr ? items->GetItemCount(label->GetTag()) : 0);
 }
 

@@ -28,8 +28,10 @@ public:
     void Destroy(void* object) override { delete static_cast<CSceneBase*>(object); }
 };
 
-#define MF_SCREEN(name, T) \
-    { name, []() -> std::unique_ptr<ICreator> { return std::make_unique<CNamedScreenCreator<T>>(name); } }
+#define MF_SCREEN(name, T)                                                                                 \
+    {                                                                                                      \
+        name, []() -> std::unique_ptr<ICreator> { return std::make_unique<CNamedScreenCreator<T>>(name); } \
+    }
 
 struct SBuiltScreen {
     const char* name;

@@ -27,14 +27,17 @@ void RollLabelNumber(CLabel* label, int target) {
     const int start = std::atoi(label->GetStringValue().c_str());
     CGUIActionManager* actions = CGUIActionManager::GetCurrent();
     if (actions != nullptr) actions->StopActionsOf(label);
-    auto* roll = actions != nullptr ? dynamic_cast<CUICallFuncInterval*>(actions->CreateAction(kIntervalCallType))
-                                    : nullptr;
+    auto* roll = actions != nullptr
+                     ? dynamic_cast<CUICallFuncInterval*>(actions->CreateAction(kIntervalCallType))
+                     : nullptr;
     if (roll == nullptr) {
         label->SetString(std::to_string(target));
         return;
     }
     roll->Prepare(kRollDuration);
-    roll->callback = [label, start, target](float t) { label->SetString(std::to_string(RolledValue(start, target, t))); };
+    roll->callback = [label, start, target](float t) {
+        label->SetString(std::to_string(RolledValue(start, target, t)));
+    };
     roll->Run(label);
 }
 

@@ -26,7 +26,8 @@ const STroopSetting* TroopById(CKernel* kernel, int troopId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
     std::vector<const STroopSetting*> found;
-    data->GetTroopSettings(&found, [troopId](const STroopSetting* row) { return row != nullptr && row->Id == troopId; });
+    data->GetTroopSettings(
+        &found, [troopId](const STroopSetting* row) { return row != nullptr && row->Id == troopId; });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -114,11 +115,12 @@ bool LoadTroopSkeleton(CKernel* kernel, CSkeletonAnimation* element, const STroo
     if (element == nullptr || troop == nullptr || troop->Skeleton == nullptr) return false;
     const SSkeletonSetting* skeleton = troop->Skeleton;
     if (displayIndex > 0 && static_cast<size_t>(displayIndex) <= troop->SubDisplayIds.size()) {
-        const STroopSetting* stand = TroopById(kernel, troop->SubDisplayIds[static_cast<size_t>(displayIndex) - 1]);
+        const STroopSetting* stand =
+            TroopById(kernel, troop->SubDisplayIds[static_cast<size_t>(displayIndex) - 1]);
         if (stand != nullptr && stand->Skeleton != nullptr) skeleton = stand->Skeleton;
     }
-    return GuiInitSkeletonAnimation(element, skeleton, skin, troop->Skeleton->UiOffsetX, troop->Skeleton->UiOffsetY,
-                                    scale, std::move(onReady));
+    return GuiInitSkeletonAnimation(element, skeleton, skin, troop->Skeleton->UiOffsetX,
+                                    troop->Skeleton->UiOffsetY, scale, std::move(onReady));
 }
 
 void RestartSkeleton(CSkeletonAnimation* element) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "CKernel.h"
 #include "CElement.h"
+#include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
@@ -73,7 +73,8 @@ CSceneMessageBox::CSceneMessageBox() { m_name = kName; }
 
 bool CSceneMessageBox::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &CSceneMessageBox::GuiEvent_OnBtnOkClick);
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel", &CSceneMessageBox::GuiEvent_OnBtnCancelClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel",
+                     &CSceneMessageBox::GuiEvent_OnBtnCancelClick);
     return true;
 }
 
@@ -117,7 +118,8 @@ void CSceneMessageBox::GuiEvent_OnBtnOkClick(CKernel* kernel, CElement* /*sender
     Answer(scene, kAnswerOk, false);
 }
 
-void CSceneMessageBox::GuiEvent_OnBtnCancelClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneMessageBox::GuiEvent_OnBtnCancelClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                 CSceneBase* scene) {
     Answer(scene, kAnswerCancel, true);
 }
 
@@ -129,8 +131,10 @@ CSceneMessageBoxWithItems::CSceneMessageBoxWithItems() {
 }
 
 bool CSceneMessageBoxWithItems::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &CSceneMessageBoxWithItems::GuiEvent_OnBtnOkClick);
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel", &CSceneMessageBox::GuiEvent_OnBtnCancelClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok",
+                     &CSceneMessageBoxWithItems::GuiEvent_OnBtnOkClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel",
+                     &CSceneMessageBox::GuiEvent_OnBtnCancelClick);
     return true;
 }
 
@@ -148,8 +152,8 @@ CSceneBase* ShowMessageBox(CSceneBase* scene, int id, const std::string& titleKe
     return box;
 }
 
-CSceneBase* ShowMessageBoxText(CSceneBase* scene, int id, const std::string& titleKey, const std::string& text,
-                               bool singleButton, bool okEnabled) {
+CSceneBase* ShowMessageBoxText(CSceneBase* scene, int id, const std::string& titleKey,
+                               const std::string& text, bool singleButton, bool okEnabled) {
     CSceneBase* box = OpenBox(scene, CSceneMessageBox::kName, singleButton, okEnabled);
     SetupMessageBoxText(box, id, titleKey, text);
     return box;
@@ -172,7 +176,8 @@ void SetupMessageBoxText(CSceneBase* box, int id, const std::string& titleKey, c
     Setup(box, id, titleKey, text, false);
 }
 
-void SetupMessageBoxWithItems(CSceneBase* box, int id, const std::string& titleKey, const std::string& textKey) {
+void SetupMessageBoxWithItems(CSceneBase* box, int id, const std::string& titleKey,
+                              const std::string& textKey) {
     Setup(box, id, titleKey, textKey, true);
 }
 

@@ -57,8 +57,8 @@ public:
 CSceneBase* ShowMessageBox(CSceneBase* scene, int id, const std::string& titleKey, const std::string& textKey,
                            bool singleButton, bool okEnabled);
 // The same with a literal, already formatted body.
-CSceneBase* ShowMessageBoxText(CSceneBase* scene, int id, const std::string& titleKey, const std::string& text,
-                               bool singleButton, bool okEnabled);
+CSceneBase* ShowMessageBoxText(CSceneBase* scene, int id, const std::string& titleKey,
+                               const std::string& text, bool singleButton, bool okEnabled);
 // The item box; items holds (item id, required count) int pairs.
 CSceneBase* ShowMessageBoxWithItems(CSceneBase* scene, int id, const std::string& titleKey,
                                     const std::string& textKey, const IVarSet& items, bool singleButton,
@@ -66,6 +66,7 @@ CSceneBase* ShowMessageBoxWithItems(CSceneBase* scene, int id, const std::string
 // "MsgBoxId" (not forced), the title and "lbl_info" by key or as given.
 void SetupMessageBox(CSceneBase* box, int id, const std::string& titleKey, const std::string& textKey);
 void SetupMessageBoxText(CSceneBase* box, int id, const std::string& titleKey, const std::string& text);
-void SetupMessageBoxWithItems(CSceneBase* box, int id, const std::string& titleKey, const std::string& textKey);
+void SetupMessageBoxWithItems(CSceneBase* box, int id, const std::string& titleKey,
+                              const std::string& textKey);
 // Fills "rpt_item" with one cell per pair; an odd or empty list leaves it empty.
 void FillMessageBoxItems(CSceneBase* box, const IVarSet& items);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CGuiManager.h"
 #include "CElement.h"
+#include "CGuiManager.h"
 #include "SGuiEventRecord.h"
 #include "ports/ISceneManager.h"
 #include "widgets/CLabel.h"
@@ -115,7 +115,8 @@ void CSceneTip::ShowNameDescTip(const std::string& name, const std::string& desc
     m_form->DoLayout();
     if (width == 0.0f) {
         const float margins = descLabel != nullptr ? HorizontalMargins(descLabel) : 0.0f;
-        width = AtLeastMinimum(std::ceil(std::max(TextWidth(nameLabel), TextWidth(descLabel)) + margins) + 40.0f);
+        width =
+            AtLeastMinimum(std::ceil(std::max(TextWidth(nameLabel), TextWidth(descLabel)) + margins) + 40.0f);
     }
     m_form->SetWidth(width);
     m_form->DoLayout();
@@ -157,7 +158,8 @@ void CSceneTip::ShowTitledTip(const std::string& name, const std::string& desc, 
     m_form->DoLayout();
     if (width == 0.0f) {
         const float margins = descLabel != nullptr ? HorizontalMargins(descLabel) : 0.0f;
-        width = AtLeastMinimum(std::ceil(std::max(TextWidth(nameLabel), TextWidth(descLabel)) + margins) + 20.0f);
+        width =
+            AtLeastMinimum(std::ceil(std::max(TextWidth(nameLabel), TextWidth(descLabel)) + margins) + 20.0f);
     }
     CElement* descBox = FindElement("gbox_desc");
     CElement* lineBox = FindElement("gbox_line");

@@ -1,5 +1,7 @@
 #include "screens/CScenePicText.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,6 @@
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
-#include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -49,7 +49,8 @@ bool CScenePicText::Init(CKernel* /*kernel*/) {
     m_colour[2] = 1.0f;
     m_colour[3] = 1.0f;
     m_fadeProgress = 0.0f;
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_stage_fight", &CScenePicText::GuiEvent_OnBtnStageFightClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_stage_fight",
+                     &CScenePicText::GuiEvent_OnBtnStageFightClick);
     return true;
 }
 
@@ -176,7 +177,8 @@ void CScenePicText::GuiEvent_OnBtnStageFightClick(CKernel* kernel, CElement* /*s
     if (page->m_stageId == 0 || data == nullptr) return;
     std::vector<const SStageSetting*> stages;
     const int stageId = page->m_stageId;
-    data->GetStageSettings(stages, [stageId](const SStageSetting* row) { return row != nullptr && row->Id == stageId; });
+    data->GetStageSettings(
+        stages, [stageId](const SStageSetting* row) { return row != nullptr && row->Id == stageId; });
     if (stages.empty()) return;
     CVarSet arguments;
     CVarSet::AddString(arguments, stages.front()->BattleFile.c_str());
@@ -185,5 +187,6 @@ void CScenePicText::GuiEvent_OnBtnStageFightClick(CKernel* kernel, CElement* /*s
     CVarSet::AddBool(arguments, false);
     CVarSet::AddInt(arguments, page->m_battleValue);
     if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
+    if (ISceneManager* manager = scene->GetSceneManager())
+        manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
 }

@@ -42,7 +42,8 @@ TEST_F(ConfirmTest, TheBoxPausesTheBattleWhileItIsUpUnlessToldNot) {
         bool argument;
         int pauses;
     };
-    const Case cases[] = {{"no argument", false, false, 1}, {"true", true, true, 1}, {"false", true, false, 0}};
+    const Case cases[] = {
+        {"no argument", false, false, 1}, {"true", true, true, 1}, {"false", true, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_battle.pauses = m_battle.resumes = 0;

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CElement.h"
@@ -88,7 +88,8 @@ TEST_F(DialogPixelTest, AMessageBoxAConfirmationAndATipShowOverATestScreen) {
     EXPECT_TRUE(Near(CentreOf(box->FindElement("btn_ok")), {0x3C, 0x8C, 0x46}));
     EXPECT_TRUE(Near(CentreOf(box->FindElement("btn_cancel")), {0xA5, 0x3A, 0x3A}));
 
-    auto* confirm = dynamic_cast<CSceneConfirm*>(harness.GetManager()->OpenScene("SceneConfirmSP", CVarSet()));
+    auto* confirm =
+        dynamic_cast<CSceneConfirm*>(harness.GetManager()->OpenScene("SceneConfirmSP", CVarSet()));
     ASSERT_NE(confirm, nullptr);
     Frame(confirm->GetForm());
     // Its grey cancel lies over the box.

@@ -4,8 +4,8 @@
 
 #include "IEntity.h"
 #include "ports/IBattlePause.h"
-#include "ports/IMultiplayer.h"
 #include "ports/ICorpsCounts.h"
+#include "ports/IMultiplayer.h"
 #include "ports/IPlayerItems.h"
 #include "ports/IPurchaseOffers.h"
 

@@ -33,7 +33,8 @@ bool Holds(const std::vector<std::string>& stack, const std::string& name) {
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    CSceneHarness m_harness{[](CEntityFactory& factory) { factory.Register<CFakeCorpsEntity>("Multiplayer"); }};
+    CSceneHarness m_harness{
+        [](CEntityFactory& factory) { factory.Register<CFakeCorpsEntity>("Multiplayer"); }};
     CSceneTestHost* m_host = nullptr;
 
     void SetUp() override {
@@ -99,7 +100,8 @@ TEST_F(MessageBoxTest, TheAnswerReachesTheSceneBeneathAndTheBoxCloses) {
 }
 
 TEST_F(MessageBoxTest, BoxSevenRestartsOnTheLogoAndAnswersNobody) {
-    ASSERT_NE(ShowMessageBox(m_host, CSceneMessageBox::kRestartBoxId, "remind", "msg_demo_text", true, true), nullptr);
+    ASSERT_NE(ShowMessageBox(m_host, CSceneMessageBox::kRestartBoxId, "remind", "msg_demo_text", true, true),
+              nullptr);
     m_harness.Step();
     // The click as the GUI raises it, without a frame: the restart ends the host at the next one.
     m_harness.Raise(SGuiEventRecord::kEventClick, "btn_ok");
@@ -158,7 +160,8 @@ TEST_F(MessageBoxTest, TheItemBoxListsTheRequiredCountsRedWhereThePlayerIsShort)
     // Held in full: the count keeps its own colour.
     Corps()->items[2001] = 3;
     FillMessageBoxItems(box, items);
-    EXPECT_NE(grid->GetItem(1)->FindElement("lbl_count")->GetColor(), CSceneMessageBoxWithItems::kShortColour);
+    EXPECT_NE(grid->GetItem(1)->FindElement("lbl_count")->GetColor(),
+              CSceneMessageBoxWithItems::kShortColour);
 
     // An odd list empties the grid; the box still answers.
     CVarSet odd;

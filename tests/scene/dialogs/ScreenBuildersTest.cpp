@@ -9,9 +9,9 @@
 #include "builders/SkeletonBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/CDataSystem.h"
-#include "spine/SkeletonCache.h"
 #include "data/TroopTables.h"
 #include "defs/SSkeletonSetting.h"
+#include "spine/SkeletonCache.h"
 #include "util/CVarSet.h"
 #include "widgets/CSkeletonAnimation.h"
 
@@ -32,12 +32,14 @@ protected:
         CVarSet arguments;
         CVarSet::AddString(arguments, "form_play_animation");
         CSceneBase* scene = m_harness.Open("SceneForm", arguments);
-        return scene != nullptr ? dynamic_cast<CSkeletonAnimation*>(scene->FindElement("skel_anim")) : nullptr;
+        return scene != nullptr ? dynamic_cast<CSkeletonAnimation*>(scene->FindElement("skel_anim"))
+                                : nullptr;
     }
     const CDataSystem& Data() const { return *m_harness.GetKernel()->GetDataSystem(); }
     const STroopSetting* Troop(int id) const {
         std::vector<const STroopSetting*> found;
-        Data().GetTroopSettings(&found, [id](const STroopSetting* row) { return row != nullptr && row->Id == id; });
+        Data().GetTroopSettings(&found,
+                                [id](const STroopSetting* row) { return row != nullptr && row->Id == id; });
         return found.empty() ? nullptr : found.front();
     }
 };
@@ -94,9 +96,9 @@ TEST_F(ScreenBuildersTest, ATroopShowsItsStandInOnlyWhenTheIndexNamesOne) {
         CSkeletonAnimation* widget = Widget();
         ASSERT_NE(widget, nullptr);
         CSkeletonAnimation* ready = nullptr;
-        EXPECT_TRUE(PublicMethod::LoadTroopSkeleton(m_harness.GetKernel(), widget, &troop, "Style1", c.index,
-                                                    [&ready](CSkeletonAnimation* element) { ready = element; },
-                                                    1.0f));
+        EXPECT_TRUE(PublicMethod::LoadTroopSkeleton(
+            m_harness.GetKernel(), widget, &troop, "Style1", c.index,
+            [&ready](CSkeletonAnimation* element) { ready = element; }, 1.0f));
         EXPECT_EQ(widget->GetSkeletonFile(), c.file);
         EXPECT_EQ(ready, widget);
         EXPECT_TRUE(widget->IsVisible());
@@ -119,7 +121,8 @@ TEST_F(ScreenBuildersTest, ARefSkinSwapsTheSkeletonAndAMissingSettingHidesTheEle
     EXPECT_GT(PublicMethod::GetSkeletonAnimationDuration(widget, "Wait"), 0.0f);
     EXPECT_EQ(PublicMethod::GetSkeletonAnimationDuration(widget, "NoSuchAnimation"), 0.0f);
 
-    EXPECT_FALSE(PublicMethod::ShowSkeletonEffect(m_harness.GetKernel(), widget, "no_such_effect", "", 3, nullptr));
+    EXPECT_FALSE(
+        PublicMethod::ShowSkeletonEffect(m_harness.GetKernel(), widget, "no_such_effect", "", 3, nullptr));
     EXPECT_FALSE(widget->IsVisible());
     EXPECT_EQ(widget->GetTag(), 3);
     PublicMethod::RestartSkeleton(widget);

@@ -10,8 +10,8 @@
 #include "CEntityFactory.h"
 #include "CSceneTmpForm.h"
 #include "DialogTestSupport.h"
-#include "SceneEvent.h"
 #include "Protocol.pb.h"
+#include "SceneEvent.h"
 #include "SceneHarness.h"
 #include "builders/LabelBuilders.h"
 #include "util/CVarSet.h"
@@ -36,7 +36,8 @@ public:
 
 class TopBarTest : public ::testing::Test {
 protected:
-    CSceneHarness m_harness{[](CEntityFactory& factory) { factory.Register<CFakeCorpsEntity>("Multiplayer"); }};
+    CSceneHarness m_harness{
+        [](CEntityFactory& factory) { factory.Register<CFakeCorpsEntity>("Multiplayer"); }};
     CFakeCorpsEntity* m_corps = nullptr;
     CFakePurchase* m_store = nullptr;
 
@@ -44,7 +45,8 @@ protected:
         CKernel* kernel = m_harness.GetKernel();
         m_corps = dynamic_cast<CFakeCorpsEntity*>(kernel->GetEntity("Multiplayer"));
         ASSERT_NE(m_corps, nullptr);
-        m_store = static_cast<CFakePurchase*>(kernel->AddEntity("Purchase", std::make_unique<CFakePurchase>()));
+        m_store =
+            static_cast<CFakePurchase*>(kernel->AddEntity("Purchase", std::make_unique<CFakePurchase>()));
         // The corps publishes these as unsaved int settings.
         const int zero = 0;
         for (const char* name : {"Gold", "Medal", "Hawk", "Item1003"}) {
