@@ -1,9 +1,12 @@
 #pragma once
 
+#include "CKernel.h"
+#include "ports/IController.h"
+
 // What the dialogs ask of the battle that runs: to pause it while they are up,
 // and whether the side to move is not the user's (a dialog then answers
-// itself). The battle library installs one while its game controller exists
-// and removes it when the controller goes; tests install their own.
+// itself). The battle game controller is one; Find reaches the kernel's, else
+// the one installed here (tests install their own).
 class IBattlePause {
 public:
     virtual ~IBattlePause() = default;
@@ -12,6 +15,8 @@ public:
     // The current faction is a computer's, or the battle plays itself.
     virtual bool IsComputerActing() const = 0;
 
+    // The kernel's current controller when it is one, else the installed battle; null when none.
+    static IBattlePause* Find(CKernel* kernel);
     // The installed battle or null (process-wide; the installer keeps ownership).
     static IBattlePause* GetCurrent() { return Current(); }
     static void SetCurrent(IBattlePause* battle) { Current() = battle; }
@@ -22,3 +27,10 @@ private:
         return current;
     }
 };
+
+inline IBattlePause* IBattlePause::Find(CKernel* kernel) {
+    if (kernel != nullptr) {
+        if (auto* battle = dynamic_cast<IBattlePause*>(kernel->PeekBattleController())) return battle;
+    }
+    return GetCurrent();
+}

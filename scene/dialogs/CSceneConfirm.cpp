@@ -19,7 +19,7 @@ bool CSceneConfirm::Exit(CKernel* /*kernel*/) { return true; }
 bool CSceneConfirm::OnEntry(const IVarSet& arguments) {
     m_pauseBattle = arguments.GetCount() > 0 ? arguments.GetBool(0) : true;
     if (m_pauseBattle) {
-        if (IBattlePause* battle = IBattlePause::GetCurrent()) battle->SetPaused(true);
+        if (IBattlePause* battle = IBattlePause::Find(m_kernel)) battle->SetPaused(true);
     }
     if (!LoadForm(m_name, true)) return false;
     m_info = FindElement("lbl_info");
@@ -30,7 +30,7 @@ bool CSceneConfirm::OnEntry(const IVarSet& arguments) {
 
 void CSceneConfirm::OnUpdate(CKernel* /*kernel*/, float dt) {
     if (m_autoAnswerTime < 0.0f || m_closing) return;
-    const IBattlePause* battle = IBattlePause::GetCurrent();
+    const IBattlePause* battle = IBattlePause::Find(m_kernel);
     if (battle == nullptr || !battle->IsComputerActing()) return;
     m_autoAnswerTime += dt;
     if (m_autoAnswerTime <= kAutoAnswerDelay) return;
@@ -46,7 +46,7 @@ void CSceneConfirm::OnExit() {
     UnloadForm();
     m_info = m_apply = m_cancel = nullptr;
     if (m_pauseBattle) {
-        if (IBattlePause* battle = IBattlePause::GetCurrent()) battle->SetPaused(false);
+        if (IBattlePause* battle = IBattlePause::Find(m_kernel)) battle->SetPaused(false);
     }
 }
 
