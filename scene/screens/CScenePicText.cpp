@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kHeightAction = 4;
-constexpr int kSequenceAction = 16;
 constexpr int kCallAction = 36;
 constexpr int kFadeCurve = 3;
 constexpr const char* kBattleScene = "SceneBattleGame";
