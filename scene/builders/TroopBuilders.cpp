@@ -74,16 +74,15 @@ int GetTroopFoodCost(CKernel* /*kernel*/, const STroopSetting* troop, int level,
 void ComputeTroopProperties(CKernel* kernel, const STroopSetting* troop, const STroopLevelSetting* levelRow,
                             TroopPropertyValues& out, int level, const CGeneralInfo* general, int gameMode) {
     if (troop == nullptr) return;
-    const float strength = static_cast<float>(troop->Strength + (levelRow != nullptr ? levelRow->PlusStrength : 0));
-    const float l = static_cast<float>(level);
-    out.StrengthMax = out.StrengthCurrent = static_cast<int>((l * 0.7f + 0.3f) * strength);
+    // Exact tenths and fifths: in floating point 2.4 x 100 truncates to 239.
+    const long long strength = troop->Strength + (levelRow != nullptr ? levelRow->PlusStrength : 0);
+    out.StrengthMax = out.StrengthCurrent = static_cast<int>((7LL * level + 3) * strength / 10);
     const int plusAttack = levelRow != nullptr ? levelRow->PlusAttack : 0;
     int low = troop->MinAttack + plusAttack;
     int high = troop->MaxAttack + plusAttack;
     if (level >= 2) {
-        const float factor = 1.0f + (l - 1.0f) / 5.0f;
-        low = static_cast<int>(static_cast<float>(low) * factor);
-        high = static_cast<int>(static_cast<float>(high) * factor);
+        low = static_cast<int>(static_cast<long long>(low) * (level + 4) / 5);
+        high = static_cast<int>(static_cast<long long>(high) * (level + 4) / 5);
     }
     out.AttackMin = low;
     out.AttackMax = high;
