@@ -65,7 +65,7 @@ namespace builder_tables {
 inline const char* const kItems = R"([
   {"Id": 1001, "Category": 0, "Quality": 4},
   {"Id": 1002, "Category": 0, "Quality": 3},
-  {"Id": 12, "Category": 3, "Quality": 3},
+  {"Id": 1012, "Category": 3, "Quality": 3},
   {"Id": 3, "Category": 2, "Quality": 2},
   {"Id": 5001, "Category": 0, "Quality": 4, "Icon": "sword_01"},
   {"Id": 5003, "Category": 0, "Quality": 2},
@@ -79,6 +79,7 @@ inline const char* const kGenerals = R"([
   {"Id": 12, "Type": 1, "Text": "gen_twelve", "Icon": "g12", "Quality": 3, "Level": 1, "TitleId": 1,
    "Abilities": [10, 20, 30, 40], "Advantages": [1, 2, 3, 4, 5, 1], "RuneType": 2, "FitTroopId": 3},
   {"Id": 13, "Type": 2, "BaseId": 12, "Text": "gen_twelve_skin", "Icon": "g12_skin", "Quality": 1, "Level": 1},
+  {"Id": 1012, "Type": 1, "Text": "gen_fragment", "Icon": "g1012", "Quality": 3, "Level": 1},
   {"Id": 7, "Type": 1, "Text": "gen_seven", "Icon": "g7", "Quality": 2, "Level": 3, "TitleId": 2},
   {"Id": 21, "Type": 1, "Text": "a", "Icon": "a", "Quality": 2, "Level": 1, "Abilities": [50]},
   {"Id": 22, "Type": 1, "Text": "b", "Icon": "b", "Quality": 4, "Level": 1, "Abilities": [50]},
