@@ -12,6 +12,7 @@
 #include "builders/RewardBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
+#include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
 
 using namespace PublicMethod;
@@ -65,15 +66,24 @@ TEST(RewardPanelPixelTest, DemoStageRewardAndGeneralCardAreDrawn) {
     EXPECT_EQ(list->GetItem(0)->GetTag(), 1001);
     EXPECT_EQ(list->GetItem(1)->GetTag(), 1002);
 
+    // Until the cells' pictures are in.
+    const auto loaded = [](const CElement* element) {
+        const auto* image = dynamic_cast<const CImage*>(element);
+        return image != nullptr && image->GetSprite() != nullptr && !image->IsLoading();
+    };
+    const CElement* medalIcon = list->GetItem(0)->FindElement("gbox_item")->FindElement("img_icon");
+    const CElement* quality = card->FindElement("img_quality");
+    ASSERT_TRUE(harness.StepUntil([&] { return loaded(medalIcon) && loaded(quality); }));
+    harness.Step();
+
     const CSceneHarness::SPicture shot = harness.Screenshot();
     ASSERT_EQ(shot.width, CSceneHarness::kWidth);
     // The panel is 1000 design units wide.
     const float scale = 1000.0f / panel->GetScreenBounds().w;
     // The medal's icon has no picture of its own: the temp icon on its quality back.
-    const CElement* medalIcon = list->GetItem(0)->FindElement("gbox_item")->FindElement("img_icon");
     EXPECT_GT(CountNear(shot, medalIcon, 0x404850, scale), 500);
     // The general's quality frame.
-    EXPECT_GT(CountNear(shot, card->FindElement("img_quality"), 0xC060E0, scale), 200);
+    EXPECT_GT(CountNear(shot, quality, 0xC060E0, scale), 200);
     // The card's box beside the list is empty before it is filled, so the frame is the card's own.
     EXPECT_EQ(CountNear(shot, panel->FindElement("lbl_reward_title"), 0xC060E0, scale), 0);
 }
