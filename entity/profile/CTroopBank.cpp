@@ -20,7 +20,8 @@ void CTroopBank::Clear() {
     m_levels.clear();
 }
 
-const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const CTroopBank* bank, int troopId) {
+const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const CTroopBank* bank,
+                                                  int troopId) {
     if (bank == nullptr) return nullptr;
     if (const STroopLevelSetting* stored = bank->GetStoredLevel(troopId)) return stored;
     return bank->IsUnlocked(troopId) ? data.GetTroopSetting(troopId, 0) : nullptr;

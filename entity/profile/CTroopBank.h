@@ -30,4 +30,5 @@ public:
 };
 
 // The stored row, else the level-0 row of an unlocked troop, else null.
-const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const CTroopBank* bank, int troopId);
+const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const CTroopBank* bank,
+                                                  int troopId);

@@ -57,7 +57,8 @@ void ApplyLanguageFontToElements(CKernel* kernel, CElement* root, const std::vec
         if (CElement* element = root->FindElement(name)) found.push_back(element);
     }
     const int index = CurrentLanguageIndex(kernel);
-    if (!found.empty() && index >= 0) ApplyFontAndScale(found, fonts, scales, defaultFont, index, defaultScale);
+    if (!found.empty() && index >= 0)
+        ApplyFontAndScale(found, fonts, scales, defaultFont, index, defaultScale);
 }
 
 }  // namespace PublicMethod

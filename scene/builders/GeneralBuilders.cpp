@@ -206,8 +206,8 @@ void FillGeneralDetailPanel(CKernel* kernel, CElement* panel, const CBankGeneral
     if (showBody) ShowGeneralBody(kernel, panel, general, onReady);
 }
 
-void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGeneralSetting* general, bool showBody,
-                                   const GeneralBodyReady& onReady) {
+void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGeneralSetting* general,
+                                   bool showBody, const GeneralBodyReady& onReady) {
     if (panel == nullptr || general == nullptr) return;
     SetVisibleOf(panel, "img_level", false);
     SetVisibleOf(panel, "btn_general_fit_troop", false);
@@ -259,7 +259,8 @@ SExpBar ComputeGeneralExpBar(const CBankGeneralInfo& general) {
     const int need = GetGeneralTotalExp(data, level + 1) - base;
     bar.text = Format("%d/%d", cur, need);
     const int divisor = need <= 1 ? 1 : need;
-    bar.width = cur > need ? kExpBarWidth : static_cast<float>(cur) * kExpBarWidth / static_cast<float>(divisor);
+    bar.width =
+        cur > need ? kExpBarWidth : static_cast<float>(cur) * kExpBarWidth / static_cast<float>(divisor);
     return bar;
 }
 
@@ -270,7 +271,8 @@ void ShowGeneralExpBar(CElement* card, const CBankGeneralInfo* general) {
     if (CElement* mask = FindChild(card, "gbox_exp_mask")) mask->SetWidth(bar.width);
 }
 
-void AnimateGeneralExpBar(CKernel* kernel, CElement* card, int levelsGained, const CBankGeneralInfo* general) {
+void AnimateGeneralExpBar(CKernel* kernel, CElement* card, int levelsGained,
+                          const CBankGeneralInfo* general) {
     if (card == nullptr || general == nullptr) return;
     CGUIActionManager* actions = CGUIActionManager::GetCurrent();
     CElement* mask = FindChild(card, "gbox_exp_mask");

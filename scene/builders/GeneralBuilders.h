@@ -34,8 +34,8 @@ void SetGeneralBattleHeadBySetting(CKernel* kernel, CElement* image, const SGene
 void ShowGeneralSelectMarks(CElement* card, bool shown);
 void FillGeneralDetailPanel(CKernel* kernel, CElement* panel, const CBankGeneralInfo* general, bool showBody,
                             const GeneralBodyReady& onReady);
-void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGeneralSetting* general, bool showBody,
-                                   const GeneralBodyReady& onReady);
+void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGeneralSetting* general,
+                                   bool showBody, const GeneralBodyReady& onReady);
 void ShowGeneralBodyImage(CKernel* kernel, CElement* panel, const SGeneralSetting* general,
                           const GeneralBodyReady& onReady);
 void ShowGeneralBody(CKernel* kernel, CElement* panel, const CBankGeneralInfo* general,

@@ -1,7 +1,6 @@
 #include "builders/GeneralSort.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "builders/BuilderTools.h"
 #include "data/TroopTables.h"
@@ -12,34 +11,53 @@
 
 namespace PublicMethod {
 
+namespace {
+
+template <int Index>
+int Property(const CBankGeneralInfo& general, bool /*powerBonus*/) {
+    return general.GetProperty(Index);
+}
+
+template <int Type>
+int TroopType(const CBankGeneralInfo& general, bool /*powerBonus*/) {
+    return general.GetTroopTypeValue(Type);
+}
+
+int TitleLevel(const CBankGeneralInfo& general, bool /*powerBonus*/) { return general.GetTitleLevel(); }
+
+int AttackPower(const CBankGeneralInfo& general, bool powerBonus) {
+    return general.GetAttackPower() + (powerBonus ? general.GetAttackPowerBonus() : 0);
+}
+
+int RankLevel(const CBankGeneralInfo& general, bool /*powerBonus*/) { return general.GetRankLevel(); }
+
+}  // namespace
+
 const SGeneralSortOption kGeneralSortOptions[kGeneralSortOptionCount] = {
-    {"ui_ico_general_ability_1.png", "ability_name_1"},
-    {"ui_ico_troop_type_1.png", "troop_type_1"},
-    {"ui_ico_general_ability_2.png", "ability_name_2"},
-    {"ui_ico_troop_type_2.png", "troop_type_2"},
-    {"ui_ico_general_ability_3.png", "ability_name_3"},
-    {"ui_ico_troop_type_3.png", "troop_type_3"},
-    {"ui_ico_general_ability_4.png", "ability_name_4"},
-    {"ui_ico_troop_type_4.png", "troop_type_4"},
-    {"ui_ico_general_quality.png", "quality"},
-    {"ui_ico_troop_type_5.png", "troop_type_5"},
-    {"ui_ico_general_title.png", "general_title_name"},
-    {"ui_ico_troop_type_6.png", "troop_type_6"},
-    {"ui_ico_general_attackpower.png", "attack_power"},
-    {"ui_ico_general_rank.png", "general_info_tab_2"},
+    {"ui_ico_general_ability_1.png", "ability_name_1", Property<1>},
+    {"ui_ico_troop_type_1.png", "troop_type_1", TroopType<1>},
+    {"ui_ico_general_ability_2.png", "ability_name_2", Property<2>},
+    {"ui_ico_troop_type_2.png", "troop_type_2", TroopType<2>},
+    {"ui_ico_general_ability_3.png", "ability_name_3", Property<3>},
+    {"ui_ico_troop_type_3.png", "troop_type_3", TroopType<3>},
+    {"ui_ico_general_ability_4.png", "ability_name_4", Property<4>},
+    {"ui_ico_troop_type_4.png", "troop_type_4", TroopType<4>},
+    {"ui_ico_general_quality.png", "quality", nullptr},
+    {"ui_ico_troop_type_5.png", "troop_type_5", TroopType<5>},
+    {"ui_ico_general_title.png", "general_title_name", TitleLevel},
+    {"ui_ico_troop_type_6.png", "troop_type_6", TroopType<6>},
+    {"ui_ico_general_attackpower.png", "attack_power", AttackPower},
+    {"ui_ico_general_rank.png", "general_info_tab_2", RankLevel},
 };
 
 namespace {
 
-constexpr int kQualityOption = 8;
 constexpr uint32_t kSelectedColour = 0xff040404u;
 constexpr uint32_t kOtherColour = 0xffe4e4e4u;
 
-using Key = std::function<int(const CBankGeneralInfo&)>;
-
 int LookQuality(const CBankGeneralInfo& general) {
-    const SGeneralSetting* look = general.GetDisplaySetting() != nullptr ? general.GetDisplaySetting()
-                                                                         : general.GetSetting();
+    const SGeneralSetting* look =
+        general.GetDisplaySetting() != nullptr ? general.GetDisplaySetting() : general.GetSetting();
     return look != nullptr ? look->Quality : 0;
 }
 
@@ -47,47 +65,28 @@ int BaseQuality(const CBankGeneralInfo& general) {
     return general.GetSetting() != nullptr ? general.GetSetting()->Quality : 0;
 }
 
-// The value option sorts by, higher first.
-Key KeyOf(int option, bool powerBonus) {
-    switch (option) {
-        case 0: case 2: case 4: case 6:
-            return [option](const CBankGeneralInfo& g) { return g.GetProperty(option / 2 + 1); };
-        case 1: case 3: case 5: case 7: case 9: case 11:
-            return [option](const CBankGeneralInfo& g) { return g.GetTroopTypeValue(option / 2 + 1); };
-        case 10:
-            return [](const CBankGeneralInfo& g) { return g.GetTitleLevel(); };
-        case 12:
-            return [powerBonus](const CBankGeneralInfo& g) {
-                return g.GetAttackPower() + (powerBonus ? g.GetAttackPowerBonus() : 0);
-            };
-        case 13:
-            return [](const CBankGeneralInfo& g) { return g.GetRankLevel(); };
-        default:
-            return nullptr;
-    }
-}
-
 void SortBlock(std::vector<CBankGeneralInfo*>& block, int option, bool powerBonus) {
     if (option < 0 || option >= kGeneralSortOptionCount) return;
-    if (option == kQualityOption) {
+    const auto key = kGeneralSortOptions[option].key;
+    if (key == nullptr) {
         std::sort(block.begin(), block.end(), [](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
             if (BaseQuality(*a) != BaseQuality(*b)) return BaseQuality(*a) > BaseQuality(*b);
             return a->GetBaseId() < b->GetBaseId();
         });
         return;
     }
-    const Key key = KeyOf(option, powerBonus);
-    std::sort(block.begin(), block.end(), [&key](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
-        const int ka = key(*a);
-        const int kb = key(*b);
-        if (ka != kb) return ka > kb;
-        return LookQuality(*a) > LookQuality(*b);
-    });
+    std::sort(block.begin(), block.end(),
+              [key, powerBonus](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
+                  const int ka = key(*a, powerBonus);
+                  const int kb = key(*b, powerBonus);
+                  if (ka != kb) return ka > kb;
+                  return LookQuality(*a) > LookQuality(*b);
+              });
 }
 
 int ActiveElement(const CBankGeneralInfo& general) {
-    const SGeneralSetting* look = general.GetDisplaySetting() != nullptr ? general.GetDisplaySetting()
-                                                                         : general.GetSetting();
+    const SGeneralSetting* look =
+        general.GetDisplaySetting() != nullptr ? general.GetDisplaySetting() : general.GetSetting();
     return general.IsElementActive() && look != nullptr ? look->RuneType : 0;
 }
 

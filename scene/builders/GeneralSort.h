@@ -15,6 +15,8 @@ inline constexpr int kGeneralSortDefault = 12;
 struct SGeneralSortOption {
     const char* icon;
     const char* nameKey;
+    // The value sorted by, higher first; null for the quality order.
+    int (*key)(const CBankGeneralInfo& general, bool powerBonus);
 };
 // Indexed by option.
 extern const SGeneralSortOption kGeneralSortOptions[kGeneralSortOptionCount];

@@ -43,7 +43,8 @@ const SGeneralSetting* GeneralRow(CKernel* kernel, int id) {
 }
 
 bool IsActivityOpen(CKernel* kernel, int code) {
-    auto* activities = kernel != nullptr ? dynamic_cast<IActivities*>(kernel->GetEntity("Activity")) : nullptr;
+    auto* activities =
+        kernel != nullptr ? dynamic_cast<IActivities*>(kernel->GetEntity("Activity")) : nullptr;
     return activities != nullptr && activities->IsActivityOpen(code);
 }
 
@@ -110,7 +111,8 @@ void AddItemRewardCell(CKernel* kernel, CElement* cell, int itemId, int count) {
 
 void AddGeneralRewardCell(CElement* cell, const SGeneralSetting* general) {
     if (cell == nullptr || general == nullptr) return;
-    for (const char* hidden : {"img_reward_item_bg", "img_icon_back", "img_icon", "img_count_back", "img_fragment"})
+    for (const char* hidden :
+         {"img_reward_item_bg", "img_icon_back", "img_icon", "img_count_back", "img_fragment"})
         SetVisibleOf(cell, hidden, false);
     if (CElement* back = FindChild(cell, "img_general_head_back")) {
         back->SetVisible(true);
@@ -130,7 +132,8 @@ void AddGeneralRewardCell(CElement* cell, const SGeneralSetting* general) {
 void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag) {
     auto* grid = dynamic_cast<CRepeater*>(repeater);
     if (grid == nullptr || bag == nullptr) return;
-    if (const int gold = bag->GetCounter(2); gold > 0) AddItemRewardCell(kernel, grid->AddItems(1), kGoldItemId, gold);
+    if (const int gold = bag->GetCounter(2); gold > 0)
+        AddItemRewardCell(kernel, grid->AddItems(1), kGoldItemId, gold);
     if (const int medals = bag->GetCounter(1); medals > 0)
         AddItemRewardCell(kernel, grid->AddItems(1), kMedalItemId, medals);
     for (const SIntTriple& entry : bag->Items) {
@@ -153,8 +156,8 @@ void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag) {
     }
 }
 
-void AddIconPropRow(CElement* repeater, const std::string& icon, const std::string& nameKey, const char* format,
-                    int value) {
+void AddIconPropRow(CElement* repeater, const std::string& icon, const std::string& nameKey,
+                    const char* format, int value) {
     auto* rows = dynamic_cast<CRepeater*>(repeater);
     if (rows == nullptr || value <= 0 || format == nullptr) return;
     CElement* row = rows->AddItems(1);

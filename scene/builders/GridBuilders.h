@@ -31,8 +31,8 @@ void AddGeneralRewardCell(CElement* cell, const SGeneralSetting* general);
 // One new cell each: gold, medals, the items, the generals, the troop.
 void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag);
 // A row for a value above 0 only.
-void AddIconPropRow(CElement* repeater, const std::string& icon, const std::string& nameKey, const char* format,
-                    int value);
+void AddIconPropRow(CElement* repeater, const std::string& icon, const std::string& nameKey,
+                    const char* format, int value);
 int GetDiscountedMedalPrice(const SPaySetting* product);
 void FillPurchasePriceTag(CKernel* kernel, const SPaySetting* product, CElement* tag, int multiplier);
 // The store's price text of the product index; the key "iap_money_%d" here.

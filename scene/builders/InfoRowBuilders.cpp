@@ -60,8 +60,8 @@ float AddLabelRow(CElement* root, CElement* list, const char* labelName, const s
     return height;
 }
 
-float AddTitle(CElement* root, CElement* list, const std::string& key, uint32_t colour, const std::string& font,
-               bool infusion) {
+float AddTitle(CElement* root, CElement* list, const std::string& key, uint32_t colour,
+               const std::string& font, bool infusion) {
     CElement* row = AddRow(list);
     if (row == nullptr) return 0.0f;
     CElement* box = FindChild(row, "gbox_title");
@@ -115,7 +115,8 @@ float AddTextRow(CElement* root, CElement* list, const std::string& text, uint32
     return AddLabelRow(root, list, "lbl_effect_desc", text, &colour);
 }
 
-float AddTitleRow(CElement* root, CElement* list, const std::string& key, uint32_t colour, const std::string& font) {
+float AddTitleRow(CElement* root, CElement* list, const std::string& key, uint32_t colour,
+                  const std::string& font) {
     return AddTitle(root, list, key, colour, font, false);
 }
 
@@ -160,7 +161,8 @@ float AddInfusionEffectRow(CElement* root, CElement* list, const std::string& te
 
 float AddElementEffectRow(CElement* root, CElement* list, const std::string& text, int element,
                           const std::string& baseCode, const std::string& highlightCode, bool arrow) {
-    return AddEffect(root, list, Format("[ICON#element_%d]", element) + ComposeEffectText(text, baseCode, highlightCode),
+    return AddEffect(root, list,
+                     Format("[ICON#element_%d]", element) + ComposeEffectText(text, baseCode, highlightCode),
                      arrow, false);
 }
 

@@ -17,7 +17,8 @@ inline constexpr float kTitleRowPadding = 10.0f;
 float AddEmptyRow(CElement* list);
 float AddLineRow(CElement* list);
 float AddTextRow(CElement* root, CElement* list, const std::string& text, uint32_t colour);
-float AddTitleRow(CElement* root, CElement* list, const std::string& key, uint32_t colour, const std::string& font);
+float AddTitleRow(CElement* root, CElement* list, const std::string& key, uint32_t colour,
+                  const std::string& font);
 float AddInfusionTitleRow(CElement* root, CElement* list, const std::string& key, uint32_t colour,
                           const std::string& font);
 float AddPropRow(CElement* root, CElement* list, const std::string& icon, const std::string& nameKey,

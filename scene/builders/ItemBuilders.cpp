@@ -25,8 +25,9 @@ bool IsLevelled(CKernel* kernel, const SItemSetting* item) {
 }
 
 const SItemSetting* ItemOf(CKernel* kernel, int itemId) {
-    return kernel != nullptr && kernel->GetDataSystem() != nullptr ? kernel->GetDataSystem()->GetItemSetting(itemId)
-                                                                   : nullptr;
+    return kernel != nullptr && kernel->GetDataSystem() != nullptr
+               ? kernel->GetDataSystem()->GetItemSetting(itemId)
+               : nullptr;
 }
 
 }  // namespace
@@ -70,7 +71,9 @@ void SetItemPhoto(CElement* image, const SItemSetting* item) {
     SetImageName(image, GetItemPhotoName(item));
 }
 
-void SetItemIconById(CKernel* kernel, CElement* image, int itemId) { SetItemIcon(image, ItemOf(kernel, itemId)); }
+void SetItemIconById(CKernel* kernel, CElement* image, int itemId) {
+    SetItemIcon(image, ItemOf(kernel, itemId));
+}
 
 void SetButtonItemIconById(CKernel* kernel, CElement* button, int itemId) {
     SetButtonItemIcon(button, ItemOf(kernel, itemId));
@@ -114,7 +117,8 @@ std::string StripLevelText(const std::string& text, int level) {
     std::string result = text;
     for (const char* mark : {"Lv%d", "Lv %d", "Lv.%d", "Lv. %d"}) {
         const std::string formatted = Format(mark, level);
-        if (const size_t at = result.find(formatted); at != std::string::npos) result.erase(at, formatted.size());
+        if (const size_t at = result.find(formatted); at != std::string::npos)
+            result.erase(at, formatted.size());
     }
     return result;
 }
@@ -124,7 +128,8 @@ void FillItemHeader(CKernel* kernel, CElement* panel, const SItemSetting* item) 
     CElement* icon = FindChild(panel, "img_sel_item_icon");
     SetRawText(name, "");
     SetImageName(icon, "");
-    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
+    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
+        return;
     SetRawText(name, GetItemDisplayName(kernel, item));
     SetItemPhoto(icon, item);
 }

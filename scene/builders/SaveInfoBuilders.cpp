@@ -60,12 +60,14 @@ void FillCampaignInfo(CKernel* kernel, CElement* box, const Game::ProtoBuf::Batt
     CDataSystem* data = kernel->GetDataSystem();
     const SStageSetting* stage = FindRow(data->GetStageTable().Map, battle.refstageid());
     if (stage == nullptr) return;
-    SetImageOf(box, "img_load_chapter_id", Format("ui_ico_vesk_%d.png", data->GetChapterIndex(stage->ChapterId)));
+    SetImageOf(box, "img_load_chapter_id",
+               Format("ui_ico_vesk_%d.png", data->GetChapterIndex(stage->ChapterId)));
     SetRawText(FindChild(box, "lbl_load_stage_id"), Format("%02d", data->GetStageIndex(stage->Id)));
     box->SetVisible(true);
     // The stage's Style numbers its load icon.
-    SetImageOf(box, "img_load_ico", stage->Style == 1 ? std::string("ui_ico_load.png")
-                                                     : Format("ui_ico_load_%d.png", stage->Style));
+    SetImageOf(
+        box, "img_load_ico",
+        stage->Style == 1 ? std::string("ui_ico_load.png") : Format("ui_ico_load_%d.png", stage->Style));
 }
 
 }  // namespace
@@ -122,7 +124,8 @@ int64_t GetServerNow(CKernel* kernel) {
 }
 
 bool GetRunningActivities(CKernel* kernel, int low, int high, std::vector<IActivities::SRecord>& out) {
-    auto* activities = kernel != nullptr ? dynamic_cast<IActivities*>(kernel->GetEntity("Activity")) : nullptr;
+    auto* activities =
+        kernel != nullptr ? dynamic_cast<IActivities*>(kernel->GetEntity("Activity")) : nullptr;
     if (activities == nullptr) return false;
     std::vector<IActivities::SRecord> active;
     activities->CollectActivities(low, high, active);

@@ -22,10 +22,10 @@ constexpr float kFormationSpread = 3.0f;
 
 // Icons by row index; 8 is the strength row of kind-3 troops.
 constexpr const char* kPropertyIcons[] = {
-    "ui_ico_troop_prop_strength.png",       "ui_ico_troop_prop_attack.png",
-    "ui_ico_troop_prop_defence.png",        "ui_ico_troop_prop_critical_percent.png",
-    "ui_ico_troop_prop_morale.png",         "ui_ico_troop_prop_cost_food.png",
-    "ui_ico_troop_prop_attack_range.png",   "ui_ico_troop_prop_mobility.png",
+    "ui_ico_troop_prop_strength.png",     "ui_ico_troop_prop_attack.png",
+    "ui_ico_troop_prop_defence.png",      "ui_ico_troop_prop_critical_percent.png",
+    "ui_ico_troop_prop_morale.png",       "ui_ico_troop_prop_cost_food.png",
+    "ui_ico_troop_prop_attack_range.png", "ui_ico_troop_prop_mobility.png",
     "ui_ico_troop_prop_strength.png",
 };
 
@@ -96,7 +96,8 @@ void ComputeTroopProperties(CKernel* kernel, const STroopSetting* troop, const S
     out.IsKind3 = troop->Category == 3;
 }
 
-void FillTroopPropertyRows(CKernel* kernel, CElement* panel, const TroopPropertyValues& values, bool showAll) {
+void FillTroopPropertyRows(CKernel* kernel, CElement* panel, const TroopPropertyValues& values,
+                           bool showAll) {
     auto* rows = FindChild<CRepeater>(panel, "rpt_props");
     if (rows == nullptr) return;
     rows->SetItemCount(0, true);
@@ -107,7 +108,8 @@ void FillTroopPropertyRows(CKernel* kernel, CElement* panel, const TroopProperty
         std::string text;
         int test;
     } table[] = {
-        {values.IsKind3 ? 8 : 0, Format("%d/%d", values.StrengthCurrent, values.StrengthMax), values.StrengthMax},
+        {values.IsKind3 ? 8 : 0, Format("%d/%d", values.StrengthCurrent, values.StrengthMax),
+         values.StrengthMax},
         {1, Format("%d-%d", values.AttackMin, values.AttackMax), values.AttackMax},
         {2, Format("%d", values.Defence), values.Defence},
         {3, critical, values.CriticalPercent},
@@ -172,7 +174,8 @@ int GetTroopDisplayType(CKernel* kernel, int troopId) {
 
 int GetOwnedTroopLevel(CKernel* kernel, int troopId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return 0;
-    const STroopLevelSetting* row = GetUpgradedTroopSetting(*kernel->GetDataSystem(), GetTroopBank(kernel), troopId);
+    const STroopLevelSetting* row =
+        GetUpgradedTroopSetting(*kernel->GetDataSystem(), GetTroopBank(kernel), troopId);
     return row != nullptr ? row->Level : 0;
 }
 
@@ -192,7 +195,8 @@ std::vector<STroopFigure> GetTroopFormation(const STroopSetting& troop, int coun
     return figures;
 }
 
-void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troop, const STroopSetting* second) {
+void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troop,
+                        const STroopSetting* second) {
     auto* icons = dynamic_cast<CRepeater*>(repeater);
     if (icons == nullptr) return;
     icons->SetItemCount(0, true);
@@ -218,15 +222,16 @@ void FillTroopCardBasic(CElement* card, const STroopSetting* troop, const std::s
     FillCardCommon(card, *troop, level, levelBack);
 }
 
-void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& /*skin*/, int level,
-                            int figures, const STroopSetting* second, bool grey, bool levelBack) {
+void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& /*skin*/,
+                            int level, int figures, const STroopSetting* second, bool grey, bool levelBack) {
     if (card == nullptr || troop == nullptr) return;
     FillCardCommon(card, *troop, level, levelBack);
     if (auto* soldiers = FindChild<CRepeater>(card, "rpt_troop_skel")) {
         if (troop->LayoutArgs.empty()) {
             soldiers->SetItemCount(std::max(figures, 0), true);
             for (int i = 0; i < soldiers->GetItemCount(); ++i) {
-                if (CElement* skeleton = FindChild(soldiers->GetItem(i), "skel_animation")) skeleton->SetTag(grey);
+                if (CElement* skeleton = FindChild(soldiers->GetItem(i), "skel_animation"))
+                    skeleton->SetTag(grey);
             }
         } else {
             const std::vector<STroopFigure> formation = GetTroopFormation(*troop, figures);

@@ -37,7 +37,8 @@ inline constexpr int kTroopMorale = 80;
 // Every field but TroopId; nothing for a null setting. Game mode 1 takes the
 // conquest meal.
 void ComputeTroopProperties(CKernel* kernel, const STroopSetting* troop, const STroopLevelSetting* levelRow,
-                            TroopPropertyValues& out, int level, const CGeneralInfo* general, int gameMode = 0);
+                            TroopPropertyValues& out, int level, const CGeneralInfo* general,
+                            int gameMode = 0);
 int GetTroopFoodCost(CKernel* kernel, const STroopSetting* troop, int level, const CGeneralInfo* general,
                      int gameMode = 0);
 void FillTroopPropertyRows(CKernel* kernel, CElement* panel, const TroopPropertyValues& values, bool showAll);
@@ -61,8 +62,8 @@ struct STroopFigure {
 // without LayoutArgs or when the list ends first.
 std::vector<STroopFigure> GetTroopFormation(const STroopSetting& troop, int count);
 
-void FillTroopCard(CElement* card, const STroopSetting* troop, const std::string& skin, int level, int typeIcons,
-                   const STroopSetting* second, bool levelBack);
+void FillTroopCard(CElement* card, const STroopSetting* troop, const std::string& skin, int level,
+                   int typeIcons, const STroopSetting* second, bool levelBack);
 void FillTroopCardBasic(CElement* card, const STroopSetting* troop, const std::string& skin, int level,
                         bool levelBack);
 void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& skin, int level,
@@ -72,6 +73,7 @@ inline void FillTroopSizeCard(CElement* card, const STroopSetting* troop, const 
                               int figures, const STroopSetting* second, bool grey, bool levelBack) {
     FillTroopFormationCard(card, troop, skin, level, figures, second, grey, levelBack);
 }
-void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troop, const STroopSetting* second);
+void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troop,
+                        const STroopSetting* second);
 
 }  // namespace PublicMethod

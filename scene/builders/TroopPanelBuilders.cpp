@@ -57,8 +57,8 @@ const SGemstoneSetting* GemstoneRow(CKernel* kernel, int itemId) {
 }  // namespace
 
 CElement* AddUpgradeValueRow(CKernel* kernel, CElement* repeater, const std::string& nameKey,
-                             const std::string& current, const std::string& next, const std::string& templateKey,
-                             bool nextLikeCurrent) {
+                             const std::string& current, const std::string& next,
+                             const std::string& templateKey, bool nextLikeCurrent) {
     CElement* row = AddRow(repeater);
     if (row == nullptr) return nullptr;
     SetTextKey(FindChild(row, "lbl_row_name"), nameKey);
@@ -122,14 +122,17 @@ CElement* AddPlusDescRow(CElement* root, CElement* repeater, const std::string& 
 }
 
 void FillTroopItemInfo(CKernel* kernel, CElement* panel, const SItemSetting* item) {
-    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
+    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
+        return;
     const auto& troops = kernel->GetDataSystem()->GetTroopTable().Map;
     const auto found = troops.find(item->Id);
     const STroopSetting* troop = found != troops.end() ? found->second : nullptr;
     FillTroopCardBasic(FindChild(panel, "gbox_troop_info"), troop, "", 0, false);
     SetRawText(FindChild(panel, "lbl_name_title"), GetItemDisplayName(kernel, item));
-    SetTextKey(FindChild(panel, "lbl_sel_item_desc"), Format("item_desc_%d", item->BaseId > 0 ? item->BaseId : item->Id));
-    if (troop != nullptr) SetTextKey(FindChild(panel, "lbl_background_desc"), Format("troop_desc_%d", troop->Id));
+    SetTextKey(FindChild(panel, "lbl_sel_item_desc"),
+               Format("item_desc_%d", item->BaseId > 0 ? item->BaseId : item->Id));
+    if (troop != nullptr)
+        SetTextKey(FindChild(panel, "lbl_background_desc"), Format("troop_desc_%d", troop->Id));
 }
 
 void AddGemstoneSettingStats(const SGemstoneSetting* row, std::vector<int>& sum) {
@@ -161,7 +164,8 @@ bool AssignGemstonesToSlots(const SGemstoneFormulaSetting* formula, std::vector<
     bool all = true;
     for (size_t slot = 0; slot < formula->GemstoneTypes.size(); ++slot) {
         const auto fit = std::find_if(owned.begin(), owned.end(), [&](const SOwnedGemstone& stone) {
-            return stone.type == formula->GemstoneTypes[slot] && stone.level >= formula->NeedLevel && stone.count > 0;
+            return stone.type == formula->GemstoneTypes[slot] && stone.level >= formula->NeedLevel &&
+                   stone.count > 0;
         });
         if (fit == owned.end()) {
             all = false;

@@ -45,8 +45,8 @@ void CollectLegionBuffDisplays(const std::vector<Record*>& first, const std::vec
 }
 
 CElement* AddUpgradeValueRow(CKernel* kernel, CElement* repeater, const std::string& nameKey,
-                             const std::string& current, const std::string& next, const std::string& templateKey,
-                             bool nextLikeCurrent);
+                             const std::string& current, const std::string& next,
+                             const std::string& templateKey, bool nextLikeCurrent);
 CElement* AddUpgradeTextRow(CKernel* kernel, CElement* repeater, const std::string& nameKey,
                             const std::string& currentKey, const std::string& nextKey);
 CElement* AddPlusDescRow(CElement* root, CElement* repeater, const std::string& text, float extraHeight,
@@ -69,8 +69,8 @@ struct SOwnedGemstone {
 // slot got one or there are none. Counts are taken from owned.
 bool AssignGemstonesToSlots(const SGemstoneFormulaSetting* formula, std::vector<SOwnedGemstone> owned,
                             std::vector<int>& out);
-inline bool PickGemstonesForFormula(const SGemstoneFormulaSetting* formula, const std::vector<SOwnedGemstone>& owned,
-                                    std::vector<int>& out) {
+inline bool PickGemstonesForFormula(const SGemstoneFormulaSetting* formula,
+                                    const std::vector<SOwnedGemstone>& owned, std::vector<int>& out) {
     return AssignGemstonesToSlots(formula, owned, out);
 }
 // Better stones of the same types for the current ones; true when one is better.

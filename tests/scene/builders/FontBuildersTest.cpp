@@ -28,8 +28,8 @@ TEST_F(BuilderTest, LanguageFontsFallBackToTheDefaults) {
         const char* font;
         float scale;
     } cases[] = {
-        {"en", &one, "font_text_3", 1.0f},    // one entry: none for index 1
-        {"en", &two, "font_text_2o", 1.0f},   // scale 0 takes the default
+        {"en", &one, "font_text_3", 1.0f},   // one entry: none for index 1
+        {"en", &two, "font_text_2o", 1.0f},  // scale 0 takes the default
         {"cn", &two, "font_text_1", 2.0f},
     };
     for (const auto& c : cases) {
@@ -45,7 +45,7 @@ TEST_F(BuilderTest, LanguageFontsFallBackToTheDefaults) {
     EXPECT_EQ(GetLanguageIndex("fr"), -1);
 
     kernel->GetSettings().SetString("Language", "en");
-    ApplyLanguageFontToElements(kernel, root, {"", "lbl_reward_title", "lbl_missing"}, &one, nullptr, "font_text_3",
-                                1.0f);
+    ApplyLanguageFontToElements(kernel, root, {"", "lbl_reward_title", "lbl_missing"}, &one, nullptr,
+                                "font_text_3", 1.0f);
     EXPECT_EQ(label->GetActiveFont(), "font_text_3");
 }

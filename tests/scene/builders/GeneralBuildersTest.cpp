@@ -24,7 +24,8 @@ std::vector<std::string> Stars(const CElement* card) {
     std::vector<std::string> stars;
     const auto* list = dynamic_cast<const CRepeater*>(card->FindElement("rpt_title"));
     if (list == nullptr) return stars;
-    for (int i = 0; i < list->GetItemCount(); ++i) stars.push_back(ImageOf(list->GetItem(i)->FindElement("img_title_star")));
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        stars.push_back(ImageOf(list->GetItem(i)->FindElement("img_title_star")));
     return stars;
 }
 

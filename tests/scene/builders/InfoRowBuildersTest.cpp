@@ -41,7 +41,8 @@ TEST_F(BuilderTest, RowHeightsFollowTheirTexts) {
     EXPECT_TRUE(LastRow(list)->FindElement("btn_infusion_prop_info")->IsVisible());
 
     // Properties: at least the minimum, else the name's height.
-    EXPECT_FLOAT_EQ(AddPropRow(root, list, "ui_ico_star.png", "Short", "12", 0xff554c3au, true, 44.0f), 44.0f);
+    EXPECT_FLOAT_EQ(AddPropRow(root, list, "ui_ico_star.png", "Short", "12", 0xff554c3au, true, 44.0f),
+                    44.0f);
     EXPECT_TRUE(LastRow(list)->FindElement("gbox_arrow_up")->IsVisible());
     const std::string longName =
         "A property name long enough to wrap over several lines of the narrow name column of the row";

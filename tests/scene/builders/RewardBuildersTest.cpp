@@ -64,8 +64,8 @@ TEST_F(BuilderTest, RewardListOrdersFragmentsGeneralsTroopCurrenciesThenItems) {
     bag.AddByType(2, 100);   // gold
     bag.AddByType(9999, 4);  // unknown: skipped
     FillRewardList(kernel, panel, &bag);
-    EXPECT_EQ(Cells(panel), (std::vector<std::string>{"fragment 1012", "general 12", "troop 3", "item 1002 x100",
-                                                       "item 5001 x1"}));
+    EXPECT_EQ(Cells(panel), (std::vector<std::string>{"fragment 1012", "general 12", "troop 3",
+                                                      "item 1002 x100", "item 5001 x1"}));
     // Cells say what a tap means: items and currencies their ids, troops theirs, generals 0.
     EXPECT_EQ(List(panel)->GetItem(0)->GetTag(), 1012);
     EXPECT_EQ(List(panel)->GetItem(1)->GetTag(), 0);
@@ -174,8 +174,8 @@ TEST_F(BuilderTest, GridCellsGreyEmptyStacksAndMarkNewEquipment) {
 }
 
 TEST_F(BuilderTest, PriceTagsDiscountMedalsOnlyWhileTheActivityRuns) {
-    auto* activities = static_cast<CFakeActivities*>(
-        kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
+    auto* activities =
+        static_cast<CFakeActivities*>(kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
     ASSERT_NE(activities, nullptr);
     ASSERT_NE(OpenForm("form_item_grid_demo"), nullptr);
     CElement* tag = harness->Find("gbox_price_tag");

@@ -104,10 +104,10 @@ TEST_F(BuilderTest, ConquestLoadPanelsFollowTheSaveFiles) {
         bool conquestShown;
         bool unusable;
     } cases[] = {
-        {21, true, false, true},   // damaged
-        {22, true, true, false},   // complete
-        {23, true, true, true},    // no areas, no goals
-        {30, false, true, true},   // no save: hidden, its boxes untouched
+        {21, true, false, true},  // damaged
+        {22, true, true, false},  // complete
+        {23, true, true, true},   // no areas, no goals
+        {30, false, true, true},  // no save: hidden, its boxes untouched
     };
     for (const auto& c : cases) {
         SLoadPanel fresh;
@@ -123,8 +123,8 @@ TEST_F(BuilderTest, ConquestLoadPanelsFollowTheSaveFiles) {
 TEST_F(BuilderTest, RunningActivitiesIncludeTheirLastSecond) {
     std::vector<IActivities::SRecord> out;
     EXPECT_FALSE(GetRunningActivities(kernel, 900, 999, out));
-    auto* activities = static_cast<CFakeActivities*>(
-        kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
+    auto* activities =
+        static_cast<CFakeActivities*>(kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
     ASSERT_NE(activities, nullptr);
     kernel->SetServerTime(1'000'000);
     const int64_t now = GetServerNow(kernel);

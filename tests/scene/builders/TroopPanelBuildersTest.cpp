@@ -69,7 +69,8 @@ TEST_F(BuilderTest, GemstoneSlotsTakeTheFirstFittingStone) {
     EXPECT_TRUE(out.empty());
 
     formula.GemstoneTypes = {1, 1, 2};
-    const std::vector<SOwnedGemstone> owned = {{701, 1, 1, 1}, {702, 1, 1, 3}, {703, 1, 1, 2}, {704, 2, 0, 5}};
+    const std::vector<SOwnedGemstone> owned = {
+        {701, 1, 1, 1}, {702, 1, 1, 3}, {703, 1, 1, 2}, {704, 2, 0, 5}};
     EXPECT_FALSE(PickGemstonesForFormula(&formula, owned, out));
     EXPECT_EQ(out, (std::vector<int>{702, 703, 0}));
     EXPECT_FALSE(AssignGemstonesToSlots(nullptr, owned, out));
