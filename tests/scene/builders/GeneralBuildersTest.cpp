@@ -158,19 +158,35 @@ TEST_F(BuilderTest, DetailPanelShowsFitTroopElementAndBody) {
 
 TEST_F(BuilderTest, SortOptionsFillTheDropDownAndHighlightTheCurrent) {
     ASSERT_NE(OpenForm("form_item_grid_demo"), nullptr);
-    // Built in code: the button with its icon, and the option list.
-    CElement panel;
-    CElement* button = panel.AddChild(std::make_unique<CElement>(), false);
-    button->SetId("btn_general_sort_option");
-    auto* icon = static_cast<CImage*>(button->AddChild(std::make_unique<CImage>(), false));
-    icon->SetId("img_option_cur_item_icon");
-    FillGeneralSortOptions(&panel, 20);
+    CElement* panel = harness->Find("gbox_sort_panel");
+    ASSERT_NE(panel, nullptr);
+    CElement* button = panel->FindElement("btn_general_sort_option");
+    // Options past the table select attack power.
+    FillGeneralSortOptions(panel, 20);
     EXPECT_EQ(button->GetTag(), 12);
-    EXPECT_EQ(icon->GetSourceName(), "ui_ico_general_attackpower.png");
-    FillGeneralSortOptions(&panel, 8);
-    EXPECT_EQ(icon->GetSourceName(), "ui_ico_general_quality.png");
+    EXPECT_EQ(ImageOf(button->FindElement("img_option_cur_item_icon")), "ui_ico_general_attackpower.png");
+    auto* list = dynamic_cast<CRepeater*>(panel->FindElement("rpt_general_sort_option"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), kGeneralSortOptionCount);
+    EXPECT_EQ(list->GetItem(8)->FindElement("btn_general_sort_option_item")->GetTag(), 8);
+    EXPECT_EQ(ImageOf(list->GetItem(8)->FindElement("img_option_item_icon")), "ui_ico_general_quality.png");
+    EXPECT_EQ(list->GetItem(8)->FindElement("lbl_option_item_name")->GetText(), "quality");
+
+    // Opening the drop-down marks the current option only.
+    CElement* dropdown = panel->FindElement("gbox_general_sort_option");
+    ToggleGeneralSortDropdown(panel);
+    EXPECT_TRUE(dropdown->IsVisible());
+    for (int i = 0; i < kGeneralSortOptionCount; ++i)
+        EXPECT_EQ(list->GetItem(i)->FindElement("img_option_item_sel")->IsVisible(), i == 12) << i;
+    ToggleGeneralSortDropdown(panel);
+    EXPECT_FALSE(dropdown->IsVisible());
     SetGeneralSortIcon(button, 14);
-    EXPECT_EQ(button->GetTag(), 8);
+    EXPECT_EQ(button->GetTag(), 12);
+    SetGeneralSortIcon(button, 3);
+    ToggleGeneralSortDropdown(panel);
+    EXPECT_TRUE(list->GetItem(3)->FindElement("img_option_item_sel")->IsVisible());
+    CloseGeneralSortDropdown(panel);
+    EXPECT_FALSE(dropdown->IsVisible());
 }
 
 TEST_F(BuilderTest, SortingKeepsBlocksAndBreaksTiesByQualityThenBaseId) {
