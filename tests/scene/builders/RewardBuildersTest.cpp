@@ -8,6 +8,7 @@
 #include "builders/GridBuilders.h"
 #include "builders/RewardBuilders.h"
 #include "data/RewardTables.h"
+#include "data/TroopTables.h"
 #include "profile/CItemInfo.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -226,4 +227,28 @@ TEST_F(BuilderTest, BattleRewardPopUpShowsOnlyNewGeneralsAndTroops) {
     player->hasPlayer = false;
     ShowBattleReward(kernel, won);
     EXPECT_EQ(player->shown.size(), 1u);
+}
+
+TEST_F(BuilderTest, GeneralRewardCellsSwapTheItemPartsForTheHead) {
+    ASSERT_NE(OpenForm("form_item_grid_demo"), nullptr);
+    auto* grid = dynamic_cast<CRepeater*>(harness->Find("rpt_item_grid"));
+    ASSERT_NE(grid, nullptr);
+    CElement* cell = grid->AddItems(1);
+    AddItemRewardCell(kernel, cell, 5001, 2);
+    EXPECT_TRUE(Shown(cell, "img_reward_item_bg"));
+    EXPECT_TRUE(Shown(cell, "btn_equip"));
+    const SGeneralSetting* general = kernel->GetDataSystem()->GetGeneralTable().Map.at(12);
+    AddGeneralRewardCell(cell, general);
+    for (const char* hidden :
+         {"img_reward_item_bg", "img_icon_back", "img_icon", "img_count_back", "btn_equip"})
+        EXPECT_FALSE(Shown(cell, hidden)) << hidden;
+    EXPECT_EQ(dynamic_cast<CImage*>(cell->FindElement("img_general_head_back"))->GetSourceName(),
+              "ui_bg_general_head_3_s.png");
+    EXPECT_EQ(dynamic_cast<CImage*>(cell->FindElement("img_general"))->GetSourceName(), "battlegen.g12.png");
+    EXPECT_EQ(cell->FindElement("btn_general")->GetTag(), 12);
+    // Nothing for an empty or unknown item.
+    CElement* other = grid->AddItems(1);
+    AddItemRewardCell(kernel, other, 5001, 0);
+    AddItemRewardCell(kernel, other, 424242, 1);
+    EXPECT_FALSE(Shown(other, "btn_equip"));
 }

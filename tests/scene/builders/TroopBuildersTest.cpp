@@ -7,6 +7,7 @@
 #include "builders/TroopBuilders.h"
 #include "data/TroopTables.h"
 #include "profile/CGeneralInfo.h"
+#include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
 
 using namespace PublicMethod;
@@ -131,4 +132,52 @@ TEST_F(BuilderTest, TroopLevelsComeFromTheStore) {
     EXPECT_EQ(GetOwnedTroopLevel(kernel, 100), 3);
     player->hasPlayer = false;
     EXPECT_FALSE(IsTroopLevelled(kernel, 100));
+}
+
+TEST_F(BuilderTest, TroopCardsShowNameLevelQualityAndTypeIcons) {
+    ASSERT_NE(OpenForm("form_item_grid_demo"), nullptr);
+    CElement* card = harness->Find("gbox_troop_card");
+    ASSERT_NE(card, nullptr);
+    const auto& troops = kernel->GetDataSystem()->GetTroopTable().Map;
+    const STroopSetting* plain = troops.at(3);
+    const STroopSetting* mixed = troops.at(4);  // Category 2: icons of the second troop
+    const auto* icons = dynamic_cast<const CRepeater*>(card->FindElement("rpt_troop_type_icon"));
+    ASSERT_NE(icons, nullptr);
+
+    FillTroopCard(card, plain, "", 0, 2, nullptr, true);
+    EXPECT_EQ(card->FindElement("lbl_troop_name")->GetText(), "troop_name_3");
+    // Level 0 writes its number but hides the back.
+    EXPECT_EQ(card->FindElement("lbl_troop_level")->GetText(), "Lv0");
+    EXPECT_FALSE(card->FindElement("img_troop_level_back")->IsVisible());
+    EXPECT_EQ(dynamic_cast<const CImage*>(card->FindElement("img_troop_quality"))->GetSourceName(),
+              "ui_bg_troop_typec_1.png");
+    ASSERT_EQ(icons->GetItemCount(), 2);
+    EXPECT_EQ(
+        dynamic_cast<const CImage*>(icons->GetItem(1)->FindElement("img_troop_type_icon"))->GetSourceName(),
+        "battleres.bt15_type_3.png");
+
+    FillTroopCard(card, plain, "", 4, 1, nullptr, true);
+    EXPECT_TRUE(card->FindElement("img_troop_level_back")->IsVisible());
+    FillTroopCard(card, plain, "", 4, 1, nullptr, false);
+    EXPECT_FALSE(card->FindElement("img_troop_level_back")->IsVisible());
+
+    FillTroopCard(card, mixed, "", 1, 3, nullptr, true);
+    EXPECT_EQ(icons->GetItemCount(), 0);
+    FillTroopCard(card, mixed, "", 1, 3, plain, true);
+    ASSERT_EQ(icons->GetItemCount(), 3);
+    EXPECT_EQ(
+        dynamic_cast<const CImage*>(icons->GetItem(0)->FindElement("img_troop_type_icon"))->GetSourceName(),
+        "battleres.bt15_type_3.png");
+
+    // Formations: one soldier per figure of the layout, placed three times out.
+    const STroopSetting* formed = troops.at(100);
+    const auto* soldiers = dynamic_cast<const CRepeater*>(card->FindElement("rpt_troop_skel"));
+    FillTroopFormationCard(card, formed, "", 1, 2, nullptr, true, true);
+    ASSERT_EQ(soldiers->GetItemCount(), 2);
+    EXPECT_EQ(soldiers->GetItem(0)->FindElement("skel_animation")->GetTag(), 1);
+    FillTroopSizeCard(card, formed, "", 1, 3, nullptr, false, true);
+    EXPECT_EQ(soldiers->GetItemCount(), 0);
+    // Without a layout, one soldier per figure.
+    FillTroopFormationCard(card, plain, "", 1, 4, nullptr, false, true);
+    EXPECT_EQ(soldiers->GetItemCount(), 4);
 }
