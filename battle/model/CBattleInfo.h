@@ -298,6 +298,8 @@ public:
     void SetAutoVisible(bool visible) { m_autoVisible = visible; }
     int GetWinningMovieId() const { return m_winningMovieId; }
     int GetFailingMovieId() const { return m_failingMovieId; }
+    void SetWinningMovieId(int id) { m_winningMovieId = id; }
+    void SetFailingMovieId(int id) { m_failingMovieId = id; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }
@@ -485,6 +487,9 @@ public:
     CBattleFactionInfo* GetFirstAIFaction() const;
     // Appends (without emptying) every faction that is not the player's, in id order.
     void GetAIFactions(std::vector<CBattleFactionInfo*>& out) const;
+    // The turn change: under a game controller, when the turn passes from the
+    // player to another faction, every computer faction clears its turn records.
+    void OnTurnAdvanced();
 
     // ---- Filters and collectors ----
     // Each counts the objects the predicate accepts; a given list is emptied
