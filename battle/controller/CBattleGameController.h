@@ -7,12 +7,37 @@
 
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/SBattlePoint.h"
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleLegionInfo;
+class CMovieInfo;
 class IBattleCommand;
+class IBuffableObject;
+struct SFacilitySetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
+struct STroopSetting;
+
+// The price of recruiting a troop (GetRecruitCost).
+struct SRecruitCost {
+    int coin = 0;
+    int tech = 0;
+    int food = 0;
+    int unitCost = 0;
+    int count = 0;
+};
+
+// One troop an area can recruit, with its price; a locked troop needs a
+// higher recruiting facility, a mercenary one comes from the troop stock.
+struct SRecruitTroopSum {
+    const STroopSetting* troop = nullptr;
+    SRecruitCost cost;
+    bool locked = false;
+    bool mercenary = false;
+};
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -36,6 +61,8 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // The level of the player's upgraded troop of the id; 0 when none.
+    virtual int GetUpgradedTroopLevel(int /*troopId*/) const { return 0; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -207,6 +234,36 @@ public:
     bool NextFaction();
     void ResetMobility();
 
+    // ---- Rules of the commands ----
+    // The coin, tech and food of `count` units of the troop on the area, with
+    // the supply percents of the area and its owner.
+    void GetRecruitCost(const CBattleAreaInfo* area, const STroopSetting& troop, int count,
+                        SRecruitCost& cost) const;
+    // Three units of the general's first troop; free while the area's owner
+    // has never recruited.
+    void GetGeneralRecruitCost(const CBattleAreaInfo* area, const CBattleFactionInfo::SGeneral& general,
+                               SRecruitCost& cost) const;
+    // The player's bank legion on the area may leave it again (deployment only).
+    bool CanRecallLegion(const CBattleAreaInfo* area) const;
+    bool IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count);
+    // The troops the area can recruit, mercenaries first.
+    void GetRecruitTroopSums(const CBattleAreaInfo* area, int count, std::vector<SRecruitTroopSum>& sums);
+    // The next level of a facility of the area's building and its price; null when none.
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
+    // Whether a building of the type may be built on the area, and its price.
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    // One of the skill's buffs holds its conditions on the target of the kind,
+    // with the legion of `area` as the other side.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
+    bool CanCastSkillAt(CBattleAreaInfo* source, CBattleAreaInfo* target, const SSkillSetting* skill);
+    // Applies the skill's buffs from the caster to the target and settles the
+    // legions and buildings they struck; the movie of the cast, or null.
+    std::unique_ptr<CMovieInfo> CastSkill(IBuffableObject& caster, IBuffableObject* target,
+                                          const SSkillSetting& skill);
+
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
+                   std::unique_ptr<CMovieInfo>* movie) override;
 };
