@@ -156,7 +156,9 @@ bool CBattleRecruitLegionCommand::CanExecute() {
     const CBattleBuildingInfo* building = m_area != nullptr ? m_area->GetBuilding() : nullptr;
     const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this);
     const CBattleFactionInfo* faction = GetActingFaction();
+    // A legion standing on the area would lose its place to the recruit.
     return building != nullptr && building->FindFacilityOfType(kRecruitFacility) != nullptr && general != nullptr &&
+           m_area->GetLegion() == nullptr &&
            general->Args.troopids_size() > 0 && faction->IsPlayer() && !faction->IsGeneralCountFull() &&
            !general->Locked && Covers(*faction, m_cost, true);
 }

@@ -15,7 +15,6 @@
 #include "CBattleFile.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "controller/CHeadlessBattleDisplays.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
@@ -36,10 +35,26 @@ inline constexpr const char* kCommandTroops = R"([
     {"Id": 41201, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 800, "CostCoin": 60, "CostFood": 40,
      "DefaultLevel": 3, "HostFacilityTypes": [12]}])";
 
+// Skill 801 strikes an enemy legion within two steps for 100 strength
+// (cooldown 3); skill 802 works on the caster's own area; 803 names no buff.
+inline constexpr const char* kCommandSkills = R"([
+    {"Id": 801, "BaseId": 801, "ObjType": 3, "AimType": 8, "AimRange": 2, "CD": 3, "BuffIds": [20001],
+     "TroopTypes": [1, 2], "IsActive": true},
+    {"Id": 802, "BaseId": 802, "ObjType": 2, "AimType": 1, "BuffIds": [20002], "TroopTypes": [1, 2],
+     "IsActive": true},
+    {"Id": 803, "BaseId": 803, "ObjType": 3, "AimType": 8, "BuffIds": [], "TroopTypes": [1, 2]}])";
+
+// 20001 takes 100 strength from a legion; 20002 sets the area's privilege to
+// 5; 20003 makes an area cast skill 802 on itself.
+inline constexpr const char* kCommandBuffs = R"(<buffs>
+    <buff id="20001"><results><legion func="Strength+" args="-100"/></results></buff>
+    <buff id="20002"><results><area func="EmbattlePrivilege=" args="5"/></results></buff>
+    <buff id="20003"><results><area func="CastSkill=" args="802"/></results></buff></buffs>)";
+
 // General 501 has ability 70 (a morale bonus of 10), 502 ability 30, 503 ability 90.
 inline constexpr const char* kCommandGenerals = R"([
     {"Id": 501, "Level": 1, "Abilities": [70, 50, 50], "JoinTroopIds": [11101], "JoinTroopSize": 2,
-     "JoinTroopLevel": 2},
+     "JoinTroopLevel": 2, "SkillIds": [801]},
     {"Id": 502, "Level": 1, "Abilities": [30, 50, 50], "JoinTroopIds": [11101]},
     {"Id": 503, "Level": 1, "Abilities": [90, 50, 50]}])";
 
@@ -90,7 +105,7 @@ inline constexpr const char* kCommandTerrains = R"([
     {"Id": 1050100, "TypeId": 10501, "Layers": [2]},
     {"Id": 1051100, "TypeId": 10511, "Layers": [2]},
     {"Id": 1052100, "TypeId": 10521, "Layers": [2]},
-    {"Id": 1053100, "TypeId": 10531, "Layers": [2]},
+    {"Id": 1053100, "TypeId": 10531, "Layers": [2], "NextId": 1053200},
     {"Id": 1053200, "TypeId": 10532, "Layers": [2]},
     {"Id": 1060100, "TypeId": 10601, "Layers": [2]},
     {"Id": 1080100, "TypeId": 10801, "Layers": [2]}])";
@@ -98,7 +113,7 @@ inline constexpr const char* kCommandTerrains = R"([
 class CommandTest : public ::testing::Test {
 protected:
     CTableBundle m_bundle;
-    CHeadlessBattleDisplays m_displays;
+    CRecordingDisplays m_displays;
     std::unique_ptr<CBattleGameController> m_controller;
     std::filesystem::path m_dir;
 
@@ -110,6 +125,9 @@ protected:
         m_bundle.Load("Facility", kCommandFacilities);
         m_bundle.Load("TerrainType", kCommandTerrainTypes);
         m_bundle.Load("Terrain", kCommandTerrains);
+        m_bundle.Load("Skill", kCommandSkills);
+        m_bundle.LoadBuffs(kCommandBuffs);
+        m_bundle.data.LinkTables();
     }
     void SetUp() override {
         LoadTables();
@@ -191,7 +209,7 @@ protected:
         const std::string save = (m_dir / "midway.sav.btlx").string();
         ASSERT_TRUE(m_controller->SaveBattle(save));
         NewController();
-        ASSERT_TRUE(m_controller->LoadBattle(save));
+        ASSERT_TRUE(m_controller->StartBattle(save, 0, 0));
     }
 };
 
