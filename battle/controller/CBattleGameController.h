@@ -17,9 +17,16 @@ class CMovieInfo;
 class IBattleCommand;
 class IBuffableObject;
 struct SFacilitySetting;
+struct SRogueRelicSetting;
 struct SSkillSetting;
 struct STerrainTypeSetting;
 struct STroopSetting;
+
+// A relic the "Rogue" entity holds: its setting and its experience.
+struct SRogueRelicRecord {
+    const SRogueRelicSetting* setting = nullptr;
+    int exp = 0;
+};
 
 // The price of recruiting a troop (GetRecruitCost).
 struct SRecruitCost {
@@ -63,6 +70,10 @@ public:
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
     // The level of the player's upgraded troop of the id; 0 when none.
     virtual int GetUpgradedTroopLevel(int /*troopId*/) const { return 0; }
+    // The "Rogue" entity: how many relics its current grade allows (-1 without
+    // a current grade), and its relic record of an id (false when it has none).
+    virtual int GetRogueRelicLimit() const { return -1; }
+    virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
