@@ -1,10 +1,12 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
 #include "model/CBattleFactionInfo.h"
@@ -140,6 +142,11 @@ private:
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
 
+    // ---- Adjustments, by key; made on first use ----
+    const IBattleEmpire* m_empire = nullptr;
+    std::map<int, std::unique_ptr<IBattleAdjustment>> m_adjustments;
+    void EnsureAdjustments();
+
     // ---- Turn state machine ----
     void OnStatusStart();
     void OnStatusPlaying(float dt);
@@ -272,6 +279,12 @@ public:
     // legions and buildings they struck; the movie of the cast, or null.
     std::unique_ptr<CMovieInfo> CastSkill(IBuffableObject& caster, IBuffableObject* target,
                                           const SSkillSetting& skill);
+
+    // ---- Adjustments ----
+    // Binds the empire adjustments (keys 1 and 2) to the "Empire" entity (borrowed; null: none).
+    void SetEmpire(const IBattleEmpire* empire);
+    // Null for a key without an adjustment.
+    IBattleAdjustment* GetAdjustment(int key);
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }

@@ -175,3 +175,23 @@ void CBattleGameController::CastSkill(const SSkillSetting& skill, IBuffableObjec
     std::unique_ptr<CMovieInfo> made = CastSkill(caster, &target, skill);
     if (movie != nullptr) *movie = std::move(made);
 }
+
+void CBattleGameController::EnsureAdjustments() {
+    if (!m_adjustments.empty()) return;
+    auto empire = std::make_unique<CBattleAdjustmentEmpire>(m_empire);
+    auto boss = std::make_unique<CBattleAdjustmentEmpireBoss>(m_empire);
+    m_adjustments[empire->GetKey()] = std::move(empire);
+    m_adjustments[boss->GetKey()] = std::move(boss);
+}
+
+void CBattleGameController::SetEmpire(const IBattleEmpire* empire) {
+    m_empire = empire;
+    m_adjustments.clear();
+    EnsureAdjustments();
+}
+
+IBattleAdjustment* CBattleGameController::GetAdjustment(int key) {
+    EnsureAdjustments();
+    const auto found = m_adjustments.find(key);
+    return found != m_adjustments.end() ? found->second.get() : nullptr;
+}

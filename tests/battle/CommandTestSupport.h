@@ -88,11 +88,11 @@ inline constexpr const char* kCommandTerrainTypes = R"([
     {"Id": 10601, "Func": 2, "Level": 1, "Compatible": true, "OwnedFacilityIds": [1301]},
     {"Id": 10801, "Func": 3, "Level": 1, "Compatible": true, "OwnedFacilityIds": [1301]}])";
 
-// Levels 0..12 of every fighting troop.
+// Levels 0..30 of every fighting troop.
 inline std::string CommandTroopLevels() {
     std::string json = "[";
     for (int troop : {11101, 11201, 41101, 41201}) {
-        for (int level = 0; level <= 12; ++level) {
+        for (int level = 0; level <= 30; ++level) {
             json += (json.size() > 1 ? "," : "") + std::string("{\"Id\": ") + std::to_string(troop * 100 + level) +
                     ", \"TroopId\": " + std::to_string(troop) + ", \"Level\": " + std::to_string(level) + "}";
         }
