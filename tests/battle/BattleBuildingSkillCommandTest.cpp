@@ -218,6 +218,23 @@ TEST_F(BattleBuildingSkillCommandTest, SkillStrikesAnEnemyInRangeAndStartsTheCoo
     EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), 3);
 }
 
+TEST_F(BattleBuildingSkillCommandTest, RogueComputerCastsOnlyWithAnEnemyWithinThreeSteps) {
+    // Faction 1 is the computer here; its skill aims at areas and may hit its own area.
+    pb::BattleArgs args = Row(8, 4);
+    args.set_currentround(2);
+    FactionArgs(args, 1)->set_isplayer(false);
+    FactionArgs(args, 2)->set_isplayer(true);
+    Soldiers(args, 5, 1, 1)->mutable_general()->set_id(501);
+    Soldiers(args, 6, 8, 2);
+    Start(args);
+    ASSERT_EQ(Battle().GetCurrentFaction()->GetId(), 1);
+    Legion(5)->GetProps().GivenSkillId = 802;
+    EXPECT_FALSE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(1), Area(1), 802)));
+    Legion(6)->SetArea(Area(4));
+    EXPECT_TRUE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(1), Area(1), 802)));
+    EXPECT_EQ(Area(1)->GetEmbattlePrivilege(), 5);
+}
+
 TEST_F(BattleBuildingSkillCommandTest, AreaCastSkillKeyCastsThroughTheController) {
     Start(Row(4));
     const SBuffSetting* setting = m_bundle.data.GetBuffDefinitions().Find(20003);
