@@ -168,10 +168,9 @@ void CBattleRecruitLegionCommand::OnStart() {
     CBattleFactionInfo& faction = *GetActingFaction();
     CBattleFactionInfo::SGeneral& general = *FindCommandGeneral(*this);
     CBattleLegionInfo* legion = BuildGeneralLegion(controller, *m_area, faction, general, false);
+    // The player's own upgraded level of the land troop; 0 when the player has none.
     const CBattleTroopInfo* land = legion->GetTroop(0);
-    const int level =
-        land != nullptr && controller.GetKernel() != nullptr ? controller.GetKernel()->GetUpgradedTroopLevel(land->GetId()) : 0;
-    legion->SetLevel(level);
+    legion->SetLevel(land != nullptr ? std::max(0, GetBattle()->GetHost().GetPlayerTroopLevel(land->GetId())) : 0);
     legion->SetStrength(legion->GetMaxStrength());
     legion->SetGeneral(general);
     faction.IncreaseActionCount("AssignGeneral");

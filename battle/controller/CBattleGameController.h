@@ -70,8 +70,6 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
-    // The level of the player's upgraded troop of the id; 0 when none.
-    virtual int GetUpgradedTroopLevel(int /*troopId*/) const { return 0; }
     // The "Rogue" entity: how many relics its current grade allows (-1 without
     // a current grade), and its relic record of an id (false when it has none).
     virtual int GetRogueRelicLimit() const { return -1; }
