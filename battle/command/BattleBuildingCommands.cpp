@@ -50,14 +50,16 @@ float StrengthShare(const CBattleBuildingInfo& building) {
 
 // ---- Upgrade facility ----
 
-CBattleUpgradeFacilityCommand::CBattleUpgradeFacilityCommand(CBattleGameController& controller, CBattleAreaInfo* area,
+CBattleUpgradeFacilityCommand::CBattleUpgradeFacilityCommand(CBattleGameController& controller,
+                                                             CBattleAreaInfo* area,
                                                              const SFacilitySetting* current)
     : IBattleAreaCommand(controller, area), m_current(current) {
     m_next = controller.GetFacilityUpgradeCost(area, current, &m_coin, &m_tech);
 }
 
 std::string CBattleUpgradeFacilityCommand::ToString() const {
-    return Format("BattleUpgradeFacilityCommand(%d, %d)", AreaId(m_area), m_current != nullptr ? m_current->Id : 0);
+    return Format("BattleUpgradeFacilityCommand(%d, %d)", AreaId(m_area),
+                  m_current != nullptr ? m_current->Id : 0);
 }
 
 bool CBattleUpgradeFacilityCommand::CanExecute() {
@@ -98,7 +100,8 @@ void CBattleUpgradeFacilityCommand::RaiseZone(int level) {
              facility = building->FindFacilityOfType(kZoneMemberFacility)) {
             const float share = StrengthShare(*building);
             if (!building->UpgradeBuildingType()) break;
-            building->SetStrength(static_cast<int>(share * static_cast<float>(building->GetBaseMaxStrength())));
+            building->SetStrength(
+                static_cast<int>(share * static_cast<float>(building->GetBaseMaxStrength())));
             building->Refresh();
         }
     }
@@ -113,7 +116,8 @@ std::string CBattleCreateBuildingCommand::ToString() const {
 bool CBattleCreateBuildingCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
     return OwnsArea(m_area, faction) && m_area->GetFirstCell() != nullptr &&
-           GetController().CanCreateBuilding(m_area, m_type, &m_coin, &m_tech) && Affords(*faction, m_coin, m_tech);
+           GetController().CanCreateBuilding(m_area, m_type, &m_coin, &m_tech) &&
+           Affords(*faction, m_coin, m_tech);
 }
 
 void CBattleCreateBuildingCommand::OnStart() {
@@ -152,7 +156,9 @@ std::string CBattleRemoveBuildingCommand::ToString() const {
     return Format("BattleRemoveBuildingCommand(%d)", AreaId(m_area));
 }
 
-bool CBattleRemoveBuildingCommand::CanExecute() { return OwnsArea(m_area, GetActingFaction()) && CanRemove(m_area); }
+bool CBattleRemoveBuildingCommand::CanExecute() {
+    return OwnsArea(m_area, GetActingFaction()) && CanRemove(m_area);
+}
 
 void CBattleRemoveBuildingCommand::OnStart() {
     GetBattle()->RemoveBuilding(m_area->GetBuilding()->GetCell().GetId());

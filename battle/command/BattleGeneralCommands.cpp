@@ -51,9 +51,10 @@ const SGeneralSetting* FindGeneralSetting(const CBattleGameController& controlle
 
 // ---- Assign general ----
 
-CBattleAssignGeneralCommand::CBattleAssignGeneralCommand(CBattleGameController& controller, CBattleAreaInfo* area,
-                                                         int generalId)
-    : IBattleGeneralCommand(controller, area, generalId), m_legion(area != nullptr ? area->GetLegion() : nullptr) {}
+CBattleAssignGeneralCommand::CBattleAssignGeneralCommand(CBattleGameController& controller,
+                                                         CBattleAreaInfo* area, int generalId)
+    : IBattleGeneralCommand(controller, area, generalId),
+      m_legion(area != nullptr ? area->GetLegion() : nullptr) {}
 
 std::string CBattleAssignGeneralCommand::ToString() const {
     return Format("BattleAssignGeneralCommand(%d, %d)", AreaId(m_area), m_generalId);
@@ -70,8 +71,8 @@ bool CBattleAssignGeneralCommand::CanExecute() {
     const CBattleTroopInfo* land = m_legion->GetTroop(0);
     const bool garrison =
         land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == kGarrisonCategory;
-    return !garrison && m_legion->GetFactionId() == faction->GetId() && m_legion->GetGeneralInfo() == nullptr &&
-           !faction->IsGeneralCountFull() && !general->Locked;
+    return !garrison && m_legion->GetFactionId() == faction->GetId() &&
+           m_legion->GetGeneralInfo() == nullptr && !faction->IsGeneralCountFull() && !general->Locked;
 }
 
 void CBattleAssignGeneralCommand::OnStart() {
@@ -211,11 +212,13 @@ void CBattleCastSkillCommand::OnStart() {
 }
 
 void CBattleCastSkillCommand::PlayPendingMovies(CBattleAreaInfo* area) {
-    while (std::unique_ptr<CMovieInfo> movie = area->TakePendingMovie()) GetController().PlayMovie(std::move(movie));
+    while (std::unique_ptr<CMovieInfo> movie = area->TakePendingMovie())
+        GetController().PlayMovie(std::move(movie));
 }
 
 void CBattleCastSkillCommand::OnFinish() {
     CBattleGameController& controller = GetController();
-    if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer()) controller.SetLastPlayerActionArea(m_dest);
+    if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer())
+        controller.SetLastPlayerActionArea(m_dest);
     controller.NotifyObservers(kEventSkillCast, m_area);
 }

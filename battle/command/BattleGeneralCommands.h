@@ -55,8 +55,8 @@ protected:
 
 public:
     static constexpr int kType = 110;
-    CBattleCastSkillCommand(CBattleGameController& controller, CBattleAreaInfo* source, CBattleAreaInfo* target,
-                            int skillId);
+    CBattleCastSkillCommand(CBattleGameController& controller, CBattleAreaInfo* source,
+                            CBattleAreaInfo* target, int skillId);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsCameraMove() const override { return true; }

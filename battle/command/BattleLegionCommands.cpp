@@ -45,7 +45,8 @@ const STroopSetting* FindTroop(const CBattleGameController& controller, int troo
 }
 
 bool Covers(const CBattleFactionInfo& faction, const SRecruitCost& cost, bool food) {
-    return faction.GetCoin() >= cost.coin && faction.GetTech() >= cost.tech && (!food || faction.GetFood() >= cost.food);
+    return faction.GetCoin() >= cost.coin && faction.GetTech() >= cost.tech &&
+           (!food || faction.GetFood() >= cost.food);
 }
 
 void Pay(CBattleFactionInfo& faction, const SRecruitCost& cost, bool food) {
@@ -62,8 +63,8 @@ bool OwnsArea(const CBattleAreaInfo* area, const CBattleFactionInfo* faction) {
 // troop per troop id of the general (two at most), full size, the area's
 // facing, announced to the controller.
 CBattleLegionInfo* BuildGeneralLegion(CBattleGameController& controller, CBattleAreaInfo& area,
-                                      const CBattleFactionInfo& faction, const CBattleFactionInfo::SGeneral& general,
-                                      bool takeTeam) {
+                                      const CBattleFactionInfo& faction,
+                                      const CBattleFactionInfo::SGeneral& general, bool takeTeam) {
     CBattleLegionInfo* legion = CBattleLegionInfo::Create(*controller.GetBattle(), 0, false);
     legion->SetArea(&area);
     legion->SetFactionId(faction.GetId());
@@ -105,8 +106,9 @@ std::string CBattleEmbattleLegionCommand::ToString() const {
 bool CBattleEmbattleLegionCommand::CanExecute() {
     const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this);
     const CBattleFactionInfo* faction = GetActingFaction();
-    return general != nullptr && general->Args.troopids_size() > 0 && m_area != nullptr && faction->IsPlayer() &&
-           !faction->IsGeneralCountFull() && !general->Locked && GetController().CanEmbattleArea(*m_area);
+    return general != nullptr && general->Args.troopids_size() > 0 && m_area != nullptr &&
+           faction->IsPlayer() && !faction->IsGeneralCountFull() && !general->Locked &&
+           GetController().CanEmbattleArea(*m_area);
 }
 
 void CBattleEmbattleLegionCommand::OnStart() {
@@ -128,7 +130,8 @@ void CBattleEmbattleLegionCommand::OnStart() {
     } else if (mode == 2 || mode == kRogueMode || mode == 6 || mode == 7) {
         if (!deploying) m_area->SetEmbattlePrivilege(-1);
     }
-    if (mode <= 2 || mode == kRogueMode || mode == 6 || mode == 7) faction.IncreaseActionCount("EmbattleLegion");
+    if (mode <= 2 || mode == kRogueMode || mode == 6 || mode == 7)
+        faction.IncreaseActionCount("EmbattleLegion");
     if (mode == kRogueMode) {
         legion->SetSize(1);
         legion->SetTroopLevel(deploying ? 1 : LowestOtherLevel(faction, *legion));
@@ -141,8 +144,8 @@ void CBattleEmbattleLegionCommand::OnStart() {
 
 // ---- Recruit ----
 
-CBattleRecruitLegionCommand::CBattleRecruitLegionCommand(CBattleGameController& controller, CBattleAreaInfo* area,
-                                                         int generalId)
+CBattleRecruitLegionCommand::CBattleRecruitLegionCommand(CBattleGameController& controller,
+                                                         CBattleAreaInfo* area, int generalId)
     : IBattleGeneralCommand(controller, area, generalId) {
     if (const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this); general != nullptr)
         controller.GetGeneralRecruitCost(area, *general, m_cost);
@@ -157,10 +160,10 @@ bool CBattleRecruitLegionCommand::CanExecute() {
     const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this);
     const CBattleFactionInfo* faction = GetActingFaction();
     // A legion standing on the area would lose its place to the recruit.
-    return building != nullptr && building->FindFacilityOfType(kRecruitFacility) != nullptr && general != nullptr &&
-           m_area->GetLegion() == nullptr &&
-           general->Args.troopids_size() > 0 && faction->IsPlayer() && !faction->IsGeneralCountFull() &&
-           !general->Locked && Covers(*faction, m_cost, true);
+    return building != nullptr && building->FindFacilityOfType(kRecruitFacility) != nullptr &&
+           general != nullptr && m_area->GetLegion() == nullptr && general->Args.troopids_size() > 0 &&
+           faction->IsPlayer() && !faction->IsGeneralCountFull() && !general->Locked &&
+           Covers(*faction, m_cost, true);
 }
 
 void CBattleRecruitLegionCommand::OnStart() {
@@ -170,7 +173,8 @@ void CBattleRecruitLegionCommand::OnStart() {
     CBattleLegionInfo* legion = BuildGeneralLegion(controller, *m_area, faction, general, false);
     // The player's own upgraded level of the land troop; 0 when the player has none.
     const CBattleTroopInfo* land = legion->GetTroop(0);
-    legion->SetLevel(land != nullptr ? std::max(0, GetBattle()->GetHost().GetPlayerTroopLevel(land->GetId())) : 0);
+    legion->SetLevel(land != nullptr ? std::max(0, GetBattle()->GetHost().GetPlayerTroopLevel(land->GetId()))
+                                     : 0);
     legion->SetStrength(legion->GetMaxStrength());
     legion->SetGeneral(general);
     faction.IncreaseActionCount("AssignGeneral");
@@ -189,7 +193,8 @@ bool CBattleRecallLegionCommand::CanExecute() { return GetController().CanRecall
 
 void CBattleRecallLegionCommand::OnStart() {
     CBattleLegionInfo* legion = m_area->GetLegion();
-    if (CBattleFactionInfo::SGeneral* bank = GetActingFaction()->FindGeneral(legion->GetGeneralId()); bank != nullptr)
+    if (CBattleFactionInfo::SGeneral* bank = GetActingFaction()->FindGeneral(legion->GetGeneralId());
+        bank != nullptr)
         bank->Locked = false;
     GetBattle()->RemoveLegion(legion->GetId(), false);
     m_area->MarkBuffsDirty();
@@ -222,8 +227,9 @@ void CBattleExchangeLegionCommand::OnStart() {
 
 // ---- Create (supply) ----
 
-CBattleCreateLegionCommand::CBattleCreateLegionCommand(CBattleGameController& controller, CBattleAreaInfo* area,
-                                                       int troopId, int size, int stockUnits)
+CBattleCreateLegionCommand::CBattleCreateLegionCommand(CBattleGameController& controller,
+                                                       CBattleAreaInfo* area, int troopId, int size,
+                                                       int stockUnits)
     : IBattleAreaCommand(controller, area), m_troopId(troopId), m_size(size), m_stockUnits(stockUnits) {
     m_troop = FindTroop(controller, troopId);
     if (m_troop != nullptr) controller.GetRecruitCost(area, *m_troop, size, m_cost);
@@ -284,10 +290,12 @@ std::string CBattleDismissLegionCommand::ToString() const {
 
 bool CBattleDismissLegionCommand::CanExecute() {
     const CBattleLegionInfo* legion = m_area != nullptr ? m_area->GetLegion() : nullptr;
-    if (legion == nullptr || m_area->GetStatus() != 0 || legion->GetGeneralInfo() != nullptr || legion->IsKey())
+    if (legion == nullptr || m_area->GetStatus() != 0 || legion->GetGeneralInfo() != nullptr ||
+        legion->IsKey())
         return false;
     const CBattleTroopInfo* land = legion->GetTroop(0);
-    return land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == kLandCategory &&
+    return land != nullptr && land->GetSetting() != nullptr &&
+           land->GetSetting()->Category == kLandCategory &&
            legion->GetFactionId() == GetActingFaction()->GetId();
 }
 

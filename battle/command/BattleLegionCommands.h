@@ -69,7 +69,8 @@ protected:
 
 public:
     static constexpr int kType = 63;
-    CBattleExchangeLegionCommand(CBattleGameController& controller, CBattleAreaInfo* source, CBattleAreaInfo* dest)
+    CBattleExchangeLegionCommand(CBattleGameController& controller, CBattleAreaInfo* source,
+                                 CBattleAreaInfo* dest)
         : IBattleDestCommand(controller, source, dest) {}
     int GetType() const override { return kType; }
     std::string ToString() const override;
@@ -90,8 +91,8 @@ protected:
 
 public:
     static constexpr int kType = 70;
-    CBattleCreateLegionCommand(CBattleGameController& controller, CBattleAreaInfo* area, int troopId, int size,
-                               int stockUnits);
+    CBattleCreateLegionCommand(CBattleGameController& controller, CBattleAreaInfo* area, int troopId,
+                               int size, int stockUnits);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsCameraMove() const override { return true; }
@@ -127,7 +128,8 @@ protected:
 
 public:
     static constexpr int kType = 72;
-    CBattleChangeShipCommand(CBattleGameController& controller, CBattleAreaInfo* area, int troopId, int stockUnits);
+    CBattleChangeShipCommand(CBattleGameController& controller, CBattleAreaInfo* area, int troopId,
+                             int stockUnits);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsFullRefresh() const override { return true; }

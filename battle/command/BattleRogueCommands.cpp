@@ -7,8 +7,8 @@
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
-#include "defs/CMovieInfo.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -74,7 +74,8 @@ void CBattleTakeOnEquipmentCommand::OnStart() {
         return;
     }
     const int slot = piece->GetSlot();
-    if (const CEquipmentInfo* worn = general.GetEquipment(slot); slot >= 0 && slot < kSlots && worn != nullptr) {
+    if (const CEquipmentInfo* worn = general.GetEquipment(slot);
+        slot >= 0 && slot < kSlots && worn != nullptr) {
         Game::ProtoBuf::EquipmentArgs back;
         worn->SaveToArgs(&back);
         general.ClearEquipment(slot);
@@ -181,8 +182,8 @@ std::string CBattleUseItemCommand::ToString() const {
 
 bool CBattleUseItemCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
-    return !GetController().IsDeployPhase() && IsRogue(GetBattle()) && IsPlayer(faction) && m_item != nullptr &&
-           m_area != nullptr && faction->GetMana() >= m_item->CostMana &&
+    return !GetController().IsDeployPhase() && IsRogue(GetBattle()) && IsPlayer(faction) &&
+           m_item != nullptr && m_area != nullptr && faction->GetMana() >= m_item->CostMana &&
            GetBattle()->GetPack().GetItemCount(m_item->Id) >= 1;
 }
 

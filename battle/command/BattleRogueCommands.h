@@ -25,7 +25,8 @@ protected:
 
 public:
     static constexpr int kType = 200;
-    CBattleTakeOnEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion, int equipmentId)
+    CBattleTakeOnEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion,
+                                  int equipmentId)
         : IBattleCommand(controller), m_legion(legion), m_equipmentId(equipmentId) {}
     int GetType() const override { return kType; }
     std::string ToString() const override;
@@ -44,7 +45,8 @@ protected:
 
 public:
     static constexpr int kType = 201;
-    CBattleTakeOffEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion, int equipmentId)
+    CBattleTakeOffEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion,
+                                   int equipmentId)
         : IBattleCommand(controller), m_legion(legion), m_equipmentId(equipmentId) {}
     int GetType() const override { return kType; }
     std::string ToString() const override;

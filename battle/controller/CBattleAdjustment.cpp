@@ -116,8 +116,10 @@ void CBattleAdjustmentEmpireBoss::AdjustLegion(CBattleLegionInfo& legion) {
     if (boss == 0) return;
     const float factor = std::pow(static_cast<float>(boss + 1), kBossExponent);
     const int max = legion.GetMaxStrength();
-    const int percent = max <= 0 ? 100 : static_cast<int>(static_cast<int64_t>(legion.GetStrength()) * 100 / max);
-    legion.SetDefStrengthPercent(static_cast<int>(factor * static_cast<float>(legion.GetDefStrengthPercent())));
+    const int percent =
+        max <= 0 ? 100 : static_cast<int>(static_cast<int64_t>(legion.GetStrength()) * 100 / max);
+    legion.SetDefStrengthPercent(
+        static_cast<int>(factor * static_cast<float>(legion.GetDefStrengthPercent())));
     legion.SetStrength(static_cast<int>(static_cast<int64_t>(percent) * legion.GetMaxStrength() / 100));
     legion.SetDefDamagePercent(static_cast<int>(factor * static_cast<float>(legion.GetDefDamagePercent())));
 }

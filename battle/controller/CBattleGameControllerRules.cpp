@@ -47,19 +47,24 @@ void CBattleGameController::GetRecruitCost(const CBattleAreaInfo* area, const ST
     const CBattleFactionInfo* owner = area != nullptr ? area->GetFaction() : nullptr;
     if (area != nullptr) {
         const BattleAreaProps& props = area->GetProps();
-        percent += static_cast<float>(props.ExtraSupplyTroopCost + Extra(props.ExtraSupplyTroopIdCosts, troop.Id) +
-                                      Extra(props.ExtraSupplyTroopTypeCosts, type));
+        percent +=
+            static_cast<float>(props.ExtraSupplyTroopCost + Extra(props.ExtraSupplyTroopIdCosts, troop.Id) +
+                               Extra(props.ExtraSupplyTroopTypeCosts, type));
     }
     if (owner != nullptr) {
         const SFactionProps& props = owner->GetProps();
-        percent += static_cast<float>(props.ExtraSupplyTroopCost + Extra(props.ExtraSupplyTroopIdCosts, troop.Id) +
-                                      Extra(props.ExtraSupplyTroopTypeCosts, type));
+        percent +=
+            static_cast<float>(props.ExtraSupplyTroopCost + Extra(props.ExtraSupplyTroopIdCosts, troop.Id) +
+                               Extra(props.ExtraSupplyTroopTypeCosts, type));
     }
     percent *= static_cast<float>(count);
     const bool conquest = GetBattle() != nullptr && GetBattle()->GetGameMode() == kConquestMode;
-    cost.coin = static_cast<int>(percent * static_cast<float>(conquest ? troop.CostCoinC : troop.CostCoin) / 100.0f);
-    cost.tech = static_cast<int>(percent * static_cast<float>(conquest ? troop.CostTechC : troop.CostTech) / 100.0f);
-    cost.food = static_cast<int>(percent * static_cast<float>(conquest ? troop.CostFoodC : troop.CostFood) / 100.0f);
+    cost.coin =
+        static_cast<int>(percent * static_cast<float>(conquest ? troop.CostCoinC : troop.CostCoin) / 100.0f);
+    cost.tech =
+        static_cast<int>(percent * static_cast<float>(conquest ? troop.CostTechC : troop.CostTech) / 100.0f);
+    cost.food =
+        static_cast<int>(percent * static_cast<float>(conquest ? troop.CostFoodC : troop.CostFood) / 100.0f);
     if (owner != nullptr) {
         const SFactionProps& props = owner->GetProps();
         cost.food = static_cast<int>(static_cast<int64_t>(cost.food) *
@@ -98,7 +103,8 @@ bool CBattleGameController::CanRecallLegion(const CBattleAreaInfo* area) const {
            area->GetEmbattlePrivilege() >= 0;
 }
 
-bool CBattleGameController::IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count) {
+bool CBattleGameController::IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop,
+                                               int count) {
     if (troop == nullptr) return false;
     std::vector<SRecruitTroopSum> sums;
     GetRecruitTroopSums(area, count, sums);
@@ -130,8 +136,9 @@ std::unique_ptr<CMovieInfo> CBattleGameController::CastSkill(IBuffableObject& ca
             if (const SBuffSetting* found = buffs.Find(sub); found != nullptr) list.push_back(found);
         }
     }
-    CBattleLegionInfo* casterLegion =
-        caster.GetObjType() == IBuffableObject::kObjLegion ? static_cast<CBattleLegionInfo*>(&caster) : nullptr;
+    CBattleLegionInfo* casterLegion = caster.GetObjType() == IBuffableObject::kObjLegion
+                                          ? static_cast<CBattleLegionInfo*>(&caster)
+                                          : nullptr;
     CBattleFactionInfo* casterFaction = casterLegion != nullptr ? casterLegion->GetFaction() : nullptr;
     std::set<int> defeated;
     for (const SBuffSetting* setting : list) {
@@ -144,7 +151,8 @@ std::unique_ptr<CMovieInfo> CBattleGameController::CastSkill(IBuffableObject& ca
                 auto* legion = static_cast<CBattleLegionInfo*>(object);
                 casterLegion->SetLastOpponent(legion->GetId());
                 legion->SetLastOpponent(casterLegion->GetId());
-                const CBattleTroopInfo* first = legion->GetTroop(0) != nullptr ? legion->GetTroop(0) : legion->GetTroop(1);
+                const CBattleTroopInfo* first =
+                    legion->GetTroop(0) != nullptr ? legion->GetTroop(0) : legion->GetTroop(1);
                 const bool garrison = first != nullptr && first->GetSetting() != nullptr &&
                                       first->GetSetting()->Category == CBattleLegionInfo::kGarrisonCategory;
                 if (legion->GetStrength() < 1 && !garrison && defeated.insert(legion->GetId()).second) {
@@ -162,7 +170,8 @@ std::unique_ptr<CMovieInfo> CBattleGameController::CastSkill(IBuffableObject& ca
             }
             if (building != nullptr && building->GetMaxStrength() >= 1 && building->GetStrength() < 1) {
                 const STerrainTypeSetting* type = building->GetSetting();
-                if (type != nullptr && type->Func == kTowerCategory) casterFaction->IncreaseActionCount("DestroyTower");
+                if (type != nullptr && type->Func == kTowerCategory)
+                    casterFaction->IncreaseActionCount("DestroyTower");
                 PlayBattleSound("sfx_destroy.wav", false, kDestroySoundDelay);
             }
         }
@@ -170,8 +179,8 @@ std::unique_ptr<CMovieInfo> CBattleGameController::CastSkill(IBuffableObject& ca
     return nullptr;
 }
 
-void CBattleGameController::CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
-                                      std::unique_ptr<CMovieInfo>* movie) {
+void CBattleGameController::CastSkill(const SSkillSetting& skill, IBuffableObject& caster,
+                                      IBuffableObject& target, std::unique_ptr<CMovieInfo>* movie) {
     std::unique_ptr<CMovieInfo> made = CastSkill(caster, &target, skill);
     if (movie != nullptr) *movie = std::move(made);
 }

@@ -70,7 +70,8 @@ void CBattleGameController::GetRecruitTroopSums(const CBattleAreaInfo* area, int
         if (units <= 0) continue;
         const auto troop = GetData()->GetTroopTable().Map.find(troopId);
         if (troop == GetData()->GetTroopTable().Map.end()) continue;
-        if (std::any_of(sums.begin(), sums.end(), [&](const SRecruitTroopSum& s) { return s.troop == troop->second; }))
+        if (std::any_of(sums.begin(), sums.end(),
+                        [&](const SRecruitTroopSum& s) { return s.troop == troop->second; }))
             continue;
         SRecruitTroopSum sum;
         sum.troop = troop->second;
@@ -84,13 +85,14 @@ void CBattleGameController::GetRecruitTroopSums(const CBattleAreaInfo* area, int
 // ---- Buildings ----
 
 const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(const CBattleAreaInfo* area,
-                                                                      const SFacilitySetting* facility, int* coin,
-                                                                      int* tech) {
+                                                                      const SFacilitySetting* facility,
+                                                                      int* coin, int* tech) {
     if (coin != nullptr) *coin = 0;
     if (tech != nullptr) *tech = 0;
     const CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr;
     if (building == nullptr || facility == nullptr || GetData() == nullptr) return nullptr;
-    if (building->FindFacilityOfType(facility->Type) != facility || building->GetSetting() == nullptr) return nullptr;
+    if (building->FindFacilityOfType(facility->Type) != facility || building->GetSetting() == nullptr)
+        return nullptr;
     const auto& rows = GetData()->GetFacilityTable().Map;
     const auto next = rows.find(facility->NextId);
     if (facility->NextId == 0 || next == rows.end()) return nullptr;
@@ -103,8 +105,8 @@ const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(const CBat
     return next->second;
 }
 
-bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin,
-                                              int* tech) {
+bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type,
+                                              int* coin, int* tech) {
     if (coin != nullptr) *coin = 0;
     if (tech != nullptr) *tech = 0;
     if (area == nullptr || type == nullptr || GetData() == nullptr || area->GetStatus() != 0 ||
@@ -116,15 +118,19 @@ bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const
     const auto first = rows.find(type->OwnedFacilityIds.front());
     if (first == rows.end()) return false;
     const bool conquest = GetBattle() != nullptr && GetBattle()->GetGameMode() == kConquestMode;
-    const int percent = area->GetFaction()->GetProps().ExtraUpgradeFacilityCost + area->GetProps().ExtraUpgradeFacilityCost;
-    if (coin != nullptr) *coin = Scaled(conquest ? first->second->CostCoinC : first->second->CostCoin, percent);
-    if (tech != nullptr) *tech = Scaled(conquest ? first->second->CostTechC : first->second->CostTech, percent);
+    const int percent =
+        area->GetFaction()->GetProps().ExtraUpgradeFacilityCost + area->GetProps().ExtraUpgradeFacilityCost;
+    if (coin != nullptr)
+        *coin = Scaled(conquest ? first->second->CostCoinC : first->second->CostCoin, percent);
+    if (tech != nullptr)
+        *tech = Scaled(conquest ? first->second->CostTechC : first->second->CostTech, percent);
     return true;
 }
 
 // ---- Skills ----
 
-bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill) {
+bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target,
+                                           const SSkillSetting& skill) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || area == nullptr || target == nullptr) return false;
     IBuffableObject* object = nullptr;
@@ -152,15 +158,16 @@ const SSkillSetting* GetLegionSkill(const CBattleLegionInfo& legion) {
     return general != nullptr ? general->GetActiveSkill() : nullptr;
 }
 
-const SSkillSetting* GetCastableSkill(const CBattleGameController& controller, const CBattleLegionInfo& legion,
-                                      bool ignoreCooldown) {
-    const int cooldown = legion.GetProps().GivenSkillId > 0 ? legion.GetGivenSkillCD() : legion.GetGeneralSkillCD();
+const SSkillSetting* GetCastableSkill(const CBattleGameController& controller,
+                                      const CBattleLegionInfo& legion, bool ignoreCooldown) {
+    const int cooldown =
+        legion.GetProps().GivenSkillId > 0 ? legion.GetGivenSkillCD() : legion.GetGeneralSkillCD();
     if ((!ignoreCooldown && cooldown != 0) || controller.IsDeployPhase()) return nullptr;
     return GetLegionSkill(legion);
 }
 
-int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out,
-                        const SSkillSetting* skill, bool ignoreCooldown) {
+int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo* area,
+                        std::vector<CBattleAreaInfo*>& out, const SSkillSetting* skill, bool ignoreCooldown) {
     out.clear();
     CBattleLegionInfo* caster = area != nullptr ? area->GetLegion() : nullptr;
     if (caster == nullptr) return 0;
@@ -202,7 +209,8 @@ int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo* area
             qualifies = ((aim & 1) != 0 && t == caster) ||
                         ((aim & 2) != 0 && t != caster && u != nullptr && side != nullptr &&
                          u->GetGroupId() == side->GetGroupId()) ||
-                        ((aim & 4) != 0 && u != nullptr && u != side && !enemy(u)) || ((aim & 8) != 0 && enemy(u));
+                        ((aim & 4) != 0 && u != nullptr && u != side && !enemy(u)) ||
+                        ((aim & 8) != 0 && enemy(u));
         }
         if (qualifies && controller.CanSkillAffect(area, m, *skill)) out.push_back(m);
     }

@@ -39,9 +39,9 @@ bool CBattleFactionInfo::IsGeneralCountFull() const {
     if (m_battle.GetGameMode() == kExpeditionMode) {
         std::vector<CBattleLegionInfo*> legions;
         GetLegions(&legions);
-        serving = static_cast<int>(std::count_if(legions.begin(), legions.end(), [](const CBattleLegionInfo* legion) {
-            return legion->GetGeneralInfo() != nullptr;
-        }));
+        serving = static_cast<int>(std::count_if(
+            legions.begin(), legions.end(),
+            [](const CBattleLegionInfo* legion) { return legion->GetGeneralInfo() != nullptr; }));
     } else {
         serving = static_cast<int>(std::count_if(m_generals.begin(), m_generals.end(),
                                                  [](const auto& general) { return general->Locked; }));

@@ -52,9 +52,8 @@ CBattleGeneralInfo* CBattleLegionInfo::SetGeneral(CBattleFactionInfo::SGeneral& 
 void CBattleLegionInfo::SetTroopLevel(int level) {
     const int oldMax = GetMaxStrength();
     const float ratio = oldMax < 1 ? 1.0f : static_cast<float>(m_strength) / static_cast<float>(oldMax);
-    const float moraleRatio = m_props.MaxMorale > 0
-                                  ? static_cast<float>(m_morale) / static_cast<float>(m_props.MaxMorale)
-                                  : 1.0f;
+    const float moraleRatio =
+        m_props.MaxMorale > 0 ? static_cast<float>(m_morale) / static_cast<float>(m_props.MaxMorale) : 1.0f;
     SetLevel(level);
     const CBattleFactionInfo* faction = GetFaction();
     if (m_battle.GetGameMode() == kRogueMode && m_battle.GetHost().HasGameController() &&
@@ -63,7 +62,8 @@ void CBattleLegionInfo::SetTroopLevel(int level) {
         m_general->SetLevel(std::clamp(props.ExtraGeneralLevel + level, 1, kMaxLevel));
         m_general->SetTitleId(std::min((props.ExtraGeneralTitle + level) / 5, kMaxTitleStep) + 1);
         const SGeneralSetting* setting = m_general->GetSetting();
-        m_general->SetRankId((props.ExtraGeneralRank + level) / 5 + (setting != nullptr ? setting->RankId : 0));
+        m_general->SetRankId((props.ExtraGeneralRank + level) / 5 +
+                             (setting != nullptr ? setting->RankId : 0));
         m_general->UpdateProperties();
     }
     SetStrength(std::max(1, static_cast<int>(ratio * static_cast<float>(GetMaxStrength()))));

@@ -24,7 +24,8 @@ constexpr const char* kItems = R"([
     {"Id": 1001, "Category": 0},
     {"Id": 7001, "Category": 1, "Level": 1, "NextId": 7004}, {"Id": 7004, "Category": 1, "Level": 2, "NextId": 7005},
     {"Id": 7005, "Category": 1, "Level": 3}])";
-constexpr const char* kEquipments = R"([{"Id": 7001, "Pos": 0}, {"Id": 7004, "Pos": 0}, {"Id": 7005, "Pos": 0}])";
+constexpr const char* kEquipments =
+    R"([{"Id": 7001, "Pos": 0}, {"Id": 7004, "Pos": 0}, {"Id": 7005, "Pos": 0}])";
 
 class CEmpire : public IBattleEmpire {
 public:
@@ -75,11 +76,11 @@ TEST_F(BattleAdjustmentTest, EmpireCases) {
         int piece;
     };
     const SCase cases[] = {
-        {0, 30, 2, 12, 7001},   // 28 + 0 + 5, clamped
-        {12, 30, 2, 12, 7001},  // one title and one rank step, equipment kept below 30
-        {30, 30, 3, 13, 7004},  // two steps each, the piece one step
-        {45, 30, 3, 13, 7005},  // the piece (45 - 30) / 15 + 1 = 2 steps
-        {100, 30, 4, 11, 7005}, // four steps: the titles stop at the gap after 4, no rank of value 5
+        {0, 30, 2, 12, 7001},    // 28 + 0 + 5, clamped
+        {12, 30, 2, 12, 7001},   // one title and one rank step, equipment kept below 30
+        {30, 30, 3, 13, 7004},   // two steps each, the piece one step
+        {45, 30, 3, 13, 7005},   // the piece (45 - 30) / 15 + 1 = 2 steps
+        {100, 30, 4, 11, 7005},  // four steps: the titles stop at the gap after 4, no rank of value 5
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.cities);
@@ -131,7 +132,8 @@ TEST_F(BattleAdjustmentTest, BossMultipliesStrengthAndDamagePercents) {
     EXPECT_EQ(Legion(6)->GetDefStrengthPercent(), static_cast<int>(factor * 100.0f));
     EXPECT_EQ(Legion(6)->GetDefDamagePercent(), static_cast<int>(factor * 100.0f));
     EXPECT_EQ(Legion(6)->GetDefStrengthPercent(), 186);
-    EXPECT_NEAR(Legion(6)->GetStrength(), Legion(6)->GetMaxStrength() / 2, Legion(6)->GetMaxStrength() / 100 + 1);
+    EXPECT_NEAR(Legion(6)->GetStrength(), Legion(6)->GetMaxStrength() / 2,
+                Legion(6)->GetMaxStrength() / 100 + 1);
     EXPECT_EQ(General(6).GetLevel(), 30);  // the base adjustment ran first
     // Without an invasion only the base adjustment runs.
     m_empire.boss = 0;

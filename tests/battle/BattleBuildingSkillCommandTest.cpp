@@ -20,7 +20,9 @@ using BattleBuildingSkillCommandTest = CommandTest;
 class BattleBuildingSkillCommandTestWithData : public CommandTest {
 protected:
     const SFacilitySetting* Facility(int id) { return m_bundle.data.GetFacilityTable().Map.find(id)->second; }
-    const STerrainTypeSetting* Type(int id) { return m_bundle.data.GetTerrainTypeTable().Map.find(id)->second; }
+    const STerrainTypeSetting* Type(int id) {
+        return m_bundle.data.GetTerrainTypeTable().Map.find(id)->second;
+    }
     std::unique_ptr<CBattleUpgradeFacilityCommand> Upgrade(int area, int facility) {
         return std::make_unique<CBattleUpgradeFacilityCommand>(*m_controller, Area(area), Facility(facility));
     }
@@ -94,9 +96,12 @@ TEST_F(BattleBuildingSkillCommandTestWithData, BuildAndRemoveCampsAndTowers) {
     Soldiers(args, 5, 3, 1);
     Start(args);
 
-    EXPECT_FALSE(Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(1), Type(10601))));  // built
-    EXPECT_FALSE(Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(4), Type(10601))));  // enemy's
-    EXPECT_FALSE(Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(3), Type(10601))));  // legion
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(1), Type(10601))));  // built
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(4), Type(10601))));  // enemy's
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(3), Type(10601))));  // legion
     ASSERT_TRUE(Run(std::make_unique<CBattleCreateBuildingCommand>(*m_controller, Area(2), Type(10601))));
     ASSERT_NE(Area(2)->GetBuilding(), nullptr);
     EXPECT_EQ(Area(2)->GetBuilding()->GetSetting()->Id, 10601);
@@ -129,14 +134,17 @@ TEST_F(BattleBuildingSkillCommandTest, AssignGeneralCases) {
     Bank(args, 1, 502);
     Start(args);
 
-    EXPECT_FALSE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(2), 501)));  // garrison
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(2), 501)));  // garrison
     EXPECT_FALSE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(4), 501)));  // enemy
-    EXPECT_FALSE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(1), 999)));  // no such general
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(1), 999)));  // no such general
     ASSERT_TRUE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(1), 501)));
     EXPECT_EQ(Legion(5)->GetGeneralId(), 501);
     EXPECT_EQ(Player().GetActionCount("AssignGeneral"), 1);
     EXPECT_FALSE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(1), 502)));  // has one
-    EXPECT_FALSE(Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(3), 501)));  // in battle
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(3), 501)));  // in battle
     // The legion chosen when the command was built must still be there.
     auto stale = std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(3), 502);
     Legion(8)->SetArea(Area(6));
@@ -193,9 +201,12 @@ TEST_F(BattleBuildingSkillCommandTest, SkillStrikesAnEnemyInRangeAndStartsTheCoo
     ASSERT_NE(Legion(5)->SetGeneral(*Player().FindGeneral(501)), nullptr);
     const int before = Legion(6)->GetStrength();
 
-    EXPECT_FALSE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(6), 0)));  // too far
-    EXPECT_FALSE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(1), 0)));  // a friend
-    EXPECT_FALSE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(1), Area(4), 0)));  // no skill
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(6), 0)));  // too far
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(1), 0)));  // a friend
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(1), Area(4), 0)));  // no skill
     Legion(5)->GetProps().SkillDisabled = true;
     EXPECT_FALSE(Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(4), 0)));
     Legion(5)->GetProps().SkillDisabled = false;

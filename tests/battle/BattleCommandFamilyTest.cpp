@@ -51,7 +51,8 @@ TEST_F(BattleCommandFamilyTest, EachCommandMatchesItsKind) {
          "BattleDismissLegionCommand(1)"},
         {72, B::Area, [&] { return std::make_unique<CBattleChangeShipCommand>(c, a, 41201, 0); },
          "BattleChangeShipCommand(1, 41201)"},
-        {73, B::Area, [&] { return std::make_unique<CBattleAcceptAidCommand>(c, a); }, "BattleAcceptAidCommand(1)"},
+        {73, B::Area, [&] { return std::make_unique<CBattleAcceptAidCommand>(c, a); },
+         "BattleAcceptAidCommand(1)"},
         {80, B::Area, [&] { return std::make_unique<CBattleUpgradeFacilityCommand>(c, a, facility); },
          "BattleUpgradeFacilityCommand(1, 1001)"},
         {81, B::Area, [&] { return std::make_unique<CBattleCreateBuildingCommand>(c, a, camp); },
@@ -66,15 +67,20 @@ TEST_F(BattleCommandFamilyTest, EachCommandMatchesItsKind) {
          "BattleCastSkillCommand(1, 2)"},
         {200, B::Command, [&] { return std::make_unique<CBattleTakeOnEquipmentCommand>(c, Legion(5), 7001); },
          "BattleTakeOnEquipmentCommand(5, 7001)"},
-        {201, B::Command, [&] { return std::make_unique<CBattleTakeOffEquipmentCommand>(c, Legion(5), 7001); },
+        {201, B::Command,
+         [&] { return std::make_unique<CBattleTakeOffEquipmentCommand>(c, Legion(5), 7001); },
          "BattleTakeOffEquipmentCommand(5, 7001)"},
         {202, B::Command, [&] { return std::make_unique<CBattleTakeApartEquipmentCommand>(c, 7001); },
          "BattleTakeApartEquipmentCommand(7001)"},
-        {210, B::Command, [&] { return std::make_unique<CBattleChooseRelicsCommand>(c, std::set<int>{3, 1}); },
+        {210, B::Command,
+         [&] {
+             return std::make_unique<CBattleChooseRelicsCommand>(c, std::set<int>{3, 1});
+         },
          "BattleChooseRelicsCommand(1,3)"},
         {220, B::Area, [&] { return std::make_unique<CBattleUseItemCommand>(c, a, nullptr); },
          "BattleUseItemCommand(1,0)"},
-        {230, B::Area, [&] { return std::make_unique<CBattleTeleportCommand>(c, a); }, "BattleTeleportCommand(1)"},
+        {230, B::Area, [&] { return std::make_unique<CBattleTeleportCommand>(c, a); },
+         "BattleTeleportCommand(1)"},
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(test.type);

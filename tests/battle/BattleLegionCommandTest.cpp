@@ -29,7 +29,8 @@ TEST_F(BattleLegionCommandTest, RecruitCostCases) {
         {"plain", 0, [](CBattleAreaInfo&, CBattleFactionInfo&) {}, 1, {100, 20, 50, 0, 1}},
         {"three units", 0, [](CBattleAreaInfo&, CBattleFactionInfo&) {}, 3, {300, 60, 150, 0, 3}},
         {"conquest columns", 1, [](CBattleAreaInfo&, CBattleFactionInfo&) {}, 2, {20, 4, 10, 0, 2}},
-        {"area and faction percents add", 0,
+        {"area and faction percents add",
+         0,
          [](CBattleAreaInfo& area, CBattleFactionInfo& faction) {
              area.GetProps().ExtraSupplyTroopCost = 10;
              area.GetProps().ExtraSupplyTroopIdCosts[11101] = 5;
@@ -37,14 +38,17 @@ TEST_F(BattleLegionCommandTest, RecruitCostCases) {
              faction.GetProps().ExtraSupplyTroopTypeCosts[2] = 5;  // RateB > RateA: type B counts
              faction.GetProps().ExtraSupplyTroopTypeCosts[1] = 99;
          },
-         1, {120, 24, 60, 0, 1}},
-        {"food percents, then the final percents", 0,
+         1,
+         {120, 24, 60, 0, 1}},
+        {"food percents, then the final percents",
+         0,
          [](CBattleAreaInfo&, CBattleFactionInfo& faction) {
              faction.GetProps().ExtraSupplyTroopIdFoods[11101] = 50;
              faction.GetProps().ExtraSupplyByCoinCost = -50;
              faction.GetProps().ExtraSupplyByFoodCost = 10;
          },
-         1, {50, 20, 82, 0, 1}},
+         1,
+         {50, 20, 82, 0, 1}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,11 +155,14 @@ TEST_F(BattleLegionCommandTest, DeploymentEmbattleRecallAndExchange) {
     Start(args);
     ASSERT_TRUE(m_controller->IsDeployPhase());
 
-    EXPECT_FALSE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), 503)));  // no troops
-    EXPECT_FALSE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(4), 501)));  // privilege -1
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), 503)));  // no troops
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(4), 501)));  // privilege -1
     ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), 501)));
     ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(2), 502)));
-    EXPECT_FALSE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(3), 501)));  // in battle
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(3), 501)));  // in battle
     EXPECT_EQ(Area(1)->GetEmbattlePrivilege(), 0);  // kept during the deployment
     EXPECT_EQ(Player().GetActionCount("EmbattleLegion"), 2);
     CBattleLegionInfo* first = Area(1)->GetLegion();
@@ -226,14 +233,15 @@ TEST_F(BattleLegionCommandTest, SupplyPaysTheStockAndRefusesWhatItCannot) {
         int units;
     };
     const SCase refused[] = {
-        {"taken area", 2, 11101, 1, 0},     {"enemy area", 4, 11101, 1, 0},
-        {"too dear", 1, 11101, 3, 0},       {"stock short", 1, 11101, 1, 4},
+        {"taken area", 2, 11101, 1, 0},       {"enemy area", 4, 11101, 1, 0},
+        {"too dear", 1, 11101, 3, 0},         {"stock short", 1, 11101, 1, 4},
         {"not a land troop", 1, 41201, 1, 0}, {"barracks too low", 1, 11201, 1, 0},
         {"unknown troop", 1, 99999, 1, 0},
     };
     for (const SCase& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(Run(std::make_unique<CBattleCreateLegionCommand>(*m_controller, Area(c.area), c.troop, c.size, c.units)));
+        EXPECT_FALSE(Run(std::make_unique<CBattleCreateLegionCommand>(*m_controller, Area(c.area), c.troop,
+                                                                      c.size, c.units)));
     }
     EXPECT_EQ(Player().GetCoin(), 250);
 
@@ -298,11 +306,14 @@ TEST_F(BattleLegionCommandTest, ShipChangeNeedsNoFoodAndDismissRemovesOnlyPlainL
     EXPECT_EQ(Legion(5)->GetTroop(1)->GetLevel(), 3);
     EXPECT_EQ(Player().GetCoin(), 40);
     EXPECT_EQ(Player().GetFood(), 0);
-    EXPECT_FALSE(Run(std::make_unique<CBattleChangeShipCommand>(*m_controller, Area(1), 11101, 0)));  // not a ship
-    EXPECT_FALSE(Run(std::make_unique<CBattleChangeShipCommand>(*m_controller, Area(1), 41201, 0)));  // too dear
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleChangeShipCommand>(*m_controller, Area(1), 11101, 0)));  // not a ship
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleChangeShipCommand>(*m_controller, Area(1), 41201, 0)));  // too dear
 
     ASSERT_TRUE(Legion(6)->SetGeneral(*Player().FindGeneral(501)) != nullptr);
-    EXPECT_FALSE(Run(std::make_unique<CBattleDismissLegionCommand>(*m_controller, Area(2))));  // has a general
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleDismissLegionCommand>(*m_controller, Area(2))));  // has a general
     EXPECT_FALSE(Run(std::make_unique<CBattleDismissLegionCommand>(*m_controller, Area(3))));  // key
     ASSERT_TRUE(Run(std::make_unique<CBattleDismissLegionCommand>(*m_controller, Area(1))));
     EXPECT_EQ(Legion(5), nullptr);

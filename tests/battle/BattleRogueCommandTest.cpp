@@ -95,9 +95,11 @@ TEST_F(BattleRogueCommandTest, TakingOnSwapsTheSlotAndTakingOffReturnsThePiece) 
     ASSERT_TRUE(Run(std::make_unique<CBattleTakeOnEquipmentCommand>(*m_controller, Legion(5), 7002)));
     EXPECT_EQ(Worn(0), 7002);
     EXPECT_EQ(StoredIds(), (std::vector<int>{7003, 7001}));
-    EXPECT_FALSE(Run(std::make_unique<CBattleTakeOnEquipmentCommand>(*m_controller, Legion(5), 7002)));  // worn
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleTakeOnEquipmentCommand>(*m_controller, Legion(5), 7002)));  // worn
 
-    EXPECT_FALSE(Run(std::make_unique<CBattleTakeOffEquipmentCommand>(*m_controller, Legion(5), 7003)));  // stored
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleTakeOffEquipmentCommand>(*m_controller, Legion(5), 7003)));  // stored
     ASSERT_TRUE(Run(std::make_unique<CBattleTakeOnEquipmentCommand>(*m_controller, Legion(5), 7003)));
     ASSERT_TRUE(Run(std::make_unique<CBattleTakeOffEquipmentCommand>(*m_controller, Legion(5), 7002)));
     EXPECT_EQ(Worn(0), 0);
@@ -136,7 +138,8 @@ TEST_F(BattleRogueCommandTest, RelicsAreChosenOnlyDuringTheDeploymentAndWithinTh
     m_kernel.limit = 0;
     EXPECT_FALSE(Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{5550102})));
     m_kernel.limit = 2;
-    EXPECT_FALSE(Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{1, 2, 5550102})));
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{1, 2, 5550102})));
     ASSERT_TRUE(Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{42, 5550102})));
     ASSERT_EQ(Battle().GetRelics().size(), 1u);
     EXPECT_EQ(Battle().GetRelics()[0].exp, 40);
@@ -173,7 +176,8 @@ TEST_F(BattleRogueCommandTest, UsingAnItemCastsItsSkillForManaAndOneItem) {
     EXPECT_EQ(Player().GetMana(), 70);
     EXPECT_EQ(Battle().GetPack().GetItemCount(7102), 1);
     Player().SetMana(20);
-    EXPECT_FALSE(Run(std::make_unique<CBattleUseItemCommand>(*m_controller, Area(2), scroll)));  // too little mana
+    EXPECT_FALSE(
+        Run(std::make_unique<CBattleUseItemCommand>(*m_controller, Area(2), scroll)));  // too little mana
     EXPECT_FALSE(Run(std::make_unique<CBattleUseItemCommand>(*m_controller, Area(2), nullptr)));
 
     Reload();

@@ -93,8 +93,9 @@ inline std::string CommandTroopLevels() {
     std::string json = "[";
     for (int troop : {11101, 11201, 41101, 41201}) {
         for (int level = 0; level <= 30; ++level) {
-            json += (json.size() > 1 ? "," : "") + std::string("{\"Id\": ") + std::to_string(troop * 100 + level) +
-                    ", \"TroopId\": " + std::to_string(troop) + ", \"Level\": " + std::to_string(level) + "}";
+            json += (json.size() > 1 ? "," : "") + std::string("{\"Id\": ") +
+                    std::to_string(troop * 100 + level) + ", \"TroopId\": " + std::to_string(troop) +
+                    ", \"Level\": " + std::to_string(level) + "}";
         }
     }
     return json + "]";
@@ -152,7 +153,8 @@ protected:
         args.set_gamemode(mode);
         AddFaction(args, 1, 1, true);
         AddFaction(args, 2, 2);
-        for (pb::BattleAreaArgs& area : *args.mutable_areas()) area.set_factionid(area.id() <= areas / 2 ? 1 : 2);
+        for (pb::BattleAreaArgs& area : *args.mutable_areas())
+            area.set_factionid(area.id() <= areas / 2 ? 1 : 2);
         return args;
     }
     static pb::BattleBuildingArgs* Build(pb::BattleArgs& args, int area, int terrain) {
