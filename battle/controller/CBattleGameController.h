@@ -85,6 +85,11 @@ public:
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+    // A new battle was loaded: whatever was built for the old one is stale.
+    virtual void OnBattleLoaded() {}
+    // A legion joined or is about to leave the battle.
+    virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
+    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
 };
 
 // The interactive battle controller: drives the battle one frame at a time,
@@ -114,6 +119,8 @@ public:
 private:
     IBattleGameKernel* m_kernel = nullptr;
     IBattleAIDriver* m_ai = nullptr;
+    // The AI the controller was given to keep (m_ai points at it).
+    std::unique_ptr<IBattleAIDriver> m_ownedAi;
 
     // ---- Play state ----
     bool m_started = false;
@@ -163,6 +170,11 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    // Keeps the AI until the controller goes, and drives with it.
+    void SetOwnedAIDriver(std::unique_ptr<IBattleAIDriver> ai) {
+        m_ownedAi = std::move(ai);
+        m_ai = m_ownedAi.get();
+    }
 
     // Loads and prepares a battle; false (the old battle kept) when the file fails.
     bool StartBattle(const std::string& path, int stageId, int difficulty);
@@ -186,6 +198,8 @@ public:
     bool IsDeployPhase() const { return m_deployPhase; }
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
+    void OnLegionAdded(CBattleLegionInfo& legion) override;
+    void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
     // legion of the area's owner.
