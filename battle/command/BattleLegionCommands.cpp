@@ -106,9 +106,10 @@ std::string CBattleEmbattleLegionCommand::ToString() const {
 bool CBattleEmbattleLegionCommand::CanExecute() {
     const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this);
     const CBattleFactionInfo* faction = GetActingFaction();
+    // The new legion would push a standing one off its area.
     return general != nullptr && general->Args.troopids_size() > 0 && m_area != nullptr &&
-           faction->IsPlayer() && !faction->IsGeneralCountFull() && !general->Locked &&
-           GetController().CanEmbattleArea(*m_area);
+           m_area->GetLegion() == nullptr && faction->IsPlayer() && !faction->IsGeneralCountFull() &&
+           !general->Locked && GetController().CanEmbattleArea(*m_area);
 }
 
 void CBattleEmbattleLegionCommand::OnStart() {
@@ -209,8 +210,10 @@ std::string CBattleExchangeLegionCommand::ToString() const {
 
 bool CBattleExchangeLegionCommand::CanExecute() {
     CBattleGameController& controller = GetController();
+    // Only a free area or one of the player's own recallable legions takes the legion's place.
     return m_dest != nullptr && m_dest != m_area && controller.CanRecallLegion(m_area) &&
-           (controller.CanRecallLegion(m_dest) || controller.CanEmbattleArea(*m_dest));
+           (controller.CanRecallLegion(m_dest) ||
+            (m_dest->GetLegion() == nullptr && controller.CanEmbattleArea(*m_dest)));
 }
 
 void CBattleExchangeLegionCommand::OnStart() {

@@ -164,10 +164,15 @@ TEST_F(BattleBuildingSkillCommandTest, JoinGeneralBuildsTheComputersLegionWithou
     Build(args, 3, 1080100);
     Bank(args, 1, 501);
     Bank(args, 1, 502);
+    Build(args, 6, 1050100);
+    Soldiers(args, 31, 6, 1);
     // A legion that holds id 502 already.
     Soldiers(args, 502, 5, 2);
     Start(args);
     ASSERT_EQ(Battle().GetCurrentFaction()->GetId(), 1);
+    // A legion on the area keeps it.
+    EXPECT_FALSE(Run(std::make_unique<CBattleJoinGeneralCommand>(*m_controller, Area(6), 501)));
+    EXPECT_EQ(Area(6)->GetLegion(), Legion(31));
 
     EXPECT_FALSE(Run(std::make_unique<CBattleJoinGeneralCommand>(*m_controller, Area(3), 501)));  // a tower
     ASSERT_TRUE(Run(std::make_unique<CBattleJoinGeneralCommand>(*m_controller, Area(1), 501)));

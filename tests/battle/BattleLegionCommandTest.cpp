@@ -148,7 +148,8 @@ TEST_F(BattleLegionCommandTest, SetGeneralMovesTheMoraleBonusAndKeepsTheStrength
 
 TEST_F(BattleLegionCommandTest, DeploymentEmbattleRecallAndExchange) {
     pb::BattleArgs args = Row(6, 2);
-    for (int area : {1, 2, 3}) FindAreaArgs(args, area)->set_embattleprivilege(0);
+    for (int area : {1, 2, 3, 5}) FindAreaArgs(args, area)->set_embattleprivilege(0);
+    Soldiers(args, 9, 5, 2);
     Bank(args, 1, 501);
     Bank(args, 1, 502);
     Bank(args, 1, 503, false);
@@ -160,6 +161,9 @@ TEST_F(BattleLegionCommandTest, DeploymentEmbattleRecallAndExchange) {
     EXPECT_FALSE(
         Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(4), 501)));  // privilege -1
     ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), 501)));
+    // A placeable area with a legion on it takes no second one.
+    EXPECT_FALSE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(5), 502)));
+    EXPECT_EQ(Area(5)->GetLegion(), Legion(9));
     ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(2), 502)));
     EXPECT_FALSE(
         Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(3), 501)));  // in battle
@@ -177,6 +181,9 @@ TEST_F(BattleLegionCommandTest, DeploymentEmbattleRecallAndExchange) {
     EXPECT_EQ(Area(3)->GetLegion(), first);
     EXPECT_EQ(Area(2)->GetLegion(), nullptr);
     EXPECT_FALSE(Run(std::make_unique<CBattleExchangeLegionCommand>(*m_controller, Area(3), Area(4))));
+    // Another faction's legion on a placeable area is no partner for a swap.
+    EXPECT_FALSE(Run(std::make_unique<CBattleExchangeLegionCommand>(*m_controller, Area(3), Area(5))));
+    EXPECT_EQ(Legion(9)->GetAreaLink(), Area(5));
 
     ASSERT_TRUE(Run(std::make_unique<CBattleRecallLegionCommand>(*m_controller, Area(3))));
     EXPECT_EQ(Area(3)->GetLegion(), nullptr);
