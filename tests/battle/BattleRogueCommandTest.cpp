@@ -120,15 +120,16 @@ TEST_F(BattleRogueCommandTest, TakingOnSwapsTheSlotAndTakingOffReturnsThePiece) 
 TEST_F(BattleRogueCommandTest, TakingApartPaysTwiceTheGradeLessFour) {
     StartWithMana(Playing());
     ASSERT_TRUE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7002)));
-    EXPECT_EQ(Player().GetMana(), 106);
-    ASSERT_TRUE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7001)));
-    EXPECT_EQ(Player().GetMana(), 104);
-    EXPECT_EQ(StoredIds(), (std::vector<int>{7003}));
-    EXPECT_FALSE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7001)));
-    // The setter clamps at 0.
-    Player().SetMana(1);
+    EXPECT_EQ(Player().GetMana(), 106);  // 100 + 2 x 5 - 4
     ASSERT_TRUE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7003)));
-    EXPECT_EQ(Player().GetMana(), 1);  // 1 + 2 x 2 - 4
+    EXPECT_EQ(Player().GetMana(), 106);  // 2 x 2 - 4
+    EXPECT_EQ(StoredIds(), (std::vector<int>{7001}));
+    EXPECT_FALSE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7003)));
+    // Grade 1 costs 2 mana, and the setter clamps at 0.
+    Player().SetMana(1);
+    ASSERT_TRUE(Run(std::make_unique<CBattleTakeApartEquipmentCommand>(*m_controller, 7001)));
+    EXPECT_EQ(Player().GetMana(), 0);
+    EXPECT_TRUE(StoredIds().empty());
 }
 
 TEST_F(BattleRogueCommandTest, RelicsAreChosenOnlyDuringTheDeploymentAndWithinTheGrade) {
@@ -137,6 +138,11 @@ TEST_F(BattleRogueCommandTest, RelicsAreChosenOnlyDuringTheDeploymentAndWithinTh
     ASSERT_TRUE(m_controller->IsDeployPhase());
     m_kernel.limit = 0;
     EXPECT_FALSE(Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{5550102})));
+    // Outside the deployment nothing is chosen.
+    m_kernel.limit = 2;
+    m_controller->SetDeployPhase(false);
+    EXPECT_FALSE(Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{5550102})));
+    m_controller->SetDeployPhase(true);
     m_kernel.limit = 2;
     EXPECT_FALSE(
         Run(std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{1, 2, 5550102})));
