@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -14,6 +15,7 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 #include "model/IBattleHost.h"
+#include "profile/CEquipmentInfo.h"
 
 namespace {
 
@@ -28,6 +30,10 @@ constexpr int kAidBuffType = 120;
 constexpr int kAidSize = 2;
 constexpr int kMaxTroopLevel = 30;
 constexpr int kRogueMoraleDrop = 20;
+constexpr int kEquipmentSlots = 5;
+constexpr int kTopQuality = 5;
+constexpr int kDesignatedStrengthPercent = 160;
+constexpr int kDesignatedDamagePercent = 120;
 
 std::string Format(const char* pattern, int a, int b = 0, int c = 0) {
     char text[96];
@@ -90,6 +96,38 @@ int LowestOtherLevel(const CBattleFactionInfo& faction, const CBattleLegionInfo&
     return lowest;
 }
 
+// The stage's designated general wears the quality-5 pieces of its sets in the
+// first four slots and nothing in the fifth, at 160 strength and 120 damage
+// per cent; any other general enters a rogue battle without equipment.
+void EquipRogueGeneral(const CBattleGameController& controller, CBattleLegionInfo& legion) {
+    CBattleGeneralInfo& general = *legion.GetGeneralInfo();
+    const IBattleGameKernel* kernel = controller.GetKernel();
+    const int designated =
+        kernel != nullptr ? kernel->GetRogueDesignatedGeneral(legion.GetBattle().GetRefStageId()) : 0;
+    if (designated == 0 || designated != general.GetGeneralId()) {
+        for (int slot = 0; slot < kEquipmentSlots; ++slot) general.ClearEquipment(slot);
+        general.UpdateProperties();
+        return;
+    }
+    const CDataSystem& data = general.GetData();
+    for (int slot = 0; slot + 1 < kEquipmentSlots; ++slot) {
+        const CEquipmentInfo* worn = general.GetEquipment(slot);
+        const SEquipmentSetting* setting = worn != nullptr ? worn->GetEquipmentSetting() : nullptr;
+        if (setting == nullptr) continue;
+        for (const SEquipmentSetting* row : data.GetEquipmentTable().List) {
+            if (row->TeamId == setting->TeamId && row->Pos == setting->Pos && row->Item != nullptr &&
+                row->Item->Quality == kTopQuality) {
+                general.EquipItem(std::make_unique<CEquipmentInfo>(data, row->Id));
+                break;
+            }
+        }
+    }
+    general.ClearEquipment(kEquipmentSlots - 1);
+    general.UpdateProperties();
+    legion.SetDefStrengthPercent(kDesignatedStrengthPercent);
+    legion.SetDefDamagePercent(kDesignatedDamagePercent);
+}
+
 }  // namespace
 
 CBattleFactionInfo::SGeneral* FindCommandGeneral(const IBattleGeneralCommand& command) {
@@ -134,6 +172,7 @@ void CBattleEmbattleLegionCommand::OnStart() {
     if (mode <= 2 || mode == kRogueMode || mode == 6 || mode == 7)
         faction.IncreaseActionCount("EmbattleLegion");
     if (mode == kRogueMode) {
+        EquipRogueGeneral(controller, *legion);
         legion->SetSize(1);
         legion->SetTroopLevel(deploying ? 1 : LowestOtherLevel(faction, *legion));
         legion->SetStrength(legion->GetMaxStrength());

@@ -73,6 +73,8 @@ public:
     // The "Rogue" entity: how many relics its current grade allows (-1 without
     // a current grade), and its relic record of an id (false when it has none).
     virtual int GetRogueRelicLimit() const { return -1; }
+    // The general the "Rogue" entity designates for a stage; 0 for none.
+    virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
     virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
 };
 

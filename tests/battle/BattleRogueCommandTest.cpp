@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandTestSupport.h"
+#include "command/BattleLegionCommands.h"
 #include "command/BattleRogueCommands.h"
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
@@ -14,23 +15,28 @@
 namespace battletest {
 namespace {
 
-// Pieces 7001 and 7002 fit slot 0 (grades 1 and 5), 7003 slot 2; item 7101
+// Pieces 7001 and 7002 fit slot 0 (grades 1 and 5), 7003 slot 2; 7006 is the
+// quality-5 piece of 7001's set, 7007 a piece of the fifth slot; item 7101
 // casts skill 802 for 30 mana, item 7102 names no skill.
 constexpr const char* kItems = R"([
     {"Id": 1001, "Category": 0},
     {"Id": 7001, "Category": 1, "Level": 1}, {"Id": 7002, "Category": 1, "Level": 5},
     {"Id": 7003, "Category": 1, "Level": 2},
     {"Id": 7101, "Category": 6, "SkillId": 802, "CostMana": 30},
-    {"Id": 7102, "Category": 6, "SkillId": 999, "CostMana": 10}])";
+    {"Id": 7102, "Category": 6, "SkillId": 999, "CostMana": 10},
+    {"Id": 7006, "Category": 1, "Level": 3, "Quality": 5}, {"Id": 7007, "Category": 1, "Level": 1}])";
 constexpr const char* kEquipments = R"([
-    {"Id": 7001, "Pos": 0}, {"Id": 7002, "Pos": 0}, {"Id": 7003, "Pos": 2}])";
+    {"Id": 7001, "Pos": 0, "TeamId": 1}, {"Id": 7002, "Pos": 0}, {"Id": 7003, "Pos": 2},
+    {"Id": 7006, "Pos": 0, "TeamId": 1}, {"Id": 7007, "Pos": 4, "TeamId": 1}])";
 
 class CRogueKernel : public IBattleGameKernel {
 public:
     const CDataSystem* data = nullptr;
     int limit = 2;
+    int designated = 0;
     std::map<int, int> relics = {{5550102, 40}};
     int GetRogueRelicLimit() const override { return limit; }
+    int GetRogueDesignatedGeneral(int) const override { return designated; }
     bool FindRogueRelic(int id, SRogueRelicRecord* out) const override {
         const auto held = relics.find(id);
         const auto& rows = data->GetRogueRelicTable().Map;
@@ -115,6 +121,30 @@ TEST_F(BattleRogueCommandTest, TakingOnSwapsTheSlotAndTakingOffReturnsThePiece) 
     Faction(1)->SetOnTurn(true);
     Legion(5)->SetCanAttack(false);
     EXPECT_FALSE(Run(std::make_unique<CBattleTakeOnEquipmentCommand>(*m_controller, Legion(5), 7001)));
+}
+
+TEST_F(BattleRogueCommandTest, EmbattledDesignatedGeneralWearsTheTopPiecesAndOthersNone) {
+    pb::BattleArgs args = Row(6, 4);
+    for (int area : {1, 2}) FindAreaArgs(args, area)->set_embattleprivilege(0);
+    for (int general : {501, 502}) {
+        pb::BankGeneralArgs* bank = Bank(args, 1, general);
+        bank->add_equipments()->set_id(7001);
+        bank->add_equipments()->set_id(7007);
+    }
+    m_kernel.designated = 501;
+    Start(args);
+    ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), 501)));
+    ASSERT_TRUE(Run(std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(2), 502)));
+    const CBattleGeneralInfo& designated = *Area(1)->GetLegion()->GetGeneralInfo();
+    ASSERT_NE(designated.GetEquipment(0), nullptr);
+    EXPECT_EQ(designated.GetEquipment(0)->GetEquipmentId(), 7006);
+    EXPECT_EQ(designated.GetEquipment(4), nullptr);
+    EXPECT_EQ(Area(1)->GetLegion()->GetDefStrengthPercent(), 160);
+    EXPECT_EQ(Area(1)->GetLegion()->GetDefDamagePercent(), 120);
+    const CBattleGeneralInfo& other = *Area(2)->GetLegion()->GetGeneralInfo();
+    EXPECT_EQ(other.GetEquipment(0), nullptr);
+    EXPECT_EQ(other.GetEquipment(4), nullptr);
+    EXPECT_EQ(Area(2)->GetLegion()->GetDefStrengthPercent(), 100);
 }
 
 TEST_F(BattleRogueCommandTest, TakingApartPaysTwiceTheGradeLessFour) {
