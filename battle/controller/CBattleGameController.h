@@ -10,6 +10,7 @@
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
 #include "model/CBattleFactionInfo.h"
+#include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
 class CBattleAreaInfo;
@@ -47,6 +48,9 @@ struct SRecruitTroopSum {
     bool locked = false;
     bool mercenary = false;
 };
+class IBattleProfile;
+class IBattleSession;
+struct SBag;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -98,7 +102,7 @@ public:
 // runs its commands one after the other and advances rounds and turns. It
 // owns the battle, every command it is given, and its area graph; the kernel
 // and the AI driver are borrowed (null: none). Main thread only.
-class CBattleGameController final : public CBattleController {
+class CBattleGameController final : public CBattleController, public IBattlePause {
 public:
     static constexpr int kStatusStart = 0;
     static constexpr int kStatusPlaying = 10;
@@ -153,6 +157,17 @@ private:
     const IBattleEmpire* m_empire = nullptr;
     std::map<int, std::unique_ptr<IBattleAdjustment>> m_adjustments;
     void EnsureAdjustments();
+    // ---- Outcome ----
+    IBattleProfile* m_profile = nullptr;
+    IBattleSession* m_session = nullptr;
+    float m_victoryDelay = 0.0f;
+    bool m_autoSaveEnabled = true;
+    bool m_saveTransaction = false;
+    // The end of the battle (Status 40) has had its files written.
+    bool m_endFilesWritten = false;
+    std::unique_ptr<CMovieInfo> m_processMovie;
+    void OpenResultScene(const char* name, const SBag& bag, int flag);
+    void GrantChallengeRows(SBag& result);
 
     // ---- Turn state machine ----
     void OnStatusStart();
@@ -191,6 +206,9 @@ public:
     // ---- Flags ----
     bool IsStarted() const { return m_started; }
     bool IsAutoMode() const { return m_autoMode; }
+    // The dialogs' view of the battle: paused while they are up, and whether the user is not the one to move.
+    void SetPaused(bool paused) override { CBattleController::SetPaused(paused); }
+    bool IsComputerActing() const override { return m_autoMode || IsComputerTurn(); }
     // Ignored while deploying or when unchanged; event 9 with the new value.
     void SetAutoMode(bool on);
     bool IsFastForward() const { return m_fastForward; }
@@ -299,6 +317,52 @@ public:
     void SetEmpire(const IBattleEmpire* empire);
     // Null for a key without an adjustment.
     IBattleAdjustment* GetAdjustment(int key);
+    // ---- Outcome ----
+    // Not owned; null for none.
+    void SetProfile(IBattleProfile* profile) { m_profile = profile; }
+    void SetSession(IBattleSession* session) { m_session = session; }
+    IBattleProfile* GetProfile() const { return m_profile; }
+    IBattleSession* GetSession() const { return m_session; }
+    float GetVictoryDelay() const { return m_victoryDelay; }
+    void SetVictoryDelay(float delay) { m_victoryDelay = delay; }
+    bool IsAutoSaveEnabled() const { return m_autoSaveEnabled; }
+    void SetAutoSaveEnabled(bool on) { m_autoSaveEnabled = on; }
+    bool IsSaveTransactionOpen() const { return m_saveTransaction; }
+    // The clips recorded for the process file; null when nothing is recorded.
+    CMovieInfo* GetProcessMovie();
+    void OnVictory(float dt);
+    void OnConquestVictory(float dt);
+    void OnFailure();
+    bool TryEliminateFactions();
+    // False when the faction had already failed.
+    bool EliminateFaction(CBattleFactionInfo& faction);
+    void ReviveFaction(CBattleFactionInfo& faction);
+    void ComputeConquestScore(int conquestId, int* score, int* grade) const;
+    bool RecordConquestResult();
+    bool ApplyStageRewards(SBag& bag);
+    // False when a file it had to write or remove could not be.
+    bool AutoSave(bool alsoSaveProfile);
+    bool WriteBattleProcessFile(const CMovieInfo* processMovie);
+    // "" when the mode and stage keep no such file.
+    static std::string GetBattleSaveFileName(int gameMode, int stageId);
+    static std::string GetBattleProcessFileName(int gameMode, int stageId);
+    void ExitBattle(int param);
+    void RestartBattle();
+    void OpenPauseScreen();
+    void BeginSaveTransaction();
+    void EndSaveTransaction();
+
+    // ---- Events, captures, aid and provinces ----
+    bool TryHandleEvents();
+    bool TryHandleCaptures();
+    bool CaptureArea(CBattleAreaInfo& area, int factionId);
+    bool TryHandleRogueAreas();
+    bool CollectRogueTreasure(CBattleAreaInfo& area, CBattleFactionInfo& faction);
+    bool HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* aidLegion);
+    void TryHandleProvinces();
+    void UpdateProvinceManagement();
+    // The clone of the movie table's movie of the id is played; false when there is none.
+    bool PlayMovieById(int movieId);
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
