@@ -8,6 +8,7 @@
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "defs/CBuffDefinitions.h"
+#include "defs/SBuffSetting.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGeneralInfo.h"
 #include "model/CBattleTroopInfo.h"
@@ -122,6 +123,25 @@ TEST_F(BattleBuildingSkillCommandTestWithData, BuildAndRemoveCampsAndTowers) {
     EXPECT_EQ(Area(2)->GetBuilding(), nullptr);
     EXPECT_EQ(Player().GetCoin(), 60);  // nothing back
     EXPECT_FALSE(Run(std::make_unique<CBattleRemoveBuildingCommand>(*m_controller, Area(1))));
+}
+
+TEST_F(BattleBuildingSkillCommandTestWithData, CapturedBuildingIsRepairedByItsNewOwner) {
+    pb::BattleArgs args = Row(6);
+    FindAreaArgs(args, 4)->set_primary(true);
+    Build(args, 4, 1050100);
+    Soldiers(args, 5, 4, 1);
+    Start(args);
+    CBattleBuildingInfo& town = *Area(4)->GetBuilding();
+    town.SetStrength(20);
+    SBuffResult recovery;
+    recovery.Func = "Props.StrengthRecovery+";
+    recovery.Type = IBuffableObject::kObjBuilding;
+    recovery.FirstArg = 30;
+    recovery.Args = {30};
+    ASSERT_TRUE(town.ExecuteBuffResult(recovery, nullptr));
+    ASSERT_TRUE(m_controller->CaptureArea(*Area(4), 1));
+    EXPECT_EQ(Area(4)->GetFactionId(), 1);
+    EXPECT_EQ(town.GetStrength(), 50);  // 20 + 30 % of 100
 }
 
 TEST_F(BattleBuildingSkillCommandTest, AssignGeneralCases) {
