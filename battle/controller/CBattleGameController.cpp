@@ -102,6 +102,8 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     for (const auto& [id, faction] : battle.GetFactionMap()) m_turnOrder.push_back(faction.get());
     for (CBattleAreaInfo* area : battle.GetAreaList()) {
         area->GetNeighborAreas();
+        // The range queries of up to three steps read these rings.
+        area->ComputeRings();
         if (area->IsPrimary()) m_primaryAreas.push_back(area);
     }
     RefreshAll();

@@ -12,7 +12,9 @@
 class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleLegionInfo;
+class CMovieInfo;
 class IBattleCommand;
+struct SSkillSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -36,6 +38,17 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // Takes a movie of a command to the movie player.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The general of the legion says the text key for a while.
+    virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
+                                   float /*time*/) {}
+    // The player corps' embattle level, which an area's EmbattlePrivilege must not exceed.
+    virtual int GetEmbattleLevel() const { return 0; }
+    // The expedition's limit of legions with generals, and whether it still
+    // has a general of the player to place with strength left.
+    virtual int GetMaxGenerals() const { return 0; }
+    virtual bool HasExpeditionGeneralToPlace() const { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -101,6 +114,7 @@ private:
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
+    int m_moviesPlayed = 0;
 
     // ---- Turn state machine ----
     void OnStatusStart();
@@ -207,6 +221,25 @@ public:
     bool NextFaction();
     void ResetMobility();
 
+    // ---- Rule queries (CBattleRulesQueries.cpp) ----
+    int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
+    bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
+    // One of the skill's buffs holds on the target (the area, or for legion
+    // skills its legion) with the caster on the area as the other party.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting* skill);
+    bool CanLegionMove(CBattleAreaInfo* area);
+    bool HasAttackTargets(CBattleAreaInfo* area);
+    bool HasSkillTargets(CBattleAreaInfo* area);
+    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+    bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
+    // The area's waiting legions whose join round has come enter the battle;
+    // answers how many did.
+    int JoinSubLegions(CBattleAreaInfo* area, int round);
+
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void RunAreaRoundStep(CBattleAreaInfo& area) override;
+    // Commands' movies go to the kernel's player; the count stays for the curious.
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    int GetMoviesPlayed() const { return m_moviesPlayed; }
 };

@@ -136,6 +136,8 @@ private:
     int m_castTargetAreaId = 0;
     // Legions whose troops re-rate their attack after the next recomputation.
     std::set<int> m_rerateLegionIds;
+    // Legions already rewarded for as beaten, before the settle removes them.
+    std::set<int> m_defeatedLegionIds;
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
@@ -345,6 +347,9 @@ public:
     int RefreshBuffs(bool force);
     // The legion's troops re-rate their attack for its general after the next recomputation.
     void AddRerateLegion(int legionId) { m_rerateLegionIds.insert(legionId); }
+    // True the first time a legion is counted as beaten.
+    bool NoteDefeatedLegion(int legionId) { return m_defeatedLegionIds.insert(legionId).second; }
+    bool IsDefeatedLegion(int legionId) const { return m_defeatedLegionIds.contains(legionId); }
 
     // ---- Path searches ----
     int GetPathSpentCost() const { return m_pathSpentCost; }

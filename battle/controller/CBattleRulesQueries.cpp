@@ -1,0 +1,179 @@
+// The rule queries the map tools, the screens and the computer ask the game
+// controller about the running battle, and the round's reserve legions.
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "data/CDataSystem.h"
+#include "data/TroopTables.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/CMovieInfo.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+
+namespace {
+
+constexpr int kExpeditionMode = 5;
+constexpr int kObjAreas = 2;
+constexpr int kObjLegions = 3;
+constexpr int kObjBuildings = 5;
+constexpr int kHealSkill = 501;
+constexpr int kReviveSkill = 502;
+constexpr int kGarrisonCategory = 3;
+constexpr int kJoinCity = 1;
+constexpr int kJoinFaction = 2;
+
+bool IsEnemy(const CBattleFactionInfo* side, const CBattleFactionInfo* other) {
+    return side != nullptr && other != nullptr && side->IsEnemyOf(*other);
+}
+
+}  // namespace
+
+int CBattleGameController::GetRecruitLegionCount(const CBattleFactionInfo* faction) const {
+    return faction != nullptr ? faction->GetActionCount("RecruitLegion") : 0;
+}
+
+bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
+    if (area.GetStatus() != 0 || area.GetLegion() != nullptr || area.GetEmbattlePrivilege() < 0) return false;
+    const CBattleInfo* battle = GetBattle();
+    if (battle != nullptr && battle->GetGameMode() == kExpeditionMode && !battle->IsEditorMode() &&
+        !m_deployPhase) {
+        const CBattleFactionInfo* current = battle->GetCurrentFaction();
+        if (current == nullptr || current != battle->GetPlayerFaction() || m_kernel == nullptr) return false;
+        std::vector<CBattleLegionInfo*> legions;
+        current->GetLegions(&legions);
+        const auto led = std::count_if(legions.begin(), legions.end(), [](const CBattleLegionInfo* legion) {
+            return legion->GetGeneralInfo() != nullptr;
+        });
+        if (led >= m_kernel->GetMaxGenerals() || !m_kernel->HasExpeditionGeneralToPlace()) return false;
+    }
+    const int level = m_kernel != nullptr ? m_kernel->GetEmbattleLevel() : 0;
+    return level >= area.GetEmbattlePrivilege();
+}
+
+bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target,
+                                           const SSkillSetting* skill) {
+    if (area == nullptr || target == nullptr || skill == nullptr || GetBattle() == nullptr) return false;
+    CBattleLegionInfo* caster = area->GetLegion();
+    IBuffableObject* object = nullptr;
+    switch (skill->ObjType) {
+        case kObjAreas:
+        case kObjBuildings:
+            object = target;
+            break;
+        case kObjLegions:
+            object = target->GetLegion();
+            break;
+        default:
+            break;
+    }
+    if (object == nullptr) return false;
+    const CBuffDefinitions& buffs = GetBattle()->GetData().GetBuffDefinitions();
+    return std::any_of(skill->BuffIds.begin(), skill->BuffIds.end(), [&](int id) {
+        const SBuffSetting* setting = buffs.Find(id);
+        return setting != nullptr && object->CheckBuffConditions(*setting, caster, false);
+    });
+}
+
+bool CBattleGameController::CanLegionMove(CBattleAreaInfo* area) {
+    std::vector<CBattleAreaInfo*> reachable;
+    return GetReachableFreeAreas(area, reachable) > 0;
+}
+
+bool CBattleGameController::HasAttackTargets(CBattleAreaInfo* area) {
+    std::vector<CBattleAreaInfo*> targets;
+    return area != nullptr && GetAttackTargetsFrom(*area, targets) > 0;
+}
+
+bool CBattleGameController::HasSkillTargets(CBattleAreaInfo* area) {
+    std::vector<CBattleAreaInfo*> targets;
+    return area != nullptr && GetSkillTargetAreas(*this, *area, targets, nullptr, false) > 0;
+}
+
+int CBattleGameController::GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area,
+                                                std::vector<CBattleAreaInfo*>& out) {
+    out.clear();
+    if (legion == nullptr || area == nullptr) return 0;
+    const CBattleTroopInfo* troop = legion->GetTroop(area->HasTerrainType(CBattleAreaInfo::kSeaType) ? 1 : 0);
+    if (troop == nullptr) return 0;
+    const CBattleFactionInfo* side = legion->GetFaction();
+    std::vector<CBattleAreaInfo*> candidates;
+    area->GetAreasInRange(candidates, troop->GetMinRange(), troop->GetMaxRange());
+    for (CBattleAreaInfo* candidate : candidates) {
+        if (candidate->GetStatus() != 0) continue;
+        const CBattleLegionInfo* standing = candidate->GetLegion();
+        if (standing != nullptr && IsEnemy(side, standing->GetFaction())) {
+            out.push_back(candidate);
+            continue;
+        }
+        // An invisible legion does not stand in the way of its building.
+        if (standing != nullptr && !standing->GetProps().Invisible) continue;
+        const CBattleBuildingInfo* building = candidate->GetBuilding();
+        if (building != nullptr && building->GetStrength() > 0 && IsEnemy(side, candidate->GetFaction()))
+            out.push_back(candidate);
+    }
+    return static_cast<int>(out.size());
+}
+
+bool CBattleGameController::CanUseSkillOn(CBattleAreaInfo* area, int skillType) {
+    if (area == nullptr || (skillType != kHealSkill && skillType != kReviveSkill)) return false;
+    const CBattleLegionInfo* legion = area->GetLegion();
+    const CBattleFactionInfo* faction = legion != nullptr ? legion->GetFaction() : nullptr;
+    if (faction == nullptr || !faction->IsPlayer() || legion->GetStrength() >= legion->GetMaxStrength())
+        return false;
+    const CBattleTroopInfo* first = legion->GetTroop(0);
+    return first != nullptr && first->GetSetting() != nullptr &&
+           first->GetSetting()->Category != kGarrisonCategory;
+}
+
+// ---- Reserve legions ----
+
+int CBattleGameController::JoinSubLegions(CBattleAreaInfo* area, int round) {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || area == nullptr) return 0;
+    std::vector<CBattleLegionInfo*> waiting;
+    area->GetSubLegions(waiting);
+    int joined = 0;
+    for (CBattleLegionInfo* legion : waiting) {
+        if (legion->GetJoinRound() <= 0 || round < legion->GetJoinRound()) continue;
+        std::vector<CBattleAreaInfo*> places = {area};
+        std::vector<CBattleAreaInfo*> more;
+        if (legion->GetJoinRange() == kJoinCity) {
+            battle->GetCityAreas(area->GetCityId(), more);
+        } else if (legion->GetJoinRange() == kJoinFaction && legion->GetFaction() != nullptr) {
+            legion->GetFaction()->GetAreas(more);
+        }
+        for (CBattleAreaInfo* other : more) {
+            if (other != area) places.push_back(other);
+        }
+        for (CBattleAreaInfo* place : places) {
+            if (place->GetStatus() != 0 || !PlaceLegion(place, legion, true, area)) continue;
+            legion->Refresh();
+            OnLegionAdded(*legion);
+            ++joined;
+            break;
+        }
+    }
+    SetRefreshRequested();
+    return joined;
+}
+
+void CBattleGameController::RunAreaRoundStep(CBattleAreaInfo& area) {
+    if (const CBattleInfo* battle = GetBattle()) JoinSubLegions(&area, battle->GetCurrentRound());
+}
+
+// ---- Movies ----
+
+void CBattleGameController::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
+    if (movie == nullptr) return;
+    ++m_moviesPlayed;
+    if (m_kernel != nullptr) m_kernel->PlayMovie(std::move(movie));
+}

@@ -1,0 +1,717 @@
+// The attack command and the target rules over a row of one-cell areas:
+// strikes, counters, morale and defeats, the buildings' share, the movie,
+// and where legions may strike and aim their skills.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "CBattleFile.h"
+#include "command/BattleMovieRecords.h"
+#include "command/BattleStrikes.h"
+#include "command/CBattleAttackCommand.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "model/SBattleRelation.h"
+
+namespace battletest {
+namespace {
+
+// 11101 strikes for exactly 100 and always counters; 11201 always strikes
+// critically (120) and never counters; 11301 counters half the time; 41101
+// is a ship that reaches three steps; 31101 a garrison.
+constexpr const char* kTroops = R"([
+    {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000, "MinAttack": 100,
+     "MaxAttack": 100, "MinRange": 1, "MaxRange": 1, "CounterPercent": 100, "HurtSound": "hit.wav",
+     "HurtEffect": "slash"},
+    {"Id": 11201, "Category": 1, "TypeA": 3, "TypeB": 4, "Mobility": 9, "Strength": 1000, "MinAttack": 100,
+     "MaxAttack": 100, "MinRange": 1, "MaxRange": 1, "CriticalPercent": 100},
+    {"Id": 11301, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000, "MinAttack": 100,
+     "MaxAttack": 100, "MinRange": 1, "MaxRange": 1, "CounterPercent": 50},
+    {"Id": 11401, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000, "MinAttack": 100,
+     "MaxAttack": 100, "MinRange": 2, "MaxRange": 2},
+    {"Id": 31101, "Category": 3, "TypeA": 1, "TypeB": 1, "Strength": 1000},
+    {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 500, "MinAttack": 10, "MaxAttack": 10,
+     "MinRange": 1, "MaxRange": 3}])";
+
+constexpr int kTown = 1050100;
+constexpr int kCamp = 1060100;
+constexpr int kWater = 1010200;
+
+class CMovieKernel : public IBattleGameKernel {
+public:
+    std::vector<std::unique_ptr<CMovieInfo>> movies;
+    std::vector<std::string> speeches;
+    int embattleLevel = 0;
+    int maxGenerals = 0;
+    bool generalToPlace = false;
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override { movies.push_back(std::move(movie)); }
+    void ShowGeneralSpeech(int, const std::string& key, float, float) override { speeches.push_back(key); }
+    int GetEmbattleLevel() const override { return embattleLevel; }
+    int GetMaxGenerals() const override { return maxGenerals; }
+    bool HasExpeditionGeneralToPlace() const override { return generalToPlace; }
+};
+
+class CEventLog : public IObserver {
+public:
+    std::vector<std::pair<int, void*>> events;
+    void OnNotify(int eventId, void* data) override { events.emplace_back(eventId, data); }
+    int Count(int id) const {
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [id](const auto& e) { return e.first == id; }));
+    }
+};
+
+// One action of a movie as text: the node and the values that matter here.
+std::string Describe(const CMovieAction& action) {
+    const auto* record = dynamic_cast<const CMovieActionRecord*>(&action);
+    std::string text = action.GetNode();
+    if (record == nullptr) return text;
+    const auto& v = record->GetValues();
+    if (v.has_legionid()) text += " L" + std::to_string(v.legionid());
+    if (v.has_areaid()) text += " A" + std::to_string(v.areaid());
+    if (v.has_dir()) text += " dir" + std::to_string(v.dir());
+    if (v.has_animtype()) text += " anim" + std::to_string(v.animtype());
+    if (v.has_number()) text += " n" + std::to_string(v.number());
+    if (v.has_src()) text += " " + v.src();
+    if (v.has_name()) text += " " + v.name();
+    char delay[16];
+    std::snprintf(delay, sizeof(delay), " @%.1f", action.GetDelay());
+    return text + delay;
+}
+
+std::vector<std::string> Describe(const CMovieClip& clip) {
+    std::vector<std::string> out;
+    for (const auto& action : clip.GetActions()) out.push_back(Describe(*action));
+    return out;
+}
+
+// A row of one-cell areas 1..n on map 7 (area i in column i-1): faction 1 the
+// player (group 1), 2 and 3 computers of group 2 and 3.
+class BattleAttackTest : public ::testing::Test {
+protected:
+    CTableBundle m_bundle;
+    CHeadlessBattleDisplays m_displays;
+    CMovieKernel m_kernel;
+    CEventLog m_log;
+    std::unique_ptr<CBattleGameController> m_controller;
+    pb::BattleArgs m_args;
+
+    void SetUp() override {
+        LoadStandardTables(m_bundle);
+        m_bundle.Load("Troop", kTroops);
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_kernel);
+        m_controller->AddObserver(&m_log);
+        SField field;
+        field.w = 6;
+        field.h = 1;
+        field.bw = 1;
+        field.bh = 1;
+        m_args = FieldBattle(7, field);
+        AddFaction(m_args, 1, 1, true);
+        AddFaction(m_args, 2, 2);
+        AddFaction(m_args, 3, 3);
+    }
+    void TearDown() override { m_controller.reset(); }
+
+    pb::BattleLegionArgs* Soldiers(int id, int area, int faction, int troop = 11101, int strength = 500) {
+        pb::BattleLegionArgs* legion = AddLegion(m_args, id, area, faction, troop);
+        legion->set_strength(strength);
+        legion->set_morale(50);
+        legion->set_inited(true);
+        return legion;
+    }
+    void Relate(int a, int b) {
+        pb::BattleRelationArgs* relation = m_args.add_relations();
+        relation->set_afactionid(a);
+        relation->set_bfactionid(b);
+    }
+    void Own(int area, int faction) { FindAreaArgs(m_args, area)->set_factionid(faction); }
+    pb::BattleBuildingArgs* Building(int area, int terrain, int strength) {
+        Own(area, FindAreaArgs(m_args, area)->factionid() != 0 ? FindAreaArgs(m_args, area)->factionid() : 2);
+        pb::BattleBuildingArgs* building = m_args.add_buildings();
+        building->set_gridid(area - 1);
+        building->set_terrainid(terrain);
+        building->add_facilityids(612);
+        building->set_strength(strength);
+        building->set_inited(true);
+        return building;
+    }
+    void Start() {
+        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "attack.btlx").string();
+        ASSERT_TRUE(CBattleFile::SaveBattle(path, m_args));
+        ASSERT_TRUE(m_controller->StartBattle(path, 0, 0));
+        m_controller->BeginPlay();
+        ASSERT_EQ(Battle().GetCurrentFaction(), Battle().GetFaction(1));
+        for (CBattleAreaInfo* area : Battle().GetAreaList()) area->RefreshTerrainTypes();
+        // The troops' fighting values come with the first recomputation on a turn.
+        m_controller->RefreshAll();
+        m_kernel.movies.clear();
+        m_log.events.clear();
+    }
+    CBattleInfo& Battle() { return *m_controller->GetBattle(); }
+    CBattleAreaInfo* Area(int id) { return Battle().GetArea(id); }
+    CBattleLegionInfo* Legion(int id) { return Battle().GetLegion(id); }
+    std::unique_ptr<CBattleAttackCommand> Attack(int from, int to) {
+        return std::make_unique<CBattleAttackCommand>(*m_controller, Area(from), Area(to));
+    }
+    // Runs the start step; the finish (with its settle) is left to the caller.
+    CBattleAttackCommand::SOutcome Strike(CBattleAttackCommand& command) {
+        command.Begin(0.0f);
+        EXPECT_TRUE(command.IsValidated()) << command.ToString();
+        return command.GetOutcome();
+    }
+};
+
+// ---- Validation ----
+
+TEST_F(BattleAttackTest, CanExecuteCases) {
+    struct SCase {
+        const char* name;
+        int from;
+        int to;
+        bool expected;
+    };
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Soldiers(3, 1, 1);
+    Soldiers(4, 5, 2);
+    Building(6, kTown, 0);
+    Own(4, 2);
+    Building(4, kTown, 40);
+    Start();
+    const SCase cases[] = {
+        {"enemy legion", 2, 3, true},
+        {"own group", 2, 1, false},
+        {"no legion on the source", 6, 5, false},
+        {"enemy legion out of range is still valid", 1, 5, true},
+        {"standing enemy building", 2, 4, true},
+        {"destroyed building", 5, 6, false},
+        {"empty area", 1, 6, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Attack(c.from, c.to)->CanExecute(), c.expected);
+    }
+    // The computer's legion is not the acting faction's.
+    EXPECT_FALSE(Attack(3, 2)->CanExecute());
+    // A legion that attacked or was barred from attacking.
+    Legion(1)->GetProps().AttackDisabled = true;
+    EXPECT_FALSE(Attack(2, 3)->CanExecute());
+    Legion(1)->GetProps().AttackDisabled = false;
+    Legion(1)->SetCanAttack(false);
+    EXPECT_FALSE(Attack(2, 3)->CanExecute());
+    Legion(1)->SetCanAttack(true);
+    Area(3)->SetStatus(1);
+    EXPECT_FALSE(Attack(2, 3)->CanExecute());
+}
+
+TEST_F(BattleAttackTest, AnAgreementInConquestForbidsTheAttack) {
+    m_args.set_gamemode(1);
+    Relate(1, 2);
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Start();
+    SBattleRelation* relation = Battle().GetRelation(1, 2);
+    ASSERT_NE(relation, nullptr);
+    relation->Agreement = 1;
+    EXPECT_FALSE(Attack(2, 3)->CanExecute());
+    relation->Agreement = 0;
+    EXPECT_TRUE(Attack(2, 3)->CanExecute());
+}
+
+// ---- The exchange ----
+
+TEST_F(BattleAttackTest, StrikeAndCounterWithMoraleTagsAndMovie) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Start();
+    auto command = Attack(2, 3);
+    const auto outcome = Strike(*command);
+    CBattleLegionInfo* a = Legion(1);
+    CBattleLegionInfo* d = Legion(2);
+    EXPECT_EQ(outcome.damage1, 100);
+    EXPECT_EQ(outcome.damage2, 60);
+    EXPECT_TRUE(outcome.countered);
+    EXPECT_EQ(d->GetStrength(), 400);
+    EXPECT_EQ(a->GetStrength(), 440);
+    EXPECT_EQ(d->GetMorale(), 40);
+    EXPECT_EQ(a->GetMobility(), 0);
+    EXPECT_FALSE(a->CanAttack());
+    // Attacked (4) settles into done (8); the defender's struck mark (16) to 32.
+    EXPECT_EQ(a->GetTag(), 8);
+    EXPECT_EQ(d->GetTag(), 32);
+    command->Finish(0.0f);
+    EXPECT_EQ(m_log.Count(18), 1);
+    EXPECT_EQ(m_controller->GetLastPlayerActionArea(), Area(3));
+
+    ASSERT_EQ(m_kernel.movies.size(), 1u);
+    const CMovieInfo& movie = *m_kernel.movies.front();
+    ASSERT_EQ(movie.GetClips().size(), 2u);
+    // The source is left of the destination on one row: dir 0, the defender 3.
+    EXPECT_EQ(Describe(*movie.GetClips()[0]),
+              (std::vector<std::string>{"legion-turn L1 dir0 @0.0", "legion-animate L1 anim30 @0.0",
+                                        "legion-turn L2 dir3 @0.0", "legion-animate L2 anim30 @0.2",
+                                        "legion-prompt L2 n-100 @0.7", "sound hit.wav @0.7",
+                                        "effect L2 anim70 slash @0.7", "legion-prompt L1 n-60 @0.9",
+                                        "effect L1 anim70 slash @0.9", "sound hit.wav @0.9"}));
+    EXPECT_TRUE(movie.GetClips()[1]->GetActions().empty());
+    EXPECT_FLOAT_EQ(movie.GetClips()[1]->GetDelay(), 1.5f);
+}
+
+TEST_F(BattleAttackTest, BuildingsShareTheStrikeWithTheirLegion) {
+    struct SCase {
+        const char* name;
+        bool withLegion;
+        int legionDamage;
+        int buildingDamage;
+    };
+    const SCase cases[] = {{"legion and building halve", true, 50, 50}, {"building alone", false, 0, 100}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Soldiers(1, 2, 1);
+        if (c.withLegion) Soldiers(2, 3, 2, 11201);
+        Building(3, kTown, 300);
+        Start();
+        auto command = Attack(2, 3);
+        const auto outcome = Strike(*command);
+        EXPECT_EQ(outcome.damage1, c.legionDamage);
+        EXPECT_EQ(outcome.damage3, c.buildingDamage);
+        EXPECT_EQ(Area(3)->GetBuilding()->GetStrength(), 300 - c.buildingDamage);
+        command->Finish(0.0f);
+        ASSERT_EQ(m_kernel.movies.size(), 1u);
+        const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
+        const std::string prompt =
+            "area-prompt A3 n-" + std::to_string(c.buildingDamage) + (c.withLegion ? " @1.1" : " @0.7");
+        EXPECT_NE(std::find(actions.begin(), actions.end(), prompt), actions.end());
+        m_controller.reset();
+    }
+}
+
+TEST_F(BattleAttackTest, KilledDefenderDoesNotCounterAndIsRewardedOnce) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2, 11101, 80);
+    Start();
+    auto command = Attack(2, 3);
+    const auto outcome = Strike(*command);
+    CBattleLegionInfo* a = Legion(1);
+    CBattleLegionInfo* d = Legion(2);
+    EXPECT_FALSE(outcome.countered);
+    EXPECT_EQ(outcome.damage2, 0);
+    EXPECT_EQ(d->GetStrength(), 0);
+    EXPECT_EQ(a->GetStrength(), 500);
+    EXPECT_EQ(Battle().GetFaction(1)->GetActionCount("DefeatLegion"), 1);
+    EXPECT_TRUE(Battle().IsDefeatedLegion(2));
+    // The winner's morale gain (10) and the strike's loss still applied to the loser.
+    EXPECT_EQ(a->GetMorale(), 60);
+    EXPECT_EQ(d->GetMorale(), 40);
+    EXPECT_EQ(a->GetTroop(0)->GetExperience(), 10);
+    // The defender's struck mark goes without a counter.
+    EXPECT_EQ(d->GetTag(), 0);
+    command->Finish(0.0f);
+    EXPECT_EQ(Legion(2), nullptr);
+    const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
+    EXPECT_EQ(actions.back(), "legion-animate L2 anim50 @1.2");
+}
+
+TEST_F(BattleAttackTest, AttackerFallingToTheCounterRewardsTheStandingDefender) {
+    Soldiers(1, 2, 1, 11101, 50);
+    Soldiers(2, 3, 2);
+    Start();
+    auto command = Attack(2, 3);
+    Strike(*command);
+    EXPECT_EQ(Legion(1)->GetStrength(), 0);
+    EXPECT_EQ(Legion(2)->GetStrength(), 400);
+    EXPECT_EQ(Battle().GetFaction(2)->GetActionCount("DefeatLegion"), 1);
+    EXPECT_EQ(Battle().GetFaction(1)->GetActionCount("DefeatLegion"), 0);
+    EXPECT_EQ(Legion(2)->GetTroop(0)->GetExperience(), 10);
+    // Loss 10, gain 10.
+    EXPECT_EQ(Legion(2)->GetMorale(), 50);
+    command->Finish(0.0f);
+    EXPECT_EQ(Legion(1), nullptr);
+    const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
+    EXPECT_EQ(actions.back(), "legion-animate L1 anim50 @1.4");
+}
+
+TEST_F(BattleAttackTest, CriticalFirstStrikeDoublesTheMoraleLoss) {
+    Soldiers(1, 2, 1, 11201);
+    Soldiers(2, 3, 2, 11201);
+    Start();
+    auto command = Attack(2, 3);
+    const auto outcome = Strike(*command);
+    EXPECT_TRUE(outcome.critical1);
+    EXPECT_EQ(outcome.damage1, 120);
+    EXPECT_FALSE(outcome.countered);
+    EXPECT_EQ(Legion(2)->GetMorale(), 30);
+    // The critical mark settles to its high bit.
+    EXPECT_NE(Legion(1)->GetTag() & 128, 0);
+    command->Finish(0.0f);
+    const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
+    EXPECT_EQ(actions[1], "legion-animate L1 anim31 @0.0");
+    EXPECT_EQ(actions[3], "legion-animate L2 anim40 @0.7");
+}
+
+TEST_F(BattleAttackTest, CounterChanceDrawsFromTheBattlesRandomNumbers) {
+    int countered = 0;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        Soldiers(1, 2, 1);
+        Soldiers(2, 3, 2, 11301);
+        Start();
+        Battle().GetRandom().seed = seed;
+        CRandom expected = Battle().GetRandom();
+        const bool counters = expected.Chance(50);
+        auto command = Attack(2, 3);
+        EXPECT_EQ(Strike(*command).countered, counters);
+        EXPECT_EQ(Battle().GetRandom().seed, expected.seed);
+        countered += counters ? 1 : 0;
+        command->Finish(0.0f);
+        m_controller.reset();
+    }
+    // The seeds give both answers.
+    EXPECT_GT(countered, 0);
+    EXPECT_LT(countered, 8);
+}
+
+TEST_F(BattleAttackTest, TowersCountWhenDestroyedCampsDoNot) {
+    struct SCase {
+        const char* name;
+        int terrain;
+        int count;
+    };
+    const SCase cases[] = {{"tower", 1080100, 1}, {"camp", kCamp, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Soldiers(1, 2, 1);
+        Building(3, c.terrain, 60);
+        Start();
+        auto command = Attack(2, 3);
+        Strike(*command);
+        EXPECT_EQ(Area(3)->GetBuilding()->GetStrength(), 0);
+        EXPECT_EQ(Battle().GetFaction(1)->GetActionCount("DestroyTower"), c.count);
+        command->Finish(0.0f);
+        const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
+        EXPECT_NE(std::find(actions.begin(), actions.end(), "sound sfx_destroy.wav @0.9"), actions.end());
+        m_controller.reset();
+    }
+}
+
+TEST_F(BattleAttackTest, ConquestAttacksCostFavourDownToTheFloor) {
+    m_args.set_gamemode(1);
+    Relate(1, 2);
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Start();
+    SBattleRelation* relation = Battle().GetRelation(1, 2);
+    ASSERT_NE(relation, nullptr);
+    relation->Favor = 3;
+    auto command = Attack(2, 3);
+    Strike(*command);
+    EXPECT_EQ(relation->Favor, -2);
+    command->Finish(0.0f);
+    relation->Favor = -200;
+    Legion(1)->SetCanAttack(true);
+    auto again = Attack(2, 3);
+    Strike(*again);
+    EXPECT_EQ(relation->Favor, -200);
+}
+
+TEST_F(BattleAttackTest, MarkedPendingMoviesJoinTheStrikeOthersFollow) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Start();
+    auto marked = std::make_unique<CMovieInfo>(7);
+    marked->SetTag(1);
+    CMovieClip* clip = marked->NewClip(false, 0.5f);
+    pb::MovieActionArgs sound;
+    sound.set_node("sound");
+    sound.set_src("buff.wav");
+    sound.set_delay(0.2f);
+    clip->AddAction(CreateRecordedAction(sound), 0.2f);
+    Area(2)->QueueMovie(std::move(marked));
+    auto plain = std::make_unique<CMovieInfo>(8);
+    plain->NewClip(false, 0.0f);
+    Area(3)->QueueMovie(std::move(plain));
+    auto command = Attack(2, 3);
+    Strike(*command);
+    ASSERT_EQ(m_kernel.movies.size(), 2u);
+    EXPECT_EQ(m_kernel.movies[1]->GetId(), 8);
+    const std::vector<std::string> actions = Describe(*m_kernel.movies[0]->GetClips()[0]);
+    EXPECT_EQ(actions.back(), "sound buff.wav @0.7");
+    EXPECT_EQ(Area(2)->GetPendingMovieCount(), 0u);
+}
+
+TEST_F(BattleAttackTest, MoraleRules) {
+    Soldiers(1, 1, 1);
+    Soldiers(2, 2, 2);
+    Soldiers(3, 4, 2);
+    Start();
+    CBattleLegionInfo& a = *Legion(1);
+    struct SCase {
+        const char* name;
+        int defender;
+        int downSpeed;
+        bool critical;
+        int loss;
+    };
+    const SCase cases[] = {
+        {"plain", 2, 0, false, 10},   {"critical", 2, 0, true, 20},        {"three steps", 3, 0, false, 3},
+        {"faster", 2, 50, false, 15}, {"floor at -100", 2, -300, true, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBattleLegionInfo& d = *Legion(c.defender);
+        d.GetProps().ExtraMoraleDownSpeed = c.downSpeed;
+        EXPECT_EQ(ComputeMoraleLoss(a, d, c.critical), c.loss);
+    }
+    a.GetProps().ExtraMoraleUpSpeed = 100;
+    EXPECT_EQ(ComputeMoraleGain(a, *Legion(2)), 20);
+    EXPECT_EQ(ComputeMoraleGain(a, *Legion(3)), 6);
+}
+
+TEST_F(BattleAttackTest, ExperienceGoesToTheLandTroopRaisedBySpeed) {
+    m_bundle.Load("TroopLevel", R"([{"TroopId": 11101, "Level": 0, "NeedExp": 20},
+                                    {"TroopId": 11101, "Level": 1, "NeedExp": 40}])");
+    Soldiers(1, 1, 1);
+    Start();
+    CBattleLegionInfo& legion = *Legion(1);
+    legion.GetProps().ExtraExpUpSpeed = 50;
+    EXPECT_FALSE(legion.AddExperience(10));
+    EXPECT_EQ(legion.GetTroop(0)->GetExperience(), 15);
+    const int before = legion.GetTroop(0)->GetLevel();
+    legion.AddExperience(10);
+    EXPECT_EQ(legion.GetTroop(0)->GetExperience(), 30);
+    EXPECT_GE(legion.GetTroop(0)->GetLevel(), before);
+    // Nothing in an expedition.
+    Battle().SetGameMode(5);
+    EXPECT_FALSE(legion.AddExperience(10));
+    EXPECT_EQ(legion.GetTroop(0)->GetExperience(), 30);
+}
+
+// ---- Target rules ----
+
+TEST_F(BattleAttackTest, AttackableAreas) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 1, 2);  // enemy, visible
+    Soldiers(3, 3, 1);  // friend
+    Soldiers(4, 4, 3, 11101);
+    Soldiers(5, 5, 2);
+    Building(5, kTown, 5);
+    AddFaction(m_args, 4, 4)->set_failed(true);
+    Soldiers(6, 6, 4);
+    Start();
+    std::vector<CBattleAreaInfo*> out;
+    EXPECT_EQ(GetAttackableAreas(*Legion(1), out), 1);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(1)}));
+    EXPECT_TRUE(CanAttackArea(*Legion(1), *Area(1)));
+    EXPECT_FALSE(CanAttackArea(*Legion(1), *Area(3)));
+
+    // From area 4: area 5's legion is invisible, its standing building makes it a target.
+    Legion(5)->GetProps().Invisible = true;
+    GetAttackableAreas(*Legion(4), out);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(3), Area(5)}));
+    Area(5)->GetBuilding()->SetStrength(0);
+    GetAttackableAreas(*Legion(4), out);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(3)}));
+    // An area out of play takes no part.
+    Area(3)->SetStatus(2);
+    EXPECT_EQ(GetAttackableAreas(*Legion(4), out), 0);
+
+    // The targets from an area need a legion that may attack and a standing faction.
+    EXPECT_EQ(GetAttackTargetsFrom(*Area(2), out), 1);
+    EXPECT_TRUE(m_controller->HasAttackTargets(Area(2)));
+    // Faction 4 has failed: its legion next to the player's has no targets.
+    EXPECT_EQ(GetAttackTargetsFrom(*Area(6), out), 0);
+    Legion(6)->SetCanAttack(true);
+    EXPECT_EQ(GetAttackTargetsFrom(*Area(6), out), 0);
+    Legion(1)->SetCanAttack(false);
+    EXPECT_FALSE(m_controller->HasAttackTargets(Area(2)));
+}
+
+TEST_F(BattleAttackTest, ShipRangesOnWaterLandRangesAshore) {
+    for (int area : {3}) {
+        pb::BattleGridArgs* cell = FindGridArgs(m_args, area - 1);
+        cell->set_terrainids(0, kWater);
+    }
+    pb::BattleLegionArgs* legion = Soldiers(1, 3, 1);
+    legion->add_troops()->set_id(41101);
+    Soldiers(2, 6, 2);
+    Soldiers(3, 2, 2);
+    Start();
+    std::vector<CBattleAreaInfo*> out;
+    GetAttackableAreas(*Legion(1), out);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(2), Area(6)}));
+    // Ashore only the neighbour.
+    Legion(1)->SetArea(Area(4));
+    Legion(3)->SetArea(Area(5));
+    GetAttackableAreas(*Legion(1), out);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(5)}));
+}
+
+TEST_F(BattleAttackTest, SkillTargets) {
+    // 10001 holds on areas, 10002 on legions.
+    m_bundle.LoadBuffs(R"(<buffs>
+      <buff id="10001"><conditions><global field="ObjType" data="2"/></conditions></buff>
+      <buff id="10002"><conditions><global field="ObjType" data="3"/></conditions></buff></buffs>)");
+    m_bundle.Load("Skill", R"([
+      {"Id": 1, "ObjType": 2, "AimType": 9, "AimRange": 2, "TroopTypes": [1, 2], "BuffIds": [10001]},
+      {"Id": 2, "ObjType": 3, "AimType": 8, "AimRange": 0, "TroopTypes": [1, 2], "BuffIds": [10002]},
+      {"Id": 3, "ObjType": 3, "AimType": 6, "AimRange": 3, "TroopTypes": [1, 2], "BuffIds": [10002]},
+      {"Id": 4, "ObjType": 2, "AimType": 8, "AimRange": 2, "TroopTypes": [1], "BuffIds": [10001]},
+      {"Id": 5, "ObjType": 3, "AimType": 8, "AimRange": 2, "TroopTypes": [1, 2], "BuffIds": [10001]}])");
+    Soldiers(1, 3, 1);
+    Soldiers(2, 4, 2);
+    Soldiers(3, 5, 2);
+    Soldiers(4, 1, 1);
+    Own(2, 2);
+    Start();
+    const auto skill = [this](int id) { return m_bundle.data.GetSkillTable().Map.at(id); };
+    std::vector<CBattleAreaInfo*> out;
+    // Own area first, then the enemies' areas within two steps (area 2 owned by 2).
+    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(1), false);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(3), Area(2), Area(4), Area(5)}));
+    // AimRange 0 takes the troop's one step.
+    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(2), false);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(4)}));
+    // Own side (another legion of the group) and friends.
+    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(3), false);
+    EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(1)}));
+    // TypeB missing: nothing.
+    EXPECT_EQ(GetSkillTargetAreas(*m_controller, *Area(3), out, skill(4), false), 0);
+    // A buff that does not hold on legions.
+    EXPECT_EQ(GetSkillTargetAreas(*m_controller, *Area(3), out, skill(5), false), 0);
+    EXPECT_FALSE(m_controller->CanSkillAffect(Area(3), Area(4), skill(5)));
+    EXPECT_TRUE(m_controller->CanSkillAffect(Area(3), Area(4), skill(2)));
+}
+
+TEST_F(BattleAttackTest, CastableSkills) {
+    m_bundle.Load("Skill", R"([{"Id": 1, "ObjType": 2, "AimType": 8, "TroopTypes": [1, 2]}])");
+    Soldiers(1, 3, 1);
+    Start();
+    CBattleLegionInfo& legion = *Legion(1);
+    EXPECT_EQ(GetLegionSkill(legion), nullptr);
+    legion.GetProps().GivenSkillId = 1;
+    ASSERT_NE(GetLegionSkill(legion), nullptr);
+    EXPECT_EQ(GetCastableSkill(legion, false), GetLegionSkill(legion));
+    legion.GetProps().GivenSkillId = 99;
+    EXPECT_EQ(GetLegionSkill(legion), nullptr);
+    legion.GetProps().GivenSkillId = 1;
+    m_controller->SetDeployPhase(true);
+    EXPECT_EQ(GetCastableSkill(legion, true), nullptr);
+    m_controller->SetDeployPhase(false);
+}
+
+TEST_F(BattleAttackTest, AdjacencyAndEnemyAreasInRange) {
+    Soldiers(1, 3, 1);
+    Soldiers(2, 4, 2);
+    Soldiers(3, 2, 3);
+    Start();
+    EXPECT_TRUE(AreAreasAdjacent(*Area(3), *Area(4)));
+    EXPECT_FALSE(AreAreasAdjacent(*Area(3), *Area(3)));
+    EXPECT_FALSE(AreAreasAdjacent(*Area(3), *Area(5)));
+    std::vector<CBattleAreaInfo*> out;
+    EXPECT_EQ(m_controller->GetEnemyAreasInRange(Legion(1), Area(3), out), 2);
+    EXPECT_EQ(m_controller->GetEnemyAreasInRange(Legion(1), Area(5), out), 1);
+}
+
+TEST_F(BattleAttackTest, MovementAndSkillUseQueries) {
+    Soldiers(1, 3, 1, 11101, 500);
+    Soldiers(2, 5, 2, 31101, 500);
+    Start();
+    EXPECT_TRUE(m_controller->CanLegionMove(Area(3)));
+    Legion(1)->SetMobility(0);
+    EXPECT_FALSE(m_controller->CanLegionMove(Area(3)));
+    struct SCase {
+        int area;
+        int skill;
+        bool expected;
+    };
+    const SCase cases[] = {{3, 501, true}, {3, 502, true}, {3, 500, false}, {5, 501, false}, {1, 501, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.skill);
+        EXPECT_EQ(m_controller->CanUseSkillOn(Area(c.area), c.skill), c.expected);
+    }
+    Legion(1)->SetStrength(Legion(1)->GetMaxStrength());
+    EXPECT_FALSE(m_controller->CanUseSkillOn(Area(3), 501));
+}
+
+// ---- Reserve legions and embattling ----
+
+TEST_F(BattleAttackTest, ReserveLegionsJoinInTheirRound) {
+    Own(2, 1);
+    Own(3, 1);
+    Own(5, 2);
+    const auto reserve = [this](int area, int id, int faction, int round, int range, int filter) {
+        pb::BattleLegionArgs* legion = FindAreaArgs(m_args, area)->add_sublegions();
+        legion->set_id(id);
+        legion->set_factionid(faction);
+        legion->add_troops()->set_id(11101);
+        legion->set_strength(300);
+        legion->set_joinround(round);
+        legion->set_joinrange(range);
+        legion->set_joinfilter(filter);
+    };
+    reserve(2, 11, 1, 3, 0, 0);
+    reserve(2, 12, 1, 2, 0, 2);
+    reserve(5, 13, 2, 2, 0, 2);
+    // The own area is taken: the faction's other area.
+    Soldiers(1, 3, 1);
+    reserve(3, 14, 1, 2, 2, 0);
+    Start();
+    EXPECT_EQ(m_controller->JoinSubLegions(Area(2), 2), 0);
+    EXPECT_EQ(m_controller->JoinSubLegions(Area(5), 2), 1);
+    EXPECT_EQ(Area(5)->GetLegion(), Legion(13));
+    EXPECT_EQ(m_controller->JoinSubLegions(Area(3), 2), 1);
+    EXPECT_EQ(Legion(14)->GetAreaLink(), Area(2));
+    // Area 2 is taken now: legion 11 waits although its round came.
+    Area(2)->GetLegion()->SetArea(Area(6));
+    EXPECT_EQ(m_controller->JoinSubLegions(Area(2), 3), 1);
+    EXPECT_EQ(Area(2)->GetLegion(), Legion(11));
+    // The filter keeps 12 out of the player's battle for good.
+    EXPECT_EQ(m_controller->JoinSubLegions(Area(2), 9), 0);
+    std::vector<CBattleLegionInfo*> waiting;
+    EXPECT_EQ(Area(2)->GetSubLegions(waiting), 1);
+}
+
+TEST_F(BattleAttackTest, EmbattleRules) {
+    Own(1, 1);
+    Own(2, 1);
+    FindAreaArgs(m_args, 1)->set_embattleprivilege(0);
+    FindAreaArgs(m_args, 2)->set_embattleprivilege(2);
+    FindAreaArgs(m_args, 3)->set_embattleprivilege(0);
+    Soldiers(1, 3, 1);
+    Start();
+    EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(1)));
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(2)));
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(3)));
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(4)));
+    m_kernel.embattleLevel = 2;
+    EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(2)));
+    // In an expedition every general placed refuses.
+    Battle().SetGameMode(5);
+    m_kernel.maxGenerals = 3;
+    m_kernel.generalToPlace = false;
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
+    m_kernel.generalToPlace = true;
+    EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(1)));
+    m_kernel.maxGenerals = 0;
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
+}
+
+}  // namespace
+}  // namespace battletest
