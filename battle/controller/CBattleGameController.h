@@ -14,6 +14,7 @@ class CBattleFactionInfo;
 class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
+struct SFacilitySetting;
 struct SSkillSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
@@ -222,6 +223,12 @@ public:
     void ResetMobility();
 
     // ---- Rule queries (CBattleRulesQueries.cpp) ----
+    // The setting of the facility's next level with its scaled costs; null
+    // (and 0 costs) when the area's building cannot raise it.
+    const SFacilitySetting* GetFacilityUpgradeCost(CBattleAreaInfo* area, const SFacilitySetting* facility, int* coin,
+                                                   int* tech);
+    // A building of the type may go up on the area; its costs (0 when not).
+    bool CanCreateBuilding(CBattleAreaInfo* area, int buildingType, int* coin, int* tech);
     int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
     bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
     // One of the skill's buffs holds on the target (the area, or for legion

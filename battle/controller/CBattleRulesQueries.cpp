@@ -2,6 +2,7 @@
 // controller about the running battle, and the round's reserve legions.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/CMovieInfo.h"
@@ -30,12 +32,92 @@ constexpr int kReviveSkill = 502;
 constexpr int kGarrisonCategory = 3;
 constexpr int kJoinCity = 1;
 constexpr int kJoinFaction = 2;
+constexpr int kConquestMode = 1;
+constexpr int kCityFacility = 10;
+constexpr int kWallFacility = 19;
+constexpr int kFirstLevelFacility = 21;
+constexpr int kLastLevelFacility = 34;
+
+template <typename TTable>
+auto FindRow(const TTable& table, int id) -> decltype(table.Map.begin()->second) {
+    const auto found = table.Map.find(id);
+    return found != table.Map.end() ? found->second : nullptr;
+}
+
+bool Lists(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// cost x (100 + percent) / 100; unchanged when the percent is 0.
+int Scaled(int cost, int64_t percent) {
+    if (percent == 0) return cost;
+    return static_cast<int>(std::clamp<int64_t>(cost * (100 + percent) / 100, INT32_MIN, INT32_MAX));
+}
 
 bool IsEnemy(const CBattleFactionInfo* side, const CBattleFactionInfo* other) {
     return side != nullptr && other != nullptr && side->IsEnemyOf(*other);
 }
 
 }  // namespace
+
+// ---- Costs ----
+
+const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(CBattleAreaInfo* area,
+                                                                      const SFacilitySetting* facility,
+                                                                      int* coin, int* tech) {
+    if (coin != nullptr) *coin = 0;
+    if (tech != nullptr) *tech = 0;
+    const CBattleInfo* battle = GetBattle();
+    const CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr;
+    if (battle == nullptr || building == nullptr || facility == nullptr) return nullptr;
+    if (building->FindFacilityOfType(facility->Type) != facility) return nullptr;
+    const STerrainTypeSetting* type = building->GetSetting();
+    if (type == nullptr) return nullptr;
+    const SFacilitySetting* next = FindRow(battle->GetData().GetFacilityTable(), facility->NextId);
+    if (next == nullptr) return nullptr;
+    const int kind = facility->Type;
+    // A city grows no further than its building type allows.
+    if (kind == kCityFacility && building->GetMaxLevel() > 0 && facility->Level >= building->GetMaxLevel())
+        return nullptr;
+    const bool levelKind = kind == kCityFacility || kind == kWallFacility ||
+                           (kind >= kFirstLevelFacility && kind <= kLastLevelFacility);
+    if (!levelKind && !Lists(type->OptionalFacilityIds, next->Id) && !Lists(type->OwnedFacilityIds, next->Id))
+        return nullptr;
+    const bool conquest = battle->GetGameMode() == kConquestMode;
+    int64_t percent = area->GetProps().ExtraUpgradeFacilityCost;
+    if (const CBattleFactionInfo* owner = area->GetFaction())
+        percent += owner->GetProps().ExtraUpgradeFacilityCost;
+    if (coin != nullptr) *coin = Scaled(conquest ? next->CostCoinC : next->CostCoin, percent);
+    if (tech != nullptr) *tech = Scaled(conquest ? next->CostTechC : next->CostTech, percent);
+    return next;
+}
+
+bool CBattleGameController::CanCreateBuilding(CBattleAreaInfo* area, int buildingType, int* coin, int* tech) {
+    if (coin != nullptr) *coin = 0;
+    if (tech != nullptr) *tech = 0;
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || area == nullptr || area->GetStatus() != 0 || area->GetBuilding() != nullptr ||
+        area->GetLegion() != nullptr) {
+        return false;
+    }
+    const STerrainTypeSetting* type = FindRow(battle->GetData().GetTerrainTypeTable(), buildingType);
+    if (type == nullptr) return false;
+    // The type goes up only on the terrains it lists (any, when it lists none).
+    if (!type->BuildableTerrainTypes.empty() &&
+        std::none_of(type->BuildableTerrainTypes.begin(), type->BuildableTerrainTypes.end(),
+                     [area](int terrain) { return area->HasTerrainType(terrain); })) {
+        return false;
+    }
+    const CBattleFactionInfo* owner = area->GetFaction();
+    if (owner == nullptr || type->OwnedFacilityIds.empty()) return false;
+    const SFacilitySetting* first =
+        FindRow(battle->GetData().GetFacilityTable(), type->OwnedFacilityIds.front());
+    if (first == nullptr) return false;
+    const bool conquest = battle->GetGameMode() == kConquestMode;
+    const int64_t percent = static_cast<int64_t>(owner->GetProps().ExtraUpgradeFacilityCost) +
+                            area->GetProps().ExtraUpgradeFacilityCost;
+    if (coin != nullptr) *coin = Scaled(conquest ? first->CostCoinC : first->CostCoin, percent);
+    if (tech != nullptr) *tech = Scaled(conquest ? first->CostTechC : first->CostTech, percent);
+    return true;
+}
 
 int CBattleGameController::GetRecruitLegionCount(const CBattleFactionInfo* faction) const {
     return faction != nullptr ? faction->GetActionCount("RecruitLegion") : 0;

@@ -17,6 +17,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -711,6 +712,63 @@ TEST_F(BattleAttackTest, EmbattleRules) {
     EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(1)));
     m_kernel.maxGenerals = 0;
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
+}
+
+// ---- Costs ----
+
+TEST_F(BattleAttackTest, FacilityUpgradeAndBuildingCosts) {
+    m_bundle.Load("Facility", R"([
+        {"Id": 601, "Type": 1, "Level": 1, "NextId": 603},
+        {"Id": 603, "Type": 1, "Level": 2, "CostCoin": 50},
+        {"Id": 611, "Type": 11, "Level": 1},
+        {"Id": 612, "Type": 10, "Level": 1, "Strength": 300, "NextId": 613, "CostCoin": 30, "CostCoinC": 3},
+        {"Id": 613, "Type": 10, "Level": 2, "Strength": 400, "CostCoin": 100, "CostTech": 40, "CostCoinC": 7,
+         "CostTechC": 3}])");
+    Own(2, 1);
+    Own(3, 1);
+    Own(5, 1);
+    Building(2, kTown, 300)->add_facilityids(601);
+    Building(3, kTown, 300)->set_maxlevel(1);
+    Soldiers(1, 6, 1);
+    Own(6, 1);
+    Start();
+    const auto facility = [this](int id) { return m_bundle.data.GetFacilityTable().Map.at(id); };
+    int coin = -1;
+    int tech = -1;
+    EXPECT_EQ(m_controller->GetFacilityUpgradeCost(Area(2), facility(612), &coin, &tech), facility(613));
+    EXPECT_EQ(coin, 100);
+    EXPECT_EQ(tech, 40);
+    Area(2)->GetProps().ExtraUpgradeFacilityCost = 20;
+    Battle().GetFaction(1)->GetProps().ExtraUpgradeFacilityCost = 30;
+    m_controller->GetFacilityUpgradeCost(Area(2), facility(612), &coin, &tech);
+    EXPECT_EQ(coin, 150);
+    EXPECT_EQ(tech, 60);
+    // The town's type does not offer the market's next level.
+    EXPECT_EQ(m_controller->GetFacilityUpgradeCost(Area(2), facility(601), &coin, &tech), nullptr);
+    EXPECT_EQ(coin, 0);
+    // A city at its largest.
+    EXPECT_EQ(m_controller->GetFacilityUpgradeCost(Area(3), facility(612), &coin, &tech), nullptr);
+    // A facility the building does not hold.
+    EXPECT_EQ(m_controller->GetFacilityUpgradeCost(Area(4), facility(612), &coin, &tech), nullptr);
+    Battle().SetGameMode(1);
+    Area(2)->GetProps().ExtraUpgradeFacilityCost = 0;
+    Battle().GetFaction(1)->GetProps().ExtraUpgradeFacilityCost = 0;
+    m_controller->GetFacilityUpgradeCost(Area(2), facility(612), &coin, &tech);
+    EXPECT_EQ(coin, 7);
+    EXPECT_EQ(tech, 3);
+    Battle().SetGameMode(0);
+
+    // A tower starts with its first facility's costs.
+    EXPECT_TRUE(m_controller->CanCreateBuilding(Area(5), 10801, &coin, &tech));
+    EXPECT_EQ(coin, 30);
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(4), 10801, &coin, &tech));  // no owner
+    EXPECT_EQ(coin, 0);
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(6), 10801, &coin, &tech));  // a legion stands there
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(2), 10801, &coin, &tech));  // built already
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 10501, &coin, &tech));  // no first facility
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 4242, &coin, &tech));
+    Area(5)->SetStatus(1);
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 10801, &coin, &tech));
 }
 
 }  // namespace
