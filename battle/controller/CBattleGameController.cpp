@@ -68,6 +68,7 @@ void CBattleGameController::OnBattleReplaced() {
     m_lastPlayerActionArea = nullptr;
     m_primaryAreas.clear();
     m_turnOrder.clear();
+    m_areaMarks.clear();
     m_undoMarch = SMarchUndo();
     m_checksDone = false;
     m_idleTime = 0.0f;

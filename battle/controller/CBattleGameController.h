@@ -3,10 +3,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "controller/SBattleAreaMarks.h"
 #include "model/SBattlePoint.h"
 
 class CBattleAreaInfo;
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
     int m_moviesPlayed = 0;
+    std::unordered_map<int, SBattleAreaMarks> m_areaMarks;
 
     // ---- Turn state machine ----
     void OnStatusStart();
@@ -239,6 +242,17 @@ public:
     bool HasSkillTargets(CBattleAreaInfo* area);
     int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
     bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
+    // The player's item may be used on the area (its mana, its target's side, its buffs).
+    bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
+
+    // ---- Area marks (CBattleRulesQueries.cpp) ----
+    // Null for an area without marks.
+    const SBattleAreaMarks* GetAreaMarks(int areaId) const;
+    void ClearAreaMarks() { m_areaMarks.clear(); }
+    // The free areas the legion on the area can reach, with the movement left; answers how many.
+    int MarkReachableAreas(CBattleAreaInfo* area);
+    void MarkAttackTargets(CBattleAreaInfo* area);
+    void MarkSkillTargets(CBattleAreaInfo* area);
     // The area's waiting legions whose join round has come enter the battle;
     // answers how many did.
     int JoinSubLegions(CBattleAreaInfo* area, int round);

@@ -10,6 +10,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -214,6 +215,103 @@ bool CBattleGameController::CanUseSkillOn(CBattleAreaInfo* area, int skillType) 
     const CBattleTroopInfo* first = legion->GetTroop(0);
     return first != nullptr && first->GetSetting() != nullptr &&
            first->GetSetting()->Category != kGarrisonCategory;
+}
+
+bool CBattleGameController::CanUseItemOn(CBattleAreaInfo* area, int itemId) {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || area == nullptr || area->GetStatus() != 0) return false;
+    const CDataSystem& data = battle->GetData();
+    const SItemSetting* item = FindRow(data.GetItemTable(), itemId);
+    CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (item == nullptr || player == nullptr || item->CostMana > player->GetMana()) return false;
+    const SSkillSetting* effect = FindRow(data.GetSkillTable(), item->SkillId);
+    if (effect == nullptr) return false;
+    const CBattleLegionInfo* standing = area->GetLegion();
+    const CBattleFactionInfo* target = nullptr;
+    switch (effect->ObjType) {
+        case kObjAreas:
+            target = standing != nullptr ? standing->GetFaction() : area->GetFaction();
+            break;
+        case kObjBuildings:
+            if (area->GetBuilding() == nullptr || area->GetBuilding()->GetBaseMaxStrength() < 1) return false;
+            target = area->GetFaction();
+            break;
+        case kObjLegions:
+            if (standing == nullptr) return false;
+            target = standing->GetFaction();
+            break;
+        default:
+            return false;
+    }
+    const int flags = effect->AimType;
+    const bool ownGroup = target != nullptr && target->GetGroupId() == player->GetGroupId();
+    const bool hostile = IsEnemy(player, target);
+    const bool admitted = ((flags & 3) != 0 && ownGroup) ||
+                          ((flags & 4) != 0 && target != player && !hostile) || ((flags & 8) != 0 && hostile);
+    if (!admitted) return false;
+    const CBuffDefinitions& buffs = data.GetBuffDefinitions();
+    return std::any_of(effect->BuffIds.begin(), effect->BuffIds.end(), [&](int id) {
+        const SBuffSetting* setting = buffs.Find(id);
+        return setting != nullptr && area->CheckBuffConditions(*setting, player, false);
+    });
+}
+
+// ---- Area marks ----
+
+const SBattleAreaMarks* CBattleGameController::GetAreaMarks(int areaId) const {
+    const auto found = m_areaMarks.find(areaId);
+    return found != m_areaMarks.end() ? &found->second : nullptr;
+}
+
+int CBattleGameController::MarkReachableAreas(CBattleAreaInfo* area) {
+    CBattleInfo* battle = GetBattle();
+    CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+    if (battle == nullptr || legion == nullptr || legion->GetMobility() < 1 ||
+        legion->GetProps().MarchDisabled)
+        return 0;
+    const int mobility = legion->GetMobility();
+    CPassOption option(area);
+    AreaSearchContext context;
+    context.option = &option;
+    SearchAreas(battle, area->GetId(), mobility, m_graph, context);
+    int count = 0;
+    for (const auto& [id, cost] : context.costs) {
+        CBattleAreaInfo* reached = battle->GetArea(id);
+        if (reached == nullptr || reached == area || cost < 0 || reached->GetLegion() != nullptr) continue;
+        const CBattleBuildingInfo* building = reached->GetBuilding();
+        if (building != nullptr && building->GetStrength() > 0 &&
+            reached->GetFactionId() != legion->GetFactionId())
+            continue;
+        SBattleAreaMarks& marks = m_areaMarks[id];
+        marks.remainingMobility = mobility - cost;
+        marks.reachable = true;
+        marks.secondMark = false;
+        reached->Refresh(false);
+        ++count;
+    }
+    return count;
+}
+
+void CBattleGameController::MarkAttackTargets(CBattleAreaInfo* area) {
+    std::vector<CBattleAreaInfo*> targets;
+    if (area == nullptr) return;
+    GetAttackTargetsFrom(*area, targets);
+    for (CBattleAreaInfo* target : targets) {
+        m_areaMarks[target->GetId()].attack = true;
+        target->Refresh(false);
+    }
+}
+
+void CBattleGameController::MarkSkillTargets(CBattleAreaInfo* area) {
+    CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+    if (legion == nullptr) return;
+    const SSkillSetting* skill = GetCastableSkill(*legion, false);
+    std::vector<CBattleAreaInfo*> targets;
+    GetSkillTargetAreas(*this, *area, targets, skill, false);
+    for (CBattleAreaInfo* target : targets) {
+        m_areaMarks[target->GetId()].skill = skill;
+        target->Refresh(false);
+    }
 }
 
 // ---- Reserve legions ----

@@ -714,6 +714,69 @@ TEST_F(BattleAttackTest, EmbattleRules) {
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
 }
 
+// ---- Marks and items ----
+
+TEST_F(BattleAttackTest, MarksForMarchStrikeAndSkill) {
+    m_bundle.Load("Skill", R"([{"Id": 1, "ObjType": 2, "AimType": 8, "TroopTypes": [1, 2]}])");
+    m_bundle.LoadBuffs(R"(<buffs><buff id="10001"/></buffs>)");
+    Soldiers(1, 3, 1);
+    Soldiers(2, 4, 2);
+    Building(1, kTown, 100);
+    Start();
+    // Left: area 2 (6 left), area 1 holds a standing enemy building; right is the enemy legion.
+    EXPECT_EQ(m_controller->MarkReachableAreas(Area(3)), 1);
+    ASSERT_NE(m_controller->GetAreaMarks(2), nullptr);
+    EXPECT_TRUE(m_controller->GetAreaMarks(2)->reachable);
+    EXPECT_EQ(m_controller->GetAreaMarks(2)->remainingMobility, Legion(1)->GetMobility() - 3);
+    EXPECT_EQ(m_controller->GetAreaMarks(1), nullptr);
+    m_controller->MarkAttackTargets(Area(3));
+    EXPECT_TRUE(m_controller->GetAreaMarks(4)->attack);
+    EXPECT_FALSE(m_controller->GetAreaMarks(2)->attack);
+    m_controller->ClearAreaMarks();
+    Legion(1)->GetProps().GivenSkillId = 1;
+    m_controller->MarkSkillTargets(Area(3));
+    // The skill has no buff: it affects nothing.
+    EXPECT_EQ(m_controller->GetAreaMarks(4), nullptr);
+    EXPECT_FALSE(m_controller->HasSkillTargets(Area(3)));
+    // Mobility 0 marks nothing.
+    Legion(1)->SetMobility(0);
+    EXPECT_EQ(m_controller->MarkReachableAreas(Area(3)), 0);
+}
+
+TEST_F(BattleAttackTest, ItemUseRules) {
+    m_bundle.LoadBuffs(R"(<buffs><buff id="10001"/>
+      <buff id="10002"><conditions><global field="ObjType" data="3"/></conditions></buff></buffs>)");
+    m_bundle.Load("Skill", R"([
+      {"Id": 1, "ObjType": 3, "AimType": 8, "BuffIds": [10001]},
+      {"Id": 2, "ObjType": 3, "AimType": 2, "BuffIds": [10001]},
+      {"Id": 3, "ObjType": 5, "AimType": 8, "BuffIds": [10001]},
+      {"Id": 4, "ObjType": 2, "AimType": 8, "BuffIds": [10002]},
+      {"Id": 5, "ObjType": 7, "AimType": 15, "BuffIds": [10001]}])");
+    m_bundle.Load("Item",
+                  R"([{"Id": 1001, "SkillId": 1}, {"Id": 1002, "SkillId": 2}, {"Id": 1003, "SkillId": 3},
+      {"Id": 1004, "SkillId": 4}, {"Id": 1005, "SkillId": 5}, {"Id": 1006, "SkillId": 1, "CostMana": 5},
+      {"Id": 1007, "SkillId": 99}])");
+    Soldiers(1, 3, 1);
+    Soldiers(2, 4, 2);
+    Building(5, kTown, 100);
+    Start();
+    struct SCase {
+        int area;
+        int item;
+        bool expected;
+    };
+    const SCase cases[] = {
+        {4, 1001, true},  {3, 1001, false}, {3, 1002, true},  {4, 1002, false},
+        {6, 1001, false}, {5, 1003, true},  {6, 1003, false}, {4, 1004, false},
+        {4, 1005, false}, {4, 1006, false}, {4, 1007, false}, {4, 9999, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(c.area);
+        EXPECT_EQ(m_controller->CanUseItemOn(Area(c.area), c.item), c.expected);
+    }
+}
+
 // ---- Costs ----
 
 TEST_F(BattleAttackTest, FacilityUpgradeAndBuildingCosts) {
