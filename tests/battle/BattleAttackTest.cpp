@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "CBattleFile.h"
 #include "command/BattleMovieRecords.h"
 #include "command/BattleStrikes.h"
+#include "command/BattleTurnCommands.h"
 #include "command/CBattleAttackCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
@@ -832,6 +835,99 @@ TEST_F(BattleAttackTest, FacilityUpgradeAndBuildingCosts) {
     EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 4242, &coin, &tech));
     Area(5)->SetStatus(1);
     EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 10801, &coin, &tech));
+}
+
+// ---- The demo battle ----
+
+class BattleAttackDemoTest : public CPackedDemoTest {
+protected:
+    CHeadlessBattleDisplays m_displays;
+    std::unique_ptr<CBattleGameController> m_controller;
+
+    void TearDown() override { m_controller.reset(); }
+    void Run(std::unique_ptr<IBattleCommand> command) {
+        if (!m_controller->TryPushCommand(std::move(command))) return;
+        for (int i = 0; i < 5000; ++i) {
+            const IBattleCommand* current = m_controller->GetCurrentCommand();
+            if (m_controller->GetPendingCount() == 0 &&
+                (current == nullptr || current->GetState() == IBattleCommand::kStateDone))
+                return;
+            m_controller->UpdateState(0.1f);
+        }
+    }
+    // The distance from the area to the nearest legion of another group.
+    int EnemyDistance(const CBattleAreaInfo& area, const CBattleFactionInfo& player) const {
+        int best = 1 << 20;
+        for (const auto& [id, legion] : m_controller->GetBattle()->GetLegionMap()) {
+            const CBattleFactionInfo* faction = legion->GetFaction();
+            if (faction == nullptr || faction->GetGroupId() == player.GetGroupId() ||
+                legion->GetAreaLink() == nullptr)
+                continue;
+            best = std::min(best, CBattleAreaInfo::GetAreaDistance(area, *legion->GetAreaLink()));
+        }
+        return best;
+    }
+};
+
+// For three rounds the player's legions close in and strike through the
+// controller's queue; every strike wears the defender down.
+TEST_F(BattleAttackDemoTest, PlayerLegionsStrikeThroughTheQueue) {
+    std::srand(77);
+    m_controller = std::make_unique<CBattleGameController>(s_data, &m_displays);
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_controller->BeginPlay();
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleFactionInfo* player = battle.GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    int attacks = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (battle.GetStatus() != CBattleGameController::kStatusPlaying) break;
+        ASSERT_EQ(battle.GetCurrentFaction(), player);
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        std::vector<int> ids;
+        for (const CBattleLegionInfo* legion : legions) ids.push_back(legion->GetId());
+        for (int id : ids) {
+            CBattleLegionInfo* legion = battle.GetLegion(id);
+            if (legion == nullptr) continue;
+            CBattleAreaInfo* from = legion->GetAreaLink();
+            std::vector<CBattleAreaInfo*> targets;
+            if (GetAttackTargetsFrom(*from, targets) == 0) {
+                std::vector<CBattleAreaInfo*> reach;
+                m_controller->GetReachableFreeAreas(from, reach);
+                CBattleAreaInfo* best = nullptr;
+                for (CBattleAreaInfo* area : reach) {
+                    if (area->GetLegion() != nullptr) continue;
+                    if (best == nullptr || EnemyDistance(*area, *player) < EnemyDistance(*best, *player))
+                        best = area;
+                }
+                if (best != nullptr && EnemyDistance(*best, *player) < EnemyDistance(*from, *player))
+                    Run(std::make_unique<CBattleMarchCommand>(*m_controller, from, best, legion));
+                if (battle.GetLegion(id) == nullptr) continue;
+                from = legion->GetAreaLink();
+                GetAttackTargetsFrom(*from, targets);
+            }
+            if (targets.empty()) continue;
+            const CBattleLegionInfo* defender = targets.front()->GetLegion();
+            const int before = defender != nullptr ? defender->GetStrength() : 0;
+            const int defenderId = defender != nullptr ? defender->GetId() : 0;
+            Run(std::make_unique<CBattleAttackCommand>(*m_controller, from, targets.front()));
+            ++attacks;
+            if (defenderId != 0 && battle.GetLegion(defenderId) != nullptr) {
+                EXPECT_LT(battle.GetLegion(defenderId)->GetStrength(), before);
+            }
+        }
+        const int current = battle.GetCurrentRound();
+        Run(std::make_unique<CBattleEndTurnCommand>(*m_controller));
+        for (int i = 0; i < 5000; ++i) {
+            if (battle.GetStatus() != CBattleGameController::kStatusPlaying ||
+                (battle.GetCurrentRound() > current && battle.GetCurrentFaction() == player))
+                break;
+            m_controller->UpdateState(0.1f);
+        }
+    }
+    EXPECT_GE(attacks, 4);
+    EXPECT_GE(m_controller->GetMoviesPlayed(), attacks);
 }
 
 }  // namespace
