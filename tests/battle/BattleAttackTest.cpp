@@ -692,6 +692,27 @@ TEST_F(BattleAttackTest, ReserveLegionsJoinInTheirRound) {
     EXPECT_EQ(Area(2)->GetSubLegions(waiting), 1);
 }
 
+// The round start of the model asks the controller for every area in play.
+TEST_F(BattleAttackTest, ReserveLegionEntersWhenItsRoundBegins) {
+    Own(2, 1);
+    pb::BattleLegionArgs* waiting = FindAreaArgs(m_args, 2)->add_sublegions();
+    waiting->set_id(11);
+    waiting->set_factionid(1);
+    waiting->add_troops()->set_id(11101);
+    waiting->set_strength(300);
+    waiting->set_inited(true);
+    waiting->set_joinround(2);
+    Soldiers(1, 5, 1);
+    Start();
+    ASSERT_EQ(Battle().GetCurrentRound(), 1);
+    EXPECT_EQ(Area(2)->GetLegion(), nullptr);
+    ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    for (int i = 0; i < 5000 && Battle().GetCurrentRound() < 2; ++i) m_controller->UpdateState(0.1f);
+    ASSERT_EQ(Battle().GetCurrentRound(), 2);
+    ASSERT_NE(Area(2)->GetLegion(), nullptr);
+    EXPECT_EQ(Area(2)->GetLegion()->GetId(), 11);
+}
+
 TEST_F(BattleAttackTest, EmbattleRules) {
     Own(1, 1);
     Own(2, 1);
