@@ -52,6 +52,9 @@ public:
     // has a general of the player to place with strength left.
     virtual int GetMaxGenerals() const { return 0; }
     virtual bool HasExpeditionGeneralToPlace() const { return false; }
+    // A general of the player's bank gains experience (its level and
+    // experience events go out from there); nothing for a general it lacks.
+    virtual void AddBankGeneralExp(int /*generalId*/, int /*exp*/) {}
 };
 
 // The computer's side of a battle (the AI entity).
@@ -253,6 +256,9 @@ public:
     int MarkReachableAreas(CBattleAreaInfo* area);
     void MarkAttackTargets(CBattleAreaInfo* area);
     void MarkSkillTargets(CBattleAreaInfo* area);
+    // Every general the player has placed on the map gains the experience in
+    // the bank; true also when there is none.
+    bool GiveExpToEmbattledGenerals(int exp);
     // The area's waiting legions whose join round has come enter the battle;
     // answers how many did.
     int JoinSubLegions(CBattleAreaInfo* area, int round);

@@ -314,6 +314,18 @@ void CBattleGameController::MarkSkillTargets(CBattleAreaInfo* area) {
     }
 }
 
+bool CBattleGameController::GiveExpToEmbattledGenerals(int exp) {
+    const CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (player == nullptr || m_kernel == nullptr) return true;
+    std::vector<CBattleLegionInfo*> legions;
+    player->GetLegions(&legions);
+    for (const CBattleLegionInfo* legion : legions) {
+        if (legion->GetGeneralInfo() != nullptr) m_kernel->AddBankGeneralExp(legion->GetGeneralId(), exp);
+    }
+    return true;
+}
+
 // ---- Reserve legions ----
 
 int CBattleGameController::JoinSubLegions(CBattleAreaInfo* area, int round) {

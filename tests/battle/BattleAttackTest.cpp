@@ -56,6 +56,7 @@ class CMovieKernel : public IBattleGameKernel {
 public:
     std::vector<std::unique_ptr<CMovieInfo>> movies;
     std::vector<std::string> speeches;
+    std::vector<std::pair<int, int>> bankExp;
     int embattleLevel = 0;
     int maxGenerals = 0;
     bool generalToPlace = false;
@@ -64,6 +65,7 @@ public:
     int GetEmbattleLevel() const override { return embattleLevel; }
     int GetMaxGenerals() const override { return maxGenerals; }
     bool HasExpeditionGeneralToPlace() const override { return generalToPlace; }
+    void AddBankGeneralExp(int generalId, int exp) override { bankExp.emplace_back(generalId, exp); }
 };
 
 class CEventLog : public IObserver {
@@ -329,6 +331,28 @@ TEST_F(BattleAttackTest, KilledDefenderDoesNotCounterAndIsRewardedOnce) {
     EXPECT_EQ(Legion(2), nullptr);
     const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
     EXPECT_EQ(actions.back(), "legion-animate L2 anim50 @1.2");
+}
+
+TEST_F(BattleAttackTest, TheWinnersGeneralSpeaksOverTheBeatenGeneral) {
+    m_bundle.Load("General", R"([{"Id": 1001}, {"Id": 1002}])");
+    Soldiers(1, 2, 1)->mutable_general()->set_id(1001);
+    Soldiers(2, 3, 2, 11101, 80)->mutable_general()->set_id(1002);
+    Soldiers(3, 5, 1)->mutable_general()->set_id(1002);
+    Start();
+    auto command = Attack(2, 3);
+    Strike(*command);
+    command->Finish(0.0f);
+    ASSERT_EQ(m_kernel.movies.size(), 1u);
+    const auto& clips = m_kernel.movies.front()->GetClips();
+    ASSERT_EQ(clips.size(), 3u);
+    ASSERT_EQ(clips[2]->GetActions().size(), 1u);
+    clips[2]->GetActions().front()->OnBegin();
+    ASSERT_EQ(m_kernel.speeches.size(), 1u);
+    EXPECT_EQ(m_kernel.speeches[0].rfind("speak_defeatlegion_", 0), 0u);
+
+    // The player's two generals on the map gain experience in the bank.
+    EXPECT_TRUE(m_controller->GiveExpToEmbattledGenerals(25));
+    EXPECT_EQ(m_kernel.bankExp, (std::vector<std::pair<int, int>>{{1001, 25}, {1002, 25}}));
 }
 
 TEST_F(BattleAttackTest, AttackerFallingToTheCounterRewardsTheStandingDefender) {
