@@ -16,6 +16,7 @@ class CBattleFactionInfo;
 class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
+struct SBag;
 struct SFacilitySetting;
 struct SSkillSetting;
 
@@ -55,6 +56,17 @@ public:
     // A general of the player's bank gains experience (its level and
     // experience events go out from there); nothing for a general it lacks.
     virtual void AddBankGeneralExp(int /*generalId*/, int /*exp*/) {}
+    // The player's conquest profile: the country rows bought, the corps'
+    // purse, the stage analytics and the record of the conquest being played.
+    virtual bool HasConquestUnlock(int /*rowId*/) const { return false; }
+    virtual void AddConquestUnlock(int /*rowId*/) {}
+    virtual bool CanAfford(const SBag& /*cost*/) const { return false; }
+    // False when the corps could not pay (nothing is taken then).
+    virtual bool Pay(const SBag& /*cost*/) { return false; }
+    virtual void PostStageAction(int /*kind*/, int /*id*/, int /*factionId*/, int /*stageDo*/, int /*extra*/) {}
+    // A new record of the conquest for the country; an older one of the conquest goes first.
+    virtual bool OpenConquestRecord(int /*conquestId*/, int /*countryId*/) { return false; }
+    virtual bool CloseConquestRecord(int /*conquestId*/) { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -259,6 +271,17 @@ public:
     // Every general the player has placed on the map gains the experience in
     // the bank; true also when there is none.
     bool GiveExpToEmbattledGenerals(int exp);
+    // ---- The player's faction in a conquest (CBattleRulesFaction.cpp) ----
+    // Whether the player may take the faction; the bag gets its price (empty
+    // when already bought). Only before a conquest's player faction is chosen.
+    bool GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag);
+    bool SelectPlayerFaction(CBattleFactionInfo* faction);
+    bool OpenConquestRecord();
+    bool CloseConquestRecord();
+    // The conquest of the stage being played; 0 none.
+    int GetStageConquestId() const;
+    bool TryHandleProvinces();
+
     // The area's waiting legions whose join round has come enter the battle;
     // answers how many did.
     int JoinSubLegions(CBattleAreaInfo* area, int round);

@@ -309,7 +309,9 @@ public:
     CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }
     void SetCurrentFaction(CBattleFactionInfo* faction) { m_currentFaction = faction; }
     void SetPreviousFaction(CBattleFactionInfo* faction) { m_previousFaction = faction; }
-    void SetPlayerFaction(CBattleFactionInfo* faction) { m_playerFaction = faction; }
+    // Makes the faction the player's (the previous one is no longer) and
+    // drops the events and goals exclusive to other players; false for none.
+    bool SetPlayerFaction(CBattleFactionInfo* faction);
     CBattleFactionInfo* GetPreviousFaction() const { return m_previousFaction; }
     CBattleFactionInfo* GetPlayerFaction() const { return m_playerFaction; }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "controller/CBattleRules.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "data/MapTables.h"
+#include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -66,6 +68,25 @@ public:
     int GetMaxGenerals() const override { return maxGenerals; }
     bool HasExpeditionGeneralToPlace() const override { return generalToPlace; }
     void AddBankGeneralExp(int generalId, int exp) override { bankExp.emplace_back(generalId, exp); }
+    std::set<int> unlocks;
+    int coin = 0;
+    std::vector<std::vector<int>> actions;
+    std::vector<std::pair<int, int>> records;
+    bool HasConquestUnlock(int rowId) const override { return unlocks.contains(rowId); }
+    void AddConquestUnlock(int rowId) override { unlocks.insert(rowId); }
+    bool CanAfford(const SBag& cost) const override { return cost.GetCounter(2) <= coin; }
+    bool Pay(const SBag& cost) override {
+        if (!CanAfford(cost)) return false;
+        coin -= cost.GetCounter(2);
+        return true;
+    }
+    void PostStageAction(int kind, int id, int faction, int stageDo, int extra) override {
+        actions.push_back({kind, id, faction, stageDo, extra});
+    }
+    bool OpenConquestRecord(int conquestId, int countryId) override {
+        records.emplace_back(conquestId, countryId);
+        return true;
+    }
 };
 
 class CEventLog : public IObserver {
@@ -823,6 +844,55 @@ TEST_F(BattleAttackTest, ItemUseRules) {
         SCOPED_TRACE(c.area);
         EXPECT_EQ(m_controller->CanUseItemOn(Area(c.area), c.item), c.expected);
     }
+}
+
+// ---- The player's faction in a conquest ----
+
+TEST_F(BattleAttackTest, ChoosingTheConquestFactionPaysOnce) {
+    m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}])");
+    m_bundle.Load("ConquestCountry", R"([{"Id": 51, "ConquestId": 5, "CountryId": 1, "CostNums": [2, 30]},
+                                         {"Id": 52, "ConquestId": 5, "CountryId": 2}])");
+    m_args.set_gamemode(1);
+    m_args.mutable_factions(0)->set_isplayer(false);
+    m_args.mutable_factions(0)->set_countryid(1);
+    m_args.mutable_factions(1)->set_countryid(2);
+    Soldiers(1, 2, 1);
+    const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "conquest.btlx").string();
+    ASSERT_TRUE(CBattleFile::SaveBattle(path, m_args));
+    ASSERT_TRUE(m_controller->StartBattle(path, 1, 0));
+    m_controller->BeginPlay();
+    ASSERT_EQ(Battle().GetPlayerFaction(), nullptr);
+    EXPECT_EQ(Battle().GetStatus(), CBattleGameController::kStatusStart);
+    CBattleFactionInfo* first = Battle().GetFaction(1);
+    SBag bag;
+    m_kernel.coin = 20;
+    EXPECT_FALSE(m_controller->GetFactionChoiceCost(first, &bag));
+    EXPECT_EQ(bag.GetCounter(2), 30);
+    EXPECT_FALSE(m_controller->SelectPlayerFaction(first));
+    EXPECT_EQ(Battle().GetPlayerFaction(), nullptr);
+    m_kernel.coin = 50;
+    ASSERT_TRUE(m_controller->SelectPlayerFaction(first));
+    EXPECT_EQ(m_kernel.coin, 20);
+    EXPECT_TRUE(m_kernel.unlocks.contains(51));
+    EXPECT_EQ(Battle().GetPlayerFaction(), first);
+    EXPECT_TRUE(first->IsPlayer());
+    EXPECT_EQ(m_kernel.actions, (std::vector<std::vector<int>>{{4, 5, 1, 1, 0}}));
+    EXPECT_EQ(m_kernel.records, (std::vector<std::pair<int, int>>{{5, 1}}));
+    // Chosen: no second choice.
+    EXPECT_FALSE(m_controller->GetFactionChoiceCost(Battle().GetFaction(2), &bag));
+    // The battle goes on with the chosen faction.
+    m_controller->UpdateState(0.1f);
+    EXPECT_EQ(Battle().GetStatus(), CBattleGameController::kStatusPlaying);
+    EXPECT_EQ(Battle().GetCurrentFaction(), first);
+
+    // None is refused; another faction takes over the player's mark.
+    Battle().SetPlayerFaction(nullptr);
+    EXPECT_EQ(Battle().GetPlayerFaction(), first);
+    EXPECT_TRUE(Battle().SetPlayerFaction(Battle().GetFaction(2)));
+    EXPECT_FALSE(first->IsPlayer());
+    EXPECT_TRUE(Battle().GetFaction(2)->IsPlayer());
 }
 
 // ---- Costs ----
