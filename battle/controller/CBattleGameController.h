@@ -19,6 +19,7 @@ class IBattleCommand;
 struct SBag;
 struct SFacilitySetting;
 struct SSkillSetting;
+struct STerrainTypeSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -248,15 +249,15 @@ public:
     // ---- Rule queries (CBattleRulesQueries.cpp) ----
     // The setting of the facility's next level with its scaled costs; null
     // (and 0 costs) when the area's building cannot raise it.
-    const SFacilitySetting* GetFacilityUpgradeCost(CBattleAreaInfo* area, const SFacilitySetting* facility, int* coin,
-                                                   int* tech);
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
     // A building of the type may go up on the area; its costs (0 when not).
-    bool CanCreateBuilding(CBattleAreaInfo* area, int buildingType, int* coin, int* tech);
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
     int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
     bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
     // One of the skill's buffs holds on the target (the area, or for legion
     // skills its legion) with the caster on the area as the other party.
-    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting* skill);
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
     bool CanLegionMove(CBattleAreaInfo* area);
     bool HasAttackTargets(CBattleAreaInfo* area);
     bool HasSkillTargets(CBattleAreaInfo* area);

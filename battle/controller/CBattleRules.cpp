@@ -105,6 +105,12 @@ const SSkillSetting* GetLegionSkill(const CBattleLegionInfo& legion) {
     return general != nullptr ? general->GetActiveSkill() : nullptr;
 }
 
+const SSkillSetting* GetCastableSkill(const CBattleGameController& controller,
+                                      const CBattleLegionInfo& legion, bool ignoreCooldown) {
+    if (controller.IsDeployPhase()) return nullptr;
+    return GetCastableSkill(legion, ignoreCooldown);
+}
+
 const SSkillSetting* GetCastableSkill(const CBattleLegionInfo& legion, bool ignoreCooldown) {
     if (!ignoreCooldown) {
         const int cooldown =
@@ -115,12 +121,13 @@ const SSkillSetting* GetCastableSkill(const CBattleLegionInfo& legion, bool igno
     return GetLegionSkill(legion);
 }
 
-int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo& area,
+int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo* source,
                         std::vector<CBattleAreaInfo*>& out, const SSkillSetting* skill, bool ignoreCooldown) {
     out.clear();
-    CBattleLegionInfo* caster = area.GetLegion();
+    CBattleLegionInfo* caster = source != nullptr ? source->GetLegion() : nullptr;
     if (caster == nullptr) return 0;
-    if (skill == nullptr) skill = GetCastableSkill(*caster, ignoreCooldown);
+    CBattleAreaInfo& area = *source;
+    if (skill == nullptr) skill = GetCastableSkill(controller, *caster, ignoreCooldown);
     const CBattleTroopInfo* troop = caster->GetActiveTroop();
     const STroopSetting* setting = troop != nullptr ? troop->GetSetting() : nullptr;
     if (skill == nullptr || setting == nullptr) return 0;
@@ -130,7 +137,7 @@ int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo& area
     if (!hasType(setting->TypeA) || !hasType(setting->TypeB)) return 0;
     const int aim = skill->AimType;
     const CBattleFactionInfo* side = caster->GetFaction();
-    if ((aim & kAimOwn) != 0 && controller.CanSkillAffect(&area, &area, skill)) out.push_back(&area);
+    if ((aim & kAimOwn) != 0 && controller.CanSkillAffect(&area, &area, *skill)) out.push_back(&area);
 
     std::vector<CBattleAreaInfo*> candidates;
     if (skill->AimRange > 0) {
@@ -164,7 +171,7 @@ int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo& area
             default:
                 break;
         }
-        if (qualifies && controller.CanSkillAffect(&area, m, skill)) out.push_back(m);
+        if (qualifies && controller.CanSkillAffect(&area, m, *skill)) out.push_back(m);
     }
     return static_cast<int>(out.size());
 }

@@ -25,9 +25,11 @@ int GetAttackTargetsFrom(CBattleAreaInfo& area, std::vector<CBattleAreaInfo*>& o
 const SSkillSetting* GetLegionSkill(const CBattleLegionInfo& legion);
 // Null while the skill cools down (unless ignored) or while deploying.
 const SSkillSetting* GetCastableSkill(const CBattleLegionInfo& legion, bool ignoreCooldown);
+const SSkillSetting* GetCastableSkill(const CBattleGameController& controller,
+                                      const CBattleLegionInfo& legion, bool ignoreCooldown);
 // The areas the skill (null: the castable skill) of the legion on the area
 // may aim at: the caster's own area first when it may, then the range's.
-int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo& area,
+int GetSkillTargetAreas(CBattleGameController& controller, CBattleAreaInfo* area,
                         std::vector<CBattleAreaInfo*>& out, const SSkillSetting* skill, bool ignoreCooldown);
 
 // Two different areas share a cell edge.

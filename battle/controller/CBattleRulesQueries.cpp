@@ -61,7 +61,7 @@ bool IsEnemy(const CBattleFactionInfo* side, const CBattleFactionInfo* other) {
 
 // ---- Costs ----
 
-const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(CBattleAreaInfo* area,
+const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(const CBattleAreaInfo* area,
                                                                       const SFacilitySetting* facility,
                                                                       int* coin, int* tech) {
     if (coin != nullptr) *coin = 0;
@@ -91,7 +91,8 @@ const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(CBattleAre
     return next;
 }
 
-bool CBattleGameController::CanCreateBuilding(CBattleAreaInfo* area, int buildingType, int* coin, int* tech) {
+bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type,
+                                              int* coin, int* tech) {
     if (coin != nullptr) *coin = 0;
     if (tech != nullptr) *tech = 0;
     const CBattleInfo* battle = GetBattle();
@@ -99,7 +100,6 @@ bool CBattleGameController::CanCreateBuilding(CBattleAreaInfo* area, int buildin
         area->GetLegion() != nullptr) {
         return false;
     }
-    const STerrainTypeSetting* type = FindRow(battle->GetData().GetTerrainTypeTable(), buildingType);
     if (type == nullptr) return false;
     // The type goes up only on the terrains it lists (any, when it lists none).
     if (!type->BuildableTerrainTypes.empty() &&
@@ -143,11 +143,11 @@ bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
 }
 
 bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target,
-                                           const SSkillSetting* skill) {
-    if (area == nullptr || target == nullptr || skill == nullptr || GetBattle() == nullptr) return false;
+                                           const SSkillSetting& skill) {
+    if (area == nullptr || target == nullptr || GetBattle() == nullptr) return false;
     CBattleLegionInfo* caster = area->GetLegion();
     IBuffableObject* object = nullptr;
-    switch (skill->ObjType) {
+    switch (skill.ObjType) {
         case kObjAreas:
         case kObjBuildings:
             object = target;
@@ -160,7 +160,7 @@ bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInf
     }
     if (object == nullptr) return false;
     const CBuffDefinitions& buffs = GetBattle()->GetData().GetBuffDefinitions();
-    return std::any_of(skill->BuffIds.begin(), skill->BuffIds.end(), [&](int id) {
+    return std::any_of(skill.BuffIds.begin(), skill.BuffIds.end(), [&](int id) {
         const SBuffSetting* setting = buffs.Find(id);
         return setting != nullptr && object->CheckBuffConditions(*setting, caster, false);
     });
@@ -178,7 +178,7 @@ bool CBattleGameController::HasAttackTargets(CBattleAreaInfo* area) {
 
 bool CBattleGameController::HasSkillTargets(CBattleAreaInfo* area) {
     std::vector<CBattleAreaInfo*> targets;
-    return area != nullptr && GetSkillTargetAreas(*this, *area, targets, nullptr, false) > 0;
+    return GetSkillTargetAreas(*this, area, targets, nullptr, false) > 0;
 }
 
 int CBattleGameController::GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area,
@@ -307,7 +307,7 @@ void CBattleGameController::MarkSkillTargets(CBattleAreaInfo* area) {
     if (legion == nullptr) return;
     const SSkillSetting* skill = GetCastableSkill(*legion, false);
     std::vector<CBattleAreaInfo*> targets;
-    GetSkillTargetAreas(*this, *area, targets, skill, false);
+    GetSkillTargetAreas(*this, area, targets, skill, false);
     for (CBattleAreaInfo* target : targets) {
         m_areaMarks[target->GetId()].skill = skill;
         target->Refresh(false);

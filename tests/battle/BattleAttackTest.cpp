@@ -632,20 +632,20 @@ TEST_F(BattleAttackTest, SkillTargets) {
     const auto skill = [this](int id) { return m_bundle.data.GetSkillTable().Map.at(id); };
     std::vector<CBattleAreaInfo*> out;
     // Own area first, then the enemies' areas within two steps (area 2 owned by 2).
-    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(1), false);
+    GetSkillTargetAreas(*m_controller, Area(3), out, skill(1), false);
     EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(3), Area(2), Area(4), Area(5)}));
     // AimRange 0 takes the troop's one step.
-    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(2), false);
+    GetSkillTargetAreas(*m_controller, Area(3), out, skill(2), false);
     EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(4)}));
     // Own side (another legion of the group) and friends.
-    GetSkillTargetAreas(*m_controller, *Area(3), out, skill(3), false);
+    GetSkillTargetAreas(*m_controller, Area(3), out, skill(3), false);
     EXPECT_EQ(out, (std::vector<CBattleAreaInfo*>{Area(1)}));
     // TypeB missing: nothing.
-    EXPECT_EQ(GetSkillTargetAreas(*m_controller, *Area(3), out, skill(4), false), 0);
+    EXPECT_EQ(GetSkillTargetAreas(*m_controller, Area(3), out, skill(4), false), 0);
     // A buff that does not hold on legions.
-    EXPECT_EQ(GetSkillTargetAreas(*m_controller, *Area(3), out, skill(5), false), 0);
-    EXPECT_FALSE(m_controller->CanSkillAffect(Area(3), Area(4), skill(5)));
-    EXPECT_TRUE(m_controller->CanSkillAffect(Area(3), Area(4), skill(2)));
+    EXPECT_EQ(GetSkillTargetAreas(*m_controller, Area(3), out, skill(5), false), 0);
+    EXPECT_FALSE(m_controller->CanSkillAffect(Area(3), Area(4), *skill(5)));
+    EXPECT_TRUE(m_controller->CanSkillAffect(Area(3), Area(4), *skill(2)));
 }
 
 TEST_F(BattleAttackTest, CastableSkills) {
@@ -662,7 +662,9 @@ TEST_F(BattleAttackTest, CastableSkills) {
     legion.GetProps().GivenSkillId = 1;
     m_controller->SetDeployPhase(true);
     EXPECT_EQ(GetCastableSkill(legion, true), nullptr);
+    EXPECT_EQ(GetCastableSkill(*m_controller, legion, true), nullptr);
     m_controller->SetDeployPhase(false);
+    EXPECT_NE(GetCastableSkill(*m_controller, legion, true), nullptr);
 }
 
 TEST_F(BattleAttackTest, AdjacencyAndEnemyAreasInRange) {
@@ -914,6 +916,10 @@ TEST_F(BattleAttackTest, FacilityUpgradeAndBuildingCosts) {
     Own(6, 1);
     Start();
     const auto facility = [this](int id) { return m_bundle.data.GetFacilityTable().Map.at(id); };
+    const auto Type = [this](int id) -> const STerrainTypeSetting* {
+        const auto& types = m_bundle.data.GetTerrainTypeTable().Map;
+        return types.contains(id) ? types.at(id) : nullptr;
+    };
     int coin = -1;
     int tech = -1;
     EXPECT_EQ(m_controller->GetFacilityUpgradeCost(Area(2), facility(612), &coin, &tech), facility(613));
@@ -940,16 +946,17 @@ TEST_F(BattleAttackTest, FacilityUpgradeAndBuildingCosts) {
     Battle().SetGameMode(0);
 
     // A tower starts with its first facility's costs.
-    EXPECT_TRUE(m_controller->CanCreateBuilding(Area(5), 10801, &coin, &tech));
+    EXPECT_TRUE(m_controller->CanCreateBuilding(Area(5), Type(10801), &coin, &tech));
     EXPECT_EQ(coin, 30);
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(4), 10801, &coin, &tech));  // no owner
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(4), Type(10801), &coin, &tech));  // no owner
     EXPECT_EQ(coin, 0);
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(6), 10801, &coin, &tech));  // a legion stands there
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(2), 10801, &coin, &tech));  // built already
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 10501, &coin, &tech));  // no first facility
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 4242, &coin, &tech));
+    EXPECT_FALSE(
+        m_controller->CanCreateBuilding(Area(6), Type(10801), &coin, &tech));  // a legion stands there
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(2), Type(10801), &coin, &tech));  // built already
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), Type(10501), &coin, &tech));  // no first facility
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), Type(4242), &coin, &tech));
     Area(5)->SetStatus(1);
-    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), 10801, &coin, &tech));
+    EXPECT_FALSE(m_controller->CanCreateBuilding(Area(5), Type(10801), &coin, &tech));
 }
 
 // ---- The demo battle ----
