@@ -103,10 +103,10 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     for (const auto& [id, faction] : battle.GetFactionMap()) m_turnOrder.push_back(faction.get());
     for (CBattleAreaInfo* area : battle.GetAreaList()) {
         area->GetNeighborAreas();
-        // The range queries of up to three steps read these rings.
-        area->ComputeRings();
         if (area->IsPrimary()) m_primaryAreas.push_back(area);
     }
+    // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
+    for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
     RefreshAll();
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;
