@@ -1,7 +1,9 @@
 #include "CMapBattleKernel.h"
 
+#include "CEntityAI.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "data/CDataSystem.h"
 #include "ports/IProgress.h"
 
 namespace {
@@ -56,8 +58,12 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
     std::unique_ptr<CBattleController> controller;
     if (game) {
         Services() = std::make_unique<CMapBattleKernel>(kernel);
-        controller =
-            std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        auto game = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        // The computer factions' AI, kept by the controller it plays for.
+        const CDataSystem* data = kernel->GetDataSystem();
+        game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
+                                                           data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        controller = std::move(game);
     } else {
         controller = std::make_unique<CBattleController>(kernel->GetDataSystem());
     }

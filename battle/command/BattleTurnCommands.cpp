@@ -44,8 +44,10 @@ int SettleTags(int tag) {
     return tag;
 }
 
-void EndFactionTurn(CBattleGameController&, CBattleFactionInfo& faction) {
+void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction) {
     faction.SetOnTurn(false);
+    // The player's turn ends with a save of the battle and of the profile.
+    if (faction.IsPlayer()) controller.AutoSave(true);
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     for (CBattleLegionInfo* legion : legions) {

@@ -750,6 +750,9 @@ TEST_F(BattleAttackTest, ReserveLegionEntersWhenItsRoundBegins) {
     waiting->set_inited(true);
     waiting->set_joinround(2);
     Soldiers(1, 5, 1);
+    // The computers stay in the battle.
+    Soldiers(2, 6, 2);
+    Soldiers(3, 4, 3);
     Start();
     ASSERT_EQ(Battle().GetCurrentRound(), 1);
     EXPECT_EQ(Area(2)->GetLegion(), nullptr);

@@ -489,7 +489,8 @@ TEST_F(BattleControllerTest, StatusCases) {
         SetUp();
         Start(args);
         std::vector<int> statuses;
-        for (int i = 0; i < 5; ++i) {
+        // The result handling waits a second before it ends the battle.
+        for (int i = 0; i < 15; ++i) {
             m_controller->UpdateState(0.1f);
             statuses.push_back(Battle().GetStatus());
         }
@@ -948,7 +949,8 @@ protected:
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
         Frames([&] {
             return battle.GetStatus() != CBattleGameController::kStatusPlaying ||
-                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player);
+                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player &&
+                    m_controller->AreChecksDone());
         });
     }
     std::string State() const {
