@@ -50,26 +50,6 @@ public:
     // The general of the legion says the text key for a while.
     virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
                                    float /*time*/) {}
-    // The player corps' embattle level, which an area's EmbattlePrivilege must not exceed.
-    virtual int GetEmbattleLevel() const { return 0; }
-    // The expedition's limit of legions with generals, and whether it still
-    // has a general of the player to place with strength left.
-    virtual int GetMaxGenerals() const { return 0; }
-    virtual bool HasExpeditionGeneralToPlace() const { return false; }
-    // A general of the player's bank gains experience (its level and
-    // experience events go out from there); nothing for a general it lacks.
-    virtual void AddBankGeneralExp(int /*generalId*/, int /*exp*/) {}
-    // The player's conquest profile: the country rows bought, the corps'
-    // purse, the stage analytics and the record of the conquest being played.
-    virtual bool HasConquestUnlock(int /*rowId*/) const { return false; }
-    virtual void AddConquestUnlock(int /*rowId*/) {}
-    virtual bool CanAfford(const SBag& /*cost*/) const { return false; }
-    // False when the corps could not pay (nothing is taken then).
-    virtual bool Pay(const SBag& /*cost*/) { return false; }
-    virtual void PostStageAction(int /*kind*/, int /*id*/, int /*factionId*/, int /*stageDo*/, int /*extra*/) {}
-    // A new record of the conquest for the country; an older one of the conquest goes first.
-    virtual bool OpenConquestRecord(int /*conquestId*/, int /*countryId*/) { return false; }
-    virtual bool CloseConquestRecord(int /*conquestId*/) { return false; }
 };
 
 // The computer's side of a battle (the AI entity).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
@@ -38,15 +39,15 @@ bool CBattleGameController::GetFactionChoiceCost(const CBattleFactionInfo* facti
     if (bag != nullptr) bag->Clear();
     const CBattleInfo* battle = GetBattle();
     if (battle == nullptr || faction == nullptr || battle->GetGameMode() != kConquestMode ||
-        battle->GetPlayerFaction() != nullptr || m_kernel == nullptr) {
+        battle->GetPlayerFaction() != nullptr || m_profile == nullptr) {
         return false;
     }
     const SConquestCountrySetting* row =
         FindCountryRow(battle->GetData(), GetStageConquestId(), faction->GetCountryId());
     if (row == nullptr) return false;
-    if (m_kernel->HasConquestUnlock(row->Id)) return true;
+    if (m_profile->HasConquestUnlock(row->Id)) return true;
     if (bag != nullptr) *bag = row->CostNums;
-    return m_kernel->CanAfford(row->CostNums);
+    return m_profile->CanAfford(row->CostNums);
 }
 
 bool CBattleGameController::SelectPlayerFaction(CBattleFactionInfo* faction) {
@@ -59,11 +60,12 @@ bool CBattleGameController::SelectPlayerFaction(CBattleFactionInfo* faction) {
     // The price is taken before the faction changes hands, so a failed
     // payment leaves the battle as it was.
     if (!cost.IsEmpty()) {
-        if (!m_kernel->Pay(cost)) return false;
-        m_kernel->AddConquestUnlock(row->Id);
+        if (!m_profile->Pay(cost)) return false;
+        m_profile->AddConquestUnlock(row->Id);
     }
     if (!battle.SetPlayerFaction(faction)) return false;
-    m_kernel->PostStageAction(kChooseFactionAction, conquestId, faction->GetId(), 1, 0);
+    if (m_session != nullptr)
+        m_session->PostStageAction(kChooseFactionAction, conquestId, faction->GetId(), 1, 0);
     m_turnOrder.clear();
     for (const auto& [id, member] : battle.GetFactionMap()) m_turnOrder.push_back(member.get());
     RefreshAll();
@@ -76,12 +78,15 @@ bool CBattleGameController::OpenConquestRecord() {
     const CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     const int conquestId = GetStageConquestId();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || conquestId == 0 || m_kernel == nullptr)
+    if (battle == nullptr || battle->GetGameMode() != kConquestMode || conquestId == 0 ||
+        m_profile == nullptr)
         return false;
-    return m_kernel->OpenConquestRecord(conquestId, player != nullptr ? player->GetCountryId() : 0);
+    return m_profile->OpenConquestRecord(conquestId, player != nullptr ? player->GetCountryId() : 0);
 }
 
 bool CBattleGameController::CloseConquestRecord() {
-    const int conquestId = GetStageConquestId();
-    return conquestId != 0 && m_kernel != nullptr && m_kernel->CloseConquestRecord(conquestId);
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || GetStageConquestId() == 0 || m_profile == nullptr) return false;
+    m_profile->CloseConquestRecord(battle->GetRefStageId());
+    return true;
 }

@@ -9,6 +9,7 @@
 
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/IBattleProfile.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -130,15 +131,15 @@ bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
     if (battle != nullptr && battle->GetGameMode() == kExpeditionMode && !battle->IsEditorMode() &&
         !m_deployPhase) {
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
-        if (current == nullptr || current != battle->GetPlayerFaction() || m_kernel == nullptr) return false;
+        if (current == nullptr || current != battle->GetPlayerFaction() || m_profile == nullptr) return false;
         std::vector<CBattleLegionInfo*> legions;
         current->GetLegions(&legions);
         const auto led = std::count_if(legions.begin(), legions.end(), [](const CBattleLegionInfo* legion) {
             return legion->GetGeneralInfo() != nullptr;
         });
-        if (led >= m_kernel->GetMaxGenerals() || !m_kernel->HasExpeditionGeneralToPlace()) return false;
+        if (led >= m_profile->GetMaxGenerals() || !m_profile->HasExpeditionGeneralToPlace()) return false;
     }
-    const int level = m_kernel != nullptr ? m_kernel->GetEmbattleLevel() : 0;
+    const int level = m_profile != nullptr ? m_profile->GetEmbattleLevel() : 0;
     return level >= area.GetEmbattlePrivilege();
 }
 
@@ -317,11 +318,11 @@ void CBattleGameController::MarkSkillTargets(CBattleAreaInfo* area) {
 bool CBattleGameController::GiveExpToEmbattledGenerals(int exp) {
     const CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
-    if (player == nullptr || m_kernel == nullptr) return true;
+    if (player == nullptr || m_profile == nullptr) return true;
     std::vector<CBattleLegionInfo*> legions;
     player->GetLegions(&legions);
     for (const CBattleLegionInfo* legion : legions) {
-        if (legion->GetGeneralInfo() != nullptr) m_kernel->AddBankGeneralExp(legion->GetGeneralId(), exp);
+        if (legion->GetGeneralInfo() != nullptr) m_profile->AddBankGeneralExp(legion->GetGeneralId(), exp);
     }
     return true;
 }

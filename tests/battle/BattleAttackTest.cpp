@@ -21,6 +21,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IBattleProfile.h"
 #include "data/MapTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
@@ -58,20 +59,24 @@ class CMovieKernel : public IBattleGameKernel {
 public:
     std::vector<std::unique_ptr<CMovieInfo>> movies;
     std::vector<std::string> speeches;
-    std::vector<std::pair<int, int>> bankExp;
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override { movies.push_back(std::move(movie)); }
+    void ShowGeneralSpeech(int, const std::string& key, float, float) override { speeches.push_back(key); }
+};
+
+// The player's profile as the controller sees it, kept in memory.
+class CTestProfile : public IBattleProfile {
+public:
     int embattleLevel = 0;
     int maxGenerals = 0;
     bool generalToPlace = false;
-    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override { movies.push_back(std::move(movie)); }
-    void ShowGeneralSpeech(int, const std::string& key, float, float) override { speeches.push_back(key); }
+    std::vector<std::pair<int, int>> bankExp;
+    std::set<int> unlocks;
+    int coin = 0;
+    std::vector<std::pair<int, int>> records;
     int GetEmbattleLevel() const override { return embattleLevel; }
     int GetMaxGenerals() const override { return maxGenerals; }
     bool HasExpeditionGeneralToPlace() const override { return generalToPlace; }
     void AddBankGeneralExp(int generalId, int exp) override { bankExp.emplace_back(generalId, exp); }
-    std::set<int> unlocks;
-    int coin = 0;
-    std::vector<std::vector<int>> actions;
-    std::vector<std::pair<int, int>> records;
     bool HasConquestUnlock(int rowId) const override { return unlocks.contains(rowId); }
     void AddConquestUnlock(int rowId) override { unlocks.insert(rowId); }
     bool CanAfford(const SBag& cost) const override { return cost.GetCounter(2) <= coin; }
@@ -80,12 +85,17 @@ public:
         coin -= cost.GetCounter(2);
         return true;
     }
-    void PostStageAction(int kind, int id, int faction, int stageDo, int extra) override {
-        actions.push_back({kind, id, faction, stageDo, extra});
-    }
     bool OpenConquestRecord(int conquestId, int countryId) override {
         records.emplace_back(conquestId, countryId);
         return true;
+    }
+};
+
+class CTestSession : public IBattleSession {
+public:
+    std::vector<std::vector<int>> actions;
+    void PostStageAction(int kind, int id, int faction, int stageDo, int extra) override {
+        actions.push_back({kind, id, faction, stageDo, extra});
     }
 };
 
@@ -130,6 +140,8 @@ protected:
     CTableBundle m_bundle;
     CHeadlessBattleDisplays m_displays;
     CMovieKernel m_kernel;
+    CTestProfile m_profile;
+    CTestSession m_session;
     CEventLog m_log;
     std::unique_ptr<CBattleGameController> m_controller;
     pb::BattleArgs m_args;
@@ -138,6 +150,8 @@ protected:
         LoadStandardTables(m_bundle);
         m_bundle.Load("Troop", kTroops);
         m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_kernel);
+        m_controller->SetProfile(&m_profile);
+        m_controller->SetSession(&m_session);
         m_controller->AddObserver(&m_log);
         SField field;
         field.w = 6;
@@ -373,7 +387,7 @@ TEST_F(BattleAttackTest, TheWinnersGeneralSpeaksOverTheBeatenGeneral) {
 
     // The player's two generals on the map gain experience in the bank.
     EXPECT_TRUE(m_controller->GiveExpToEmbattledGenerals(25));
-    EXPECT_EQ(m_kernel.bankExp, (std::vector<std::pair<int, int>>{{1001, 25}, {1002, 25}}));
+    EXPECT_EQ(m_profile.bankExp, (std::vector<std::pair<int, int>>{{1001, 25}, {1002, 25}}));
 }
 
 TEST_F(BattleAttackTest, AttackerFallingToTheCounterRewardsTheStandingDefender) {
@@ -775,16 +789,16 @@ TEST_F(BattleAttackTest, EmbattleRules) {
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(2)));
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(3)));
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(4)));
-    m_kernel.embattleLevel = 2;
+    m_profile.embattleLevel = 2;
     EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(2)));
     // In an expedition every general placed refuses.
     Battle().SetGameMode(5);
-    m_kernel.maxGenerals = 3;
-    m_kernel.generalToPlace = false;
+    m_profile.maxGenerals = 3;
+    m_profile.generalToPlace = false;
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
-    m_kernel.generalToPlace = true;
+    m_profile.generalToPlace = true;
     EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(1)));
-    m_kernel.maxGenerals = 0;
+    m_profile.maxGenerals = 0;
     EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
 }
 
@@ -872,19 +886,19 @@ TEST_F(BattleAttackTest, ChoosingTheConquestFactionPaysOnce) {
     EXPECT_EQ(Battle().GetStatus(), CBattleGameController::kStatusStart);
     CBattleFactionInfo* first = Battle().GetFaction(1);
     SBag bag;
-    m_kernel.coin = 20;
+    m_profile.coin = 20;
     EXPECT_FALSE(m_controller->GetFactionChoiceCost(first, &bag));
     EXPECT_EQ(bag.GetCounter(2), 30);
     EXPECT_FALSE(m_controller->SelectPlayerFaction(first));
     EXPECT_EQ(Battle().GetPlayerFaction(), nullptr);
-    m_kernel.coin = 50;
+    m_profile.coin = 50;
     ASSERT_TRUE(m_controller->SelectPlayerFaction(first));
-    EXPECT_EQ(m_kernel.coin, 20);
-    EXPECT_TRUE(m_kernel.unlocks.contains(51));
+    EXPECT_EQ(m_profile.coin, 20);
+    EXPECT_TRUE(m_profile.unlocks.contains(51));
     EXPECT_EQ(Battle().GetPlayerFaction(), first);
     EXPECT_TRUE(first->IsPlayer());
-    EXPECT_EQ(m_kernel.actions, (std::vector<std::vector<int>>{{4, 5, 1, 1, 0}}));
-    EXPECT_EQ(m_kernel.records, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(m_session.actions, (std::vector<std::vector<int>>{{4, 5, 1, 1, 0}}));
+    EXPECT_EQ(m_profile.records, (std::vector<std::pair<int, int>>{{5, 1}}));
     // Chosen: no second choice.
     EXPECT_FALSE(m_controller->GetFactionChoiceCost(Battle().GetFaction(2), &bag));
     // The battle goes on with the chosen faction.
