@@ -377,9 +377,42 @@ void CBattleAttackCommand::PlayMovie(int dir) {
         }
     }
     AddSpeech(*movie);
+    RecordProcess(*movie);
     IBattleHost& host = GetBattle()->GetHost();
     host.PlayMovie(std::move(movie));
     for (std::unique_ptr<CMovieInfo>& pending : after) host.PlayMovie(std::move(pending));
+}
+
+void CBattleAttackCommand::RecordProcess(const CMovieInfo& movie) const {
+    CMovieInfo* process = GetController().GetProcessMovie();
+    if (process == nullptr) return;
+    const SBattlePointF focus = GetFocusPoint();
+    CClipWriter camera(*process->NewClip(false, 0.0f));
+    pb::MovieActionArgs move = camera.Make("camera-moveto", 0.0f);
+    move.set_x(focus.X);
+    move.set_y(focus.Y);
+    camera.Add(move);
+    for (const auto& clip : movie.GetClips()) process->AddClip(clip->Clone());
+    const CClipWriter state(*process->NewClip(false, 0.0f));
+    for (const CBattleLegionInfo* legion : {m_attacker, m_defender}) {
+        if (legion == nullptr) continue;
+        pb::MovieActionArgs update = state.Make("legion-update", 0.0f);
+        update.set_legionid(legion->GetId());
+        update.set_areaid(legion->GetAreaLink() != nullptr ? legion->GetAreaLink()->GetId() : 0);
+        update.set_strength(legion->GetStrength());
+        update.set_morale(legion->GetMorale());
+        state.Add(update);
+    }
+    if (m_building != nullptr) {
+        pb::MovieActionArgs update = state.Make("area-update", 0.0f);
+        update.set_areaid(m_dest->GetId());
+        update.set_factionid(m_dest->GetFactionId());
+        update.set_strength(m_building->GetStrength());
+        state.Add(update);
+    }
+    pb::MovieActionArgs refresh = state.Make("refresh", 0.0f);
+    refresh.set_level(1);
+    state.Add(refresh);
 }
 
 void CBattleAttackCommand::OnFinish() {

@@ -40,6 +40,9 @@ private:
     void StrikeTheBuilding();
     std::unique_ptr<CMovieInfo> BuildMovie(int dir) const;
     void AddSpeech(CMovieInfo& movie) const;
+    // While the battle's process is recorded: a camera move to the fight,
+    // copies of the movie's clips, then where the fighters stand.
+    void RecordProcess(const CMovieInfo& movie) const;
     void PlayMovie(int dir);
 
 protected:

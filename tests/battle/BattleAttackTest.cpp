@@ -312,6 +312,29 @@ TEST_F(BattleAttackTest, StrikeAndCounterWithMoraleTagsAndMovie) {
     EXPECT_FLOAT_EQ(movie.GetClips()[1]->GetDelay(), 1.5f);
 }
 
+TEST_F(BattleAttackTest, TheAttackIsRecordedInTheProcessMovie) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 3, 2);
+    Building(3, kTown, 300);
+    Start();
+    ASSERT_TRUE(m_controller->IsRecordingProcess());
+    const std::size_t before = m_controller->GetProcessMovie()->GetClips().size();
+    auto command = Attack(2, 3);
+    Strike(*command);
+    const auto& clips = m_controller->GetProcessMovie()->GetClips();
+    ASSERT_EQ(clips.size(), before + 4);
+    EXPECT_EQ(Describe(*clips[before]), (std::vector<std::string>{"camera-moveto @0.0"}));
+    EXPECT_EQ(Describe(*clips[before + 1]), Describe(*m_kernel.movies.front()->GetClips()[0]));
+    EXPECT_FALSE(clips[before + 1]->IsRecorded());
+    EXPECT_EQ(Describe(*clips[before + 3]),
+              (std::vector<std::string>{"legion-update L1 A2 @0.0", "legion-update L2 A3 @0.0",
+                                        "area-update A3 @0.0", "refresh @0.0"}));
+    const auto* update = dynamic_cast<const CMovieActionRecord*>(clips[before + 3]->GetActions()[1].get());
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->GetValues().strength(), Legion(2)->GetStrength());
+    EXPECT_EQ(update->GetValues().morale(), Legion(2)->GetMorale());
+}
+
 TEST_F(BattleAttackTest, BuildingsShareTheStrikeWithTheirLegion) {
     struct SCase {
         const char* name;
