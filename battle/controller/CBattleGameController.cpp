@@ -404,6 +404,8 @@ void CBattleGameController::RefreshAll() {
     battle->Refresh();
     const std::vector<CBattleAreaInfo*> areas = battle->GetAreaList();
     for (CBattleAreaInfo* area : areas) area->ResolveCasualties();
+    // The beaten have left: an id that comes back later may be beaten again.
+    battle->ClearDefeatedLegions();
     ClearNeedsRefresh();
 }
 

@@ -354,6 +354,7 @@ public:
     // True the first time a legion is counted as beaten.
     bool NoteDefeatedLegion(int legionId) { return m_defeatedLegionIds.insert(legionId).second; }
     bool IsDefeatedLegion(int legionId) const { return m_defeatedLegionIds.contains(legionId); }
+    void ClearDefeatedLegions() { m_defeatedLegionIds.clear(); }
 
     // ---- Path searches ----
     int GetPathSpentCost() const { return m_pathSpentCost; }

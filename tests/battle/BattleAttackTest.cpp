@@ -389,6 +389,20 @@ TEST_F(BattleAttackTest, KilledDefenderDoesNotCounterAndIsRewardedOnce) {
     EXPECT_EQ(Legion(2), nullptr);
     const std::vector<std::string> actions = Describe(*m_kernel.movies.front()->GetClips()[0]);
     EXPECT_EQ(actions.back(), "legion-animate L2 anim50 @1.2");
+
+    // Once the beaten legion has left, a new legion under its id counts again.
+    EXPECT_FALSE(Battle().IsDefeatedLegion(2));
+    CBattleLegionInfo* back = CBattleLegionInfo::Create(Battle(), 2, false);
+    back->SetFactionId(2);
+    ASSERT_NE(back->AddTroop(11101), nullptr);
+    back->SetArea(Area(3));
+    back->SetStrength(50);
+    ASSERT_EQ(back->GetStrength(), 50);
+    a->SetCanAttack(true);
+    auto again = Attack(2, 3);
+    Strike(*again);
+    EXPECT_EQ(back->GetStrength(), 0);
+    EXPECT_EQ(Battle().GetFaction(1)->GetActionCount("DefeatLegion"), 2);
 }
 
 TEST_F(BattleAttackTest, TheWinnersGeneralSpeaksOverTheBeatenGeneral) {
