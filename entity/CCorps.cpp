@@ -2,7 +2,7 @@
 
 #include "CKernel.h"
 
-CCorps::CCorps(CKernel* kernel) : m_kernel(kernel) {
+CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_banks(kernel) {
     m_bag.SetChangeListener(
         [this](int itemId, int count) { Publish("Item" + std::to_string(itemId), count); });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CPlayerBanks.h"
 #include "profile/CItemStorage.h"
 
 class CKernel;
@@ -15,6 +16,8 @@ class CCorps {
     int m_gold = 0;
     int m_medal = 0;
     CItemStorage m_bag;
+    // The generals and troops the corps has won.
+    CPlayerBanks m_banks;
 
     void Publish(const std::string& name, int value) const;
 
@@ -35,4 +38,7 @@ public:
     // The bag's count plus the pieces worn by generals (none are worn yet).
     int GetItemTotalCount(int itemId) const { return GetItemCount(itemId); }
     bool HasItemCount(int itemId, int count) const { return GetItemCount(itemId) >= count; }
+
+    CPlayerBanks& GetBanks() { return m_banks; }
+    const CPlayerBanks& GetBanks() const { return m_banks; }
 };

@@ -16,7 +16,24 @@ void CEntityMultiplayer::InitPlayerCorps() {
     corps.SetMedal(0);
 }
 
-void CEntityMultiplayer::UpdatePlayerCorps(float /*dt*/) {}
+// Opens a queued reward pop-up once none is open.
+void CEntityMultiplayer::UpdatePlayerCorps(float /*dt*/) {
+    if (CCorps* corps = GetCurrentCorps()) corps->GetBanks().Update();
+}
+
+const CGeneralBank* CEntityMultiplayer::GetGeneralBank() const {
+    const CCorps* corps = GetCurrentCorps();
+    return corps != nullptr ? &corps->GetBanks().GetGeneralBank() : nullptr;
+}
+
+const CTroopBank* CEntityMultiplayer::GetTroopBank() const {
+    const CCorps* corps = GetCurrentCorps();
+    return corps != nullptr ? &corps->GetBanks().GetTroopBank() : nullptr;
+}
+
+void CEntityMultiplayer::ShowBagReward(const SBag& bag) {
+    if (CCorps* corps = GetCurrentCorps()) corps->GetBanks().ShowBagReward(bag);
+}
 
 int CEntityMultiplayer::GetGold() const {
     const CCorps* corps = GetCurrentCorps();

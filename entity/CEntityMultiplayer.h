@@ -6,6 +6,7 @@
 #include "CCorps.h"
 #include "ports/ICorpsCounts.h"
 #include "ports/IMultiplayer.h"
+#include "ports/IPlayerBanks.h"
 #include "ports/IPlayerItems.h"
 
 // The local player: the record that owns the corps.
@@ -26,7 +27,7 @@ public:
 
 // The entity "Multiplayer": the local player's record and corps, made by
 // InitPlayerCorps. The screens read the corps' counts through it.
-class CEntityMultiplayer : public IMultiplayer, public ICorpsCounts, public IPlayerItems {
+class CEntityMultiplayer : public IMultiplayer, public ICorpsCounts, public IPlayerItems, public IPlayerBanks {
     std::unique_ptr<CPlayerRecord> m_current;
 
 public:
@@ -43,6 +44,11 @@ public:
     int GetGold() const override;
     int GetMedal() const override;
     int GetItemCount(int itemId) const override;
+
+    // The current corps' banks and reward pop-ups.
+    const CGeneralBank* GetGeneralBank() const override;
+    const CTroopBank* GetTroopBank() const override;
+    void ShowBagReward(const SBag& bag) override;
 };
 
 // The current player's corps, or null.

@@ -9,6 +9,7 @@
 #include "CEntityFactory.h"
 #include "CEntityHeadquarters.h"
 #include "CEntityMultiplayer.h"
+#include "ports/IPlayerBanks.h"
 #include "CEntityScheduler.h"
 #include "CKernel.h"
 #include "data/ItemTables.h"
@@ -117,6 +118,11 @@ TEST_F(CorpsTest, TheMultiplayerEntityHoldsTheCurrentCorps) {
         m_kernel->AddEntity("Headquarters", std::make_unique<CEntityHeadquarters>()));
     ASSERT_NE(headquarters, nullptr);
     EXPECT_EQ(headquarters->GetItemStore(), &corps->GetItemStorage());
+    // The screen builders find the corps' banks through the entity.
+    const auto* banks = dynamic_cast<const IPlayerBanks*>(m_kernel->GetEntity("Multiplayer"));
+    ASSERT_NE(banks, nullptr);
+    EXPECT_EQ(banks->GetGeneralBank(), &corps->GetBanks().GetGeneralBank());
+    EXPECT_EQ(banks->GetTroopBank(), &corps->GetBanks().GetTroopBank());
 }
 
 TEST_F(CorpsTest, SchedulesRunOnceAfterTheirDelayInTheOrderTheyCame) {
