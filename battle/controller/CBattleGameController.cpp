@@ -74,6 +74,7 @@ void CBattleGameController::OnBattleReplaced() {
     m_lastPlayerActionArea = nullptr;
     m_primaryAreas.clear();
     m_turnOrder.clear();
+    m_areaMarks.clear();
     m_undoMarch = SMarchUndo();
     m_checksDone = false;
     m_idleTime = 0.0f;
@@ -403,6 +404,8 @@ void CBattleGameController::RefreshAll() {
     battle->Refresh();
     const std::vector<CBattleAreaInfo*> areas = battle->GetAreaList();
     for (CBattleAreaInfo* area : areas) area->ResolveCasualties();
+    // The beaten have left: an id that comes back later may be beaten again.
+    battle->ClearDefeatedLegions();
     ClearNeedsRefresh();
 }
 

@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
 #include "model/CBattleFactionInfo.h"
+#include "controller/SBattleAreaMarks.h"
 #include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
@@ -51,6 +53,9 @@ struct SRecruitTroopSum {
 class IBattleProfile;
 class IBattleSession;
 struct SBag;
+struct SFacilitySetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -80,6 +85,11 @@ public:
     // The general the "Rogue" entity designates for a stage; 0 for none.
     virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
     virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
+    // Takes a movie of a command to the movie player.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The general of the legion says the text key for a while.
+    virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
+                                   float /*time*/) {}
 };
 
 // The computer's side of a battle (the AI entity).
@@ -152,6 +162,8 @@ private:
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
+    int m_moviesPlayed = 0;
+    std::unordered_map<int, SBattleAreaMarks> m_areaMarks;
 
     // ---- Adjustments, by key; made on first use ----
     const IBattleEmpire* m_empire = nullptr;
@@ -298,14 +310,6 @@ public:
     bool IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count);
     // The troops the area can recruit, mercenaries first.
     void GetRecruitTroopSums(const CBattleAreaInfo* area, int count, std::vector<SRecruitTroopSum>& sums);
-    // The next level of a facility of the area's building and its price; null when none.
-    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
-                                                   int* coin, int* tech);
-    // Whether a building of the type may be built on the area, and its price.
-    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
-    // One of the skill's buffs holds its conditions on the target of the kind,
-    // with the legion of `area` as the other side.
-    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
     bool CanCastSkillAt(CBattleAreaInfo* source, CBattleAreaInfo* target, const SSkillSetting* skill);
     // Applies the skill's buffs from the caster to the target and settles the
     // legions and buildings they struck; the movie of the cast, or null.
@@ -317,6 +321,52 @@ public:
     void SetEmpire(const IBattleEmpire* empire);
     // Null for a key without an adjustment.
     IBattleAdjustment* GetAdjustment(int key);
+
+    // ---- Rule queries (CBattleRulesQueries.cpp) ----
+    // The setting of the facility's next level with its scaled costs; null
+    // (and 0 costs) when the area's building cannot raise it.
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
+    // A building of the type may go up on the area; its costs (0 when not).
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
+    bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
+    // One of the skill's buffs holds on the target (the area, or for legion
+    // skills its legion) with the caster on the area as the other party.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
+    bool CanLegionMove(CBattleAreaInfo* area);
+    bool HasAttackTargets(CBattleAreaInfo* area);
+    bool HasSkillTargets(CBattleAreaInfo* area);
+    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+    bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
+    // The player's item may be used on the area (its mana, its target's side, its buffs).
+    bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
+
+    // ---- Area marks (CBattleRulesQueries.cpp) ----
+    // Null for an area without marks.
+    const SBattleAreaMarks* GetAreaMarks(int areaId) const;
+    void ClearAreaMarks() { m_areaMarks.clear(); }
+    // The free areas the legion on the area can reach, with the movement left; answers how many.
+    int MarkReachableAreas(CBattleAreaInfo* area);
+    void MarkAttackTargets(CBattleAreaInfo* area);
+    void MarkSkillTargets(CBattleAreaInfo* area);
+    // Every general the player has placed on the map gains the experience in
+    // the bank; true also when there is none.
+    bool GiveExpToEmbattledGenerals(int exp);
+    // ---- The player's faction in a conquest (CBattleRulesFaction.cpp) ----
+    // Whether the player may take the faction; the bag gets its price (empty
+    // when already bought). Only before a conquest's player faction is chosen.
+    bool GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag);
+    bool SelectPlayerFaction(CBattleFactionInfo* faction);
+    bool OpenConquestRecord();
+    bool CloseConquestRecord();
+    // The conquest of the stage being played; 0 none.
+    int GetStageConquestId() const;
+
+    // The area's waiting legions whose join round has come enter the battle;
+    // answers how many did.
+    int JoinSubLegions(CBattleAreaInfo* area, int round);
+
     // ---- Outcome ----
     // Not owned; null for none.
     void SetProfile(IBattleProfile* profile) { m_profile = profile; }
@@ -368,4 +418,8 @@ public:
     bool IsEmbattlePhase() const override { return m_deployPhase; }
     void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
                    std::unique_ptr<CMovieInfo>* movie) override;
+    void RunAreaRoundStep(CBattleAreaInfo& area) override;
+    // Commands' movies go to the kernel's player; the count stays for the curious.
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    int GetMoviesPlayed() const { return m_moviesPlayed; }
 };

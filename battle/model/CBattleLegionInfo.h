@@ -317,6 +317,10 @@ public:
     int GetScore() const { return m_score; }
     // Experience for the active troop; true when it gained a level.
     bool AddExp(int amount);
+    // Experience won in a fight, for the land troop (none in expeditions),
+    // raised by the experience-up speed; a new level goes to every troop.
+    // True when the level changed.
+    bool AddExperience(int amount);
     int GetExtraBuffId() const { return m_extraBuffId; }
     void SetExtraBuffId(int id) { m_extraBuffId = id; }
     int GetGeneralSkillCD() const { return m_generalSkillCD; }
