@@ -53,7 +53,7 @@ public:
 
     // Takes the movie: concurrent ones join the concurrent list; any other
     // becomes current when none is, else waits in the queue.
-    void Play(std::unique_ptr<CMovieInfo> movie);
+    void Play(std::unique_ptr<CMovieInfo> movie) override;
     // Deletes queued, current and concurrent movies (no finished callback)
     // and empties every hook table but the empire-city one.
     void StopAll() override;
@@ -66,11 +66,11 @@ public:
     CMovieInfo* FireCommandHook(int commandType);
     CMovieInfo* FireEmpireCityHook(int cityId);
 
-    void SetFactionHook(int factionId, int movieId) { m_factionHooks[factionId] = movieId; }
-    void SetAreaHook(int areaId, int movieId) { m_areaHooks[areaId] = movieId; }
-    void SetElementHook(const std::string& name, int movieId) { m_elementHooks[name] = movieId; }
-    void SetCommandHook(int commandType, int movieId) { m_commandHooks[commandType] = movieId; }
-    void SetEmpireCityHook(int cityId, int movieId) { m_empireCityHooks[cityId] = movieId; }
+    void SetFactionHook(int factionId, int movieId) override { m_factionHooks[factionId] = movieId; }
+    void SetAreaHook(int areaId, int movieId) override { m_areaHooks[areaId] = movieId; }
+    void SetElementHook(const std::string& name, int movieId) override { m_elementHooks[name] = movieId; }
+    void SetCommandHook(int commandType, int movieId) override { m_commandHooks[commandType] = movieId; }
+    void SetEmpireCityHook(int cityId, int movieId) override { m_empireCityHooks[cityId] = movieId; }
 
     // Plays a copy of the guidance's movie (the movie of the same id).
     void PlayGuidance(int guidanceId) override;

@@ -86,6 +86,8 @@ void CMovieInfo::Tick(float dt, const IMovieStage& stage) {
         }
         CMovieClip& clip = *m_clips[static_cast<size_t>(m_currentClip)];
         clip.Tick(dt, stage);
+        // An action may end its whole movie (a touch that chains a follow-up).
+        if (m_finished) return;
         if (!clip.IsFinished()) return;
         ++m_currentClip;
         if (!clip.IsContinuous()) return;
