@@ -364,7 +364,7 @@ CMovieActionEffect::CMovieActionEffect(const MovieActionArgs& args)
       m_name(args.name()),
       m_animation(args.animtype()),
       m_matchDir(args.matchdir()),
-      m_speed(args.has_speed() ? args.speed() : 1.0f),
+      m_speed(args.speed()),
       m_zorder(args.zorder()),
       m_area(args.areaid()),
       m_legion(args.legionid()),
