@@ -10,12 +10,14 @@
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "movie/CMovieActionsMap.h"
 
 namespace {
 
@@ -131,7 +133,12 @@ bool CBattleGameController::FocusCameraOnFaction(float zoom) {
     if (m_focusArea == nullptr) ChooseFocusArea(*current);
     if (m_focusArea == nullptr) return false;
     const SBattlePoint centre = m_focusArea->GetCenterPos();
-    m_kernel->FocusCamera({static_cast<float>(centre.X), static_cast<float>(centre.Y)}, zoom);
+    auto move = std::make_unique<CMovieActionCameraMoveto>(
+        SBattlePointF{static_cast<float>(centre.X), static_cast<float>(centre.Y)});
+    if (zoom > 0.0f) move->SetScale(zoom);
+    auto movie = std::make_unique<CMovieInfo>(0);
+    movie->NewClip(false, 0.0f)->AddAction(std::move(move), 0.0f);
+    m_kernel->PlayMovie(std::move(movie));
     return true;
 }
 
@@ -338,6 +345,7 @@ void CBattleGameController::UndoMarch() {
     m_checksDone = false;
     if (area != nullptr) area->Refresh();
     if (left != nullptr) left->Refresh();
+    if (m_recordProcess) battle->GetProcessMovie().RemoveClips(true);
 }
 
 // ---- Paths ----

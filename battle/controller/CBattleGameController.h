@@ -12,6 +12,7 @@
 class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleLegionInfo;
+class CMovieInfo;
 class IBattleCommand;
 
 // What the game controller asks of the kernel and its screens. Every answer
@@ -36,6 +37,12 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // Hands a movie to the movie entity ("Movie"); without one it is dropped.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The movie entity's pause flag.
+    virtual void SetMoviePaused(bool /*paused*/) {}
+    // The battle's animation speed factor.
+    virtual float GetGameSpeedFactor() const { return 1.0f; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -207,6 +214,20 @@ public:
     bool NextFaction();
     void ResetMobility();
 
+    // ---- Movies ----
+    // Also pauses the current movie of the movie entity.
+    void SetPaused(bool paused) override;
+    // A command's movie: dropped unplayed at its turn when the command is fast.
+    void PlayCommandMovie(std::unique_ptr<CMovieInfo> movie, bool fast);
+    // Appends a march (recorded flag set) or attack to the process movie: a
+    // camera move to the focus point, copies of the clips, then the legion's
+    // recorded state and a full refresh.
+    void RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus, const CBattleLegionInfo& legion,
+                            bool march);
+
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    // A legion leaving the battle is hidden in the process movie.
+    void OnLegionRemoved(CBattleLegionInfo& legion) override;
 };

@@ -31,6 +31,7 @@ class CBattlePassageInfo;
 class CBattleRiverInfo;
 class CBattleRiverNodeInfo;
 class CDataSystem;
+class CMovieInfo;
 class IBattleDisplayFactory;
 class IBattleHost;
 class IBuffableObject;
@@ -139,6 +140,8 @@ private:
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
+    // The clips recorded for the battle process file; made on first use.
+    std::unique_ptr<CMovieInfo> m_processMovie;
     std::vector<SRelic> m_relics;
     // Null entries stand for ids that name no option.
     std::vector<const SChallConquestBuffSetting*> m_challengeOptions;
@@ -298,6 +301,7 @@ public:
     void SetAutoVisible(bool visible) { m_autoVisible = visible; }
     int GetWinningMovieId() const { return m_winningMovieId; }
     int GetFailingMovieId() const { return m_failingMovieId; }
+    CMovieInfo& GetProcessMovie();
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }

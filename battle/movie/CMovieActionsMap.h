@@ -205,6 +205,8 @@ public:
     void OnBegin() override;
     void OnUpdate(float dt) override;
     void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+    SBattlePointF GetPoint() const { return m_point; }
 };
 
 class CMovieActionCameraVib : public CMovieActionCamera {

@@ -52,6 +52,12 @@ int CMovieInfo::RemoveClip(const CMovieClip* clip) {
     return static_cast<int>(removed);
 }
 
+int CMovieInfo::RemoveClips(bool recorded) {
+    const auto removed =
+        std::erase_if(m_clips, [recorded](const auto& held) { return held->IsRecorded() == recorded; });
+    return static_cast<int>(removed);
+}
+
 void CMovieInfo::CollectHostActions(std::vector<CMovieAction*>& out) const {
     out.clear();
     for (const std::unique_ptr<CMovieClip>& clip : m_clips) {
