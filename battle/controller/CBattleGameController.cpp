@@ -17,6 +17,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "movie/CControllerMovieBattle.h"
 #include "movie/CMovieActionsMap.h"
 
 namespace {
@@ -47,9 +48,15 @@ std::string AlternativePath(const std::string& path, int n) {
 
 CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFactory* displays,
                                              IBattleGameKernel* kernel, IBattleAIDriver* ai)
-    : CBattleController(data, displays), m_kernel(kernel), m_ai(ai) {}
+    : CBattleController(data, displays),
+      m_kernel(kernel),
+      m_ai(ai),
+      m_moviePort(std::make_unique<CControllerMovieBattle>(*this)) {
+    MovieWorld().battle = m_moviePort.get();
+}
 
 CBattleGameController::~CBattleGameController() {
+    if (MovieWorld().battle == m_moviePort.get()) MovieWorld().battle = nullptr;
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
 }

@@ -14,6 +14,7 @@ class CBattleFactionInfo;
 class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
+class IMovieBattle;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -103,6 +104,9 @@ private:
     std::vector<CBattleAreaInfo*> m_primaryAreas;
     // Ascending faction id: the turn order.
     std::vector<CBattleFactionInfo*> m_turnOrder;
+
+    // The movies' battle port; current while this controller lives.
+    std::unique_ptr<IMovieBattle> m_moviePort;
 
     // ---- Commands ----
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;

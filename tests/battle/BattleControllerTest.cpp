@@ -23,7 +23,9 @@
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "MovieTestSupport.h"
 #include "movie/CMovieActionsMap.h"
+#include "movie/MoviePorts.h"
 #include "resource/ResourceSystemMT.h"
 
 namespace battletest {
@@ -337,12 +339,22 @@ TEST_F(BattleControllerTest, MarchPlaysItsMovieAndRecordsItForTheProcessFile) {
     EXPECT_EQ(process.GetClips().back()->GetActions()[0]->GetAttributes(),
               R"(legion-update legion="1" area="3" strength=")" + std::to_string(Legion(1)->GetStrength()) +
                   R"(" morale=")" + std::to_string(Legion(1)->GetMorale()) + R"(")");
+    // A replay of the recorded clips brings the model back to the recorded state.
+    EXPECT_EQ(MovieWorld().GetBattle(), &Battle());
+    std::unique_ptr<CMovieInfo> replay = process.Clone();
+    Legion(1)->SetAreaId(2);
+    CFakeMovieStage stage;
+    for (int frame = 0; frame < 100 && !replay->IsFinished(); ++frame) replay->Tick(0.1f, stage);
+    EXPECT_TRUE(replay->IsFinished());
+    EXPECT_EQ(Legion(1)->GetAreaLink(), Area(3));
+
     m_controller->UndoMarch();
     EXPECT_TRUE(Battle().GetProcessMovie().GetClips().empty());
 
     m_controller->SetPaused(true);
     EXPECT_TRUE(kernel.paused);
     m_controller.reset();
+    EXPECT_EQ(MovieWorld().battle, nullptr);
 }
 
 // ---- Queue ----
