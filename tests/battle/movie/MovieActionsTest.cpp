@@ -347,8 +347,11 @@ TEST_F(MovieActionsTest, TimedActionsEndAfterTheirLength) {
         const int frames = Play(movie, 0.01f);
         // One more frame for the movie to see its last clip finished.
         EXPECT_NEAR((frames - 1) * 0.01f, c.seconds, 0.025f) << c.xml;
+        // A highlight is switched off at its end.
+        if (!m_map.highlights.empty()) {
+            EXPECT_EQ(m_map.highlights.back(), 0u) << c.xml;
+        }
     }
-    EXPECT_EQ(m_map.highlights.back(), 0u);  // switched off at the end
     EXPECT_EQ(m_map.legions[7].opacity, 0.0f);
 }
 
