@@ -146,6 +146,8 @@ void CMovieActionTouch::OnEnd() {
         if (clip != nullptr && clip->GetMovie() != nullptr) clip->GetMovie()->SetFinished();
     }
     if (world.systems != nullptr && world.systems->GetTouchContext() == this) world.systems->ClearTouchContext(this);
+    // Its own context is gone: deleting it later must not clear another's.
+    m_ownsContext = false;
 }
 
 std::string CMovieActionTouch::Describe() {

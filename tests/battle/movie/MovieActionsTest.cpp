@@ -520,6 +520,52 @@ TEST_F(MovieActionsTest, TouchRegistersItsHookAndEndsTheChainedMovie) {
     EXPECT_EQ(m_systems.context, nullptr);
 }
 
+TEST_F(MovieActionsTest, TouchHooksTakeTheFirstKeyThatApplies) {
+    m_screens.stack = {"SceneBattle"};
+    m_screens.elements["btn"] = {0, 0, 5, 5};
+    struct Case {
+        const char* xml;
+        const char* hook;  // "" for none
+    };
+    const Case cases[] = {
+        {R"(<touch area="12" hook-area="4" hook-command="30" movie="9"/>)", "area 4"},
+        {R"(<touch faction="2" hook-command="30" movie="9"/>)", "command 30"},
+        {R"(<touch faction="2" movie="9"/>)", "faction 2"},
+        {R"(<touch legion="7" movie="9"/>)", "area 1"},
+        {R"(<touch element="btn" movie="9"/>)", "element btn"},
+        {R"(<touch element="btn"/>)", ""},
+    };
+    for (const Case& c : cases) {
+        m_hooks.hooks.clear();
+        CMovieInfo& movie = MovieWith(FromXml(c.xml));
+        movie.Tick(0.1f, m_stage);
+        auto* touch = dynamic_cast<CMovieActionTouch*>(movie.GetClips()[0]->GetActions()[0].get());
+        ASSERT_NE(touch, nullptr);
+        touch->OnPressed();
+        if (*c.hook == '\0') {
+            EXPECT_TRUE(m_hooks.hooks.empty()) << c.xml;
+        } else {
+            EXPECT_EQ(m_hooks.hooks, (std::map<std::string, int>{{c.hook, 9}})) << c.xml;
+        }
+    }
+}
+
+TEST_F(MovieActionsTest, AFinishedTouchLeavesALaterContextAlone) {
+    m_screens.stack = {"SceneBattle"};
+    m_screens.elements["btn"] = {0, 0, 5, 5};
+    CMovieInfo& first = MovieWith(FromXml(R"(<touch element="btn"/>)"));
+    first.Tick(0.1f, m_stage);
+    m_systems.tapped = true;
+    Play(first, 0.1f);
+    std::unique_ptr<CMovieInfo> finished = std::move(m_movie);
+    CMovieInfo& second = MovieWith(FromXml(R"(<touch element="btn"/>)"));
+    second.Tick(0.1f, m_stage);
+    IGuideTouchContext* current = m_systems.context;
+    ASSERT_NE(current, nullptr);
+    finished.reset();
+    EXPECT_EQ(m_systems.context, current);
+}
+
 TEST_F(MovieActionsTest, TouchOnAnUnknownBattleTargetIsSkipped) {
     CMovieInfo& movie = MovieWith(FromXml(R"(<touch area="999"/>)"));
     EXPECT_EQ(Play(movie, 0.1f), 2);
