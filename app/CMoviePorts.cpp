@@ -1,15 +1,15 @@
 #include "CMoviePorts.h"
 
+#include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
-#include "CElement.h"
 #include "anim/CGuideSystem.h"
 #include "anim/CGuideTouchHandler.h"
+#include "defs/CMovieInfo.h"
 #include "graphics/knGraphics.h"
 #include "platform/knAlertView.h"
 #include "platform/knStoreReview.h"
-#include "defs/CMovieInfo.h"
 #include "ports/IMovieHooks.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
@@ -58,7 +58,8 @@ public:
     }
     bool IsTapComplete() const override {
         const CKernel* kernel = Kernel();
-        const auto* handler = kernel != nullptr ? dynamic_cast<const CGuideTouchHandler*>(kernel->GetTouchFilter()) : nullptr;
+        const auto* handler =
+            kernel != nullptr ? dynamic_cast<const CGuideTouchHandler*>(kernel->GetTouchFilter()) : nullptr;
         return handler != nullptr && handler->IsTapped();
     }
 };
@@ -99,7 +100,8 @@ public:
     IMovieInvokeHandler* FindInvokeHandler(const std::string& scene) override {
         ISceneManager* scenes = Scenes();
         if (scenes == nullptr) return nullptr;
-        return dynamic_cast<IMovieInvokeHandler*>(scene.empty() ? scenes->GetTopScene() : scenes->FindScene(scene));
+        return dynamic_cast<IMovieInvokeHandler*>(scene.empty() ? scenes->GetTopScene()
+                                                                : scenes->FindScene(scene));
     }
     bool HasVisibleElement(const std::string& scene, const std::string& element) const override {
         CSceneBase* found = FindSceneBase(scene);
@@ -112,11 +114,12 @@ public:
         if (target == nullptr) return false;
         const float scale = knGraphics::GetContentScale();
         const knVec2 position = target->GetWorldPosition();
-        rect = {position.x * scale, position.y * scale, target->GetWidth() * scale, target->GetHeight() * scale};
+        rect = {position.x * scale, position.y * scale, target->GetWidth() * scale,
+                target->GetHeight() * scale};
         return true;
     }
-    bool HitTestElement(const std::string& scene, const std::string& element, int tag, bool onlyVisible, float x,
-                        float y) const override {
+    bool HitTestElement(const std::string& scene, const std::string& element, int tag, bool onlyVisible,
+                        float x, float y) const override {
         const CElement* target = FindTarget(scene, element, tag, onlyVisible);
         const float scale = knGraphics::GetContentScale();
         return target != nullptr && scale > 0.0f && target->HitTest(x / scale, y / scale);
@@ -127,13 +130,15 @@ public:
         const CElement* target = FindTarget(scene, element, tag, true);
         CSceneBase* found = FindSceneBase(scene);
         CElement* form = found != nullptr ? found->GetForm() : nullptr;
-        const auto* viewer =
-            form != nullptr && !container.empty() ? dynamic_cast<CScrollViewer*>(form->FindVisibleElement(container)) : nullptr;
+        const auto* viewer = form != nullptr && !container.empty()
+                                 ? dynamic_cast<CScrollViewer*>(form->FindVisibleElement(container))
+                                 : nullptr;
         if (target == nullptr || viewer == nullptr) return false;
         dx = 0.0f;
         dy = 0.0f;
         const CRepeaterItem* item = nullptr;
-        for (const CElement* at = target->GetParent(); at != nullptr && item == nullptr; at = at->GetParent()) {
+        for (const CElement* at = target->GetParent(); at != nullptr && item == nullptr;
+             at = at->GetParent()) {
             item = dynamic_cast<const CRepeaterItem*>(at);
         }
         const auto* repeater = item != nullptr ? dynamic_cast<const CRepeater*>(item->GetParent()) : nullptr;
@@ -141,14 +146,18 @@ public:
         if (first == nullptr) return true;
         const float scale = knGraphics::GetContentScale() > 0.0f ? knGraphics::GetContentScale() : 1.0f;
         const int32_t mode = viewer->GetScrollMode();
-        if (mode == CScrollViewer::kScrollHorizontal || mode == CScrollViewer::kScrollBoth) dx = (item->GetWorldPosition().x - first->GetWorldPosition().x) / scale;
-        if (mode == CScrollViewer::kScrollVertical || mode == CScrollViewer::kScrollBoth) dy = (item->GetWorldPosition().y - first->GetWorldPosition().y) / scale;
+        if (mode == CScrollViewer::kScrollHorizontal || mode == CScrollViewer::kScrollBoth)
+            dx = (item->GetWorldPosition().x - first->GetWorldPosition().x) / scale;
+        if (mode == CScrollViewer::kScrollVertical || mode == CScrollViewer::kScrollBoth)
+            dy = (item->GetWorldPosition().y - first->GetWorldPosition().y) / scale;
         return true;
     }
-    void ScrollContainer(const std::string& scene, const std::string& container, float dx, float dy) override {
+    void ScrollContainer(const std::string& scene, const std::string& container, float dx,
+                         float dy) override {
         CSceneBase* found = FindSceneBase(scene);
         CElement* form = found != nullptr ? found->GetForm() : nullptr;
-        auto* viewer = form != nullptr ? dynamic_cast<CScrollViewer*>(form->FindVisibleElement(container)) : nullptr;
+        auto* viewer =
+            form != nullptr ? dynamic_cast<CScrollViewer*>(form->FindVisibleElement(container)) : nullptr;
         if (viewer != nullptr) viewer->ScrollBy({-dx, -dy}, false);
     }
     bool OpenConfirm(const std::string& text) override {
@@ -214,7 +223,8 @@ public:
     }
     SBattlePointF GetCenter() const override {
         const CEntityCamera* camera = Camera();
-        return camera != nullptr ? SBattlePointF{camera->GetCenterX(), camera->GetCenterY()} : SBattlePointF{};
+        return camera != nullptr ? SBattlePointF{camera->GetCenterX(), camera->GetCenterY()}
+                                 : SBattlePointF{};
     }
     void Shake(float range, float speed, int count) override {
         CEntityCamera* camera = Camera();

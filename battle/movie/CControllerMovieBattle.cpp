@@ -17,7 +17,9 @@ void CControllerMovieBattle::RequestRefresh(bool full) {
     }
 }
 
-void CControllerMovieBattle::PlayBattleSound(const std::string& name) { m_controller.PlayBattleSound(name, false, 0.0f); }
+void CControllerMovieBattle::PlayBattleSound(const std::string& name) {
+    m_controller.PlayBattleSound(name, false, 0.0f);
+}
 
 float CControllerMovieBattle::GetGameSpeedFactor() const {
     const IBattleGameKernel* kernel = m_controller.GetKernel();

@@ -45,9 +45,12 @@ CMovieActionTouch::~CMovieActionTouch() {
 
 std::string CMovieActionTouch::GetAttributes() const {
     std::string text = kNode;
-    const std::pair<const char*, int> ids[] = {{"faction", m_faction},         {"area", m_area},
-                                               {"legion", m_legion},           {"hook-area", m_hookArea},
-                                               {"hook-command", m_hookCommand}, {"empire-city", m_empireCity}};
+    const std::pair<const char*, int> ids[] = {{"faction", m_faction},
+                                               {"area", m_area},
+                                               {"legion", m_legion},
+                                               {"hook-area", m_hookArea},
+                                               {"hook-command", m_hookCommand},
+                                               {"empire-city", m_empireCity}};
     for (const auto& [name, value] : ids) {
         if (value != 0) AppendAttribute(text, name, value);
     }
@@ -145,7 +148,8 @@ void CMovieActionTouch::OnEnd() {
         CMovieClip* clip = GetClip();
         if (clip != nullptr && clip->GetMovie() != nullptr) clip->GetMovie()->SetFinished();
     }
-    if (world.systems != nullptr && world.systems->GetTouchContext() == this) world.systems->ClearTouchContext(this);
+    if (world.systems != nullptr && world.systems->GetTouchContext() == this)
+        world.systems->ClearTouchContext(this);
     // Its own context is gone: deleting it later must not clear another's.
     m_ownsContext = false;
 }
@@ -206,7 +210,9 @@ bool CMovieActionTouch::GetTargetRect(float rect[4], float anchor[2]) {
     }
     if (m_targetCity != 0) {
         SMovieRect city;
-        if (world.empire == nullptr || world.camera == nullptr || !world.empire->GetCityRect(m_targetCity, city)) return false;
+        if (world.empire == nullptr || world.camera == nullptr ||
+            !world.empire->GetCityRect(m_targetCity, city))
+            return false;
         float x0 = city.left + m_margin[0];
         float y0 = city.top + m_margin[1];
         float x1 = city.left + city.width + m_margin[2];
@@ -250,7 +256,8 @@ bool CMovieActionTouch::HitTest(CKernel* /*kernel*/, int /*touchId*/, float x, f
     if (m_targetFaction != nullptr || m_targetArea != nullptr) {
         const CBattleAreaInfo* cell = world.map->GetAreaAtScreen(x, y);
         if (cell == nullptr) return false;
-        return m_targetFaction != nullptr ? cell->GetFactionId() == m_targetFaction->GetId() : cell == m_targetArea;
+        return m_targetFaction != nullptr ? cell->GetFactionId() == m_targetFaction->GetId()
+                                          : cell == m_targetArea;
     }
     if (m_targetCity != 0) {
         float mx = x;

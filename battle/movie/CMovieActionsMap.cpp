@@ -153,8 +153,8 @@ void CMovieActionAreaHighlight::OnEnd() {
 void SMoviePrompt::Read(const CXmlNode& element) {
     std::vector<int> bytes;
     if (element.GetAttrIntList("color", bytes) >= 4) {
-        color = PackColor(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]), static_cast<uint8_t>(bytes[2]),
-                          static_cast<uint8_t>(bytes[3]));
+        color = PackColor(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]),
+                          static_cast<uint8_t>(bytes[2]), static_cast<uint8_t>(bytes[3]));
     }
     distance = element.GetAttrFloat("distance", 0.0f);
     icon = element.GetAttrString("icon", "");
@@ -186,7 +186,9 @@ void SMoviePrompt::Append(std::string& out) const {
     if (number != 0) CMovieNode::AppendAttribute(out, "number", number);
 }
 
-std::string SMoviePrompt::ShownText() const { return number != 0 ? std::string(FormatInt(number, true)) : text; }
+std::string SMoviePrompt::ShownText() const {
+    return number != 0 ? std::string(FormatInt(number, true)) : text;
+}
 
 namespace {
 
@@ -286,7 +288,8 @@ void CMovieActionAreaUpdate::OnBegin() {
 
 // ---- camera-moveto ----
 
-CMovieActionCameraMoveto::CMovieActionCameraMoveto(SBattlePointF point) : CMovieActionCamera(kNode), m_point(point) {}
+CMovieActionCameraMoveto::CMovieActionCameraMoveto(SBattlePointF point)
+    : CMovieActionCamera(kNode), m_point(point) {}
 
 CMovieActionCameraMoveto::CMovieActionCameraMoveto(const CXmlNode& element)
     : CMovieActionCamera(kNode, element),
@@ -376,7 +379,8 @@ void CMovieActionCameraMoveto::OnBegin() {
     if (m_scale == 0.0f) {
         m_camera->MoveTo(false, m_target.X, m_target.Y);
     } else {
-        const float zoom = std::clamp(m_scale, m_camera->GetMinZoom(), std::max(m_camera->GetMinZoom(), m_camera->GetMaxZoom()));
+        const float zoom = std::clamp(m_scale, m_camera->GetMinZoom(),
+                                      std::max(m_camera->GetMinZoom(), m_camera->GetMaxZoom()));
         m_camera->MoveToAndZoom(true, m_target.X, m_target.Y, zoom);
     }
 }
@@ -508,7 +512,8 @@ void CMovieActionElementScroll::OnUpdate(float dt) {
     const float step = m_speed * dt;
     const float movedX = StepTowardsZero(m_dx, step);
     const float movedY = StepTowardsZero(m_dy, step);
-    if (IMovieScreens* screens = MovieWorld().screens) screens->ScrollContainer(m_foundScene, m_container, movedX, movedY);
+    if (IMovieScreens* screens = MovieWorld().screens)
+        screens->ScrollContainer(m_foundScene, m_container, movedX, movedY);
     if (m_dx == 0.0f && m_dy == 0.0f) SetFinished();
 }
 
@@ -690,7 +695,8 @@ void CMovieActionLegionFade::OnUpdate(float dt) {
 CMovieActionLegionTurn::CMovieActionLegionTurn(const CXmlNode& element)
     : CMovieActionLegion(kNode, element), m_dir(FindLegionDir(element.GetAttrString("dir", ""))) {}
 
-CMovieActionLegionTurn::CMovieActionLegionTurn(const MovieActionArgs& args) : CMovieActionLegion(kNode), m_dir(args.dir()) {
+CMovieActionLegionTurn::CMovieActionLegionTurn(const MovieActionArgs& args)
+    : CMovieActionLegion(kNode), m_dir(args.dir()) {
     SetDelay(args.delay());
     m_legionId = args.legionid();
 }
@@ -831,7 +837,8 @@ void CMovieActionLegionMoveto::OnBegin() {
 void CMovieActionLegionMoveto::OnUpdate(float dt) {
     IMovieBattle* battle = MovieWorld().battle;
     const float factor = battle != nullptr ? battle->GetGameSpeedFactor() : 1.0f;
-    if (m_view->MoveTowards(m_move.autoTurn, m_move.cameraFollow, m_target, m_move.speed * dt * factor)) SetFinished();
+    if (m_view->MoveTowards(m_move.autoTurn, m_move.cameraFollow, m_target, m_move.speed * dt * factor))
+        SetFinished();
 }
 
 void CMovieActionLegionMoveto::OnEnd() {
@@ -878,7 +885,8 @@ void CMovieActionLegionMoveby::OnBegin() {
 // ---- legion-animate ----
 
 CMovieActionLegionAnimate::CMovieActionLegionAnimate(const CXmlNode& element)
-    : CMovieActionLegion(kNode, element), m_animation(FindAnimationState(element.GetAttrString("animation", ""))) {}
+    : CMovieActionLegion(kNode, element),
+      m_animation(FindAnimationState(element.GetAttrString("animation", ""))) {}
 
 CMovieActionLegionAnimate::CMovieActionLegionAnimate(const MovieActionArgs& args)
     : CMovieActionLegion(kNode), m_animation(args.animtype()) {
@@ -914,7 +922,8 @@ void CMovieActionLegionAnimate::OnBegin() {
 
 // ---- legion-prompt ----
 
-CMovieActionLegionPrompt::CMovieActionLegionPrompt(const CXmlNode& element) : CMovieActionLegion(kNode, element) {
+CMovieActionLegionPrompt::CMovieActionLegionPrompt(const CXmlNode& element)
+    : CMovieActionLegion(kNode, element) {
     m_prompt.Read(element);
 }
 
@@ -982,7 +991,8 @@ void CMovieActionLegionPrompt::OnBegin() {
 CMovieActionLegionMark::CMovieActionLegionMark(const CXmlNode& element)
     : CMovieActionLegion(kNode, element), m_mark(element.GetAttrInt("mark", 0)) {}
 
-CMovieActionLegionMark::CMovieActionLegionMark(const MovieActionArgs& args) : CMovieActionLegion(kNode), m_mark(args.mark()) {
+CMovieActionLegionMark::CMovieActionLegionMark(const MovieActionArgs& args)
+    : CMovieActionLegion(kNode), m_mark(args.mark()) {
     SetDelay(args.delay());
     m_legionId = args.legionid();
 }

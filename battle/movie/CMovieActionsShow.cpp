@@ -37,7 +37,11 @@ CMovieActionRefresh::CMovieActionRefresh(const CXmlNode& element)
       m_legion(element.GetAttrInt("legion", 0)) {}
 
 CMovieActionRefresh::CMovieActionRefresh(const MovieActionArgs& args)
-    : CMovieAction(kNode), m_level(args.level()), m_lazy(args.lazy()), m_area(args.areaid()), m_legion(args.legionid()) {
+    : CMovieAction(kNode),
+      m_level(args.level()),
+      m_lazy(args.lazy()),
+      m_area(args.areaid()),
+      m_legion(args.legionid()) {
     SetDelay(args.delay());
 }
 
@@ -141,7 +145,8 @@ std::string CMovieActionTalk::LineOf(const std::string& text, int content) {
     return !text.empty() ? text : "battle_talk_" + std::to_string(content);
 }
 
-void CMovieActionTalk::AppendLine(std::string& out, const std::string& text, int content, int general, bool right) {
+void CMovieActionTalk::AppendLine(std::string& out, const std::string& text, int content, int general,
+                                  bool right) {
     if (!text.empty()) AppendAttribute(out, "text", text);
     if (content != 0) AppendAttribute(out, "content", content);
     if (general != 0) AppendAttribute(out, "general", general);
@@ -278,10 +283,13 @@ void CMovieActionGradualChange::OnEnd() {
 
 // ---- music and sound ----
 
-CMovieActionMusic::CMovieActionMusic(const std::string& src, bool loop) : CMovieAction(kNode), m_src(src), m_loop(loop) {}
+CMovieActionMusic::CMovieActionMusic(const std::string& src, bool loop)
+    : CMovieAction(kNode), m_src(src), m_loop(loop) {}
 
 CMovieActionMusic::CMovieActionMusic(const CXmlNode& element)
-    : CMovieAction(kNode, element), m_src(element.GetAttrString("src", "")), m_loop(element.GetAttrBool("loop", false)) {}
+    : CMovieAction(kNode, element),
+      m_src(element.GetAttrString("src", "")),
+      m_loop(element.GetAttrBool("loop", false)) {}
 
 CMovieActionMusic::CMovieActionMusic(const MovieActionArgs& args)
     : CMovieAction(kNode), m_src(args.src()), m_loop(args.loop()) {
@@ -296,7 +304,9 @@ std::string CMovieActionMusic::GetAttributes() const {
     return text;
 }
 
-std::unique_ptr<CMovieAction> CMovieActionMusic::Clone() const { return std::make_unique<CMovieActionMusic>(m_src, m_loop); }
+std::unique_ptr<CMovieAction> CMovieActionMusic::Clone() const {
+    return std::make_unique<CMovieActionMusic>(m_src, m_loop);
+}
 
 void CMovieActionMusic::WriteOwnArgs(MovieActionArgs* args) const {
     args->set_node(kNode);
@@ -325,7 +335,9 @@ std::string CMovieActionSound::GetAttributes() const {
     return text;
 }
 
-std::unique_ptr<CMovieAction> CMovieActionSound::Clone() const { return std::make_unique<CMovieActionSound>(m_src); }
+std::unique_ptr<CMovieAction> CMovieActionSound::Clone() const {
+    return std::make_unique<CMovieActionSound>(m_src);
+}
 
 void CMovieActionSound::WriteOwnArgs(MovieActionArgs* args) const {
     args->set_node(kNode);
@@ -344,8 +356,14 @@ void CMovieActionSound::OnBegin() {
 
 // ---- effect ----
 
-CMovieActionEffect::CMovieActionEffect(const std::string& name, int matchDir, int animation, int zorder, float speed)
-    : CMovieAction(kNode), m_name(name), m_animation(animation), m_matchDir(matchDir), m_speed(speed), m_zorder(zorder) {}
+CMovieActionEffect::CMovieActionEffect(const std::string& name, int matchDir, int animation, int zorder,
+                                       float speed)
+    : CMovieAction(kNode),
+      m_name(name),
+      m_animation(animation),
+      m_matchDir(matchDir),
+      m_speed(speed),
+      m_zorder(zorder) {}
 
 CMovieActionEffect::CMovieActionEffect(const CXmlNode& element)
     : CMovieAction(kNode, element),
@@ -435,7 +453,8 @@ bool CMovieActionEffect::Prepare() {
     if (m_area != 0) {
         CBattleAreaInfo* area = battle->GetArea(m_area);
         if (area == nullptr) return false;
-        if (world.map != nullptr && !(area->GetBuilding() != nullptr && world.map->GetBuildingPosition(*area, m_point))) {
+        if (world.map != nullptr &&
+            !(area->GetBuilding() != nullptr && world.map->GetBuildingPosition(*area, m_point))) {
             world.map->GetAreaPosition(*area, m_point);
         }
     } else if (m_legion != 0) {
@@ -472,10 +491,13 @@ void CMovieActionEffect::OnUpdate(float /*dt*/) {
 
 // ---- alert ----
 
-CMovieActionAlert::CMovieActionAlert(const std::string& text, int mode) : CMovieAction(kNode), m_text(text), m_mode(mode) {}
+CMovieActionAlert::CMovieActionAlert(const std::string& text, int mode)
+    : CMovieAction(kNode), m_text(text), m_mode(mode) {}
 
 CMovieActionAlert::CMovieActionAlert(const CXmlNode& element)
-    : CMovieAction(kNode, element), m_text(element.GetAttrString("text", "")), m_mode(element.GetAttrInt("mode", 0)) {}
+    : CMovieAction(kNode, element),
+      m_text(element.GetAttrString("text", "")),
+      m_mode(element.GetAttrInt("mode", 0)) {}
 
 CMovieActionAlert::~CMovieActionAlert() {
     if (m_alertShown && MovieWorld().alerts != nullptr) MovieWorld().alerts->Detach(this);
@@ -489,7 +511,9 @@ std::string CMovieActionAlert::GetAttributes() const {
     return text;
 }
 
-std::unique_ptr<CMovieAction> CMovieActionAlert::Clone() const { return std::make_unique<CMovieActionAlert>(m_text, m_mode); }
+std::unique_ptr<CMovieAction> CMovieActionAlert::Clone() const {
+    return std::make_unique<CMovieActionAlert>(m_text, m_mode);
+}
 
 void CMovieActionAlert::OnBegin() {
     const SMovieWorld& world = MovieWorld();
@@ -523,7 +547,9 @@ void CMovieActionAlert::OnAlertAnswered() {
 CMovieActionInvoke::CMovieActionInvoke(const std::string& func) : CMovieAction(kNode), m_func(func) {}
 
 CMovieActionInvoke::CMovieActionInvoke(const CXmlNode& element)
-    : CMovieAction(kNode, element), m_func(element.GetAttrString("func", "")), m_scene(element.GetAttrString("scene", "")) {}
+    : CMovieAction(kNode, element),
+      m_func(element.GetAttrString("func", "")),
+      m_scene(element.GetAttrString("scene", "")) {}
 
 std::string CMovieActionInvoke::GetAttributes() const {
     std::string text = kNode;
@@ -592,7 +618,9 @@ CMovieActionEnter::CMovieActionEnter(const std::string& scene, const std::string
     : CMovieAction(kNode), m_scene(scene), m_args(args) {}
 
 CMovieActionEnter::CMovieActionEnter(const CXmlNode& element)
-    : CMovieAction(kNode, element), m_scene(element.GetAttrString("scene", "")), m_args(element.GetAttrString("args", "")) {}
+    : CMovieAction(kNode, element),
+      m_scene(element.GetAttrString("scene", "")),
+      m_args(element.GetAttrString("args", "")) {}
 
 std::string CMovieActionEnter::GetAttributes() const {
     std::string text = kNode;
@@ -602,7 +630,9 @@ std::string CMovieActionEnter::GetAttributes() const {
     return text;
 }
 
-std::unique_ptr<CMovieAction> CMovieActionEnter::Clone() const { return std::make_unique<CMovieActionEnter>(m_scene, m_args); }
+std::unique_ptr<CMovieAction> CMovieActionEnter::Clone() const {
+    return std::make_unique<CMovieActionEnter>(m_scene, m_args);
+}
 
 void CMovieActionEnter::ParseArgs(const std::string& text, CVarSet& out) {
     const std::string cut = text.substr(0, kMaxArgsLength);
@@ -671,7 +701,8 @@ CMovieActionGuide::CMovieActionGuide(const CXmlNode& element)
 std::string CMovieActionGuide::GetAttributes() const {
     std::string text = kNode;
     if (m_func != kNone) AppendAttribute(text, "func", std::string(kFuncWords[m_func]));
-    if (m_transaction != kNone) AppendAttribute(text, "transaction", std::string(kTransactionWords[m_transaction]));
+    if (m_transaction != kNone)
+        AppendAttribute(text, "transaction", std::string(kTransactionWords[m_transaction]));
     if (m_touch != kNone) AppendAttribute(text, "touch", std::string(kTouchWords[m_touch]));
     AppendDelay(text);
     return text;

@@ -120,7 +120,8 @@ void WriteClipArgs(const CMovieClip& clip, pb::MovieClipArgs* args) {
     args->Clear();
     if (clip.GetDelay() != 0.0f) args->set_delay(clip.GetDelay());
     if (clip.IsContinuous()) args->set_continuous(true);
-    for (const std::unique_ptr<CMovieAction>& action : clip.GetActions()) WriteActionArgs(*action, args->add_actions());
+    for (const std::unique_ptr<CMovieAction>& action : clip.GetActions())
+        WriteActionArgs(*action, args->add_actions());
 }
 
 void ReadClipArgs(CMovieClip& clip, const pb::MovieClipArgs& args) {

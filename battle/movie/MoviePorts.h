@@ -23,7 +23,9 @@ struct SMovieRect {
     float width = 0.0f;
     float height = 0.0f;
 
-    bool Contains(float x, float y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+    bool Contains(float x, float y) const {
+        return x >= left && x < left + width && y >= top && y < top + height;
+    }
 };
 
 // The current battle game controller and its battle.
@@ -71,7 +73,8 @@ public:
     virtual IMovieLegionView* GetLegionView(const CBattleLegionInfo& legion) = 0;
     // Puts a skeleton effect on the map, which keeps it; answers a handle,
     // 0 for a name that is no known effect.
-    virtual int PlayEffect(SBattlePointF point, const std::string& name, int animation, int zorder, float speed) = 0;
+    virtual int PlayEffect(SBattlePointF point, const std::string& name, int animation, int zorder,
+                           float speed) = 0;
     virtual void SetEffectFacing(int /*effect*/, int /*facing*/) {}
     // The effect's animation has not completed yet.
     virtual bool IsEffectPlaying(int /*effect*/) const { return false; }
@@ -128,11 +131,11 @@ public:
     virtual bool HasVisibleElement(const std::string& scene, const std::string& element) const = 0;
     // An element by name and tag (0: any), skipping hidden ones with their
     // children when onlyVisible; its rectangle in screen pixels.
-    virtual bool FindElementRect(const std::string& scene, const std::string& element, int tag, bool onlyVisible,
-                                 SMovieRect& rect) const = 0;
+    virtual bool FindElementRect(const std::string& scene, const std::string& element, int tag,
+                                 bool onlyVisible, SMovieRect& rect) const = 0;
     // The element's own hit test (a button's, else the generic one).
-    virtual bool HitTestElement(const std::string& scene, const std::string& element, int tag, bool onlyVisible,
-                                float x, float y) const = 0;
+    virtual bool HitTestElement(const std::string& scene, const std::string& element, int tag,
+                                bool onlyVisible, float x, float y) const = 0;
     virtual float GetContentScale() const { return 1.0f; }
     // The distance from the first item of the element's repeater to the
     // element's item, divided by the content scale, with the axes the
@@ -141,7 +144,8 @@ public:
     virtual bool GetScrollDistance(const std::string& scene, const std::string& element, int tag,
                                    const std::string& container, float& dx, float& dy) const = 0;
     // Shifts the container's content by minus the amounts.
-    virtual void ScrollContainer(const std::string& scene, const std::string& container, float dx, float dy) = 0;
+    virtual void ScrollContainer(const std::string& scene, const std::string& container, float dx,
+                                 float dy) = 0;
     // "SceneConfirm" with the text, its cancel button hidden; false when it cannot open.
     virtual bool OpenConfirm(const std::string& text) = 0;
 };

@@ -85,18 +85,20 @@ public:
         return true;
     }
     bool GetBuildingPosition(const CBattleAreaInfo&, SBattlePointF&) const override { return false; }
-    IMovieLegionView* GetLegionView(const CBattleLegionInfo& legion) override { return &legions[legion.GetId()]; }
+    IMovieLegionView* GetLegionView(const CBattleLegionInfo& legion) override {
+        return &legions[legion.GetId()];
+    }
     int PlayEffect(SBattlePointF, const std::string&, int, int, float) override { return 0; }
     void SetAreaHighlight(const CBattleAreaInfo&, bool on, uint32_t color) override {
         highlights.push_back(on ? color : 0u);
     }
-    void AddBuildingPrompt(const CBattleAreaInfo&, const std::string& text, uint32_t color, const std::string&,
-                           float) override {
+    void AddBuildingPrompt(const CBattleAreaInfo&, const std::string& text, uint32_t color,
+                           const std::string&, float) override {
         prompts.push_back(text);
         promptColors.push_back(color);
     }
-    void AddLegionPrompt(const CBattleLegionInfo&, const std::string& text, uint32_t color, const std::string&,
-                         float) override {
+    void AddLegionPrompt(const CBattleLegionInfo&, const std::string& text, uint32_t color,
+                         const std::string&, float) override {
         prompts.push_back(text);
         promptColors.push_back(color);
     }
@@ -178,7 +180,8 @@ public:
     bool HasVisibleElement(const std::string&, const std::string& element) const override {
         return elements.count(element) != 0;
     }
-    bool FindElementRect(const std::string&, const std::string& element, int, bool, SMovieRect& rect) const override {
+    bool FindElementRect(const std::string&, const std::string& element, int, bool,
+                         SMovieRect& rect) const override {
         const auto found = elements.find(element);
         if (found == elements.end()) return false;
         rect = found->second;
@@ -206,7 +209,8 @@ class CFakeAlerts : public IMovieAlerts {
 public:
     IMovieAlertReceiver* receiver = nullptr;
 
-    void ShowAlert(const std::string&, const std::string&, const std::string&, IMovieAlertReceiver* r) override {
+    void ShowAlert(const std::string&, const std::string&, const std::string&,
+                   IMovieAlertReceiver* r) override {
         receiver = r;
     }
     void Detach(IMovieAlertReceiver* r) override {
@@ -292,7 +296,8 @@ protected:
         m_port.battle = &Build(args);
         m_saved = MovieWorld();
         RegisterMovieActions();
-        MovieWorld() = SMovieWorld{&m_port, &m_map, &m_camera, &m_screens, &m_alerts, &m_systems, nullptr, &m_hooks};
+        MovieWorld() =
+            SMovieWorld{&m_port, &m_map, &m_camera, &m_screens, &m_alerts, &m_systems, nullptr, &m_hooks};
     }
     void TearDown() override {
         MovieWorld() = m_saved;
@@ -421,7 +426,8 @@ TEST_F(MovieActionsTest, PromptsShowSignedNumbersAndCriticalColours) {
         int number;
         uint32_t color;
     };
-    for (const Case& c : {Case{-300, -30, PackColor(255, 99, 71, 255)}, Case{-299, -29, PackColor(255, 0, 0, 255)}}) {
+    for (const Case& c :
+         {Case{-300, -30, PackColor(255, 99, 71, 255)}, Case{-299, -29, PackColor(255, 0, 0, 255)}}) {
         SHost host;
         host.values["Strength*10+Critical"] = c.value;
         CMovieActionLegionPrompt prompt;
@@ -449,7 +455,8 @@ TEST_F(MovieActionsTest, TalkAndEnterPassTheirArguments) {
     EXPECT_TRUE(m_movie->IsFinished());
 
     m_screens.opened.clear();
-    Play(MovieWith(FromXml(R"(<conversation><talk text="a"/><line content="2" right="1"/><x/></conversation>)")),
+    Play(MovieWith(
+             FromXml(R"(<conversation><talk text="a"/><line content="2" right="1"/><x/></conversation>)")),
          0.1f, 2);
     ASSERT_EQ(m_screens.opened.size(), 1u);
     EXPECT_EQ(m_screens.opened[0].second.size(), 10u);  // three lines of three, then simple
@@ -460,8 +467,8 @@ TEST_F(MovieActionsTest, TalkAndEnterPassTheirArguments) {
     CMovieActionEnter::ParseArgs("3,0.5,true,abc,,-2,1.2.3", args);
     std::vector<std::string> described;
     for (int i = 0; i < args.GetCount(); ++i) described.push_back(CFakeScreens::Describe(args, i));
-    EXPECT_EQ(described, (std::vector<std::string>{"int 3", "float 0.5", "bool true", "string abc", "string -2",
-                                                   "string 1.2.3"}));
+    EXPECT_EQ(described, (std::vector<std::string>{"int 3", "float 0.5", "bool true", "string abc",
+                                                   "string -2", "string 1.2.3"}));
 }
 
 TEST_F(MovieActionsTest, EnterWhoseScreenCannotBeCreatedEnds) {
@@ -501,7 +508,8 @@ TEST_F(MovieActionsTest, AlertDeletedWhileShownDetachesItself) {
 TEST_F(MovieActionsTest, TouchRegistersItsHookAndEndsTheChainedMovie) {
     m_screens.stack = {"SceneBattle"};
     m_screens.elements["btn_march"] = {10, 10, 50, 20};
-    CMovieInfo& movie = MovieWith(FromXml(R"(<touch element="btn_march" movie="900" hook-command="30" margin="5"/>)"));
+    CMovieInfo& movie =
+        MovieWith(FromXml(R"(<touch element="btn_march" movie="900" hook-command="30" margin="5"/>)"));
     movie.NewClip(false, 0.0f)->AddAction(std::make_unique<CMovieActionNone>(), 0.0f);
     auto* touch = static_cast<CMovieActionTouch*>(movie.GetClips()[0]->GetActions()[0].get());
     EXPECT_EQ(touch->GetMargin(), (std::array<float, 4>{5, 5, 5, 5}));
@@ -678,10 +686,12 @@ TEST_F(MovieActionsTest, TextFormsFollowTheDefinitionSyntax) {
         {R"(<effect name="boom"/>)", R"(effect name="boom" animation="None")"},
         {R"(<legion-moveto legion="3" speed="200" auto-turn="false"/>)",
          R"(legion-moveto legion="3" speed="200" auto-turn="false")"},
-        {R"(<area-prompt area="4" color="1,2,3"/>)", R"(area-prompt area="4" color="255,255,255,255" distance="0")"},
+        {R"(<area-prompt area="4" color="1,2,3"/>)",
+         R"(area-prompt area="4" color="255,255,255,255" distance="0")"},
         {R"(<guide func="End" touch="Enable"/>)", R"(guide func="End" touch="Enable")"},
         {R"(<legion-turn legion="2" dir="LeftDown"/>)", R"(legion-turn legion="2" dir="LeftDown")"},
-        {R"(<touch area="5" only-visible="false" movie="9"/>)", R"(touch area="5" only-visible="false" movie="9")"},
+        {R"(<touch area="5" only-visible="false" movie="9"/>)",
+         R"(touch area="5" only-visible="false" movie="9")"},
     };
     for (const Case& c : cases) EXPECT_EQ(FromXml(c.xml)->GetAttributes(), c.text);
 }
@@ -697,7 +707,8 @@ TEST_F(MovieActionsTest, HeadlessActionsFinishOnTheirTimingAlone) {
     ASSERT_TRUE(ParseXml(document, xml));
     CMovieDefinitions definitions;
     CMovieInfo movie;
-    definitions.ParseMovieClip(movie, document, document.FindChild(document.FindChild(CXmlNode(), "movie"), "clip"));
+    definitions.ParseMovieClip(movie, document,
+                               document.FindChild(document.FindChild(CXmlNode(), "movie"), "clip"));
     EXPECT_EQ(movie.GetClips()[0]->GetActions().size(), 11u);
     EXPECT_LT(Play(movie, 0.05f), 20);
     EXPECT_EQ(m_port.fullRefreshes, 1);
