@@ -63,7 +63,7 @@ public:
     CMovieInfo* FireFactionHook(int factionId);
     CMovieInfo* FireAreaHook(int areaId);
     CMovieInfo* FireElementHook(const std::string& elementName) override;
-    CMovieInfo* FireCommandHook(int commandType);
+    CMovieInfo* FireCommandHook(int commandType) override;
     CMovieInfo* FireEmpireCityHook(int cityId);
 
     void SetFactionHook(int factionId, int movieId) override { m_factionHooks[factionId] = movieId; }
@@ -78,7 +78,8 @@ public:
     float GetGameSpeedFactor() const override;
     bool IsSceneOpen(const std::string& name) const override;
 
-    void SetPaused(bool paused) { m_paused = paused; }
+    void SetPaused(bool paused) override { m_paused = paused; }
+    bool IsPlaying() const override { return m_current != nullptr || !m_concurrent.empty(); }
     bool IsPaused() const { return m_paused; }
     void SetFinishedCallback(FinishedCallback callback) { m_onFinished = std::move(callback); }
     void SetTemplateLookup(TemplateLookup lookup) { m_templates = std::move(lookup); }

@@ -45,8 +45,10 @@ int SettleTags(int tag) {
     return tag;
 }
 
-void EndFactionTurn(CBattleGameController&, CBattleFactionInfo& faction) {
+void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction) {
     faction.SetOnTurn(false);
+    // The player's turn ends with a save of the battle and of the profile.
+    if (faction.IsPlayer()) controller.AutoSave(true);
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     for (CBattleLegionInfo* legion : legions) {
@@ -129,6 +131,9 @@ void CBattleMarchCommand::OnStart() {
     if (playerHand && controller.GetMarchUndo().IsEmpty()) {
         controller.SetMarchUndo({m_legion->GetId(), m_area->GetId(), m_legion->GetMobility()});
     }
+    // The turn's record of the march; the first march of the turn leaves a trail.
+    GetActingFaction()->AddTurnMoveRecord({GetType(), m_area->GetId(), m_dest->GetId(), m_legion->GetId()});
+    m_legion->MarkMarchTrail(m_area->GetCenterPos());
     m_legion->SetArea(m_dest);
     m_legion->SetMobility(0);
     m_legion->SetMarchDistance(static_cast<int>(m_path.size()));
@@ -152,7 +157,8 @@ void CBattleMarchCommand::ApplyCapture() {
     const CBattleFactionInfo* owner = m_dest->GetFaction();
     const int cityId = m_dest->GetCityId();
     std::vector<CBattleAreaInfo*> areas;
-    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == cityId) {
+    // The capital is an area: taking it shakes every legion of the battle.
+    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == m_dest->GetId()) {
         areas = battle.GetAreaList();
     } else {
         battle.GetCityAreas(cityId, areas);

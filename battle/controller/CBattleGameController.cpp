@@ -7,6 +7,7 @@
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
@@ -17,6 +18,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "model/SBattleRelation.h"
 #include "movie/CControllerMovieBattle.h"
 #include "movie/CMovieActionsMap.h"
 
@@ -59,6 +61,9 @@ CBattleGameController::~CBattleGameController() {
     if (MovieWorld().battle == m_moviePort.get()) MovieWorld().battle = nullptr;
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
+    // The AI listens to this controller: it goes while the controller is whole.
+    m_ai = nullptr;
+    m_ownedAi.reset();
 }
 
 // ---- Starting ----
@@ -81,6 +86,10 @@ void CBattleGameController::OnBattleReplaced() {
     m_checksDone = false;
     m_idleTime = 0.0f;
     m_busyTime = 0.0f;
+    m_victoryDelay = 0.0f;
+    m_endFilesWritten = false;
+    m_processMovie.reset();
+    if (m_ai != nullptr) m_ai->OnBattleLoaded();
 }
 
 bool CBattleGameController::StartBattle(const std::string& requested, int stageId, int difficulty) {
@@ -352,7 +361,7 @@ void CBattleGameController::UndoMarch() {
     m_checksDone = false;
     if (area != nullptr) area->Refresh();
     if (left != nullptr) left->Refresh();
-    if (m_recordProcess) battle->GetProcessMovie().RemoveClips(true);
+    if (CMovieInfo* process = GetProcessMovie()) process->RemoveClips(true);
 }
 
 // ---- Paths ----
@@ -413,9 +422,19 @@ bool CBattleGameController::NextRound() {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || battle->GetCurrentRound() >= battle->GetMaxRound()) return false;
     battle->SetCurrentRound(battle->GetCurrentRound() + 1);
+    battle->SetCanntChangeLeader(false);
     battle->SetPreviousFaction(battle->GetCurrentFaction());
     battle->OnBeginRound();
     return NextFaction();
+}
+
+void CBattleGameController::OnLegionAdded(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionAdded(legion);
+}
+
+void CBattleGameController::OnLegionRemoved(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionRemoved(legion);
+    RecordLegionHidden(legion);
 }
 
 bool CBattleGameController::NextFaction() {
@@ -432,13 +451,30 @@ bool CBattleGameController::NextFaction() {
         at = std::find(m_turnOrder.begin(), m_turnOrder.end(), current);
         if (at != m_turnOrder.end()) ++at;
     }
+    // The factions passed on the way, failed ones included, and the one reached.
+    std::vector<int> passed;
+    CBattleFactionInfo* reached = nullptr;
     for (; at != m_turnOrder.end(); ++at) {
+        passed.push_back((*at)->GetId());
         if ((*at)->IsFailed()) continue;
-        battle->SetCurrentFaction(*at);
-        (*at)->BeginTurn();
-        return true;
+        reached = *at;
+        break;
     }
-    return false;
+    if (reached == nullptr) return false;
+    battle->SetCurrentFaction(reached);
+    reached->BeginTurn();
+    reached->CountDownRounds(reached->GetId());
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        CBattleLegionInfo* legion = area->GetLegion();
+        for (int id : passed) {
+            area->CountDownRounds(id);
+            if (legion != nullptr) legion->CountDownRounds(id);
+        }
+    }
+    battle->OnTurnAdvanced();
+    battle->ClearDirtyObjects();
+    RefreshAll();
+    return true;
 }
 
 void CBattleGameController::ResetMobility() {
@@ -470,13 +506,13 @@ bool CBattleGameController::UpdateState(float dt) {
             OnStatusPlaying(dt);
             return true;
         case kStatusVictory:
-        case kStatusFailure:
-            // The result screens and rewards take over from here.
-            ClearCommands(false);
-            battle->SetStatus(kStatusEnded);
+            OnVictory(dt);
             break;
         case kStatusConquestVictory:
-            battle->SetStatus(kStatusPlaying);
+            OnConquestVictory(dt);
+            break;
+        case kStatusFailure:
+            OnFailure();
             break;
         default:
             return false;
@@ -496,6 +532,8 @@ bool CBattleGameController::StepFast(float dt) {
 
 void CBattleGameController::OnStatusStart() {
     CBattleInfo& battle = *GetBattle();
+    if (TryHandleEvents() && battle.GetGameMode() != kConquestMode) return;
+    if (battle.GetStatus() != kStatusStart) return;
     if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
     if (TryBeginNextRound()) {
         battle.SetStatus(kStatusPlaying);
@@ -523,7 +561,10 @@ void CBattleGameController::OnStatusPlaying(float dt) {
         goToAI = true;
     } else {
         m_idleTime = 0.0f;
-        if (CheckVictory()) return;
+        if (TryHandleEvents() || TryHandleCaptures() || TryHandleRogueAreas() || TryEliminateFactions() ||
+            CheckVictory()) {
+            return;
+        }
     }
     if (!goToAI) {
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
@@ -564,6 +605,7 @@ bool CBattleGameController::TryBeginNextRound() {
     if (battle.GetCurrentFaction() != nullptr) return false;
     if (NextRound()) {
         if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+        UpdateProvinceManagement();
         FocusCameraOnFaction(0.0f);
         NotifyObservers(kEventNewRound, nullptr);
         NotifyObservers(kEventTurnBegan, nullptr);
@@ -588,6 +630,38 @@ bool CBattleGameController::CheckVictory() {
     if (!rivals) {
         battle.SetStatus(kStatusVictory);
         return true;
+    }
+    if (battle.GetGameMode() == kConquestMode && player->IsIndependent()) {
+        if (battle.GetDomain() == 1) {
+            bool atWar = false;
+            for (const auto& [id, faction] : battle.GetFactionMap()) {
+                if (faction.get() != player && !faction->IsFailed() && player->IsEnemyOf(*faction)) atWar = true;
+            }
+            if (!atWar) {
+                battle.SetStatus(kStatusVictory);
+                return true;
+            }
+        } else if (battle.GetDomain() == 0) {
+            // Every other group must be allied with the player and below its dominance grade.
+            bool allied = true;
+            int highest = 0;
+            for (const auto& [id, faction] : battle.GetFactionMap()) {
+                if (faction->IsFailed() || faction->GetGroupId() == player->GetGroupId()) continue;
+                const SBattleRelation* relation =
+                    battle.FindRelation(faction->GetMasterFaction()->GetId(), player->GetId());
+                if (relation != nullptr && relation->Agreement != 3) {
+                    allied = false;
+                    break;
+                }
+                const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
+                highest = std::max(highest, grade != nullptr ? grade->Id : 0);
+            }
+            const SDominanceGradeSetting* own = player->GetDominanceGrade();
+            if (allied && highest < (own != nullptr ? own->Id : 0)) {
+                battle.SetStatus(kStatusVictory);
+                return true;
+            }
+        }
     }
     if (battle.GetGameMode() != kConquestMode) {
         if (battle.CanPlayerWinByGoal()) {

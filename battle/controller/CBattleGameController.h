@@ -15,6 +15,9 @@ class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
 class IMovieBattle;
+class IBattleProfile;
+class IBattleSession;
+struct SBag;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -55,6 +58,11 @@ public:
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+    // A new battle was loaded: whatever was built for the old one is stale.
+    virtual void OnBattleLoaded() {}
+    // A legion joined or is about to leave the battle.
+    virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
+    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
 };
 
 // The interactive battle controller: drives the battle one frame at a time,
@@ -84,6 +92,8 @@ public:
 private:
     IBattleGameKernel* m_kernel = nullptr;
     IBattleAIDriver* m_ai = nullptr;
+    // The AI the controller was given to keep (m_ai points at it).
+    std::unique_ptr<IBattleAIDriver> m_ownedAi;
 
     // ---- Play state ----
     bool m_started = false;
@@ -113,6 +123,18 @@ private:
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
 
+    // ---- Outcome ----
+    IBattleProfile* m_profile = nullptr;
+    IBattleSession* m_session = nullptr;
+    float m_victoryDelay = 0.0f;
+    bool m_autoSaveEnabled = true;
+    bool m_saveTransaction = false;
+    // The end of the battle (Status 40) has had its files written.
+    bool m_endFilesWritten = false;
+    std::unique_ptr<CMovieInfo> m_processMovie;
+    void OpenResultScene(const char* name, const SBag& bag, int flag);
+    void GrantChallengeRows(SBag& result);
+
     // ---- Turn state machine ----
     void OnStatusStart();
     void OnStatusPlaying(float dt);
@@ -131,6 +153,11 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    // Keeps the AI until the controller goes, and drives with it.
+    void SetOwnedAIDriver(std::unique_ptr<IBattleAIDriver> ai) {
+        m_ownedAi = std::move(ai);
+        m_ai = m_ownedAi.get();
+    }
 
     // Loads and prepares a battle; false (the old battle kept) when the file fails.
     bool StartBattle(const std::string& path, int stageId, int difficulty);
@@ -154,6 +181,9 @@ public:
     bool IsDeployPhase() const { return m_deployPhase; }
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
+    void OnLegionAdded(CBattleLegionInfo& legion) override;
+    // The AI forgets the legion; the process movie hides it.
+    void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
     // legion of the area's owner.
@@ -228,10 +258,56 @@ public:
     // recorded state and a full refresh.
     void RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus, const CBattleLegionInfo& legion,
                             bool march);
+    // A legion-hide in a clip of its own.
+    void RecordLegionHidden(const CBattleLegionInfo& legion);
+    // ---- Outcome ----
+    // Not owned; null for none.
+    void SetProfile(IBattleProfile* profile) { m_profile = profile; }
+    void SetSession(IBattleSession* session) { m_session = session; }
+    IBattleProfile* GetProfile() const { return m_profile; }
+    IBattleSession* GetSession() const { return m_session; }
+    float GetVictoryDelay() const { return m_victoryDelay; }
+    void SetVictoryDelay(float delay) { m_victoryDelay = delay; }
+    bool IsAutoSaveEnabled() const { return m_autoSaveEnabled; }
+    void SetAutoSaveEnabled(bool on) { m_autoSaveEnabled = on; }
+    bool IsSaveTransactionOpen() const { return m_saveTransaction; }
+    // The clips recorded for the process file; null when nothing is recorded.
+    CMovieInfo* GetProcessMovie();
+    void OnVictory(float dt);
+    void OnConquestVictory(float dt);
+    void OnFailure();
+    bool TryEliminateFactions();
+    // False when the faction had already failed.
+    bool EliminateFaction(CBattleFactionInfo& faction);
+    void ReviveFaction(CBattleFactionInfo& faction);
+    void ComputeConquestScore(int conquestId, int* score, int* grade) const;
+    bool RecordConquestResult();
+    bool ApplyStageRewards(SBag& bag);
+    // False when a file it had to write or remove could not be.
+    bool AutoSave(bool alsoSaveProfile);
+    bool WriteBattleProcessFile(const CMovieInfo* processMovie);
+    // "" when the mode and stage keep no such file.
+    static std::string GetBattleSaveFileName(int gameMode, int stageId);
+    static std::string GetBattleProcessFileName(int gameMode, int stageId);
+    void ExitBattle(int param);
+    void RestartBattle();
+    void OpenPauseScreen();
+    void BeginSaveTransaction();
+    void EndSaveTransaction();
+
+    // ---- Events, captures, aid and provinces ----
+    bool TryHandleEvents();
+    bool TryHandleCaptures();
+    bool CaptureArea(CBattleAreaInfo& area, int factionId);
+    bool TryHandleRogueAreas();
+    bool CollectRogueTreasure(CBattleAreaInfo& area, CBattleFactionInfo& faction);
+    bool HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* aidLegion);
+    void TryHandleProvinces();
+    void UpdateProvinceManagement();
+    // The clone of the movie table's movie of the id is played; false when there is none.
+    bool PlayMovieById(int movieId);
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
     void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
-    // A legion leaving the battle is hidden in the process movie.
-    void OnLegionRemoved(CBattleLegionInfo& legion) override;
 };

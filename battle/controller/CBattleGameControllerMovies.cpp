@@ -23,9 +23,9 @@ void CBattleGameController::PlayCommandMovie(std::unique_ptr<CMovieInfo> movie, 
 
 void CBattleGameController::RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus,
                                                const CBattleLegionInfo& legion, bool march) {
-    CBattleInfo* battle = GetBattle();
-    if (!m_recordProcess || battle == nullptr) return;
-    CMovieInfo& process = battle->GetProcessMovie();
+    CMovieInfo* recorded = GetProcessMovie();
+    if (recorded == nullptr) return;
+    CMovieInfo& process = *recorded;
     process.NewClip(false, 0.0f)->AddAction(std::make_unique<CMovieActionCameraMoveto>(focus), 0.0f);
     process.GetClips().back()->SetRecorded(march);
     for (const std::unique_ptr<CMovieClip>& clip : movie.GetClips()) {
@@ -43,10 +43,10 @@ void CBattleGameController::RecordProcessClips(const CMovieInfo& movie, SBattleP
     state->AddAction(std::move(refresh), 0.0f);
 }
 
-void CBattleGameController::OnLegionRemoved(CBattleLegionInfo& legion) {
-    CBattleInfo* battle = GetBattle();
-    if (!m_recordProcess || battle == nullptr) return;
+void CBattleGameController::RecordLegionHidden(const CBattleLegionInfo& legion) {
+    CMovieInfo* process = GetProcessMovie();
+    if (process == nullptr) return;
     auto hide = std::make_unique<CMovieActionLegionHide>();
     hide->SetLegionId(legion.GetId());
-    battle->GetProcessMovie().NewClip(false, 0.0f)->AddAction(std::move(hide), 0.0f);
+    process->NewClip(false, 0.0f)->AddAction(std::move(hide), 0.0f);
 }

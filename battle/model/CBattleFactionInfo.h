@@ -40,6 +40,15 @@ struct SBattleRequirement {
     bool Asked = false;
 };
 
+// One march or attack of a faction's turn (kind: the command type).
+struct STurnMoveRecord {
+    int kind = 0;
+    int fromAreaId = 0;
+    int toAreaId = 0;
+    int legionId = 0;
+    bool operator==(const STurnMoveRecord&) const = default;
+};
+
 // A side of the battle: its resources, its place in a group of allies and
 // vassals, its country, dominance grade, jobs, generals, the requests sent to
 // it, its counters and the property block its buffs write. The battle owns
@@ -78,6 +87,7 @@ private:
     const SCountrySetting* m_country = nullptr;
     int m_groupId = 0;
     bool m_isPlayer = false;
+    std::vector<STurnMoveRecord> m_turnMoveRecords;
     int m_strengthPercent = 100;
     int m_incomePercent = 100;
     int m_troopExtraLevel = 0;
@@ -125,6 +135,8 @@ private:
     std::set<int> m_groupHeldProvinces;
     std::set<int> m_provinceManagers;
     std::vector<int> m_conquerCountryIds;
+    // The faction that last took an area from this one; 0 none. Not saved.
+    int m_lastTakerId = 0;
 
     // ---- Buff state ----
     SFactionProps m_props;
@@ -220,6 +232,7 @@ public:
     bool IsFailed() const { return m_failed; }
     // Back in play (a scripted event revives it).
     void ClearFailed() { m_failed = false; }
+    void MarkFailed() { m_failed = true; }
     bool IsOnTurn() const { return m_onTurn; }
     void SetOnTurn(bool on) { m_onTurn = on; }
     int GetLeaderId() const { return m_leaderId; }
@@ -290,6 +303,11 @@ public:
     int GetFoodUpkeep() const;
     int GetFoodCost() const;
     void BeginTurn();
+    // The turn's march and attack records, each kept once.
+    void AddTurnMoveRecord(const STurnMoveRecord& record);
+    const std::vector<STurnMoveRecord>& GetTurnMoveRecords() const { return m_turnMoveRecords; }
+    // Clears the march trail of each recorded legion still in the battle, then the records.
+    void ClearTurnRecords();
 
     // ---- Power, grade and jobs ----
     int GetOwnPower() const;
@@ -339,6 +357,16 @@ public:
     const std::set<int>& GetGroupHeldProvinces() const { return m_groupHeldProvinces; }
     bool RemoveProvinceManager(int provinceId) { return m_provinceManagers.erase(provinceId) > 0; }
     const std::vector<int>& GetConquerCountryIds() const { return m_conquerCountryIds; }
+    void AddConquerCountryId(int countryId) { m_conquerCountryIds.push_back(countryId); }
+    void ClearHeldProvinces() {
+        m_heldProvinces.clear();
+        m_groupHeldProvinces.clear();
+    }
+    void AddHeldProvince(int provinceId) { m_heldProvinces.insert(provinceId); }
+    void AddGroupHeldProvince(int provinceId) { m_groupHeldProvinces.insert(provinceId); }
+    void AddProvinceManager(int provinceId) { m_provinceManagers.insert(provinceId); }
+    int GetLastTakerId() const { return m_lastTakerId; }
+    void SetLastTakerId(int factionId) { m_lastTakerId = factionId; }
 
     // ---- Requests ----
     SBattleRequirement* AddRequirement(int srcFactionId);

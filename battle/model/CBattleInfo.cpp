@@ -10,7 +10,6 @@
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
-#include "defs/CMovieInfo.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"

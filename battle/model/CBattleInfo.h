@@ -31,7 +31,6 @@ class CBattlePassageInfo;
 class CBattleRiverInfo;
 class CBattleRiverNodeInfo;
 class CDataSystem;
-class CMovieInfo;
 class IBattleDisplayFactory;
 class IBattleHost;
 class IBuffableObject;
@@ -140,8 +139,6 @@ private:
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
-    // The clips recorded for the battle process file; made on first use.
-    std::unique_ptr<CMovieInfo> m_processMovie;
     std::vector<SRelic> m_relics;
     // Null entries stand for ids that name no option.
     std::vector<const SChallConquestBuffSetting*> m_challengeOptions;
@@ -301,7 +298,8 @@ public:
     void SetAutoVisible(bool visible) { m_autoVisible = visible; }
     int GetWinningMovieId() const { return m_winningMovieId; }
     int GetFailingMovieId() const { return m_failingMovieId; }
-    CMovieInfo& GetProcessMovie();
+    void SetWinningMovieId(int id) { m_winningMovieId = id; }
+    void SetFailingMovieId(int id) { m_failingMovieId = id; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }
@@ -489,6 +487,9 @@ public:
     CBattleFactionInfo* GetFirstAIFaction() const;
     // Appends (without emptying) every faction that is not the player's, in id order.
     void GetAIFactions(std::vector<CBattleFactionInfo*>& out) const;
+    // The turn change: under a game controller, when the turn passes from the
+    // player to another faction, every computer faction clears its turn records.
+    void OnTurnAdvanced();
 
     // ---- Filters and collectors ----
     // Each counts the objects the predicate accepts; a given list is emptied

@@ -25,4 +25,10 @@ public:
     virtual void SetElementHook(const std::string& /*name*/, int /*movieId*/) {}
     virtual void SetCommandHook(int /*commandType*/, int /*movieId*/) {}
     virtual void SetEmpireCityHook(int /*cityId*/, int /*movieId*/) {}
+    // Plays the movie hooked to the command type, once; null when none.
+    virtual CMovieInfo* FireCommandHook(int /*commandType*/) { return nullptr; }
+    // Holds the current movie (concurrent ones go on).
+    virtual void SetPaused(bool /*paused*/) {}
+    // A current or concurrent movie is playing.
+    virtual bool IsPlaying() const { return false; }
 };

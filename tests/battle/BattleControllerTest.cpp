@@ -333,7 +333,8 @@ TEST_F(BattleControllerTest, MarchPlaysItsMovieAndRecordsItForTheProcessFile) {
     EXPECT_EQ(movie.GetClips()[2]->GetActions()[0]->GetAttributes(), R"(legion-animate legion="1" animation="Wait")");
 
     // The process movie: camera, the three clips, then the recorded state.
-    const CMovieInfo& process = Battle().GetProcessMovie();
+    ASSERT_NE(m_controller->GetProcessMovie(), nullptr);
+    const CMovieInfo& process = *m_controller->GetProcessMovie();
     ASSERT_EQ(process.GetClips().size(), 5u);
     for (const auto& clip : process.GetClips()) EXPECT_TRUE(clip->IsRecorded());
     EXPECT_EQ(process.GetClips().back()->GetActions()[0]->GetAttributes(),
@@ -349,7 +350,7 @@ TEST_F(BattleControllerTest, MarchPlaysItsMovieAndRecordsItForTheProcessFile) {
     EXPECT_EQ(Legion(1)->GetAreaLink(), Area(3));
 
     m_controller->UndoMarch();
-    EXPECT_TRUE(Battle().GetProcessMovie().GetClips().empty());
+    EXPECT_TRUE(m_controller->GetProcessMovie()->GetClips().empty());
 
     m_controller->SetPaused(true);
     EXPECT_TRUE(kernel.paused);
@@ -560,7 +561,8 @@ TEST_F(BattleControllerTest, StatusCases) {
         SetUp();
         Start(args);
         std::vector<int> statuses;
-        for (int i = 0; i < 5; ++i) {
+        // The result handling waits a second before it ends the battle.
+        for (int i = 0; i < 15; ++i) {
             m_controller->UpdateState(0.1f);
             statuses.push_back(Battle().GetStatus());
         }
@@ -663,6 +665,23 @@ TEST_F(BattleControllerTest, CaptureChangesMoraleInTheCity) {
     EXPECT_EQ(Legion(2)->GetMorale(), 30);
     // A capture takes nothing back.
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
+}
+
+TEST_F(BattleControllerTest, TakingTheCapitalAreaShakesTheOwnersLegionsEverywhere) {
+    pb::BattleArgs args = Row(6);
+    // Areas 3 and 4 are city 1 of faction 2, area 3 its capital (an area id, not the city's).
+    for (int id : {3, 4}) {
+        pb::BattleAreaArgs* area = FindAreaArgs(args, id);
+        area->set_cityid(1);
+        area->set_factionid(2);
+    }
+    FindAreaArgs(args, 3)->set_primary(true);
+    args.mutable_factions(1)->set_capitalid(3);
+    Soldiers(args, 1, 2, 1)->set_morale(50);
+    Soldiers(args, 2, 6, 2)->set_morale(50);
+    Start(args);
+    ASSERT_TRUE(Play(March(2, 3, 1)));
+    EXPECT_EQ(Legion(2)->GetMorale(), 30) << "a legion outside the city loses morale too";
 }
 
 // ---- Placement ----
@@ -897,6 +916,75 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
     EXPECT_FALSE(m_controller->StartBattle(path, 0, 0));
 }
 
+
+// ---- Turn records and timed buffs at the turn change ----
+
+TEST_F(BattleControllerTest, TurnRecordsAndTrailsOfTheComputersClearWhenThePlayersTurnEnds) {
+    pb::BattleArgs args = Row(6);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 6, 2);
+    Start(args);
+    CBattleFactionInfo* player = Battle().GetFaction(1);
+    CBattleFactionInfo* computer = Battle().GetFaction(2);
+    const SBattlePoint start = Area(1)->GetCenterPos();
+
+    ASSERT_TRUE(Play(March(1, 2, 1)));
+    ASSERT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    const STurnMoveRecord record = player->GetTurnMoveRecords()[0];
+    EXPECT_EQ(record.fromAreaId, 1);
+    EXPECT_EQ(record.toAreaId, 2);
+    EXPECT_EQ(record.legionId, 1);
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    // An equal record is kept once; a later march keeps the first start.
+    player->AddTurnMoveRecord(record);
+    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    Legion(1)->MarkMarchTrail(Area(2)->GetCenterPos());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+
+    // The computer's last turn left a trail and a record (a stale legion id too).
+    computer->AddTurnMoveRecord({record.kind, 5, 6, 2});
+    computer->AddTurnMoveRecord({record.kind, 4, 5, 99});
+    Legion(2)->MarkMarchTrail(Area(5)->GetCenterPos());
+
+    ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
+    EXPECT_TRUE(computer->GetTurnMoveRecords().empty());
+    EXPECT_FALSE(Legion(2)->HasMarchTrail());
+    // The player's own stay until its next turn's moves are its own business.
+    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+}
+
+TEST_F(BattleControllerTest, TimedBuffsCountDownForEveryFactionTheTurnPasses) {
+    m_bundle.LoadBuffs(R"(<buffs><buff id="10001" round="5"/></buffs>)");
+    pb::BattleArgs args = Row(5);
+    AddFaction(args, 3, 3);
+    args.mutable_factions(1)->set_failed(true);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 3, 3);
+    Start(args);
+    Battle().SetCurrentRound(2);
+    CBattleBuffableInfo& area = *Area(4);
+    CBattleBuffableInfo& legion = *Legion(3);
+    CBattleBuffableInfo& faction = *Battle().GetFaction(3);
+    SBattleBuff* byFailed = area.InsertBuff(10001, 2);
+    SBattleBuff* byNext = area.InsertBuff(10001, 3);
+    SBattleBuff* byPlayer = area.InsertBuff(10001, 1);
+    SBattleBuff* onLegion = legion.InsertBuff(10001, 2);
+    SBattleBuff* onFaction = faction.InsertBuff(10001, 3);
+    ASSERT_TRUE(byFailed && byNext && byPlayer && onLegion && onFaction);
+    ASSERT_EQ(byFailed->Round, 5);
+
+    // From faction 1 the turn passes the failed faction 2 and reaches faction 3.
+    ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 3; }));
+    EXPECT_EQ(byFailed->Round, 4);
+    EXPECT_EQ(byNext->Round, 4);
+    EXPECT_EQ(byPlayer->Round, 5);
+    EXPECT_EQ(onLegion->Round, 4);
+    EXPECT_EQ(onFaction->Round, 4);
+}
 }  // namespace
 }  // namespace battletest
 
@@ -950,7 +1038,8 @@ protected:
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
         Frames([&] {
             return battle.GetStatus() != CBattleGameController::kStatusPlaying ||
-                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player);
+                   (battle.GetCurrentRound() == round + 1 && battle.GetCurrentFaction() == player &&
+                    m_controller->AreChecksDone());
         });
     }
     std::string State() const {
