@@ -444,6 +444,27 @@ TEST_F(MovieActionsTest, PromptsShowSignedNumbersAndCriticalColours) {
     EXPECT_EQ(morale.GetPrompt().number, 9);
 }
 
+TEST_F(MovieActionsTest, BattleObjectsHostTemplateActions) {
+    CBattleLegionInfo* legion = m_port.battle->GetLegion(7);
+    CBattleAreaInfo* empty = m_port.battle->GetArea(12);
+    // An area action bound to a legion works on the legion's area.
+    CMovieActionAreaHighlight highlight;
+    highlight.SetMatchHost(CMovieAction::kMatchSource);
+    ASSERT_TRUE(highlight.MatchHost(legion, empty));
+    EXPECT_EQ(highlight.GetAreaId(), 1);
+    // A legion action bound to an area without a legion has no host.
+    CMovieActionLegionMoveto move;
+    move.SetMatchHost(CMovieAction::kMatchTarget);
+    EXPECT_FALSE(move.MatchHost(legion, empty));
+    // A legion prompt reads the legion's named values.
+    legion->GetNamedValues()["Morale"] = -4;
+    CMovieActionLegionPrompt prompt;
+    prompt.SetMatchHost(CMovieAction::kMatchSource);
+    ASSERT_TRUE(prompt.MatchHost(legion, nullptr));
+    EXPECT_EQ(prompt.GetLegionId(), 7);
+    EXPECT_EQ(prompt.GetPrompt().number, -4);
+}
+
 TEST_F(MovieActionsTest, TalkAndEnterPassTheirArguments) {
     Play(MovieWith(FromXml(R"(<talk content="12" general="3"/>)")), 0.1f, 3);
     ASSERT_EQ(m_screens.opened.size(), 1u);
