@@ -50,6 +50,7 @@ struct SRecruitTroopSum {
     bool locked = false;
     bool mercenary = false;
 };
+class IMovieBattle;
 class IBattleProfile;
 class IBattleSession;
 struct SBag;
@@ -85,11 +86,15 @@ public:
     // The general the "Rogue" entity designates for a stage; 0 for none.
     virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
     virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
-    // Takes a movie of a command to the movie player.
-    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
     // The general of the legion says the text key for a while.
     virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
                                    float /*time*/) {}
+    // Hands a movie to the movie entity ("Movie"); without one it is dropped.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The movie entity's pause flag.
+    virtual void SetMoviePaused(bool /*paused*/) {}
+    // The battle's animation speed factor.
+    virtual float GetGameSpeedFactor() const { return 1.0f; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -158,6 +163,9 @@ private:
     // Ascending faction id: the turn order.
     std::vector<CBattleFactionInfo*> m_turnOrder;
 
+    // The movies' battle port; current while this controller lives.
+    std::unique_ptr<IMovieBattle> m_moviePort;
+
     // ---- Commands ----
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
     std::unique_ptr<IBattleCommand> m_currentCommand;
@@ -218,8 +226,8 @@ public:
     // ---- Flags ----
     bool IsStarted() const { return m_started; }
     bool IsAutoMode() const { return m_autoMode; }
-    // The dialogs' view of the battle: paused while they are up, and whether the user is not the one to move.
-    void SetPaused(bool paused) override { CBattleController::SetPaused(paused); }
+    // The dialogs' view of the battle: paused while they are up (SetPaused,
+    // with the movies), and whether the user is not the one to move.
     bool IsComputerActing() const override { return m_autoMode || IsComputerTurn(); }
     // Ignored while deploying or when unchanged; event 9 with the new value.
     void SetAutoMode(bool on);
@@ -231,6 +239,7 @@ public:
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
     void OnLegionAdded(CBattleLegionInfo& legion) override;
+    // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
@@ -367,6 +376,18 @@ public:
     // answers how many did.
     int JoinSubLegions(CBattleAreaInfo* area, int round);
 
+    // ---- Movies ----
+    // Also pauses the current movie of the movie entity.
+    void SetPaused(bool paused) override;
+    // A command's movie: dropped unplayed at its turn when the command is fast.
+    void PlayCommandMovie(std::unique_ptr<CMovieInfo> movie, bool fast);
+    // Appends a march (recorded flag set) or attack to the process movie: a
+    // camera move to the focus point, copies of the clips, then the legion's
+    // recorded state and a full refresh.
+    void RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus, const CBattleLegionInfo& legion,
+                            bool march);
+    // A legion-hide in a clip of its own.
+    void RecordLegionHidden(const CBattleLegionInfo& legion);
     // ---- Outcome ----
     // Not owned; null for none.
     void SetProfile(IBattleProfile* profile) { m_profile = profile; }
@@ -419,7 +440,7 @@ public:
     void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
                    std::unique_ptr<CMovieInfo>* movie) override;
     void RunAreaRoundStep(CBattleAreaInfo& area) override;
-    // Commands' movies go to the kernel's player; the count stays for the curious.
+    // Commands' movies go to the kernel's player; the count stays for the tests.
     void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
     int GetMoviesPlayed() const { return m_moviesPlayed; }
 };

@@ -362,11 +362,3 @@ int CBattleGameController::JoinSubLegions(CBattleAreaInfo* area, int round) {
 void CBattleGameController::RunAreaRoundStep(CBattleAreaInfo& area) {
     if (const CBattleInfo* battle = GetBattle()) JoinSubLegions(&area, battle->GetCurrentRound());
 }
-
-// ---- Movies ----
-
-void CBattleGameController::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
-    if (movie == nullptr) return;
-    ++m_moviesPlayed;
-    if (m_kernel != nullptr) m_kernel->PlayMovie(std::move(movie));
-}
