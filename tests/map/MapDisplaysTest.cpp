@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleTestSupport.h"
+#include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleRiverDisplay.h"
+#include "displays/CDisplayRefreshQueue.h"
+#include "displays/CMapDisplayFactory.h"
+#include "displays/IGradualChanger.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleRiverInfo.h"
+#include "model/CBattleRiverNodeInfo.h"
+
+namespace {
+
+namespace pb = Game::ProtoBuf;
+using battletest::CTableBundle;
+using battletest::CTestHost;
+
+constexpr int kCols = 30;
+
+struct SAreaSpec {
+    int faction = 0;
+    int city = 1;
+    int status = 0;
+};
+
+struct SFactionSpec {
+    int id = 0;
+    int country = 0;
+    bool player = false;
+    int group = 0;
+};
+
+// A battle drawn through the map's displays: the refresh queue is current
+// and drained as the map does each frame.
+class MapDisplays : public ::testing::Test {
+protected:
+    CTableBundle m_bundle;
+    CTestHost m_host;
+    CMapDisplayFactory m_factory;
+    std::unique_ptr<CDisplayRefreshQueue> m_queue = std::make_unique<CDisplayRefreshQueue>();
+    std::unique_ptr<CBattleInfo> m_battle;
+
+    void SetUp() override {
+        battletest::LoadStandardTables(m_bundle);
+        m_bundle.Load("Country", R"([{"Id": 1, "Style": 4, "Flag": 4}, {"Id": 2, "Style": 7, "Flag": 7}])");
+        m_host.data = &m_bundle.data;
+        CDisplayRefreshQueue::SetCurrent(m_queue.get());
+    }
+    void TearDown() override {
+        m_battle.reset();
+        m_queue.reset();
+        CBattleAreaDisplay::SetGroundInvalidator(nullptr);
+    }
+
+    // Rows of area ids, one character per cell from column 0; '0' leaves the cell out.
+    CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
+                       const std::vector<SFactionSpec>& factions, int groundTerrain = 10000) {
+        pb::BattleArgs args;
+        args.set_version(11);
+        args.set_mapid(7);
+        args.set_refstageid(1);
+        args.mutable_rect()->set_x(0);
+        args.mutable_rect()->set_y(0);
+        args.mutable_rect()->set_width(static_cast<int>(rows[0].size()));
+        args.mutable_rect()->set_height(static_cast<int>(rows.size()));
+        for (const SFactionSpec& f : factions) {
+            pb::BattleFactionArgs* faction = battletest::AddFaction(args, f.id, f.group != 0 ? f.group : f.id, f.player);
+            if (f.country != 0) faction->set_countryid(f.country);
+        }
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            pb::BattleAreaArgs* area = args.add_areas();
+            area->set_id(static_cast<int>(i) + 1);
+            area->set_cityid(areas[i].city);
+            if (areas[i].faction != 0) area->set_factionid(areas[i].faction);
+            if (areas[i].status != 0) area->set_status(areas[i].status);
+        }
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            for (std::size_t column = 0; column < rows[row].size(); ++column) {
+                const int area = rows[row][column] - '0';
+                if (area == 0) continue;
+                pb::BattleGridArgs* cell = args.add_grids();
+                cell->set_id(static_cast<int>(column + row * kCols));
+                cell->set_areaid(area);
+                for (int terrain : {groundTerrain, 0, 0, 0}) cell->add_terrainids(terrain);
+            }
+        }
+        m_battle = std::make_unique<CBattleInfo>(m_host, &m_factory);
+        m_battle->BuildFromArgs(args);
+        m_battle->PostLoad();
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->Refresh(false);
+        m_queue->Drain();
+        return *m_battle;
+    }
+
+    CBattleGridDisplay& Grid(int column, int row) const {
+        auto* display = dynamic_cast<CBattleGridDisplay*>(m_battle->GetGrid(column + row * kCols)->GetDisplay());
+        EXPECT_NE(display, nullptr);
+        return *display;
+    }
+    CBattleAreaDisplay& Area(int id) const {
+        auto* display = dynamic_cast<CBattleAreaDisplay*>(m_battle->GetArea(id)->GetDisplay());
+        EXPECT_NE(display, nullptr);
+        return *display;
+    }
+};
+
+// ---- Edges ----
+
+constexpr int kRight = 4;
+const std::vector<std::string> kThreeAreas = {"11223", "11223", "11223"};
+// Cell (2, 1) alone in area 2: both corner cells of the edge from (1, 1) lie in area 1.
+const std::vector<std::string> kInlet = {"11113", "11213", "11113"};
+// Cell (1, 1) alone in area 1: its edge's corner cells lie in area 2.
+const std::vector<std::string> kIsland = {"22223", "21223", "22223"};
+
+TEST_F(MapDisplays, EdgesBetweenAreasTakeTheStrongestBorderAndItsOutlineCode) {
+    const std::vector<SFactionSpec> factions = {{1, 1}, {2, 1}, {3, 2}};
+    const std::vector<SFactionSpec> withPlayer = {{1, 1, true}, {2, 1}, {3, 2}};
+    struct SCase {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<SAreaSpec> areas;
+        std::vector<SFactionSpec> factions;
+        int ground;
+        int kind;
+        int code;
+    } cases[] = {
+        {"one country, no player", kThreeAreas, {{1, 1}, {2, 1}, {3, 1}}, factions, 10000, 0, 0},
+        {"one side the player's", kThreeAreas, {{1, 1}, {2, 1}, {3, 1}}, withPlayer, 10000, 3, 0},
+        {"cities differ", kThreeAreas, {{1, 1}, {1, 2}, {1, 1}}, factions, 10000, 1, 0},
+        {"provinces differ", kThreeAreas, {{1, 1}, {1, 3}, {1, 1}}, factions, 10000, 2, 0},
+        {"faction wins", kThreeAreas, {{1, 1}, {3, 3}, {1, 1}}, factions, 10000, 3, 0},
+        {"sea on both sides", kThreeAreas, {{1, 1}, {1, 3}, {1, 1}}, factions, 1010200, 0, 0},
+        {"both corners inside", kInlet, {{1, 1}, {3, 1}, {1, 1}}, factions, 10000, 3, 8},
+        {"no corner inside", kIsland, {{1, 1}, {3, 1}, {1, 1}}, factions, 10000, 3, 0},
+        {"city border, both corners inside", kInlet, {{1, 1}, {1, 2}, {1, 1}}, factions, 10000, 1, 8},
+        {"disabled side", kInlet, {{1, 1, 2}, {3, 1}, {1, 1}}, factions, 10000, 3, 0},
+        {"unowned beside owned", kThreeAreas, {{0, 1}, {1, 1}, {1, 1}}, factions, 10000, 3, 0},
+    };
+    for (const SCase& c : cases) {
+        Build(c.rows, c.areas, c.factions, c.ground);
+        EXPECT_EQ(Grid(1, 1).GetEdgeKind(kRight), c.kind) << c.what;
+        EXPECT_EQ(Grid(1, 1).GetEdgeCode(kRight), c.code) << c.what;
+    }
+}
+
+TEST_F(MapDisplays, CellsInsideOneAreaAndAtTheMapEdgeHaveNoBorders) {
+    Build(kThreeAreas, {{1, 1}, {3, 3}, {1, 1}}, {{1, 1}, {3, 2}});
+    const CBattleGridDisplay& inner = Grid(0, 1);
+    EXPECT_EQ(inner.GetEdgeKind(kRight), 0);
+    // Column 0 has no left neighbours.
+    EXPECT_EQ(inner.GetEdgeKind(1), 0);
+    // The far side of the faction border sees the same border.
+    EXPECT_EQ(Grid(2, 1).GetEdgeKind(1), 3);
+    EXPECT_EQ(Grid(1, 1).GetShownFactionId(), 1);
+}
+
+// ---- Bounds ----
+
+TEST_F(MapDisplays, AreaBoundsStartFromTheFirstCell) {
+    // Area 1 is the single cell (2, 4); area 2 the cell (0, 0), centred at x = -27.5.
+    Build({"20000", "00000", "00000", "00000", "00100"}, {{1, 1}, {1, 1}}, {{1, 1}});
+    // Area 3 has no cells.
+    CBattleAreaInfo::Create(*m_battle, 3, 1);
+    struct SCase {
+        int area;
+        SDisplayRect bounds;
+    } cases[] = {
+        {1, {27.5f, 128.0f, 110.0f, 128.0f}},
+        {2, {-82.5f, -64.0f, 110.0f, 128.0f}},
+        {3, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const SCase& c : cases) {
+        const SDisplayRect r = Area(c.area).GetBounds();
+        EXPECT_FLOAT_EQ(r.x, c.bounds.x) << c.area;
+        EXPECT_FLOAT_EQ(r.y, c.bounds.y) << c.area;
+        EXPECT_FLOAT_EQ(r.width, c.bounds.width) << c.area;
+        EXPECT_FLOAT_EQ(r.height, c.bounds.height) << c.area;
+    }
+    // The centre is the mean of the cells' centres.
+    EXPECT_FLOAT_EQ(Area(1).GetCentre()[2], 82.5f);
+    EXPECT_FLOAT_EQ(Area(1).GetCentre()[1], 192.0f);
+}
+
+// ---- Gradual changers ----
+
+TEST_F(MapDisplays, AFactionChangerBlinksTheBorderBetweenTheOldAndTheNewOwner) {
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}});
+    ASSERT_EQ(Grid(1, 1).GetEdgeKind(kRight), 3);
+    CBattleAreaFactionGradualChanger changer(1, 3, *m_battle->GetArea(2));
+    changer.ApplyOld();
+    EXPECT_EQ(Area(2).GetShownFactionId(), 1);
+    EXPECT_EQ(Grid(1, 1).GetEdgeKind(kRight), 0);
+    // The model is unchanged meanwhile.
+    EXPECT_EQ(m_battle->GetArea(2)->GetFactionId(), 3);
+    changer.ApplyNew();
+    EXPECT_EQ(Grid(1, 1).GetEdgeKind(kRight), 3);
+    EXPECT_EQ(changer.GetKey(), "BattleAreaFaction-2,1,3");
+}
+
+TEST_F(MapDisplays, ChangersWithEqualValuesChangeNothing) {
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}});
+    int invalidated = 0;
+    CBattleAreaDisplay::SetGroundInvalidator([&](CBattleAreaInfo&) { ++invalidated; });
+    CBattleAreaStatusGradualChanger status(0, 0, *m_battle->GetArea(2));
+    CBattleAreaFactionGradualChanger faction(3, 3, *m_battle->GetArea(2));
+    for (IGradualChanger* changer : std::vector<IGradualChanger*>{&status, &faction}) {
+        changer->ApplyOld();
+        changer->ApplyNew();
+    }
+    EXPECT_EQ(invalidated, 0);
+    EXPECT_EQ(Area(2).GetShownStatus(), 0);
+    EXPECT_EQ(Area(2).GetShownFactionId(), 3);
+
+    CBattleAreaStatusGradualChanger lock(0, 2, *m_battle->GetArea(2));
+    lock.ApplyNew();
+    EXPECT_EQ(Area(2).GetShownStatus(), 2);
+    EXPECT_EQ(invalidated, 1);
+}
+
+TEST(GradualChangerKeys, NameTheAreaAndBothValues) {
+    CTableBundle bundle;
+    battletest::LoadStandardTables(bundle);
+    CTestHost host;
+    host.data = &bundle.data;
+    CBattleInfo battle(host);
+    CBattleAreaInfo* area = CBattleAreaInfo::Create(battle, 12, 0);
+    EXPECT_EQ(CBattleAreaStatusGradualChanger(0, 2, *area).GetKey(), "BattleAreaStatus-12,0,2");
+    // Without a map display the changers show nothing and do not fail.
+    CBattleAreaStatusGradualChanger(0, 2, *area).ApplyNew();
+}
+
+// ---- Rivers ----
+
+TEST_F(MapDisplays, ARiverPictureTakesTheSettingOfItsIdBelow1000) {
+    m_host.rivers[7] = {"r7", 100, 40, 7};
+    Build(kThreeAreas, {{1, 1}, {1, 1}, {1, 1}}, {{1, 1}});
+    CBattleRiverInfo* river = CBattleRiverInfo::Create(*m_battle, 1007);
+    ASSERT_NE(river, nullptr);
+    EXPECT_EQ(river->GetSetting().Id, 7);
+    river->SetPosition({200, 100});
+    auto* display = dynamic_cast<CBattleRiverDisplay*>(river->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    display->OnRefresh();
+    EXPECT_EQ(display->GetRect()[0], 150);
+    EXPECT_EQ(display->GetRect()[1], 80);
+    EXPECT_EQ(display->GetRect()[2], 100);
+    EXPECT_EQ(display->GetRect()[3], 40);
+}
+
+CBattleRiverNodeInfo& Course(CBattleInfo& battle, const std::vector<std::array<int, 3>>& nodes) {
+    pb::BattleRiverNodeArgs record;
+    for (const auto& [x, y, w] : nodes) {
+        pb::RiverNodeArgs* node = record.add_nodes();
+        node->set_x(x);
+        node->set_y(y);
+        node->set_w(w);
+    }
+    return *CBattleRiverNodeInfo::Create(battle, false, record);
+}
+
+TEST_F(MapDisplays, AStraightRiverIsOneFadingQuadFromItsFirstNode) {
+    Build(kThreeAreas, {{1, 1}, {1, 1}, {1, 1}}, {{1, 1}});
+    CBattleRiverNodeInfo& course = Course(*m_battle, {{{0, 0, 20}}, {{100, 0, 20}}});
+    const SRiverMesh mesh = BuildRiverMesh(course, 512.0f, 512.0f);
+    EXPECT_FLOAT_EQ(mesh.rect.x, -10.0f);
+    EXPECT_FLOAT_EQ(mesh.rect.y, 0.0f);
+    EXPECT_FLOAT_EQ(mesh.rect.width, 120.0f);
+    EXPECT_FLOAT_EQ(mesh.rect.height, 0.0f);
+    EXPECT_FLOAT_EQ(mesh.length, 100.0f);
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    // The model's box agrees, negative left included.
+    EXPECT_EQ(course.GetBox().left, -10);
+    EXPECT_EQ(course.GetBox().right, 110);
+    int faded = 0;
+    for (const SRiverVertex& v : mesh.vertices) {
+        const bool atEnd = v.x > 50.0f;
+        EXPECT_EQ((v.colour >> 24) == 0, atEnd) << v.x;
+        faded += atEnd ? 1 : 0;
+        // Along the stream the texture runs a tenth of the length.
+        EXPECT_FLOAT_EQ(v.u / v.q, atEnd ? 10.0f : 0.0f);
+        EXPECT_FLOAT_EQ(v.groundU, (v.x + 55.0f) / 512.0f);
+    }
+    EXPECT_EQ(faded, 3);
+    // Across: 0.5 -/+ W / 20 on the two banks.
+    EXPECT_FLOAT_EQ(mesh.vertices[0].v, -0.5f);
+    EXPECT_FLOAT_EQ(mesh.vertices[1].v, 1.5f);
+    // One node gives only the rectangle.
+    CBattleRiverNodeInfo& single = Course(*m_battle, {{{-30, 5, 8}}});
+    const SRiverMesh one = BuildRiverMesh(single, 512.0f, 512.0f);
+    EXPECT_TRUE(one.vertices.empty());
+    EXPECT_FLOAT_EQ(one.rect.x, -34.0f);
+    EXPECT_FLOAT_EQ(one.rect.y, 5.0f);
+}
+
+bool SegmentsCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
+    const auto side = [](double ax, double ay, double bx, double by, double px, double py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    const double d1 = side(x3, y3, x4, y4, x1, y1), d2 = side(x3, y3, x4, y4, x2, y2);
+    const double d3 = side(x1, y1, x2, y2, x3, y3), d4 = side(x1, y1, x2, y2, x4, y4);
+    return d1 * d2 < 0 && d3 * d4 < 0;
+}
+
+TEST_F(MapDisplays, ARiverThatTurnsBackKeepsEachBankOnItsSide) {
+    Build(kThreeAreas, {{1, 1}, {1, 1}, {1, 1}}, {{1, 1}});
+    // The mean of 170 and -170 degrees points the middle node's banks the wrong way round.
+    CBattleRiverNodeInfo& course =
+        Course(*m_battle, {{{0, 0, 20}}, {{-100, 18, 20}}, {{-200, 0, 20}}, {{-100, -40, 20}}});
+    const SRiverMesh mesh = BuildRiverMesh(course, 512.0f, 512.0f);
+    ASSERT_EQ(mesh.banks.size(), 4u);
+    EXPECT_EQ(mesh.vertices.size(), 18u);
+    for (std::size_t i = 0; i + 1 < mesh.banks.size(); ++i) {
+        const SRiverMesh::SBank& a = mesh.banks[i];
+        const SRiverMesh::SBank& b = mesh.banks[i + 1];
+        EXPECT_FALSE(SegmentsCross(a.x1, a.y1, b.x1, b.y1, a.x2, a.y2, b.x2, b.y2)) << "segment " << i;
+    }
+}
+
+// ---- Relation colours ----
+
+TEST_F(MapDisplays, RelationColoursFollowThePlayersGroupAndAgreements) {
+    Build(kThreeAreas, {{1, 1}, {2, 1}, {3, 1}},
+          {{1, 1, true, 1}, {2, 1, false, 1}, {3, 2, false, 3}, {4, 2, false, 4}});
+    CBattleInfo& battle = *m_battle;
+    battle.CreateRelation(3, 1)->Agreement = 2;
+    struct SCase {
+        int faction;
+        uint32_t dark;
+        uint32_t light;
+    } cases[] = {
+        {1, 0xffa14d04u, 0xffeb9025u},
+        {2, 0xff048b04u, 0xff12ba12u},
+        {3, 0xff0b95a0u, 0xff1ac2d1u},
+        {4, 0xff041da1u, 0xff1939d7u},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 0), c.dark) << c.faction;
+        EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 1), c.light) << c.faction;
+    }
+    battle.SetPlayerFaction(nullptr);
+    EXPECT_EQ(GetRelationColor(battle.GetFaction(3), 0), 0xff868686u);
+}
+
+TEST(MiniPrefix, IsStrippedOnlyFromTheFront) {
+    EXPECT_EQ(StripMiniPrefix("[mini]city"), "city");
+    EXPECT_EQ(StripMiniPrefix("city[mini]x"), "city[mini]x");
+    EXPECT_EQ(StripMiniPrefix("ab"), "ab");
+}
+
+}  // namespace
