@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +10,13 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleSpineDisplay.h"
 #include "displays/CBattleRiverDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IGradualChanger.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -50,6 +53,8 @@ protected:
     CMapDisplayFactory m_factory;
     std::unique_ptr<CDisplayRefreshQueue> m_queue = std::make_unique<CDisplayRefreshQueue>();
     std::unique_ptr<CBattleInfo> m_battle;
+    // The host's random answers during the first refresh of the displays.
+    std::deque<int> m_drawsAtRefresh;
 
     void SetUp() override {
         battletest::LoadStandardTables(m_bundle);
@@ -65,7 +70,8 @@ protected:
 
     // Rows of area ids, one character per cell from column 0; '0' leaves the cell out.
     CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
-                       const std::vector<SFactionSpec>& factions, int groundTerrain = 10000) {
+                       const std::vector<SFactionSpec>& factions, int groundTerrain = 10000,
+                       const std::vector<pb::BattleBuildingArgs>& buildings = {}) {
         pb::BattleArgs args;
         args.set_version(11);
         args.set_mapid(7);
@@ -95,11 +101,13 @@ protected:
                 for (int terrain : {groundTerrain, 0, 0, 0}) cell->add_terrainids(terrain);
             }
         }
+        for (const pb::BattleBuildingArgs& building : buildings) *args.add_buildings() = building;
         m_battle = std::make_unique<CBattleInfo>(m_host, &m_factory);
         m_battle->BuildFromArgs(args);
         m_battle->PostLoad();
         for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
         for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->Refresh(false);
+        m_host.draws = m_drawsAtRefresh;
         m_queue->Drain();
         return *m_battle;
     }
@@ -327,6 +335,57 @@ TEST_F(MapDisplays, ARiverThatTurnsBackKeepsEachBankOnItsSide) {
         const SRiverMesh::SBank& b = mesh.banks[i + 1];
         EXPECT_FALSE(SegmentsCross(a.x1, a.y1, b.x1, b.y1, a.x2, a.y2, b.x2, b.y2)) << "segment " << i;
     }
+}
+
+// ---- Buildings ----
+
+pb::BattleBuildingArgs Town(int gridId, int strengthPercent, bool inited) {
+    pb::BattleBuildingArgs town;
+    town.set_gridid(gridId);
+    town.set_terrainid(1050100);
+    town.set_curstrengthpercent(strengthPercent);
+    if (inited) town.set_inited(true);
+    return town;
+}
+
+TEST_F(MapDisplays, BuildingsClampTheirStrengthAndWaveTheirFlagsOutOfStep) {
+    m_drawsAtRefresh = {120, 470};
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000,
+          {Town(0, 150, false), Town(2 + kCols, 40, false)});
+    const auto display = [&](int gridId) {
+        auto* building = dynamic_cast<CBattleBuildingDisplay*>(m_battle->GetBuilding(gridId)->GetDisplay());
+        EXPECT_NE(building, nullptr);
+        return building;
+    };
+    CBattleBuildingDisplay* full = display(0);
+    CBattleBuildingDisplay* weak = display(2 + kCols);
+    EXPECT_FLOAT_EQ(full->GetStrengthRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(weak->GetStrengthRatio(), 0.4f);
+    ASSERT_NE(full->GetFlag(), nullptr);
+    ASSERT_NE(weak->GetFlag(), nullptr);
+    EXPECT_FLOAT_EQ(full->GetFlag()->GetStartDelay(), 0.12f);
+    EXPECT_FLOAT_EQ(weak->GetFlag()->GetStartDelay(), 0.47f);
+    // The flag shows while the area shows a faction with a country.
+    EXPECT_TRUE(full->GetFlag()->IsVisible());
+    // A second refresh keeps the flag.
+    CBattleSpineDisplay* flag = full->GetFlag();
+    full->OnRefresh();
+    EXPECT_EQ(full->GetFlag(), flag);
+    // The area's buff effects stand on its building.
+    float point[3];
+    Area(1).GetEffectPosition(point);
+    EXPECT_FLOAT_EQ(point[2], -27.5f);
+    EXPECT_FLOAT_EQ(point[1], 0.0f);
+}
+
+TEST_F(MapDisplays, AFlagHidesWhileItsAreaShowsNoFaction) {
+    Build(kThreeAreas, {{0, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {Town(0, 100, false)});
+    auto* town = dynamic_cast<CBattleBuildingDisplay*>(m_battle->GetBuilding(0)->GetDisplay());
+    ASSERT_NE(town, nullptr);
+    EXPECT_FALSE(town->GetFlag()->IsVisible());
+    // A change of owner on the map shows it.
+    Area(1).SetShownFaction(3);
+    EXPECT_TRUE(town->GetFlag()->IsVisible());
 }
 
 // ---- Relation colours ----
