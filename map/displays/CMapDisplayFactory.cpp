@@ -4,7 +4,9 @@
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleFactionDisplay.h"
 #include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleRiverDisplay.h"
 #include "image/knImage.h"
 #include "systems/CCommonRes.h"
@@ -31,6 +33,22 @@ std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateAnnotationDisplay(CBat
 
 std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateBuildingDisplay(CBattleBuildingInfo& building) {
     return std::make_unique<CBattleBuildingDisplay>(building);
+}
+
+std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateLegionDisplay(CBattleLegionInfo& legion) {
+    return std::make_unique<CBattleLegionDisplay>(legion);
+}
+
+std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateTroopDisplay(CBattleTroopInfo& troop) {
+    return std::make_unique<CBattleTroopDisplay>(troop, 0);
+}
+
+std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateGeneralDisplay(CBattleGeneralInfo& general) {
+    return std::make_unique<CBattleGeneralDisplay>(general);
+}
+
+std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateFactionDisplay(CBattleFactionInfo& faction) {
+    return std::make_unique<CBattleFactionDisplay>(faction);
 }
 
 bool CMapDisplayFactory::FindImageWidth(const std::string& name, float* width) {

@@ -17,6 +17,10 @@ public:
     std::unique_ptr<IBattleDisplay> CreateRiverCourseDisplay(CBattleRiverNodeInfo& course) override;
     std::unique_ptr<IBattleDisplay> CreateAnnotationDisplay(CBattleAnnotationInfo& annotation) override;
     std::unique_ptr<IBattleDisplay> CreateBuildingDisplay(CBattleBuildingInfo& building) override;
+    std::unique_ptr<IBattleDisplay> CreateLegionDisplay(CBattleLegionInfo& legion) override;
+    std::unique_ptr<IBattleDisplay> CreateTroopDisplay(CBattleTroopInfo& troop) override;
+    std::unique_ptr<IBattleDisplay> CreateGeneralDisplay(CBattleGeneralInfo& general) override;
+    std::unique_ptr<IBattleDisplay> CreateFactionDisplay(CBattleFactionInfo& faction) override;
     // From the loaded atlases of the "Resource" entity.
     bool FindImageWidth(const std::string& name, float* width) override;
     void GetGroundTextureSize(float* width, float* height) const override;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "MapTestSupport.h"
 #include "battle/BattleTestSupport.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
 #include "displays/CBattleRiverDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
@@ -19,9 +21,12 @@
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
+#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -46,7 +51,7 @@ struct SFactionSpec {
 
 // A battle drawn through the map's displays: the refresh queue is current
 // and drained as the map does each frame.
-class MapDisplays : public ::testing::Test {
+class MapDisplays : public maptest::MapTest {
 protected:
     CTableBundle m_bundle;
     CTestHost m_host;
@@ -57,6 +62,7 @@ protected:
     std::deque<int> m_drawsAtRefresh;
 
     void SetUp() override {
+        MapTest::SetUp();
         battletest::LoadStandardTables(m_bundle);
         m_bundle.Load("Country", R"([{"Id": 1, "Style": 4, "Flag": 4}, {"Id": 2, "Style": 7, "Flag": 7}])");
         m_host.data = &m_bundle.data;
@@ -66,12 +72,16 @@ protected:
         m_battle.reset();
         m_queue.reset();
         CBattleAreaDisplay::SetGroundInvalidator(nullptr);
+        CBattleTroopDisplay::SetMovieIdleTest(nullptr);
+        CBattleGeneralDisplay::SetSpeechSource(nullptr);
+        MapTest::TearDown();
     }
 
     // Rows of area ids, one character per cell from column 0; '0' leaves the cell out.
     CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
                        const std::vector<SFactionSpec>& factions, int groundTerrain = 10000,
-                       const std::vector<pb::BattleBuildingArgs>& buildings = {}) {
+                       const std::vector<pb::BattleBuildingArgs>& buildings = {},
+                       const std::vector<pb::BattleLegionArgs>& legions = {}) {
         pb::BattleArgs args;
         args.set_version(11);
         args.set_mapid(7);
@@ -102,6 +112,7 @@ protected:
             }
         }
         for (const pb::BattleBuildingArgs& building : buildings) *args.add_buildings() = building;
+        for (const pb::BattleLegionArgs& legion : legions) *args.add_legions() = legion;
         m_battle = std::make_unique<CBattleInfo>(m_host, &m_factory);
         m_battle->BuildFromArgs(args);
         m_battle->PostLoad();
@@ -386,6 +397,205 @@ TEST_F(MapDisplays, AFlagHidesWhileItsAreaShowsNoFaction) {
     // A change of owner on the map shows it.
     Area(1).SetShownFaction(3);
     EXPECT_TRUE(town->GetFlag()->IsVisible());
+}
+
+// ---- Legions and troops ----
+
+pb::BattleLegionArgs Legion(int id, int area, int faction) {
+    pb::BattleLegionArgs legion;
+    legion.set_id(id);
+    legion.set_areaid(area);
+    legion.set_factionid(faction);
+    legion.add_troops()->set_id(11101);
+    return legion;
+}
+
+class LegionDisplays : public MapDisplays {
+protected:
+    CBattleLegionDisplay* m_legion = nullptr;
+    CBattleTroopDisplay* m_troop = nullptr;
+
+    void SetUp() override {
+        MapDisplays::SetUp();
+        // Troops with strength, so that a legion can be alive.
+        m_bundle.Load("Troop", R"([
+            {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000},
+            {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 1000}])");
+        Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {}, {Legion(5, 1, 1)});
+        CBattleLegionInfo* legion = m_battle->GetLegion(5);
+        ASSERT_NE(legion, nullptr);
+        m_legion = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+        ASSERT_NE(m_legion, nullptr);
+        ASSERT_NE(legion->GetTroop(0), nullptr);
+        m_troop = dynamic_cast<CBattleTroopDisplay*>(legion->GetTroop(0)->GetDisplay());
+        ASSERT_NE(m_troop, nullptr);
+    }
+    CBattleLegionInfo& Model() const { return m_legion->GetLegion(); }
+};
+
+TEST_F(LegionDisplays, ALegionStandsOnItsAreaAndItsTroopFollowsIt) {
+    const SBattlePoint centre = m_battle->GetArea(1)->GetCenterPos();
+    EXPECT_FLOAT_EQ(m_legion->GetMapX(), static_cast<float>(centre.X));
+    EXPECT_FLOAT_EQ(m_legion->GetMapY(), static_cast<float>(centre.Y));
+    EXPECT_FLOAT_EQ(m_troop->GetMapX(), m_legion->GetMapX());
+    ASSERT_NE(m_legion->GetFlag(), nullptr);
+    EXPECT_TRUE(m_legion->GetFlag()->IsVisible());
+    // Shown only while something counts it visible (outside the editor).
+    EXPECT_FALSE(m_legion->IsShown());
+}
+
+TEST_F(LegionDisplays, AMarchStepLandsOnItsTargetAndTurnsOnlyWhereItMoves) {
+    struct SCase {
+        float x, y, step;
+        int dirBefore;
+        bool arrived;
+        int dirAfter;
+    } cases[] = {
+        // A step past the target ends on it.
+        {300.0f, 0.0f, 1000.0f, 0, true, 0},
+        // Toward smaller X: mirrored; toward larger Y: bit 1.
+        {-300.0f, 400.0f, 10.0f, 0, false, 3},
+        // Straight up (dX = 0) keeps bit 0 and clears bit 1.
+        {0.0f, -500.0f, 10.0f, 3, false, 1},
+    };
+    for (const SCase& c : cases) {
+        m_legion->SetPoint(0.0f, 0.0f, 0.0f);
+        Model().SetDir(c.dirBefore);
+        if (c.x == 0.0f) m_legion->SetPoint(0.0f, 0.0f, c.x);
+        EXPECT_EQ(m_legion->MoveTowards(c.x, c.y, true, c.step, false), c.arrived) << c.x;
+        EXPECT_EQ(Model().GetDir(), c.dirAfter) << c.x;
+        if (c.arrived) {
+            EXPECT_FLOAT_EQ(m_legion->GetMapX(), c.x);
+            EXPECT_FLOAT_EQ(m_legion->GetMapY(), c.y);
+        } else {
+            const float dx = m_legion->GetMapX(), dy = m_legion->GetMapY();
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), c.step, 1e-3f) << c.x;
+        }
+        EXPECT_FLOAT_EQ(m_troop->GetMapY(), m_legion->GetMapY());
+    }
+    // At the target already.
+    EXPECT_TRUE(m_legion->MoveTowards(m_legion->GetMapX(), m_legion->GetMapY(), true, 1.0f, false));
+}
+
+TEST_F(LegionDisplays, DelayedStatesAreQueuedAtTheGameSpeed) {
+    m_kernel->GetSettings().SetInt("GameSpeed", 2);
+    // Every troop of the legion (the land troop and its ship).
+    const int troops = static_cast<int>(m_legion->GetTroopDisplays().size());
+    ASSERT_GE(troops, 1);
+    EXPECT_EQ(m_legion->MakeAllUnitsToAnimation(30, 1.0f), troops);
+    ASSERT_EQ(m_troop->GetQueuedStates().size(), 1u);
+    EXPECT_FLOAT_EQ(m_troop->GetQueuedStates()[0].delay, 0.8f);
+    // Without a delay the state is entered at once.
+    EXPECT_EQ(m_legion->MakeAllUnitsToAnimation(20, 0.0f), troops);
+    EXPECT_EQ(m_troop->GetCurrentState(), 20);
+    EXPECT_FALSE(m_legion->AreAllUnitsWaiting());
+    // A filter that refuses reaches nobody.
+    EXPECT_EQ(m_legion->MakeAllUnitsToAnimation(10, 0.0f, [](CBattleTroopDisplay&) { return false; }), 0);
+}
+
+TEST_F(LegionDisplays, AHurtUnitReturnsToDieWaitOrWeakByItsLegion) {
+    struct SCase {
+        int strength;
+        bool weak;
+        int back;
+    } cases[] = {{0, false, 50}, {100, false, 10}, {100, true, 80}};
+    for (const SCase& c : cases) {
+        Model().SetStrength(c.strength);
+        m_legion->SetWeakMarks(c.weak, false);
+        m_troop->OnRefresh();
+        m_troop->EnterStateNow(40);
+        EXPECT_EQ(m_troop->GetPendingState(), c.back) << c.strength << c.weak;
+        EXPECT_FLOAT_EQ(m_troop->GetPendingDelay(), 0.4f);
+    }
+    // Dying fades the legion out after 0.3 s.
+    Model().SetStrength(0);
+    m_troop->EnterStateNow(50);
+    EXPECT_FLOAT_EQ(m_legion->GetFadeRate(), -1.0f);
+    m_legion->Update(0.3f);
+    EXPECT_FLOAT_EQ(m_legion->GetAlpha(), 1.0f);
+    m_legion->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_legion->GetAlpha(), 0.5f);
+}
+
+TEST_F(LegionDisplays, AWeakUnitRestsInWeakAndLeavesItOnlyWithoutAMovie) {
+    bool movieIdle = false;
+    CBattleTroopDisplay::SetMovieIdleTest([&] { return movieIdle; });
+    Model().SetStrength(100);
+    m_troop->EnterStateNow(10);
+    m_legion->SetWeakMarks(false, true);
+    m_troop->OnRefresh();
+    m_troop->Update(0.01f);
+    EXPECT_EQ(m_troop->GetCurrentState(), 80);
+    m_legion->SetWeakMarks(false, false);
+    m_troop->OnRefresh();
+    m_troop->Update(0.01f);
+    EXPECT_EQ(m_troop->GetCurrentState(), 80);
+    movieIdle = true;
+    m_troop->Update(0.01f);
+    EXPECT_EQ(m_troop->GetCurrentState(), 10);
+}
+
+TEST_F(LegionDisplays, AUnitWithoutWait1RestsAgainFor5To30Seconds) {
+    Model().SetStrength(100);
+    m_troop->EnterStateNow(10);
+    m_troop->SetIdleTimer(-0.01f);
+    m_host.draws = {17};
+    m_troop->Update(0.02f);
+    EXPECT_FLOAT_EQ(m_troop->GetIdleTimer(), -17.0f);
+    // A unit busy elsewhere waits 10 to 30 s once it is back.
+    m_troop->EnterStateNow(20);
+    m_host.draws = {12};
+    m_troop->Update(0.02f);
+    EXPECT_FLOAT_EQ(m_troop->GetIdleTimer(), -12.0f);
+}
+
+TEST(LegionLayout, SizesTakeTheirEntriesAndNeverReadPastTheTable) {
+    std::vector<std::array<float, 3>> layout;
+    for (int i = 0; i < 6; ++i) layout.push_back({static_cast<float>(i), 1.0f, 0.0f});
+    struct SCase {
+        std::size_t tableSize;
+        int count;
+        std::vector<float> entries;
+    } cases[] = {
+        {6, 1, {0}}, {6, 2, {1, 2}}, {6, 3, {3, 4, 5}}, {6, 4, {0, 1, 2, 3}},
+        // Size 3 past a table of four entries starts from 0.
+        {4, 3, {0, 1, 2}},
+        // More units than entries: the table's entries only.
+        {2, 4, {0, 1}},
+        {0, 2, {}},
+    };
+    for (const SCase& c : cases) {
+        const std::vector<std::array<float, 3>> table(layout.begin(), layout.begin() + static_cast<long>(c.tableSize));
+        const std::vector<CBattleTroopDisplay::SPlacement> placements = CBattleTroopDisplay::SelectPlacements(table, c.count);
+        std::vector<float> heights;
+        for (const auto& placement : placements) heights.push_back(placement.height);
+        EXPECT_EQ(heights, c.entries) << c.tableSize << " " << c.count;
+    }
+}
+
+TEST_F(MapDisplays, AGeneralSaysOnePartAndFadesOutAfterFiveSeconds) {
+    pb::BattleLegionArgs legion = Legion(5, 1, 1);
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {}, {legion});
+    CBattleLegionInfo* model = m_battle->GetLegion(5);
+    ASSERT_NE(model, nullptr);
+    CBattleGeneralInfo general(*model, 0);
+    auto* display = dynamic_cast<CBattleGeneralDisplay*>(general.GetDisplay());
+    ASSERT_NE(display, nullptr);
+    m_host.draws = {2};
+    display->SetSpeech("one|two|three");
+    EXPECT_EQ(display->GetSpeech(), "three");
+    display->Update(4.9f);
+    EXPECT_FLOAT_EQ(display->GetSpeechAlpha(), 1.0f);
+    display->Update(0.1f);
+    display->Update(0.25f);
+    EXPECT_NEAR(display->GetSpeechAlpha(), 0.3f, 1e-5f);
+    display->Update(0.25f);
+    EXPECT_TRUE(display->GetSpeech().empty());
+    // A cool-down holds the next speech back.
+    display->SetCoolDown(1.0f);
+    EXPECT_FALSE(display->TryStartSpeech("again"));
+    display->Update(1.5f);
+    EXPECT_TRUE(display->TryStartSpeech("again"));
 }
 
 // ---- Relation colours ----
