@@ -30,7 +30,10 @@ knImage* GetRiverPicture(const std::string& name) {
     if (found != pictures.end()) return found->second.image.get();
     knGraphics* device = knGraphics::GetInstance();
     if (device == nullptr) return nullptr;
-    knRefPtr<knTexture> texture = device->LoadTexture(StrFormat("river/%s.png", name.c_str()), true);
+    // The river table may give the whole file name ("river/river1.png") or its stem.
+    const bool whole = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    knRefPtr<knTexture> texture =
+        device->LoadTexture(whole ? name : std::string(StrFormat("river/%s.png", name.c_str())), true);
     if (texture.Get() == nullptr || texture->GetWidth() <= 0) return nullptr;
     const float w = static_cast<float>(texture->GetWidth());
     const float h = static_cast<float>(texture->GetHeight());
