@@ -274,7 +274,6 @@ void CBattleTroopDisplay::LayOut(int unitCount) {
     for (const auto& extra : m_extraUnits) units.push_back(extra.get());
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i]->m_placement = i < placements.size() ? placements[i] : SPlacement();
-        units[i]->m_hasPlacement = true;
         units[i]->SetPoint(m_point[0], m_point[1], m_point[2]);
         m_drawList.push_back(units[i]);
     }

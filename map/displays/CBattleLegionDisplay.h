@@ -118,8 +118,6 @@ private:
     int m_keyUnits = -1;
     bool m_keyMirrored = false;
     float m_idleTimer = 0.0f;
-    bool m_suppressMovingEffect = false;
-    bool m_hasPlacement = false;
     SPlacement m_placement;
     std::vector<CBattleTroopDisplay*> m_drawList;
     bool m_weak = false;
@@ -163,7 +161,6 @@ public:
     void SetIdleTimer(float timer) { m_idleTimer = timer; }
     bool IsWeak() const { return m_weak; }
     void SetVisible(bool visible) { m_visible = visible; }
-    void SetSuppressMovingEffect(bool suppress) { m_suppressMovingEffect = suppress; }
 };
 
 // A general's speech bubble and portrait.

@@ -1,22 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MapTestSupport.h"
 #include "battle/BattleTestSupport.h"
+#include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
+#include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleRiverDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IGradualChanger.h"
+#include "file/knFileUtilsLinux.h"
+#include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -27,6 +33,12 @@
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "spine/SkeletonCache.h"
+#include "spine/SkeletonDrawable.h"
+#include "spine/runtime/Animation.h"
+#include "spine/runtime/AnimationState.h"
+#include "spine/runtime/Skeleton.h"
+#include "spine/runtime/SkeletonData.h"
 
 namespace {
 
@@ -81,7 +93,8 @@ protected:
     CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
                        const std::vector<SFactionSpec>& factions, int groundTerrain = 10000,
                        const std::vector<pb::BattleBuildingArgs>& buildings = {},
-                       const std::vector<pb::BattleLegionArgs>& legions = {}) {
+                       const std::vector<pb::BattleLegionArgs>& legions = {},
+                       const std::vector<pb::BattleAnnotationArgs>& annotations = {}) {
         pb::BattleArgs args;
         args.set_version(11);
         args.set_mapid(7);
@@ -113,6 +126,7 @@ protected:
         }
         for (const pb::BattleBuildingArgs& building : buildings) *args.add_buildings() = building;
         for (const pb::BattleLegionArgs& legion : legions) *args.add_legions() = legion;
+        for (const pb::BattleAnnotationArgs& annotation : annotations) *args.add_annotations() = annotation;
         m_battle = std::make_unique<CBattleInfo>(m_host, &m_factory);
         m_battle->BuildFromArgs(args);
         m_battle->PostLoad();
@@ -596,6 +610,112 @@ TEST_F(MapDisplays, AGeneralSaysOnePartAndFadesOutAfterFiveSeconds) {
     EXPECT_FALSE(display->TryStartSpeech("again"));
     display->Update(1.5f);
     EXPECT_TRUE(display->TryStartSpeech("again"));
+}
+
+// ---- Skeleton displays ----
+
+// The demo troop skeleton, read from the content folder.
+class SkeletonDisplays : public MapDisplays {
+protected:
+    const SSkeletonSetting* m_setting = nullptr;
+
+    void SetUp() override {
+        MapDisplays::SetUp();
+        const std::string xml =
+            R"(<skeletons><skeleton name="troop_infantry" skel="troop_infantry" atlas="troop_infantry" )"
+            R"(skin="Day" scale="0.7" mix="0.1"/></skeletons>)";
+        auto text = std::make_unique<char[]>(xml.size() + 1);
+        std::copy(xml.begin(), xml.end(), text.get());
+        text[xml.size()] = '\0';
+        m_bundle.data.LoadSkeletonSettings(std::move(text));
+        m_setting = m_bundle.data.FindSkeletonSetting("troop_infantry");
+        ASSERT_NE(m_setting, nullptr);
+        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        spine::SkeletonCache::AllowRecreateForTests();
+    }
+    void TearDown() override {
+        m_battle.reset();
+        spine::SkeletonCache::destroy();
+        MapDisplays::TearDown();
+    }
+    static float Duration(const IAnimatedDisplay& display, const char* name) {
+        const spine::SkeletonDrawable* drawable = display.GetSkeleton();
+        if (drawable == nullptr) return -1.0f;
+        const spine::Animation* animation = drawable->getSkeleton()->GetData().FindAnimation(name);
+        return animation != nullptr ? animation->GetDuration() : -1.0f;
+    }
+};
+
+pb::BattleAnnotationArgs Annotation(int gridId, float minTime, float maxTime) {
+    pb::BattleAnnotationArgs annotation;
+    annotation.set_gridid(gridId);
+    annotation.set_castskel("troop_infantry");
+    annotation.set_castmintime(minTime);
+    annotation.set_castmaxtime(maxTime);
+    return annotation;
+}
+
+TEST_F(SkeletonDisplays, AnAnnotationCastsOnItsCadenceOrNever) {
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {}, {},
+          {Annotation(0, 2.0f, 2.0f), Annotation(1, -1.0f, -1.0f)});
+    const auto display = [&](int gridId) {
+        CBattleAnnotationInfo* annotation = m_battle->GetAnnotation(gridId);
+        EXPECT_NE(annotation, nullptr);
+        auto* shown = dynamic_cast<CBattleAnnotationDisplay*>(annotation->GetDisplay());
+        EXPECT_NE(shown, nullptr);
+        // The first update runs the refresh that loads the skeleton.
+        shown->RequestRefresh();
+        shown->Update(0.0f);
+        return shown;
+    };
+    CBattleAnnotationDisplay* casting = display(0);
+    CBattleAnnotationDisplay* resting = display(1);
+    // The skeletons load in the background and arrive in a later frame.
+    for (int frame = 0; frame < 200 && (casting->GetSkeleton() == nullptr || resting->GetSkeleton() == nullptr);
+         ++frame) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(casting->GetSkeleton(), nullptr);
+    EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Wait");
+    EXPECT_FLOAT_EQ(casting->GetCastTimer(), -2.0f);
+    EXPECT_FLOAT_EQ(resting->GetCastTimer(), CBattleAnnotationDisplay::kNoCast);
+    const float cast = Duration(*casting, "Cast");
+    ASSERT_GT(cast, 0.0f);
+    for (int round = 0; round < 2; ++round) {
+        casting->Update(1.99f);
+        EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Wait") << round;
+        casting->Update(0.02f);
+        EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Cast") << round;
+        EXPECT_FLOAT_EQ(casting->GetCastTimer(), cast) << round;
+        casting->Update(cast);
+        EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Wait") << round;
+        EXPECT_FLOAT_EQ(casting->GetCastTimer(), -2.0f) << round;
+    }
+    resting->Update(100.0f);
+    EXPECT_EQ(resting->GetSkeleton()->getLastAnimationName(), "Wait");
+}
+
+TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
+    m_kernel->GetSettings().SetInt("GameSpeed", 2);
+    CBattleEffectDisplay fast(nullptr, m_setting, 0, 2.0f, 0, "");
+    ASSERT_NE(fast.GetSkeleton(), nullptr);
+    EXPECT_EQ(fast.GetCurrentState(), 70);
+    EXPECT_EQ(fast.GetPendingState(), CBattleEffectDisplay::kStateFinish);
+    EXPECT_FLOAT_EQ(fast.GetPendingDelay(), Duration(fast, "Cast") / 2.0f / 1.25f);
+    EXPECT_FALSE(fast.IsFinished());
+    fast.Update(fast.GetPendingDelay());
+    EXPECT_TRUE(fast.IsFinished());
+    // A time scale of 0 plays at 1.
+    EXPECT_FLOAT_EQ(CBattleEffectDisplay(nullptr, m_setting, 0, 0.0f, 0, "").GetTimeScale(), 1.0f);
+    // Layer 49 asks for "Cast1", which the skeleton lacks: it finishes at once.
+    CBattleEffectDisplay layered(nullptr, m_setting, 70, 1.0f, 49, "");
+    EXPECT_TRUE(layered.IsFinished());
+    // Without a setting it never draws and never finishes.
+    CBattleEffectDisplay empty(nullptr, nullptr, 0, 1.0f, 0, "");
+    empty.Update(10.0f);
+    EXPECT_FALSE(empty.IsFinished());
+    EXPECT_FALSE(empty.IsVisible());
 }
 
 // ---- Relation colours ----
