@@ -11,11 +11,13 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "platform/knDeviceInfo.h"
 #include "platform/knScreenshot.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
 constexpr int kHeadlessHeight = 750;
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kLoadWaitMs = 2000;
 
 }  // namespace
 
@@ -41,6 +43,10 @@ int RunHeadless(int frames, const std::string& screenshot) {
 
     for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
         view.Update(kFrameTime);
+        // Frames here outpace the loader's thread: each shows what it asked for.
+        if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
+            if (!loader->WaitForRequests(kLoadWaitMs)) KN_LOG_WARNING("Headless: resource loads still pending");
+        }
         view.Draw();
     }
 

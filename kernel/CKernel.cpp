@@ -19,6 +19,7 @@
 #include "input/knSystemLinks.h"
 #include "particle/knParticleManager.h"
 #include "ports/IBattleView.h"
+#include "ports/IController.h"
 #include "ports/IGuiRoot.h"
 #include "ports/IGuideSystem.h"
 #include "ports/IMultiplayer.h"
@@ -526,12 +527,37 @@ void CKernel::EnterForeground() {
     if (m_timer != nullptr) m_timer->Resume();
 }
 
-void CKernel::SetBattleController(IBattleView* controller, bool gameController) {
-    IBattleView::SetCurrent(controller);
-    m_battleGameController = gameController ? controller : nullptr;
+namespace {
+
+CKernel::BattleControllerCreator& ControllerCreator() {
+    static CKernel::BattleControllerCreator creator = nullptr;
+    return creator;
 }
 
-IBattleView* CKernel::GetBattleController() const { return IBattleView::GetCurrent(); }
+}  // namespace
+
+void CKernel::SetBattleControllerCreator(BattleControllerCreator creator) { ControllerCreator() = creator; }
+
+IController* CKernel::GetBattleController() {
+    if (m_currentController != nullptr) return m_currentController;
+    if (m_battleController == nullptr && ControllerCreator() != nullptr)
+        m_battleController = ControllerCreator()(this, false);
+    SetBattleController(m_battleController.get());
+    return m_currentController;
+}
+
+IController* CKernel::GetBattleGameController() {
+    if (m_battleGameController == nullptr && ControllerCreator() != nullptr) {
+        m_battleGameController = ControllerCreator()(this, true);
+        SetBattleController(m_battleGameController.get());
+    }
+    return m_battleGameController.get();
+}
+
+void CKernel::SetBattleController(IController* controller) {
+    m_currentController = controller;
+    IBattleView::SetCurrent(controller != nullptr ? controller->GetBattleView() : nullptr);
+}
 
 // ---- Shutdown ----
 
@@ -555,6 +581,10 @@ void CKernel::Shutdown() {
     m_runState = kStateStopped;
 
     RemoveAllEntities();
+    // The maps have gone with the entities; the battles go before the systems.
+    SetBattleController(nullptr);
+    m_battleGameController.reset();
+    m_battleController.reset();
 
     m_systemMap.clear();
     m_guide = nullptr;
@@ -562,9 +592,6 @@ void CKernel::Shutdown() {
     ForgetCached(ERowKind::kSystem);
     m_guiRoot = nullptr;
     m_actionManager = nullptr;
-    if (m_battleGameController != nullptr && IBattleView::GetCurrent() == m_battleGameController)
-        IBattleView::SetCurrent(nullptr);
-    m_battleGameController = nullptr;
     m_groundRefresh = nullptr;
     while (!m_systems.empty()) m_systems.pop_back();
 

@@ -31,6 +31,7 @@ class CTextSystem;
 class CTimerSystem;
 class CWeatherSystem;
 class IBattleView;
+class IController;
 class IGuiActionManager;
 class IGuideSystem;
 class IGuiRoot;
@@ -168,9 +169,11 @@ private:
     IEntity* m_script = nullptr;
     IEntity* m_scheduler = nullptr;
     IEntity* m_movie = nullptr;
-    // The battle game controller while one exists (it is also the current
-    // controller, the installed battle view).
-    IBattleView* m_battleGameController = nullptr;
+    // The battle library's controllers, made on first use through the
+    // installed creator; the current one is one of them or null.
+    std::unique_ptr<IController> m_battleController;
+    std::unique_ptr<IController> m_battleGameController;
+    IController* m_currentController = nullptr;
     std::function<void()> m_groundRefresh;
 
     float m_timeScale = 1.0f;
@@ -330,11 +333,21 @@ public:
 
     // ---- Scenes and battles ----
     void ChangeScene(const std::string& name);
-    // The battle library's controllers: null until one exists, then the
-    // current one. A game controller is also the current controller.
-    void SetBattleController(IBattleView* controller, bool gameController);
-    IBattleView* GetBattleController() const;
-    IBattleView* GetBattleGameController() const { return m_battleGameController; }
+    // Makes a battle controller (game: the interactive one) for the kernel;
+    // the battle library installs it before the kernel's first battle.
+    using BattleControllerCreator = std::unique_ptr<IController> (*)(CKernel* kernel, bool game);
+    static void SetBattleControllerCreator(BattleControllerCreator creator);
+    // The current controller; without one a plain controller is made and
+    // becomes current (null when no creator is installed).
+    IController* GetBattleController();
+    // The current controller or null; never makes one.
+    IController* PeekBattleController() const { return m_currentController; }
+    // The one game controller, made on first use; it becomes current.
+    IController* GetBattleGameController();
+    IController* PeekBattleGameController() const { return m_battleGameController.get(); }
+    // Makes one of the kernel's controllers current (null: none); what it
+    // offers the effect system and the weather is installed with it.
+    void SetBattleController(IController* controller);
     float GetShaderTime() const { return m_shaderTime; }
     float GetTotalTime() const { return m_totalTime; }
 

@@ -2,5 +2,10 @@
 
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
+#include "CKernel.h"
+#include "CMapBattleKernel.h"
 
-void RegisterMapCreators(CEntityFactory& factory) { factory.Register<CEntityCamera>("Camera"); }
+void RegisterMapCreators(CEntityFactory& factory) {
+    factory.Register<CEntityCamera>("Camera");
+    CKernel::SetBattleControllerCreator(&CMapBattleKernel::CreateController);
+}

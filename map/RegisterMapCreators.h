@@ -2,5 +2,6 @@
 
 class CEntityFactory;
 
-// Files the map library's kernel entities ("Camera") with the factory.
+// Files the map library's kernel entities ("Camera") with the factory and
+// gives the kernel its maker of battle controllers.
 void RegisterMapCreators(CEntityFactory& factory);

@@ -128,6 +128,9 @@ void CBattleMarchCommand::OnStart() {
     if (playerHand && controller.GetMarchUndo().IsEmpty()) {
         controller.SetMarchUndo({m_legion->GetId(), m_area->GetId(), m_legion->GetMobility()});
     }
+    // The turn's record of the march; the first march of the turn leaves a trail.
+    GetActingFaction()->AddTurnMoveRecord({GetType(), m_area->GetId(), m_dest->GetId(), m_legion->GetId()});
+    m_legion->MarkMarchTrail(m_area->GetCenterPos());
     m_legion->SetArea(m_dest);
     m_legion->SetMobility(0);
     m_legion->SetMarchDistance(static_cast<int>(m_path.size()));

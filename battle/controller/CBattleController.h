@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game.pb.h"
 #include "controller/IController.h"
 #include "model/IBattleHost.h"
+#include "ports/IBattleView.h"
 
 class CBattleAreaInfo;
 class CBattleInfo;
 class CDataSystem;
+class CKernel;
 class IBattleDisplayFactory;
 
 // The base of the battle controllers: owns the one current battle, turns a
@@ -18,7 +21,7 @@ class IBattleDisplayFactory;
 // services. Main thread only, except the preload's worker step, which reads
 // and parses a file on the loader's worker thread and touches nothing else;
 // the model itself is always built here on the main thread.
-class CBattleController : public IController, public IBattleHost {
+class CBattleController : public IController, public IBattleHost, public IBattleView {
 public:
     // Battle files, saves and templates larger than this are refused unread.
     static constexpr std::size_t kMaxBattleFileSize = 16u << 20;
@@ -29,6 +32,10 @@ private:
     std::unique_ptr<CBattleInfo> m_battle;
     bool m_paused = false;
     bool m_needsRefresh = true;
+    // The kernel that made the controller (null in tests): its variables.
+    CKernel* m_kernelLink = nullptr;
+    // The map rebuilds its lists of what is in view even when the view kept still.
+    bool m_visibleSetDirty = false;
 
 protected:
     // A fresh model for the record, built completely; null when it cannot
@@ -98,4 +105,17 @@ public:
     bool LoadTemplate(const std::string& path, Game::ProtoBuf::BattleArgs* args) override;
     void NotifyObservers(int event, void* data) override { IController::NotifyObservers(event, data); }
     void SetRefreshRequested() override { m_needsRefresh = true; }
+
+    // ---- The kernel's side ----
+    void SetKernel(CKernel* kernel) { m_kernelLink = kernel; }
+    void SetVisibleSetDirty(bool dirty) { m_visibleSetDirty = dirty; }
+    bool IsVisibleSetDirty() const { return m_visibleSetDirty; }
+    CKernel* GetKernelLink() const { return m_kernelLink; }
+    int GetIntVariable(const std::string& name) const override;
+    void SetIntVariable(const std::string& name, int value) override;
+    IBattleView* GetBattleView() override { return this; }
+    bool HasBattleModel() const override { return m_battle != nullptr; }
+    // The layers of the map that shows the battle, while there is one.
+    bool GetMapLayers(std::vector<SLayer>& layers) const override;
+    int GetMapId() const override;
 };

@@ -403,6 +403,14 @@ bool CBattleGameController::NextRound() {
     return NextFaction();
 }
 
+void CBattleGameController::OnLegionAdded(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionAdded(legion);
+}
+
+void CBattleGameController::OnLegionRemoved(CBattleLegionInfo& legion) {
+    if (m_ai != nullptr) m_ai->OnLegionRemoved(legion);
+}
+
 bool CBattleGameController::NextFaction() {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return false;
@@ -417,13 +425,30 @@ bool CBattleGameController::NextFaction() {
         at = std::find(m_turnOrder.begin(), m_turnOrder.end(), current);
         if (at != m_turnOrder.end()) ++at;
     }
+    // The factions passed on the way, failed ones included, and the one reached.
+    std::vector<int> passed;
+    CBattleFactionInfo* reached = nullptr;
     for (; at != m_turnOrder.end(); ++at) {
+        passed.push_back((*at)->GetId());
         if ((*at)->IsFailed()) continue;
-        battle->SetCurrentFaction(*at);
-        (*at)->BeginTurn();
-        return true;
+        reached = *at;
+        break;
     }
-    return false;
+    if (reached == nullptr) return false;
+    battle->SetCurrentFaction(reached);
+    reached->BeginTurn();
+    reached->CountDownRounds(reached->GetId());
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        CBattleLegionInfo* legion = area->GetLegion();
+        for (int id : passed) {
+            area->CountDownRounds(id);
+            if (legion != nullptr) legion->CountDownRounds(id);
+        }
+    }
+    battle->OnTurnAdvanced();
+    battle->ClearDirtyObjects();
+    RefreshAll();
+    return true;
 }
 
 void CBattleGameController::ResetMobility() {

@@ -47,6 +47,9 @@ public:
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+    // A legion joined or is about to leave the battle.
+    virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
+    virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
 };
 
 // The interactive battle controller: drives the battle one frame at a time,
@@ -143,6 +146,8 @@ public:
     bool IsDeployPhase() const { return m_deployPhase; }
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
+    void OnLegionAdded(CBattleLegionInfo& legion) override;
+    void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
     // legion of the area's owner.

@@ -1,33 +1,4 @@
 #pragma once
 
-#include <vector>
-
-// The receiver of a controller's numbered events.
-class IObserver {
-public:
-    virtual ~IObserver() = default;
-    virtual void OnNotify(int eventId, void* data) = 0;
-};
-
-// The base of every controller: the observer list. Observers are not owned;
-// main thread only.
-class IController {
-    std::vector<IObserver*> m_observers;
-
-public:
-    virtual ~IController() = default;
-
-    // Appends, duplicates allowed.
-    void AddObserver(IObserver* observer) { m_observers.push_back(observer); }
-    // Removes every occurrence, keeping the order of the others.
-    void RemoveObserver(IObserver* observer) { std::erase(m_observers, observer); }
-    // Calls a copy of the list, so that an observer may add or remove
-    // observers while it is being notified.
-    void NotifyObservers(int eventId, void* data) {
-        const std::vector<IObserver*> copy = m_observers;
-        for (IObserver* observer : copy) {
-            if (observer != nullptr) observer->OnNotify(eventId, data);
-        }
-    }
-    const std::vector<IObserver*>& GetObservers() const { return m_observers; }
-};
+// The controller interfaces live with the kernel, which holds the current one.
+#include "ports/IController.h"

@@ -41,6 +41,15 @@ struct SBattleRequirement {
     bool Asked = false;
 };
 
+// One march or attack of a faction's turn (kind: the command type).
+struct STurnMoveRecord {
+    int kind = 0;
+    int fromAreaId = 0;
+    int toAreaId = 0;
+    int legionId = 0;
+    bool operator==(const STurnMoveRecord&) const = default;
+};
+
 // A side of the battle: its resources, its place in a group of allies and
 // vassals, its country, dominance grade, jobs, generals, the requests sent to
 // it, its counters and the property block its buffs write. The battle owns
@@ -80,6 +89,7 @@ private:
     const SCountrySetting* m_country = nullptr;
     int m_groupId = 0;
     bool m_isPlayer = false;
+    std::vector<STurnMoveRecord> m_turnMoveRecords;
     int m_strengthPercent = 100;
     int m_incomePercent = 100;
     int m_troopExtraLevel = 0;
@@ -294,6 +304,11 @@ public:
     int GetFoodUpkeep() const;
     int GetFoodCost() const;
     void BeginTurn();
+    // The turn's march and attack records, each kept once.
+    void AddTurnMoveRecord(const STurnMoveRecord& record);
+    const std::vector<STurnMoveRecord>& GetTurnMoveRecords() const { return m_turnMoveRecords; }
+    // Clears the march trail of each recorded legion still in the battle, then the records.
+    void ClearTurnRecords();
 
     // ---- Power, grade and jobs ----
     int GetOwnPower() const;

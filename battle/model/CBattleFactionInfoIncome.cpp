@@ -92,6 +92,20 @@ int CBattleFactionInfo::GetFoodCost() const {
     return Clamp(static_cast<int64_t>(GetFoodUpkeep()) + GetTribute(2));
 }
 
+void CBattleFactionInfo::AddTurnMoveRecord(const STurnMoveRecord& record) {
+    if (std::find(m_turnMoveRecords.begin(), m_turnMoveRecords.end(), record) == m_turnMoveRecords.end()) {
+        m_turnMoveRecords.push_back(record);
+    }
+}
+
+void CBattleFactionInfo::ClearTurnRecords() {
+    for (const STurnMoveRecord& record : m_turnMoveRecords) {
+        if (record.legionId < 1) continue;
+        if (CBattleLegionInfo* legion = m_battle.GetLegion(record.legionId)) legion->ClearMarchTrail();
+    }
+    m_turnMoveRecords.clear();
+}
+
 void CBattleFactionInfo::BeginTurn() {
     m_onTurn = true;
     m_diplomacyPending = true;

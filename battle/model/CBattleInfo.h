@@ -485,6 +485,9 @@ public:
     CBattleFactionInfo* GetFirstAIFaction() const;
     // Appends (without emptying) every faction that is not the player's, in id order.
     void GetAIFactions(std::vector<CBattleFactionInfo*>& out) const;
+    // The turn change: under a game controller, when the turn passes from the
+    // player to another faction, every computer faction clears its turn records.
+    void OnTurnAdvanced();
 
     // ---- Filters and collectors ----
     // Each counts the objects the predicate accepts; a given list is emptied

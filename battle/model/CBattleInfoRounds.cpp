@@ -97,3 +97,12 @@ void CBattleInfo::OnBeginRound() {
         }
     }
 }
+
+void CBattleInfo::OnTurnAdvanced() {
+    if (!m_host.HasGameController()) return;
+    const CBattleFactionInfo* previous = GetPreviousFaction();
+    if (previous == nullptr || !previous->IsPlayer() || GetCurrentFaction() == previous) return;
+    std::vector<CBattleFactionInfo*> computers;
+    GetAIFactions(computers);
+    for (CBattleFactionInfo* faction : computers) faction->ClearTurnRecords();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SBattlePoint.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -120,6 +122,8 @@ private:
     int m_joinRange = 0;
     int m_joinFilter = 0;
     int m_tag = 0;
+    bool m_marchTrail = false;
+    SBattlePoint m_marchTrailStart;
     int m_size = 1;
     int m_score = 0;
     int m_strength = 0;
@@ -294,6 +298,15 @@ public:
     void SetSize(int size) { m_size = size; }
     int GetTag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
+    // The march trail: set by the turn's first march, which keeps where the
+    // legion stood; the strategic view draws it. Cleared with the turn records.
+    bool HasMarchTrail() const { return m_marchTrail; }
+    SBattlePoint GetMarchTrailStart() const { return m_marchTrailStart; }
+    void MarkMarchTrail(SBattlePoint start) {
+        if (!m_marchTrail) m_marchTrailStart = start;
+        m_marchTrail = true;
+    }
+    void ClearMarchTrail() { m_marchTrail = false; }
     int GetScore() const { return m_score; }
     // Experience for the active troop; true when it gained a level.
     bool AddExp(int amount);

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "audio/knAudioQuiet.h"
 #include "audio/knSoundDecoder.h"
 #include "audio/knSoundEngine.h"
 #include "base/knLog.h"
@@ -17,6 +18,7 @@ bool g_reportedSilence = false;
 void knAudioManager::SetDeviceName(const std::string& name) { g_deviceName = name; }
 
 knAudioManager::knAudioManager() {
+    knQuietSystemAudio();
     ALCdevice* device = alcOpenDevice(g_deviceName.empty() ? nullptr : g_deviceName.c_str());
     ALCcontext* context = nullptr;
     if (device != nullptr) {

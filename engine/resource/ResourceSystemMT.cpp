@@ -1,6 +1,7 @@
 #include "resource/ResourceSystemMT.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <thread>
@@ -145,6 +146,17 @@ void ResourceSystemMT::PushCommand(uint32_t kind, vResourceInfo* request) {
 }
 
 void ResourceSystemMT::Update(float /*dt*/) { DrainCompletions(true); }
+
+bool ResourceSystemMT::WaitForRequests(int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DrainCompletions(true);
+    while (!m_requests.empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        DrainCompletions(true);
+    }
+    return true;
+}
 
 void ResourceSystemMT::DrainCompletions(bool deliver) {
     if (!m_completions) return;

@@ -150,6 +150,10 @@ public:
 
     // Main thread: delivers every available completion.
     void Update(float dt) override;
+    // Main thread: delivers completions until no request waits (true) or the
+    // milliseconds run out (false). Headless runs step frames faster than
+    // the worker loads; they wait here so that a frame shows what it asked for.
+    bool WaitForRequests(int milliseconds);
     // Worker thread: takes the commands and performs up to 100 loads.
     void UpdateMT(float dt) override;
 };

@@ -73,6 +73,7 @@ void CSoundManager::SetEffectVolume(int percent) {
 
 unsigned int CSoundManager::PlayEffect(const std::string& file, bool loop) {
     ++m_effectRequests;
+    if (m_effectObserver) m_effectObserver(file, loop);
     const unsigned int source = knAudioBridge::PlayEffect(ResolvePath(file), loop, 1.0f, 0.0f, 1.0f);
     // A sound that did not play is not remembered: stopping its id later
     // must not reach another sound.

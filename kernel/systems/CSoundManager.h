@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 
 // The process-wide music and sound-effect player that screens and the
 // kernel call directly. Files are found through the file search paths and
@@ -16,6 +18,7 @@ class CSoundManager {
     int m_effectRequests = 0;
     // Names already reported missing (each is logged once).
     std::set<std::string> m_missing;
+    std::function<void(const std::string&, bool)> m_effectObserver;
 
     CSoundManager() = default;
     // The full path of the file, "" (logged once per name) when none exists.
@@ -53,6 +56,11 @@ public:
     // effect is remembered for StopLoopingEffects.
     unsigned int PlayEffect(const std::string& file, bool loop);
     int GetEffectRequests() const { return m_effectRequests; }
+    // Told of each effect asked for (the file as given, looping or not),
+    // played or not; an empty function stops it.
+    void SetEffectObserver(std::function<void(const std::string&, bool)> observer) {
+        m_effectObserver = std::move(observer);
+    }
     void StopAllEffects();
     void StopLoopingEffects();
 };

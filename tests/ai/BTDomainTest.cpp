@@ -495,23 +495,23 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
     ASSERT_NE(spend, nullptr);
     spend->SetThreshold(m_domain.FindPrefSet(2)->FindByKey(13)->value);
 
-    m_input.values = {{{1, 0}, 1.0f},  {{3, 32}, 1.6f}, {{3, 41}, 0.5f},
-                      {{1, 33}, 0.8f}, {{3, 62}, 0.9f}, {{1, 35}, 0.5f}};
-    for (int32_t code : {0, 1, 4, 5, 55, 63}) m_output.Script(code, {S::Success});
+    m_input.values = {{{3, 0}, 1.0f},  {{3, 32}, 1.6f}, {{3, 41}, 0.5f},
+                      {{3, 33}, 0.8f}, {{3, 62}, 0.9f}, {{3, 35}, 0.5f}};
+    for (int32_t code : {0, 1, 3, 4, 5, 55, 63}) m_output.Script(code, {S::Success});
     m_output.Script(38, {S::Failure});
     m_output.Script(2, {S::Running, S::Running, S::Success});
 
     // Food scores 0.95 but fails; infantry (0.45) beats markets (0.4); the
     // groups run for three ticks before the turn ends.
     EXPECT_EQ(Ticks(*tree, 3), (std::vector<S>{S::Running, S::Running, S::Success}));
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{0, 4, 1, 38, 55, 63, 2, 2, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 38, 55, 63, 2, 2, 2, 5}));
 
     // Next turn, same round, the steady profile: nothing passes 0.5 but food.
     m_output.executed.clear();
-    m_input.values[{1, 0}] = 0.0f;
+    m_input.values[{3, 0}] = 0.0f;
     spend->SetThreshold(m_domain.FindPrefSet(1)->FindByKey(13)->value);
     EXPECT_EQ(Tick(*tree), S::Success);
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{1, 38, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 2, 5}));
 }
 
 TEST_F(DemoDomainTest, GroupTreePlansThenRunsItsMembers) {

@@ -180,6 +180,24 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     EXPECT_FALSE(black(400, 300));
 }
 
+// The sound libraries print nothing of their own, with the null output and
+// with no sound device at all (ALSA with no card behind it here).
+TEST_F(HostRunTest, WithOrWithoutASoundDeviceOnlyTheGamesOwnLinesArePrinted) {
+    for (const char* drivers : {"null", "alsa"}) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", std::string("ALSOFT_DRIVERS=") + drivers,
+                                 "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
+                                Out(), Err()));
+        ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+        std::istringstream lines(ReadFile(Out()) + ReadFile(Err()));
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.empty() || line[0] == '[' || line.rfind("marchfield: ", 0) == 0)
+                << drivers << ": " << line;
+        }
+    }
+}
+
 TEST_F(HostRunTest, WithNoDisplayTheProgramSaysSoAndLeavesAScreenshotInTheWritableFolder) {
     CChild child;
     ASSERT_TRUE(

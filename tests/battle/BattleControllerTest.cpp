@@ -826,6 +826,75 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
     EXPECT_FALSE(m_controller->StartBattle(path, 0, 0));
 }
 
+
+// ---- Turn records and timed buffs at the turn change ----
+
+TEST_F(BattleControllerTest, TurnRecordsAndTrailsOfTheComputersClearWhenThePlayersTurnEnds) {
+    pb::BattleArgs args = Row(6);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 6, 2);
+    Start(args);
+    CBattleFactionInfo* player = Battle().GetFaction(1);
+    CBattleFactionInfo* computer = Battle().GetFaction(2);
+    const SBattlePoint start = Area(1)->GetCenterPos();
+
+    ASSERT_TRUE(Play(March(1, 2, 1)));
+    ASSERT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    const STurnMoveRecord record = player->GetTurnMoveRecords()[0];
+    EXPECT_EQ(record.fromAreaId, 1);
+    EXPECT_EQ(record.toAreaId, 2);
+    EXPECT_EQ(record.legionId, 1);
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    // An equal record is kept once; a later march keeps the first start.
+    player->AddTurnMoveRecord(record);
+    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    Legion(1)->MarkMarchTrail(Area(2)->GetCenterPos());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+
+    // The computer's last turn left a trail and a record (a stale legion id too).
+    computer->AddTurnMoveRecord({record.kind, 5, 6, 2});
+    computer->AddTurnMoveRecord({record.kind, 4, 5, 99});
+    Legion(2)->MarkMarchTrail(Area(5)->GetCenterPos());
+
+    ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
+    EXPECT_TRUE(computer->GetTurnMoveRecords().empty());
+    EXPECT_FALSE(Legion(2)->HasMarchTrail());
+    // The player's own stay until its next turn's moves are its own business.
+    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+}
+
+TEST_F(BattleControllerTest, TimedBuffsCountDownForEveryFactionTheTurnPasses) {
+    m_bundle.LoadBuffs(R"(<buffs><buff id="10001" round="5"/></buffs>)");
+    pb::BattleArgs args = Row(5);
+    AddFaction(args, 3, 3);
+    args.mutable_factions(1)->set_failed(true);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 3, 3);
+    Start(args);
+    Battle().SetCurrentRound(2);
+    CBattleBuffableInfo& area = *Area(4);
+    CBattleBuffableInfo& legion = *Legion(3);
+    CBattleBuffableInfo& faction = *Battle().GetFaction(3);
+    SBattleBuff* byFailed = area.InsertBuff(10001, 2);
+    SBattleBuff* byNext = area.InsertBuff(10001, 3);
+    SBattleBuff* byPlayer = area.InsertBuff(10001, 1);
+    SBattleBuff* onLegion = legion.InsertBuff(10001, 2);
+    SBattleBuff* onFaction = faction.InsertBuff(10001, 3);
+    ASSERT_TRUE(byFailed && byNext && byPlayer && onLegion && onFaction);
+    ASSERT_EQ(byFailed->Round, 5);
+
+    // From faction 1 the turn passes the failed faction 2 and reaches faction 3.
+    ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 3; }));
+    EXPECT_EQ(byFailed->Round, 4);
+    EXPECT_EQ(byNext->Round, 4);
+    EXPECT_EQ(byPlayer->Round, 5);
+    EXPECT_EQ(onLegion->Round, 4);
+    EXPECT_EQ(onFaction->Round, 4);
+}
 }  // namespace
 }  // namespace battletest
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
 #include "ports/IBattleView.h"
+#include "ports/IController.h"
 #include "ports/INetworkSystem.h"
 #include "save/CEntityProperty.h"
 #include "systems/CSoundManager.h"
@@ -295,30 +297,60 @@ TEST_F(KernelTest, SilentRequestIsDroppedBehindALoudOneInFlight) {
     }
 }
 
-class CFakeController : public IBattleView {
+// A controller that offers a battle view of its own and counts its makings.
+class CFakeController : public IController, public IBattleView {
 public:
+    static inline int made = 0;
+    static inline int gone = 0;
+    bool game = false;
+
+    explicit CFakeController(bool isGame) : game(isGame) { ++made; }
+    ~CFakeController() override { ++gone; }
+    IBattleView* GetBattleView() override { return this; }
     bool HasBattleModel() const override { return false; }
     bool GetMapLayers(std::vector<SLayer>& /*layers*/) const override { return false; }
     int GetMapId() const override { return 0; }
+
+    static std::unique_ptr<IController> Make(CKernel* /*kernel*/, bool isGame) {
+        return std::make_unique<CFakeController>(isGame);
+    }
 };
 
-TEST_F(KernelTest, BattleControllersAreNullUntilOneExistsThenTheCurrentOne) {
+TEST_F(KernelTest, BattleControllersAreMadeOnFirstUseAndGoWithTheKernel) {
     FakeAll();
     StartKernel();
-    EXPECT_EQ(m_kernel->GetBattleController(), nullptr);
+    CKernel::SetBattleControllerCreator(nullptr);
+    EXPECT_EQ(m_kernel->GetBattleController(), nullptr) << "nothing to make one with";
     EXPECT_EQ(m_kernel->GetBattleGameController(), nullptr);
-    CFakeController plain;
-    m_kernel->SetBattleController(&plain, false);
-    EXPECT_EQ(m_kernel->GetBattleController(), &plain);
-    EXPECT_EQ(m_kernel->GetBattleGameController(), nullptr);
-    // A game controller is the current controller too.
-    CFakeController game;
-    m_kernel->SetBattleController(&game, true);
-    EXPECT_EQ(m_kernel->GetBattleController(), &game);
-    EXPECT_EQ(m_kernel->GetBattleGameController(), &game);
-    EXPECT_EQ(IBattleView::GetCurrent(), &game);
+
+    CKernel::SetBattleControllerCreator(&CFakeController::Make);
+    CFakeController::made = 0;
+    CFakeController::gone = 0;
+    IController* plain = m_kernel->GetBattleController();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(static_cast<CFakeController*>(plain)->game);
+    EXPECT_EQ(m_kernel->GetBattleController(), plain);
+    EXPECT_EQ(IBattleView::GetCurrent(), static_cast<CFakeController*>(plain));
+    EXPECT_EQ(m_kernel->PeekBattleGameController(), nullptr);
+
+    // The game controller is made once and becomes the current one.
+    IController* game = m_kernel->GetBattleGameController();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(static_cast<CFakeController*>(game)->game);
+    EXPECT_EQ(m_kernel->GetBattleGameController(), game);
+    EXPECT_EQ(m_kernel->PeekBattleController(), game);
+    EXPECT_EQ(IBattleView::GetCurrent(), static_cast<CFakeController*>(game));
+    EXPECT_EQ(CFakeController::made, 2);
+
+    // None current: nothing is installed for the effects.
+    m_kernel->SetBattleController(nullptr);
+    EXPECT_EQ(m_kernel->PeekBattleController(), nullptr);
+    EXPECT_EQ(IBattleView::GetCurrent(), nullptr);
+    m_kernel->SetBattleController(game);
     ShutdownKernel();
     EXPECT_EQ(IBattleView::GetCurrent(), nullptr);
+    EXPECT_EQ(CFakeController::gone, 2);
+    CKernel::SetBattleControllerCreator(nullptr);
 }
 
 TEST_F(KernelTest, RequestWithoutNetworkFails) {

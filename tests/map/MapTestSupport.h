@@ -16,6 +16,7 @@
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
+#include "spine/SkeletonCache.h"
 #include "kernel/KernelTestSupport.h"
 
 namespace maptest {
@@ -44,6 +45,8 @@ protected:
 
     void SetUp() override {
         KernelTest::SetUp();
+        // An earlier kernel of the same run destroyed the skeleton cache.
+        spine::SkeletonCache::AllowRecreateForTests();
         m_previousDevice = knGraphics::SetInstance(&m_device);
         m_device.Init(1334, 750, 0, 1334, 750);
         FakeAll({"Camera"});

@@ -12,7 +12,10 @@
 #include "RegisterGuiCreators.h"
 #include "RegisterSceneCreators.h"
 #include "input/knTouchTracker.h"
+#include "resource/ResourceSystemMT.h"
 #include "ports/IScene.h"
+#include "HeadlessDevice.h"
+#include "systems/CSoundManager.h"
 
 // ---- CFakeNetwork ----
 
@@ -97,12 +100,30 @@ bool CSceneTestHost::HandleServerMessage(int command, const void* body, size_t l
 
 // ---- CSceneHarness ----
 
-CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creators) : m_bundle(std::make_unique<CPackedBundle>()) {
+uint32_t CSceneHarness::SPicture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return uint32_t(rgba[at]) | uint32_t(rgba[at + 1]) << 8 | uint32_t(rgba[at + 2]) << 16 |
+           uint32_t(rgba[at + 3]) << 24;
+}
+
+CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creators, bool withDevice)
+    : m_bundle(std::make_unique<CPackedBundle>()) {
+    if (withDevice) {
+        m_device = std::make_unique<CHeadlessDevice>();
+        if (!m_device->Start(kWidth, kHeight)) {
+            m_deviceError = m_device->Error();
+            m_device.reset();
+        }
+    }
+    CSoundManager::GetInstance()->SetEffectObserver(
+        [this](const std::string& file, bool /*loop*/) { m_sounds.push_back(file); });
     CEntityFactory& factory = CEntityFactory::GetInstance();
     factory.Clear();
     RegisterGuiCreators(factory);
     RegisterSceneCreators(factory);
     factory.Register<CFakeNetwork>("Network");
+    factory.Register<CFakeMovie>("Movie");
     if (creators) creators(factory);
     knTouchTracker::GetInstance().Clear();
     CSceneTestHost::heard.clear();
@@ -112,13 +133,31 @@ CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creator
     if (m_manager != nullptr) {
         m_manager->GetRegistry().Register(CSceneTestHost::kName, std::make_unique<CSceneCreator<CSceneTestHost>>());
     }
-    m_kernel->Start(1334, 750, 0, 0, nullptr, "x86_64");
+    m_kernel->Start(kWidth, kHeight, 0, 0, nullptr, "x86_64");
 }
 
 CSceneHarness::~CSceneHarness() {
     if (CKernel* kernel = CKernel::PeekInstance()) kernel->Shutdown();
     CEntityFactory::GetInstance().Clear();
     knTouchTracker::GetInstance().Clear();
+    if (CSoundManager* sound = CSoundManager::PeekInstance()) sound->SetEffectObserver({});
+    if (m_device) m_device->Stop();
+}
+
+CFakeMovie& CSceneHarness::GetMovie() const { return *dynamic_cast<CFakeMovie*>(m_kernel->GetMovie()); }
+
+bool CSceneHarness::HasDevice() const { return m_device != nullptr; }
+
+CSceneHarness::SPicture CSceneHarness::Screenshot() {
+    SPicture picture;
+    if (!m_device) return picture;
+    m_device->Device()->BindScreenFramebuffer();
+    m_kernel->Draw();
+    if (m_device->Context().ReadPixels(0, 0, kWidth, kHeight, picture.rgba)) {
+        picture.width = kWidth;
+        picture.height = kHeight;
+    }
+    return picture;
 }
 
 CSceneBase* CSceneHarness::Open(const std::string& name, const CVarSet& arguments) {
@@ -132,7 +171,12 @@ void CSceneHarness::Change(const std::string& name, const CVarSet& arguments, in
     if (m_manager != nullptr) m_manager->ChangeScene(name, arguments, mode);
 }
 
-void CSceneHarness::Step(float dt) { m_kernel->Update(dt); }
+void CSceneHarness::Step(float dt) {
+    m_kernel->Update(dt);
+    // Frames here outpace the loader's thread: what a frame asked for is in
+    // before the next one.
+    if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) loader->WaitForRequests(kLoadWaitMs);
+}
 
 bool CSceneHarness::StepUntil(const std::function<bool()>& done, int frames) {
     for (int i = 0; i < frames; ++i) {

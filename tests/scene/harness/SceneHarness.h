@@ -10,11 +10,14 @@
 #include "CSceneBase.h"
 #include "CSceneManager.h"
 #include "IEventReceiver.h"
+#include "IEntity.h"
+#include "ports/IMovieHooks.h"
 #include "ports/INetworkSystem.h"
 #include "util/CVarSet.h"
 
 class CElement;
 class CEntityFactory;
+class CHeadlessDevice;
 class CKernel;
 class CPackedBundle;
 
@@ -62,6 +65,24 @@ public:
     void ClearSent() { m_sent.clear(); }
 };
 
+// The movie entity of the harness: it records what the screens ask of it
+// and plays nothing.
+class CFakeMovie : public IEntity, public IMovieHooks {
+public:
+    std::vector<std::string> fired;
+    std::vector<int> guidances;
+    int stops = 0;
+
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    CMovieInfo* FireElementHook(const std::string& elementName) override {
+        fired.push_back(elementName);
+        return nullptr;
+    }
+    void PlayGuidance(int guidanceId) override { guidances.push_back(guidanceId); }
+    void StopAll() override { ++stops; }
+};
+
 // A screen for tests: loads the form named by its first argument (else
 // "form_placeholder") and records the GUI events it hears (kind and key), the
 // replies and the children closed above it.
@@ -95,16 +116,35 @@ public:
 // at a time; it owns the process-wide kernel for its lifetime.
 class CSceneHarness {
     std::unique_ptr<CPackedBundle> m_bundle;
+    std::unique_ptr<CHeadlessDevice> m_device;
+    std::string m_deviceError;
+    // The sound effects asked for (file paths as the sound manager gets them).
+    std::vector<std::string> m_sounds;
     CKernel* m_kernel = nullptr;
     CSceneManager* m_manager = nullptr;
     CFakeNetwork* m_network = nullptr;
 
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr int kWidth = 1334;
+    static constexpr int kHeight = 750;
+    // The longest a step waits for the loads it started.
+    static constexpr int kLoadWaitMs = 2000;
 
-    // The creators may replace the harness's own (the real "Network", say);
-    // GetNetwork then must not be used.
-    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {});
+    // A picture of the screen, rows from the top, RGBA.
+    struct SPicture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+        // 0xAABBGGRR as the bytes lie; 0 outside the picture.
+        uint32_t At(int x, int y) const;
+    };
+
+    // The creators may replace the harness's own (the real "Network" or
+    // "Movie", say); GetNetwork or GetMovie then must not be used. With a
+    // device the game draws on a headless GLES2 context, so images load and
+    // Screenshot works; HasDevice tells whether one could be made.
+    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {}, bool withDevice = false);
     ~CSceneHarness();
     CSceneHarness(const CSceneHarness&) = delete;
     CSceneHarness& operator=(const CSceneHarness&) = delete;
@@ -112,11 +152,16 @@ public:
     CKernel* GetKernel() const { return m_kernel; }
     CSceneManager* GetManager() const { return m_manager; }
     CFakeNetwork& GetNetwork() const { return *m_network; }
+    CFakeMovie& GetMovie() const;
+    bool HasDevice() const;
+    const std::string& GetDeviceError() const { return m_deviceError; }
+    const std::vector<std::string>& GetSounds() const { return m_sounds; }
+    void ClearSounds() { m_sounds.clear(); }
 
     // Opens the screen and runs one frame so that it joins the stack.
     CSceneBase* Open(const std::string& name, const CVarSet& arguments = CVarSet());
     void Change(const std::string& name, const CVarSet& arguments = CVarSet(), int mode = 0);
-    // One frame of the kernel.
+    // One frame of the kernel, then the resource loads it started.
     void Step(float dt = kFrame);
     // Frames until the condition holds; false when it did not within the frames.
     bool StepUntil(const std::function<bool()>& done, int frames = 600);
@@ -135,4 +180,7 @@ public:
     // The stack bottom first, then the screens queued for opening (marked "+").
     std::vector<std::string> Stack() const;
     CSceneBase* Top() const;
+    // Draws one frame through the kernel and reads it back; an empty picture
+    // without a device.
+    SPicture Screenshot();
 };

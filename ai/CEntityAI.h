@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "IEntity.h"
+#include "agent/AIBTContext.h"
+#include "agent/AIBTAgent.h"
+#include "agent/AIBTHandlers.h"
+#include "allocation/AIAllocations.h"
+#include "controller/CBattleGameController.h"
+#include "controller/IController.h"
+#include "influence/AIInfluenceMaps.h"
+
+class AIBTDomain;
+class BTPrefSet;
+class CBattleInfo;
+class CBattleLegionInfo;
+class CStrategyDefinitions;
+
+// The battle AI of one battle: a faction agent for every faction (the
+// player's plays only in auto mode), a unit agent for every legion, the
+// factions' budgets and influence maps. It listens to the controller for
+// the legion changes that change a unit's task. Main thread only.
+class CEntityAI : public IEntity, public IObserver, public IBattleAIDriver {
+public:
+    // The controller events it reads.
+    static constexpr int kEventNewRound = 5;
+    static constexpr int kEventGroupAttitude = 38;
+    static constexpr int kEventStrategy = 39;
+    static constexpr int kEventTargetArea = 42;
+    static constexpr int kEventTargetLegion = 43;
+    static constexpr int kEventTargetTeam = 44;
+    // A unit's preference set is 300 + 10 x its attitude for attitudes 0..2.
+    static constexpr int kUnitProfileBase = 300;
+    // The faction tree's utility selector and the preference key of its threshold.
+    static constexpr int32_t kFactionSelectorNode = 2;
+    static constexpr int32_t kThresholdKey = 13;
+
+private:
+    CBattleGameController& m_controller;
+    const AIBTDomain* m_domain = nullptr;
+    const CStrategyDefinitions* m_strategies = nullptr;
+    std::unique_ptr<AIBTHandlers> m_handlers;
+    AIAllocations m_allocations;
+    std::unique_ptr<AIInfluenceMaps> m_influence;
+    std::map<int32_t, std::unique_ptr<AIBTAgentFaction>> m_factions;
+    std::unique_ptr<BTPrefSet> m_playerProfile;
+    bool m_registered = false;
+
+    AIBTContext MakeContext(AIBTAgent& agent, AIBTContext* parent);
+    const BTPrefSet* FindUnitProfile(const CBattleLegionInfo& legion) const;
+
+public:
+    // The domain and strategy definitions may be null: no agent then has a tree
+    // or a budget.
+    CEntityAI(CBattleGameController& controller, const AIBTDomain* domain, const CStrategyDefinitions* strategies);
+    ~CEntityAI() override;
+
+    // Builds the agents, budgets and influence maps of the controller's battle
+    // and listens to the controller.
+    bool Init(CKernel* kernel) override;
+    // Stops listening, drops every agent, budget and handler state.
+    bool Exit(CKernel* kernel) override;
+    void OnNotify(int eventId, void* data) override;
+
+    // IBattleAIDriver: a computer turn's step and the player's auto-finish.
+    void StepFaction(CBattleFactionInfo& faction) override;
+    void StepLegion(CBattleLegionInfo& legion) override;
+    void OnLegionAdded(CBattleLegionInfo& legion) override { AddUnitAgent(legion); }
+    void OnLegionRemoved(CBattleLegionInfo& legion) override { RemoveUnitAgent(legion); }
+
+    void ApplyFactionProfile(AIBTAgentFaction& agent, int profileId);
+    void AddUnitAgent(CBattleLegionInfo& legion);
+    void RemoveUnitAgent(CBattleLegionInfo& legion);
+    // One tick of the faction's agent; true when it succeeds, false without an agent.
+    bool ThinkFaction(int32_t factionId);
+
+    AIBTAgentFaction* FindFactionAgent(int32_t factionId) const;
+    AIBTAgentUnit* FindUnitAgent(const CBattleLegionInfo& legion) const;
+    AIAllocations& GetAllocations() { return m_allocations; }
+    AIInfluenceMaps* GetInfluenceMaps() const { return m_influence.get(); }
+};

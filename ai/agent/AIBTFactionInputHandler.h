@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bt/IBTInputHandler.h"
+
+class AIBTAgentFaction;
+class AIBTAgentUnit;
+class CBattleAreaInfo;
+class CBattleFactionInfo;
+class CBattleLegionInfo;
+struct AIBTContext;
+
+// What a computer faction's trees read: "rm" the unspent share of a budget
+// node, "wm" candidate lists kept here and pointed to from the agent's
+// working memory, "bb" numbers and facts kept in the agent's blackboard. A
+// value is computed once per tick of the agent. One instance serves every
+// faction agent.
+class AIBTFactionInputHandler : public IBTInputHandler {
+public:
+    static constexpr int kListCount = 28;
+    using TUnitPowers = std::vector<std::pair<AIBTAgentUnit*, float>>;
+
+private:
+    std::array<std::vector<CBattleAreaInfo*>, kListCount> m_lists;
+    TUnitPowers m_unitPowers;
+    std::vector<CBattleLegionInfo*> m_soldierLegions;
+    std::vector<CBattleAreaInfo*> m_freeBuildings;
+
+    float ReadBudget(int32_t code, AIBTContext& context);
+    float ReadList(int32_t code, AIBTContext& context);
+    float ReadFact(int32_t code, AIBTContext& context);
+    float CollectUnitPowers(AIBTAgentFaction& agent);
+    void FindFreeGenerals(AIBTContext& context, CBattleFactionInfo& faction);
+
+public:
+    float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    // Empties every list.
+    void ResetCache() override;
+
+    // Preference K of the agent's profile; `absent` when it has no entry with that key.
+    static float Preference(const AIBTAgentFaction& agent, int32_t key, float absent = 1.0f);
+    static bool HasEnemyOnOwnArea(const CBattleFactionInfo& faction);
+
+    const TUnitPowers& GetUnitPowers() const { return m_unitPowers; }
+    const std::vector<CBattleLegionInfo*>& GetSoldierLegions() const { return m_soldierLegions; }
+    const std::vector<CBattleAreaInfo*>& GetFreeBuildings() const { return m_freeBuildings; }
+    // List n (1..28); null outside.
+    const std::vector<CBattleAreaInfo*>* GetList(int n) const;
+};

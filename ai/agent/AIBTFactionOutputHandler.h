@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bt/IBTOutputHandler.h"
+
+class AIBTAgentFaction;
+class AIBTAgentGroup;
+class CBattleAreaInfo;
+class CBattleFactionInfo;
+struct AIBTContext;
+struct SAIGoal;
+
+// What a computer faction's trees do: plan and size goals, hand units to
+// group agents and tick them, choose the faction to fight and end the turn.
+// One instance serves every faction agent.
+class AIBTFactionOutputHandler : public IBTOutputHandler {
+    // Every primary area of the battle, in area order; filled by the first
+    // choice of a target faction.
+    std::vector<CBattleAreaInfo*> m_primaryAreas;
+
+    void PlanGoals(AIBTContext& context);
+    void SizeGoals(AIBTContext& context);
+    void ReconcileGroups(AIBTAgentFaction& agent);
+    void AssignUnits(AIBTContext& context);
+    void FillDefaultGroup(AIBTAgentFaction& agent);
+    void SupplyGroups(AIBTContext& context);
+    EBTStatus RunGroups(AIBTContext& context);
+    void ResetGroups(AIBTAgentFaction& agent);
+    void UpdateTargetFaction(AIBTContext& context);
+    EBTStatus EndTurn(AIBTContext& context);
+
+    float GetGroupPower(AIBTContext& context, const AIBTAgentGroup& group) const;
+    CBattleAreaInfo* GetFactionCentralArea(const CBattleFactionInfo& faction) const;
+
+public:
+    EBTStatus Execute(int32_t code, BTContext& context) override;
+    // Empties the primary-area list.
+    void Reset() override { m_primaryAreas.clear(); }
+
+    const std::vector<CBattleAreaInfo*>& GetPrimaryAreas() const { return m_primaryAreas; }
+    // The target a vassal under orders fights, else the faction's own.
+    static CBattleFactionInfo* GetTargetFaction(const CBattleFactionInfo& faction);
+    // The summed power of the faction's legions.
+    static int GetFactionLegionPower(const CBattleFactionInfo& faction);
+};

@@ -1,0 +1,23 @@
+#include "CKernel.h"
+#include "IEntity.h"
+#include "controller/CBattleController.h"
+#include "model/CBattleInfo.h"
+
+int CBattleController::GetIntVariable(const std::string& name) const {
+    return m_kernelLink != nullptr ? m_kernelLink->GetSettings().GetInt(name.c_str()) : 0;
+}
+
+void CBattleController::SetIntVariable(const std::string& name, int value) {
+    if (m_kernelLink != nullptr) m_kernelLink->SetIntProperty(name.c_str(), value, false);
+}
+
+bool CBattleController::GetMapLayers(std::vector<SLayer>& layers) const {
+    layers.clear();
+    const IEntity* map = GetMap();
+    if (map == nullptr) return false;
+    for (const IEntity::SChild& child : map->GetChildren())
+        layers.push_back({child.name, child.entity.get()});
+    return true;
+}
+
+int CBattleController::GetMapId() const { return m_battle != nullptr ? m_battle->GetMapId() : 0; }

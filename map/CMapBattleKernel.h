@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "controller/CBattleGameController.h"
+
+class CKernel;
+class IController;
+
+// What the game controller asks of the kernel, answered by the kernel's
+// camera and profile entities. Main thread only.
+class CMapBattleKernel final : public IBattleGameKernel {
+    CKernel* m_kernel = nullptr;
+
+public:
+    explicit CMapBattleKernel(CKernel* kernel) : m_kernel(kernel) {}
+
+    bool IsCameraMoving() const override;
+    void MoveCamera(SBattlePointF point) override;
+    void FocusCamera(SBattlePointF point, float zoom) override;
+    void GetZoomLimits(float* low, float* high) const override;
+    int GetChapterAlternative(int chapterId) const override;
+
+    // The kernel's maker of battle controllers: a plain or a game controller
+    // over the kernel's data and variables.
+    static std::unique_ptr<IController> CreateController(CKernel* kernel, bool game);
+};

@@ -1,0 +1,212 @@
+// The agents of the battle AI: a unit's task read from its legion, the
+// faction's groups and their pool, and the AI entity that builds the agents
+// of a battle, follows the controller's legion events and ticks a faction.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AITestFakes.h"
+#include "CEntityAI.h"
+#include "agent/AIBTAgent.h"
+#include "agent/AIBTHandlers.h"
+#include "battle/BattleTestSupport.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "CBattleFile.h"
+#include "utility/BTUtilitySelector.h"
+
+namespace {
+
+using namespace battletest;
+
+constexpr const char* kTroops = R"([
+    {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000}])";
+
+// Areas 1..4 in a row; faction 1 the player's, 2 a computer's.
+pb::BattleArgs Row() {
+    SField field;
+    field.w = 4;
+    field.h = 1;
+    field.bw = 1;
+    field.bh = 1;
+    pb::BattleArgs args = FieldBattle(7, field);
+    AddFaction(args, 1, 1, true);
+    AddFaction(args, 2, 2);
+    return args;
+}
+
+class AgentTest : public BattleModelTest {
+protected:
+    AIBTHandlers m_handlers;
+
+    void SetUp() override {
+        BattleModelTest::SetUp();
+        m_bundle.Load("Troop", kTroops);
+    }
+
+    std::unique_ptr<AIBTAgentFaction> Faction(int id) {
+        return std::make_unique<AIBTAgentFaction>(m_battle->GetFaction(id), m_handlers);
+    }
+};
+
+TEST_F(AgentTest, AUnitsTaskFollowsItsLegion) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 3, 2)->set_strength(500);
+    AddLegion(args, 7, 1, 1)->set_strength(500);
+    Build(args);
+    CBattleLegionInfo& legion = *m_battle->GetLegion(1);
+    auto faction = Faction(2);
+    legion.SetAIStrategy(5, false);
+
+    // Strategy 5 without targets: its own area; it joins the default group, made for it.
+    auto made = std::make_unique<AIBTAgentUnit>(faction.get(), &legion, m_handlers);
+    AIBTAgentUnit* unit = made.get();
+    ASSERT_TRUE(faction->AddUnitAgent(std::move(made)));
+    EXPECT_EQ(unit->task, (SAIUnitTask{5, 1, 3}));
+    EXPECT_TRUE(unit->active);
+    ASSERT_EQ(faction->GetGroups().size(), 1u);
+    AIBTAgentGroup* group = faction->GetGroups()[0].get();
+    EXPECT_EQ(group->key, AIBTAgentFaction::kDefaultGroup);
+    EXPECT_EQ(group->members, std::vector<AIBTAgentUnit*>{unit});
+
+    // A new target legion: the task starts afresh.
+    unit->taskState = AIBTAgentUnit::kTaskUnderWay;
+    unit->targetArea = m_battle->GetArea(4);
+    legion.SetTargetLegionId(7);
+    unit->SyncTask();
+    EXPECT_EQ(unit->task, (SAIUnitTask{5, 2, 7}));
+    EXPECT_EQ(unit->taskState, AIBTAgentUnit::kTaskNew);
+    EXPECT_EQ(unit->targetArea, nullptr);
+    EXPECT_EQ(faction->GetGroups().size(), 1u);
+
+    // Strategy 0: inactive, and a fresh unit of it joins no group.
+    legion.SetTargetLegionId(0);
+    legion.SetAIStrategy(0, false);
+    AIBTAgentUnit idle(faction.get(), &legion, m_handlers);
+    EXPECT_FALSE(idle.active);
+    EXPECT_EQ(faction->FindMembership(&idle), nullptr);
+    EXPECT_EQ(group->members.size(), 1u);
+}
+
+TEST_F(AgentTest, ReleasedGroupsGoToThePoolAndComeBackLastFirst) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 3, 2)->set_strength(500);
+    AddLegion(args, 2, 1, 1)->set_strength(500);
+    Build(args);
+    auto faction = Faction(2);
+    m_battle->GetLegion(1)->SetAIStrategy(5, false);
+    auto made = std::make_unique<AIBTAgentUnit>(faction.get(), m_battle->GetLegion(1), m_handlers);
+    AIBTAgentUnit* unit = made.get();
+    ASSERT_TRUE(faction->AddUnitAgent(std::move(made)));
+
+    AIBTAgentGroup* first = faction->AcquireGroupAgent({2, 9});
+    AIBTAgentGroup* second = faction->AcquireGroupAgent({3, 9});
+    faction->AssignUnit(unit, first);
+    EXPECT_EQ(faction->FindMembership(unit), first);
+    faction->ReleaseGroupAgent(first);
+    faction->ReleaseGroupAgent(second);
+    EXPECT_EQ(faction->GetPoolSize(), 2u);
+    // The member's entry stays, naming no group; an active member keeps its task.
+    EXPECT_TRUE(faction->HasMembership(unit));
+    EXPECT_EQ(faction->FindMembership(unit), nullptr);
+    EXPECT_TRUE(unit->active);
+    EXPECT_EQ(first->key, SAIGroupKey());
+    EXPECT_EQ(faction->AcquireGroupAgent({4, 1}), second);
+    EXPECT_EQ(second->key, (SAIGroupKey{4, 1}));
+
+    // Another faction's legion is refused and leaves no member behind.
+    m_battle->GetLegion(2)->SetAIStrategy(5, false);
+    auto stranger = std::make_unique<AIBTAgentUnit>(faction.get(), m_battle->GetLegion(2), m_handlers);
+    EXPECT_FALSE(faction->AddUnitAgent(std::move(stranger)));
+    for (const auto& group : faction->GetGroups()) {
+        for (AIBTAgentUnit* member : group->members) EXPECT_EQ(member, unit);
+    }
+    EXPECT_EQ(faction->GetUnits().size(), 1u);
+}
+
+// ---- The AI entity over a running battle ----
+
+class EntityAITest : public ::testing::Test {
+protected:
+    CTableBundle m_bundle;
+    CHeadlessBattleDisplays m_displays;
+    AIBTDomain m_domain;
+    std::unique_ptr<CBattleGameController> m_controller;
+    std::unique_ptr<CEntityAI> m_ai;
+
+    void SetUp() override {
+        LoadStandardTables(m_bundle);
+        m_bundle.Load("Troop", kTroops);
+        const BTNodeFactory factory;
+        // Faction tree 0: a utility selector (node 2) over a success; unit tree 2: a failing action.
+        ASSERT_TRUE(m_domain.LoadBuffer(
+            factory,
+            aitest::NewText(R"(<domain><forest>
+              <bt id="0"><utl-selector id="2"><utl-behavior><always-success><action id="5" code="1"/>
+                </always-success></utl-behavior></utl-selector></bt>
+              <bt id="2"><action code="1"/></bt></forest>
+              <prefsets><p id="1"><e id="1" key="13" value="0.4"/></p></prefsets></domain>)"),
+            "test"));
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
+    }
+    void TearDown() override {
+        if (m_ai) m_ai->Exit(nullptr);
+        m_controller->SetAIDriver(nullptr);
+        m_ai.reset();
+        m_controller.reset();
+    }
+    CBattleInfo& Start(const pb::BattleArgs& args) {
+        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "battle1.btlx").string();
+        EXPECT_TRUE(CBattleFile::SaveBattle(path, args));
+        EXPECT_TRUE(m_controller->StartBattle(path, 0, 0));
+        m_ai = std::make_unique<CEntityAI>(*m_controller, &m_domain, nullptr);
+        m_controller->SetAIDriver(m_ai.get());
+        EXPECT_TRUE(m_ai->Init(nullptr));
+        return *m_controller->GetBattle();
+    }
+};
+
+TEST_F(EntityAITest, AgentsFollowTheBattleAndAFactionTicks) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 1, 1)->set_strength(500);
+    AddLegion(args, 2, 4, 2)->set_strength(500);
+    AddLegion(args, 3, 3, 2)->set_strength(500);
+    CBattleInfo& battle = Start(args);
+
+    AIBTAgentFaction* computer = m_ai->FindFactionAgent(2);
+    ASSERT_NE(computer, nullptr);
+    ASSERT_NE(m_ai->FindFactionAgent(1), nullptr);
+    EXPECT_EQ(computer->GetUnits().size(), 2u);
+    ASSERT_NE(computer->GetProfile(), nullptr);
+    // The player's profile is a copy of its own.
+    EXPECT_NE(m_ai->FindFactionAgent(1)->GetProfile(), computer->GetProfile());
+    auto* selector = dynamic_cast<BTUtilitySelectorTask*>(computer->GetRoot()->FindTask(2));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_FLOAT_EQ(selector->GetThreshold(), 0.4f);
+
+    // A strategy change reaches the unit through the controller's event.
+    CBattleLegionInfo& legion = *battle.GetLegion(2);
+    AIBTAgentUnit* unit = m_ai->FindUnitAgent(legion);
+    ASSERT_NE(unit, nullptr);
+    legion.SetAIStrategy(5, false);
+    EXPECT_EQ(unit->task, (SAIUnitTask{5, 1, 4}));
+
+    EXPECT_TRUE(m_ai->ThinkFaction(2));
+    EXPECT_FALSE(m_ai->ThinkFaction(9));
+
+    // A removed legion takes its unit agent along.
+    battle.RemoveLegion(3);
+    EXPECT_EQ(computer->GetUnits().size(), 1u);
+    EXPECT_EQ(m_ai->FindUnitAgent(legion), unit);
+}
+
+}  // namespace

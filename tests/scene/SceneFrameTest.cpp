@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "CForm.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "CSceneManager.h"
+#include "IEntity.h"
+#include "SceneHarness.h"
+#include "graphics/knGraphics.h"
+#include "support/SkipOrFail.h"
+#include "util/CVarSet.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+
+// The world: the whole screen red.
+class CRedWorld : public IEntity {
+public:
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    void Render(CKernel* /*kernel*/) override {
+        knGraphics* device = knGraphics::GetInstance();
+        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()), float(device->GetLogicalHeight()), kRed,
+                           0);
+    }
+};
+
+// A screen that paints the left half green, under its own form.
+class CGreenHost : public CSceneTestHost {
+public:
+    void Render(CKernel* /*kernel*/) override {
+        knGraphics* device = knGraphics::GetInstance();
+        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()) * 0.5f, float(device->GetLogicalHeight()),
+                           kGreen, 0);
+    }
+};
+
+}  // namespace
+
+// The frame lays the world first, the screens over it and the GUI on top.
+TEST(SceneFrameTest, WorldThenScreensThenForms) {
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    harness.GetManager()->GetRegistry().Register("SceneGreenHost", std::make_unique<CSceneCreator<CGreenHost>>());
+    harness.GetKernel()->AddEntity("RedWorld", std::make_unique<CRedWorld>());
+    ASSERT_NE(harness.Open("SceneGreenHost"), nullptr);
+    harness.GetManager()->RemoveScene("SceneLogo");
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneGreenHost"}; }));
+    // Past the window's pop-in.
+    harness.Wait(1.0f);
+
+    const CSceneHarness::SPicture shot = harness.Screenshot();
+    ASSERT_EQ(shot.width, CSceneHarness::kWidth);
+    // Right edge: the world alone.
+    EXPECT_EQ(shot.At(CSceneHarness::kWidth - 4, CSceneHarness::kHeight / 2), kRed);
+    // Left edge: the screen over the world.
+    EXPECT_EQ(shot.At(4, CSceneHarness::kHeight / 2), kGreen);
+    // The centred window lies over both halves.
+    const uint32_t left = shot.At(CSceneHarness::kWidth / 2 - 200, CSceneHarness::kHeight / 2 - 40);
+    const uint32_t right = shot.At(CSceneHarness::kWidth / 2 + 200, CSceneHarness::kHeight / 2 - 40);
+    EXPECT_NE(left, kGreen);
+    EXPECT_NE(left, kRed);
+    EXPECT_NE(right, kRed);
+    EXPECT_EQ(left, right);
+}
+
+// The harness's fakes hear what the screens ask of sound and movies.
+TEST(SceneFrameTest, SoundsAndMovieHooksAreRecorded) {
+    CSceneHarness harness;
+    auto* host = dynamic_cast<CSceneTestHost*>(harness.Open(CSceneTestHost::kName));
+    ASSERT_NE(host, nullptr);
+    harness.Wait(0.5f);
+    harness.ClearSounds();
+    harness.GetKernel()->PlaySound("sfx_switch1.wav");
+    EXPECT_EQ(harness.GetSounds(), std::vector<std::string>{"audio/sfx_switch1.wav"});
+    // An unbound click fires the element's movie hook once.
+    harness.GetMovie().fired.clear();
+    ASSERT_TRUE(harness.Click("btn_close"));
+    EXPECT_EQ(harness.GetMovie().fired, std::vector<std::string>{"btn_close"});
+}
+
+// A window's frame loads its watermark on the loader's thread; the headless
+// frame waits for it, so the window shows on the first frame after opening.
+TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_scene_window_test";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "layout_window.xml";
+    std::ofstream(file) << "<Layouts><TmpWindow id=\"form_window_test\" width=\"400\" height=\"200\"/></Layouts>\n";
+    ASSERT_TRUE(CGuiManager::GetInstance()->LoadLayoutFile(file.string()));
+    std::filesystem::remove_all(folder);
+
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "form_window_test");
+    CSceneBase* host = harness.Open(CSceneTestHost::kName, arguments);
+    ASSERT_NE(host, nullptr);
+    harness.Step();
+    auto* form = dynamic_cast<CForm*>(host->GetForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->IsShowing());
+}
