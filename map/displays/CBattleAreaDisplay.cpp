@@ -6,7 +6,6 @@
 
 #include "CKernel.h"
 #include "controller/CBattleController.h"
-#include "ports/IBattleView.h"
 #include "data/MapTables.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
@@ -79,7 +78,7 @@ void CBattleAreaDisplay::OnRefresh() {
 
     m_embattleable = false;
     if (const CKernel* kernel = CKernel::PeekInstance()) {
-        if (const auto* controller = dynamic_cast<const CBattleController*>(kernel->GetBattleController()))
+        if (const auto* controller = dynamic_cast<const CBattleController*>(kernel->PeekBattleController()))
             m_embattleable = controller->CanEmbattleArea(*m_area);
     }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "CBattleFile.h"
 #include "MapTestSupport.h"
 #include "battle/BattleTestSupport.h"
 #include "displays/CBattleAnnotationDisplay.h"
@@ -636,7 +637,22 @@ protected:
     void TearDown() override {
         m_battle.reset();
         spine::SkeletonCache::destroy();
+        // Later cases make their own cache.
+        spine::SkeletonCache::AllowRecreateForTests();
         MapDisplays::TearDown();
+    }
+    // Skeletons load in the background and arrive in a later frame.
+    void WaitForSkeletons(const std::vector<const IAnimatedDisplay*>& displays) {
+        const auto loaded = [&] {
+            for (const IAnimatedDisplay* display : displays) {
+                if (display->GetSkeleton() == nullptr) return false;
+            }
+            return true;
+        };
+        for (int frame = 0; frame < 200 && !loaded(); ++frame) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     static float Duration(const IAnimatedDisplay& display, const char* name) {
         const spine::SkeletonDrawable* drawable = display.GetSkeleton();
@@ -670,12 +686,7 @@ TEST_F(SkeletonDisplays, AnAnnotationCastsOnItsCadenceOrNever) {
     };
     CBattleAnnotationDisplay* casting = display(0);
     CBattleAnnotationDisplay* resting = display(1);
-    // The skeletons load in the background and arrive in a later frame.
-    for (int frame = 0; frame < 200 && (casting->GetSkeleton() == nullptr || resting->GetSkeleton() == nullptr);
-         ++frame) {
-        RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForSkeletons({casting, resting});
     ASSERT_NE(casting->GetSkeleton(), nullptr);
     EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Wait");
     EXPECT_FLOAT_EQ(casting->GetCastTimer(), -2.0f);
@@ -699,6 +710,8 @@ TEST_F(SkeletonDisplays, AnAnnotationCastsOnItsCadenceOrNever) {
 TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
     m_kernel->GetSettings().SetInt("GameSpeed", 2);
     CBattleEffectDisplay fast(nullptr, m_setting, 0, 2.0f, 0, "");
+    CBattleEffectDisplay layered(nullptr, m_setting, 70, 1.0f, 49, "");
+    WaitForSkeletons({&fast, &layered});
     ASSERT_NE(fast.GetSkeleton(), nullptr);
     EXPECT_EQ(fast.GetCurrentState(), 70);
     EXPECT_EQ(fast.GetPendingState(), CBattleEffectDisplay::kStateFinish);
@@ -709,7 +722,7 @@ TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
     // A time scale of 0 plays at 1.
     EXPECT_FLOAT_EQ(CBattleEffectDisplay(nullptr, m_setting, 0, 0.0f, 0, "").GetTimeScale(), 1.0f);
     // Layer 49 asks for "Cast1", which the skeleton lacks: it finishes at once.
-    CBattleEffectDisplay layered(nullptr, m_setting, 70, 1.0f, 49, "");
+    ASSERT_NE(layered.GetSkeleton(), nullptr);
     EXPECT_TRUE(layered.IsFinished());
     // Without a setting it never draws and never finishes.
     CBattleEffectDisplay empty(nullptr, nullptr, 0, 1.0f, 0, "");
@@ -747,6 +760,68 @@ TEST(MiniPrefix, IsStrippedOnlyFromTheFront) {
     EXPECT_EQ(StripMiniPrefix("[mini]city"), "city");
     EXPECT_EQ(StripMiniPrefix("city[mini]x"), "city[mini]x");
     EXPECT_EQ(StripMiniPrefix("ab"), "ab");
+}
+
+// ---- The demo battle ----
+
+class DemoMapDisplays : public battletest::CPackedDemoTest {
+protected:
+    CMapDisplayFactory m_factory;
+    CDisplayRefreshQueue m_queue;
+
+    void SetUp() override {
+        CPackedDemoTest::SetUp();
+        CDisplayRefreshQueue::SetCurrent(&m_queue);
+    }
+    void TearDown() override { CDisplayRefreshQueue::SetCurrent(nullptr); }
+};
+
+TEST_F(DemoMapDisplays, TheDemoBattleBuildsWithMapDisplaysThatRefreshThroughTheQueue) {
+    pb::BattleArgs args;
+    ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+    CBattleInfo battle(m_host, &m_factory);
+    battle.BuildFromArgs(args);
+    battle.PostLoad();
+    battle.Refresh();
+    ASSERT_GT(m_queue.GetSize(), 0u);
+    m_queue.Drain();
+    EXPECT_EQ(m_queue.GetSize(), 0u);
+
+    int factionEdges = 0;
+    for (CBattleAreaInfo* area : battle.GetAreaList()) {
+        auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay());
+        ASSERT_NE(display, nullptr) << area->GetId();
+        EXPECT_FALSE(display->IsRefreshPending());
+        EXPECT_EQ(display->GetShownFactionId(), area->GetFactionId()) << area->GetId();
+        for (CBattleGridInfo* cell : area->GetCells()) {
+            auto* grid = dynamic_cast<CBattleGridDisplay*>(cell->GetDisplay());
+            ASSERT_NE(grid, nullptr);
+            for (int d = 0; d < CBattleGridInfo::kDirectionCount; ++d) factionEdges += grid->GetEdgeKind(d) == 3 ? 1 : 0;
+        }
+        if (CBattleLegionInfo* legion = area->GetLegion()) {
+            auto* shown = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_FLOAT_EQ(shown->GetMapX(), static_cast<float>(area->GetCenterPos().X));
+        }
+        if (CBattleBuildingInfo* building = area->GetBuilding()) {
+            EXPECT_NE(dynamic_cast<CBattleBuildingDisplay*>(building->GetDisplay()), nullptr);
+        }
+    }
+    EXPECT_GT(factionEdges, 0);
+
+    // A change of owner reaches the map at the next drain.
+    CBattleAreaInfo* area = battle.GetAreaList().front();
+    CBattleFactionInfo* other = nullptr;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        if (id != area->GetFactionId()) other = faction.get();
+    }
+    ASSERT_NE(other, nullptr);
+    area->SetFactionId(other->GetId());
+    area->Refresh(true);
+    auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay());
+    EXPECT_TRUE(display->IsRefreshPending());
+    m_queue.Drain();
+    EXPECT_EQ(display->GetShownFactionId(), other->GetId());
 }
 
 }  // namespace
