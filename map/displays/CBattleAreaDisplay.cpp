@@ -52,6 +52,8 @@ bool TargetsArea(const CBattleGoalInfo& goal, CBattleAreaInfo& area) {
 
 CBattleAreaDisplay::CBattleAreaDisplay(CBattleAreaInfo& area) : m_area(&area) {}
 
+const CDataSystem* CBattleAreaDisplay::GetBuffTables() const { return &m_area->GetBattle().GetData(); }
+
 void CBattleAreaDisplay::SetGroundInvalidator(GroundInvalidator invalidator) {
     Invalidator() = std::move(invalidator);
 }

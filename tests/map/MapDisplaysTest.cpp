@@ -11,6 +11,7 @@
 #include "CBattleFile.h"
 #include "MapTestSupport.h"
 #include "battle/BattleTestSupport.h"
+#include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
@@ -402,6 +403,46 @@ TEST_F(MapDisplays, BuildingsClampTheirStrengthAndWaveTheirFlagsOutOfStep) {
     Area(1).GetEffectPosition(point);
     EXPECT_FLOAT_EQ(point[2], -27.5f);
     EXPECT_FLOAT_EQ(point[1], 0.0f);
+}
+
+TEST_F(MapDisplays, ZoomingInSwapsTheOrnamentForItsMiniFormAndBack) {
+    std::string terrain;
+    for (const auto& [table, json] : battletest::StandardBattleTables()) {
+        if (table == "Terrain") terrain = json;
+    }
+    const std::string plain = R"({"Id": 1050100, "TypeId": 10501, "Layers": [2]})";
+    const std::size_t at = terrain.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    terrain.replace(at, plain.size(), R"({"Id": 1050100, "TypeId": 10501, "Layers": [2], "Skel": "tower"})");
+    m_bundle.Load("Terrain", terrain);
+    const std::string xml = R"(<skeletons><skeleton name="tower" skel="tower" atlas="tower"/>)"
+                            R"(<skeleton name="[mini]tower" skel="tower_mini" atlas="tower"/></skeletons>)";
+    auto text = std::make_unique<char[]>(xml.size() + 1);
+    std::copy(xml.begin(), xml.end(), text.get());
+    text[xml.size()] = '\0';
+    m_bundle.data.LoadSkeletonSettings(std::move(text));
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {Town(0, 100, false)});
+    auto* town = dynamic_cast<CBattleBuildingDisplay*>(m_battle->GetBuilding(0)->GetDisplay());
+    ASSERT_NE(town, nullptr);
+    const auto ornament = [&] {
+        return town->GetOrnament() != nullptr && town->GetOrnament()->GetSetting() != nullptr
+                   ? town->GetOrnament()->GetSetting()->Name
+                   : std::string("none");
+    };
+    EXPECT_EQ(ornament(), "tower");
+    Camera()->SetZoom(1.5f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_EQ(ornament(), "tower");
+    Camera()->SetZoom(0.8f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_TRUE(town->IsZoomedIn());
+    EXPECT_EQ(ornament(), "[mini]tower");
+    // A refresh in between keeps the mini form.
+    town->OnRefresh();
+    EXPECT_EQ(ornament(), "[mini]tower");
+    Camera()->SetZoom(1.5f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_EQ(ornament(), "tower");
 }
 
 TEST_F(MapDisplays, AFlagHidesWhileItsAreaShowsNoFaction) {
