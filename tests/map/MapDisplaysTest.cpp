@@ -14,6 +14,7 @@
 #include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
@@ -362,6 +363,39 @@ TEST_F(MapDisplays, ARiverThatTurnsBackKeepsEachBankOnItsSide) {
         const SRiverMesh::SBank& b = mesh.banks[i + 1];
         EXPECT_FALSE(SegmentsCross(a.x1, a.y1, b.x1, b.y1, a.x2, a.y2, b.x2, b.y2)) << "segment " << i;
     }
+}
+
+// ---- Buff displays ----
+
+TEST_F(MapDisplays, AreaBuffDisplaysFollowTheBuffsThatNameADisplaySetting) {
+    m_bundle.Load("BuffDisplay", R"([{"Id": 20001, "Type": 1, "Index": -1, "Icon": "a.png"},
+                                     {"Id": 20002, "Type": 1, "Index": 2, "Icon": "b.png"},
+                                     {"Id": 20003, "Type": 1, "Index": 0, "Icon": "c.png"}])");
+    m_bundle.LoadBuffs(R"(<buffs><buff id="20001"/><buff id="20002"/><buff id="20003"/>)"
+                       R"(<buff id="20009" display="777"/></buffs>)");
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}});
+    CBattleAreaInfo& area = *m_battle->GetArea(1);
+    for (int id : {20002, 20009, 29999, 20001, 20003}) area.CBattleBuffableInfo::InsertBuff(id, 0);
+    area.Refresh(false);
+    m_queue->Drain();
+    std::vector<CBattleBuffDisplay*> all, below, middle, above;
+    EXPECT_EQ(Area(1).GetBuffDisplays(all), 3);
+    Area(1).GetLayeredBuffDisplays(below, middle, above);
+    ASSERT_EQ(below.size(), 1u);
+    ASSERT_EQ(middle.size(), 1u);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(below[0]->GetLayer(), -1);
+    EXPECT_EQ(above[0]->GetLayer(), 2);
+    EXPECT_EQ(below[0]->GetDrawOrder(), 2147483647);
+    // A buff that goes takes its display with it; the others stay.
+    CBattleBuffDisplay* kept = above[0];
+    area.CBattleBuffableInfo::RemoveBuff(20001, false);
+    area.Refresh(false);
+    m_queue->Drain();
+    EXPECT_EQ(Area(1).GetBuffDisplays(all), 2);
+    Area(1).GetLayeredBuffDisplays(below, middle, above);
+    EXPECT_TRUE(below.empty());
+    EXPECT_EQ(above[0], kept);
 }
 
 // ---- Buildings ----
