@@ -51,13 +51,13 @@ using battletest::CTestHost;
 
 constexpr int kCols = 30;
 
-struct SAreaSpec {
+struct SAreaSetup {
     int faction = 0;
     int city = 1;
     int status = 0;
 };
 
-struct SFactionSpec {
+struct SFactionSetup {
     int id = 0;
     int country = 0;
     bool player = false;
@@ -93,8 +93,8 @@ protected:
     }
 
     // Rows of area ids, one character per cell from column 0; '0' leaves the cell out.
-    CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
-                       const std::vector<SFactionSpec>& factions, int groundTerrain = 10000,
+    CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSetup>& areas,
+                       const std::vector<SFactionSetup>& factions, int groundTerrain = 10000,
                        const std::vector<pb::BattleBuildingArgs>& buildings = {},
                        const std::vector<pb::BattleLegionArgs>& legions = {},
                        const std::vector<pb::BattleAnnotationArgs>& annotations = {}) {
@@ -106,7 +106,7 @@ protected:
         args.mutable_rect()->set_y(0);
         args.mutable_rect()->set_width(static_cast<int>(rows[0].size()));
         args.mutable_rect()->set_height(static_cast<int>(rows.size()));
-        for (const SFactionSpec& f : factions) {
+        for (const SFactionSetup& f : factions) {
             pb::BattleFactionArgs* faction = battletest::AddFaction(args, f.id, f.group != 0 ? f.group : f.id, f.player);
             if (f.country != 0) faction->set_countryid(f.country);
         }
@@ -162,13 +162,13 @@ const std::vector<std::string> kInlet = {"11113", "11213", "11113"};
 const std::vector<std::string> kIsland = {"22223", "21223", "22223"};
 
 TEST_F(MapDisplays, EdgesBetweenAreasTakeTheStrongestBorderAndItsOutlineCode) {
-    const std::vector<SFactionSpec> factions = {{1, 1}, {2, 1}, {3, 2}};
-    const std::vector<SFactionSpec> withPlayer = {{1, 1, true}, {2, 1}, {3, 2}};
+    const std::vector<SFactionSetup> factions = {{1, 1}, {2, 1}, {3, 2}};
+    const std::vector<SFactionSetup> withPlayer = {{1, 1, true}, {2, 1}, {3, 2}};
     struct SCase {
         const char* what;
         std::vector<std::string> rows;
-        std::vector<SAreaSpec> areas;
-        std::vector<SFactionSpec> factions;
+        std::vector<SAreaSetup> areas;
+        std::vector<SFactionSetup> factions;
         int ground;
         int kind;
         int code;
