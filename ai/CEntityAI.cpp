@@ -70,6 +70,14 @@ bool CEntityAI::Exit(CKernel* /*kernel*/) {
     return true;
 }
 
+void CEntityAI::OnBattleLoaded() {
+    m_factions.clear();
+    m_allocations.Clear();
+    m_playerProfile.reset();
+    if (m_handlers) m_handlers->ResetAll();
+    Init(nullptr);
+}
+
 void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
     if (m_domain == nullptr) return;
     const BTPrefSet* profile = m_domain->FindPrefSet(profileId < 2 ? 1 : profileId);

@@ -68,6 +68,8 @@ public:
     // IBattleAIDriver: a computer turn's step and the player's auto-finish.
     void StepFaction(CBattleFactionInfo& faction) override;
     void StepLegion(CBattleLegionInfo& legion) override;
+    // Rebuilds everything for the controller's new battle.
+    void OnBattleLoaded() override;
     void OnLegionAdded(CBattleLegionInfo& legion) override { AddUnitAgent(legion); }
     void OnLegionRemoved(CBattleLegionInfo& legion) override { RemoveUnitAgent(legion); }
 

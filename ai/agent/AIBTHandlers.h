@@ -5,23 +5,9 @@
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTFactionOutputHandler.h"
 #include "agent/AIBTGroupHandlers.h"
+#include "agent/AIBTUnitHandlers.h"
 #include "bt/IBTInputHandler.h"
 #include "bt/IBTOutputHandler.h"
-
-// The handlers of the unit level (the faction's and the group's have files
-// of their own). Each knows the codes of its level's
-// inputs and actions and answers -1 (inputs) or Failure (actions) for any
-// other; a level whose codes are not written yet knows none.
-class AIBTUnitInputHandler : public IBTInputHandler {
-public:
-    float GetValue(int32_t category, int32_t code, BTContext& context) override;
-    void ResetCache() override {}
-};
-class AIBTUnitOutputHandler : public IBTOutputHandler {
-public:
-    EBTStatus Execute(int32_t code, BTContext& context) override;
-    void Reset() override {}
-};
 
 // One shared handler of each kind, for the life of the AI entity.
 struct AIBTHandlers {

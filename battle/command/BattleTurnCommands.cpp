@@ -44,8 +44,10 @@ int SettleTags(int tag) {
     return tag;
 }
 
-void EndFactionTurn(CBattleGameController&, CBattleFactionInfo& faction) {
+void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction) {
     faction.SetOnTurn(false);
+    // The player's turn ends with a save of the battle and of the profile.
+    if (faction.IsPlayer()) controller.AutoSave(true);
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     for (CBattleLegionInfo* legion : legions) {
@@ -152,7 +154,8 @@ void CBattleMarchCommand::ApplyCapture() {
     const CBattleFactionInfo* owner = m_dest->GetFaction();
     const int cityId = m_dest->GetCityId();
     std::vector<CBattleAreaInfo*> areas;
-    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == cityId) {
+    // The capital is an area: taking it shakes every legion of the battle.
+    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == m_dest->GetId()) {
         areas = battle.GetAreaList();
     } else {
         battle.GetCityAreas(cityId, areas);

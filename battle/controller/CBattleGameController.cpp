@@ -7,15 +7,18 @@
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "model/SBattleRelation.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFa
 CBattleGameController::~CBattleGameController() {
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
+    // The AI listens to this controller: it goes while the controller is whole.
+    m_ai = nullptr;
+    m_ownedAi.reset();
 }
 
 // ---- Starting ----
@@ -72,6 +78,10 @@ void CBattleGameController::OnBattleReplaced() {
     m_checksDone = false;
     m_idleTime = 0.0f;
     m_busyTime = 0.0f;
+    m_victoryDelay = 0.0f;
+    m_endFilesWritten = false;
+    m_processMovie.reset();
+    if (m_ai != nullptr) m_ai->OnBattleLoaded();
 }
 
 bool CBattleGameController::StartBattle(const std::string& requested, int stageId, int difficulty) {
@@ -398,6 +408,7 @@ bool CBattleGameController::NextRound() {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || battle->GetCurrentRound() >= battle->GetMaxRound()) return false;
     battle->SetCurrentRound(battle->GetCurrentRound() + 1);
+    battle->SetCanntChangeLeader(false);
     battle->SetPreviousFaction(battle->GetCurrentFaction());
     battle->OnBeginRound();
     return NextFaction();
@@ -480,13 +491,13 @@ bool CBattleGameController::UpdateState(float dt) {
             OnStatusPlaying(dt);
             return true;
         case kStatusVictory:
-        case kStatusFailure:
-            // The result screens and rewards take over from here.
-            ClearCommands(false);
-            battle->SetStatus(kStatusEnded);
+            OnVictory(dt);
             break;
         case kStatusConquestVictory:
-            battle->SetStatus(kStatusPlaying);
+            OnConquestVictory(dt);
+            break;
+        case kStatusFailure:
+            OnFailure();
             break;
         default:
             return false;
@@ -506,6 +517,8 @@ bool CBattleGameController::StepFast(float dt) {
 
 void CBattleGameController::OnStatusStart() {
     CBattleInfo& battle = *GetBattle();
+    if (TryHandleEvents() && battle.GetGameMode() != kConquestMode) return;
+    if (battle.GetStatus() != kStatusStart) return;
     if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
     if (TryBeginNextRound()) {
         battle.SetStatus(kStatusPlaying);
@@ -533,7 +546,10 @@ void CBattleGameController::OnStatusPlaying(float dt) {
         goToAI = true;
     } else {
         m_idleTime = 0.0f;
-        if (CheckVictory()) return;
+        if (TryHandleEvents() || TryHandleCaptures() || TryHandleRogueAreas() || TryEliminateFactions() ||
+            CheckVictory()) {
+            return;
+        }
     }
     if (!goToAI) {
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
@@ -574,6 +590,7 @@ bool CBattleGameController::TryBeginNextRound() {
     if (battle.GetCurrentFaction() != nullptr) return false;
     if (NextRound()) {
         if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
+        UpdateProvinceManagement();
         FocusCameraOnFaction(0.0f);
         NotifyObservers(kEventNewRound, nullptr);
         NotifyObservers(kEventTurnBegan, nullptr);
@@ -598,6 +615,38 @@ bool CBattleGameController::CheckVictory() {
     if (!rivals) {
         battle.SetStatus(kStatusVictory);
         return true;
+    }
+    if (battle.GetGameMode() == kConquestMode && player->IsIndependent()) {
+        if (battle.GetDomain() == 1) {
+            bool atWar = false;
+            for (const auto& [id, faction] : battle.GetFactionMap()) {
+                if (faction.get() != player && !faction->IsFailed() && player->IsEnemyOf(*faction)) atWar = true;
+            }
+            if (!atWar) {
+                battle.SetStatus(kStatusVictory);
+                return true;
+            }
+        } else if (battle.GetDomain() == 0) {
+            // Every other group must be allied with the player and below its dominance grade.
+            bool allied = true;
+            int highest = 0;
+            for (const auto& [id, faction] : battle.GetFactionMap()) {
+                if (faction->IsFailed() || faction->GetGroupId() == player->GetGroupId()) continue;
+                const SBattleRelation* relation =
+                    battle.FindRelation(faction->GetMasterFaction()->GetId(), player->GetId());
+                if (relation != nullptr && relation->Agreement != 3) {
+                    allied = false;
+                    break;
+                }
+                const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
+                highest = std::max(highest, grade != nullptr ? grade->Id : 0);
+            }
+            const SDominanceGradeSetting* own = player->GetDominanceGrade();
+            if (allied && highest < (own != nullptr ? own->Id : 0)) {
+                battle.SetStatus(kStatusVictory);
+                return true;
+            }
+        }
     }
     if (battle.GetGameMode() != kConquestMode) {
         if (battle.CanPlayerWinByGoal()) {

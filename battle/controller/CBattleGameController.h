@@ -12,7 +12,11 @@
 class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleLegionInfo;
+class CMovieInfo;
 class IBattleCommand;
+class IBattleProfile;
+class IBattleSession;
+struct SBag;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -47,6 +51,8 @@ public:
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
+    // A new battle was loaded: whatever was built for the old one is stale.
+    virtual void OnBattleLoaded() {}
     // A legion joined or is about to leave the battle.
     virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
     virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
@@ -79,6 +85,8 @@ public:
 private:
     IBattleGameKernel* m_kernel = nullptr;
     IBattleAIDriver* m_ai = nullptr;
+    // The AI the controller was given to keep (m_ai points at it).
+    std::unique_ptr<IBattleAIDriver> m_ownedAi;
 
     // ---- Play state ----
     bool m_started = false;
@@ -105,6 +113,18 @@ private:
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
 
+    // ---- Outcome ----
+    IBattleProfile* m_profile = nullptr;
+    IBattleSession* m_session = nullptr;
+    float m_victoryDelay = 0.0f;
+    bool m_autoSaveEnabled = true;
+    bool m_saveTransaction = false;
+    // The end of the battle (Status 40) has had its files written.
+    bool m_endFilesWritten = false;
+    std::unique_ptr<CMovieInfo> m_processMovie;
+    void OpenResultScene(const char* name, const SBag& bag, int flag);
+    void GrantChallengeRows(SBag& result);
+
     // ---- Turn state machine ----
     void OnStatusStart();
     void OnStatusPlaying(float dt);
@@ -123,6 +143,11 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    // Keeps the AI until the controller goes, and drives with it.
+    void SetOwnedAIDriver(std::unique_ptr<IBattleAIDriver> ai) {
+        m_ownedAi = std::move(ai);
+        m_ai = m_ownedAi.get();
+    }
 
     // Loads and prepares a battle; false (the old battle kept) when the file fails.
     bool StartBattle(const std::string& path, int stageId, int difficulty);
@@ -211,6 +236,53 @@ public:
     bool NextRound();
     bool NextFaction();
     void ResetMobility();
+
+    // ---- Outcome ----
+    // Not owned; null for none.
+    void SetProfile(IBattleProfile* profile) { m_profile = profile; }
+    void SetSession(IBattleSession* session) { m_session = session; }
+    IBattleProfile* GetProfile() const { return m_profile; }
+    IBattleSession* GetSession() const { return m_session; }
+    float GetVictoryDelay() const { return m_victoryDelay; }
+    void SetVictoryDelay(float delay) { m_victoryDelay = delay; }
+    bool IsAutoSaveEnabled() const { return m_autoSaveEnabled; }
+    void SetAutoSaveEnabled(bool on) { m_autoSaveEnabled = on; }
+    bool IsSaveTransactionOpen() const { return m_saveTransaction; }
+    // The clips recorded for the process file; null when nothing is recorded.
+    CMovieInfo* GetProcessMovie();
+    void OnVictory(float dt);
+    void OnConquestVictory(float dt);
+    void OnFailure();
+    bool TryEliminateFactions();
+    // False when the faction had already failed.
+    bool EliminateFaction(CBattleFactionInfo& faction);
+    void ReviveFaction(CBattleFactionInfo& faction);
+    void ComputeConquestScore(int conquestId, int* score, int* grade) const;
+    bool RecordConquestResult();
+    bool ApplyStageRewards(SBag& bag);
+    // False when a file it had to write or remove could not be.
+    bool AutoSave(bool alsoSaveProfile);
+    bool WriteBattleProcessFile(const CMovieInfo* processMovie);
+    // "" when the mode and stage keep no such file.
+    static std::string GetBattleSaveFileName(int gameMode, int stageId);
+    static std::string GetBattleProcessFileName(int gameMode, int stageId);
+    void ExitBattle(int param);
+    void RestartBattle();
+    void OpenPauseScreen();
+    void BeginSaveTransaction();
+    void EndSaveTransaction();
+
+    // ---- Events, captures, aid and provinces ----
+    bool TryHandleEvents();
+    bool TryHandleCaptures();
+    bool CaptureArea(CBattleAreaInfo& area, int factionId);
+    bool TryHandleRogueAreas();
+    bool CollectRogueTreasure(CBattleAreaInfo& area, CBattleFactionInfo& faction);
+    bool HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* aidLegion);
+    void TryHandleProvinces();
+    void UpdateProvinceManagement();
+    // The clone of the movie table's movie of the id is played; false when there is none.
+    bool PlayMovieById(int movieId);
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }

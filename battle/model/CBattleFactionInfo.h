@@ -137,6 +137,8 @@ private:
     std::set<int> m_groupHeldProvinces;
     std::set<int> m_provinceManagers;
     std::vector<int> m_conquerCountryIds;
+    // The faction that last took an area from this one; 0 none. Not saved.
+    int m_lastTakerId = 0;
 
     // ---- Buff state ----
     SFactionProps m_props;
@@ -234,6 +236,7 @@ public:
     bool IsFailed() const { return m_failed; }
     // Back in play (a scripted event revives it).
     void ClearFailed() { m_failed = false; }
+    void MarkFailed() { m_failed = true; }
     bool IsOnTurn() const { return m_onTurn; }
     void SetOnTurn(bool on) { m_onTurn = on; }
     int GetLeaderId() const { return m_leaderId; }
@@ -358,6 +361,16 @@ public:
     const std::set<int>& GetGroupHeldProvinces() const { return m_groupHeldProvinces; }
     bool RemoveProvinceManager(int provinceId) { return m_provinceManagers.erase(provinceId) > 0; }
     const std::vector<int>& GetConquerCountryIds() const { return m_conquerCountryIds; }
+    void AddConquerCountryId(int countryId) { m_conquerCountryIds.push_back(countryId); }
+    void ClearHeldProvinces() {
+        m_heldProvinces.clear();
+        m_groupHeldProvinces.clear();
+    }
+    void AddHeldProvince(int provinceId) { m_heldProvinces.insert(provinceId); }
+    void AddGroupHeldProvince(int provinceId) { m_groupHeldProvinces.insert(provinceId); }
+    void AddProvinceManager(int provinceId) { m_provinceManagers.insert(provinceId); }
+    int GetLastTakerId() const { return m_lastTakerId; }
+    void SetLastTakerId(int factionId) { m_lastTakerId = factionId; }
 
     // ---- Requests ----
     SBattleRequirement* AddRequirement(int srcFactionId);

@@ -298,6 +298,8 @@ public:
     void SetAutoVisible(bool visible) { m_autoVisible = visible; }
     int GetWinningMovieId() const { return m_winningMovieId; }
     int GetFailingMovieId() const { return m_failingMovieId; }
+    void SetWinningMovieId(int id) { m_winningMovieId = id; }
+    void SetFailingMovieId(int id) { m_failingMovieId = id; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "CBattleMap.h"
+#include "CEntityAI.h"
+#include "controller/IBattleProfile.h"
+#include "file/knFileUtils.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
 #include "CMapLayer.h"
@@ -377,11 +380,19 @@ TEST_F(BattleMap, TheEffectsSeeTheLiveMapAndItsBattleOnlyWhileTheyExist) {
     EXPECT_TRUE(view->HasBattleModel());
     EXPECT_EQ(view->GetMapId(), battle.GetMapId());
     // A map that goes leaves no map, no observer and no queue behind.
+    const IObserver* gone = m_map;
     ASSERT_TRUE(m_kernel->ReleaseEntity("BattleSmallMap"));
     m_map = nullptr;
     EXPECT_FALSE(view->GetMapLayers(layers));
     EXPECT_TRUE(layers.empty());
-    EXPECT_TRUE(m_controller->GetObservers().empty());
+    const auto& observers = m_controller->GetObservers();
+    EXPECT_EQ(std::count(observers.begin(), observers.end(), gone), 0);
+    // The kernel's game controller came with the computer factions' AI, which stays.
+    EXPECT_TRUE(std::any_of(observers.begin(), observers.end(),
+                            [](IObserver* o) { return dynamic_cast<CEntityAI*>(o) != nullptr; }));
+    // And with the kernel's side of a battle's end: the writable folder its saves go to.
+    ASSERT_NE(m_controller->GetSession(), nullptr);
+    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(), knFileUtils::GetInstance()->GetWritablePath(""));
     EXPECT_EQ(CDisplayRefreshQueue::GetCurrent(), nullptr);
     battle.GetAreaList().front()->Refresh(false);  // nothing to join
 }

@@ -1,0 +1,464 @@
+#include "agent/AIBTUnitHandlers.h"
+
+#include <algorithm>
+
+#include "agent/AIBTAgent.h"
+#include "agent/AIBTContext.h"
+#include "agent/AIBTGroupHandlers.h"
+#include "agent/AIBTTaskHelper.h"
+#include "command/BattleTurnCommands.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CWeightedGraph.h"
+#include "influence/AIInfluenceMaps.h"
+#include "influence/AILegionQuantities.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "pqs/SPQSQueryResult.h"
+
+namespace {
+
+constexpr int32_t kCategoryList = 2;
+constexpr int32_t kCategoryFact = 3;
+constexpr int32_t kGuard = 5;
+// Working-memory keys.
+constexpr int32_t kThreats = 200;
+constexpr int32_t kMarchAreas = 202;
+constexpr int32_t kMarchDestinations = 205;
+constexpr int32_t kPath = 207;
+constexpr int32_t kStep = 208;
+// The strategy plans hear of a finished plan task.
+constexpr int kEventPlanTaskDone = 63;
+
+AIBTAgentUnit& UnitOf(AIBTContext& context) { return static_cast<AIBTAgentUnit&>(*static_cast<AIBTAgent*>(context.agent)); }
+
+bool Enemy(const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
+    return a != nullptr && b != nullptr && a->IsEnemyOf(*b);
+}
+
+CBattleGameController* ControllerOf(const CBattleLegionInfo& legion) {
+    return dynamic_cast<CBattleGameController*>(&legion.GetBattle().GetHost());
+}
+
+// The legion's own move rules for a plan: the destination always passable,
+// enemies never block, no ship check.
+AIPassOption LegionOption(CBattleInfo& battle, CBattleLegionInfo& legion, CBattleAreaInfo& from, int to, int costMode) {
+    AIPassOption option(battle, from.GetId(), to);
+    option.hostileDestination = true;
+    option.ignoreEnemies = true;
+    option.unitSteps = false;
+    option.ignoreWater = true;
+    option.legion = &legion;
+    option.costMode = costMode;
+    return option;
+}
+
+// The areas the legion reaches this turn over the AI's graph.
+std::vector<int> ReachedThisTurn(CBattleLegionInfo& legion) {
+    std::vector<int> reached;
+    CBattleAreaInfo* from = legion.GetAreaLink();
+    if (from == nullptr || legion.GetMobility() <= 0) return reached;
+    CBattleInfo& battle = legion.GetBattle();
+    AIWeightedGraph graph(&battle);
+    AIPassOption option = LegionOption(battle, legion, *from, 0, 1);
+    option.range = legion.GetMobility();
+    AreaSearchContext search;
+    search.option = &option;
+    SearchAreas(&battle, from->GetId(), legion.GetMobility(), graph, search);
+    for (const auto& [id, previous] : search.predecessors) reached.push_back(id);
+    return reached;
+}
+
+float StoreBool(AIBlackboard& board, int32_t key, bool value) {
+    SAIValue::Payload payload;
+    payload.boolean = value;
+    board.Set(key, SAIValue::kBool, payload);
+    return value ? 1.0f : 0.0f;
+}
+
+float StoreInt(AIBlackboard& board, int32_t key, int32_t value) {
+    SAIValue::Payload payload;
+    payload.integer = value;
+    board.Set(key, SAIValue::kInt, payload);
+    return static_cast<float>(value);
+}
+
+void StorePointer(AIBlackboard& board, int32_t key, void* value) {
+    SAIValue::Payload payload;
+    payload.pointer = value;
+    board.Set(key, SAIValue::kPointer, payload);
+}
+
+// The first area a query put under the key this tick; null without one.
+CBattleAreaInfo* FirstQueryArea(AIBTContext& context, int32_t key) {
+    const SAIValue& entry = context.workingMemory->Get(key);
+    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return nullptr;
+    const auto* result = static_cast<const SPQSQueryResult*>(entry.payload.pointer);
+    if (!result->selected || result->selected->GetCount() == 0) return nullptr;
+    return *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(0));
+}
+
+}  // namespace
+
+// ---- Inputs ----
+
+void AIBTUnitInputHandler::ResetCache() {
+    m_threats.clear();
+    m_attackTargets.clear();
+    m_marchAreas.clear();
+    m_skillTargets.clear();
+}
+
+float AIBTUnitInputHandler::GetValue(int32_t category, int32_t code, BTContext& context) {
+    auto& ai = static_cast<AIBTContext&>(context);
+    if (category == 1) return 0.0f;
+    if (category != kCategoryList && category != kCategoryFact) return -1.0f;
+    auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
+    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr || ai.blackboard == nullptr) {
+        return 0.0f;
+    }
+    return category == kCategoryList ? ReadList(code, ai) : ReadFact(code, ai);
+}
+
+void AIBTUnitInputHandler::CollectThreats(AIBTAgentUnit& unit) {
+    m_threats.clear();
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    if (unit.task.kind != kGuard || unit.targetArea == nullptr) return;
+    CBattleInfo& battle = legion.GetBattle();
+    const CBattleFactionInfo* own = legion.GetFaction();
+    std::vector<CBattleAreaInfo*> around;
+    AIBTGroupOutputHandler::CollectAreasInRange(battle, *unit.targetArea, AIBTTaskHelper::GetWarningRange(legion), around);
+    for (CBattleAreaInfo* area : around) {
+        if (area->GetStatus() != 0) continue;
+        const CBattleLegionInfo* standing = area->GetLegion();
+        if (standing != nullptr && Enemy(own, standing->GetFaction())) {
+            m_threats.push_back(area);
+            continue;
+        }
+        const CBattleBuildingInfo* building = area->GetBuilding();
+        if (battle.GetGameMode() != 4 && building != nullptr && building->GetStrength() > 0 &&
+            Enemy(own, area->GetFaction())) {
+            m_threats.push_back(area);
+        }
+    }
+}
+
+void AIBTUnitInputHandler::CollectMarchAreas(AIBTAgentUnit& unit) {
+    m_marchAreas.clear();
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (legion.GetMobility() <= 0 || controller == nullptr || legion.GetAreaLink() == nullptr) return;
+    controller->GetReachableFreeAreas(legion.GetAreaLink(), m_marchAreas);
+}
+
+float AIBTUnitInputHandler::ReadList(int32_t code, AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    const SAIValue& kept = context.workingMemory->Get(code);
+    std::vector<CBattleAreaInfo*>* list = nullptr;
+    switch (code) {
+        case kThreats:
+            list = &m_threats;
+            if (kept.type != SAIValue::kPointer) CollectThreats(unit);
+            break;
+        case kMarchAreas:
+            list = &m_marchAreas;
+            if (kept.type != SAIValue::kPointer) CollectMarchAreas(unit);
+            break;
+        default:
+            // Attack and skill targets (201, 203) need the legion target rules.
+            return 0.0f;
+    }
+    StorePointer(*context.workingMemory, code, list);
+    return static_cast<float>(list->size());
+}
+
+float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    AIBlackboard& board = *context.blackboard;
+    const SAIValue& kept = board.Get(code);
+    if (kept.type == SAIValue::kBool) return kept.payload.boolean ? 1.0f : 0.0f;
+    if (kept.type == SAIValue::kInt) return static_cast<float>(kept.payload.integer);
+    const CBattleInfo& battle = legion.GetBattle();
+    CBattleAreaInfo* here = legion.GetAreaLink();
+    CBattleAreaInfo* target = unit.targetArea;
+    const CBattleFactionInfo* own = legion.GetFaction();
+    const CBattleTroopInfo* troop = legion.GetActiveTroop();
+    switch (code) {
+        case 30:
+            return StoreInt(board, code, battle.GetGameMode());
+        case 201:
+            return StoreInt(board, code, unit.taskState);
+        case 202:
+            return StoreInt(board, code, unit.task.kind);
+        case 203: {
+            bool inRange = false;
+            if (target != nullptr && here != nullptr && troop != nullptr) {
+                const int distance = CBattleAreaInfo::GetAreaDistance(*here, *target);
+                inRange = distance >= troop->GetMinRange() && distance <= troop->GetMaxRange();
+            }
+            return StoreBool(board, code, inRange);
+        }
+        case 204: {
+            bool reachable = false;
+            if (target != nullptr && legion.GetMobility() > 0) {
+                const std::vector<int> reached = ReachedThisTurn(legion);
+                reachable = std::find(reached.begin(), reached.end(), target->GetId()) != reached.end();
+            }
+            return StoreBool(board, code, reachable);
+        }
+        case 205: {
+            bool hostile = false;
+            if (target != nullptr) {
+                const CBattleLegionInfo* standing = target->GetLegion();
+                const CBattleBuildingInfo* building = target->GetBuilding();
+                hostile = (standing != nullptr && Enemy(own, standing->GetFaction())) ||
+                          (building != nullptr && building->GetStrength() > 0 && Enemy(own, target->GetFaction()));
+            }
+            return StoreBool(board, code, hostile);
+        }
+        case 206: {
+            bool open = false;
+            if (target != nullptr && target->GetLegion() == nullptr) {
+                const CBattleBuildingInfo* building = target->GetBuilding();
+                open = building == nullptr || (building->GetStrength() <= 0 && Enemy(own, target->GetFaction()));
+            }
+            return StoreBool(board, code, open);
+        }
+        case 207:
+            return StoreBool(board, code, legion.CanAttack() && !legion.GetProps().AttackDisabled);
+        case 208:
+            return StoreBool(board, code, legion.GetMobility() > 0);
+        case 209:
+            return StoreBool(board, code, target != nullptr && target == here);
+        case 211: {
+            if (context.workingMemory->Get(kMarchAreas).type != SAIValue::kPointer) ReadList(kMarchAreas, context);
+            const bool listed =
+                target != nullptr && std::find(m_marchAreas.begin(), m_marchAreas.end(), target) != m_marchAreas.end();
+            return StoreBool(board, code, listed);
+        }
+        case 212:
+            return StoreInt(board, code,
+                            target != nullptr && here != nullptr ? CBattleAreaInfo::GetAreaDistance(*here, *target) : -1);
+        case 214:
+            return StoreInt(board, code, troop != nullptr ? troop->GetMaxRange() : 0);
+        default:
+            // 210 (can attack the target) and 213 (the legion's skill) need the legion target rules.
+            return 0.0f;
+    }
+}
+
+// ---- Actions ----
+
+EBTStatus AIBTUnitOutputHandler::Execute(int32_t code, BTContext& context) {
+    auto& ai = static_cast<AIBTContext&>(context);
+    auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
+    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr) return EBTStatus::Failure;
+    switch (code) {
+        case 200:
+            CheckTask(ai);
+            return EBTStatus::Success;
+        case 201:
+            ResolveTarget(*unit);
+            return EBTStatus::Success;
+        case 202:
+            DropTask(*unit);
+            return EBTStatus::Success;
+        case 203:
+            return MarchToBest(ai);
+        case 205:
+            return MarchToTarget(ai);
+        case 206:
+            return FaceNearestThreat(ai);
+        case 209:
+            return PlanPath(ai);
+        case 210:
+            return ChooseStep(ai);
+        case 212:
+            unit->done = true;
+            if (ai.parent == nullptr) StandBy(ai);
+            return EBTStatus::Success;
+        case 213:
+            return StandBy(ai);
+        default:
+            // The attacks (204, 208, 211) and the skill cast (214) wait for their commands.
+            return EBTStatus::Failure;
+    }
+}
+
+void AIBTUnitOutputHandler::CheckTask(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    const bool completed = AIBTTaskHelper::IsUnitTaskCompleted(unit.task, legion.GetFaction(), &legion);
+    unit.taskState = completed ? AIBTAgentUnit::kTaskCompleted : AIBTAgentUnit::kTaskUnderWay;
+    if (!completed || !unit.active || !legion.IsGroupMode() || legion.GetGroupAIStrategy() != unit.task.kind) return;
+    // A finished task of a strategy plan: the plans hear of it.
+    int planTarget = 0;
+    if (legion.GetGroupTargetLegionId() > 0 && unit.task.targetKind == 2) {
+        planTarget = legion.GetGroupTargetLegionId();
+    } else if (unit.task.kind != kGuard && unit.task.targetKind == 1 && legion.GetGroupTargetArea() != nullptr) {
+        planTarget = legion.GetGroupTargetArea()->GetId();
+    }
+    if (planTarget != 0 && planTarget == unit.task.targetId) {
+        if (CBattleGameController* controller = ControllerOf(legion)) controller->NotifyObservers(kEventPlanTaskDone, &legion);
+    }
+}
+
+void AIBTUnitOutputHandler::ResolveTarget(AIBTAgentUnit& unit) {
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    CBattleInfo& battle = legion.GetBattle();
+    if (unit.task.targetKind == 1) {
+        unit.targetArea = battle.GetArea(unit.task.targetId);
+        return;
+    }
+    if (unit.task.targetKind != 2) return;
+    const CBattleLegionInfo* target = battle.GetLegion(unit.task.targetId);
+    if (target != nullptr && target->GetAreaLink() != nullptr) {
+        unit.targetArea = target->GetAreaLink();
+        return;
+    }
+    unit.targetArea = nullptr;
+    CBattleAreaInfo* from = legion.GetAreaLink();
+    if (legion.GetTargetTeamId() >= 0 || from == nullptr) return;
+    // Aim at the nearest living legion of the team.
+    std::vector<CBattleLegionInfo*> team;
+    battle.GetTeamLegions(legion.GetTargetTeamId(), &team);
+    int best = -1;
+    for (CBattleLegionInfo* other : team) {
+        CBattleAreaInfo* there = other->GetAreaLink();
+        if (there == nullptr) continue;
+        AIPassOption option = LegionOption(battle, legion, *from, there->GetId(), 0);
+        std::vector<CBattleAreaInfo*> path;
+        const int steps = FindAreaPath(battle, *from, *there, path, &option);
+        if (steps >= 0 && (best < 0 || steps < best)) {
+            best = steps;
+            unit.task.targetId = other->GetId();
+        }
+    }
+}
+
+void AIBTUnitOutputHandler::DropTask(AIBTAgentUnit& unit) {
+    if (unit.active) {
+        CBattleLegionInfo& legion = *unit.GetLegion();
+        legion.SetAIStrategy(0, false);
+        if (unit.task.targetKind == 1) {
+            legion.SetTargetAreaId(0);
+        } else {
+            legion.SetTargetLegionId(0);
+        }
+    }
+    unit.ClearTask();
+}
+
+EBTStatus AIBTUnitOutputHandler::March(AIBTContext& context, CBattleAreaInfo& destination) {
+    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    CBattleAreaInfo* source = legion.GetAreaLink();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (source == nullptr || controller == nullptr) return EBTStatus::Failure;
+    if (!controller->TryPushCommand(
+            std::make_unique<CBattleMarchCommand>(*controller, source, &destination, source->GetLegion()))) {
+        return EBTStatus::Failure;
+    }
+    RecordMove(context, legion, destination);
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTUnitOutputHandler::MarchToBest(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    if (unit.targetArea == nullptr) return EBTStatus::Failure;
+    CBattleAreaInfo* best = FirstQueryArea(context, kMarchDestinations);
+    if (best == nullptr || best == unit.GetLegion()->GetAreaLink()) return EBTStatus::Failure;
+    return March(context, *best);
+}
+
+EBTStatus AIBTUnitOutputHandler::MarchToTarget(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    if (unit.targetArea == nullptr) return EBTStatus::Failure;
+    return March(context, *unit.targetArea);
+}
+
+EBTStatus AIBTUnitOutputHandler::FaceNearestThreat(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    const SAIValue& kept = context.workingMemory->Get(kThreats);
+    if (kept.type != SAIValue::kPointer && context.inputHandler != nullptr) {
+        context.inputHandler->GetValue(kCategoryList, kThreats, context);
+    }
+    const SAIValue& entry = context.workingMemory->Get(kThreats);
+    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return EBTStatus::Failure;
+    const auto& threats = *static_cast<const std::vector<CBattleAreaInfo*>*>(entry.payload.pointer);
+    if (threats.empty()) {
+        unit.targetArea = nullptr;
+        return EBTStatus::Failure;
+    }
+    CBattleAreaInfo* nearest = threats.front();
+    if (unit.targetArea != nullptr) {
+        int best = -1;
+        for (CBattleAreaInfo* area : threats) {
+            const int distance = CBattleAreaInfo::GetAreaDistance(*unit.targetArea, *area);
+            if (best < 0 || distance < best) {
+                best = distance;
+                nearest = area;
+            }
+        }
+    }
+    unit.targetArea = nearest;
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTUnitOutputHandler::PlanPath(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    CBattleAreaInfo* from = legion.GetAreaLink();
+    if (unit.targetArea == nullptr || from == nullptr) return EBTStatus::Failure;
+    CBattleInfo& battle = legion.GetBattle();
+    AIPassOption option = LegionOption(battle, legion, *from, unit.targetArea->GetId(), 0);
+    m_path.clear();
+    if (FindAreaPath(battle, *from, *unit.targetArea, m_path, &option) < 0) m_path.clear();
+    StorePointer(*context.workingMemory, kPath, &m_path);
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTUnitOutputHandler::ChooseStep(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    if (context.workingMemory->Get(kPath).type != SAIValue::kPointer) return EBTStatus::Failure;
+    if (unit.targetArea != nullptr && unit.targetArea == legion.GetAreaLink()) {
+        m_step = legion.GetAreaLink();
+    } else {
+        if (m_path.empty()) return EBTStatus::Failure;
+        const std::vector<int> reached = ReachedThisTurn(legion);
+        m_step = nullptr;
+        for (CBattleAreaInfo* area : m_path) {
+            if (std::find(reached.begin(), reached.end(), area->GetId()) == reached.end()) break;
+            m_step = area;
+        }
+    }
+    StorePointer(*context.workingMemory, kStep, m_step);
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTUnitOutputHandler::StandBy(AIBTContext& context) {
+    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    CBattleAreaInfo* area = legion.GetAreaLink();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (area == nullptr || controller == nullptr) return EBTStatus::Failure;
+    return controller->TryPushCommand(std::make_unique<CBattleStandbyCommand>(*controller, area, area->GetLegion()))
+               ? EBTStatus::Success
+               : EBTStatus::Failure;
+}
+
+void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area) {
+    if (context.influenceMaps == nullptr) return;
+    const int own = legion.GetFactionId();
+    context.influenceMaps->RecordChange(own, area.GetId(), GetLegionPower(legion), GetLegionReach(legion));
+    if (const CBattleLegionInfo* defender = area.GetLegion(); defender != nullptr && defender != &legion) {
+        const CBattleTroopInfo* troop = defender->GetActiveTroop();
+        context.influenceMaps->RecordChange(defender->GetFactionId(), area.GetId(), GetLegionPower(*defender),
+                                            troop != nullptr ? troop->GetMobility() / 3 : 0);
+    } else {
+        context.influenceMaps->RecordChange(own, area.GetId(), 0, 0);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bt/IBTInputHandler.h"
+#include "bt/IBTOutputHandler.h"
+
+class AIBTAgentUnit;
+class CBattleAreaInfo;
+class CBattleLegionInfo;
+struct AIBTContext;
+
+// What a legion's tree reads: its task, its target area and where it can go.
+// The lists are shared by every unit and valid for the tick that filled them.
+class AIBTUnitInputHandler : public IBTInputHandler {
+    std::vector<CBattleAreaInfo*> m_threats;
+    std::vector<CBattleAreaInfo*> m_attackTargets;
+    std::vector<CBattleAreaInfo*> m_marchAreas;
+    std::vector<CBattleAreaInfo*> m_skillTargets;
+
+    float ReadList(int32_t code, AIBTContext& context);
+    float ReadFact(int32_t code, AIBTContext& context);
+
+public:
+    float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    void ResetCache() override;
+    void CollectThreats(AIBTAgentUnit& unit);
+    void CollectMarchAreas(AIBTAgentUnit& unit);
+};
+
+// What a legion's tree does: check and aim its task, plan its path and
+// step, march, stand by and finish its turn.
+class AIBTUnitOutputHandler : public IBTOutputHandler {
+    std::vector<CBattleAreaInfo*> m_path;
+    CBattleAreaInfo* m_step = nullptr;
+
+    void CheckTask(AIBTContext& context);
+    void ResolveTarget(AIBTAgentUnit& unit);
+    void DropTask(AIBTAgentUnit& unit);
+    EBTStatus MarchToBest(AIBTContext& context);
+    EBTStatus MarchToTarget(AIBTContext& context);
+    EBTStatus FaceNearestThreat(AIBTContext& context);
+    EBTStatus PlanPath(AIBTContext& context);
+    EBTStatus ChooseStep(AIBTContext& context);
+    EBTStatus StandBy(AIBTContext& context);
+    EBTStatus March(AIBTContext& context, CBattleAreaInfo& destination);
+    static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area);
+
+public:
+    EBTStatus Execute(int32_t code, BTContext& context) override;
+    void Reset() override {
+        m_path.clear();
+        m_step = nullptr;
+    }
+};

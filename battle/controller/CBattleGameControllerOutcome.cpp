@@ -1,0 +1,671 @@
+// The end of a battle: victory, failure, scores, the profile's records and
+// the battle's save and process files.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Game.pb.h"
+#include "base/knLog.h"
+#include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/SBag.h"
+#include "data/StageTables.h"
+#include "defs/CMovieDefinitions.h"
+#include "defs/CMovieInfo.h"
+#include "file/knAtomicFile.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleEventRules.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGoalInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+constexpr int kCampaignMode = 0;
+constexpr int kConquestMode = 1;
+constexpr int kChallengeMode = 2;
+constexpr int kRogueMode = 4;
+constexpr int kExpeditionMode = 5;
+constexpr int kFameMode = 6;
+constexpr int kFamilyMode = 7;
+constexpr int kEventRevived = 22;
+constexpr int kEventEliminated = 23;
+constexpr int kEventFactionsChanged = 66;
+constexpr int kMomentVictory = 128;
+constexpr int kMomentDiplomacy = 256;
+constexpr int kUnsavedStage = 6000001;
+constexpr int kConquestAchievements = 2;
+constexpr int kBonusRewardType = 6;
+constexpr int kMaxDefeatCount = 500;
+
+bool IsUnsavedStage(int stageId) { return (stageId >= 1 && stageId <= 10) || stageId == kUnsavedStage; }
+
+// Adds every slot of one bag to another.
+void MergeBag(SBag& into, const SBag& from) {
+    for (int type = 0; type < SBag::kCounterTypes; ++type) {
+        if (const int amount = from.GetCounter(type); amount != 0) into.AddByType(type, amount);
+    }
+    for (int type : SBag::kIdSetTypes) {
+        for (int id : from.GetIdSet(type)) into.AddByType(type, id);
+    }
+    into.IntList.insert(into.IntList.end(), from.IntList.begin(), from.IntList.end());
+    into.Flag = into.Flag || from.Flag;
+    into.Items.insert(into.Items.end(), from.Items.begin(), from.Items.end());
+}
+
+void MultiplyBag(SBag& bag, float rate) {
+    const auto scale = [rate](int value) { return static_cast<int>(static_cast<float>(value) * rate); };
+    for (int type = 0; type < SBag::kCounterTypes; ++type) {
+        if (bag.GetCounter(type) != 0) bag.Counters[static_cast<std::size_t>(type)] = scale(bag.Counters[static_cast<std::size_t>(type)]);
+    }
+    for (SIntTriple& item : bag.Items) item.Count = scale(item.Count);
+}
+
+const SStageSetting* FindStage(const CDataSystem* data, int stageId) {
+    if (data == nullptr || stageId == 0) return nullptr;
+    const auto& map = data->GetStageTable().Map;
+    const auto found = map.find(stageId);
+    return found != map.end() ? found->second : nullptr;
+}
+
+const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
+    if (data == nullptr) return nullptr;
+    const auto& map = data->GetChapterTable().Map;
+    const auto found = map.find(chapterId);
+    return found != map.end() ? found->second : nullptr;
+}
+
+const SConquestCountrySetting* FindConquestCountry(const CDataSystem& data, int conquestId, int countryId) {
+    for (const auto& row : data.GetConquestCountryTable().Owned) {
+        if (row->ConquestId == conquestId && row->CountryId == countryId) return row.get();
+    }
+    return nullptr;
+}
+
+int CountAction(const CBattleFactionInfo* faction, const char* name) {
+    return faction != nullptr ? faction->GetActionCount(name) : 0;
+}
+
+// The countries the faction conquered, then those of its living vassals.
+std::vector<int> ConqueredCountries(const CBattleFactionInfo& faction) {
+    std::vector<int> countries = faction.GetConquerCountryIds();
+    std::vector<CBattleFactionInfo*> vassals;
+    faction.GetAliveSlaveFactions(&vassals);
+    for (const CBattleFactionInfo* vassal : vassals) countries.push_back(vassal->GetCountryId());
+    return countries;
+}
+
+}  // namespace
+
+CMovieInfo* CBattleGameController::GetProcessMovie() {
+    if (!m_recordProcess) return nullptr;
+    if (m_processMovie == nullptr) m_processMovie = std::make_unique<CMovieInfo>();
+    return m_processMovie.get();
+}
+
+bool CBattleGameController::PlayMovieById(int movieId) {
+    const CDataSystem* data = GetData();
+    const CMovieInfo* movie = data != nullptr ? data->GetMovieDefinitions().Find(movieId) : nullptr;
+    CBattleInfo* battle = GetBattle();
+    if (movie == nullptr || battle == nullptr) return false;
+    battle->GetHost().PlayMovie(movie->Clone());
+    return true;
+}
+
+void CBattleGameController::OpenResultScene(const char* name, const SBag& bag, int flag) {
+    if (m_session == nullptr) return;
+    IBattleSession::SScene scene;
+    scene.name = name;
+    const CBattleInfo* battle = GetBattle();
+    scene.values.push_back(battle != nullptr ? battle->GetRefStageId() : 0);
+    if (flag >= 0) scene.values.push_back(flag);
+    scene.hasBag = true;
+    scene.bag = bag;
+    m_session->OpenScene(scene);
+}
+
+// ---- Victory and failure ----
+
+void CBattleGameController::OnVictory(float dt) {
+    CBattleInfo& battle = *GetBattle();
+    if (const int movie = battle.GetWinningMovieId(); movie != 0) {
+        battle.SetWinningMovieId(0);
+        PlayMovieById(movie);
+        m_victoryDelay = 1.0f;
+        return;
+    }
+    if (m_victoryDelay < 1.0f) {
+        m_victoryDelay += dt;
+        return;
+    }
+    m_victoryDelay = 0.0f;
+    const int mode = battle.GetGameMode();
+    const int stageId = battle.GetRefStageId();
+    const SStageSetting* stage = FindStage(GetData(), stageId);
+    ClearCommands(false);
+    CBattleFactionInfo* player = battle.GetPlayerFaction();
+    if (player != nullptr) {
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        for (CBattleLegionInfo* legion : legions) legion->TriggerBuffs(kMomentVictory, nullptr);
+    }
+    if (mode == kExpeditionMode && m_profile != nullptr && player != nullptr) {
+        // Each general of the player keeps what its legion has left; one no
+        // longer on the map has nothing left.
+        std::vector<IBattleProfile::SExpeditionGeneral> generals;
+        for (const auto& general : player->GetGeneralList()) {
+            if (general->Locked) generals.push_back({general->Args.id(), 0.0f, -1});
+        }
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        for (const CBattleLegionInfo* legion : legions) {
+            const int generalId = legion->GetGeneralId();
+            if (generalId == 0) continue;
+            const int maximum = legion->GetMaxStrength();
+            const float ratio =
+                maximum > 0 ? std::clamp(static_cast<float>(legion->GetStrength()) / static_cast<float>(maximum), 0.0f, 1.0f)
+                            : 1.0f;
+            const auto noted = std::find_if(generals.begin(), generals.end(),
+                                            [generalId](const auto& entry) { return entry.generalId == generalId; });
+            if (noted != generals.end()) {
+                noted->strengthRatio = ratio;
+                noted->morale = legion->GetMorale();
+            } else {
+                generals.push_back({generalId, ratio, legion->GetMorale()});
+            }
+        }
+        m_profile->UpdateExpedition(generals, true);
+    }
+    if (mode != kRogueMode) {
+        std::vector<CBattleGoalInfo*> goals;
+        battle.GetMasterGoals(&goals);
+        IBattleEventHost quiet;
+        CBattleEventRules rules(battle, quiet);
+        for (const CBattleGoalInfo* goal : goals) rules.AchieveGoal(goal->GetId());
+    }
+    SBag bag;
+    ApplyStageRewards(bag);
+    if (stageId > 0 && stage != nullptr && stage->ChapterId > 1 && m_profile != nullptr) {
+        const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
+        m_profile->SetChapterTypeFlag(chapter != nullptr && chapter->Type == 1);
+    }
+    RecordConquestResult();
+    battle.SetStatus(kStatusEnded);
+    switch (mode) {
+        case kCampaignMode:
+            if (m_session != nullptr) m_session->PostStageAction(1, stageId, 0, 2, 1);
+            OpenResultScene("SceneBattleVictory", bag, -1);
+            break;
+        case kConquestMode: {
+            int conquestId = 0;
+            int rank = 0;
+            const bool current = m_profile != nullptr && m_profile->GetCurrentConquest(&conquestId, &rank) &&
+                                 stage != nullptr && conquestId == stage->ConquestId;
+            if (current) {
+                if (m_session != nullptr)
+                    m_session->PostStageAction(4, stageId, player != nullptr ? player->GetId() : 0, 2, rank);
+                SBag bonus;
+                bonus.AddByType(kBonusRewardType, rank * 10 + 10);
+                m_profile->ApplyBag(bonus);
+                MergeBag(bag, bonus);
+                m_profile->UpdateAchievements(kConquestAchievements, rank);
+                if (battle.HasChallengeOptions()) GrantChallengeRows(bag);
+            }
+            OpenResultScene("SceneBattleVictoryConquest", bag, 0);
+            break;
+        }
+        case kRogueMode:
+            OpenResultScene("SceneBattleVictoryRogue", bag, -1);
+            break;
+        case kExpeditionMode:
+            OpenResultScene("SceneBattleVictory", bag, -1);
+            break;
+        case kFamilyMode:
+            OpenResultScene("SceneBattleVictory", bag, -1);
+            break;
+        default:
+            if (m_session != nullptr) m_session->PostStageAction(1, stageId, 0, 2, 1);
+            OpenResultScene("SceneBattleVictory", bag, -1);
+            break;
+    }
+    AutoSave(true);
+}
+
+// The stage rewards and the conquest bonus are in the corps already: only
+// the challenge rows newly reached are granted here, then shown with the rest.
+void CBattleGameController::GrantChallengeRows(SBag& result) {
+    const CBattleInfo& battle = *GetBattle();
+    const CDataSystem* data = GetData();
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    const SStageSetting* stage = FindStage(data, battle.GetRefStageId());
+    if (data == nullptr || player == nullptr || stage == nullptr || m_profile == nullptr) return;
+    int sum = 0;
+    for (const SChallConquestBuffSetting* option : battle.GetChallengeOptions()) {
+        if (option != nullptr) sum += option->Score;
+    }
+    const int countryId = player->GetCountryId();
+    const int best = m_profile->GetChallengeScore(stage->Id, countryId);
+    const SConquestCountrySetting* country = FindConquestCountry(*data, stage->ConquestId, countryId);
+    SBag rows;
+    if (country != nullptr) {
+        std::vector<const SChallConquestRewardSetting*> rewards;
+        data->GetChallConquestRewards(country->ChallengeRewardCatalog, rewards);
+        for (const SChallConquestRewardSetting* reward : rewards) {
+            if (reward->Score > best && reward->Score <= sum) MergeBag(rows, reward->RewardNums);
+        }
+    }
+    if (!rows.IsEmpty()) m_profile->ApplyBag(rows);
+    MergeBag(result, rows);
+    if (sum > best) m_profile->SetChallengeScore(stage->Id, countryId, sum);
+}
+
+void CBattleGameController::OnConquestVictory(float dt) {
+    if (TryHandleEvents()) return;
+    if (m_victoryDelay < 1.0f) {
+        m_victoryDelay += dt;
+        return;
+    }
+    m_victoryDelay = 0.0f;
+    CBattleInfo& battle = *GetBattle();
+    ClearCommands(false);
+    SBag bag;
+    ApplyStageRewards(bag);
+    battle.SetStatus(kStatusPlaying);
+    AutoSave(true);
+    int conquestId = 0;
+    int rank = 0;
+    if (m_profile != nullptr && m_profile->GetCurrentConquest(&conquestId, &rank))
+        m_profile->UpdateAchievements(kConquestAchievements, rank);
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    if (m_session != nullptr)
+        m_session->PostStageAction(4, battle.GetRefStageId(), player != nullptr ? player->GetId() : 0, 2, 1);
+    OpenResultScene("SceneBattleVictoryConquest", bag, 1);
+}
+
+void CBattleGameController::OnFailure() {
+    CBattleInfo& battle = *GetBattle();
+    const int mode = battle.GetGameMode();
+    if (mode == kFameMode) {
+        ExitBattle(0);
+        return;
+    }
+    if (const int movie = battle.GetFailingMovieId(); movie != 0) {
+        battle.SetFailingMovieId(0);
+        PlayMovieById(movie);
+        return;
+    }
+    ClearCommands(false);
+    battle.SetStatus(kStatusEnded);
+    if (mode == kConquestMode && m_profile != nullptr) m_profile->CloseConquestRecord(battle.GetRefStageId());
+    AutoSave(true);
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    const SBag none;
+    if (mode == kExpeditionMode) {
+        OpenResultScene("SceneBattleFailure", none, -1);
+    } else if (mode == kConquestMode) {
+        if (m_session != nullptr)
+            m_session->PostStageAction(4, battle.GetRefStageId(), player != nullptr ? player->GetId() : 0, 3, 0);
+        OpenResultScene("SceneBattleFailureConquest", none, -1);
+    } else {
+        if (m_session != nullptr) m_session->PostStageAction(1, battle.GetRefStageId(), 0, 3, 0);
+        OpenResultScene("SceneBattleFailure", none, -1);
+    }
+}
+
+// ---- Factions ----
+
+bool CBattleGameController::TryEliminateFactions() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || m_deployPhase) return false;
+    std::vector<CBattleFactionInfo*> alive;
+    battle->GetAliveFactions(&alive);
+    bool any = false;
+    for (CBattleFactionInfo* faction : alive) {
+        if (faction->IsFailed()) continue;
+        std::vector<CBattleAreaInfo*> areas;
+        faction->GetAreas(areas);
+        const int bits = (areas.empty() ? 1 : 0) | (faction->GetLegions(nullptr) == 0 ? 2 : 0);
+        const int condition = faction->GetFailingCondition();
+        if (condition > 0 && (bits & condition) == condition && EliminateFaction(*faction)) any = true;
+    }
+    return any;
+}
+
+bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
+    CBattleInfo& battle = *GetBattle();
+    if (faction.IsFailed()) return false;
+    faction.MarkFailed();
+    std::vector<int> legions;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        if (legion->GetFactionId() == faction.GetId()) legions.push_back(id);
+    }
+    for (int id : legions) battle.RemoveLegion(id);
+    battle.SetRefreshPending();
+    NotifyObservers(kEventFactionsChanged, &faction);
+    CBattleFactionInfo* taker = battle.GetFaction(faction.GetLastTakerId());
+    if (taker != nullptr && taker != &faction) taker->AddConquerCountryId(faction.GetCountryId());
+    if (battle.GetGameMode() == kConquestMode) {
+        if (faction.IsIndependent()) {
+            std::vector<CBattleFactionInfo*> vassals;
+            faction.GetAliveSlaveFactions(&vassals);
+            for (CBattleFactionInfo* vassal : vassals) vassal->SetGroupId(vassal->GetId());
+        }
+        faction.SnapshotProps();
+        faction.TriggerBuffs(kMomentDiplomacy, taker);
+        faction.RestoreProps();
+    }
+    TryHandleProvinces();
+    NotifyObservers(kEventEliminated, &faction);
+    return true;
+}
+
+void CBattleGameController::ReviveFaction(CBattleFactionInfo& faction) {
+    faction.ClearFailed();
+    NotifyObservers(kEventRevived, &faction);
+}
+
+// ---- Scores and records ----
+
+void CBattleGameController::ComputeConquestScore(int conquestId, int* score, int* grade) const {
+    *score = 0;
+    *grade = 0;
+    const CBattleInfo* battle = GetBattle();
+    const CDataSystem* data = GetData();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (data == nullptr || player == nullptr) return;
+    const auto& conquests = data->GetConquestTable().Map;
+    const auto found = conquests.find(conquestId);
+    const SConquestCountrySetting* country = FindConquestCountry(*data, conquestId, player->GetCountryId());
+    if (found == conquests.end() || country == nullptr) return;
+    const SConquestSetting& conquest = *found->second;
+    const auto param = [this](const char* key) {
+        return m_session != nullptr ? m_session->GetGlobalFloat(key, 0.0f) : 0.0f;
+    };
+    int total = 0;
+    const int round = battle->GetCurrentRound();
+    if (round >= 10) {
+        static const char* const kStarKeys[] = {"ScoreParamCountryStar1", "ScoreParamCountryStar2",
+                                                "ScoreParamCountryStar3"};
+        const int star = std::clamp(country->Star, 1, 3);
+        const double ratio = std::sqrt(static_cast<double>(battle->GetMaxRound()) / 100.0 / round);
+        total += static_cast<int>(param("ScoreParamRound") * ratio * param(kStarKeys[star - 1]));
+    }
+    std::vector<CBattleAreaInfo*> primaries;
+    player->GetPrimaryAreas(&primaries);
+    for (const CBattleAreaInfo* area : primaries) {
+        std::vector<CBattleAreaInfo*> members;
+        if (area->GetCityId() != 0) battle->GetCityAreas(area->GetCityId(), members);
+        total += static_cast<int>(param(members.size() > 1 ? "ScoreParamCitySize7" : "ScoreParamCitySize1"));
+    }
+    const int defeated = std::min(CountAction(player, "DefeatLegion"), kMaxDefeatCount);
+    total += static_cast<int>(param("ScoreParamDefeatLegion") * static_cast<float>(defeated));
+    const auto conquered = static_cast<float>(ConqueredCountries(*player).size());
+    total += static_cast<int>(param("ScoreParamConquerFaction") * conquered);
+    *score = static_cast<int>(conquest.ScoreRate * static_cast<float>(total));
+    for (std::size_t i = 0; i < conquest.ScoreGrades.size(); ++i) {
+        if (*score >= conquest.ScoreGrades[i]) *grade = static_cast<int>(i) + 1;
+    }
+}
+
+bool CBattleGameController::RecordConquestResult() {
+    const CBattleInfo& battle = *GetBattle();
+    if (battle.GetGameMode() != kConquestMode || battle.GetStatus() != kStatusVictory ||
+        battle.GetRefStageId() == kUnsavedStage) {
+        return false;
+    }
+    const SStageSetting* stage = FindStage(GetData(), battle.GetRefStageId());
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    if (stage == nullptr || stage->ConquestId == 0 || player == nullptr) return false;
+    IBattleProfile::SConquestFinish finish;
+    finish.conquestId = stage->ConquestId;
+    ComputeConquestScore(stage->ConquestId, &finish.score, &finish.grade);
+    finish.time = m_session != nullptr ? m_session->GetTime() : 0;
+    finish.challenge = battle.HasChallengeOptions();
+    finish.countries = ConqueredCountries(*player);
+    finish.primaryAreas = player->GetPrimaryAreaCount();
+    finish.defeatedLegions = CountAction(player, "DefeatLegion");
+    if (m_profile != nullptr) {
+        m_profile->UpdateConquestBest(finish.conquestId, finish.score, finish.grade);
+        m_profile->FinishConquestRecord(finish);
+    }
+    return true;
+}
+
+bool CBattleGameController::ApplyStageRewards(SBag& bag) {
+    CBattleInfo& battle = *GetBattle();
+    const int stageId = battle.GetRefStageId();
+    const SStageSetting* stage = FindStage(GetData(), stageId);
+    if (stageId == 0 || stage == nullptr || m_profile == nullptr) return false;
+    const int mode = battle.GetGameMode();
+    const CBattleFactionInfo* player = battle.GetPlayerFaction();
+    if (mode == kRogueMode) {
+        m_profile->GetRogueScoreRewards(battle.GetScore(), &bag);
+        MultiplyBag(bag, stage->RewardRepeatRate);
+        IBattleProfile::SRogueEntry entry;
+        entry.stageId = stageId;
+        entry.time = m_session != nullptr ? m_session->GetTime() : 0;
+        entry.score = battle.GetScore();
+        entry.round = battle.GetCurrentRound();
+        entry.capturedCities = CountAction(player, "CaptureCity");
+        entry.defeatedLegions = CountAction(player, "DefeatLegion");
+        m_profile->RecordRogueStage(entry);
+        m_profile->ApplyBag(bag);
+        m_profile->MarkStageDone(stageId);
+        return true;
+    }
+    int stars = 1;
+    int countryId = 0;
+    if (mode != kFameMode) {
+        std::vector<CBattleGoalInfo*> goals;
+        battle.GetStarGoals(&goals);
+        stars = 0;
+        for (std::size_t i = 0; i < goals.size() && i < 31; ++i) {
+            if (goals[i]->IsFinished()) stars |= 1 << i;
+        }
+        if (mode == kConquestMode && player != nullptr) countryId = player->GetCountryId();
+    }
+    m_profile->GetStageRewards(stageId, stars, countryId, &bag);
+    const bool first = m_profile->RecordStage(stageId, countryId, stars);
+    if (mode != kFameMode) {
+        const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
+        m_profile->RecordEmpireStage(stageId, first && chapter != nullptr && chapter->Type == 4);
+    }
+    m_profile->ApplyBag(bag);
+    for (int next : stage->NextIds) m_profile->UnlockStage(next);
+    return true;
+}
+
+// ---- Battle files ----
+
+std::string CBattleGameController::GetBattleSaveFileName(int gameMode, int stageId) {
+    if (IsUnsavedStage(stageId)) return std::string();
+    switch (gameMode) {
+        case kCampaignMode:
+            return "campaign.sav";
+        case kConquestMode:
+            return "conquest" + std::to_string(stageId) + ".sav";
+        case kChallengeMode:
+            return "challenge.sav";
+        case kRogueMode:
+            return "rogue.sav";
+        default:
+            return std::string();
+    }
+}
+
+std::string CBattleGameController::GetBattleProcessFileName(int gameMode, int stageId) {
+    if (IsUnsavedStage(stageId)) return std::string();
+    switch (gameMode) {
+        case kCampaignMode:
+            return "campaign.proc";
+        case kConquestMode:
+            return "conquest" + std::to_string(stageId) + ".proc";
+        case kChallengeMode:
+            return "challenge.proc";
+        default:
+            return std::string();
+    }
+}
+
+bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || m_replay || !m_autoSaveEnabled || m_saveTransaction || m_deployPhase) return true;
+    const bool ended = battle->GetStatus() == kStatusEnded;
+    const std::string folder = m_session != nullptr ? m_session->GetWritableFolder() : std::string();
+    bool ok = true;
+    // The end of a battle writes its files once; later saves leave them.
+    if (!(ended && m_endFilesWritten) && !folder.empty()) {
+        const std::string name = GetBattleSaveFileName(battle->GetGameMode(), battle->GetRefStageId());
+        if (battle->GetPlayerFaction() != nullptr && !name.empty()) {
+            const std::string path = folder + name;
+            if (ended) {
+                // A finished battle keeps no save to resume.
+                std::error_code error;
+                std::filesystem::remove(path, error);
+                if (error) {
+                    KN_LOG_WARNING("battle save %s could not be removed: %s", path.c_str(), error.message().c_str());
+                    ok = false;
+                }
+            } else {
+                if (battle->GetTemplatePath().empty()) battle->SetTemplatePath(battle->GetDocumentPath());
+                ok = SaveBattle(path) && ok;
+            }
+        }
+        if (m_recordProcess && ended) ok = WriteBattleProcessFile(GetProcessMovie()) && ok;
+        if (ended && ok) m_endFilesWritten = true;
+    }
+    if (alsoSaveProfile && m_session != nullptr) m_session->SaveAll();
+    return ok;
+}
+
+bool CBattleGameController::WriteBattleProcessFile(const CMovieInfo* processMovie) {
+    const CBattleInfo* battle = GetBattle();
+    const std::string folder = m_session != nullptr ? m_session->GetWritableFolder() : std::string();
+    if (battle == nullptr || folder.empty()) return false;
+    const std::string name = GetBattleProcessFileName(battle->GetGameMode(), battle->GetRefStageId());
+    if (name.empty()) return false;
+    Game::ProtoBuf::BattleProcessArgs args;
+    if (processMovie != nullptr) {
+        for (const auto& clip : processMovie->GetClips()) {
+            Game::ProtoBuf::MovieClipArgs* record = args.add_movieclips();
+            record->set_delay(clip->GetDelay());
+            record->set_continuous(clip->IsContinuous());
+        }
+    }
+    const std::string bytes = args.SerializeAsString();
+    const std::string path = folder + name;
+    if (!kn::WriteFileAtomic(path, bytes.data(), bytes.size())) {
+        KN_LOG_WARNING("battle process file %s could not be written", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void CBattleGameController::BeginSaveTransaction() {
+    if (m_saveTransaction) return;
+    AutoSave(false);
+    if (m_session != nullptr) m_session->SaveAll();
+    m_saveTransaction = true;
+}
+
+void CBattleGameController::EndSaveTransaction() {
+    if (!m_saveTransaction) return;
+    m_saveTransaction = false;
+    AutoSave(false);
+    if (m_session != nullptr) m_session->SaveAll();
+}
+
+// ---- Leaving ----
+
+void CBattleGameController::ExitBattle(int param) {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr) return;
+    if (m_session != nullptr && m_session->GetEditorMode() == 2) {
+        m_session->ReturnToEditor();
+        return;
+    }
+    const int mode = battle->GetGameMode();
+    if (mode == kRogueMode || mode == kFameMode) {
+        // The result handling runs at once, and only once: a second leave grants nothing again.
+        if (battle->GetStatus() != kStatusEnded) {
+            m_victoryDelay = 2.0f;
+            OnVictory(0.0f);
+        }
+        return;
+    }
+    if (m_session == nullptr) return;
+    IBattleSession::SScene scene;
+    scene.name = "SceneMain";
+    const int stageId = battle->GetRefStageId();
+    const SStageSetting* stage = FindStage(GetData(), stageId);
+    const auto stageOr = [this, stageId, param] {
+        return FindStage(GetData(), stageId + param) != nullptr ? stageId + param : stageId;
+    };
+    if (mode == kExpeditionMode) {
+        const int expedition = m_profile != nullptr ? m_profile->GetCurrentExpeditionId() : 0;
+        if (expedition != 0) scene = {"SceneExpedition", {expedition, 1}, {}, false, {}};
+    } else if (mode == kFamilyMode) {
+        // The family screens are reached from the main screen.
+    } else if (stageId != 0 && stage != nullptr) {
+        const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
+        switch (chapter != nullptr ? chapter->Type : 0) {
+            case 2:
+                scene = {"SceneEmpireCastle", {stage->ChapterId}, {}, false, {}};
+                break;
+            case 4:
+            case 5:
+                scene = {"SceneEmpireGame", {stageId, param}, {}, false, {}};
+                break;
+            case 6:
+                scene = {"SceneCampaignChapter", {2}, {}, false, {}};
+                break;
+            case 8:
+                scene = {"SceneThreeKingdomsMain", {stageOr()}, {}, false, {}};
+                break;
+            case 10:
+                break;
+            default:
+                if (mode == kConquestMode) {
+                    scene.name = "SceneConquestMain";
+                } else if (mode == kCampaignMode) {
+                    if (FindStage(GetData(), stageId + param) != nullptr) {
+                        scene = {"SceneCampaignMain", {stageId + param}, {}, false, {}};
+                    } else {
+                        scene = {"SceneCampaignChapter", {stage->ChapterId}, {}, false, {}};
+                    }
+                } else if (mode != kChallengeMode) {
+                    return;
+                }
+                break;
+        }
+    }
+    m_session->ChangeScene(scene, 0);
+}
+
+void CBattleGameController::RestartBattle() {
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || m_session == nullptr) return;
+    const int mode = battle->GetGameMode();
+    if (mode == kCampaignMode || mode == kChallengeMode || mode == kExpeditionMode || mode == kFamilyMode)
+        m_session->PostStageAction(1, battle->GetRefStageId(), 0, 1, 0);
+    m_session->ClearGuide();
+    IBattleSession::SScene scene;
+    scene.name = "SceneBattleGame";
+    scene.texts.push_back(battle->GetDocumentPath());
+    if (mode == kFamilyMode) scene.values = {0, 0};
+    m_session->ChangeScene(scene, 2);
+}
+
+void CBattleGameController::OpenPauseScreen() {
+    if (m_session == nullptr) return;
+    IBattleSession::SScene scene;
+    scene.name = "SceneBattlePause";
+    m_session->OpenScene(scene);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/SBag.h"
+
+// What the end of a battle writes into the player's profile. The game's
+// progress entities fill it; every answer defaults to a profile that keeps
+// nothing, so a headless battle runs without one.
+class IBattleProfile {
+public:
+    // A finished conquest as its record keeps it.
+    struct SConquestFinish {
+        int conquestId = 0;
+        int64_t time = 0;
+        int score = 0;
+        int grade = 0;
+        bool challenge = false;
+        // The countries the player conquered, then its living vassals' countries.
+        std::vector<int> countries;
+        int primaryAreas = 0;
+        int defeatedLegions = 0;
+    };
+    // One line of the rogue log.
+    struct SRogueEntry {
+        bool won = true;
+        int stageId = 0;
+        int64_t time = 0;
+        int score = 0;
+        int round = 0;
+        int capturedCities = 0;
+        int defeatedLegions = 0;
+    };
+    // What a general of the expedition has left after the battle.
+    struct SExpeditionGeneral {
+        int generalId = 0;
+        float strengthRatio = 0.0f;
+        int morale = -1;
+    };
+
+    virtual ~IBattleProfile() = default;
+
+    // ---- Corps ----
+    // Grants the bag to the player's corps.
+    virtual void ApplyBag(const SBag& /*bag*/) {}
+    // The best score recorded for a challenge conquest of the stage and country.
+    virtual int GetChallengeScore(int /*stageId*/, int /*countryId*/) const { return 0; }
+    virtual void SetChallengeScore(int /*stageId*/, int /*countryId*/, int /*score*/) {}
+
+    // ---- Stages ----
+    // Adds to the bag what clearing the stage with the star bits gives now.
+    virtual void GetStageRewards(int /*stageId*/, int /*stars*/, int /*countryId*/, SBag* /*bag*/) {}
+    // Records the clear and its star bits; true when the stage was cleared the first time.
+    virtual bool RecordStage(int /*stageId*/, int /*countryId*/, int /*stars*/) { return false; }
+    // The empire entity hears of a cleared stage (of a chapter of type 4 on the first clear).
+    virtual void RecordEmpireStage(int /*stageId*/, bool /*firstClear*/) {}
+    virtual void UnlockStage(int /*stageId*/) {}
+    // Marks the stage's row done (bit 1).
+    virtual void MarkStageDone(int /*stageId*/) {}
+    virtual void SetChapterTypeFlag(bool /*on*/) {}
+
+    // ---- Rogue ----
+    // Adds the bag of the rogue score table's row the score reaches.
+    virtual void GetRogueScoreRewards(int /*score*/, SBag* /*bag*/) {}
+    // Marks the stage's rogue record and puts the entry first in the rogue log.
+    virtual void RecordRogueStage(const SRogueEntry& /*entry*/) {}
+
+    // ---- Conquest ----
+    // The current conquest and its rank value; false when there is none.
+    virtual bool GetCurrentConquest(int* /*conquestId*/, int* /*rank*/) const { return false; }
+    // Raises the best score and grade of the conquest when the score is higher.
+    virtual void UpdateConquestBest(int /*conquestId*/, int /*score*/, int /*grade*/) {}
+    virtual void FinishConquestRecord(const SConquestFinish& /*finish*/) {}
+    // Drops the conquest record of the stage.
+    virtual void CloseConquestRecord(int /*stageId*/) {}
+
+    // ---- The rest ----
+    virtual void UpdateAchievements(int /*achievementClass*/, int /*value*/) {}
+    virtual void UpdateExpedition(const std::vector<SExpeditionGeneral>& /*generals*/, bool /*finished*/) {}
+    virtual void AddFamousFamilyWin(int /*familyId*/) {}
+    // The current expedition's id; 0 without one.
+    virtual int GetCurrentExpeditionId() const { return 0; }
+};
+
+// The kernel and screen side of the end of a battle: result screens,
+// analytics, the writable folder, the profile save and the game settings the
+// scores read. Every answer defaults to a kernel without screens and
+// without a writable folder (no battle file is then written).
+class IBattleSession {
+public:
+    // A screen with its arguments: the integers in order, then the bag when given.
+    struct SScene {
+        std::string name;
+        std::vector<int> values;
+        std::vector<std::string> texts;
+        bool hasBag = false;
+        SBag bag;
+    };
+
+    virtual ~IBattleSession() = default;
+    virtual void OpenScene(const SScene& /*scene*/) {}
+    // Changes screens through the loading transition.
+    virtual void ChangeScene(const SScene& /*scene*/, int /*mode*/) {}
+    virtual void PostStageAction(int /*kind*/, int /*id*/, int /*country*/, int /*stageDo*/, int /*extra*/) {}
+    // The folder battle saves go to, with its trailing separator; "" none.
+    virtual std::string GetWritableFolder() const { return std::string(); }
+    // Saves the profile and the settings (the data system's SaveAll).
+    virtual void SaveAll() {}
+    // A float of the global settings; the fallback when absent.
+    virtual float GetGlobalFloat(const std::string& /*key*/, float fallback) const { return fallback; }
+    virtual int64_t GetTime() const { return 0; }
+    // The kernel's run mode: 2 is a battle started from the battle editor.
+    virtual int GetEditorMode() const { return 0; }
+    virtual void ReturnToEditor() {}
+    virtual void ClearGuide() {}
+};

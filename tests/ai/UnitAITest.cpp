@@ -1,0 +1,163 @@
+// Unit agents: aiming a task at its target, the reach of this turn's march,
+// and the march and stand-by commands a legion's tree pushes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleFile.h"
+#include "CEntityAI.h"
+#include "agent/AIBTAgent.h"
+#include "agent/AIBTContext.h"
+#include "battle/BattleTestSupport.h"
+#include "command/BattleTurnCommands.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+using namespace battletest;
+
+// A step of plain ground costs 3 of the mobility of 9.
+constexpr const char* kTroops = R"([
+    {"Id": 11101, "Category": 1, "MaxAttack": 30, "Defence": 20, "Mobility": 9, "MinRange": 1, "MaxRange": 1,
+     "Strength": 1000}])";
+
+class UnitAITest : public ::testing::Test {
+protected:
+    CTableBundle m_bundle;
+    CHeadlessBattleDisplays m_displays;
+    std::unique_ptr<CBattleGameController> m_controller;
+    std::unique_ptr<CEntityAI> m_ai;
+    AIBTContext m_context;
+
+    void SetUp() override {
+        LoadStandardTables(m_bundle);
+        m_bundle.Load("Troop", kTroops);
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
+    }
+    void TearDown() override {
+        if (m_ai) m_ai->Exit(nullptr);
+        m_ai.reset();
+        m_controller.reset();
+    }
+    // Areas 1..8 in a row; the player (1) plays first, the computer (2) holds legion 2.
+    CBattleInfo& Start(pb::BattleArgs args) {
+        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "battle1.btlx").string();
+        EXPECT_TRUE(CBattleFile::SaveBattle(path, args));
+        EXPECT_TRUE(m_controller->StartBattle(path, 0, 0));
+        m_ai = std::make_unique<CEntityAI>(*m_controller, nullptr, nullptr);
+        EXPECT_TRUE(m_ai->Init(nullptr));
+        m_controller->BeginPlay();
+        return *m_controller->GetBattle();
+    }
+    static pb::BattleArgs Row() {
+        SField field;
+        field.w = 8;
+        field.h = 1;
+        field.bw = 1;
+        field.bh = 1;
+        pb::BattleArgs args = FieldBattle(7, field);
+        AddFaction(args, 1, 1, true);
+        AddFaction(args, 2, 2);
+        return args;
+    }
+    AIBTAgentUnit& Unit(int legionId) {
+        AIBTAgentUnit* unit = m_ai->FindUnitAgent(*m_controller->GetBattle()->GetLegion(legionId));
+        EXPECT_NE(unit, nullptr);
+        m_context = AIBTContext();
+        m_context.agent = unit;
+        m_context.inputHandler = unit->GetInputHandler();
+        m_context.outputHandler = unit->GetOutputHandler();
+        m_context.workingMemory = &unit->GetWorkingMemory();
+        m_context.blackboard = &unit->GetBlackboard();
+        m_context.influenceMaps = m_ai->GetInfluenceMaps();
+        return *unit;
+    }
+    EBTStatus Act(int32_t code) { return m_context.outputHandler->Execute(code, m_context); }
+    float Read(int32_t category, int32_t code) { return m_context.inputHandler->GetValue(category, code, m_context); }
+};
+
+TEST_F(UnitAITest, ATeamTaskFollowsTheNearestLivingLegionOfTheTeam) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 8, 1)->set_strength(1000);
+    pb::BattleLegionArgs* hunter = AddLegion(args, 2, 4, 2);
+    hunter->set_strength(1000);
+    hunter->set_targetteamid(-3);
+    pb::BattleLegionArgs* far = AddLegion(args, 3, 1, 1);
+    far->set_strength(1000);
+    far->set_teamid(-3);
+    pb::BattleLegionArgs* near = AddLegion(args, 4, 6, 1);
+    near->set_strength(1000);
+    near->set_teamid(-3);
+    CBattleInfo& battle = Start(args);
+    AIBTAgentUnit& unit = Unit(2);
+    unit.task = {1, 2, 99};  // its target legion is gone
+    EXPECT_EQ(Act(201), EBTStatus::Success);
+    EXPECT_EQ(unit.targetArea, nullptr);
+    EXPECT_EQ(unit.task.targetId, 4) << "two steps beat three";
+    Act(201);
+    EXPECT_EQ(unit.targetArea, battle.GetArea(6));
+    // The team still has legions: not done.
+    Act(200);
+    EXPECT_EQ(unit.taskState, AIBTAgentUnit::kTaskUnderWay);
+}
+
+TEST_F(UnitAITest, TheStepStopsWhereThisTurnsMarchEnds) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 8, 1)->set_strength(1000);
+    AddLegion(args, 2, 2, 2)->set_strength(1000);
+    CBattleInfo& battle = Start(args);
+    AIBTAgentUnit& unit = Unit(2);
+    battle.GetLegion(2)->SetMobility(6);
+    unit.task = {4, 1, 7};
+    Act(201);
+    ASSERT_EQ(unit.targetArea, battle.GetArea(7));
+    EXPECT_EQ(Read(3, 212), 5.0f);
+    EXPECT_EQ(Read(3, 204), 0.0f) << "five steps are beyond a mobility of 6";
+    EXPECT_EQ(Act(210), EBTStatus::Failure) << "no path planned this tick";
+    EXPECT_EQ(Act(209), EBTStatus::Success);
+    EXPECT_EQ(Act(210), EBTStatus::Success);
+    const SAIValue& step = m_context.workingMemory->Get(208);
+    ASSERT_EQ(step.type, SAIValue::kPointer);
+    EXPECT_EQ(step.payload.pointer, battle.GetArea(4));
+    // Threats are only a guard's.
+    EXPECT_EQ(Read(2, 200), 0.0f);
+}
+
+TEST_F(UnitAITest, MarchAndStandByGoThroughTheControllersQueue) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 8, 1)->set_strength(1000);
+    AddLegion(args, 2, 2, 2)->set_strength(1000);
+    CBattleInfo& battle = Start(args);
+    // The computer's turn.
+    ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    for (int i = 0; i < 100 && battle.GetCurrentFaction()->GetId() != 2; ++i) m_controller->UpdateState(0.1f);
+    ASSERT_EQ(battle.GetCurrentFaction()->GetId(), 2);
+    m_controller->ClearCommands(true);
+
+    AIBTAgentUnit& unit = Unit(2);
+    EXPECT_EQ(Act(205), EBTStatus::Failure) << "no target area";
+    unit.task = {4, 1, 3};
+    Act(201);
+    EXPECT_EQ(Act(205), EBTStatus::Success);
+    ASSERT_NE(m_controller->GetPendingCount() + (m_controller->GetCurrentCommand() != nullptr ? 1u : 0u), 0u);
+    for (int i = 0; i < 100 && battle.GetLegion(2)->GetAreaLink() != battle.GetArea(3); ++i) {
+        m_controller->UpdateState(0.1f);
+    }
+    EXPECT_EQ(battle.GetLegion(2)->GetAreaLink(), battle.GetArea(3));
+    // Finishing outside a group also rests the legion; a second rest is refused.
+    unit.done = false;
+    EXPECT_EQ(Act(212), EBTStatus::Success);
+    EXPECT_TRUE(unit.done);
+    EXPECT_EQ(Act(204), EBTStatus::Failure) << "attacks wait for their command";
+}
+
+}  // namespace
