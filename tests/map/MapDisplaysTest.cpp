@@ -16,6 +16,7 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleFactionDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -208,7 +209,7 @@ TEST_F(MapDisplays, CellsInsideOneAreaAndAtTheMapEdgeHaveNoBorders) {
 
 TEST_F(MapDisplays, AreaBoundsStartFromTheFirstCell) {
     // Area 1 is the single cell (2, 4); area 2 the cell (0, 0), centred at x = -27.5.
-    Build({"20000", "00000", "00000", "00000", "00100"}, {{1, 1}, {1, 1}}, {{1, 1}});
+    Build({"20000", "00000", "00000", "00000", "00100"}, {{1, 1}, {1, 1}}, {{1, 1}, {2, 1}});
     // Area 3 has no cells.
     CBattleAreaInfo::Create(*m_battle, 3, 1);
     struct SCase {
@@ -226,6 +227,20 @@ TEST_F(MapDisplays, AreaBoundsStartFromTheFirstCell) {
         EXPECT_FLOAT_EQ(r.width, c.bounds.width) << c.area;
         EXPECT_FLOAT_EQ(r.height, c.bounds.height) << c.area;
     }
+    // A faction's bounds cover the cells of all its areas; none without areas.
+    const auto factionBounds = [&](int id) {
+        auto* display = dynamic_cast<CBattleFactionDisplay*>(m_battle->GetFaction(id)->GetDisplay());
+        EXPECT_NE(display, nullptr);
+        return display != nullptr ? display->GetAreaBounds() : SDisplayRect{-1.0f, -1.0f, -1.0f, -1.0f};
+    };
+    const SDisplayRect owned = factionBounds(1);
+    EXPECT_FLOAT_EQ(owned.x, -82.5f);
+    EXPECT_FLOAT_EQ(owned.y, -64.0f);
+    EXPECT_FLOAT_EQ(owned.width, 220.0f);
+    EXPECT_FLOAT_EQ(owned.height, 320.0f);
+    const SDisplayRect none = factionBounds(2);
+    EXPECT_FLOAT_EQ(none.width, 0.0f);
+    EXPECT_FLOAT_EQ(none.height, 0.0f);
     // The centre is the mean of the cells' centres.
     EXPECT_FLOAT_EQ(Area(1).GetCentre()[2], 82.5f);
     EXPECT_FLOAT_EQ(Area(1).GetCentre()[1], 192.0f);
