@@ -7,6 +7,7 @@
 
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
 class CBattleAreaInfo;
@@ -62,7 +63,7 @@ public:
 // runs its commands one after the other and advances rounds and turns. It
 // owns the battle, every command it is given, and its area graph; the kernel
 // and the AI driver are borrowed (null: none). Main thread only.
-class CBattleGameController final : public CBattleController {
+class CBattleGameController final : public CBattleController, public IBattlePause {
 public:
     static constexpr int kStatusStart = 0;
     static constexpr int kStatusPlaying = 10;
@@ -162,6 +163,9 @@ public:
     // ---- Flags ----
     bool IsStarted() const { return m_started; }
     bool IsAutoMode() const { return m_autoMode; }
+    // The dialogs' view of the battle: paused while they are up, and whether the user is not the one to move.
+    void SetPaused(bool paused) override { CBattleController::SetPaused(paused); }
+    bool IsComputerActing() const override { return m_autoMode || IsComputerTurn(); }
     // Ignored while deploying or when unchanged; event 9 with the new value.
     void SetAutoMode(bool on);
     bool IsFastForward() const { return m_fastForward; }
