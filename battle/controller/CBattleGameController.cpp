@@ -114,6 +114,8 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
         area->GetNeighborAreas();
         if (area->IsPrimary()) m_primaryAreas.push_back(area);
     }
+    // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
+    for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
     RefreshAll();
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "model/CBattleFactionInfo.h"
 #include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
@@ -15,6 +18,36 @@ class CBattleFactionInfo;
 class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
+class IBuffableObject;
+struct SFacilitySetting;
+struct SRogueRelicSetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
+struct STroopSetting;
+
+// A relic the "Rogue" entity holds: its setting and its experience.
+struct SRogueRelicRecord {
+    const SRogueRelicSetting* setting = nullptr;
+    int exp = 0;
+};
+
+// The price of recruiting a troop (GetRecruitCost).
+struct SRecruitCost {
+    int coin = 0;
+    int tech = 0;
+    int food = 0;
+    int unitCost = 0;
+    int count = 0;
+};
+
+// One troop an area can recruit, with its price; a locked troop needs a
+// higher recruiting facility, a mercenary one comes from the troop stock.
+struct SRecruitTroopSum {
+    const STroopSetting* troop = nullptr;
+    SRecruitCost cost;
+    bool locked = false;
+    bool mercenary = false;
+};
 class IBattleProfile;
 class IBattleSession;
 struct SBag;
@@ -41,6 +74,12 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // The "Rogue" entity: how many relics its current grade allows (-1 without
+    // a current grade), and its relic record of an id (false when it has none).
+    virtual int GetRogueRelicLimit() const { return -1; }
+    // The general the "Rogue" entity designates for a stage; 0 for none.
+    virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
+    virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -114,6 +153,10 @@ private:
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
 
+    // ---- Adjustments, by key; made on first use ----
+    const IBattleEmpire* m_empire = nullptr;
+    std::map<int, std::unique_ptr<IBattleAdjustment>> m_adjustments;
+    void EnsureAdjustments();
     // ---- Outcome ----
     IBattleProfile* m_profile = nullptr;
     IBattleSession* m_session = nullptr;
@@ -241,6 +284,39 @@ public:
     bool NextFaction();
     void ResetMobility();
 
+    // ---- Rules of the commands ----
+    // The coin, tech and food of `count` units of the troop on the area, with
+    // the supply percents of the area and its owner.
+    void GetRecruitCost(const CBattleAreaInfo* area, const STroopSetting& troop, int count,
+                        SRecruitCost& cost) const;
+    // Three units of the general's first troop; free while the area's owner
+    // has never recruited.
+    void GetGeneralRecruitCost(const CBattleAreaInfo* area, const CBattleFactionInfo::SGeneral& general,
+                               SRecruitCost& cost) const;
+    // The player's bank legion on the area may leave it again (deployment only).
+    bool CanRecallLegion(const CBattleAreaInfo* area) const;
+    bool IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count);
+    // The troops the area can recruit, mercenaries first.
+    void GetRecruitTroopSums(const CBattleAreaInfo* area, int count, std::vector<SRecruitTroopSum>& sums);
+    // The next level of a facility of the area's building and its price; null when none.
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
+    // Whether a building of the type may be built on the area, and its price.
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    // One of the skill's buffs holds its conditions on the target of the kind,
+    // with the legion of `area` as the other side.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
+    bool CanCastSkillAt(CBattleAreaInfo* source, CBattleAreaInfo* target, const SSkillSetting* skill);
+    // Applies the skill's buffs from the caster to the target and settles the
+    // legions and buildings they struck; the movie of the cast, or null.
+    std::unique_ptr<CMovieInfo> CastSkill(IBuffableObject& caster, IBuffableObject* target,
+                                          const SSkillSetting& skill);
+
+    // ---- Adjustments ----
+    // Binds the empire adjustments (keys 1 and 2) to the "Empire" entity (borrowed; null: none).
+    void SetEmpire(const IBattleEmpire* empire);
+    // Null for a key without an adjustment.
+    IBattleAdjustment* GetAdjustment(int key);
     // ---- Outcome ----
     // Not owned; null for none.
     void SetProfile(IBattleProfile* profile) { m_profile = profile; }
@@ -290,4 +366,6 @@ public:
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
+                   std::unique_ptr<CMovieInfo>* movie) override;
 };

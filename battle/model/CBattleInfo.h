@@ -316,6 +316,7 @@ public:
     // ---- Owned state ----
     CBattlePackStorage& GetPack() { return m_pack; }
     const std::vector<SRelic>& GetRelics() const { return m_relics; }
+    void AddRelic(const SRelic& relic) { m_relics.push_back(relic); }
     const std::vector<const SChallConquestBuffSetting*>& GetChallengeOptions() const {
         return m_challengeOptions;
     }
