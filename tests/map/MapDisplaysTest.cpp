@@ -911,8 +911,10 @@ TEST_F(MapDisplays, RelationColoursFollowThePlayersGroupAndAgreements) {
         EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 0), c.dark) << c.faction;
         EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 1), c.light) << c.faction;
     }
-    battle.SetPlayerFaction(nullptr);
-    EXPECT_EQ(GetRelationColor(battle.GetFaction(3), 0), 0xff868686u);
+    // Without a player faction every faction is grey.
+    Build(kThreeAreas, {{1, 1}, {2, 1}, {3, 1}},
+          {{1, 1, false, 1}, {2, 1, false, 1}, {3, 2, false, 3}, {4, 2, false, 4}});
+    EXPECT_EQ(GetRelationColor(m_battle->GetFaction(3), 0), 0xff868686u);
 }
 
 TEST(MiniPrefix, IsStrippedOnlyFromTheFront) {
