@@ -1,11 +1,19 @@
 #include "CMapBattleKernel.h"
 
+#include <ctime>
+
 #include "CEntityAI.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "controller/IBattleStrategyPlans.h"
 #include "data/CDataSystem.h"
+#include "defs/CMovieInfo.h"
+#include "displays/DisplayStates.h"
+#include "file/knFileUtils.h"
+#include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
+#include "ports/ISceneManager.h"
+#include "util/CVarSet.h"
 
 namespace {
 
@@ -49,6 +57,33 @@ void CMapBattleKernel::GetZoomLimits(float* low, float* high) const {
     IBattleGameKernel::GetZoomLimits(low, high);
 }
 
+namespace {
+
+IMovieHooks* MovieOf(CKernel* kernel) {
+    return kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr;
+}
+
+}  // namespace
+
+bool CMapBattleKernel::IsMoviePlaying() const {
+    const IMovieHooks* movie = MovieOf(m_kernel);
+    return movie != nullptr && movie->IsPlaying();
+}
+
+void CMapBattleKernel::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
+    if (IMovieHooks* player = MovieOf(m_kernel)) player->Play(std::move(movie));
+}
+
+void CMapBattleKernel::SetMoviePaused(bool paused) {
+    if (IMovieHooks* movie = MovieOf(m_kernel)) movie->SetPaused(paused);
+}
+
+void CMapBattleKernel::FireCommandHook(int type) {
+    if (IMovieHooks* movie = MovieOf(m_kernel)) movie->FireCommandHook(type);
+}
+
+float CMapBattleKernel::GetGameSpeedFactor() const { return ::GetGameSpeedFactor(); }
+
 int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
     const auto* progress =
         m_kernel != nullptr ? dynamic_cast<const IProgress*>(m_kernel->GetEntity("Progress")) : nullptr;
@@ -59,6 +94,43 @@ IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
     return m_kernel != nullptr ? dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy")) : nullptr;
 }
 
+namespace {
+
+// A screen's arguments: its integers in order, then its texts.
+void SceneArguments(const IBattleSession::SScene& scene, CVarSet& arguments) {
+    for (int value : scene.values) CVarSet::AddInt(arguments, value);
+    for (const std::string& text : scene.texts) CVarSet::AddString(arguments, text.c_str());
+}
+
+}  // namespace
+
+void CMapBattleKernel::OpenScene(const SScene& scene) {
+    ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (scenes == nullptr) return;
+    CVarSet arguments;
+    SceneArguments(scene, arguments);
+    scenes->OpenScene(scene.name, arguments);
+}
+
+void CMapBattleKernel::ChangeScene(const SScene& scene, int mode) {
+    ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (scenes == nullptr) return;
+    CVarSet arguments;
+    SceneArguments(scene, arguments);
+    scenes->ChangeScene(scene.name, arguments, mode);
+}
+
+std::string CMapBattleKernel::GetWritableFolder() const {
+    knFileUtils* files = knFileUtils::GetInstance();
+    return files != nullptr ? files->GetWritablePath("") : std::string();
+}
+
+void CMapBattleKernel::SaveAll() {
+    if (m_kernel != nullptr && m_kernel->GetDataSystem() != nullptr) m_kernel->GetDataSystem()->SaveAll();
+}
+
+int64_t CMapBattleKernel::GetTime() const { return static_cast<int64_t>(std::time(nullptr)); }
+
 std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel, bool game) {
     std::unique_ptr<CBattleController> controller;
     if (game) {
@@ -68,6 +140,7 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
         const CDataSystem* data = kernel->GetDataSystem();
         game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
                                                            data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        game->SetSession(Services().get());
         controller = std::move(game);
     } else {
         controller = std::make_unique<CBattleController>(kernel->GetDataSystem());

@@ -14,6 +14,7 @@
 class CBattleAreaInfo;
 class CBattleInfo;
 class CBattleLegionInfo;
+class IBattleDisplay;
 struct SBattleRelation;
 struct SCountrySetting;
 struct SDominanceGradeSetting;
@@ -78,6 +79,7 @@ public:
 
 private:
     CBattleInfo& m_battle;
+    std::unique_ptr<IBattleDisplay> m_display;
     int m_id = 0;
     int m_orderIndex = -1;
 
@@ -180,7 +182,9 @@ public:
 
     // ---- IBattleObject and IBuffableObject ----
     std::size_t GetMemorySize() const override { return sizeof(*this); }
-    void Refresh() override {}
+    // Queues the display for one redraw.
+    void Refresh() override;
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     int GetId() const override { return m_id; }
     int GetObjType() const override { return kObjFaction; }
     int GetFactionId() const override { return m_id; }
@@ -283,6 +287,10 @@ public:
     void AddMercenary(int troopId, int count);
     const std::map<int, int>& GetDevices() const { return m_devices; }
     const std::map<int, int>& GetMercenaries() const { return m_mercenaries; }
+    // The troop stock is the mercenary table: takes the units when the stock
+    // of the troop holds them (an emptied entry goes); false, and nothing
+    // taken, when it does not.
+    bool ConsumeTroopStock(int troopId, int units);
 
     // ---- Generals ----
     // A general of the id, appended and indexed (an older one of the id stays
@@ -292,6 +300,12 @@ public:
     void ClearGenerals();
     SGeneral* FindGeneral(int generalId) const;
     const std::vector<std::unique_ptr<SGeneral>>& GetGeneralList() const { return m_generals; }
+    // 99 for the computer or in domain 1; else the stage's seats (30 without
+    // a stage row), plus the dominance grade's generals in a conquest.
+    int GetMaxGenerals() const;
+    // The generals in service reach GetMaxGenerals (in an expedition, the
+    // legions with a general).
+    bool IsGeneralCountFull() const;
 
     // ---- Incomes, upkeep and turn ----
     int GetIncomeCoin(bool bonus) const { return GetIncome(0, bonus); }

@@ -83,8 +83,6 @@ protected:
         m_ai = std::make_unique<CEntityAI>(*m_controller, &m_domain, nullptr);
         EXPECT_TRUE(m_ai->Init(nullptr));
         m_controller->BeginPlay();
-        // The rings of the range scans need every neighbour list first.
-        for (CBattleAreaInfo* area : m_controller->GetBattle()->GetAreaList()) area->ComputeRings();
         return *m_controller->GetBattle();
     }
     // Areas 1..w x h of one cell each; the player (1) plays first against the computer (2).

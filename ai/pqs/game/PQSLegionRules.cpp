@@ -1,13 +1,10 @@
 #include "pqs/game/PQSLegionRules.h"
 
-#include <algorithm>
-
-#include "data/CDataSystem.h"
-#include "data/TroopTables.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
@@ -43,41 +40,22 @@ int AttackableFrom(const CBattleLegionInfo& legion, CBattleAreaInfo& from, const
 }
 
 int AttackableAreas(CBattleLegionInfo& legion, std::vector<CBattleAreaInfo*>& out) {
+    return GetAttackableAreas(legion, out);
+}
+
+bool CanAttackArea(CBattleLegionInfo& legion, const CBattleAreaInfo& area) { return ::CanAttackArea(legion, area); }
+
+bool AreAdjacent(const CBattleAreaInfo& a, const CBattleAreaInfo& b) { return AreAreasAdjacent(a, b); }
+
+const SSkillSetting* LegionSkill(const CBattleLegionInfo& legion) { return GetLegionSkill(legion); }
+
+const SSkillSetting* CastableSkill(const CBattleLegionInfo& legion) { return GetCastableSkill(legion, false); }
+
+int SkillTargetAreas(CBattleAreaInfo& area, const SSkillSetting& skill, std::vector<CBattleAreaInfo*>& out) {
     out.clear();
-    CBattleAreaInfo* here = legion.GetAreaLink();
-    if (here == nullptr || !legion.CanAttack() || legion.GetProps().AttackDisabled) return 0;
-    return AttackableFrom(legion, *here, legion.GetActiveTroop(), out);
-}
-
-bool CanAttackArea(CBattleLegionInfo& legion, const CBattleAreaInfo& area) {
-    std::vector<CBattleAreaInfo*> areas;
-    AttackableAreas(legion, areas);
-    return std::find(areas.begin(), areas.end(), &area) != areas.end();
-}
-
-bool AreAdjacent(const CBattleAreaInfo& a, const CBattleAreaInfo& b) {
-    if (&a == &b) return false;
-    std::vector<CBattleAreaInfo*> around;
-    a.GetNeighborAreasCached(around);
-    return std::find(around.begin(), around.end(), &b) != around.end();
-}
-
-const SSkillSetting* LegionSkill(const CBattleLegionInfo& legion) {
-    const int given = legion.GetProps().GivenSkillId;
-    if (given > 0) {
-        const auto& skills = legion.GetBattle().GetData().GetSkillTable().Map;
-        if (auto found = skills.find(given); found != skills.end()) return found->second;
-    }
-    const CBattleGeneralInfo* general = legion.GetGeneralInfo();
-    return general != nullptr ? general->GetActiveSkill() : nullptr;
-}
-
-// Casting waits for the skill command's rules.
-const SSkillSetting* CastableSkill(const CBattleLegionInfo& /*legion*/) { return nullptr; }
-
-int SkillTargetAreas(CBattleAreaInfo& /*area*/, const SSkillSetting& /*skill*/, std::vector<CBattleAreaInfo*>& out) {
-    out.clear();
-    return 0;
+    auto* controller = dynamic_cast<CBattleGameController*>(&area.GetBattle().GetHost());
+    if (controller == nullptr) return 0;
+    return GetSkillTargetAreas(*controller, &area, out, &skill, false);
 }
 
 }  // namespace PQSLegionRules

@@ -7,8 +7,9 @@ class CBattleLegionInfo;
 class CBattleTroopInfo;
 struct SSkillSetting;
 
-// The legion target rules the game queries ask, in one place. Main thread
-// only; they read the model and change nothing.
+// The legion target rules the game queries ask, in one place: the
+// controller's rules, and the attackable areas from another standing. Main
+// thread only; they read the model and change nothing.
 namespace PQSLegionRules {
 
 // The areas the legion could strike standing on `from` with `troop`: within
@@ -16,7 +17,7 @@ namespace PQSLegionRules {
 // visible legion, an enemy-owned building with strength left.
 int AttackableFrom(const CBattleLegionInfo& legion, CBattleAreaInfo& from, const CBattleTroopInfo* troop,
                    std::vector<CBattleAreaInfo*>& out);
-// From where the legion stands with its active troop; none when it may not attack.
+// From where the legion stands; none when it may not attack.
 int AttackableAreas(CBattleLegionInfo& legion, std::vector<CBattleAreaInfo*>& out);
 bool CanAttackArea(CBattleLegionInfo& legion, const CBattleAreaInfo& area);
 bool AreAdjacent(const CBattleAreaInfo& a, const CBattleAreaInfo& b);
