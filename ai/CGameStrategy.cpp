@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "controller/CBattleGameController.h"
+#include "defs/CMovieInfo.h"
 #include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "movie/CMovieActionsMap.h"
+#include "movie/CMovieActionsShow.h"
+#include "util/CVarSet.h"
+#include "util/StringUtils.h"
 
 namespace {
 
@@ -73,6 +78,26 @@ void CGameStrategy::DropPlans(IController& controller) {
 
 void CGameStrategy::Notify(int eventId, void* data) {
     if (m_controller != nullptr) m_controller->NotifyObservers(eventId, data);
+}
+
+void CGameStrategy::ShowMessage(const CGameStrategyGroup& group, const std::string& key) {
+    auto* game = dynamic_cast<CBattleGameController*>(m_controller);
+    if (game == nullptr || m_battle == nullptr) return;
+    CVarSet arguments;
+    CVarSet::AddInt(arguments, group.Group + 1);
+    const std::string name = group.IsTemp ? key + "_temp" : key;
+    const std::string text = FormatWithArgs(m_battle->GetHost().GetLocalText(name).c_str(), arguments);
+    auto movie = std::make_unique<CMovieInfo>(0);
+    CMovieClip& clip = *movie->NewClip(false, 0.0f);
+    if (const CBattleAreaInfo* area = m_battle->GetArea(group.Dest.TargetAreaId)) {
+        const SBattlePoint centre = area->GetCenterPos();
+        clip.AddAction(std::make_unique<CMovieActionCameraMoveto>(
+                           SBattlePointF{static_cast<float>(centre.X), static_cast<float>(centre.Y)}),
+                       0.0f);
+    }
+    const CBattleFactionInfo* player = m_battle->GetPlayerFaction();
+    clip.AddAction(std::make_unique<CMovieActionTalk>(text, player != nullptr ? player->GetLeaderId() : 0, true), 0.0f);
+    game->PlayMovie(std::move(movie));
 }
 
 // ---- Plans and their legions ----
@@ -341,7 +366,15 @@ bool CGameStrategy::CompleteTask(CBattleLegionInfo& legion) {
                 return false;
             }
         }
-        if (!order.HasNextAIAttitude) order.HasAIAttitude = false;
+        if (!order.HasNextAIAttitude) {
+            switch (order.AIStrategy) {
+                case kDefeat: ShowMessage(group, "strategy_legion_task_complete_defeat"); break;
+                case kOccupy: ShowMessage(group, "strategy_legion_task_complete_occupy"); break;
+                case kGoto: ShowMessage(group, "strategy_legion_task_complete_goto"); break;
+                default: break;
+            }
+            order.HasAIAttitude = false;
+        }
         order.HasNextAIAttitude = false;
         order.AIStrategy = order.NextAIStrategy;
         order.WarningRange = order.NextWarningRange;
@@ -371,6 +404,13 @@ void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     for (const auto& [id, group] : m_plans.GetGroups()) groups.push_back(id);
     for (int id : groups) {
         if (!m_plans.GetGroups().contains(id) || UpdatePlan({id, 0})) continue;
+        const CGameStrategyGroup& group = m_plans.GetGroups()[id];
+        switch (group.Dest.AIStrategy) {
+            case kDefeat: ShowMessage(group, "strategy_legion_task_invalid_defeat"); break;
+            case kOccupy: ShowMessage(group, "strategy_legion_task_invalid_occupy"); break;
+            case kDefend: ShowMessage(group, "strategy_legion_task_invalid_defend"); break;
+            default: ShowMessage(group, "strategy_legion_task_invalid"); break;
+        }
         ClearOrder({id, 0});
         Notify(kEventPlanChanged, this);
         if (m_plans.GetGroups().contains(id) && m_plans.GetGroups()[id].IsTemp) DeleteGroup(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "GameStrategyGeometry.h"
@@ -152,4 +153,7 @@ private:
     void LeaveSingle(CBattleLegionInfo& legion);
     void LeaveGroup(CBattleLegionInfo& legion);
     void Notify(int eventId, void* data);
+    // The player's leader tells of the group's order: "<key>", "<key>_temp"
+    // for a temporary group, with the group's number.
+    void ShowMessage(const CGameStrategyGroup& group, const std::string& key);
 };

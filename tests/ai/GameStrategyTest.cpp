@@ -102,7 +102,9 @@ TEST_F(GameStrategyTest, ADefendOrderOnAnEnemyAreaOccupiesFirstThenDefendsWithou
     // Taken: the reporting member defends it, the group's order moves on.
     Area(6)->SetFactionId(1);
     m_log.events.clear();
+    const int movies = m_controller->GetMoviesPlayed();
     Report(1);
+    EXPECT_EQ(m_controller->GetMoviesPlayed(), movies) << "no message while an order was queued";
     EXPECT_EQ(Group(0).AIStrategy, 3);
     EXPECT_TRUE(Group(0).HasAIAttitude) << "a queued order keeps the plan going";
     EXPECT_FALSE(Group(0).HasNextAIAttitude);
@@ -116,7 +118,9 @@ TEST_F(GameStrategyTest, APlainOccupyEndsTheOrderAndDefendsTheArea) {
     MakeGroup({1});
     m_strategy.OrderOccupyArea({0, 0}, Area(5));
     EXPECT_FALSE(Group(0).HasNextAIAttitude);
+    const int movies = m_controller->GetMoviesPlayed();
     EXPECT_TRUE(m_strategy.CompleteTask(Legion(1)));
+    EXPECT_EQ(m_controller->GetMoviesPlayed(), movies + 1) << "the leader tells of the taken area";
     EXPECT_EQ(Group(0).AIStrategy, 3);
     EXPECT_FALSE(Group(0).HasAIAttitude);
     std::vector<int> idle;
@@ -157,6 +161,14 @@ TEST_F(GameStrategyTest, EachFrameEndsOrdersThatCanNoLongerBeCarriedOut) {
     m_strategy.OnUpdate(nullptr, 0.0f);
     EXPECT_EQ(Group(0).AIStrategy, 2);
     EXPECT_EQ(Legion(1).GetGroupAIStrategy(), 2);
+    // A group whose target legion is no enemy ends its order with a message.
+    const int movies = m_controller->GetMoviesPlayed();
+    m_strategy.OrderDefeatLegion({0, 0}, 2);
+    m_log.events.clear();
+    m_strategy.OnUpdate(nullptr, 0.0f);
+    EXPECT_EQ(Group(0).AIStrategy, 0);
+    EXPECT_EQ(m_controller->GetMoviesPlayed(), movies + 1);
+    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlanChanged});
 
     // A single plan to defeat a legion of the player's own faction is invalid.
     ASSERT_TRUE(m_strategy.AddSingle(Legion(2)));
