@@ -4,6 +4,7 @@
 
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
+#include "CMoviePorts.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
@@ -12,6 +13,7 @@
 #include "RegisterSceneCreators.h"
 #include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
+#include "movie/MovieActionFactory.h"
 
 void RegisterCreators(CEntityFactory& factory) {
     RegisterAiCreators(factory);
@@ -27,4 +29,9 @@ void RegisterCreators(CEntityFactory& factory) {
     });
     RegisterNetworkCreators(factory);
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
+    // The definition file's actions are the game's own classes, reaching the
+    // kernel, the screens and the camera through the movie ports.
+    RegisterMovieActions();
+    InstallMoviePorts();
+    factory.RegisterRelease("MoviePorts", [] { RemoveMoviePorts(); });
 }

@@ -7,6 +7,10 @@
 #include "CMapScroller.h"
 #include "GridGeometry.h"
 #include "controller/CBattleController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "data/CDataSystem.h"
+#include "displays/CBattleEffectDisplay.h"
+#include "displays/CMapDisplayFactory.h"
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "graphics/knGraphics.h"
@@ -39,6 +43,7 @@ CBattleMap::CBattleMap(CBattleController* controller) : IMap(this), m_controller
 CBattleMap::~CBattleMap() {
     // A map deleted without its release leaves nothing pointing at it.
     if (m_controller != nullptr) {
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }
@@ -64,11 +69,19 @@ void CBattleMap::OnCreate(CKernel* kernel) {
     m_controller->AddObserver(this);
     m_controller->SetMap(this);
     CDisplayRefreshQueue::SetCurrent(&m_refreshQueue);
+    // Battles built while the map shows them get map displays, unless the
+    // controller was given displays of its own.
+    if (m_controller->GetDisplays() == nullptr ||
+        dynamic_cast<CHeadlessBattleDisplays*>(m_controller->GetDisplays()) != nullptr) {
+        m_previousDisplays = m_controller->GetDisplays();
+        m_controller->SetDisplays(&CMapDisplayFactory::GetShared());
+    }
 }
 
 void CBattleMap::OnRelease(CKernel* kernel) {
     if (IScriptEntity* script = Script(kernel)) script->SelectHandler(kScriptReleasedHandler, nullptr);
     if (m_controller != nullptr) {
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }
@@ -230,6 +243,21 @@ void CBattleMap::RefreshVisibleObjects() {
 }
 
 // ---- Effects ----
+
+CBattleEffectDisplay* CBattleMap::CreateEffect(SBattlePointF point, const std::string& name, int state, int layer,
+                                             float timeScale) {
+    const CBattleInfo* battle = GetBattle();
+    const CKernel* kernel = CKernel::PeekInstance();
+    const CDataSystem* data =
+        battle != nullptr ? &battle->GetData() : kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
+    if (setting == nullptr) return nullptr;
+    auto effect = std::make_unique<CBattleEffectDisplay>(this, setting, state, timeScale, layer, "");
+    effect->SetPoint(0.0f, point.Y, point.X);
+    CBattleEffectDisplay* made = effect.get();
+    AddEffect(std::move(effect));
+    return made;
+}
 
 IAnimatedDisplay* CBattleMap::AddEffect(std::unique_ptr<IAnimatedDisplay> effect) {
     if (effect == nullptr) return nullptr;

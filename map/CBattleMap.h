@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "IMap.h"
 #include "displays/CDisplayRefreshQueue.h"
+#include "model/SBattlePoint.h"
 #include "ports/IController.h"
 
 class CBattleAnnotationInfo;
@@ -19,7 +21,9 @@ class CBattleInfo;
 class CBattleLegionInfo;
 class CEntityCamera;
 class CMapScroller;
+class CBattleEffectDisplay;
 class IAnimatedDisplay;
+class IBattleDisplayFactory;
 
 // The base of the battle maps: on top of the layer tree it keeps what the
 // layers of a battle read every frame, the cells in view and the areas,
@@ -69,6 +73,8 @@ protected:
 
     std::vector<std::unique_ptr<IAnimatedDisplay>> m_effects;
     CDisplayRefreshQueue m_refreshQueue;
+    // The controller's displays before the map gave it its own.
+    IBattleDisplayFactory* m_previousDisplays = nullptr;
     std::unique_ptr<CMapScroller> m_scroller;
 
     // ---- ILayer ----
@@ -143,6 +149,10 @@ public:
 
     // ---- Effects ----
     IAnimatedDisplay* AddEffect(std::unique_ptr<IAnimatedDisplay> effect);
+    // A one-shot skeleton effect at the map point, from the skeleton setting
+    // of the name; null when the tables have none.
+    CBattleEffectDisplay* CreateEffect(SBattlePointF point, const std::string& name, int state, int layer,
+                                       float timeScale);
     const std::vector<std::unique_ptr<IAnimatedDisplay>>& GetEffects() const { return m_effects; }
     std::vector<std::unique_ptr<IAnimatedDisplay>>& GetEffects() { return m_effects; }
 };

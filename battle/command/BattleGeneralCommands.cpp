@@ -6,7 +6,7 @@
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
-#include "controller/LegionSkillRules.h"
+#include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"

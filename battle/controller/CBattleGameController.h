@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
 #include "model/CBattleFactionInfo.h"
+#include "controller/SBattleAreaMarks.h"
 #include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
@@ -48,9 +50,13 @@ struct SRecruitTroopSum {
     bool locked = false;
     bool mercenary = false;
 };
+class IMovieBattle;
 class IBattleProfile;
 class IBattleSession;
 struct SBag;
+struct SFacilitySetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -80,6 +86,15 @@ public:
     // The general the "Rogue" entity designates for a stage; 0 for none.
     virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
     virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
+    // The general of the legion says the text key for a while.
+    virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
+                                   float /*time*/) {}
+    // Hands a movie to the movie entity ("Movie"); without one it is dropped.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The movie entity's pause flag.
+    virtual void SetMoviePaused(bool /*paused*/) {}
+    // The battle's animation speed factor.
+    virtual float GetGameSpeedFactor() const { return 1.0f; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -148,10 +163,15 @@ private:
     // Ascending faction id: the turn order.
     std::vector<CBattleFactionInfo*> m_turnOrder;
 
+    // The movies' battle port; current while this controller lives.
+    std::unique_ptr<IMovieBattle> m_moviePort;
+
     // ---- Commands ----
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
+    int m_moviesPlayed = 0;
+    std::unordered_map<int, SBattleAreaMarks> m_areaMarks;
 
     // ---- Adjustments, by key; made on first use ----
     const IBattleEmpire* m_empire = nullptr;
@@ -206,8 +226,8 @@ public:
     // ---- Flags ----
     bool IsStarted() const { return m_started; }
     bool IsAutoMode() const { return m_autoMode; }
-    // The dialogs' view of the battle: paused while they are up, and whether the user is not the one to move.
-    void SetPaused(bool paused) override { CBattleController::SetPaused(paused); }
+    // The dialogs' view of the battle: paused while they are up (SetPaused,
+    // with the movies), and whether the user is not the one to move.
     bool IsComputerActing() const override { return m_autoMode || IsComputerTurn(); }
     // Ignored while deploying or when unchanged; event 9 with the new value.
     void SetAutoMode(bool on);
@@ -219,6 +239,7 @@ public:
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
     void OnLegionAdded(CBattleLegionInfo& legion) override;
+    // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
@@ -298,14 +319,6 @@ public:
     bool IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count);
     // The troops the area can recruit, mercenaries first.
     void GetRecruitTroopSums(const CBattleAreaInfo* area, int count, std::vector<SRecruitTroopSum>& sums);
-    // The next level of a facility of the area's building and its price; null when none.
-    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
-                                                   int* coin, int* tech);
-    // Whether a building of the type may be built on the area, and its price.
-    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
-    // One of the skill's buffs holds its conditions on the target of the kind,
-    // with the legion of `area` as the other side.
-    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
     bool CanCastSkillAt(CBattleAreaInfo* source, CBattleAreaInfo* target, const SSkillSetting* skill);
     // Applies the skill's buffs from the caster to the target and settles the
     // legions and buildings they struck; the movie of the cast, or null.
@@ -317,6 +330,64 @@ public:
     void SetEmpire(const IBattleEmpire* empire);
     // Null for a key without an adjustment.
     IBattleAdjustment* GetAdjustment(int key);
+
+    // ---- Rule queries (CBattleRulesQueries.cpp) ----
+    // The setting of the facility's next level with its scaled costs; null
+    // (and 0 costs) when the area's building cannot raise it.
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
+    // A building of the type may go up on the area; its costs (0 when not).
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
+    bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
+    // One of the skill's buffs holds on the target (the area, or for legion
+    // skills its legion) with the caster on the area as the other party.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
+    bool CanLegionMove(CBattleAreaInfo* area);
+    bool HasAttackTargets(CBattleAreaInfo* area);
+    bool HasSkillTargets(CBattleAreaInfo* area);
+    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+    bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
+    // The player's item may be used on the area (its mana, its target's side, its buffs).
+    bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
+
+    // ---- Area marks (CBattleRulesQueries.cpp) ----
+    // Null for an area without marks.
+    const SBattleAreaMarks* GetAreaMarks(int areaId) const;
+    void ClearAreaMarks() { m_areaMarks.clear(); }
+    // The free areas the legion on the area can reach, with the movement left; answers how many.
+    int MarkReachableAreas(CBattleAreaInfo* area);
+    void MarkAttackTargets(CBattleAreaInfo* area);
+    void MarkSkillTargets(CBattleAreaInfo* area);
+    // Every general the player has placed on the map gains the experience in
+    // the bank; true also when there is none.
+    bool GiveExpToEmbattledGenerals(int exp);
+    // ---- The player's faction in a conquest (CBattleRulesFaction.cpp) ----
+    // Whether the player may take the faction; the bag gets its price (empty
+    // when already bought). Only before a conquest's player faction is chosen.
+    bool GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag);
+    bool SelectPlayerFaction(CBattleFactionInfo* faction);
+    bool OpenConquestRecord();
+    bool CloseConquestRecord();
+    // The conquest of the stage being played; 0 none.
+    int GetStageConquestId() const;
+
+    // The area's waiting legions whose join round has come enter the battle;
+    // answers how many did.
+    int JoinSubLegions(CBattleAreaInfo* area, int round);
+
+    // ---- Movies ----
+    // Also pauses the current movie of the movie entity.
+    void SetPaused(bool paused) override;
+    // A command's movie: dropped unplayed at its turn when the command is fast.
+    void PlayCommandMovie(std::unique_ptr<CMovieInfo> movie, bool fast);
+    // Appends a march (recorded flag set) or attack to the process movie: a
+    // camera move to the focus point, copies of the clips, then the legion's
+    // recorded state and a full refresh.
+    void RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus, const CBattleLegionInfo& legion,
+                            bool march);
+    // A legion-hide in a clip of its own.
+    void RecordLegionHidden(const CBattleLegionInfo& legion);
     // ---- Outcome ----
     // Not owned; null for none.
     void SetProfile(IBattleProfile* profile) { m_profile = profile; }
@@ -368,4 +439,8 @@ public:
     bool IsEmbattlePhase() const override { return m_deployPhase; }
     void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
                    std::unique_ptr<CMovieInfo>* movie) override;
+    void RunAreaRoundStep(CBattleAreaInfo& area) override;
+    // Commands' movies go to the kernel's player; the count stays for the tests.
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    int GetMoviesPlayed() const { return m_moviesPlayed; }
 };

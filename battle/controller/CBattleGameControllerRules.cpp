@@ -1,7 +1,7 @@
 #include <set>
 
 #include "controller/CBattleGameController.h"
-#include "controller/LegionSkillRules.h"
+#include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"

@@ -24,6 +24,7 @@ class CBattleFactionInfo;
 class CBattleGeneralInfo;
 class CBattleInfo;
 class CBattleTroopInfo;
+class IBattleDisplay;
 
 // The values buffs produce on a legion; ResetBuffState restores these defaults
 // (MaxMorale takes the general's bonus on top).
@@ -90,6 +91,7 @@ public:
 
 private:
     CBattleInfo& m_battle;
+    std::unique_ptr<IBattleDisplay> m_display;
     int m_id = 0;
     bool m_isAidLegion = false;
     CBattleAreaInfo* m_area = nullptr;
@@ -190,12 +192,14 @@ public:
 
     // ---- IBattleObject and IBuffableObject ----
     std::size_t GetMemorySize() const override;
-    void Refresh() override {}
+    // Queues the displays of the legion and its troops for one redraw.
+    void Refresh() override;
     int GetId() const override { return m_id; }
     int GetObjType() const override { return kObjLegion; }
     int GetFactionId() const override { return m_factionId; }
     CBattleAreaInfo* GetArea() override { return m_area; }
     CBattleInfo& GetBattle() const override { return m_battle; }
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     const IBuffGeneral* GetGeneral() const override;
     IBuffableObject* GetContrast() override;
     void SetContrast(IBuffableObject* other) override;
@@ -317,6 +321,10 @@ public:
     int GetScore() const { return m_score; }
     // Experience for the active troop; true when it gained a level.
     bool AddExp(int amount);
+    // Experience won in a fight, for the land troop (none in expeditions),
+    // raised by the experience-up speed; a new level goes to every troop.
+    // True when the level changed.
+    bool AddExperience(int amount);
     int GetExtraBuffId() const { return m_extraBuffId; }
     void SetExtraBuffId(int id) { m_extraBuffId = id; }
     int GetGeneralSkillCD() const { return m_generalSkillCD; }
