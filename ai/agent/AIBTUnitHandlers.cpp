@@ -6,9 +6,14 @@
 #include "agent/AIBTContext.h"
 #include "agent/AIBTGroupHandlers.h"
 #include "agent/AIBTTaskHelper.h"
+#include "command/BattleGeneralCommands.h"
 #include "command/BattleTurnCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "controller/CWeightedGraph.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
 #include "model/CBattleAreaInfo.h"
@@ -26,7 +31,10 @@ constexpr int32_t kCategoryFact = 3;
 constexpr int32_t kGuard = 5;
 // Working-memory keys.
 constexpr int32_t kThreats = 200;
+constexpr int32_t kAttackTargets = 201;
 constexpr int32_t kMarchAreas = 202;
+constexpr int32_t kSkillTargets = 203;
+constexpr int32_t kSkillDestinations = 204;
 constexpr int32_t kMarchDestinations = 205;
 constexpr int32_t kPath = 207;
 constexpr int32_t kStep = 208;
@@ -154,6 +162,21 @@ void AIBTUnitInputHandler::CollectMarchAreas(AIBTAgentUnit& unit) {
     controller->GetReachableFreeAreas(legion.GetAreaLink(), m_marchAreas);
 }
 
+void AIBTUnitInputHandler::CollectAttackTargets(AIBTAgentUnit& unit) {
+    m_attackTargets.clear();
+    if (CBattleAreaInfo* here = unit.GetLegion()->GetAreaLink()) GetAttackTargetsFrom(*here, m_attackTargets);
+}
+
+void AIBTUnitInputHandler::CollectSkillTargets(AIBTAgentUnit& unit) {
+    m_skillTargets.clear();
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (controller == nullptr || legion.GetAreaLink() == nullptr) return;
+    if (const SSkillSetting* skill = GetCastableSkill(*controller, legion, false)) {
+        GetSkillTargetAreas(*controller, legion.GetAreaLink(), m_skillTargets, skill, false);
+    }
+}
+
 float AIBTUnitInputHandler::ReadList(int32_t code, AIBTContext& context) {
     AIBTAgentUnit& unit = UnitOf(context);
     const SAIValue& kept = context.workingMemory->Get(code);
@@ -167,8 +190,15 @@ float AIBTUnitInputHandler::ReadList(int32_t code, AIBTContext& context) {
             list = &m_marchAreas;
             if (kept.type != SAIValue::kPointer) CollectMarchAreas(unit);
             break;
+        case kAttackTargets:
+            list = &m_attackTargets;
+            if (kept.type != SAIValue::kPointer) CollectAttackTargets(unit);
+            break;
+        case kSkillTargets:
+            list = &m_skillTargets;
+            if (kept.type != SAIValue::kPointer) CollectSkillTargets(unit);
+            break;
         default:
-            // Attack and skill targets (201, 203) need the legion target rules.
             return 0.0f;
     }
     StorePointer(*context.workingMemory, code, list);
@@ -243,10 +273,15 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
         case 212:
             return StoreInt(board, code,
                             target != nullptr && here != nullptr ? CBattleAreaInfo::GetAreaDistance(*here, *target) : -1);
+        case 210:
+            return StoreBool(board, code, target != nullptr && CanAttackArea(legion, *target));
+        case 213: {
+            const SSkillSetting* skill = GetLegionSkill(legion);
+            return StoreInt(board, code, skill != nullptr ? skill->BaseId : 0);
+        }
         case 214:
             return StoreInt(board, code, troop != nullptr ? troop->GetMaxRange() : 0);
         default:
-            // 210 (can attack the target) and 213 (the legion's skill) need the legion target rules.
             return 0.0f;
     }
 }
@@ -283,8 +318,15 @@ EBTStatus AIBTUnitOutputHandler::Execute(int32_t code, BTContext& context) {
             return EBTStatus::Success;
         case 213:
             return StandBy(ai);
+        case 204:
+            return AttackTarget(ai);
+        case 208:
+            return AttackScoredPick(ai, 206);
+        case 211:
+            return AttackScoredPick(ai, 209);
+        case 214:
+            return CastAtBest(ai);
         default:
-            // The attacks (204, 208, 211) and the skill cast (214) wait for their commands.
             return EBTStatus::Failure;
     }
 }
@@ -461,4 +503,95 @@ void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegion
     } else {
         context.influenceMaps->RecordChange(own, area.GetId(), 0, 0);
     }
+}
+
+EBTStatus AIBTUnitOutputHandler::Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded) {
+    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    CBattleAreaInfo* source = legion.GetAreaLink();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (source == nullptr || controller == nullptr) return EBTStatus::Failure;
+    if (!controller->TryPushCommand(std::make_unique<CBattleAttackCommand>(*controller, source, &target))) {
+        return EBTStatus::Failure;
+    }
+    RecordMove(context, legion, recorded);
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTUnitOutputHandler::AttackTarget(AIBTContext& context) {
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleAreaInfo* target = unit.targetArea;
+    if (target == nullptr) return EBTStatus::Failure;
+    CBattleLegionInfo& legion = *unit.GetLegion();
+    CBattleAreaInfo* chosen = target;
+    // A group's attack on a fortified city goes for the best place of its zone.
+    const CBattleBuildingInfo* building = target->GetBuilding();
+    const STerrainTypeSetting* setting = building != nullptr ? building->GetSetting() : nullptr;
+    const auto& zone = target->GetCoveredAreas();
+    if (!unit.active && setting != nullptr && setting->Func == 1 && !zone.empty() &&
+        (*zone.begin())->GetBuilding() != nullptr && (*zone.begin())->GetBuilding()->GetStrength() > 0) {
+        std::vector<CBattleAreaInfo*> attackable;
+        GetAttackableAreas(legion, attackable);
+        int best = -1;
+        CRandom& random = legion.GetBattle().GetRandom();
+        for (CBattleAreaInfo* area : attackable) {
+            if (!zone.contains(area)) continue;
+            int rating = 20;
+            if (CBattleLegionInfo* defender = area->GetLegion()) {
+                const CBattleTroopInfo* troop = defender->GetActiveTroop();
+                const int roll = random.Next(100);
+                const bool counters = troop != nullptr && roll <= troop->GetCounterPercent();
+                rating = counters && legion.GetAreaLink() != nullptr && CanAttackArea(*defender, *legion.GetAreaLink()) ? 30 : 0;
+            }
+            if (rating >= best) {
+                best = rating;
+                chosen = area;
+            }
+        }
+    }
+    return Attack(context, *chosen, *target);
+}
+
+EBTStatus AIBTUnitOutputHandler::AttackScoredPick(AIBTContext& context, int32_t key) {
+    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    const SAIValue& entry = context.workingMemory->Get(key);
+    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return EBTStatus::Failure;
+    const auto* result = static_cast<const SPQSQueryResult*>(entry.payload.pointer);
+    if (!result->selected || result->selected->GetCount() == 0) return EBTStatus::Failure;
+    CBattleAreaInfo* chosen = nullptr;
+    const std::size_t count = result->selected->GetCount();
+    if (count == 1) {
+        chosen = *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(0));
+    } else {
+        // Each selected area weighs its evaluation score x 100.
+        std::vector<int> weights;
+        for (std::size_t i = 0; i < count; ++i) {
+            const void* item = result->selected->GetItem(i);
+            float score = 0.0f;
+            for (std::size_t g = 0; result->generated && g < result->generated->GetCount(); ++g) {
+                if (*static_cast<CBattleAreaInfo* const*>(result->generated->GetItem(g)) ==
+                        *static_cast<CBattleAreaInfo* const*>(item) &&
+                    g < result->results.GetCount()) {
+                    score = result->results.GetItems()[g].score;
+                    break;
+                }
+            }
+            weights.push_back(static_cast<int>(score * 100.0f));
+        }
+        const int pick = legion.GetBattle().GetRandom().PickWeighted(weights);
+        if (pick < 0 || pick >= static_cast<int>(count)) return EBTStatus::Failure;
+        chosen = *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(static_cast<std::size_t>(pick)));
+    }
+    if (chosen == nullptr || chosen == legion.GetAreaLink()) return EBTStatus::Failure;
+    return Attack(context, *chosen, *chosen);
+}
+
+EBTStatus AIBTUnitOutputHandler::CastAtBest(AIBTContext& context) {
+    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    CBattleAreaInfo* target = FirstQueryArea(context, kSkillDestinations);
+    CBattleAreaInfo* source = legion.GetAreaLink();
+    CBattleGameController* controller = ControllerOf(legion);
+    if (target == nullptr || source == nullptr || controller == nullptr) return EBTStatus::Failure;
+    return controller->TryPushCommand(std::make_unique<CBattleCastSkillCommand>(*controller, source, target, 0))
+               ? EBTStatus::Success
+               : EBTStatus::Failure;
 }

@@ -27,6 +27,8 @@ public:
     void ResetCache() override;
     void CollectThreats(AIBTAgentUnit& unit);
     void CollectMarchAreas(AIBTAgentUnit& unit);
+    void CollectAttackTargets(AIBTAgentUnit& unit);
+    void CollectSkillTargets(AIBTAgentUnit& unit);
 };
 
 // What a legion's tree does: check and aim its task, plan its path and
@@ -44,6 +46,10 @@ class AIBTUnitOutputHandler : public IBTOutputHandler {
     EBTStatus PlanPath(AIBTContext& context);
     EBTStatus ChooseStep(AIBTContext& context);
     EBTStatus StandBy(AIBTContext& context);
+    EBTStatus AttackTarget(AIBTContext& context);
+    EBTStatus AttackScoredPick(AIBTContext& context, int32_t key);
+    EBTStatus CastAtBest(AIBTContext& context);
+    EBTStatus Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded);
     EBTStatus March(AIBTContext& context, CBattleAreaInfo& destination);
     static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area);
 

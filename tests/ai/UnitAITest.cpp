@@ -157,7 +157,28 @@ TEST_F(UnitAITest, MarchAndStandByGoThroughTheControllersQueue) {
     unit.done = false;
     EXPECT_EQ(Act(212), EBTStatus::Success);
     EXPECT_TRUE(unit.done);
-    EXPECT_EQ(Act(204), EBTStatus::Failure) << "attacks wait for their command";
+    EXPECT_EQ(Act(204), EBTStatus::Failure) << "no target area";
+}
+
+TEST_F(UnitAITest, TheLegionAttacksTheEnemyNextToIt) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 4, 1)->set_strength(1000);
+    AddLegion(args, 2, 3, 2)->set_strength(1000);
+    CBattleInfo& battle = Start(args);
+    ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    for (int i = 0; i < 100 && battle.GetCurrentFaction()->GetId() != 2; ++i) m_controller->UpdateState(0.1f);
+    ASSERT_EQ(battle.GetCurrentFaction()->GetId(), 2);
+    m_controller->ClearCommands(true);
+
+    AIBTAgentUnit& unit = Unit(2);
+    EXPECT_EQ(Read(2, 201), 1.0f) << "the player's legion next door";
+    unit.task = {1, 2, 1};
+    Act(201);
+    ASSERT_EQ(unit.targetArea, battle.GetArea(4));
+    EXPECT_EQ(Read(3, 210), 1.0f);
+    EXPECT_EQ(Read(3, 213), 0.0f) << "no skill without a general";
+    EXPECT_EQ(Act(204), EBTStatus::Success);
+    EXPECT_EQ(Act(214), EBTStatus::Failure) << "no skill target was chosen";
 }
 
 }  // namespace
