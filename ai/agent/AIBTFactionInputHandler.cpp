@@ -6,6 +6,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
+#include "agent/AIBTValues.h"
 #include "allocation/AIAllocations.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
@@ -19,6 +20,11 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+
+using aibt::StoreBool;
+using aibt::StoreFloat;
+using aibt::StoreInt;
+using aibt::StorePointer;
 
 namespace {
 
@@ -73,33 +79,6 @@ float ReadBack(const SAIValue& value) {
         case SAIValue::kFloat: return value.payload.real;
         default: return kUnknown;
     }
-}
-
-float StoreBool(AIBlackboard& board, int32_t key, bool value) {
-    SAIValue::Payload payload;
-    payload.boolean = value;
-    board.Set(key, SAIValue::kBool, payload);
-    return value ? 1.0f : 0.0f;
-}
-
-float StoreInt(AIBlackboard& board, int32_t key, int32_t value) {
-    SAIValue::Payload payload;
-    payload.integer = value;
-    board.Set(key, SAIValue::kInt, payload);
-    return static_cast<float>(value);
-}
-
-float StoreFloat(AIBlackboard& board, int32_t key, float value) {
-    SAIValue::Payload payload;
-    payload.real = value;
-    board.Set(key, SAIValue::kFloat, payload);
-    return value;
-}
-
-void StorePointer(AIBlackboard& board, int32_t key, void* value) {
-    SAIValue::Payload payload;
-    payload.pointer = value;
-    board.Set(key, SAIValue::kPointer, payload);
 }
 
 bool StandsInPlay(const CBattleLegionInfo* legion) {

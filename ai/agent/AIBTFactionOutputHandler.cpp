@@ -6,6 +6,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
+#include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "allocation/AIAllocations.h"
 #include "command/BattleBuildingCommands.h"
@@ -26,6 +27,10 @@
 #include "model/CBattleTroopInfo.h"
 #include "pqs/SPQSQueryResult.h"
 
+using aibt::MapDiagonal;
+using aibt::Near;
+using aibt::ChildContext;
+
 namespace {
 
 constexpr int32_t kKindDefault = 1;
@@ -40,22 +45,6 @@ AIBTAgentFaction& AgentOf(AIBTContext& context) {
 }
 
 float Preference(const AIBTAgentFaction& agent, int32_t key) { return AIBTFactionInputHandler::Preference(agent, key); }
-
-// The integer length of the map's diagonal, in cells.
-float MapDiagonal(const CBattleInfo& battle) {
-    const SMapSetting* map = battle.GetMapSetting();
-    if (map == nullptr) return 1.0f;
-    const double cols = map->GridCols;
-    const double rows = map->GridRows;
-    return std::max(1.0f, static_cast<float>(std::floor(std::sqrt(cols * cols + rows * rows))));
-}
-
-// 1 at distance 0 falling to 0 at the map's diagonal.
-float Near(const CBattleAreaInfo* a, const CBattleAreaInfo* b, float diagonal) {
-    if (a == nullptr || b == nullptr) return 0.0f;
-    const float x = static_cast<float>(CBattleAreaInfo::GetAreaDistance(*a, *b)) / diagonal - 1.0f;
-    return std::clamp(x * x * x * x, 0.0f, 1.0f);
-}
 
 float UnitPowerTotal(AIBTContext& context) {
     return context.inputHandler != nullptr ? context.inputHandler->GetValue(2, kUnitPowers, context) : 0.0f;
@@ -402,15 +391,7 @@ EBTStatus AIBTFactionOutputHandler::RunGroups(AIBTContext& context) {
     AIBTAgentFaction& agent = AgentOf(context);
     for (const auto& group : agent.GetGroups()) {
         if (group->finished) continue;
-        AIBTContext child;
-        child.agent = group.get();
-        child.inputHandler = group->GetInputHandler();
-        child.outputHandler = group->GetOutputHandler();
-        child.allocations = context.allocations;
-        child.workingMemory = &group->GetWorkingMemory();
-        child.blackboard = &group->GetBlackboard();
-        child.influenceMaps = context.influenceMaps;
-        child.parent = &context;
+        AIBTContext child = ChildContext(*group, context);
         const EBTStatus status = BTAgent::Tick(group.get(), child);
         if (status != EBTStatus::Success && status != EBTStatus::Running) group->finished = true;
         return EBTStatus::Running;

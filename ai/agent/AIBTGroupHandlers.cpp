@@ -7,6 +7,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
+#include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTTaskHelper.h"
 #include "controller/CWeightedGraph.h"
@@ -19,6 +20,10 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+
+using aibt::Enemy;
+using aibt::MapDiagonal;
+using aibt::ChildContext;
 
 namespace {
 
@@ -37,10 +42,6 @@ CBattleFactionInfo* OwnFaction(AIBTAgentGroup& group) {
     return group.GetOwner() != nullptr ? group.GetOwner()->GetFaction() : nullptr;
 }
 
-bool Enemy(const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
-    return a != nullptr && b != nullptr && a->IsEnemyOf(*b);
-}
-
 float Preference(const AIBTAgentGroup& group, int32_t key, float absent) {
     return group.GetOwner() != nullptr ? AIBTFactionInputHandler::Preference(*group.GetOwner(), key, absent) : absent;
 }
@@ -55,27 +56,6 @@ bool HoldsFixedTask(const AIBTAgentUnit& unit) { return unit.active && unit.task
 void Free(AIBTAgentUnit& unit) {
     unit.done = false;
     unit.ClearTask();
-}
-
-AIBTContext ChildContext(AIBTAgent& agent, AIBTContext& parent) {
-    AIBTContext child;
-    child.agent = &agent;
-    child.inputHandler = agent.GetInputHandler();
-    child.outputHandler = agent.GetOutputHandler();
-    child.allocations = parent.allocations;
-    child.workingMemory = &agent.GetWorkingMemory();
-    child.blackboard = &agent.GetBlackboard();
-    child.influenceMaps = parent.influenceMaps;
-    child.parent = &parent;
-    return child;
-}
-
-float MapDiagonal(const CBattleInfo& battle) {
-    const SMapSetting* map = battle.GetMapSetting();
-    if (map == nullptr) return 1.0f;
-    const double cols = map->GridCols;
-    const double rows = map->GridRows;
-    return std::max(1.0f, static_cast<float>(std::floor(std::sqrt(cols * cols + rows * rows))));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
+#include "agent/AIBTValues.h"
 #include "agent/AIBTGroupHandlers.h"
 #include "agent/AIBTTaskHelper.h"
 #include "command/BattleGeneralCommands.h"
@@ -24,6 +25,11 @@
 #include "model/CBattleTroopInfo.h"
 #include "pqs/SPQSQueryResult.h"
 
+using aibt::Enemy;
+using aibt::StoreBool;
+using aibt::StoreInt;
+using aibt::StorePointer;
+
 namespace {
 
 constexpr int32_t kCategoryList = 2;
@@ -42,10 +48,6 @@ constexpr int32_t kStep = 208;
 constexpr int kEventPlanTaskDone = 63;
 
 AIBTAgentUnit& UnitOf(AIBTContext& context) { return static_cast<AIBTAgentUnit&>(*static_cast<AIBTAgent*>(context.agent)); }
-
-bool Enemy(const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
-    return a != nullptr && b != nullptr && a->IsEnemyOf(*b);
-}
 
 CBattleGameController* ControllerOf(const CBattleLegionInfo& legion) {
     return dynamic_cast<CBattleGameController*>(&legion.GetBattle().GetHost());
@@ -78,26 +80,6 @@ std::vector<int> ReachedThisTurn(CBattleLegionInfo& legion) {
     SearchAreas(&battle, from->GetId(), legion.GetMobility(), graph, search);
     for (const auto& [id, previous] : search.predecessors) reached.push_back(id);
     return reached;
-}
-
-float StoreBool(AIBlackboard& board, int32_t key, bool value) {
-    SAIValue::Payload payload;
-    payload.boolean = value;
-    board.Set(key, SAIValue::kBool, payload);
-    return value ? 1.0f : 0.0f;
-}
-
-float StoreInt(AIBlackboard& board, int32_t key, int32_t value) {
-    SAIValue::Payload payload;
-    payload.integer = value;
-    board.Set(key, SAIValue::kInt, payload);
-    return static_cast<float>(value);
-}
-
-void StorePointer(AIBlackboard& board, int32_t key, void* value) {
-    SAIValue::Payload payload;
-    payload.pointer = value;
-    board.Set(key, SAIValue::kPointer, payload);
 }
 
 // The first area a query put under the key this tick; null without one.
