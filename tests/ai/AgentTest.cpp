@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AITestBattles.h"
 #include "AITestFakes.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
@@ -29,18 +30,7 @@ using namespace battletest;
 constexpr const char* kTroops = R"([
     {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000}])";
 
-// Areas 1..4 in a row; faction 1 the player's, 2 a computer's.
-pb::BattleArgs Row() {
-    SField field;
-    field.w = 4;
-    field.h = 1;
-    field.bw = 1;
-    field.bh = 1;
-    pb::BattleArgs args = FieldBattle(7, field);
-    AddFaction(args, 1, 1, true);
-    AddFaction(args, 2, 2);
-    return args;
-}
+pb::BattleArgs Row() { return aitest::RowBattle(4); }
 
 class AgentTest : public BattleModelTest {
 protected:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AITestBattles.h"
 #include "AITestFakes.h"
 #include "CBattleFile.h"
 #include "CEntityAI.h"
@@ -38,18 +39,7 @@ constexpr int32_t kRm = 1;
 constexpr int32_t kWm = 2;
 constexpr int32_t kBb = 3;
 
-// Areas 1..6 in a row; faction 1 the player's, 2 a computer's.
-pb::BattleArgs Row(int areas = 6) {
-    SField field;
-    field.w = areas;
-    field.h = 1;
-    field.bw = 1;
-    field.bh = 1;
-    pb::BattleArgs args = FieldBattle(7, field);
-    AddFaction(args, 1, 1, true);
-    AddFaction(args, 2, 2);
-    return args;
-}
+pb::BattleArgs Row(int areas = 6) { return aitest::RowBattle(areas); }
 
 class FactionAITest : public BattleModelTest {
 protected:
@@ -82,11 +72,7 @@ protected:
             legion->SetAIStrategy(5, false);
             m_agent->AddUnitAgent(std::make_unique<AIBTAgentUnit>(m_agent.get(), legion, m_handlers));
         }
-        m_context.agent = m_agent.get();
-        m_context.inputHandler = m_agent->GetInputHandler();
-        m_context.outputHandler = m_agent->GetOutputHandler();
-        m_context.workingMemory = &m_agent->GetWorkingMemory();
-        m_context.blackboard = &m_agent->GetBlackboard();
+        m_context = aitest::AgentContext(*m_agent);
         m_context.influenceMaps = m_influence.get();
         return *m_agent;
     }

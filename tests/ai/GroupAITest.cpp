@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AITestBattles.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTHandlers.h"
@@ -25,14 +26,7 @@ constexpr const char* kTroops = R"([
 
 // Areas 1..8 in a row; faction 1 the player's, 2 a computer's, 3 the computer's ally.
 pb::BattleArgs Row() {
-    SField field;
-    field.w = 8;
-    field.h = 1;
-    field.bw = 1;
-    field.bh = 1;
-    pb::BattleArgs args = FieldBattle(7, field);
-    AddFaction(args, 1, 1, true);
-    AddFaction(args, 2, 2);
+    pb::BattleArgs args = aitest::RowBattle(8);
     AddFaction(args, 3, 2);
     return args;
 }
@@ -56,15 +50,7 @@ protected:
         m_influence.reset();
         BattleModelTest::TearDown();
     }
-    static AIBTContext ContextOf(AIBTAgent& agent) {
-        AIBTContext context;
-        context.agent = &agent;
-        context.inputHandler = agent.GetInputHandler();
-        context.outputHandler = agent.GetOutputHandler();
-        context.workingMemory = &agent.GetWorkingMemory();
-        context.blackboard = &agent.GetBlackboard();
-        return context;
-    }
+    static AIBTContext ContextOf(AIBTAgent& agent) { return aitest::AgentContext(agent); }
     // Faction 2's agent with a unit for each of its legions and one group of the key holding them all.
     AIBTAgentGroup& Play(const pb::BattleArgs& args, SAIGroupKey key) {
         Build(args);

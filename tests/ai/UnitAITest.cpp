@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AITestBattles.h"
 #include "CBattleFile.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
@@ -58,26 +59,11 @@ protected:
         m_controller->BeginPlay();
         return *m_controller->GetBattle();
     }
-    static pb::BattleArgs Row() {
-        SField field;
-        field.w = 8;
-        field.h = 1;
-        field.bw = 1;
-        field.bh = 1;
-        pb::BattleArgs args = FieldBattle(7, field);
-        AddFaction(args, 1, 1, true);
-        AddFaction(args, 2, 2);
-        return args;
-    }
+    static pb::BattleArgs Row() { return aitest::RowBattle(8); }
     AIBTAgentUnit& Unit(int legionId) {
         AIBTAgentUnit* unit = m_ai->FindUnitAgent(*m_controller->GetBattle()->GetLegion(legionId));
         EXPECT_NE(unit, nullptr);
-        m_context = AIBTContext();
-        m_context.agent = unit;
-        m_context.inputHandler = unit->GetInputHandler();
-        m_context.outputHandler = unit->GetOutputHandler();
-        m_context.workingMemory = &unit->GetWorkingMemory();
-        m_context.blackboard = &unit->GetBlackboard();
+        m_context = aitest::AgentContext(*unit);
         m_context.influenceMaps = m_ai->GetInfluenceMaps();
         return *unit;
     }
