@@ -12,6 +12,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
+#include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
 #include "model/SBattleRelation.h"
 
@@ -49,6 +50,13 @@ void SaveCounts(const std::map<int, int>& counts, google::protobuf::RepeatedPtrF
 
 CBattleFactionInfo::CBattleFactionInfo(CBattleInfo& battle, int id) : m_battle(battle), m_id(id) {
     m_grade = FindRow(battle.GetData().GetDominanceGradeTable().Map, 1);
+    if (IBattleDisplayFactory* displays = battle.GetDisplayFactory(); displays != nullptr) {
+        m_display = displays->CreateFactionDisplay(*this);
+    }
+}
+
+void CBattleFactionInfo::Refresh() {
+    if (m_display != nullptr) m_display->RequestRefresh();
 }
 
 CBattleFactionInfo::~CBattleFactionInfo() { m_battle.RemoveDirtyObject(this); }

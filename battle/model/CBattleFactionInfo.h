@@ -14,6 +14,7 @@
 class CBattleAreaInfo;
 class CBattleInfo;
 class CBattleLegionInfo;
+class IBattleDisplay;
 struct SBattleRelation;
 struct SCountrySetting;
 struct SDominanceGradeSetting;
@@ -78,6 +79,7 @@ public:
 
 private:
     CBattleInfo& m_battle;
+    std::unique_ptr<IBattleDisplay> m_display;
     int m_id = 0;
     int m_orderIndex = -1;
 
@@ -180,7 +182,9 @@ public:
 
     // ---- IBattleObject and IBuffableObject ----
     std::size_t GetMemorySize() const override { return sizeof(*this); }
-    void Refresh() override {}
+    // Queues the display for one redraw.
+    void Refresh() override;
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     int GetId() const override { return m_id; }
     int GetObjType() const override { return kObjFaction; }
     int GetFactionId() const override { return m_id; }

@@ -10,6 +10,7 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/IBattleDisplay.h"
 #include "profile/CBankGeneralInfo.h"
 
 namespace pb = Game::ProtoBuf;
@@ -29,6 +30,9 @@ const SSkillSetting* FindSkill(const CDataSystem& data, int id) {
 CBattleGeneralInfo::CBattleGeneralInfo(CBattleLegionInfo& legion, int generalId)
     : CGeneralInfo(legion.GetBattle().GetData(), generalId), m_legion(legion) {
     legion.SetGeneralLink(this);
+    if (IBattleDisplayFactory* displays = legion.GetBattle().GetDisplayFactory(); displays != nullptr) {
+        m_display = displays->CreateGeneralDisplay(*this);
+    }
 }
 
 CBattleGeneralInfo::~CBattleGeneralInfo() {

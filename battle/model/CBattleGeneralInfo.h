@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class CBankGeneralInfo;
 class CBattleLegionInfo;
+class IBattleDisplay;
 struct SBuffSetting;
 struct SSkillSetting;
 
@@ -19,6 +21,7 @@ struct SSkillSetting;
 // legion. The legion owns it; constructing it sets the legion's link.
 class CBattleGeneralInfo final : public CBattleInitableInfo, public CGeneralInfo, public IBuffGeneral {
     CBattleLegionInfo& m_legion;
+    std::unique_ptr<IBattleDisplay> m_display;
     bool m_fromBank = false;
     std::string m_speakerText;
 
@@ -37,6 +40,7 @@ public:
     void CopyFromBankGeneral(const CBankGeneralInfo& general);
 
     CBattleLegionInfo& GetLegion() const { return m_legion; }
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     bool IsFromBank() const { return m_fromBank; }
     void SetFromBank(bool fromBank) { m_fromBank = fromBank; }
     const std::string& GetSpeakerText() const { return m_speakerText; }

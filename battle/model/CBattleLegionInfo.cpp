@@ -16,6 +16,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"
 #include "model/CBattleTroopInfo.h"
+#include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
 #include "model/SBattleRelation.h"
 #include "profile/CBankGeneralInfo.h"
@@ -72,6 +73,16 @@ CBattleLegionInfo::CBattleLegionInfo(CBattleInfo& battle, int id, bool isAid)
     : m_battle(battle), m_isAidLegion(isAid) {
     m_id = AssignId(id);
     m_props.MaxMorale = 100;
+    if (IBattleDisplayFactory* displays = battle.GetDisplayFactory(); displays != nullptr) {
+        m_display = displays->CreateLegionDisplay(*this);
+    }
+}
+
+void CBattleLegionInfo::Refresh() {
+    if (m_display != nullptr) m_display->RequestRefresh();
+    for (const auto& troop : m_troops) {
+        if (troop != nullptr) troop->Refresh();
+    }
 }
 
 CBattleLegionInfo::~CBattleLegionInfo() {

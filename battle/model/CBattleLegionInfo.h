@@ -22,6 +22,7 @@ class CBattleFactionInfo;
 class CBattleGeneralInfo;
 class CBattleInfo;
 class CBattleTroopInfo;
+class IBattleDisplay;
 
 // The values buffs produce on a legion; ResetBuffState restores these defaults
 // (MaxMorale takes the general's bonus on top).
@@ -88,6 +89,7 @@ public:
 
 private:
     CBattleInfo& m_battle;
+    std::unique_ptr<IBattleDisplay> m_display;
     int m_id = 0;
     bool m_isAidLegion = false;
     CBattleAreaInfo* m_area = nullptr;
@@ -188,12 +190,14 @@ public:
 
     // ---- IBattleObject and IBuffableObject ----
     std::size_t GetMemorySize() const override;
-    void Refresh() override {}
+    // Queues the displays of the legion and its troops for one redraw.
+    void Refresh() override;
     int GetId() const override { return m_id; }
     int GetObjType() const override { return kObjLegion; }
     int GetFactionId() const override { return m_factionId; }
     CBattleAreaInfo* GetArea() override { return m_area; }
     CBattleInfo& GetBattle() const override { return m_battle; }
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     const IBuffGeneral* GetGeneral() const override;
     IBuffableObject* GetContrast() override;
     void SetContrast(IBuffableObject* other) override;

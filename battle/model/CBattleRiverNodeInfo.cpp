@@ -1,5 +1,7 @@
 #include "model/CBattleRiverNodeInfo.h"
 
+#include <algorithm>
+
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 
@@ -35,17 +37,21 @@ void CBattleRiverNodeInfo::Refresh() {
 
 void CBattleRiverNodeInfo::SetNodes(const std::vector<SNode>& nodes) {
     m_nodes = nodes;
-    // A running bound below 0 counts as unset and takes the next value.
+    // The bounds start from the first node, so negative values count too.
     m_box = SBox();
-    const auto widen = [](int value, int* low, int* high) {
-        if (*low < 0 || value < *low) *low = value;
-        if (*high < 0 || value > *high) *high = value;
-    };
-    for (const SNode& node : m_nodes) {
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        const SNode& node = m_nodes[i];
         const double half = node.W / 2.0;
-        widen(static_cast<int>(node.X - half), &m_box.left, &m_box.right);
-        widen(static_cast<int>(node.X + half), &m_box.left, &m_box.right);
-        widen(node.Y, &m_box.top, &m_box.bottom);
+        const int left = static_cast<int>(node.X - half);
+        const int right = static_cast<int>(node.X + half);
+        if (i == 0) {
+            m_box = {left, node.Y, right, node.Y};
+            continue;
+        }
+        m_box.left = std::min(m_box.left, left);
+        m_box.right = std::max(m_box.right, right);
+        m_box.top = std::min(m_box.top, node.Y);
+        m_box.bottom = std::max(m_box.bottom, node.Y);
     }
     Refresh();
 }

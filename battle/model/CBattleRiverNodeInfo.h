@@ -21,7 +21,7 @@ public:
 
         bool operator==(const SNode&) const = default;
     };
-    // Whole pixels; -1 while unset.
+    // Whole pixels; -1 without nodes.
     struct SBox {
         int left = -1;
         int top = -1;

@@ -16,6 +16,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
+#include "model/IBattleDisplay.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -42,6 +43,13 @@ CBattleTroopInfo::CBattleTroopInfo(CBattleLegionInfo& legion, int troopId) : m_l
     const auto found = troops.find(troopId);
     m_setting = found != troops.end() ? found->second : nullptr;
     SetLevel(0);
+    if (IBattleDisplayFactory* displays = legion.GetBattle().GetDisplayFactory(); displays != nullptr) {
+        m_display = displays->CreateTroopDisplay(*this);
+    }
+}
+
+void CBattleTroopInfo::Refresh() {
+    if (m_display != nullptr) m_display->RequestRefresh();
 }
 
 CBattleTroopInfo::~CBattleTroopInfo() { m_legion.GetBattle().RemoveDirtyObject(this); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "Game.pb.h"
@@ -10,6 +11,7 @@
 
 class CBattleGeneralInfo;
 class CBattleLegionInfo;
+class IBattleDisplay;
 struct STroopLevelSetting;
 struct STroopSetting;
 
@@ -26,6 +28,7 @@ public:
 
 private:
     CBattleLegionInfo& m_legion;
+    std::unique_ptr<IBattleDisplay> m_display;
     const STroopSetting* m_setting = nullptr;
     const STroopLevelSetting* m_level = nullptr;
     int m_experience = 0;
@@ -60,7 +63,8 @@ public:
     CBattleInfo& GetBattle() const override;
     const IBuffGeneral* GetGeneral() const override;
     void ResetBuffState() override;
-    void Refresh() override {}
+    // Queues the display for one redraw.
+    void Refresh() override;
     bool CheckCondition(const SBuffCondition& condition) override;
     bool ExecuteBuffResult(const SBuffResult& result, IBuffableObject* other) override;
     SBuffCondition BoostCondition(const SBuffCondition& condition, IBuffableObject* other) override;
@@ -73,6 +77,7 @@ public:
     void SaveToArgs(Game::ProtoBuf::BattleTroopArgs* args) const;
 
     CBattleLegionInfo& GetLegion() const { return m_legion; }
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     const STroopSetting* GetSetting() const { return m_setting; }
     const STroopLevelSetting* GetLevelSetting() const { return m_level; }
     // The bound level row's Level; 0 without one.

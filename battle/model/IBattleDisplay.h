@@ -6,9 +6,13 @@
 class CBattleAnnotationInfo;
 class CBattleAreaInfo;
 class CBattleBuildingInfo;
+class CBattleFactionInfo;
+class CBattleGeneralInfo;
 class CBattleGridInfo;
+class CBattleLegionInfo;
 class CBattleRiverInfo;
 class CBattleRiverNodeInfo;
+class CBattleTroopInfo;
 
 // What the model needs of the map view. Every battle object owns the display
 // that draws it; the model only asks a display to be redrawn. The map view
@@ -33,6 +37,15 @@ public:
         return nullptr;
     }
     virtual std::unique_ptr<IBattleDisplay> CreateBuildingDisplay(CBattleBuildingInfo& /*building*/) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IBattleDisplay> CreateLegionDisplay(CBattleLegionInfo& /*legion*/) { return nullptr; }
+    // After the troop's setting is known.
+    virtual std::unique_ptr<IBattleDisplay> CreateTroopDisplay(CBattleTroopInfo& /*troop*/) { return nullptr; }
+    virtual std::unique_ptr<IBattleDisplay> CreateGeneralDisplay(CBattleGeneralInfo& /*general*/) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IBattleDisplay> CreateFactionDisplay(CBattleFactionInfo& /*faction*/) {
         return nullptr;
     }
 

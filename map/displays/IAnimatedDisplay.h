@@ -84,6 +84,7 @@ public:
     float GetPendingDelay() const { return m_pendingDelay; }
     const std::vector<SQueuedState>& GetQueuedStates() const { return m_queuedStates; }
     void SetStartDelay(float delay) { m_startDelay = delay; }
+    float GetStartDelay() const { return m_startDelay; }
     bool IsSkinMissing() const { return m_skinMissing; }
     bool HasOwnSkeleton() const { return m_ownSkeleton; }
     void SetCameraIndex(int index) { m_cameraIndex = index; }

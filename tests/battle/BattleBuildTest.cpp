@@ -228,7 +228,7 @@ TEST_F(TemplateTest, RiverCoursesOfTheTemplateStayWhenTheyTouchTheRectangle) {
     EXPECT_FALSE(m_battle->IsCutting()) << "IsCutting is never loaded";
 }
 
-TEST(RiverCourseBox, NegativeRunningBoundsCountAsUnset) {
+TEST(RiverCourseBox, StartsFromTheFirstNodeSoNegativeBoundsCount) {
     CTableBundle bundle;
     LoadStandardTables(bundle);
     CTestHost host;
@@ -242,10 +242,10 @@ TEST(RiverCourseBox, NegativeRunningBoundsCountAsUnset) {
         node->set_w(w);
     }
     const CBattleRiverNodeInfo::SBox box = CBattleRiverNodeInfo::Create(battle, false, record)->GetBox();
-    // x: -12, -8 (both negative, replaced), then 25, 35, 17, 23 -> 17..35; y: -5, then 50, 8 -> 8..50.
-    EXPECT_EQ(box.left, 17);
+    // x: -12, -8, 25, 35, 17, 23 -> -12..35; y: -5, 50, 8 -> -5..50.
+    EXPECT_EQ(box.left, -12);
     EXPECT_EQ(box.right, 35);
-    EXPECT_EQ(box.top, 8);
+    EXPECT_EQ(box.top, -5);
     EXPECT_EQ(box.bottom, 50);
 }
 

@@ -167,6 +167,20 @@ Image RainNoise() {
     });
 }
 
+Image River() {
+    // A river picture: rippled water across the width, its banks fading out
+    // at the top and bottom and its ends at the left and right.
+    return Draw(512, 128, [](float u, float v, int, int, float* c) {
+        const float ripple = Clouds(u, v, 8, 3, 31u);
+        c[0] = 0.16f + 0.10f * ripple;
+        c[1] = 0.38f + 0.14f * ripple;
+        c[2] = 0.62f + 0.18f * ripple;
+        const float across = std::clamp((0.5f - std::fabs(v - 0.5f)) / 0.2f, 0.0f, 1.0f);
+        const float along = std::clamp((0.5f - std::fabs(u - 0.5f)) / 0.1f, 0.0f, 1.0f);
+        c[3] = across * along;
+    });
+}
+
 struct TextureRow {
     const char* stem;
     std::function<Image()> draw;
@@ -184,6 +198,7 @@ const TextureRow kTextures[] = {
     {"image_rect", Rect},
     {"image_arrow", Arrow},
     {"rain_noise", RainNoise},
+    {"river1", River},
 };
 
 bool WritePng(const Image& image, const std::string& path) {

@@ -1,0 +1,120 @@
+#include "displays/CBattleGridDisplay.h"
+
+#include "displays/CBattleAreaDisplay.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+
+namespace {
+
+constexpr int kDisabled = 2;
+constexpr int kSeaType = CBattleAreaInfo::kSeaType;
+
+CBattleAreaDisplay* AreaDisplayOf(const CBattleAreaInfo* area) {
+    return area != nullptr ? dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+}
+
+bool SameCity(const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetCityId() == b->GetCityId(); }
+
+bool SameProvince(CBattleAreaInfo* a, CBattleAreaInfo* b) {
+    return a->GetProvinceSetting() == b->GetProvinceSetting();
+}
+
+// Both sides lie in the sea: no city or province line between them.
+bool BothSea(const CBattleAreaInfo* a, const CBattleAreaInfo* b) {
+    return a->HasTerrainType(kSeaType) && b->HasTerrainType(kSeaType);
+}
+
+}  // namespace
+
+CBattleFactionInfo* GetBorderFaction(CBattleAreaInfo* area) {
+    if (area == nullptr || area->GetStatus() == kDisabled) return nullptr;
+    const CBattleAreaDisplay* display = AreaDisplayOf(area);
+    return display != nullptr ? display->GetShownFaction() : nullptr;
+}
+
+bool IsSameSide(const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
+    if (a == nullptr || b == nullptr) return false;
+    if (a == b) return true;
+    // Factions without a country share nothing.
+    return a->GetCountryId() != 0 && a->GetCountryId() == b->GetCountryId() && a->IsPlayer() == b->IsPlayer();
+}
+
+bool IsFactionBorder(CBattleAreaInfo* a, CBattleAreaInfo* b) {
+    const CBattleFactionInfo* fa = GetBorderFaction(a);
+    const CBattleFactionInfo* fb = GetBorderFaction(b);
+    if (fa == nullptr && fb == nullptr) return false;
+    if (fa == nullptr || fb == nullptr) return true;
+    return !IsSameSide(fa, fb);
+}
+
+bool IsCityBorder(CBattleAreaInfo* a, CBattleAreaInfo* b) {
+    if (a == nullptr || b == nullptr || b->GetStatus() == kDisabled) return false;
+    if (BothSea(a, b)) return false;
+    return !SameCity(a, b);
+}
+
+bool IsProvinceBorder(CBattleAreaInfo* a, CBattleAreaInfo* b) {
+    return IsCityBorder(a, b) && !SameProvince(a, b);
+}
+
+CBattleGridDisplay::CBattleGridDisplay(CBattleGridInfo& cell) : m_cell(&cell) {
+    const SBattlePointF centre = cell.GetCenter();
+    m_position[1] = centre.Y;
+    m_position[2] = centre.X;
+}
+
+void CBattleGridDisplay::OnRefresh() {
+    m_edgeCodes = 0;
+    m_edgeKinds = 0;
+    if (const CBattleAreaDisplay* area = AreaDisplayOf(m_cell->GetArea())) m_shownFactionId = area->GetShownFactionId();
+    for (int d = 0; d < CBattleGridInfo::kDirectionCount; ++d) {
+        ComputeEdgeKind(d);
+        ComputeEdgeCode(d);
+    }
+}
+
+void CBattleGridDisplay::ComputeEdgeKind(int direction) {
+    const CBattleGridInfo* neighbor = m_cell->GetNeighbor(direction);
+    CBattleAreaInfo* own = m_cell->GetArea();
+    if (neighbor == nullptr || own == nullptr || neighbor->GetArea() == nullptr || neighbor->GetArea() == own) return;
+    CBattleAreaInfo* other = neighbor->GetArea();
+    int kind = kEdgeNone;
+    if (IsFactionBorder(own, other)) {
+        kind = kEdgeFaction;
+    } else if (IsProvinceBorder(own, other)) {
+        kind = kEdgeProvince;
+    } else if (IsCityBorder(own, other)) {
+        kind = kEdgeCity;
+    }
+    const int shift = 2 * direction;
+    m_edgeKinds = static_cast<uint16_t>((m_edgeKinds & ~(3u << shift)) | (static_cast<unsigned>(kind) << shift));
+}
+
+void CBattleGridDisplay::ComputeEdgeCode(int direction) {
+    const int kind = GetEdgeKind(direction);
+    if (kind == kEdgeNone) return;
+    CBattleAreaInfo* own = m_cell->GetArea();
+    const CBattleGridInfo* p = m_cell->GetNeighbor((direction + 5) % 6);
+    const CBattleGridInfo* q = m_cell->GetNeighbor((direction + 1) % 6);
+    const CBattleFactionInfo* ownFaction = nullptr;
+    if (kind == kEdgeFaction) {
+        ownFaction = GetBorderFaction(own);
+        if (ownFaction == nullptr) return;
+    }
+    const auto joins = [&](const CBattleGridInfo* corner) {
+        if (corner == nullptr || corner->GetArea() == nullptr || own == nullptr) return false;
+        CBattleAreaInfo* area = corner->GetArea();
+        switch (kind) {
+            case kEdgeCity:
+                return SameCity(own, area);
+            case kEdgeProvince:
+                return SameProvince(own, area);
+            default:
+                return area->GetStatus() != kDisabled && IsSameSide(GetBorderFaction(area), ownFaction);
+        }
+    };
+    const unsigned code = (joins(p) ? 6u : 0u) + (joins(q) ? 2u : 0u);
+    const int shift = 4 * direction;
+    m_edgeCodes = (m_edgeCodes & ~(15u << shift)) | (code << shift);
+}
