@@ -7,6 +7,8 @@
 #include "CMapScroller.h"
 #include "GridGeometry.h"
 #include "controller/CBattleController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "displays/CMapDisplayFactory.h"
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "graphics/knGraphics.h"
@@ -39,6 +41,7 @@ CBattleMap::CBattleMap(CBattleController* controller) : IMap(this), m_controller
 CBattleMap::~CBattleMap() {
     // A map deleted without its release leaves nothing pointing at it.
     if (m_controller != nullptr) {
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }
@@ -64,11 +67,19 @@ void CBattleMap::OnCreate(CKernel* kernel) {
     m_controller->AddObserver(this);
     m_controller->SetMap(this);
     CDisplayRefreshQueue::SetCurrent(&m_refreshQueue);
+    // Battles built while the map shows them get map displays, unless the
+    // controller was given displays of its own.
+    if (m_controller->GetDisplays() == nullptr ||
+        dynamic_cast<CHeadlessBattleDisplays*>(m_controller->GetDisplays()) != nullptr) {
+        m_previousDisplays = m_controller->GetDisplays();
+        m_controller->SetDisplays(&CMapDisplayFactory::GetShared());
+    }
 }
 
 void CBattleMap::OnRelease(CKernel* kernel) {
     if (IScriptEntity* script = Script(kernel)) script->SelectHandler(kScriptReleasedHandler, nullptr);
     if (m_controller != nullptr) {
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }

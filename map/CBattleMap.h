@@ -20,6 +20,7 @@ class CBattleLegionInfo;
 class CEntityCamera;
 class CMapScroller;
 class IAnimatedDisplay;
+class IBattleDisplayFactory;
 
 // The base of the battle maps: on top of the layer tree it keeps what the
 // layers of a battle read every frame, the cells in view and the areas,
@@ -69,6 +70,8 @@ protected:
 
     std::vector<std::unique_ptr<IAnimatedDisplay>> m_effects;
     CDisplayRefreshQueue m_refreshQueue;
+    // The controller's displays before the map gave it its own.
+    IBattleDisplayFactory* m_previousDisplays = nullptr;
     std::unique_ptr<CMapScroller> m_scroller;
 
     // ---- ILayer ----

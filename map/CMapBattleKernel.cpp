@@ -1,10 +1,15 @@
 #include "CMapBattleKernel.h"
 
+#include <ctime>
+
 #include "CEntityAI.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
+#include "file/knFileUtils.h"
 #include "ports/IProgress.h"
+#include "ports/ISceneManager.h"
+#include "util/CVarSet.h"
 
 namespace {
 
@@ -54,6 +59,43 @@ int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
     return progress != nullptr ? progress->GetChapterAlternative(chapterId) : 0;
 }
 
+namespace {
+
+// A screen's arguments: its integers in order, then its texts.
+void SceneArguments(const IBattleSession::SScene& scene, CVarSet& arguments) {
+    for (int value : scene.values) CVarSet::AddInt(arguments, value);
+    for (const std::string& text : scene.texts) CVarSet::AddString(arguments, text.c_str());
+}
+
+}  // namespace
+
+void CMapBattleKernel::OpenScene(const SScene& scene) {
+    ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (scenes == nullptr) return;
+    CVarSet arguments;
+    SceneArguments(scene, arguments);
+    scenes->OpenScene(scene.name, arguments);
+}
+
+void CMapBattleKernel::ChangeScene(const SScene& scene, int mode) {
+    ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (scenes == nullptr) return;
+    CVarSet arguments;
+    SceneArguments(scene, arguments);
+    scenes->ChangeScene(scene.name, arguments, mode);
+}
+
+std::string CMapBattleKernel::GetWritableFolder() const {
+    knFileUtils* files = knFileUtils::GetInstance();
+    return files != nullptr ? files->GetWritablePath("") : std::string();
+}
+
+void CMapBattleKernel::SaveAll() {
+    if (m_kernel != nullptr && m_kernel->GetDataSystem() != nullptr) m_kernel->GetDataSystem()->SaveAll();
+}
+
+int64_t CMapBattleKernel::GetTime() const { return static_cast<int64_t>(std::time(nullptr)); }
+
 std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel, bool game) {
     std::unique_ptr<CBattleController> controller;
     if (game) {
@@ -63,6 +105,7 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
         const CDataSystem* data = kernel->GetDataSystem();
         game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
                                                            data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        game->SetSession(Services().get());
         controller = std::move(game);
     } else {
         controller = std::make_unique<CBattleController>(kernel->GetDataSystem());

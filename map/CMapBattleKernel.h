@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
 
 class CKernel;
 class IController;
 
 // What the game controller asks of the kernel, answered by the kernel's
-// camera and profile entities. Main thread only.
-class CMapBattleKernel final : public IBattleGameKernel {
+// camera, profile entities, screens, files and data. Main thread only.
+class CMapBattleKernel final : public IBattleGameKernel, public IBattleSession {
     CKernel* m_kernel = nullptr;
 
 public:
@@ -20,6 +21,12 @@ public:
     void FocusCamera(SBattlePointF point, float zoom) override;
     void GetZoomLimits(float* low, float* high) const override;
     int GetChapterAlternative(int chapterId) const override;
+
+    void OpenScene(const SScene& scene) override;
+    void ChangeScene(const SScene& scene, int mode) override;
+    std::string GetWritableFolder() const override;
+    void SaveAll() override;
+    int64_t GetTime() const override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

@@ -154,7 +154,8 @@ void CBattleMarchCommand::ApplyCapture() {
     const CBattleFactionInfo* owner = m_dest->GetFaction();
     const int cityId = m_dest->GetCityId();
     std::vector<CBattleAreaInfo*> areas;
-    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == cityId) {
+    // The capital is an area: taking it shakes every legion of the battle.
+    if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == m_dest->GetId()) {
         areas = battle.GetAreaList();
     } else {
         battle.GetCityAreas(cityId, areas);

@@ -6,7 +6,6 @@
 
 #include "CKernel.h"
 #include "controller/CBattleController.h"
-#include "ports/IBattleView.h"
 #include "data/MapTables.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
@@ -53,6 +52,8 @@ bool TargetsArea(const CBattleGoalInfo& goal, CBattleAreaInfo& area) {
 
 CBattleAreaDisplay::CBattleAreaDisplay(CBattleAreaInfo& area) : m_area(&area) {}
 
+const CDataSystem* CBattleAreaDisplay::GetBuffTables() const { return &m_area->GetBattle().GetData(); }
+
 void CBattleAreaDisplay::SetGroundInvalidator(GroundInvalidator invalidator) {
     Invalidator() = std::move(invalidator);
 }
@@ -79,7 +80,7 @@ void CBattleAreaDisplay::OnRefresh() {
 
     m_embattleable = false;
     if (const CKernel* kernel = CKernel::PeekInstance()) {
-        if (const auto* controller = dynamic_cast<const CBattleController*>(kernel->GetBattleController()))
+        if (const auto* controller = dynamic_cast<const CBattleController*>(kernel->PeekBattleController()))
             m_embattleable = controller->CanEmbattleArea(*m_area);
     }
 

@@ -66,6 +66,7 @@ public:
     // ---- IBuffableDisplay ----
     void GetAnchorPoint(float point[3]) const override { GetPosition(point); }
     void GetEffectPoint(float point[3]) const override { GetEffectPosition(point); }
+    const CDataSystem* GetBuffTables() const override;
 
     // (height 0, centre Y, centre X) of the area's centre point.
     void GetPosition(float point[3]) const;

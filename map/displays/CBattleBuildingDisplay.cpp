@@ -62,11 +62,6 @@ CCommonRes* Res() {
     return kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
 }
 
-const CDataSystem* Data() {
-    const CKernel* kernel = CKernel::PeekInstance();
-    return kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-}
-
 // The image with its hot spot in its centre; null when no atlas has it.
 knImage* CentredImage(const std::string& name) {
     CCommonRes* res = Res();
@@ -81,9 +76,9 @@ std::string LocalText(const std::string& key) {
     return text != nullptr ? text->GetString(key.c_str()) : key;
 }
 
-const SSkeletonSetting* FindSkeleton(const std::string& name) {
-    const CDataSystem* data = Data();
-    return data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
+// From the tables of the building's battle.
+const SSkeletonSetting* FindSkeleton(const CBattleBuildingInfo& building, const std::string& name) {
+    return building.GetBattle().GetData().FindSkeletonSetting(name);
 }
 
 bool IsEditor(const CBattleBuildingInfo& building) {
@@ -176,7 +171,7 @@ void CBattleBuildingDisplay::OnRefresh() {
                                                : static_cast<float>(m_building->GetCurStrengthPercent()) / 100.0f;
     m_strengthRatio = std::clamp(ratio, 0.0f, 1.0f);
     if (!m_flag) {
-        m_flag = std::make_unique<CBattleSpineDisplay>(FindSkeleton("flag"), 0, "", true);
+        m_flag = std::make_unique<CBattleSpineDisplay>(FindSkeleton(*m_building, "flag"), 0, "", true);
         const int draw = m_building->GetBattle().GetHost().RandRange(0, 500);
         m_flag->SetStartDelay(static_cast<float>(draw) / 1000.0f);
     }
@@ -201,7 +196,7 @@ void CBattleBuildingDisplay::OnRefresh() {
 void CBattleBuildingDisplay::UpdateOrnament() {
     const STerrainSetting* terrain = m_building->GetTerrainSetting();
     if (terrain == nullptr || terrain->Skel.empty()) return;
-    const SSkeletonSetting* found = FindSkeleton(terrain->Skel);
+    const SSkeletonSetting* found = FindSkeleton(*m_building, terrain->Skel);
     if (found == nullptr) return;
     if (m_ornament && m_ornament->GetSetting() != nullptr &&
         StripMiniPrefix(m_ornament->GetSetting()->Name) == StripMiniPrefix(found->Name))
@@ -234,7 +229,7 @@ void CBattleBuildingDisplay::UpdateModel(float dt) {
         m_zoomedIn = zoomedIn;
         const std::string& name = m_ornament->GetSetting()->Name;
         const std::string next = zoomedIn ? std::string(kMiniPrefix) + StripMiniPrefix(name) : StripMiniPrefix(name);
-        if (const SSkeletonSetting* setting = FindSkeleton(next); setting != nullptr && next != name)
+        if (const SSkeletonSetting* setting = FindSkeleton(*m_building, next); setting != nullptr && next != name)
             m_ornament = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
     }
     m_ornament->Update(dt);
@@ -256,12 +251,9 @@ void CBattleBuildingDisplay::UpdateTypeSetting() {
     const STerrainSetting* terrain = m_building->GetTerrainSetting();
     if (terrain == nullptr || terrain->Id == m_cachedTerrainId) return;
     m_cachedTerrainId = terrain->Id;
-    m_typeSetting = nullptr;
-    if (const CDataSystem* data = Data()) {
-        const auto& types = data->GetTerrainTypeTable().Map;
-        const auto found = types.find(terrain->TypeId);
-        if (found != types.end()) m_typeSetting = found->second;
-    }
+    const auto& types = m_building->GetBattle().GetData().GetTerrainTypeTable().Map;
+    const auto found = types.find(terrain->TypeId);
+    m_typeSetting = found != types.end() ? found->second : nullptr;
 }
 
 bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const float& k, SBuildingIconRecord& record,
@@ -273,16 +265,13 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
     CBattleAreaInfo* area = m_building->GetArea();
     if (area != nullptr && area->GetStatus() != 0 && !IsEditor(*m_building)) return false;
 
-    const CDataSystem* data = Data();
     record.showsStrength = false;
-    if (data != nullptr) {
-        const auto& facilities = data->GetFacilityTable().Map;
-        for (int id : m_typeSetting->OwnedFacilityIds) {
-            const auto found = facilities.find(id);
-            if (found != facilities.end() && found->second->Strength > 0) {
-                record.showsStrength = true;
-                break;
-            }
+    const auto& facilities = m_building->GetBattle().GetData().GetFacilityTable().Map;
+    for (int id : m_typeSetting->OwnedFacilityIds) {
+        const auto found = facilities.find(id);
+        if (found != facilities.end() && found->second->Strength > 0) {
+            record.showsStrength = true;
+            break;
         }
     }
 

@@ -60,10 +60,7 @@ void CBattleFactionDisplay::OnRefresh() {
             if (host.HasGameController()) m_favorChange = host.GetFavorChange(*leader, *playerLeader);
         }
         if (!m_flag) {
-            const CKernel* kernel = CKernel::PeekInstance();
-            const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-            m_flag = std::make_unique<CBattleSpineDisplay>(
-                data != nullptr ? data->FindSkeletonSetting("flag") : nullptr, 90, "", true);
+            m_flag = std::make_unique<CBattleSpineDisplay>(battle.GetData().FindSkeletonSetting("flag"), 90, "", true);
         }
         if (const SCountrySetting* country = m_faction->GetCountry())
             m_flag->SetSkin(StrFormat("Style%d", country->Style));

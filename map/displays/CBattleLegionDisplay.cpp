@@ -42,16 +42,6 @@ constexpr float kMapSkeletonScale = 0.4f;
 
 bool IsEditor(const CBattleInfo& battle) { return battle.GetHost().GetEditorMode() == kBattleEditor; }
 
-const CDataSystem* Data() {
-    const CKernel* kernel = CKernel::PeekInstance();
-    return kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-}
-
-const SBuffSetting* FindBuff(int id) {
-    const CDataSystem* data = Data();
-    return data != nullptr ? data->GetBuffDefinitions().Find(id) : nullptr;
-}
-
 CBattleTroopDisplay* TroopDisplayOf(const CBattleTroopInfo* troop) {
     return troop != nullptr ? dynamic_cast<CBattleTroopDisplay*>(troop->GetDisplay()) : nullptr;
 }
@@ -106,9 +96,7 @@ void CBattleLegionDisplay::OnRefresh() {
     RefreshEventIds(&battle, 3, m_legion->GetId(), m_legion->GetTeamId());
 
     if (!m_flag) {
-        const CDataSystem* data = Data();
-        m_flag = std::make_unique<CBattleSpineDisplay>(data != nullptr ? data->FindSkeletonSetting("flag") : nullptr,
-                                                       0, "", true);
+        m_flag = std::make_unique<CBattleSpineDisplay>(battle.GetData().FindSkeletonSetting("flag"), 0, "", true);
         m_flag->SetStartDelay(static_cast<float>(battle.GetHost().RandRange(0, 500)) / 1000.0f);
     }
     const CBattleFactionInfo* faction = m_legion->GetFaction();
@@ -149,6 +137,8 @@ void CBattleLegionDisplay::Update(float dt) {
     }
 }
 
+const CDataSystem* CBattleLegionDisplay::GetBuffTables() const { return &m_legion->GetBattle().GetData(); }
+
 void CBattleLegionDisplay::GetBuffEffectSettings(std::vector<const SBuffSetting*>& out) const {
     IBuffableDisplay::GetBuffEffectSettings(out);
     if (IsEditor(m_legion->GetBattle())) return;
@@ -161,8 +151,8 @@ void CBattleLegionDisplay::GetBuffEffectSettings(std::vector<const SBuffSetting*
         for (const SBuffSetting* fetter : fetters) add(fetter);
     }
     const LegionProps& props = m_legion->GetProps();
-    if (props.ElementalType != 0) add(FindBuff(kElementalBuffBase + props.ElementalType));
-    for (int id : props.DisplayableBuffIds) add(FindBuff(id));
+    if (props.ElementalType != 0) add(FindBuffSetting(kElementalBuffBase + props.ElementalType));
+    for (int id : props.DisplayableBuffIds) add(FindBuffSetting(id));
 }
 
 bool CBattleLegionDisplay::MoveTowards(float x, float y, bool updateFacing, float step, bool follow) {
@@ -299,8 +289,8 @@ void CBattleTroopDisplay::TrySwitchSkeleton() {
     m_keyMirrored = mirrored;
 
     const STroopSetting* setting = own;
-    const CDataSystem* data = Data();
-    if (m_unitIndex >= 1 && static_cast<int>(own->SubDisplayIds.size()) >= m_unitIndex && data != nullptr) {
+    const CDataSystem* data = &legion.GetBattle().GetData();
+    if (m_unitIndex >= 1 && static_cast<int>(own->SubDisplayIds.size()) >= m_unitIndex) {
         const auto& troops = data->GetTroopTable().Map;
         const auto found = troops.find(own->SubDisplayIds[static_cast<std::size_t>(m_unitIndex - 1)]);
         if (found != troops.end()) setting = found->second;
@@ -311,7 +301,7 @@ void CBattleTroopDisplay::TrySwitchSkeleton() {
         const auto ref = skeleton->RefSkins.find(skin);
         // A reference to a setting the table lacks is not followed.
         const SSkeletonSetting* referred =
-            ref != skeleton->RefSkins.end() && data != nullptr ? data->FindSkeletonSetting(ref->second) : nullptr;
+            ref != skeleton->RefSkins.end() ? data->FindSkeletonSetting(ref->second) : nullptr;
         if (referred != nullptr) {
             skeleton = referred;
             skin.clear();

@@ -58,6 +58,7 @@ public:
     void OnPointChanged() override;
     void GetAnchorPoint(float point[3]) const override { GetPoint(point); }
     void GetBuffEffectSettings(std::vector<const SBuffSetting*>& out) const override;
+    const CDataSystem* GetBuffTables() const override;
 
     // One step of a march; true when the point is the target.
     bool MoveTowards(float x, float y, bool updateFacing, float step, bool follow);

@@ -11,6 +11,11 @@
 #include "image/knImage.h"
 #include "systems/CCommonRes.h"
 
+CMapDisplayFactory& CMapDisplayFactory::GetShared() {
+    static CMapDisplayFactory shared;
+    return shared;
+}
+
 std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateGridDisplay(CBattleGridInfo& cell) {
     return std::make_unique<CBattleGridDisplay>(cell);
 }

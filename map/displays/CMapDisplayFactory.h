@@ -11,6 +11,9 @@ class CMapDisplayFactory final : public IBattleDisplayFactory {
     float m_groundHeight = 512.0f;
 
 public:
+    // The one the maps hand to their controller; it outlives every battle.
+    static CMapDisplayFactory& GetShared();
+
     std::unique_ptr<IBattleDisplay> CreateGridDisplay(CBattleGridInfo& cell) override;
     std::unique_ptr<IBattleDisplay> CreateAreaDisplay(CBattleAreaInfo& area) override;
     std::unique_ptr<IBattleDisplay> CreateRiverDisplay(CBattleRiverInfo& river) override;

@@ -14,9 +14,13 @@ IBuffableDisplay::IBuffableDisplay() = default;
 
 IBuffableDisplay::~IBuffableDisplay() = default;
 
-const SBuffSetting* IBuffableDisplay::FindBuffSetting(int id) {
+const CDataSystem* IBuffableDisplay::GetBuffTables() const {
     const CKernel* kernel = CKernel::PeekInstance();
-    const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    return kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+}
+
+const SBuffSetting* IBuffableDisplay::FindBuffSetting(int id) const {
+    const CDataSystem* data = GetBuffTables();
     return data != nullptr ? data->GetBuffDefinitions().Find(id) : nullptr;
 }
 

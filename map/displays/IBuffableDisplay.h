@@ -5,6 +5,7 @@
 #include <vector>
 
 class CBattleBuffDisplay;
+class CDataSystem;
 struct SBuffSetting;
 
 // A display that shows the effects of the buffs on its object: one buff
@@ -41,6 +42,8 @@ public:
     void SetBuffIds(std::vector<int> ids) { m_buffIds = std::move(ids); }
 
 protected:
+    // The tables the buff ids are looked up in (the kernel's by default).
+    virtual const CDataSystem* GetBuffTables() const;
     // The setting of a buff id, or null.
-    static const SBuffSetting* FindBuffSetting(int id);
+    const SBuffSetting* FindBuffSetting(int id) const;
 };

@@ -595,6 +595,23 @@ TEST_F(BattleControllerTest, CaptureChangesMoraleInTheCity) {
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 }
 
+TEST_F(BattleControllerTest, TakingTheCapitalAreaShakesTheOwnersLegionsEverywhere) {
+    pb::BattleArgs args = Row(6);
+    // Areas 3 and 4 are city 1 of faction 2, area 3 its capital (an area id, not the city's).
+    for (int id : {3, 4}) {
+        pb::BattleAreaArgs* area = FindAreaArgs(args, id);
+        area->set_cityid(1);
+        area->set_factionid(2);
+    }
+    FindAreaArgs(args, 3)->set_primary(true);
+    args.mutable_factions(1)->set_capitalid(3);
+    Soldiers(args, 1, 2, 1)->set_morale(50);
+    Soldiers(args, 2, 6, 2)->set_morale(50);
+    Start(args);
+    ASSERT_TRUE(Play(March(2, 3, 1)));
+    EXPECT_EQ(Legion(2)->GetMorale(), 30) << "a legion outside the city loses morale too";
+}
+
 // ---- Placement ----
 
 TEST_F(BattleControllerTest, PlacementMovesLegionsBetweenReserveAndMap) {

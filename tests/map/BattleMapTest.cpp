@@ -9,6 +9,8 @@
 
 #include "CBattleMap.h"
 #include "CEntityAI.h"
+#include "controller/IBattleProfile.h"
+#include "file/knFileUtils.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
 #include "CMapLayer.h"
@@ -388,6 +390,9 @@ TEST_F(BattleMap, TheEffectsSeeTheLiveMapAndItsBattleOnlyWhileTheyExist) {
     // The kernel's game controller came with the computer factions' AI, which stays.
     EXPECT_TRUE(std::any_of(observers.begin(), observers.end(),
                             [](IObserver* o) { return dynamic_cast<CEntityAI*>(o) != nullptr; }));
+    // And with the kernel's side of a battle's end: the writable folder its saves go to.
+    ASSERT_NE(m_controller->GetSession(), nullptr);
+    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(), knFileUtils::GetInstance()->GetWritablePath(""));
     EXPECT_EQ(CDisplayRefreshQueue::GetCurrent(), nullptr);
     battle.GetAreaList().front()->Refresh(false);  // nothing to join
 }

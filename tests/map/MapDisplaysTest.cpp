@@ -8,10 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "CBattleFile.h"
 #include "MapTestSupport.h"
 #include "battle/BattleTestSupport.h"
+#include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
@@ -48,13 +51,13 @@ using battletest::CTestHost;
 
 constexpr int kCols = 30;
 
-struct SAreaSpec {
+struct SAreaSetup {
     int faction = 0;
     int city = 1;
     int status = 0;
 };
 
-struct SFactionSpec {
+struct SFactionSetup {
     int id = 0;
     int country = 0;
     bool player = false;
@@ -90,8 +93,8 @@ protected:
     }
 
     // Rows of area ids, one character per cell from column 0; '0' leaves the cell out.
-    CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSpec>& areas,
-                       const std::vector<SFactionSpec>& factions, int groundTerrain = 10000,
+    CBattleInfo& Build(const std::vector<std::string>& rows, const std::vector<SAreaSetup>& areas,
+                       const std::vector<SFactionSetup>& factions, int groundTerrain = 10000,
                        const std::vector<pb::BattleBuildingArgs>& buildings = {},
                        const std::vector<pb::BattleLegionArgs>& legions = {},
                        const std::vector<pb::BattleAnnotationArgs>& annotations = {}) {
@@ -103,7 +106,7 @@ protected:
         args.mutable_rect()->set_y(0);
         args.mutable_rect()->set_width(static_cast<int>(rows[0].size()));
         args.mutable_rect()->set_height(static_cast<int>(rows.size()));
-        for (const SFactionSpec& f : factions) {
+        for (const SFactionSetup& f : factions) {
             pb::BattleFactionArgs* faction = battletest::AddFaction(args, f.id, f.group != 0 ? f.group : f.id, f.player);
             if (f.country != 0) faction->set_countryid(f.country);
         }
@@ -159,13 +162,13 @@ const std::vector<std::string> kInlet = {"11113", "11213", "11113"};
 const std::vector<std::string> kIsland = {"22223", "21223", "22223"};
 
 TEST_F(MapDisplays, EdgesBetweenAreasTakeTheStrongestBorderAndItsOutlineCode) {
-    const std::vector<SFactionSpec> factions = {{1, 1}, {2, 1}, {3, 2}};
-    const std::vector<SFactionSpec> withPlayer = {{1, 1, true}, {2, 1}, {3, 2}};
+    const std::vector<SFactionSetup> factions = {{1, 1}, {2, 1}, {3, 2}};
+    const std::vector<SFactionSetup> withPlayer = {{1, 1, true}, {2, 1}, {3, 2}};
     struct SCase {
         const char* what;
         std::vector<std::string> rows;
-        std::vector<SAreaSpec> areas;
-        std::vector<SFactionSpec> factions;
+        std::vector<SAreaSetup> areas;
+        std::vector<SFactionSetup> factions;
         int ground;
         int kind;
         int code;
@@ -362,6 +365,39 @@ TEST_F(MapDisplays, ARiverThatTurnsBackKeepsEachBankOnItsSide) {
     }
 }
 
+// ---- Buff displays ----
+
+TEST_F(MapDisplays, AreaBuffDisplaysFollowTheBuffsThatNameADisplaySetting) {
+    m_bundle.Load("BuffDisplay", R"([{"Id": 20001, "Type": 1, "Index": -1, "Icon": "a.png"},
+                                     {"Id": 20002, "Type": 1, "Index": 2, "Icon": "b.png"},
+                                     {"Id": 20003, "Type": 1, "Index": 0, "Icon": "c.png"}])");
+    m_bundle.LoadBuffs(R"(<buffs><buff id="20001"/><buff id="20002"/><buff id="20003"/>)"
+                       R"(<buff id="20009" display="777"/></buffs>)");
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}});
+    CBattleAreaInfo& area = *m_battle->GetArea(1);
+    for (int id : {20002, 20009, 29999, 20001, 20003}) area.CBattleBuffableInfo::InsertBuff(id, 0);
+    area.Refresh(false);
+    m_queue->Drain();
+    std::vector<CBattleBuffDisplay*> all, below, middle, above;
+    EXPECT_EQ(Area(1).GetBuffDisplays(all), 3);
+    Area(1).GetLayeredBuffDisplays(below, middle, above);
+    ASSERT_EQ(below.size(), 1u);
+    ASSERT_EQ(middle.size(), 1u);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(below[0]->GetLayer(), -1);
+    EXPECT_EQ(above[0]->GetLayer(), 2);
+    EXPECT_EQ(below[0]->GetDrawOrder(), 2147483647);
+    // A buff that goes takes its display with it; the others stay.
+    CBattleBuffDisplay* kept = above[0];
+    area.CBattleBuffableInfo::RemoveBuff(20001, false);
+    area.Refresh(false);
+    m_queue->Drain();
+    EXPECT_EQ(Area(1).GetBuffDisplays(all), 2);
+    Area(1).GetLayeredBuffDisplays(below, middle, above);
+    EXPECT_TRUE(below.empty());
+    EXPECT_EQ(above[0], kept);
+}
+
 // ---- Buildings ----
 
 pb::BattleBuildingArgs Town(int gridId, int strengthPercent, bool inited) {
@@ -401,6 +437,46 @@ TEST_F(MapDisplays, BuildingsClampTheirStrengthAndWaveTheirFlagsOutOfStep) {
     Area(1).GetEffectPosition(point);
     EXPECT_FLOAT_EQ(point[2], -27.5f);
     EXPECT_FLOAT_EQ(point[1], 0.0f);
+}
+
+TEST_F(MapDisplays, ZoomingInSwapsTheOrnamentForItsMiniFormAndBack) {
+    std::string terrain;
+    for (const auto& [table, json] : battletest::StandardBattleTables()) {
+        if (table == "Terrain") terrain = json;
+    }
+    const std::string plain = R"({"Id": 1050100, "TypeId": 10501, "Layers": [2]})";
+    const std::size_t at = terrain.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    terrain.replace(at, plain.size(), R"({"Id": 1050100, "TypeId": 10501, "Layers": [2], "Skel": "tower"})");
+    m_bundle.Load("Terrain", terrain);
+    const std::string xml = R"(<skeletons><skeleton name="tower" skel="tower" atlas="tower"/>)"
+                            R"(<skeleton name="[mini]tower" skel="tower_mini" atlas="tower"/></skeletons>)";
+    auto text = std::make_unique<char[]>(xml.size() + 1);
+    std::copy(xml.begin(), xml.end(), text.get());
+    text[xml.size()] = '\0';
+    m_bundle.data.LoadSkeletonSettings(std::move(text));
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {Town(0, 100, false)});
+    auto* town = dynamic_cast<CBattleBuildingDisplay*>(m_battle->GetBuilding(0)->GetDisplay());
+    ASSERT_NE(town, nullptr);
+    const auto ornament = [&] {
+        return town->GetOrnament() != nullptr && town->GetOrnament()->GetSetting() != nullptr
+                   ? town->GetOrnament()->GetSetting()->Name
+                   : std::string("none");
+    };
+    EXPECT_EQ(ornament(), "tower");
+    Camera()->SetZoom(1.5f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_EQ(ornament(), "tower");
+    Camera()->SetZoom(0.8f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_TRUE(town->IsZoomedIn());
+    EXPECT_EQ(ornament(), "[mini]tower");
+    // A refresh in between keeps the mini form.
+    town->OnRefresh();
+    EXPECT_EQ(ornament(), "[mini]tower");
+    Camera()->SetZoom(1.5f, false);
+    town->UpdateModel(0.0f);
+    EXPECT_EQ(ornament(), "tower");
 }
 
 TEST_F(MapDisplays, AFlagHidesWhileItsAreaShowsNoFaction) {
@@ -636,7 +712,22 @@ protected:
     void TearDown() override {
         m_battle.reset();
         spine::SkeletonCache::destroy();
+        // Later cases make their own cache.
+        spine::SkeletonCache::AllowRecreateForTests();
         MapDisplays::TearDown();
+    }
+    // Skeletons load in the background and arrive in a later frame.
+    void WaitForSkeletons(const std::vector<const IAnimatedDisplay*>& displays) {
+        const auto loaded = [&] {
+            for (const IAnimatedDisplay* display : displays) {
+                if (display->GetSkeleton() == nullptr) return false;
+            }
+            return true;
+        };
+        for (int frame = 0; frame < 200 && !loaded(); ++frame) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     static float Duration(const IAnimatedDisplay& display, const char* name) {
         const spine::SkeletonDrawable* drawable = display.GetSkeleton();
@@ -670,12 +761,7 @@ TEST_F(SkeletonDisplays, AnAnnotationCastsOnItsCadenceOrNever) {
     };
     CBattleAnnotationDisplay* casting = display(0);
     CBattleAnnotationDisplay* resting = display(1);
-    // The skeletons load in the background and arrive in a later frame.
-    for (int frame = 0; frame < 200 && (casting->GetSkeleton() == nullptr || resting->GetSkeleton() == nullptr);
-         ++frame) {
-        RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForSkeletons({casting, resting});
     ASSERT_NE(casting->GetSkeleton(), nullptr);
     EXPECT_EQ(casting->GetSkeleton()->getLastAnimationName(), "Wait");
     EXPECT_FLOAT_EQ(casting->GetCastTimer(), -2.0f);
@@ -699,6 +785,8 @@ TEST_F(SkeletonDisplays, AnAnnotationCastsOnItsCadenceOrNever) {
 TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
     m_kernel->GetSettings().SetInt("GameSpeed", 2);
     CBattleEffectDisplay fast(nullptr, m_setting, 0, 2.0f, 0, "");
+    CBattleEffectDisplay layered(nullptr, m_setting, 70, 1.0f, 49, "");
+    WaitForSkeletons({&fast, &layered});
     ASSERT_NE(fast.GetSkeleton(), nullptr);
     EXPECT_EQ(fast.GetCurrentState(), 70);
     EXPECT_EQ(fast.GetPendingState(), CBattleEffectDisplay::kStateFinish);
@@ -709,7 +797,7 @@ TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
     // A time scale of 0 plays at 1.
     EXPECT_FLOAT_EQ(CBattleEffectDisplay(nullptr, m_setting, 0, 0.0f, 0, "").GetTimeScale(), 1.0f);
     // Layer 49 asks for "Cast1", which the skeleton lacks: it finishes at once.
-    CBattleEffectDisplay layered(nullptr, m_setting, 70, 1.0f, 49, "");
+    ASSERT_NE(layered.GetSkeleton(), nullptr);
     EXPECT_TRUE(layered.IsFinished());
     // Without a setting it never draws and never finishes.
     CBattleEffectDisplay empty(nullptr, nullptr, 0, 1.0f, 0, "");
@@ -747,6 +835,68 @@ TEST(MiniPrefix, IsStrippedOnlyFromTheFront) {
     EXPECT_EQ(StripMiniPrefix("[mini]city"), "city");
     EXPECT_EQ(StripMiniPrefix("city[mini]x"), "city[mini]x");
     EXPECT_EQ(StripMiniPrefix("ab"), "ab");
+}
+
+// ---- The demo battle ----
+
+class DemoMapDisplays : public battletest::CPackedDemoTest {
+protected:
+    CMapDisplayFactory m_factory;
+    CDisplayRefreshQueue m_queue;
+
+    void SetUp() override {
+        CPackedDemoTest::SetUp();
+        CDisplayRefreshQueue::SetCurrent(&m_queue);
+    }
+    void TearDown() override { CDisplayRefreshQueue::SetCurrent(nullptr); }
+};
+
+TEST_F(DemoMapDisplays, TheDemoBattleBuildsWithMapDisplaysThatRefreshThroughTheQueue) {
+    pb::BattleArgs args;
+    ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+    CBattleInfo battle(m_host, &m_factory);
+    battle.BuildFromArgs(args);
+    battle.PostLoad();
+    battle.Refresh();
+    ASSERT_GT(m_queue.GetSize(), 0u);
+    m_queue.Drain();
+    EXPECT_EQ(m_queue.GetSize(), 0u);
+
+    int factionEdges = 0;
+    for (CBattleAreaInfo* area : battle.GetAreaList()) {
+        auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay());
+        ASSERT_NE(display, nullptr) << area->GetId();
+        EXPECT_FALSE(display->IsRefreshPending());
+        EXPECT_EQ(display->GetShownFactionId(), area->GetFactionId()) << area->GetId();
+        for (CBattleGridInfo* cell : area->GetCells()) {
+            auto* grid = dynamic_cast<CBattleGridDisplay*>(cell->GetDisplay());
+            ASSERT_NE(grid, nullptr);
+            for (int d = 0; d < CBattleGridInfo::kDirectionCount; ++d) factionEdges += grid->GetEdgeKind(d) == 3 ? 1 : 0;
+        }
+        if (CBattleLegionInfo* legion = area->GetLegion()) {
+            auto* shown = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_FLOAT_EQ(shown->GetMapX(), static_cast<float>(area->GetCenterPos().X));
+        }
+        if (CBattleBuildingInfo* building = area->GetBuilding()) {
+            EXPECT_NE(dynamic_cast<CBattleBuildingDisplay*>(building->GetDisplay()), nullptr);
+        }
+    }
+    EXPECT_GT(factionEdges, 0);
+
+    // A change of owner reaches the map at the next drain.
+    CBattleAreaInfo* area = battle.GetAreaList().front();
+    CBattleFactionInfo* other = nullptr;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        if (id != area->GetFactionId()) other = faction.get();
+    }
+    ASSERT_NE(other, nullptr);
+    area->SetFactionId(other->GetId());
+    area->Refresh(true);
+    auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay());
+    EXPECT_TRUE(display->IsRefreshPending());
+    m_queue.Drain();
+    EXPECT_EQ(display->GetShownFactionId(), other->GetId());
 }
 
 }  // namespace
