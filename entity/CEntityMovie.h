@@ -53,15 +53,15 @@ public:
 
     // Takes the movie: concurrent ones join the concurrent list; any other
     // becomes current when none is, else waits in the queue.
-    void Play(std::unique_ptr<CMovieInfo> movie);
+    void Play(std::unique_ptr<CMovieInfo> movie) override;
     // Deletes queued, current and concurrent movies (no finished callback)
     // and empties every hook table but the empire-city one.
     void StopAll() override;
 
     // Each fires its hook once: the entry goes, and a copy of the hooked
     // movie's template plays. Answers the new movie, or null.
-    CMovieInfo* FireFactionHook(int factionId);
-    CMovieInfo* FireAreaHook(int areaId);
+    CMovieInfo* FireFactionHook(int factionId) override;
+    CMovieInfo* FireAreaHook(int areaId) override;
     CMovieInfo* FireElementHook(const std::string& elementName) override;
     CMovieInfo* FireCommandHook(int commandType);
     CMovieInfo* FireEmpireCityHook(int cityId);

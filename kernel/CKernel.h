@@ -131,6 +131,8 @@ private:
     float m_lastSoundTime = 0.0f;
     double m_lastTouchTime = 0.0;
     bool m_inputLocked = false;
+    // Non-zero while the battle editor runs: the map's touches pass a busy controller.
+    int m_battleEditor = 0;
     int m_worldHiding = 0;
     std::unique_ptr<ITouchFilter> m_touchFilter;
 
@@ -348,6 +350,8 @@ public:
     // Makes one of the kernel's controllers current (null: none); what it
     // offers the effect system and the weather is installed with it.
     void SetBattleController(IController* controller);
+    void SetBattleEditor(int editor) { m_battleEditor = editor; }
+    int GetBattleEditor() const { return m_battleEditor; }
     float GetShaderTime() const { return m_shaderTime; }
     float GetTotalTime() const { return m_totalTime; }
 

@@ -97,6 +97,7 @@ public:
     void PlayOpenAnimation();
     void PlayCloseAnimation();
     CElement* GetForm() const { return m_form; }
+    CElement* GetCurrentForm() const override { return m_form; }
     // The form's element of that name, or null.
     CElement* FindElement(const std::string& name) const;
 

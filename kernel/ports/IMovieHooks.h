@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CMovieInfo;
@@ -16,4 +17,9 @@ public:
     virtual void PlayGuidance(int guidanceId) = 0;
     // Deletes the current, queued and concurrent movies.
     virtual void StopAll() = 0;
+    // The map's taps fire the movies hooked to an area or a faction.
+    virtual CMovieInfo* FireAreaHook(int /*areaId*/) { return nullptr; }
+    virtual CMovieInfo* FireFactionHook(int /*factionId*/) { return nullptr; }
+    // Takes the movie and plays it; without a player it is dropped.
+    virtual void Play(std::unique_ptr<CMovieInfo> /*movie*/) {}
 };

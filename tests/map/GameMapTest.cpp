@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CBattleSideMaps.h"
+#include "CEntityCamera.h"
+#include "CGuiManager.h"
+#include "CMapGameTool.h"
+#include "CMapModeTools.h"
+#include "PackedBundle.h"
+#include "RegisterMapCreators.h"
+#include "command/IBattleCommand.h"
+#include "controller/CBattleGameController.h"
+#include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "graphics/knGraphics.h"
+#include "graphics/recording/knRecordingGraphics.h"
+#include "input/knTouchTracker.h"
+#include "kernel/KernelTestSupport.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "ports/IScriptEntity.h"
+
+namespace {
+
+constexpr const char* kDemo = "battle/battle1.btlx";
+
+class CTestScript : public IScriptEntity {
+public:
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+};
+
+// Records the controller's events as the screens hear them.
+class CEventRecorder : public IObserver {
+public:
+    std::vector<std::pair<int, void*>> events;
+    void OnNotify(int eventId, void* data) override { events.emplace_back(eventId, data); }
+    int Count(int eventId) const {
+        int n = 0;
+        for (const auto& [id, data] : events) n += id == eventId ? 1 : 0;
+        return n;
+    }
+};
+
+// The kernel with the map library's camera and the packed tables, and a map
+// of the kind under test registered as its screen registers it.
+template <class TMap>
+class MapFixture : public KernelTest {
+protected:
+    CPackedBundle m_bundle;
+    knRecordingGraphics m_device;
+    knGraphics* m_previousDevice = nullptr;
+    CBattleGameController* m_controller = nullptr;
+    TMap* m_map = nullptr;
+    CEventRecorder m_events;
+
+    void SetUp() override {
+        KernelTest::SetUp();
+        m_previousDevice = knGraphics::SetInstance(&m_device);
+        m_device.Init(1334, 750, 0, 1334, 750);
+        FakeAll({"Camera", "DataSystem", "Script"});
+        CEntityFactory::GetInstance().Register<CTestScript>("Script");
+        RegisterMapCreators(CEntityFactory::GetInstance());
+        StartKernel();
+        for (const char* name : {"GameSpeed", "LastRootSeed", "AreaGrid"}) {
+            const int value = std::string(name) == "GameSpeed" ? 1 : 0;
+            m_kernel->GetSettings().Add(name, CVariableTable::kTypeInt, &value);
+        }
+        knTouchTracker::GetInstance().Clear();
+        m_controller = dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController());
+        ASSERT_NE(m_controller, nullptr);
+        auto map = std::make_unique<TMap>(m_controller);
+        m_map = map.get();
+        m_kernel->AddEntity(m_map->GetName(), std::move(map));
+        m_map->BuildLayers();
+        m_controller->AddObserver(&m_events);
+        CBattleGameMap::SetStrategicView(false);
+        CBattleGameMap::SetCarriedStepTime(0.0f);
+    }
+    void TearDown() override {
+        m_controller->RemoveObserver(&m_events);
+        knTouchTracker::GetInstance().Clear();
+        KernelTest::TearDown();
+        CGuiManager::DestroyInstance();
+        knGraphics::SetInstance(m_previousDevice);
+    }
+
+    CBattleInfo& Start() {
+        EXPECT_TRUE(m_controller->StartBattle(kDemo, 0, 0));
+        Frames(1);
+        return *m_controller->GetBattle();
+    }
+    CEntityCamera* Camera() const { return dynamic_cast<CEntityCamera*>(m_kernel->GetCamera()); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) m_kernel->Update(1.0f / 60.0f);
+    }
+    // The screen point of an area's first cell.
+    void AreaOnScreen(const CBattleAreaInfo& area, float* x, float* y) const {
+        const SBattlePointF centre = area.GetCells().front()->GetCenter();
+        *x = centre.X;
+        *y = centre.Y;
+        Camera()->WorldToScreen(*x, *y);
+    }
+    std::vector<std::string> LayerNames() const {
+        std::vector<ILayer*> layers;
+        m_map->GetLayers(layers);
+        std::vector<std::string> names;
+        for (ILayer* layer : layers) names.push_back(layer->GetName());
+        return names;
+    }
+    bool Shown(const char* name) const {
+        const ILayer* layer = m_map->FindLayer(name);
+        EXPECT_NE(layer, nullptr) << name;
+        return layer != nullptr && layer->IsVisible();
+    }
+};
+
+using GameMap = MapFixture<CBattleGameMap>;
+using FameMap = MapFixture<CBattleFameMap>;
+using SumMap = MapFixture<CBattleSumMap>;
+
+CBattleAreaDisplay* Marks(const CBattleAreaInfo* area) { return CMapGameTool::AreaDisplay(area); }
+
+// ---- Stacks ----
+
+TEST_F(GameMap, BuildsTheFiftyOneLayersInDrawOrderAndSixTools) {
+    const std::vector<std::string> expected = {"MapGroundLayer",
+                                               "MapTerrainLayer0",
+                                               "MapTerrainLayer1",
+                                               "MapSeaWaveLayer",
+                                               "MapRiverLayer",
+                                               "MapTerrainLayer2",
+                                               "MapTerrainLayer3",
+                                               "MapMarginLayer",
+                                               "MapGridHexaLayer",
+                                               "MapAreaDisabledLayer",
+                                               "MapAreaLockedLayer",
+                                               "MapAreaFactionFillLayer",
+                                               "MapAreaCityLayer",
+                                               "MapAreaProvinceLayer",
+                                               "MapAreaFactionBorderLayer",
+                                               "MapAreaHighlightLayer",
+                                               "MapAreaAimedLayer",
+                                               "MapGridAnnotationLayer0",
+                                               "MapBuildingModelLayer",
+                                               "MapTerrainEffectLayer",
+                                               "MapGridAnnotationLayer1",
+                                               "MapBuildingStrategicLayer",
+                                               "MapBarracksStrategicLayer",
+                                               "MapStrategicLayer",
+                                               "MapTimeLayer",
+                                               "MapAreaReachableLayer",
+                                               "MapAreaKeySymbolLayer",
+                                               "MapAreaBuffLayer",
+                                               "MapBuildingFlagLayer",
+                                               "MapLegionBottomLayer",
+                                               "MapLegionModelLayer",
+                                               "MapBuildingIconLayer",
+                                               "MapLegionModelLayer_selected",
+                                               "MapLegionStrategicLayer",
+                                               "MapAllLegionStrategicLayer",
+                                               "MapAllLegionStrategicGroupLayer",
+                                               "MapSelectedLegionStrategicLayer",
+                                               "MapGridAnnotationLayer2",
+                                               "MapEffectLayer0",
+                                               "MapAreaEmbattleLayer",
+                                               "MapAreaCountrySymbolLayer",
+                                               "MapAreaAimableLayer",
+                                               "MapAreaAttackableLayer",
+                                               "MapAreaSkillableLayer",
+                                               "MapAreaExchangeableLayer",
+                                               "MapAreaSelectionLayer",
+                                               "MapLegionTextLayer",
+                                               "MapBuildingTextLayer",
+                                               "MapLegionSpeakLayer",
+                                               "MapCloudShadowLayer",
+                                               "MapCloudLayer"};
+    EXPECT_EQ(LayerNames(), expected);
+    for (int id : {1000, 1010, 1020, 1021, 1030, 1040}) {
+        ASSERT_NE(m_map->GetTool(id), nullptr) << id;
+        EXPECT_EQ(m_map->GetTool(id)->GetId(), id);
+    }
+    EXPECT_EQ(m_map->GetTool(1001), nullptr);
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), 0);
+    // A placeholder is found and switched like the layer it stands for.
+    EXPECT_TRUE(m_map->SetLayerState("MapCloudLayer", false));
+    EXPECT_FALSE(Shown("MapCloudLayer"));
+}
+
+TEST_F(FameMap, HasThreeLayersAndItsToolCurrent) {
+    EXPECT_EQ(LayerNames(),
+              (std::vector<std::string>{"MapGroundLayer", "MapPassageLayer", "MapGridAnnotationLayer0"}));
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), 1001);
+    EXPECT_EQ(m_map->GetName(), "BattleFameMap");
+}
+
+TEST_F(SumMap, HasFourteenLayersAndNoTool) {
+    EXPECT_EQ(LayerNames(),
+              (std::vector<std::string>{
+                  "MapGroundLayer", "MapTerrainLayer0", "MapTerrainLayer1", "MapTerrainLayer2",
+                  "MapTerrainLayer3", "MapMarginLayer", "MapShadeLayer", "MapAreaDisabledLayer",
+                  "MapAreaLockedLayer", "MapAreaFactionFillLayer", "MapAreaFactionBorderLayer",
+                  "MapGridAnnotationLayer0", "MapGridAnnotationLayer1", "MapGridAnnotationLayer2"}));
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), 0);
+    EXPECT_EQ(m_map->GetName(), "BattleSumMap");
+}
+
+// ---- Game tool ----
+
+// The demo battle under the game map, the game tool current, once the
+// controller takes input.
+class GameTool : public GameMap {
+protected:
+    CMapToolFeed m_feed;
+    CBattleInfo* m_battle = nullptr;
+
+    void SetUp() override {
+        GameMap::SetUp();
+        m_battle = &Start();
+        m_map->SetupCamera();
+        m_map->SetTool(CMapGameTool::kId);
+        m_controller->BeginPlay();
+        WaitForInput();
+    }
+    void WaitForInput() {
+        for (int i = 0; i < 1200 && m_controller->IsInputBlocked(); ++i) Frames(1);
+        ASSERT_FALSE(m_controller->IsInputBlocked());
+    }
+    void Tap(const CBattleAreaInfo& area, float dx = 0.0f, float dy = 0.0f) {
+        float x = 0.0f;
+        float y = 0.0f;
+        AreaOnScreen(area, &x, &y);
+        m_feed.TouchBegan(*m_map, 1, x, y);
+        m_feed.TouchEnded(*m_map, 1, x + dx, y + dy);
+    }
+    CBattleAreaInfo* PlayerLegionArea() const {
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+            const CBattleLegionInfo* legion = area->GetLegion();
+            if (legion != nullptr && legion->GetFaction() == m_battle->GetPlayerFaction() &&
+                area->GetStatus() == 0)
+                return area;
+        }
+        return nullptr;
+    }
+    // An open area other than the one given with none of the tap marks.
+    CBattleAreaInfo* UnmarkedArea(const CBattleAreaInfo* not_this) const {
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+            const CBattleAreaDisplay* marks = Marks(area);
+            if (area != not_this && area->GetStatus() == 0 && !area->GetCells().empty() && marks != nullptr &&
+                !marks->IsReachable() && !marks->IsAttackable() && !marks->IsExchangeable())
+                return area;
+        }
+        return nullptr;
+    }
+    bool NoCommand() const {
+        return m_controller->GetCurrentCommand() == nullptr && m_controller->GetPendingCount() == 0;
+    }
+    std::string LastSound() const { return m_kernel->GetLastSound(); }
+};
+
+TEST_F(GameTool, TapsSelectCancelAndMarch) {
+    CBattleAreaInfo* own = PlayerLegionArea();
+    ASSERT_NE(own, nullptr);
+    // Released 10 points off on one axis: no tap.
+    Tap(*own, 10.0f, 0.0f);
+    Tap(*own, 0.0f, -10.0f);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+
+    // The first tap selects; the waiting legion of the player stands to attention.
+    auto* legion = dynamic_cast<CBattleLegionDisplay*>(own->GetLegion()->GetDisplay());
+    ASSERT_NE(legion, nullptr);
+    const bool waiting = legion->AreAllUnitsWaiting();
+    Tap(*own, 9.0f, 9.0f);
+    EXPECT_EQ(m_map->GetSelectedArea(), own);
+    EXPECT_EQ(LastSound(), waiting ? "audio/sfx_draft.wav" : "audio/sfx_select.wav");
+    if (waiting) {
+        EXPECT_FALSE(legion->AreAllUnitsWaiting());
+    }
+    EXPECT_EQ(m_events.Count(8), 1);
+
+    // The same area again clears the selection and makes no command.
+    Tap(*own);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+    EXPECT_EQ(LastSound(), "audio/sfx_cancel.wav");
+    EXPECT_TRUE(legion->AreAllUnitsWaiting());
+    EXPECT_TRUE(NoCommand());
+
+    // An area neither reachable nor attackable is selected instead.
+    Tap(*own);
+    CBattleAreaInfo* other = UnmarkedArea(own);
+    ASSERT_NE(other, nullptr);
+    Tap(*other);
+    EXPECT_EQ(m_map->GetSelectedArea(), other);
+    EXPECT_TRUE(NoCommand());
+
+    // A reachable area: the legion marches there.
+    Tap(*other);
+    Tap(*own);
+    CBattleAreaInfo* target = nullptr;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        if (Marks(area) != nullptr && Marks(area)->IsReachable()) target = area;
+    }
+    ASSERT_NE(target, nullptr);
+    Tap(*target);
+    ASSERT_NE(m_controller->GetCurrentCommand(), nullptr);
+    EXPECT_EQ(m_controller->GetCurrentCommand()->GetType(), 30);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+}
+
+TEST_F(GameTool, TapLockAndTheInputGate) {
+    CBattleAreaInfo* own = PlayerLegionArea();
+    ASSERT_NE(own, nullptr);
+    m_controller->SetTapLock(true);
+    Tap(*own);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+    m_controller->SetTapLock(false);
+
+    // A moving camera keeps the controller busy: taps wait, unless the
+    // battle editor runs.
+    Camera()->MoveTo(false, Camera()->GetCenterX() + 300.0f, Camera()->GetCenterY());
+    ASSERT_TRUE(m_controller->IsInputBlocked());
+    float x = 0.0f;
+    float y = 0.0f;
+    AreaOnScreen(*own, &x, &y);
+    m_map->GetCurrentTool()->OnTap(1, x, y);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+    m_kernel->SetBattleEditor(1);
+    m_map->GetCurrentTool()->OnTap(1, x, y);
+    EXPECT_EQ(m_map->GetSelectedArea(), own);
+    m_kernel->SetBattleEditor(0);
+}
+
+// ---- The other tools ----
+
+TEST_F(GameTool, CastSkillFallsBackAndPassesTapsOffItsTargets) {
+    // No target: back to the game tool at once, reported once.
+    m_events.events.clear();
+    m_map->SetTool(CMapCastSkillTool::kId);
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
+    ASSERT_EQ(m_events.Count(4), 1);
+    EXPECT_EQ(m_events.events.back().second, m_map->GetCurrentTool());
+
+    CBattleAreaInfo* own = PlayerLegionArea();
+    Tap(*own);
+    CBattleAreaInfo* target = m_battle->GetAreaList().front() == own ? m_battle->GetAreaList().back()
+                                                                     : m_battle->GetAreaList().front();
+    Marks(target)->SetSkillTarget(true);
+    m_map->SetTool(CMapCastSkillTool::kId);
+    ASSERT_EQ(m_map->GetCurrentTool()->GetId(), CMapCastSkillTool::kId);
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) EXPECT_FALSE(Marks(area)->IsReachable());
+    // A tap off the targets cancels and acts as a game tap: it clears the selection.
+    Tap(*own);
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
+    EXPECT_FALSE(Marks(target)->IsSkillTarget());
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+    EXPECT_EQ(LastSound(), "audio/sfx_cancel.wav");
+}
+
+TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
+    m_events.events.clear();
+    m_map->SetTool(CMapChooseFactionTool::kId);
+    EXPECT_EQ(m_events.Count(53), 1);
+    EXPECT_FALSE(Shown("MapLegionModelLayer"));
+    EXPECT_TRUE(Shown("MapAreaFactionFillLayer"));
+    WaitForInput();
+    CBattleAreaInfo* own = PlayerLegionArea();
+    Tap(*own);
+    ASSERT_EQ(m_events.Count(20), 1);
+    EXPECT_EQ(m_events.events.back().second, own->GetFaction());
+    EXPECT_EQ(m_map->GetChosenFaction(), own->GetFaction());
+    Tap(*own);
+    EXPECT_EQ(m_events.events.back(), (std::pair<int, void*>{20, nullptr}));
+    m_map->SetTool(CMapGameTool::kId);
+    EXPECT_EQ(m_events.Count(54), 1);
+}
+
+TEST_F(GameTool, AutoSkipSavesTheViewOnItsFirstEntryOnly) {
+    CEntityCamera* camera = Camera();
+    const float firstX = camera->GetCenterX();
+    const float firstMin = camera->GetMinZoom();
+    auto* tool = dynamic_cast<CMapAutoSkipTool*>(m_map->GetTool(CMapAutoSkipTool::kId));
+    m_map->SetTool(CMapAutoSkipTool::kId);
+    EXPECT_TRUE(CBattleGameMap::IsStrategicView());
+    EXPECT_FLOAT_EQ(tool->GetSavedX(), firstX);
+    EXPECT_FLOAT_EQ(tool->GetSavedZoom(), firstMin);
+    camera->LookAt(true, firstX + 200.0f, camera->GetCenterY());
+    const float leftAt = camera->GetCenterX();
+    m_map->SetTool(CMapGameTool::kId);
+    EXPECT_FALSE(CBattleGameMap::IsStrategicView());
+    EXPECT_FLOAT_EQ(tool->GetSavedX(), leftAt);
+    camera->LookAt(true, firstX, camera->GetCenterY());
+    m_map->SetTool(CMapAutoSkipTool::kId);
+    EXPECT_FLOAT_EQ(tool->GetSavedX(), leftAt);
+}
+
+}  // namespace
