@@ -237,12 +237,13 @@ void CBattleGameMap::ShowNormalView() {
 
 void CBattleGameMap::ShowStrategicView() {
     CBattleGameController* controller = GetGameController();
+    // The tool first: leaving the auto-skip tool clears the flag.
+    SetTool(CMapOuterAffairTool::kId);
     SetStrategicView(true);
     if (controller->GetStrategicView() != 1) {
         controller->SetStrategicView(1);
         controller->NotifyObservers(kEventStrategicView, nullptr);
     }
-    SetTool(CMapOuterAffairTool::kId);
     SetLayerState("MapGridHexaLayer", false);
     SetLayerState("MapAreaFactionFillLayer", true);
     SetLayers(kNormalOnly, false);

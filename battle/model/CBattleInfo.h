@@ -304,6 +304,7 @@ public:
     void SetFailingMovieId(int id) { m_failingMovieId = id; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
+    void SetInitedCameraScale(float scale) { m_initedCameraScale = scale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }
     float GetCustomMiddleScale() const { return m_customMiddleScale; }
     // The zooms the map view returns to in its normal and strategic views.

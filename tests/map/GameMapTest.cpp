@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -398,6 +399,178 @@ TEST_F(GameTool, AutoSkipSavesTheViewOnItsFirstEntryOnly) {
     camera->LookAt(true, firstX, camera->GetCenterY());
     m_map->SetTool(CMapAutoSkipTool::kId);
     EXPECT_FLOAT_EQ(tool->GetSavedX(), leftAt);
+}
+
+// ---- View refresh ----
+
+constexpr const char* kStrategicNames[] = {
+    "MapAreaCountrySymbolLayer",       "MapStrategicLayer",
+    "MapBuildingStrategicLayer",       "MapBarracksStrategicLayer",
+    "MapLegionStrategicLayer",         "MapAllLegionStrategicLayer",
+    "MapSelectedLegionStrategicLayer", "MapAllLegionStrategicGroupLayer"};
+
+TEST_F(GameMap, ViewRefreshFollowsModeZoomAndDisplayMode) {
+    CBattleInfo& battle = Start();
+    m_map->SetTool(CMapGameTool::kId);
+    // A screen small beside the demo's grid leaves room to zoom out.
+    m_device.Init(267, 150, 0, 267, 150);
+    // Conquest with auto-play: the auto-skip tool and nothing more.
+    battle.SetGameMode(1);
+    m_map->SetupCamera();
+    m_controller->SetAutoMode(true);
+    ASSERT_TRUE(m_controller->IsAutoMode());
+    m_map->OnUpdate(m_kernel, 0.0f);
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapAutoSkipTool::kId);
+    EXPECT_FALSE(Shown("MapLegionTextLayer"));
+    EXPECT_TRUE(Shown("MapStrategicLayer"));
+    m_controller->SetAutoMode(false);
+
+    // A rogue battle zoomed out below the threshold: the strategic view.
+    battle.SetGameMode(4);
+    m_map->SetupCamera();
+    CEntityCamera* camera = Camera();
+    ASSERT_LT(camera->GetMinZoom(), (camera->GetMinZoom() + camera->GetStrategicZoom()) / 2.0f);
+    camera->SetZoom(camera->GetMinZoom(), false);
+    m_events.events.clear();
+    struct SCase {
+        int mode;
+        bool grouped;
+        bool shown[8];
+    };
+    const SCase cases[] = {
+        {0, false, {true, false, false, false, false, false, false, false}},
+        {1, false, {false, false, true, true, false, true, true, false}},
+        {1, true, {false, false, true, true, false, false, true, true}},
+        {2, false, {false, true, true, true, true, false, false, false}},
+    };
+    for (const SCase& c : cases) {
+        m_controller->SetStrategicMode(c.mode);
+        m_controller->SetLegionGroups(c.grouped);
+        m_map->OnUpdate(m_kernel, 0.0f);
+        EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapOuterAffairTool::kId);
+        EXPECT_TRUE(CBattleGameMap::IsStrategicView());
+        EXPECT_FALSE(Shown("MapLegionModelLayer"));
+        EXPECT_TRUE(Shown("MapAreaFactionFillLayer"));
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(Shown(kStrategicNames[i]), c.shown[i]) << c.mode << " " << i;
+    }
+    EXPECT_EQ(m_controller->GetStrategicView(), 1);
+    EXPECT_EQ(m_events.Count(7), 1);
+    // An unknown display mode leaves the seven layers alone.
+    m_controller->SetStrategicMode(3);
+    m_map->OnUpdate(m_kernel, 0.0f);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Shown(kStrategicNames[i]), cases[3].shown[i]) << i;
+
+    // Zoomed back in: the normal view and the game tool.
+    camera->SetZoom(camera->GetMaxZoom(), false);
+    m_map->OnUpdate(m_kernel, 0.0f);
+    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
+    EXPECT_FALSE(CBattleGameMap::IsStrategicView());
+    EXPECT_EQ(m_events.Count(7), 2);
+    EXPECT_TRUE(Shown("MapLegionModelLayer"));
+    EXPECT_FALSE(Shown("MapAreaFactionFillLayer"));
+    EXPECT_FALSE(Shown("MapGridHexaLayer"));
+    for (const char* name : kStrategicNames) EXPECT_FALSE(Shown(name)) << name;
+    m_kernel->GetSettings().SetInt("AreaGrid", 1);
+    m_map->OnUpdate(m_kernel, 0.0f);
+    EXPECT_TRUE(Shown("MapGridHexaLayer"));
+}
+
+// ---- Camera fit ----
+
+TEST_F(GameMap, CameraFitByScreenClassAndMode) {
+    CBattleInfo& battle = Start();
+    CEntityCamera* camera = Camera();
+    m_device.Init(267, 150, 0, 267, 150);
+    struct SCase {
+        bool high;
+        int mode;
+        float max;
+        float min;
+    };
+    const SCase cases[] = {
+        {true, 1, 4.0f, 0.375f}, {true, 4, 4.0f, 0.375f}, {true, 0, 4.0f, 1.0f},
+        {false, 1, 1.6f, 0.15f}, {false, 4, 1.6f, 0.15f}, {false, 2, 1.6f, 0.4f},
+    };
+    for (const SCase& c : cases) {
+        camera->SetHighResolution(c.high);
+        battle.SetGameMode(c.mode);
+        m_map->SetupCamera();
+        float max = c.max;
+        float min = c.min;
+        camera->ClampZoomToFill(max);
+        camera->ClampZoomToFill(min);
+        EXPECT_FLOAT_EQ(camera->GetMaxZoom(), max) << c.high << c.mode;
+        EXPECT_FLOAT_EQ(camera->GetPinchLimit(), max) << c.high << c.mode;
+        EXPECT_FLOAT_EQ(camera->GetMinZoom(), min) << c.high << c.mode;
+        EXPECT_TRUE(camera->GetTiltByZoom());
+        const float strategic = camera->GetStrategicZoom();
+        EXPECT_FLOAT_EQ(camera->GetZoom(), c.mode == 1 ? min : strategic) << c.high << c.mode;
+        EXPECT_FLOAT_EQ(battle.GetNormalZoomMark(), (max + strategic) / 2.0f);
+        EXPECT_FLOAT_EQ(battle.GetStrategicZoomMark(), (strategic + min) / 2.0f);
+    }
+    // Mode 6 starts at the battle's stored view; without one, at the
+    // strategic zoom on the grid's centre.
+    camera->SetHighResolution(false);
+    battle.SetGameMode(6);
+    ASSERT_GT(battle.GetInitedCameraScale(), 0.0f);
+    m_map->SetupCamera();
+    float stored = battle.GetInitedCameraScale() * 150.0f / 375.0f;
+    camera->ClampZoomToFill(stored);
+    EXPECT_FLOAT_EQ(camera->GetZoom(), stored);
+    battle.SetInitedCameraScale(0.0f);
+    m_map->SetupCamera();
+    EXPECT_FLOAT_EQ(camera->GetZoom(), camera->GetStrategicZoom());
+    const CBattleInfo::SRect& grid = battle.GetRect();
+    const float left = grid.X * 55.0f - 27.5f - (grid.Y % 2 == 0 ? 27.5f : 0.0f);
+    const float top = grid.Y * 48.0f - 32.0f;
+    EXPECT_NEAR(camera->GetCenterX(), left + (grid.Width * 55.0f + 27.5f) / 2.0f, 0.5f);
+    EXPECT_NEAR(camera->GetCenterY(), top + (grid.Height * 48.0f + 16.0f) / 2.0f, 0.5f);
+}
+
+// ---- Turn drive ----
+
+TEST_F(GameMap, FastStepsStopAtTheBudgetAFailedStepOrTheEnd) {
+    CBattleInfo& battle = Start();
+    m_controller->BeginPlay();
+    battle.SetGameMode(1);
+    m_map->SetupCamera();
+    ASSERT_EQ(battle.GetStatus(), CBattleGameController::kStatusPlaying);
+    // The clock moves 10 ms a reading; a reading may also change the battle.
+    int reads = 0;
+    std::function<void(int)> onRead;
+    m_map->SetClock([&] {
+        ++reads;
+        if (onRead) onRead(reads);
+        return static_cast<int64_t>(reads) * 10000;
+    });
+    const auto frame = [&](bool computer, bool skip) {
+        reads = 0;
+        m_controller->SetPaused(false);
+        battle.SetStatus(CBattleGameController::kStatusPlaying);
+        m_controller->SetFastForward(true);
+        m_controller->SetAutoMode(computer);
+        m_controller->SetSkip(skip);
+        CBattleGameMap::SetCarriedStepTime(0.0f);
+        m_map->OnUpdate(m_kernel, 1.0f / 60.0f);
+        return CBattleGameMap::GetCarriedStepTime();
+    };
+    // Two 10 ms steps fit; the third reading is at 30 ms.
+    EXPECT_NEAR(frame(true, false), 0.02f, 1e-6f);
+    EXPECT_EQ(reads, 4);
+    // A step that cannot run stops the loop.
+    onRead = [this](int n) {
+        if (n == 3) m_controller->SetPaused(true);
+    };
+    EXPECT_NEAR(frame(true, false), 0.01f, 1e-6f);
+    // So does a battle that is no longer playing.
+    onRead = [&battle](int n) {
+        if (n == 3) battle.SetStatus(CBattleGameController::kStatusEnded);
+    };
+    EXPECT_NEAR(frame(true, false), 0.01f, 1e-6f);
+    onRead = nullptr;
+    // The player's own turns run only when skipped.
+    EXPECT_FLOAT_EQ(frame(false, false), 0.0f);
+    EXPECT_NEAR(frame(false, true), 0.02f, 1e-6f);
 }
 
 }  // namespace
