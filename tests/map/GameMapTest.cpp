@@ -1,22 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CBattleGameMap.h"
+#include "CBattleProcessRecord.h"
 #include "CBattleSideMaps.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
 #include "CMapGameTool.h"
 #include "CMapModeTools.h"
+#include "CMovieRecord.h"
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "defs/CMovieAction.h"
+#include "defs/CMovieClip.h"
+#include "defs/CMovieInfo.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
@@ -26,9 +34,12 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "ports/IMovieHooks.h"
 #include "ports/IScriptEntity.h"
 
 namespace {
+
+namespace pb = Game::ProtoBuf;
 
 constexpr const char* kDemo = "battle/battle1.btlx";
 
@@ -571,6 +582,131 @@ TEST_F(GameMap, FastStepsStopAtTheBudgetAFailedStepOrTheEnd) {
     // The player's own turns run only when skipped.
     EXPECT_FLOAT_EQ(frame(false, false), 0.0f);
     EXPECT_NEAR(frame(false, true), 0.02f, 1e-6f);
+}
+
+// ---- Process record ----
+
+class CMoviePlayer : public IMovieHooks {
+public:
+    std::vector<std::unique_ptr<CMovieInfo>> played;
+    CMovieInfo* FireElementHook(const std::string& /*name*/) override { return nullptr; }
+    void PlayGuidance(int /*id*/) override {}
+    void StopAll() override {}
+    void Play(std::unique_ptr<CMovieInfo> movie) override { played.push_back(std::move(movie)); }
+};
+
+class ProcessRecord : public GameMap {
+protected:
+    std::filesystem::path m_root;
+    void SetUp() override {
+        GameMap::SetUp();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("mf_proc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_root);
+        knFileUtilsLinux::SetWritableRoot(m_root.string() + "/");
+    }
+    void TearDown() override {
+        knFileUtilsLinux::SetWritableRoot("");
+        std::filesystem::remove_all(m_root);
+        GameMap::TearDown();
+    }
+    void Write(const std::string& bytes) const {
+        std::ofstream(GetProcessFilePath(0, 0), std::ios::binary) << bytes;
+    }
+    static std::unique_ptr<CMovieClip> Clip(float delay, bool continuous,
+                                            std::vector<std::pair<const char*, float>> actions) {
+        auto clip = std::make_unique<CMovieClip>();
+        clip->SetDelay(delay);
+        clip->SetContinuous(continuous);
+        for (const auto& [node, actionDelay] : actions) {
+            auto action = std::make_unique<CMovieAction>(CMovieRecord::FindKind(node)->node);
+            action->SetDelay(actionDelay);
+            clip->AddAction(std::move(action), 0.0f);
+        }
+        return clip;
+    }
+};
+
+TEST_F(ProcessRecord, FileNamesByModeAndStage) {
+    struct SCase {
+        int mode;
+        int stage;
+        const char* name;
+    };
+    const SCase cases[] = {{0, 0, "campaign.proc"},
+                           {1, 42, "conquest42.proc"},
+                           {2, 11, "challenge.proc"},
+                           {1, 0, "conquest0.proc"},
+                           {3, 0, ""},
+                           {0, 6000001, ""},
+                           {0, 1, ""},
+                           {2, 10, ""},
+                           {1, 5, ""}};
+    for (const SCase& c : cases) {
+        const std::string path = GetProcessFilePath(c.mode, c.stage);
+        if (*c.name == '\0') {
+            EXPECT_EQ(path, "") << c.mode << " " << c.stage;
+        } else {
+            EXPECT_EQ(path, m_root.string() + "/" + c.name) << c.mode << " " << c.stage;
+        }
+    }
+}
+
+TEST_F(ProcessRecord, SavedClipsLoadAndPlayTheSame) {
+    CBattleInfo& battle = Start();
+    battle.SetGameMode(0);
+    battle.SetRefStageId(0);
+    CBattleProcessRecord record(battle);
+    CMoviePlayer player;
+    EXPECT_FALSE(record.Play(player));
+    record.AddClip(Clip(0.0f, false, {{"sound", 0.5f}, {"music", 0.0f}}));
+    record.AddClip(Clip(1.5f, true, {{"talk", 0.0f}}));
+    pb::BattleProcessArgs args;
+    record.Save(&args);
+    ASSERT_EQ(args.movieclips_size(), 2);
+    EXPECT_FALSE(args.movieclips(0).has_delay());
+    EXPECT_FALSE(args.movieclips(0).has_continuous());
+    EXPECT_TRUE(args.movieclips(1).has_continuous());
+    Write(args.SerializeAsString());
+
+    CBattleProcessRecord loaded(battle);
+    ASSERT_TRUE(loaded.Load());
+    ASSERT_EQ(loaded.GetClips().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const CMovieClip& a = *record.GetClips()[i];
+        const CMovieClip& b = *loaded.GetClips()[i];
+        EXPECT_FLOAT_EQ(a.GetDelay(), b.GetDelay());
+        EXPECT_EQ(a.IsContinuous(), b.IsContinuous());
+        ASSERT_EQ(a.GetActions().size(), b.GetActions().size());
+        for (size_t j = 0; j < a.GetActions().size(); ++j) {
+            EXPECT_STREQ(a.GetActions()[j]->GetNode(), b.GetActions()[j]->GetNode());
+            EXPECT_FLOAT_EQ(a.GetActions()[j]->GetDelay(), b.GetActions()[j]->GetDelay());
+        }
+    }
+    ASSERT_TRUE(loaded.Play(player));
+    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(player.played[0]->GetClips().size(), 2u);
+    EXPECT_EQ(player.played[0]->GetClips()[1]->GetActions().size(), 1u);
+}
+
+TEST_F(ProcessRecord, ABadFileLoadsNothing) {
+    CBattleInfo& battle = Start();
+    battle.SetGameMode(0);
+    battle.SetRefStageId(0);
+    CBattleProcessRecord record(battle);
+    EXPECT_FALSE(record.Load());  // no file yet
+    Write("\xff\xff\xff\xff not a record");
+    EXPECT_FALSE(record.Load());
+    pb::BattleProcessArgs args;
+    args.add_movieclips()->add_actions()->set_node("sound");
+    args.add_movieclips()->add_actions()->set_node("no-such-action");
+    Write(args.SerializeAsString());
+    EXPECT_FALSE(record.Load());
+    EXPECT_TRUE(record.GetClips().empty());
+    // A stage without a process file.
+    battle.SetRefStageId(6000001);
+    EXPECT_FALSE(record.Load());
 }
 
 }  // namespace
