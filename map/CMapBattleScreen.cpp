@@ -1,9 +1,10 @@
 #include "CMapBattleScreen.h"
 
-#include <algorithm>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "CBattleGameMap.h"
 #include "CEntityCamera.h"
@@ -42,14 +43,18 @@ bool CMapBattleScreen::OnEntry(const IVarSet& /*arguments*/) {
     CKernel* kernel = GetKernel();
     auto* controller =
         kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController()) : nullptr;
-    if (controller == nullptr || !controller->StartBattle(GetBattle(), 0, 0)) {
-        KN_LOG_ERROR("battle %s does not start", GetBattle().c_str());
-        return false;
-    }
+    if (controller == nullptr) return false;
+    // The map first: the battle's objects get its displays as they are built.
     auto map = std::make_unique<CBattleGameMap>(controller);
     m_map = map.get();
     kernel->AddEntity(m_map->GetName(), std::move(map));
     m_map->BuildLayers();
+    if (!controller->StartBattle(GetBattle(), 0, 0)) {
+        KN_LOG_ERROR("battle %s does not start", GetBattle().c_str());
+        kernel->ReleaseEntity(m_map->GetName());
+        m_map = nullptr;
+        return false;
+    }
     m_map->SetupCamera();
     m_map->SetTool(CMapGameTool::kId);
     controller->BeginPlay();
