@@ -227,6 +227,23 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
     EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
 }
 
+TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
+    for (const char* name : {"battle1", "battle/battle1.btlx"}) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(120), 0) << name << ": " << ReadFile(Err());
+        EXPECT_EQ(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
+    }
+    for (const char* name : {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(30), 2) << name;
+        EXPECT_NE(ReadFile(Err()).find("no battle"), std::string::npos) << name << ": " << ReadFile(Err());
+    }
+}
+
 // The settings a run left in the data folder: the value of an int setting,
 // or -1 when the file is missing or refused.
 int SavedSetting(const std::string& dataDir, const char* name) {
