@@ -66,7 +66,7 @@ std::string GetProcessFilePath(int gameMode, int stageId) {
     return files != nullptr ? files->GetWritablePath(name) : name;
 }
 
-CBattleProcessRecord::CBattleProcessRecord(const CBattleInfo& battle, ActionMaker maker, ActionWriter writer)
+CBattleProcessRecord::CBattleProcessRecord(const CBattleInfo* battle, ActionMaker maker, ActionWriter writer)
     : m_battle(battle),
       m_maker(maker ? std::move(maker) : ActionMaker(&MakePlainAction)),
       m_writer(writer ? std::move(writer) : ActionWriter(&WritePlainAction)) {}
@@ -78,18 +78,22 @@ void CBattleProcessRecord::AddClip(std::unique_ptr<CMovieClip> clip) {
 }
 
 bool CBattleProcessRecord::Load() {
-    const std::string path = GetProcessFilePath(m_battle.GetGameMode(), m_battle.GetRefStageId());
+    if (m_battle == nullptr) return false;
+    const std::string path = GetProcessFilePath(m_battle->GetGameMode(), m_battle->GetRefStageId());
     return !path.empty() && Load(path);
 }
 
 bool CBattleProcessRecord::Load(const std::string& path) {
     std::string bytes;
     if (!ReadWhole(path, &bytes)) return false;
+    if (LoadBytes(bytes)) return true;
+    KN_LOG_WARNING("battle process file %s is damaged; nothing of it is kept", path.c_str());
+    return false;
+}
+
+bool CBattleProcessRecord::LoadBytes(const std::string& bytes) {
     pb::BattleProcessArgs args;
-    if (!args.ParseFromString(bytes)) {
-        KN_LOG_WARNING("battle process file %s does not parse", path.c_str());
-        return false;
-    }
+    if (!args.ParseFromString(bytes)) return false;
     // Built aside, so that a bad record leaves the record as it was.
     std::vector<std::unique_ptr<CMovieClip>> clips;
     for (const pb::MovieClipArgs& clipArgs : args.movieclips()) {
@@ -99,7 +103,7 @@ bool CBattleProcessRecord::Load(const std::string& path) {
         for (const pb::MovieActionArgs& actionArgs : clipArgs.actions()) {
             std::unique_ptr<CMovieAction> action = m_maker(actionArgs);
             if (action == nullptr) {
-                KN_LOG_WARNING("battle process file %s names an unknown action \"%s\"", path.c_str(),
+                KN_LOG_WARNING("battle process record names an unknown action \"%s\"",
                                actionArgs.node().c_str());
                 return false;
             }

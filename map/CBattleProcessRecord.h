@@ -30,15 +30,16 @@ public:
     static constexpr std::size_t kMaxFileSize = 16u << 20;
 
 private:
-    const CBattleInfo& m_battle;
+    const CBattleInfo* m_battle;
     std::vector<std::unique_ptr<CMovieClip>> m_clips;
     ActionMaker m_maker;
     ActionWriter m_writer;
 
 public:
     // Without a maker or writer, the stored kinds become plain actions of
-    // their node name that keep their delay.
-    explicit CBattleProcessRecord(const CBattleInfo& battle, ActionMaker maker = nullptr,
+    // their node name that keep their delay. Without a battle there is no
+    // file to load.
+    explicit CBattleProcessRecord(const CBattleInfo* battle, ActionMaker maker = nullptr,
                                   ActionWriter writer = nullptr);
     ~CBattleProcessRecord();
     CBattleProcessRecord(const CBattleProcessRecord&) = delete;
@@ -49,6 +50,8 @@ public:
     // the maker does not know.
     bool Load();
     bool Load(const std::string& path);
+    // The same over the bytes of a process file.
+    bool LoadBytes(const std::string& bytes);
     // Appends a clip record per clip: Delay only when not 0, Continuous only
     // when set, and a record per action.
     void Save(Game::ProtoBuf::BattleProcessArgs* args) const;

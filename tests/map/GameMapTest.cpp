@@ -657,7 +657,7 @@ TEST_F(ProcessRecord, SavedClipsLoadAndPlayTheSame) {
     CBattleInfo& battle = Start();
     battle.SetGameMode(0);
     battle.SetRefStageId(0);
-    CBattleProcessRecord record(battle);
+    CBattleProcessRecord record(&battle);
     CMoviePlayer player;
     EXPECT_FALSE(record.Play(player));
     record.AddClip(Clip(0.0f, false, {{"sound", 0.5f}, {"music", 0.0f}}));
@@ -670,7 +670,7 @@ TEST_F(ProcessRecord, SavedClipsLoadAndPlayTheSame) {
     EXPECT_TRUE(args.movieclips(1).has_continuous());
     Write(args.SerializeAsString());
 
-    CBattleProcessRecord loaded(battle);
+    CBattleProcessRecord loaded(&battle);
     ASSERT_TRUE(loaded.Load());
     ASSERT_EQ(loaded.GetClips().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -694,7 +694,7 @@ TEST_F(ProcessRecord, ABadFileLoadsNothing) {
     CBattleInfo& battle = Start();
     battle.SetGameMode(0);
     battle.SetRefStageId(0);
-    CBattleProcessRecord record(battle);
+    CBattleProcessRecord record(&battle);
     EXPECT_FALSE(record.Load());  // no file yet
     Write("\xff\xff\xff\xff not a record");
     EXPECT_FALSE(record.Load());
