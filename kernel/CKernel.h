@@ -270,6 +270,8 @@ public:
     void OnTouchBegan(int id, float x, float y) { OnTouch(kTouchBegan, id, x, y); }
     void OnTouchMoved(int id, float x, float y) { OnTouch(kTouchMoved, id, x, y); }
     void OnTouchEnded(int id, float x, float y) { OnTouch(kTouchEnded, id, x, y); }
+    // The zoom gesture of a mouse wheel: steps in notches (up positive) to the top scene.
+    void OnZoomGesture(float steps);
     void EnterBackground();
     void EnterForeground();
     // Ends everything and deletes the kernel.

@@ -96,14 +96,21 @@ TEST_F(MapBattleScreen, TapsOnALegionAndAReachableAreaPushOneMarch) {
 TEST_F(MapBattleScreen, TheWheelZoomsWithinThePinchLimit) {
     ASSERT_NE(m_screen, nullptr);
     CEntityCamera* camera = Camera();
+    // A world wide enough to zoom in; the demo's grid fills the screen at its least zoom.
+    camera->SetMapBounds(0.0f, 0.0f, 6000.0f, 4000.0f, 0.0f);
+    camera->SetMinZoom(0.5f);
+    camera->SetMaxZoom(2.0f);
+    camera->SetPinchLimit(1.0f);
+    camera->SetZoom(0.5f, false);
     const float before = camera->GetZoom();
-    float a = 1.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    m_screen->OnZoom(m_harness->GetKernel(), a, b, c);
+    ASSERT_FLOAT_EQ(before, 0.5f);
+    // The wheel's notches reach the screen as the kernel's zoom gesture.
+    m_harness->GetKernel()->OnZoomGesture(1.0f);
     EXPECT_NEAR(camera->GetZoom(), std::min(before + 0.1f, camera->GetPinchLimit()), 1e-4f);
-    for (int i = 0; i < 100; ++i) m_screen->OnZoom(m_harness->GetKernel(), a, b, c);
-    EXPECT_LE(camera->GetZoom(), camera->GetPinchLimit() + 1e-4f);
+    for (int i = 0; i < 100; ++i) m_harness->GetKernel()->OnZoomGesture(1.0f);
+    EXPECT_NEAR(camera->GetZoom(), camera->GetPinchLimit(), 1e-4f);
+    m_harness->GetKernel()->OnZoomGesture(-2.0f);
+    EXPECT_NEAR(camera->GetZoom(), std::max(camera->GetPinchLimit() - 0.2f, camera->GetMinZoom()), 1e-4f);
 }
 
 TEST(MapBattleScreenNames, BattlesByNameOrFile) {
