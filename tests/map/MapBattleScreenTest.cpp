@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CBattleGameMap.h"
+#include "CElement.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
@@ -111,6 +112,34 @@ TEST_F(MapBattleScreen, TheWheelZoomsWithinThePinchLimit) {
     EXPECT_NEAR(camera->GetZoom(), camera->GetPinchLimit(), 1e-4f);
     m_harness->GetKernel()->OnZoomGesture(-2.0f);
     EXPECT_NEAR(camera->GetZoom(), std::max(camera->GetPinchLimit() - 0.2f, camera->GetMinZoom()), 1e-4f);
+}
+
+TEST_F(MapBattleScreen, TheEmbattleToolSwapsTheButtonsOfTheFormShownAtEachUse) {
+    ASSERT_NE(m_screen, nullptr);
+    CBattleGameMap* map = m_screen->GetMap();
+    // A screen on top whose form holds the two buttons.
+    CSceneBase* top = m_harness->Open(CSceneTestHost::kName);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->GetCurrentForm(), nullptr);
+    const auto addButton = [top](const char* id) {
+        auto button = std::make_unique<CElement>();
+        button->SetId(id);
+        return top->GetCurrentForm()->AddChild(std::move(button), false);
+    };
+    CElement* pause = addButton("btn_pause");
+    CElement* start = addButton("btn_start");
+    map->SetTool(1030);
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_TRUE(start->IsVisible());
+    map->SetTool(1000);
+    EXPECT_TRUE(pause->IsVisible());
+    EXPECT_FALSE(start->IsVisible());
+    // The form goes; the tool keeps nothing of it.
+    map->SetTool(1030);
+    top->UnloadForm();
+    m_harness->Step();
+    map->SetTool(1000);
+    EXPECT_EQ(map->GetCurrentTool()->GetId(), 1000);
 }
 
 TEST(MapBattleScreenNames, BattlesByNameOrFile) {
