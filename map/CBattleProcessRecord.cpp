@@ -5,6 +5,7 @@
 
 #include "CMovieRecord.h"
 #include "base/knLog.h"
+#include "controller/CBattleGameController.h"
 #include "defs/CMovieAction.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -15,11 +16,6 @@
 namespace pb = Game::ProtoBuf;
 
 namespace {
-
-constexpr int kCampaignMode = 0;
-constexpr int kConquestMode = 1;
-constexpr int kChallengeMode = 2;
-constexpr int kUnsavedStage = 6000001;
 
 std::unique_ptr<CMovieAction> MakePlainAction(const pb::MovieActionArgs& record) {
     const SMovieActionKind* kind = CMovieRecord::FindKind(record.node());
@@ -47,21 +43,10 @@ bool ReadWhole(const std::string& path, std::string* bytes) {
 }  // namespace
 
 std::string GetProcessFilePath(int gameMode, int stageId) {
-    if (stageId != 0 && (stageId <= 10 || stageId == kUnsavedStage)) return std::string();
-    std::string name;
-    switch (gameMode) {
-        case kCampaignMode:
-            name = "campaign.proc";
-            break;
-        case kConquestMode:
-            name = "conquest" + std::to_string(stageId) + ".proc";
-            break;
-        case kChallengeMode:
-            name = "challenge.proc";
-            break;
-        default:
-            return std::string();
-    }
+    // The controller names the files it writes; stages below 0 keep none.
+    const std::string name =
+        stageId < 0 ? std::string() : CBattleGameController::GetBattleProcessFileName(gameMode, stageId);
+    if (name.empty()) return name;
     knFileUtils* files = knFileUtils::GetInstance();
     return files != nullptr ? files->GetWritablePath(name) : name;
 }

@@ -641,6 +641,7 @@ TEST_F(ProcessRecord, FileNamesByModeAndStage) {
                            {3, 0, ""},
                            {0, 6000001, ""},
                            {0, 1, ""},
+                           {1, -3, ""},
                            {2, 10, ""},
                            {1, 5, ""}};
     for (const SCase& c : cases) {
