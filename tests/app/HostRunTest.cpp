@@ -228,7 +228,11 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
 }
 
 TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
-    for (const char* name : {"battle1", "battle/battle1.btlx"}) {
+    // A battle file of one's own, outside the game's folders.
+    const std::string copy = m_folder.File("mine.btlx");
+    std::filesystem::copy_file(MF_BINARY_DIR "/res/battle/battle1.btlx", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
         CChild child;
         ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
                                 {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
