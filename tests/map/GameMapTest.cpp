@@ -288,13 +288,12 @@ TEST_F(GameTool, TapsSelectCancelAndMarch) {
     // The first tap selects; the waiting legion of the player stands to attention.
     auto* legion = dynamic_cast<CBattleLegionDisplay*>(own->GetLegion()->GetDisplay());
     ASSERT_NE(legion, nullptr);
-    const bool waiting = legion->AreAllUnitsWaiting();
+    legion->MakeAllUnitsToAnimation(10, 0.0f);
+    ASSERT_TRUE(legion->AreAllUnitsWaiting());
     Tap(*own, 9.0f, 9.0f);
     EXPECT_EQ(m_map->GetSelectedArea(), own);
-    EXPECT_EQ(LastSound(), waiting ? "audio/sfx_draft.wav" : "audio/sfx_select.wav");
-    if (waiting) {
-        EXPECT_FALSE(legion->AreAllUnitsWaiting());
-    }
+    EXPECT_EQ(LastSound(), "audio/sfx_draft.wav");
+    EXPECT_FALSE(legion->AreAllUnitsWaiting());
     EXPECT_EQ(m_events.Count(8), 1);
 
     // The same area again clears the selection and makes no command.
@@ -311,6 +310,9 @@ TEST_F(GameTool, TapsSelectCancelAndMarch) {
     Tap(*other);
     EXPECT_EQ(m_map->GetSelectedArea(), other);
     EXPECT_TRUE(NoCommand());
+    if (other->GetLegion() == nullptr || other->GetLegion()->GetFaction() != m_battle->GetPlayerFaction()) {
+        EXPECT_EQ(LastSound(), "audio/sfx_select.wav");
+    }
 
     // A reachable area: the legion marches there.
     Tap(*other);
