@@ -51,7 +51,7 @@ bool CMapBattleScreen::OnEntry(const IVarSet& /*arguments*/) {
     m_map->BuildLayers();
     if (!controller->StartBattle(GetBattle(), 0, 0)) {
         KN_LOG_ERROR("battle %s does not start", GetBattle().c_str());
-        kernel->ReleaseEntity(m_map->GetName());
+        kernel->ReleaseEntity(kMapName);
         m_map = nullptr;
         return false;
     }
@@ -61,30 +61,38 @@ bool CMapBattleScreen::OnEntry(const IVarSet& /*arguments*/) {
     return true;
 }
 
+CBattleGameMap* CMapBattleScreen::GetMap() const {
+    // The kernel may have ended its entities (at shutdown) before the screen.
+    const CKernel* kernel = GetKernel();
+    if (m_map == nullptr || kernel == nullptr || kernel->GetEntity(kMapName) != m_map) return nullptr;
+    return m_map;
+}
+
 bool CMapBattleScreen::Exit(CKernel* kernel) {
-    if (m_map != nullptr && kernel != nullptr) kernel->ReleaseEntity(m_map->GetName());
+    if (GetMap() != nullptr && kernel != nullptr) kernel->ReleaseEntity(kMapName);
     m_map = nullptr;
     return true;
 }
 
 void CMapBattleScreen::OnUpdate(CKernel* /*kernel*/, float dt) {
-    if (m_map != nullptr) m_map->GetCurrentTool()->Update(dt);
+    if (CBattleGameMap* map = GetMap()) map->GetCurrentTool()->Update(dt);
 }
 
 void CMapBattleScreen::OnTouchBegan(CKernel* /*kernel*/, int id, float x, float y) {
-    if (m_map != nullptr) m_feed.TouchBegan(*m_map, id, x, y);
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchBegan(*map, id, x, y);
 }
 
 void CMapBattleScreen::OnTouchMoved(CKernel* /*kernel*/, int id, float x, float y) {
-    if (m_map != nullptr) m_feed.TouchMoved(*m_map, id, x, y);
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchMoved(*map, id, x, y);
 }
 
 void CMapBattleScreen::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float y) {
-    if (m_map != nullptr) m_feed.TouchEnded(*m_map, id, x, y);
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchEnded(*map, id, x, y);
 }
 
 void CMapBattleScreen::OnZoom(CKernel* /*kernel*/, float& a, float& /*b*/, float& /*c*/) {
-    CEntityCamera* camera = m_map != nullptr ? m_map->GetCamera() : nullptr;
+    CBattleGameMap* map = GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
     if (camera == nullptr) return;
     float zoom = camera->GetZoom() + a * 0.1f;
     if (camera->GetPinchLimit() > 0.0f) zoom = std::min(zoom, camera->GetPinchLimit());

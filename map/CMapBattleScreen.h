@@ -18,6 +18,7 @@ class CMapBattleScreen final : public CSceneBase {
 
 public:
     static constexpr const char* kDefaultBattle = "battle/battle1.btlx";
+    static constexpr const char* kMapName = "BattleGameMap";
 
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* kernel) override;
@@ -31,7 +32,8 @@ public:
     // the pinch limit, about the view's centre.
     void OnZoom(CKernel* kernel, float& a, float& b, float& c) override;
 
-    CBattleGameMap* GetMap() const { return m_map; }
+    // The screen's map while the kernel holds it; null before and after.
+    CBattleGameMap* GetMap() const;
 
     // The battle the screen plays: a battle of the bundle ("battle1" or
     // "battle/battle1.btlx") or a readable regular .btlx file.
