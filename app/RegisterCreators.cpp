@@ -5,6 +5,7 @@
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
 #include "CMapBattleScreen.h"
+#include "CMoviePorts.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
@@ -15,6 +16,7 @@
 #include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
+#include "movie/MovieActionFactory.h"
 
 void RegisterCreators(CEntityFactory& factory) {
     RegisterAiCreators(factory);
@@ -33,4 +35,9 @@ void RegisterCreators(CEntityFactory& factory) {
     SetScreenCreator("SceneBattleGame",
                      [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
+    // The definition file's actions are the game's own classes, reaching the
+    // kernel, the screens and the camera through the movie ports.
+    RegisterMovieActions();
+    InstallMoviePorts();
+    factory.RegisterRelease("MoviePorts", [] { RemoveMoviePorts(); });
 }

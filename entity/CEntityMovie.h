@@ -63,14 +63,14 @@ public:
     CMovieInfo* FireFactionHook(int factionId) override;
     CMovieInfo* FireAreaHook(int areaId) override;
     CMovieInfo* FireElementHook(const std::string& elementName) override;
-    CMovieInfo* FireCommandHook(int commandType);
+    CMovieInfo* FireCommandHook(int commandType) override;
     CMovieInfo* FireEmpireCityHook(int cityId);
 
-    void SetFactionHook(int factionId, int movieId) { m_factionHooks[factionId] = movieId; }
-    void SetAreaHook(int areaId, int movieId) { m_areaHooks[areaId] = movieId; }
-    void SetElementHook(const std::string& name, int movieId) { m_elementHooks[name] = movieId; }
-    void SetCommandHook(int commandType, int movieId) { m_commandHooks[commandType] = movieId; }
-    void SetEmpireCityHook(int cityId, int movieId) { m_empireCityHooks[cityId] = movieId; }
+    void SetFactionHook(int factionId, int movieId) override { m_factionHooks[factionId] = movieId; }
+    void SetAreaHook(int areaId, int movieId) override { m_areaHooks[areaId] = movieId; }
+    void SetElementHook(const std::string& name, int movieId) override { m_elementHooks[name] = movieId; }
+    void SetCommandHook(int commandType, int movieId) override { m_commandHooks[commandType] = movieId; }
+    void SetEmpireCityHook(int cityId, int movieId) override { m_empireCityHooks[cityId] = movieId; }
 
     // Plays a copy of the guidance's movie (the movie of the same id).
     void PlayGuidance(int guidanceId) override;
@@ -78,7 +78,8 @@ public:
     float GetGameSpeedFactor() const override;
     bool IsSceneOpen(const std::string& name) const override;
 
-    void SetPaused(bool paused) { m_paused = paused; }
+    void SetPaused(bool paused) override { m_paused = paused; }
+    bool IsPlaying() const override { return m_current != nullptr || !m_concurrent.empty(); }
     bool IsPaused() const { return m_paused; }
     void SetFinishedCallback(FinishedCallback callback) { m_onFinished = std::move(callback); }
     void SetTemplateLookup(TemplateLookup lookup) { m_templates = std::move(lookup); }

@@ -8,7 +8,9 @@
 #include "GridGeometry.h"
 #include "controller/CBattleController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "data/CDataSystem.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleEffectDisplay.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
@@ -262,6 +264,21 @@ void CBattleMap::RefreshVisibleObjects() {
 }
 
 // ---- Effects ----
+
+CBattleEffectDisplay* CBattleMap::CreateEffect(SBattlePointF point, const std::string& name, int state, int layer,
+                                             float timeScale) {
+    const CBattleInfo* battle = GetBattle();
+    const CKernel* kernel = CKernel::PeekInstance();
+    const CDataSystem* data =
+        battle != nullptr ? &battle->GetData() : kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
+    if (setting == nullptr) return nullptr;
+    auto effect = std::make_unique<CBattleEffectDisplay>(this, setting, state, timeScale, layer, "");
+    effect->SetPoint(0.0f, point.Y, point.X);
+    CBattleEffectDisplay* made = effect.get();
+    AddEffect(std::move(effect));
+    return made;
+}
 
 IAnimatedDisplay* CBattleMap::AddEffect(std::unique_ptr<IAnimatedDisplay> effect) {
     if (effect == nullptr) return nullptr;

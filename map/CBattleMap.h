@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "IMap.h"
 #include "displays/CDisplayRefreshQueue.h"
+#include "model/SBattlePoint.h"
 #include "ports/IController.h"
 
 class CBattleAnnotationInfo;
@@ -19,6 +21,7 @@ class CBattleInfo;
 class CBattleLegionInfo;
 class CEntityCamera;
 class CMapScroller;
+class CBattleEffectDisplay;
 class IAnimatedDisplay;
 class IBattleDisplayFactory;
 
@@ -147,6 +150,10 @@ public:
 
     // ---- Effects ----
     IAnimatedDisplay* AddEffect(std::unique_ptr<IAnimatedDisplay> effect);
+    // A one-shot skeleton effect at the map point, from the skeleton setting
+    // of the name; null when the tables have none.
+    CBattleEffectDisplay* CreateEffect(SBattlePointF point, const std::string& name, int state, int layer,
+                                       float timeScale);
     const std::vector<std::unique_ptr<IAnimatedDisplay>>& GetEffects() const { return m_effects; }
     std::vector<std::unique_ptr<IAnimatedDisplay>>& GetEffects() { return m_effects; }
 };

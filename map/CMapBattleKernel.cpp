@@ -6,7 +6,10 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
+#include "defs/CMovieInfo.h"
+#include "displays/DisplayStates.h"
 #include "file/knFileUtils.h"
+#include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
@@ -52,6 +55,33 @@ void CMapBattleKernel::GetZoomLimits(float* low, float* high) const {
     }
     IBattleGameKernel::GetZoomLimits(low, high);
 }
+
+namespace {
+
+IMovieHooks* MovieOf(CKernel* kernel) {
+    return kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr;
+}
+
+}  // namespace
+
+bool CMapBattleKernel::IsMoviePlaying() const {
+    const IMovieHooks* movie = MovieOf(m_kernel);
+    return movie != nullptr && movie->IsPlaying();
+}
+
+void CMapBattleKernel::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
+    if (IMovieHooks* player = MovieOf(m_kernel)) player->Play(std::move(movie));
+}
+
+void CMapBattleKernel::SetMoviePaused(bool paused) {
+    if (IMovieHooks* movie = MovieOf(m_kernel)) movie->SetPaused(paused);
+}
+
+void CMapBattleKernel::FireCommandHook(int type) {
+    if (IMovieHooks* movie = MovieOf(m_kernel)) movie->FireCommandHook(type);
+}
+
+float CMapBattleKernel::GetGameSpeedFactor() const { return ::GetGameSpeedFactor(); }
 
 int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
     const auto* progress =

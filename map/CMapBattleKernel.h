@@ -21,6 +21,12 @@ public:
     void FocusCamera(SBattlePointF point, float zoom) override;
     void GetZoomLimits(float* low, float* high) const override;
     int GetChapterAlternative(int chapterId) const override;
+    // The movie entity ("Movie") plays, pauses and fires command hooks.
+    bool IsMoviePlaying() const override;
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    void SetMoviePaused(bool paused) override;
+    void FireCommandHook(int type) override;
+    float GetGameSpeedFactor() const override;
 
     void OpenScene(const SScene& scene) override;
     void ChangeScene(const SScene& scene, int mode) override;

@@ -130,6 +130,10 @@ void CSceneBase::ShowForm(bool show) {
     m_form->Show();
 }
 
+void CSceneBase::MoveFormBy(float dx, float dy) {
+    if (m_form != nullptr) m_form->MoveBy(dx, dy);
+}
+
 CElement* CSceneBase::FindElement(const std::string& name) const {
     return m_form != nullptr ? m_form->FindElement(name) : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
+#include "RegisterBuiltScreens.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool SetScreenCreator(const std::string& name, ScreenCreatorFactory factory) {
 }
 
 void RegisterScenes(CSceneManager& manager) {
+    RegisterBuiltScreens();
     const std::map<std::string, ScreenCreatorFactory>& built = ScreenCreators();
     for (const std::string& name : GetScreenNames()) {
         const auto found = built.find(name);

@@ -7,6 +7,7 @@
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "allocation/AIAllocations.h"
+#include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -17,6 +18,7 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -40,6 +42,14 @@ constexpr const char* kBudgetNodes[] = {
     "recruit_unit_artillery",  "policy",
 };
 
+// The facility types of the upgrade lists 1..11 ("wm"; "bb" 48 reads type 31
+// for list 9) and 17..21.
+constexpr int kUpgradeTypes[] = {10, 18, 17, 13, 14, 16, 15, 30, 32, 33, 34};
+constexpr int kUnitUpgradeTypes[] = {21, 22, 23, 24, 25};
+// The host facility types of each recruit kind 1..6, in the order they decide.
+const std::vector<int> kRecruitHosts[] = {{10, 21}, {22}, {15}, {23}, {24}, {25}};
+constexpr int kNavyKind = 3;
+
 // Working-memory keys of the lists and blackboard keys of the facts.
 constexpr int32_t kUnitPowers = 29;
 constexpr int32_t kFreeGeneral = 30;
@@ -48,6 +58,7 @@ constexpr int32_t kQueryResult = 32;
 constexpr int32_t kFreeBuildings = 33;
 constexpr int32_t kHasFreeGeneral = 38;
 constexpr int32_t kFreeGeneralHasTroops = 39;
+constexpr int32_t kSoldierLegionsFact = 31;
 
 // The faction played: the agent's.
 CBattleFactionInfo* FactionOf(AIBTContext& context) {
@@ -135,6 +146,93 @@ float AIBTFactionInputHandler::GetValue(int32_t category, int32_t code, BTContex
         case kCategoryFact: return ReadFact(code, ai);
         default: return kUnknown;
     }
+}
+
+int AIBTFactionInputHandler::RecruitKind(const STroopSetting& troop) {
+    return troop.RateA < troop.RateB ? troop.TypeB : troop.TypeA;
+}
+
+float AIBTFactionInputHandler::CollectUpgradeCandidates(AIBTContext& context, int type,
+                                                        std::vector<CBattleAreaInfo*>& list) {
+    list.clear();
+    CBattleFactionInfo& faction = *FactionOf(context);
+    auto* controller = dynamic_cast<CBattleGameController*>(&faction.GetBattle().GetHost());
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    int considered = 0;
+    for (CBattleAreaInfo* area : areas) {
+        if (area == nullptr || area->GetStatus() != 0 || area->GetBuilding() == nullptr) continue;
+        if (type <= 20 && !area->IsPrimary()) continue;
+        const CBattleBuildingInfo& building = *area->GetBuilding();
+        const SFacilitySetting* facility = building.FindFacilityOfType(type);
+        if (facility == nullptr && type == 31) facility = building.FindFacilityOfType(32);
+        if (facility == nullptr) continue;
+        ++considered;
+        int coin = 0;
+        int tech = 0;
+        if (controller != nullptr && controller->GetFacilityUpgradeCost(area, facility, &coin, &tech) != nullptr &&
+            faction.GetCoin() >= coin && faction.GetTech() >= tech) {
+            list.push_back(area);
+        }
+    }
+    return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
+}
+
+float AIBTFactionInputHandler::CollectRecruitCandidates(AIBTContext& context, int kind,
+                                                        std::vector<CBattleAreaInfo*>& list) {
+    list.clear();
+    auto& agent = static_cast<AIBTAgentFaction&>(*static_cast<AIBTAgent*>(context.agent));
+    CBattleFactionInfo& faction = *agent.GetFaction();
+    auto* controller = dynamic_cast<CBattleGameController*>(&faction.GetBattle().GetHost());
+    if (controller == nullptr || kind < 1 || kind > 6) return 0.0f;
+    const bool anyStock = ReadFact(kSoldierLegionsFact, context) > 0.0f;
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    int considered = 0;
+    std::vector<SRecruitTroopSum> sums;
+    for (CBattleAreaInfo* area : areas) {
+        if (area->GetStatus() != 0 || area->GetBuilding() == nullptr) continue;
+        const CBattleBuildingInfo& building = *area->GetBuilding();
+        const bool hosts = std::any_of(kRecruitHosts[kind - 1].begin(), kRecruitHosts[kind - 1].end(),
+                                       [&building](int type) { return building.FindFacilityOfType(type) != nullptr; });
+        if (!hosts) continue;
+        ++considered;
+        const CBattleLegionInfo* standing = area->GetLegion();
+        if (kind == kNavyKind) {
+            const CBattleTroopInfo* ship = standing != nullptr ? standing->GetTroop(1) : nullptr;
+            const STroopSetting* setting = ship != nullptr ? ship->GetSetting() : nullptr;
+            if (standing == nullptr || standing->GetFactionId() != faction.GetId() || setting == nullptr ||
+                setting->Quality >= 1) {
+                continue;
+            }
+        } else if (standing != nullptr) {
+            continue;
+        }
+        bool listed = false;
+        for (int size = 1; size <= 2 && !listed; ++size) {
+            if (static_cast<int>(Preference(agent, 16 + size)) <= 0 && !anyStock) continue;
+            controller->GetRecruitTroopSums(area, size, sums);
+            for (const SRecruitTroopSum& sum : sums) {
+                if (sum.troop == nullptr || sum.locked || RecruitKind(*sum.troop) != kind) continue;
+                if (faction.GetCoin() >= sum.cost.coin && faction.GetTech() >= sum.cost.tech &&
+                    faction.GetFood() >= sum.cost.food) {
+                    listed = true;
+                    break;
+                }
+            }
+        }
+        if (listed) list.push_back(area);
+    }
+    return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
+}
+
+float AIBTFactionInputHandler::ReadCandidates(AIBTContext& context, int list, int type, bool recruit, int ratioKey) {
+    std::vector<CBattleAreaInfo*>& areas = m_lists[static_cast<size_t>(list - 1)];
+    const float ratio = recruit ? CollectRecruitCandidates(context, type, areas)
+                                : CollectUpgradeCandidates(context, type, areas);
+    StorePointer(*context.workingMemory, list, &areas);
+    StoreFloat(*context.blackboard, ratioKey, ratio);
+    return ratio;
 }
 
 float AIBTFactionInputHandler::ReadBudget(int32_t code, AIBTContext& context) {
@@ -232,9 +330,27 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 StorePointer(*context.workingMemory, code, &m_freeBuildings);
             }
             return static_cast<float>(m_freeBuildings.size());
-        default:
-            // The candidate lists 1..28 need the controller's cost rules.
-            return kUnknown;
+        default: {
+            int type = 0;
+            bool recruit = false;
+            int ratioKey = 0;
+            if (code >= 1 && code <= 11) {
+                type = kUpgradeTypes[code - 1];
+                ratioKey = 39 + code;
+            } else if (code >= 17 && code <= 21) {
+                type = kUnitUpgradeTypes[code - 17];
+                ratioKey = 39 + code;
+            } else if (code >= 23 && code <= 28) {
+                type = code - 22;
+                recruit = true;
+                ratioKey = 39 + code;
+            } else {
+                // The building lists (12..16, 22) need the controller's building rules.
+                return kUnknown;
+            }
+            if (cached.type != SAIValue::kPointer) ReadCandidates(context, code, type, recruit, ratioKey);
+            return static_cast<float>(m_lists[static_cast<size_t>(code - 1)].size());
+        }
     }
 }
 
@@ -308,7 +424,14 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
             FindFreeGenerals(context, faction);
             return ReadBack(board.Get(code));
         default:
-            // The candidate ratios 40..67 need the controller's cost rules.
+            if (code >= 40 && code <= 50) {
+                // Key 48 reads type 31 (with its type-32 stand-in) into list 9.
+                const int list = code - 39;
+                return ReadCandidates(context, list, code == 48 ? 31 : kUpgradeTypes[list - 1], false, code);
+            }
+            if (code >= 56 && code <= 60) return ReadCandidates(context, code - 39, kUnitUpgradeTypes[code - 56], false, code);
+            if (code >= 62 && code <= 67) return ReadCandidates(context, code - 39, code - 61, true, code);
+            // The building ratios (51..55, 61) need the controller's building rules.
             return kUnknown;
     }
 }

@@ -13,6 +13,7 @@ class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleLegionInfo;
 struct AIBTContext;
+struct STroopSetting;
 
 // What a computer faction's trees read: "rm" the unspent share of a budget
 // node, "wm" candidate lists kept here and pointed to from the agent's
@@ -34,6 +35,13 @@ private:
     float ReadList(int32_t code, AIBTContext& context);
     float ReadFact(int32_t code, AIBTContext& context);
     float CollectUnitPowers(AIBTAgentFaction& agent);
+    // List n of the facility type's upgrades; the listed share of those considered.
+    float CollectUpgradeCandidates(AIBTContext& context, int type, std::vector<CBattleAreaInfo*>& list);
+    float CollectRecruitCandidates(AIBTContext& context, int kind, std::vector<CBattleAreaInfo*>& list);
+    // Fills list n (an upgrade or recruit list) unless kept this tick and
+    // keeps its ratio under the blackboard key; answers the ratio, -1 for a
+    // list not written yet.
+    float ReadCandidates(AIBTContext& context, int list, int type, bool recruit, int ratioKey);
     void FindFreeGenerals(AIBTContext& context, CBattleFactionInfo& faction);
 
 public:
@@ -44,6 +52,8 @@ public:
     // Preference K of the agent's profile; `absent` when it has no entry with that key.
     static float Preference(const AIBTAgentFaction& agent, int32_t key, float absent = 1.0f);
     static bool HasEnemyOnOwnArea(const CBattleFactionInfo& faction);
+    // The kind a troop recruits as: TypeB when RateA < RateB, else TypeA.
+    static int RecruitKind(const STroopSetting& troop);
 
     const TUnitPowers& GetUnitPowers() const { return m_unitPowers; }
     const std::vector<CBattleLegionInfo*>& GetSoldierLegions() const { return m_soldierLegions; }

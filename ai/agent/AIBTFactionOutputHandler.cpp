@@ -7,9 +7,14 @@
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTFactionInputHandler.h"
+#include "allocation/AIAllocations.h"
+#include "command/BattleBuildingCommands.h"
+#include "command/BattleGeneralCommands.h"
+#include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "data/MapTables.h"
+#include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
 #include "model/CBattleAreaInfo.h"
@@ -18,6 +23,8 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "pqs/SPQSQueryResult.h"
 
 namespace {
 
@@ -67,6 +74,42 @@ CBattleGameController* ControllerOf(const CBattleFactionInfo& faction) {
     return dynamic_cast<CBattleGameController*>(&faction.GetBattle().GetHost());
 }
 
+// The upgrade actions: code, facility type and budget node.
+struct SUpgradeAction {
+    int32_t code;
+    int type;
+    const char* node;
+};
+constexpr SUpgradeAction kUpgrades[] = {
+    {30, 10, "gold_upgrade_citysize"},   {31, 18, "gold_upgrade_citymarket"}, {32, 16, "gold_upgrade_citylumberyard"},
+    {33, 30, "gold_upgrade_town"},       {34, 31, "gold_upgrade_mine"},       {35, 10, "food_upgrade_citysize"},
+    {36, 17, "food_upgrade_citybarn"},   {37, 30, "food_upgrade_town"},       {38, 33, "food_upgrade_farm"},
+    {39, 34, "food_upgrade_port"},       {40, 13, "tech_upgrade_cityschool"}, {46, 21, "arm_upgrade_infantry"},
+    {47, 22, "arm_upgrade_cavalry"},     {48, 23, "arm_upgrade_archer"},      {49, 24, "arm_upgrade_musketeer"},
+    {50, 25, "arm_upgrade_artillery"},   {51, 15, "arm_upgrade_cityshipyard"}, {52, 10, "def_upgrade_citysize"},
+    {54, 14, "def_upgrade_citytemple"},
+};
+constexpr const char* kRecruitNodes[] = {"recruit_unit_infantry", "recruit_unit_cavalry", "recruit_unit_navy",
+                                         "recruit_unit_archer",   "recruit_unit_musketeer", "recruit_unit_artillery"};
+// The host facility types of each recruit kind, in the order they decide.
+const std::vector<int> kRecruitHosts[] = {{10, 21}, {22}, {15}, {23}, {24}, {25}};
+
+// The candidate list that holds the upgrades of a facility type; 0 none.
+int UpgradeList(int type) {
+    static constexpr int kTypes[] = {10, 18, 17, 13, 14, 16, 15, 30, 31, 33, 34};
+    for (int i = 0; i < 11; ++i) {
+        if (kTypes[i] == type) return i + 1;
+    }
+    if (type == 32) return 9;
+    if (type >= 21 && type <= 25) return type - 4;
+    return 0;
+}
+
+const SPQSQueryResult* QueryResult(AIBTContext& context, int32_t key) {
+    const SAIValue& entry = context.workingMemory->Get(key);
+    return entry.type == SAIValue::kPointer ? static_cast<const SPQSQueryResult*>(entry.payload.pointer) : nullptr;
+}
+
 }  // namespace
 
 EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
@@ -90,8 +133,22 @@ EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
             return EBTStatus::Success;
         case 5:
             return EndTurn(ai);
+        case 55:
+        case 56:
+        case 57:
+        case 58:
+        case 59:
+        case 60:
+            return RecruitLegion(ai, code - 54, kRecruitNodes[code - 55]);
+        case 63:
+            return PlaceGeneral(ai, false);
+        case 64:
+            return PlaceGeneral(ai, true);
         default:
-            // The economic, province, tactic and general actions wait for their commands.
+            for (const SUpgradeAction& upgrade : kUpgrades) {
+                if (upgrade.code == code) return UpgradeFacility(ai, upgrade.type, upgrade.node);
+            }
+            // Building barracks and towers, provinces and tactics wait for their rules.
             return EBTStatus::Failure;
     }
 }
@@ -416,4 +473,176 @@ EBTStatus AIBTFactionOutputHandler::EndTurn(AIBTContext& context) {
     if (controller == nullptr) return EBTStatus::Failure;
     return controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*controller)) ? EBTStatus::Success
                                                                                              : EBTStatus::Failure;
+}
+
+const std::vector<CBattleAreaInfo*>* AIBTFactionOutputHandler::ReadList(AIBTContext& context, int list) {
+    if (list < 1 || context.workingMemory == nullptr) return nullptr;
+    if (context.workingMemory->Get(list).type != SAIValue::kPointer && context.inputHandler != nullptr) {
+        context.inputHandler->GetValue(2, list, context);
+    }
+    const SAIValue& entry = context.workingMemory->Get(list);
+    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return nullptr;
+    const auto* areas = static_cast<const std::vector<CBattleAreaInfo*>*>(entry.payload.pointer);
+    return areas->empty() ? nullptr : areas;
+}
+
+EBTStatus AIBTFactionOutputHandler::UpgradeFacility(AIBTContext& context, int type, const char* node) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    const std::vector<CBattleAreaInfo*>* list = ReadList(context, UpgradeList(type));
+    if (controller == nullptr || list == nullptr) return EBTStatus::Failure;
+    CBattleInfo& battle = faction.GetBattle();
+    CBattleAreaInfo* area = (*list)[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(list->size())))];
+    const SFacilitySetting* facility = area->GetBuilding() != nullptr ? area->GetBuilding()->FindFacilityOfType(type) : nullptr;
+    if (facility == nullptr) return EBTStatus::Failure;
+    if (!controller->TryPushCommand(std::make_unique<CBattleUpgradeFacilityCommand>(*controller, area, facility))) {
+        return EBTStatus::Failure;
+    }
+    int coin = 0;
+    int tech = 0;
+    controller->GetFacilityUpgradeCost(area, facility, &coin, &tech);
+    if (context.allocations != nullptr) {
+        const CBattleFactionInfo* current = battle.GetCurrentFaction();
+        const int id = current != nullptr ? current->GetId() : faction.GetId();
+        context.allocations->Spend(id, node, static_cast<float>(coin), 0);
+        context.allocations->Spend(id, node, static_cast<float>(tech), 2);
+    }
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind, const char* node) {
+    AIBTAgentFaction& agent = AgentOf(context);
+    CBattleFactionInfo& faction = *agent.GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    const std::vector<CBattleAreaInfo*>* list = ReadList(context, 22 + kind);
+    if (controller == nullptr || list == nullptr) return EBTStatus::Failure;
+    CBattleInfo& battle = faction.GetBattle();
+    const float diagonal = MapDiagonal(battle);
+
+    // The area that serves the groups best, by its host facility and the groups' needs.
+    CBattleAreaInfo* best = nullptr;
+    float bestScore = 0.0f;
+    const float goals = static_cast<float>(agent.goals.size());
+    for (CBattleAreaInfo* area : *list) {
+        float score = 0.0f;
+        if (const CBattleBuildingInfo* building = area->GetBuilding()) {
+            for (int type : kRecruitHosts[kind - 1]) {
+                if (const SFacilitySetting* facility = building->FindFacilityOfType(type)) {
+                    score = 10.0f * static_cast<float>(facility->Level);
+                    break;
+                }
+            }
+        }
+        for (const auto& group : agent.GetGroups()) {
+            if (agent.goals.empty()) break;
+            size_t index = 0;
+            while (index < agent.goals.size() &&
+                   !(agent.goals[index].kind == group->key.kind && agent.goals[index].target == group->key.target)) {
+                ++index;
+            }
+            if (index >= agent.goals.size() || index >= agent.demands.size()) continue;
+            const float demand = agent.demands[index].demand;
+            const float power = GetGroupPower(context, *group);
+            const float ratio = std::clamp(demand > 0.0f ? power / demand : 1.0f, 0.0f, 1.0f);
+            const float weight = std::pow((goals - static_cast<float>(index)) / goals, 2.0f);
+            score += 50.0f * (1.0f - ratio) * weight;
+            if (group->key.kind == kKindTakeArea || group->key.kind == kKindHoldArea) {
+                const CBattleAreaInfo* target = battle.GetArea(group->key.target);
+                if (target != nullptr) {
+                    score += 50.0f *
+                             std::clamp(1.0f - static_cast<float>(CBattleAreaInfo::GetAreaDistance(*target, *area)) /
+                                                   diagonal,
+                                        0.0f, 1.0f) *
+                             weight;
+                }
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = area;
+        }
+    }
+    if (best == nullptr) return EBTStatus::Failure;
+
+    const int unitWeight = static_cast<int>(Preference(agent, 10) * 10.0f);
+    const int typeWeight = static_cast<int>(Preference(agent, 11) * 30.0f);
+    const bool stock = context.inputHandler != nullptr && context.inputHandler->GetValue(3, 31, context) > 0.0f;
+    std::vector<int> sizeWeights(3, 0);
+    std::vector<SRecruitTroopSum> entries;
+    std::vector<int> entrySizes;
+    std::vector<SRecruitTroopSum> sums;
+    for (int size = 1; size <= 3; ++size) {
+        const int wanted = static_cast<int>(Preference(agent, 16 + size));
+        if (wanted <= 0 && !stock) continue;
+        controller->GetRecruitTroopSums(best, size, sums);
+        bool any = false;
+        for (const SRecruitTroopSum& sum : sums) {
+            if (sum.troop == nullptr || sum.locked || AIBTFactionInputHandler::RecruitKind(*sum.troop) != kind) continue;
+            const auto& stockTable = faction.GetMercenaries();
+            const auto held = stockTable.find(sum.troop->Id);
+            const bool fromStock = sum.mercenary;
+            const bool affordable = fromStock ? (held != stockTable.end() && held->second >= size)
+                                              : (faction.GetCoin() >= sum.cost.coin && faction.GetTech() >= sum.cost.tech &&
+                                                 faction.GetFood() >= sum.cost.food);
+            if (!affordable) continue;
+            entries.push_back(sum);
+            entrySizes.push_back(size);
+            any = true;
+        }
+        if (any) sizeWeights[static_cast<size_t>(size - 1)] = stock ? 1 : wanted;
+    }
+    if (entries.empty()) return EBTStatus::Failure;
+    const int pickedSize = battle.GetRandom().PickWeighted(sizeWeights) + 1;
+    std::vector<int> weights;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        int weight = 0;
+        if (entrySizes[i] == pickedSize) {
+            const STroopSetting& troop = *entries[i].troop;
+            weight = troop.TypeC * typeWeight + unitWeight * troop.Quality + 10;
+            if (entries[i].mercenary) weight *= 5;
+        }
+        weights.push_back(weight);
+    }
+    const int pick = battle.GetRandom().PickWeighted(weights);
+    if (pick < 0 || pick >= static_cast<int>(entries.size()) || best->GetLegion() != nullptr) return EBTStatus::Failure;
+    const SRecruitTroopSum& chosen = entries[static_cast<size_t>(pick)];
+    if (!controller->TryPushCommand(std::make_unique<CBattleCreateLegionCommand>(
+            *controller, best, chosen.troop->Id, entrySizes[static_cast<size_t>(pick)], chosen.mercenary ? entrySizes[static_cast<size_t>(pick)] : 0))) {
+        return EBTStatus::Failure;
+    }
+    if (context.allocations != nullptr) {
+        context.allocations->Spend(faction.GetId(), node, static_cast<float>(chosen.cost.coin), 0);
+        context.allocations->Spend(faction.GetId(), node, static_cast<float>(chosen.cost.tech), 2);
+        context.allocations->Spend(faction.GetId(), node, static_cast<float>(chosen.cost.food), 1);
+    }
+    if (context.influenceMaps != nullptr) {
+        const CBattleLegionInfo* standing = best->GetLegion();
+        context.influenceMaps->RecordChange(faction.GetId(), best->GetId(), standing != nullptr ? GetLegionPower(*standing) : 0,
+                                            standing != nullptr ? GetLegionReach(*standing) : 0);
+    }
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTFactionOutputHandler::PlaceGeneral(AIBTContext& context, bool join) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    if (controller == nullptr || context.workingMemory == nullptr) return EBTStatus::Failure;
+    const SAIValue& general = context.workingMemory->Get(30);
+    const SPQSQueryResult* result = QueryResult(context, join ? 34 : 32);
+    if (general.type != SAIValue::kInt || result == nullptr || !result->selected || result->selected->GetCount() == 0) {
+        return EBTStatus::Failure;
+    }
+    CBattleAreaInfo* area = nullptr;
+    if (join) {
+        area = *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(0));
+    } else {
+        const CBattleLegionInfo* legion = *static_cast<CBattleLegionInfo* const*>(result->selected->GetItem(0));
+        area = legion != nullptr ? legion->GetAreaLink() : nullptr;
+    }
+    if (area == nullptr) return EBTStatus::Failure;
+    const int id = general.payload.integer;
+    const bool pushed =
+        join ? controller->TryPushCommand(std::make_unique<CBattleJoinGeneralCommand>(*controller, area, id))
+             : controller->TryPushCommand(std::make_unique<CBattleAssignGeneralCommand>(*controller, area, id));
+    return pushed ? EBTStatus::Success : EBTStatus::Failure;
 }

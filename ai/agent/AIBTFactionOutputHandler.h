@@ -30,6 +30,12 @@ class AIBTFactionOutputHandler : public IBTOutputHandler {
     void ResetGroups(AIBTAgentFaction& agent);
     void UpdateTargetFaction(AIBTContext& context);
     EBTStatus EndTurn(AIBTContext& context);
+    // The candidate list n of the faction inputs, filled this tick; null when
+    // missing or empty.
+    const std::vector<CBattleAreaInfo*>* ReadList(AIBTContext& context, int list);
+    EBTStatus UpgradeFacility(AIBTContext& context, int type, const char* node);
+    EBTStatus RecruitLegion(AIBTContext& context, int kind, const char* node);
+    EBTStatus PlaceGeneral(AIBTContext& context, bool join);
 
     float GetGroupPower(AIBTContext& context, const AIBTAgentGroup& group) const;
     CBattleAreaInfo* GetFactionCentralArea(const CBattleFactionInfo& faction) const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "defs/CMovieNode.h"
 #include "defs/SBuffSetting.h"
 
 class CBattleAreaInfo;
@@ -15,7 +16,9 @@ class IBuffGeneral;
 // The buff engine's face of a battle object. The object kinds answer the
 // hooks; the engine (TriggerBuffs .. RollBuff) is the same for all of them.
 // The state below is what buffs produce; each recomputation resets it.
-class IBuffableObject {
+// Every buffable object can host a movie action bound from a template: its
+// id and its named prompt values.
+class IBuffableObject : public IMovieHost {
 public:
     // Object kinds.
     enum : int {
@@ -120,6 +123,13 @@ public:
     const std::set<int>& GetAppliedBuffs() const { return m_appliedBuffs; }
     const std::map<int, std::set<int>>& GetContrastAppliedBuffs() const { return m_contrastAppliedBuffs; }
     std::map<std::string, int>& GetNamedValues() { return m_namedValues; }
+    int GetHostId() const override { return GetId(); }
+    bool FindNamedValue(const std::string& name, int& value) const override {
+        const auto found = m_namedValues.find(name);
+        if (found == m_namedValues.end()) return false;
+        value = found->second;
+        return true;
+    }
     // Adds to the prompt amount of the key (a missing key counts 0).
     void AddPromptAmount(const std::string& key, int amount);
     int GetTriggerReason() const { return m_triggerReason; }

@@ -4,6 +4,7 @@
 
 #include "controller/CBattleGameController.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -137,10 +138,12 @@ void CBattleMarchCommand::OnStart() {
     m_legion->SetMobility(0);
     m_legion->SetMarchDistance(static_cast<int>(m_path.size()));
     if (m_dest->IsPrimary() && m_dest->GetFactionId() != m_legion->GetFactionId()) ApplyCapture();
+    std::unique_ptr<CMovieInfo> movie = BuildMovie();
     const int fired =
         m_legion->TriggerBuffs(kMomentMarchEnded, m_area) + m_dest->TriggerBuffs(kMomentMarchEnded, m_area);
     if (fired > 0) controller.ClearMarchUndo();
     m_legion->SetTag(SettleTags(m_legion->GetTag()));
+    PlayMovie(std::move(movie));
     m_area->MarkNearbyBuffsDirty();
     m_dest->MarkNearbyBuffsDirty();
     (void)battle;
@@ -169,16 +172,37 @@ void CBattleMarchCommand::ApplyCapture() {
             if (gain > 0 && !props.MoraleLocked && !props.MoraleUpDisabled) {
                 standing->SetMorale(standing->GetMorale() + gain, false);
                 standing->MarkBuffsDirty();
+                m_moraleChanges.push_back({standing->GetId(), gain});
             }
         } else if (owner != nullptr && standing->GetFactionId() == owner->GetId()) {
             const int loss = MoraleStep(props.ExtraMoraleDownSpeed);
             if (loss > 0 && !props.MoraleLocked && !props.MoraleDownDisabled) {
                 standing->SetMorale(standing->GetMorale() - loss, false);
                 standing->MarkBuffsDirty();
+                m_moraleChanges.push_back({standing->GetId(), -loss});
             }
         }
     }
     if (CBattleFactionInfo* acting = GetActingFaction()) acting->IncreaseActionCount("CaptureCity");
+}
+
+std::unique_ptr<CMovieInfo> CBattleMarchCommand::BuildMovie() {
+    CBattleGameController& controller = GetController();
+    IBattleGameKernel* kernel = controller.GetKernel();
+    const float factor = kernel != nullptr ? kernel->GetGameSpeedFactor() : 1.0f;
+    std::unique_ptr<CMovieInfo> movie = BuildMarchMovie(*m_legion, *m_area, m_path, factor, m_moraleChanges);
+    controller.RecordProcessClips(*movie, GetFocusPoint(), *m_legion, true);
+    return movie;
+}
+
+void CBattleMarchCommand::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
+    CBattleGameController& controller = GetController();
+    controller.PlayCommandMovie(std::move(movie), IsFast());
+    for (CBattleAreaInfo* area : {m_area, m_dest}) {
+        while (std::unique_ptr<CMovieInfo> pending = area->TakePendingMovie()) {
+            controller.PlayCommandMovie(std::move(pending), IsFast());
+        }
+    }
 }
 
 void CBattleMarchCommand::OnFinish() {

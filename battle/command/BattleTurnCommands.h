@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "command/BattleMarchMovie.h"
 #include "command/IBattleCommand.h"
 
 class CBattleLegionInfo;
+class CMovieInfo;
 
 // The commands that end a turn, rest a legion and move a legion.
 
@@ -43,8 +46,14 @@ class CBattleMarchCommand final : public IBattleDestCommand {
     CBattleLegionInfo* m_legion = nullptr;
     // From the first area after the source to the destination; set by CanExecute.
     std::vector<CBattleAreaInfo*> m_path;
+    // The capture's morale changes, for the movie's prompts.
+    std::vector<SMarchMoraleChange> m_moraleChanges;
 
     void ApplyCapture();
+    // Built after the model changes and recorded into the process movie;
+    // played once the march has settled, with the areas' pending movies.
+    std::unique_ptr<CMovieInfo> BuildMovie();
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie);
 
 protected:
     void Prepare() override;
@@ -62,6 +71,7 @@ public:
     bool NeedsFullRefresh() const override { return true; }
     bool CanExecute() override;
     const std::vector<CBattleAreaInfo*>& GetPath() const { return m_path; }
+    SBattlePointF GetStepPoint(size_t index) const { return GetMarchStepPoint(*m_area, m_path, index); }
 };
 
 // The turn-ending body shared by the end-turn and the deployment commands:

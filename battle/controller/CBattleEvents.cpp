@@ -191,7 +191,11 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
         oldOwner->SetLastTakerId(factionId);
         battle.AddDirtyObject(oldOwner);
     }
-    if (CBattleBuildingInfo* building = area.GetBuilding()) building->Refresh();
+    // The new owner repairs what it took, as at the start of its turn.
+    if (CBattleBuildingInfo* building = area.GetBuilding()) {
+        building->RepairStrength();
+        building->Refresh();
+    }
     area.MarkNearbyBuffsDirty();
     battle.SetRefreshPending();
     NotifyObservers(kEventAreaCaptured, &area);

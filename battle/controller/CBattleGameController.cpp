@@ -19,6 +19,8 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 #include "model/SBattleRelation.h"
+#include "movie/CControllerMovieBattle.h"
+#include "movie/CMovieActionsMap.h"
 
 namespace {
 
@@ -48,9 +50,15 @@ std::string AlternativePath(const std::string& path, int n) {
 
 CBattleGameController::CBattleGameController(CDataSystem* data, IBattleDisplayFactory* displays,
                                              IBattleGameKernel* kernel, IBattleAIDriver* ai)
-    : CBattleController(data, displays), m_kernel(kernel), m_ai(ai) {}
+    : CBattleController(data, displays),
+      m_kernel(kernel),
+      m_ai(ai),
+      m_moviePort(std::make_unique<CControllerMovieBattle>(*this)) {
+    MovieWorld().battle = m_moviePort.get();
+}
 
 CBattleGameController::~CBattleGameController() {
+    if (MovieWorld().battle == m_moviePort.get()) MovieWorld().battle = nullptr;
     ClearCommands(true);
     m_graph.SetBattle(nullptr);
     // The AI listens to this controller: it goes while the controller is whole.
@@ -74,6 +82,7 @@ void CBattleGameController::OnBattleReplaced() {
     m_lastPlayerActionArea = nullptr;
     m_primaryAreas.clear();
     m_turnOrder.clear();
+    m_areaMarks.clear();
     m_undoMarch = SMarchUndo();
     m_checksDone = false;
     m_idleTime = 0.0f;
@@ -114,6 +123,8 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
         area->GetNeighborAreas();
         if (area->IsPrimary()) m_primaryAreas.push_back(area);
     }
+    // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
+    for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
     RefreshAll();
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;
@@ -141,7 +152,12 @@ bool CBattleGameController::FocusCameraOnFaction(float zoom) {
     if (m_focusArea == nullptr) ChooseFocusArea(*current);
     if (m_focusArea == nullptr) return false;
     const SBattlePoint centre = m_focusArea->GetCenterPos();
-    m_kernel->FocusCamera({static_cast<float>(centre.X), static_cast<float>(centre.Y)}, zoom);
+    auto move = std::make_unique<CMovieActionCameraMoveto>(
+        SBattlePointF{static_cast<float>(centre.X), static_cast<float>(centre.Y)});
+    if (zoom > 0.0f) move->SetScale(zoom);
+    auto movie = std::make_unique<CMovieInfo>(0);
+    movie->NewClip(false, 0.0f)->AddAction(std::move(move), 0.0f);
+    m_kernel->PlayMovie(std::move(movie));
     return true;
 }
 
@@ -348,6 +364,7 @@ void CBattleGameController::UndoMarch() {
     m_checksDone = false;
     if (area != nullptr) area->Refresh();
     if (left != nullptr) left->Refresh();
+    if (CMovieInfo* process = GetProcessMovie()) process->RemoveClips(true);
 }
 
 // ---- Paths ----
@@ -401,6 +418,8 @@ void CBattleGameController::RefreshAll() {
     battle->Refresh();
     const std::vector<CBattleAreaInfo*> areas = battle->GetAreaList();
     for (CBattleAreaInfo* area : areas) area->ResolveCasualties();
+    // The beaten have left: an id that comes back later may be beaten again.
+    battle->ClearDefeatedLegions();
     ClearNeedsRefresh();
 }
 
@@ -420,6 +439,7 @@ void CBattleGameController::OnLegionAdded(CBattleLegionInfo& legion) {
 
 void CBattleGameController::OnLegionRemoved(CBattleLegionInfo& legion) {
     if (m_ai != nullptr) m_ai->OnLegionRemoved(legion);
+    RecordLegionHidden(legion);
 }
 
 bool CBattleGameController::NextFaction() {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "model/CBattleFactionInfo.h"
+#include "controller/SBattleAreaMarks.h"
+#include "ports/IBattlePause.h"
 #include "model/SBattlePoint.h"
 
 class CBattleAreaInfo;
@@ -14,9 +20,43 @@ class CBattleFactionInfo;
 class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
+class IBuffableObject;
+struct SFacilitySetting;
+struct SRogueRelicSetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
+struct STroopSetting;
+
+// A relic the "Rogue" entity holds: its setting and its experience.
+struct SRogueRelicRecord {
+    const SRogueRelicSetting* setting = nullptr;
+    int exp = 0;
+};
+
+// The price of recruiting a troop (GetRecruitCost).
+struct SRecruitCost {
+    int coin = 0;
+    int tech = 0;
+    int food = 0;
+    int unitCost = 0;
+    int count = 0;
+};
+
+// One troop an area can recruit, with its price; a locked troop needs a
+// higher recruiting facility, a mercenary one comes from the troop stock.
+struct SRecruitTroopSum {
+    const STroopSetting* troop = nullptr;
+    SRecruitCost cost;
+    bool locked = false;
+    bool mercenary = false;
+};
+class IMovieBattle;
 class IBattleProfile;
 class IBattleSession;
 struct SBag;
+struct SFacilitySetting;
+struct SSkillSetting;
+struct STerrainTypeSetting;
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -40,6 +80,21 @@ public:
     virtual void FireCommandHook(int /*type*/) {}
     // The "Progress" entity's alternative number of a chapter; 0 none.
     virtual int GetChapterAlternative(int /*chapterId*/) const { return 0; }
+    // The "Rogue" entity: how many relics its current grade allows (-1 without
+    // a current grade), and its relic record of an id (false when it has none).
+    virtual int GetRogueRelicLimit() const { return -1; }
+    // The general the "Rogue" entity designates for a stage; 0 for none.
+    virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
+    virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
+    // The general of the legion says the text key for a while.
+    virtual void ShowGeneralSpeech(int /*legionId*/, const std::string& /*key*/, float /*visibility*/,
+                                   float /*time*/) {}
+    // Hands a movie to the movie entity ("Movie"); without one it is dropped.
+    virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
+    // The movie entity's pause flag.
+    virtual void SetMoviePaused(bool /*paused*/) {}
+    // The battle's animation speed factor.
+    virtual float GetGameSpeedFactor() const { return 1.0f; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -62,7 +117,7 @@ public:
 // runs its commands one after the other and advances rounds and turns. It
 // owns the battle, every command it is given, and its area graph; the kernel
 // and the AI driver are borrowed (null: none). Main thread only.
-class CBattleGameController final : public CBattleController {
+class CBattleGameController final : public CBattleController, public IBattlePause {
 public:
     static constexpr int kStatusStart = 0;
     static constexpr int kStatusPlaying = 10;
@@ -108,11 +163,20 @@ private:
     // Ascending faction id: the turn order.
     std::vector<CBattleFactionInfo*> m_turnOrder;
 
+    // The movies' battle port; current while this controller lives.
+    std::unique_ptr<IMovieBattle> m_moviePort;
+
     // ---- Commands ----
     std::deque<std::unique_ptr<IBattleCommand>> m_pendingCommands;
     std::unique_ptr<IBattleCommand> m_currentCommand;
     CWeightedGraph m_graph;
+    int m_moviesPlayed = 0;
+    std::unordered_map<int, SBattleAreaMarks> m_areaMarks;
 
+    // ---- Adjustments, by key; made on first use ----
+    const IBattleEmpire* m_empire = nullptr;
+    std::map<int, std::unique_ptr<IBattleAdjustment>> m_adjustments;
+    void EnsureAdjustments();
     // ---- Outcome ----
     IBattleProfile* m_profile = nullptr;
     IBattleSession* m_session = nullptr;
@@ -170,6 +234,9 @@ public:
     // ---- Flags ----
     bool IsStarted() const { return m_started; }
     bool IsAutoMode() const { return m_autoMode; }
+    // The dialogs' view of the battle: paused while they are up (SetPaused,
+    // with the movies), and whether the user is not the one to move.
+    bool IsComputerActing() const override { return m_autoMode || IsComputerTurn(); }
     // Ignored while deploying or when unchanged; event 9 with the new value.
     void SetAutoMode(bool on);
     bool IsFastForward() const { return m_fastForward; }
@@ -180,6 +247,7 @@ public:
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
     void OnLegionAdded(CBattleLegionInfo& legion) override;
+    // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;
     void SetRandomized() override { m_randomized = true; }
     // Moves the legion among the area's waiting legions; only an ordinary
@@ -245,6 +313,89 @@ public:
     bool NextFaction();
     void ResetMobility();
 
+    // ---- Rules of the commands ----
+    // The coin, tech and food of `count` units of the troop on the area, with
+    // the supply percents of the area and its owner.
+    void GetRecruitCost(const CBattleAreaInfo* area, const STroopSetting& troop, int count,
+                        SRecruitCost& cost) const;
+    // Three units of the general's first troop; free while the area's owner
+    // has never recruited.
+    void GetGeneralRecruitCost(const CBattleAreaInfo* area, const CBattleFactionInfo::SGeneral& general,
+                               SRecruitCost& cost) const;
+    // The player's bank legion on the area may leave it again (deployment only).
+    bool CanRecallLegion(const CBattleAreaInfo* area) const;
+    bool IsTroopRecruitable(const CBattleAreaInfo* area, const STroopSetting* troop, int count);
+    // The troops the area can recruit, mercenaries first.
+    void GetRecruitTroopSums(const CBattleAreaInfo* area, int count, std::vector<SRecruitTroopSum>& sums);
+    bool CanCastSkillAt(CBattleAreaInfo* source, CBattleAreaInfo* target, const SSkillSetting* skill);
+    // Applies the skill's buffs from the caster to the target and settles the
+    // legions and buildings they struck; the movie of the cast, or null.
+    std::unique_ptr<CMovieInfo> CastSkill(IBuffableObject& caster, IBuffableObject* target,
+                                          const SSkillSetting& skill);
+
+    // ---- Adjustments ----
+    // Binds the empire adjustments (keys 1 and 2) to the "Empire" entity (borrowed; null: none).
+    void SetEmpire(const IBattleEmpire* empire);
+    // Null for a key without an adjustment.
+    IBattleAdjustment* GetAdjustment(int key);
+
+    // ---- Rule queries (CBattleRulesQueries.cpp) ----
+    // The setting of the facility's next level with its scaled costs; null
+    // (and 0 costs) when the area's building cannot raise it.
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
+                                                   int* coin, int* tech);
+    // A building of the type may go up on the area; its costs (0 when not).
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
+    bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
+    // One of the skill's buffs holds on the target (the area, or for legion
+    // skills its legion) with the caster on the area as the other party.
+    bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);
+    bool CanLegionMove(CBattleAreaInfo* area);
+    bool HasAttackTargets(CBattleAreaInfo* area);
+    bool HasSkillTargets(CBattleAreaInfo* area);
+    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+    bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
+    // The player's item may be used on the area (its mana, its target's side, its buffs).
+    bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
+
+    // ---- Area marks (CBattleRulesQueries.cpp) ----
+    // Null for an area without marks.
+    const SBattleAreaMarks* GetAreaMarks(int areaId) const;
+    void ClearAreaMarks() { m_areaMarks.clear(); }
+    // The free areas the legion on the area can reach, with the movement left; answers how many.
+    int MarkReachableAreas(CBattleAreaInfo* area);
+    void MarkAttackTargets(CBattleAreaInfo* area);
+    void MarkSkillTargets(CBattleAreaInfo* area);
+    // Every general the player has placed on the map gains the experience in
+    // the bank; true also when there is none.
+    bool GiveExpToEmbattledGenerals(int exp);
+    // ---- The player's faction in a conquest (CBattleRulesFaction.cpp) ----
+    // Whether the player may take the faction; the bag gets its price (empty
+    // when already bought). Only before a conquest's player faction is chosen.
+    bool GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag);
+    bool SelectPlayerFaction(CBattleFactionInfo* faction);
+    bool OpenConquestRecord();
+    bool CloseConquestRecord();
+    // The conquest of the stage being played; 0 none.
+    int GetStageConquestId() const;
+
+    // The area's waiting legions whose join round has come enter the battle;
+    // answers how many did.
+    int JoinSubLegions(CBattleAreaInfo* area, int round);
+
+    // ---- Movies ----
+    // Also pauses the current movie of the movie entity.
+    void SetPaused(bool paused) override;
+    // A command's movie: dropped unplayed at its turn when the command is fast.
+    void PlayCommandMovie(std::unique_ptr<CMovieInfo> movie, bool fast);
+    // Appends a march (recorded flag set) or attack to the process movie: a
+    // camera move to the focus point, copies of the clips, then the legion's
+    // recorded state and a full refresh.
+    void RecordProcessClips(const CMovieInfo& movie, SBattlePointF focus, const CBattleLegionInfo& legion,
+                            bool march);
+    // A legion-hide in a clip of its own.
+    void RecordLegionHidden(const CBattleLegionInfo& legion);
     // ---- Outcome ----
     // Not owned; null for none.
     void SetProfile(IBattleProfile* profile) { m_profile = profile; }
@@ -308,4 +459,10 @@ public:
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }
+    void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
+                   std::unique_ptr<CMovieInfo>* movie) override;
+    void RunAreaRoundStep(CBattleAreaInfo& area) override;
+    // Commands' movies go to the kernel's player; the count stays for the tests.
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
+    int GetMoviesPlayed() const { return m_moviesPlayed; }
 };

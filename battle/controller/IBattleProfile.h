@@ -76,6 +76,25 @@ public:
     // Drops the conquest record of the stage.
     virtual void CloseConquestRecord(int /*stageId*/) {}
 
+    // ---- Placing and choosing ----
+    // The corps' embattle level, which an area's EmbattlePrivilege must not exceed.
+    virtual int GetEmbattleLevel() const { return 0; }
+    // The expedition's limit of legions with generals, and whether it still
+    // has a general of the player to place with strength left.
+    virtual int GetMaxGenerals() const { return 0; }
+    virtual bool HasExpeditionGeneralToPlace() const { return false; }
+    // A general of the bank gains experience (its level and experience events
+    // go out from there); nothing for a general it lacks.
+    virtual void AddBankGeneralExp(int /*generalId*/, int /*exp*/) {}
+    // The conquest country rows bought, and the corps' purse.
+    virtual bool HasConquestUnlock(int /*rowId*/) const { return false; }
+    virtual void AddConquestUnlock(int /*rowId*/) {}
+    virtual bool CanAfford(const SBag& /*cost*/) const { return false; }
+    // False when the corps could not pay (nothing is taken then).
+    virtual bool Pay(const SBag& /*cost*/) { return false; }
+    // A new record of the conquest for the country; an older one of the conquest goes first.
+    virtual bool OpenConquestRecord(int /*conquestId*/, int /*countryId*/) { return false; }
+
     // ---- The rest ----
     virtual void UpdateAchievements(int /*achievementClass*/, int /*value*/) {}
     virtual void UpdateExpedition(const std::vector<SExpeditionGeneral>& /*generals*/, bool /*finished*/) {}

@@ -9,12 +9,14 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "model/IBattleHost.h"
 
 namespace {
 
@@ -155,6 +157,17 @@ bool CBattleAreaInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
              return true;
          }},
         {"EmbattlePrivilege=", [](A& a, const R& r) { return a.m_embattlePrivilege = First(r), true; }},
+        // The area casts the skill on itself; the cast's movie waits in its queue.
+        {"CastSkill=",
+         [](A& a, const R& r) {
+             const auto& skills = a.m_battle.GetData().GetSkillTable().Map;
+             const auto found = skills.find(First(r));
+             if (found == skills.end()) return false;
+             std::unique_ptr<CMovieInfo> movie;
+             a.m_battle.GetHost().CastSkill(*found->second, a, a, &movie);
+             a.QueueMovie(std::move(movie));
+             return true;
+         }},
     };
     if (const TResultKey key = kKeys.Find(GetBuffKey(result)); key != nullptr) return key(*this, result);
     return IBuffableObject::ExecuteBuffResult(result, other);

@@ -287,6 +287,10 @@ public:
     void AddMercenary(int troopId, int count);
     const std::map<int, int>& GetDevices() const { return m_devices; }
     const std::map<int, int>& GetMercenaries() const { return m_mercenaries; }
+    // The troop stock is the mercenary table: takes the units when the stock
+    // of the troop holds them (an emptied entry goes); false, and nothing
+    // taken, when it does not.
+    bool ConsumeTroopStock(int troopId, int units);
 
     // ---- Generals ----
     // A general of the id, appended and indexed (an older one of the id stays
@@ -296,6 +300,12 @@ public:
     void ClearGenerals();
     SGeneral* FindGeneral(int generalId) const;
     const std::vector<std::unique_ptr<SGeneral>>& GetGeneralList() const { return m_generals; }
+    // 99 for the computer or in domain 1; else the stage's seats (30 without
+    // a stage row), plus the dominance grade's generals in a conquest.
+    int GetMaxGenerals() const;
+    // The generals in service reach GetMaxGenerals (in an expedition, the
+    // legions with a general).
+    bool IsGeneralCountFull() const;
 
     // ---- Incomes, upkeep and turn ----
     int GetIncomeCoin(bool bonus) const { return GetIncome(0, bonus); }

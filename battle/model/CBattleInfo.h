@@ -138,6 +138,8 @@ private:
     int m_castTargetAreaId = 0;
     // Legions whose troops re-rate their attack after the next recomputation.
     std::set<int> m_rerateLegionIds;
+    // Legions already rewarded for as beaten, before the settle removes them.
+    std::set<int> m_defeatedLegionIds;
 
     // ---- Owned state ----
     CBattlePackStorage m_pack;
@@ -317,13 +319,16 @@ public:
     CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }
     void SetCurrentFaction(CBattleFactionInfo* faction) { m_currentFaction = faction; }
     void SetPreviousFaction(CBattleFactionInfo* faction) { m_previousFaction = faction; }
-    void SetPlayerFaction(CBattleFactionInfo* faction) { m_playerFaction = faction; }
+    // Makes the faction the player's (the previous one is no longer) and
+    // drops the events and goals exclusive to other players; false for none.
+    bool SetPlayerFaction(CBattleFactionInfo* faction);
     CBattleFactionInfo* GetPreviousFaction() const { return m_previousFaction; }
     CBattleFactionInfo* GetPlayerFaction() const { return m_playerFaction; }
 
     // ---- Owned state ----
     CBattlePackStorage& GetPack() { return m_pack; }
     const std::vector<SRelic>& GetRelics() const { return m_relics; }
+    void AddRelic(const SRelic& relic) { m_relics.push_back(relic); }
     const std::vector<const SChallConquestBuffSetting*>& GetChallengeOptions() const {
         return m_challengeOptions;
     }
@@ -355,6 +360,10 @@ public:
     int RefreshBuffs(bool force);
     // The legion's troops re-rate their attack for its general after the next recomputation.
     void AddRerateLegion(int legionId) { m_rerateLegionIds.insert(legionId); }
+    // True the first time a legion is counted as beaten.
+    bool NoteDefeatedLegion(int legionId) { return m_defeatedLegionIds.insert(legionId).second; }
+    bool IsDefeatedLegion(int legionId) const { return m_defeatedLegionIds.contains(legionId); }
+    void ClearDefeatedLegions() { m_defeatedLegionIds.clear(); }
 
     // ---- Path searches ----
     int GetPathSpentCost() const { return m_pathSpentCost; }

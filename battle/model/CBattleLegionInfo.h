@@ -2,6 +2,7 @@
 
 #include "SBattlePoint.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@
 #include "Game.pb.h"
 #include "buff/CBattleInstanceBuffs.h"
 #include "model/CBattleAttrableInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInitableInfo.h"
 #include "model/CBattleSymbolableInfo.h"
 #include "model/IBattleObject.h"
@@ -265,6 +267,12 @@ public:
     // Called by the general's constructor and destructor.
     void SetGeneralLink(CBattleGeneralInfo* general);
     int GetGeneralId() const;
+    // Binds a bank general of the faction as the legion's general, keeping the
+    // strength ratio and moving the general's morale bonus; the bank general
+    // is in the battle from here on. Null when no general could be made.
+    CBattleGeneralInfo* SetGeneral(CBattleFactionInfo::SGeneral& bank);
+    // The morale bonus of a general's first ability: (max(a, 30) - 30) / 4.
+    static int GetGeneralMoraleBonus(int ability);
 
     // ---- Strength, morale, mobility ----
     int GetStrength() const { return m_strength; }
@@ -278,6 +286,9 @@ public:
     void SetDefDamagePercent(int percent) { m_defDamagePercent = percent; }
     // Every troop takes the level.
     void SetLevel(int level);
+    // Every troop takes the level keeping the strength and morale ratios; in
+    // rogue battles the general follows with the faction's bonuses.
+    void SetTroopLevel(int level);
     void SetScore(int score) { m_score = score; }
     // Set while the rogue randomisation lays an ambush; not saved.
     bool IsAmbush() const { return m_ambush; }
@@ -310,10 +321,16 @@ public:
     int GetScore() const { return m_score; }
     // Experience for the active troop; true when it gained a level.
     bool AddExp(int amount);
+    // Experience won in a fight, for the land troop (none in expeditions),
+    // raised by the experience-up speed; a new level goes to every troop.
+    // True when the level changed.
+    bool AddExperience(int amount);
     int GetExtraBuffId() const { return m_extraBuffId; }
     void SetExtraBuffId(int id) { m_extraBuffId = id; }
     int GetGeneralSkillCD() const { return m_generalSkillCD; }
     int GetGivenSkillCD() const { return m_givenSkillCD; }
+    void SetGeneralSkillCD(int cd) { m_generalSkillCD = std::max(0, cd); }
+    void SetGivenSkillCD(int cd) { m_givenSkillCD = std::max(0, cd); }
     LegionProps& GetProps() { return m_props; }
     const LegionProps& GetProps() const { return m_props; }
     void SnapshotProps();
@@ -328,6 +345,7 @@ public:
     int GetAIAttitude() const { return m_aiAttitude; }
     int GetAIStrategy() const { return m_aiStrategy; }
     int GetWarningRange() const { return m_warningRange; }
+    void SetAIInterest(int interest) { m_aiInterest = interest; }
     void SetAIAttitude(int attitude) { m_aiAttitude = attitude; }
     void SetWarningRange(int range) { m_warningRange = range; }
     bool IsAIFromBuilding() const { return m_aiFromBuilding; }

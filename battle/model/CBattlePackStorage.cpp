@@ -25,3 +25,17 @@ void CBattlePackStorage::Clear() {
     m_items.clear();
     m_equipments.clear();
 }
+
+int CBattlePackStorage::FindEquipment(int equipmentId) const {
+    for (std::size_t i = 0; i < m_equipments.size(); ++i) {
+        if (m_equipments[i].id() == equipmentId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CBattlePackStorage::RemoveEquipmentAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_equipments.size())) return false;
+    if (index + 1 != static_cast<int>(m_equipments.size())) m_equipments[index].Swap(&m_equipments.back());
+    m_equipments.pop_back();
+    return true;
+}

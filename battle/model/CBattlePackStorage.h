@@ -23,5 +23,9 @@ public:
     const std::map<int, int>& GetItems() const { return m_items; }
     void AddEquipment(const Game::ProtoBuf::EquipmentArgs& equipment) { m_equipments.push_back(equipment); }
     const std::vector<Game::ProtoBuf::EquipmentArgs>& GetEquipments() const { return m_equipments; }
+    // The index of the first piece of the equipment id; -1 when none.
+    int FindEquipment(int equipmentId) const;
+    // The last piece takes the place of the removed one; false for a bad index.
+    bool RemoveEquipmentAt(int index);
     void Clear();
 };

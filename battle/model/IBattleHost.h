@@ -113,6 +113,6 @@ public:
     // The undo record of the last march is dropped (a buff changed a legion).
     virtual void ClearMarchUndo() {}
     // The game controller casts the skill; a movie it gives back is queued on the caster's area.
-    virtual void CastSkill(const SSkillSetting& /*skill*/, CBattleLegionInfo& /*caster*/,
+    virtual void CastSkill(const SSkillSetting& /*skill*/, IBuffableObject& /*caster*/,
                            IBuffableObject& /*target*/, std::unique_ptr<CMovieInfo>* /*movie*/) {}
 };

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "profile/CGeneralBank.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -58,4 +60,19 @@ bool CBankGeneralInfo::SetTroop(int slot, int troopId) {
     if (slot >= static_cast<int>(m_troopIds.size())) m_troopIds.resize(slot + 1, 0);
     m_troopIds[slot] = troopId;
     return true;
+}
+
+int CBankGeneralInfo::GetTitleLevel() const { return m_title != nullptr ? m_title->Level : 0; }
+
+int CBankGeneralInfo::GetRankLevel() const { return m_rank != nullptr ? m_rank->Level : 0; }
+
+bool CBankGeneralInfo::CanUpgradeTitle() const {
+    if (m_setting == nullptr || m_bank == nullptr) return false;
+    std::vector<const SGeneralTitleSetting*> titles;
+    m_data.GetAllGeneralTitles(titles);
+    const int next = GetTitleLevel() + 1;
+    for (const SGeneralTitleSetting* title : titles) {
+        if (title->Level == next) return m_bank->GetSoulCount(GetBaseId()) >= title->UpCostSoul;
+    }
+    return false;
 }

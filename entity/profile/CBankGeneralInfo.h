@@ -3,12 +3,16 @@
 #include "Game.pb.h"
 #include "profile/CGeneralInfo.h"
 
+class CGeneralBank;
+
 // A general the player or a faction owns: its total experience, troops and
 // the in-service lock, read from and written to a BankGeneralArgs.
 class CBankGeneralInfo final : public CGeneralInfo {
     int m_totalExp = 0;
     bool m_locked = false;
     int m_lastLockedRound = 0;
+    bool m_elementActive = false;
+    const CGeneralBank* m_bank = nullptr;
 
 public:
     // Owned general of the id (no row when unknown), with the total experience
@@ -26,4 +30,25 @@ public:
     void SetLastLockedRound(int round) { m_lastLockedRound = round; }
     // Slot 0 or 1 of the troop list; false outside them.
     bool SetTroop(int slot, int troopId);
+
+    // ---- As the screens read it ----
+    int GetProperty(int index) const { return GetAbility(index); }
+    int GetTroopTypeValue(int troopType) const { return GetAdvantage(troopType); }
+    int GetExperience() const { return m_totalExp; }
+    // 0 without a title or rank.
+    int GetTitleLevel() const;
+    int GetRankLevel() const;
+    int GetAttackPower() const { return m_power; }
+    // The part of the attack power that bonuses give (none yet).
+    int GetAttackPowerBonus() const { return 0; }
+    bool IsElementActive() const { return m_elementActive; }
+    void SetElementActive(bool active) { m_elementActive = active; }
+    // Favourites stay in the first block of sorted lists.
+    bool IsPriority() const { return m_fav; }
+    // The one saved lock stands for removed too.
+    bool IsRemoved() const { return m_locked; }
+    // The bank that counts this general's souls; set when the bank takes it.
+    void SetBank(const CGeneralBank* bank) { m_bank = bank; }
+    // A title of the next level exists and the bank holds its souls.
+    bool CanUpgradeTitle() const;
 };

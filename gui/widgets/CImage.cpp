@@ -103,6 +103,7 @@ void CImage::StartTextureLoad(const TextureDone& done) {
 
 void CImage::SetTexture(const std::string& name, const TextureDone& done) {
     CancelPending();
+    m_sourceName = name;
     if (name.empty()) {
         ReleaseImage();
         m_textureLoading = false;
@@ -118,6 +119,7 @@ void CImage::SetTexture(const std::string& name, const TextureDone& done) {
 
 bool CImage::SetTexture(const std::string& name, const knTextureRect& rect, bool /*flag*/) {
     CancelPending();
+    m_sourceName = name;
     if (name.empty()) {
         ReleaseImage();
         m_textureLoading = false;
@@ -133,6 +135,7 @@ bool CImage::SetTexture(const std::string& name, const knTextureRect& rect, bool
 
 void CImage::SetImage(const std::string& name, const ImageDone& done) {
     CancelPending();
+    m_sourceName = name;
     auto completion = [this, done](void*, const int&, const std::string&, void* result, const bool&) {
         knImage* image = static_cast<knImage*>(result);
         ApplyImage(image);

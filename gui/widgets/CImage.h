@@ -40,6 +40,8 @@ protected:
     bool m_textureLoading = false;
     bool m_imageLoading = false;
     std::string m_pendingName;
+    // The image or texture name last asked for (empty when cleared).
+    std::string m_sourceName;
     knTextureRect m_textureRect;
     CImageResourceLoaded m_loadOwner;
 
@@ -94,6 +96,7 @@ public:
     int32_t GetBlend() const { return m_blend; }
     bool IsLoading() const { return m_textureLoading || m_imageLoading; }
     const knTextureRect& GetTextureRect() const { return m_textureRect; }
+    const std::string& GetSourceName() const { return m_sourceName; }
 };
 
 // An image that draws only a wipe of its picture, `radian` round from the top.

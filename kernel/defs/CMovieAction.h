@@ -9,6 +9,10 @@
 class CMovieClip;
 class CXmlNode;
 
+namespace Game::ProtoBuf {
+class MovieActionArgs;
+}
+
 // One action of a movie clip, as a definition keeps it: its node name, the
 // attributes common to every action and its clip. The action classes of the
 // movie system derive from it and read their own attributes; a plain
@@ -49,6 +53,9 @@ public:
     // Clone, then the common attributes copied onto the copy; null when the
     // clone is.
     static std::unique_ptr<CMovieAction> Duplicate(const CMovieAction& action);
+    // Writes Node and the class's own values into a clip record (actions
+    // without a record form write nothing); the record writer adds Delay.
+    virtual void WriteOwnArgs(Game::ProtoBuf::MovieActionArgs* /*args*/) const {}
 
     // One frame: the delay counts scaled time, OnUpdate gets the unscaled dt.
     // A failed Prepare finishes the action without OnBegin or OnEnd; OnEnd

@@ -25,6 +25,19 @@ const char* FindFileActionName(const char* name) {
 
 }  // namespace
 
+namespace {
+
+CMovieDefinitions::ActionCreator& DefaultCreator() {
+    static CMovieDefinitions::ActionCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+void CMovieDefinitions::SetDefaultActionCreator(ActionCreator creator) { DefaultCreator() = std::move(creator); }
+
+const CMovieDefinitions::ActionCreator& CMovieDefinitions::GetDefaultActionCreator() { return DefaultCreator(); }
+
 CMovieDefinitions::CMovieDefinitions() = default;
 
 CMovieDefinitions::~CMovieDefinitions() = default;
@@ -104,8 +117,9 @@ void CMovieDefinitions::ParseMovieClip(CMovieInfo& movie, CXmlDocument& document
 CMovieAction* CMovieDefinitions::CreateMovieAction(CMovieClip& clip, const CXmlNode& element) {
     const char* node = FindFileActionName(element.GetName());
     if (node == nullptr) return nullptr;
+    const ActionCreator& creator = m_actionCreator ? m_actionCreator : GetDefaultActionCreator();
     std::unique_ptr<CMovieAction> action =
-        m_actionCreator ? m_actionCreator(node, element) : std::make_unique<CMovieAction>(node, element);
+        creator ? creator(node, element) : std::make_unique<CMovieAction>(node, element);
     if (action == nullptr) return nullptr;
     CMovieAction* added = action.get();
     clip.AddAction(std::move(action), 0.0f);

@@ -34,8 +34,12 @@ public:
     void Load(CXmlDocument& document) override;
     void Clear() override;
 
-    // Without a creator every known action is a plain CMovieAction.
+    // Without a creator the process-wide default makes the actions; without
+    // either every known action is a plain CMovieAction.
     void SetActionCreator(ActionCreator creator) { m_actionCreator = std::move(creator); }
+    // Installed once at start-up by the library that holds the action classes.
+    static void SetDefaultActionCreator(ActionCreator creator);
+    static const ActionCreator& GetDefaultActionCreator();
 
     const std::map<int, std::unique_ptr<CMovieInfo>>& GetMovies() const { return m_movies; }
     const CMovieInfo* Find(int id) const;

@@ -52,6 +52,12 @@ int CMovieInfo::RemoveClip(const CMovieClip* clip) {
     return static_cast<int>(removed);
 }
 
+int CMovieInfo::RemoveClips(bool recorded) {
+    const auto removed =
+        std::erase_if(m_clips, [recorded](const auto& held) { return held->IsRecorded() == recorded; });
+    return static_cast<int>(removed);
+}
+
 void CMovieInfo::CollectHostActions(std::vector<CMovieAction*>& out) const {
     out.clear();
     for (const std::unique_ptr<CMovieClip>& clip : m_clips) {
@@ -86,6 +92,8 @@ void CMovieInfo::Tick(float dt, const IMovieStage& stage) {
         }
         CMovieClip& clip = *m_clips[static_cast<size_t>(m_currentClip)];
         clip.Tick(dt, stage);
+        // An action may end its whole movie (a touch that chains a follow-up).
+        if (m_finished) return;
         if (!clip.IsFinished()) return;
         ++m_currentClip;
         if (!clip.IsContinuous()) return;

@@ -43,6 +43,8 @@ public:
     CMovieClip* NewClip(bool continuous, float delay);
     // Removes (and deletes) every occurrence of the clip; answers how many.
     int RemoveClip(const CMovieClip* clip);
+    // Removes (and deletes) the clips whose recorded flag equals the value.
+    int RemoveClips(bool recorded);
     // Every action of every clip bound to a host, in clip and action order.
     void CollectHostActions(std::vector<CMovieAction*>& out) const;
     // Ascending by index; clips of equal index keep no particular order.

@@ -56,6 +56,17 @@ CBattleGeneralDisplay::SpeechSource& Speeches() {
     return source;
 }
 
+CBattleTroopDisplay::SkinStyleSource& SkinStyles() {
+    static CBattleTroopDisplay::SkinStyleSource source;
+    return source;
+}
+
+// The style number of the general's skin; 0 (the default skin) without a
+// general or a source (the general table's skin rows carry no style).
+int GetSkinStyle(const CBattleGeneralInfo* general) {
+    return general != nullptr && SkinStyles() ? std::max(0, SkinStyles()(*general)) : 0;
+}
+
 CBattleTroopDisplay::MovieIdleTest& MovieIdle() {
     static CBattleTroopDisplay::MovieIdleTest test;
     return test;
@@ -230,6 +241,8 @@ bool CBattleLegionDisplay::IsOnSpecialCell() const {
 
 void CBattleTroopDisplay::SetMovieIdleTest(MovieIdleTest test) { MovieIdle() = std::move(test); }
 
+void CBattleTroopDisplay::SetSkinStyleSource(SkinStyleSource source) { SkinStyles() = std::move(source); }
+
 CBattleTroopDisplay::CBattleTroopDisplay(CBattleTroopInfo& troop, int unitIndex)
     : m_troop(&troop), m_unitIndex(unitIndex) {
     m_idleTimer = -static_cast<float>(troop.GetLegion().GetBattle().GetHost().RandRange(1, 100));
@@ -276,8 +289,7 @@ void CBattleTroopDisplay::TrySwitchSkeleton() {
     const STroopSetting* own = m_troop->GetSetting();
     if (own == nullptr) return;
     const CBattleLegionInfo& legion = m_troop->GetLegion();
-    const CBattleGeneralInfo* general = legion.GetGeneralInfo();
-    const int style = general != nullptr ? std::max(0, general->GetSkin()) : 0;
+    const int style = GetSkinStyle(legion.GetGeneralInfo());
     const int units = legion.GetSize();
     const bool mirrored = (legion.GetDir() & 2) != 0;
     const bool changed = own->Id != m_keySetting || style != m_keyStyle || units != m_keyUnits ||

@@ -103,6 +103,8 @@ class CBattleTroopDisplay final : public IDisplay,
 public:
     // Whether no movie plays now (set by the game; idle without one).
     using MovieIdleTest = std::function<bool()>;
+    // The style number of a general's skin.
+    using SkinStyleSource = std::function<int(const CBattleGeneralInfo& general)>;
     // (height offset, scale, X offset).
     struct SPlacement {
         float height = 0.0f;
@@ -148,6 +150,7 @@ public:
     void TrySwitchSkeleton();
 
     static void SetMovieIdleTest(MovieIdleTest test);
+    static void SetSkinStyleSource(SkinStyleSource source);
     // The placements of a legion of c units: entries b .. b + c - 1 of the
     // table (b = 1 for 2, 3 for 3, else 0); entries past the table's end are
     // left out.

@@ -18,10 +18,14 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controller/CWeightedGraph.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "MovieTestSupport.h"
+#include "movie/CMovieActionsMap.h"
+#include "movie/MoviePorts.h"
 #include "resource/ResourceSystemMT.h"
 
 namespace battletest {
@@ -256,7 +260,16 @@ public:
     bool moving = false;
     bool IsCameraMoving() const override { return moving; }
     void MoveCamera(SBattlePointF point) override { moves.push_back(point); }
-    void FocusCamera(SBattlePointF point, float zoom) override { focus.emplace_back(point, zoom); }
+    // The camera moves of the movies played.
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override {
+        for (const auto& clip : movie->GetClips()) {
+            for (const auto& action : clip->GetActions()) {
+                if (const auto* move = dynamic_cast<const CMovieActionCameraMoveto*>(action.get())) {
+                    focus.emplace_back(move->GetPoint(), move->GetScale());
+                }
+            }
+        }
+    }
     void GetZoomLimits(float* low, float* high) const override {
         *low = 0.5f;
         *high = 1.5f;
@@ -284,6 +297,65 @@ TEST_F(BattleControllerTest, CameraGoesToTheKeyLegionAtThePlayersTurn) {
     m_controller->SetAutoMode(true);
     EXPECT_FALSE(m_controller->FocusCameraOnFaction(0.0f));
     m_controller.reset();
+}
+
+// Keeps every movie the controller plays.
+class CMovieKernel : public IBattleGameKernel {
+public:
+    std::vector<std::unique_ptr<CMovieInfo>> movies;
+    bool paused = false;
+    void PlayMovie(std::unique_ptr<CMovieInfo> movie) override { movies.push_back(std::move(movie)); }
+    void SetMoviePaused(bool on) override { paused = on; }
+    float GetGameSpeedFactor() const override { return 2.0f; }
+};
+
+TEST_F(BattleControllerTest, MarchPlaysItsMovieAndRecordsItForTheProcessFile) {
+    CMovieKernel kernel;
+    m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel, &m_ai);
+    pb::BattleArgs args = Row(6);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 6, 2);
+    Start(args);
+    kernel.movies.clear();
+    ASSERT_TRUE(Play(March(1, 3, 1)));
+    ASSERT_EQ(kernel.movies.size(), 1u);
+    const CMovieInfo& movie = *kernel.movies[0];
+    ASSERT_EQ(movie.GetClips().size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        const CMovieClip& step = *movie.GetClips()[i];
+        EXPECT_TRUE(step.IsContinuous());
+        ASSERT_EQ(step.GetActions().size(), 2u);  // the move and a land trail mark
+        const std::string move = step.GetActions()[0]->GetAttributes();
+        EXPECT_NE(move.find(R"(legion-moveto legion="1" speed="400")"), std::string::npos) << move;
+        EXPECT_EQ(move.find("animated-begin") != std::string::npos, i == 1) << move;
+        EXPECT_EQ(step.GetActions()[1]->GetAttributes(), R"(legion-mark legion="1" mark="1")");
+    }
+    EXPECT_EQ(movie.GetClips()[2]->GetActions()[0]->GetAttributes(), R"(legion-animate legion="1" animation="Wait")");
+
+    // The process movie: camera, the three clips, then the recorded state.
+    ASSERT_NE(m_controller->GetProcessMovie(), nullptr);
+    const CMovieInfo& process = *m_controller->GetProcessMovie();
+    ASSERT_EQ(process.GetClips().size(), 5u);
+    for (const auto& clip : process.GetClips()) EXPECT_TRUE(clip->IsRecorded());
+    EXPECT_EQ(process.GetClips().back()->GetActions()[0]->GetAttributes(),
+              R"(legion-update legion="1" area="3" strength=")" + std::to_string(Legion(1)->GetStrength()) +
+                  R"(" morale=")" + std::to_string(Legion(1)->GetMorale()) + R"(")");
+    // A replay of the recorded clips brings the model back to the recorded state.
+    EXPECT_EQ(MovieWorld().GetBattle(), &Battle());
+    std::unique_ptr<CMovieInfo> replay = process.Clone();
+    Legion(1)->SetAreaId(2);
+    CFakeMovieStage stage;
+    for (int frame = 0; frame < 100 && !replay->IsFinished(); ++frame) replay->Tick(0.1f, stage);
+    EXPECT_TRUE(replay->IsFinished());
+    EXPECT_EQ(Legion(1)->GetAreaLink(), Area(3));
+
+    m_controller->UndoMarch();
+    EXPECT_TRUE(m_controller->GetProcessMovie()->GetClips().empty());
+
+    m_controller->SetPaused(true);
+    EXPECT_TRUE(kernel.paused);
+    m_controller.reset();
+    EXPECT_EQ(MovieWorld().battle, nullptr);
 }
 
 // ---- Queue ----

@@ -178,3 +178,27 @@ TEST_F(MovieEntityTest, StopAllFromARunningActionWaitsForTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the battle and the touch action reach through the kernel's port.
+TEST_F(MovieEntityTest, ThePortPlaysPausesAndFiresHooks) {
+    IMovieHooks& port = entity;
+    templates[900] = Movie(900, "hooked");
+    EXPECT_FALSE(port.IsPlaying());
+    port.Play(Movie(1, "a", 3));
+    EXPECT_TRUE(port.IsPlaying());
+    port.SetPaused(true);
+    Frame();
+    EXPECT_EQ(Begins("a"), 0);
+    port.SetPaused(false);
+    port.SetCommandHook(30, 900);
+    EXPECT_NE(port.FireCommandHook(30), nullptr);
+    EXPECT_EQ(port.FireCommandHook(30), nullptr);  // once
+    FrameUntilIdle();
+    EXPECT_EQ(Begins("a"), 1);
+    EXPECT_EQ(Begins("hooked"), 1);
+    EXPECT_FALSE(port.IsPlaying());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/knLog.h"
 #include "defs/CMovieDefinitions.h"
+#include "movie/MovieActionFactory.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ void CheckMovie(const CMovieInfo& movie) {
         if (clip->GetMovie() != &movie) __builtin_trap();
         for (const auto& action : clip->GetActions()) {
             if (action->GetClip() != clip.get()) __builtin_trap();
-            if (std::find(names.begin(), names.end(), action->GetNode()) == names.end()) __builtin_trap();
+            const auto named = [&action](const char* name) { return std::strcmp(name, action->GetNode()) == 0; };
+            if (std::find_if(names.begin(), names.end(), named) == names.end()) __builtin_trap();
         }
     }
 }
@@ -24,6 +26,8 @@ void CheckMovie(const CMovieInfo& movie) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kn::SetLogLevel(kn::LogLevel::Error);
+    // The game's own action classes read their attributes from the elements.
+    RegisterMovieActions();
     return 0;
 }
 

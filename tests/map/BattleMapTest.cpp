@@ -18,6 +18,7 @@
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "controller/CBattleGameController.h"
+#include "displays/CBattleEffectDisplay.h"
 #include "displays/IDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "graphics/knGraphics.h"
@@ -342,6 +343,22 @@ TEST_F(BattleMap, SelectingAnAreaMarksItsDisplayAloneAndTellsTheMap) {
         EXPECT_FALSE(Counting(area->GetDisplay())->IsSelected());
     using Pair = std::pair<CBattleAreaInfo*, CBattleAreaInfo*>;
     EXPECT_EQ(m_map->selections, (std::vector<Pair>{{a, nullptr}, {b, a}, {nullptr, b}}));
+}
+
+TEST_F(BattleMap, AnEffectIsMadeFromItsSkeletonSettingAtItsPoint) {
+    Start();
+    const std::size_t before = m_map->GetEffects().size();
+    CBattleEffectDisplay* effect = m_map->CreateEffect({120.0f, 240.0f}, "troop_infantry", 70, 0, 2.0f);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FLOAT_EQ(effect->GetMapX(), 120.0f);
+    EXPECT_FLOAT_EQ(effect->GetMapY(), 240.0f);
+    EXPECT_FLOAT_EQ(effect->GetTimeScale(), 2.0f);
+    EXPECT_EQ(effect->GetMap(), m_map);
+    ASSERT_EQ(m_map->GetEffects().size(), before + 1);
+    EXPECT_EQ(m_map->GetEffects().back().get(), effect);
+    // A name the tables lack makes nothing.
+    EXPECT_EQ(m_map->CreateEffect({0.0f, 0.0f}, "no_such_skeleton", 70, 0, 1.0f), nullptr);
+    EXPECT_EQ(m_map->GetEffects().size(), before + 1);
 }
 
 TEST_F(BattleMap, FocusingAnAreaMovesTheCameraToItsCentre) {

@@ -16,6 +16,7 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleFactionDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -89,6 +90,7 @@ protected:
         CBattleAreaDisplay::SetGroundInvalidator(nullptr);
         CBattleTroopDisplay::SetMovieIdleTest(nullptr);
         CBattleGeneralDisplay::SetSpeechSource(nullptr);
+        CBattleTroopDisplay::SetSkinStyleSource(nullptr);
         MapTest::TearDown();
     }
 
@@ -207,7 +209,7 @@ TEST_F(MapDisplays, CellsInsideOneAreaAndAtTheMapEdgeHaveNoBorders) {
 
 TEST_F(MapDisplays, AreaBoundsStartFromTheFirstCell) {
     // Area 1 is the single cell (2, 4); area 2 the cell (0, 0), centred at x = -27.5.
-    Build({"20000", "00000", "00000", "00000", "00100"}, {{1, 1}, {1, 1}}, {{1, 1}});
+    Build({"20000", "00000", "00000", "00000", "00100"}, {{1, 1}, {1, 1}}, {{1, 1}, {2, 1}});
     // Area 3 has no cells.
     CBattleAreaInfo::Create(*m_battle, 3, 1);
     struct SCase {
@@ -225,6 +227,20 @@ TEST_F(MapDisplays, AreaBoundsStartFromTheFirstCell) {
         EXPECT_FLOAT_EQ(r.width, c.bounds.width) << c.area;
         EXPECT_FLOAT_EQ(r.height, c.bounds.height) << c.area;
     }
+    // A faction's bounds cover the cells of all its areas; none without areas.
+    const auto factionBounds = [&](int id) {
+        auto* display = dynamic_cast<CBattleFactionDisplay*>(m_battle->GetFaction(id)->GetDisplay());
+        EXPECT_NE(display, nullptr);
+        return display != nullptr ? display->GetAreaBounds() : SDisplayRect{-1.0f, -1.0f, -1.0f, -1.0f};
+    };
+    const SDisplayRect owned = factionBounds(1);
+    EXPECT_FLOAT_EQ(owned.x, -82.5f);
+    EXPECT_FLOAT_EQ(owned.y, -64.0f);
+    EXPECT_FLOAT_EQ(owned.width, 220.0f);
+    EXPECT_FLOAT_EQ(owned.height, 320.0f);
+    const SDisplayRect none = factionBounds(2);
+    EXPECT_FLOAT_EQ(none.width, 0.0f);
+    EXPECT_FLOAT_EQ(none.height, 0.0f);
     // The centre is the mean of the cells' centres.
     EXPECT_FLOAT_EQ(Area(1).GetCentre()[2], 82.5f);
     EXPECT_FLOAT_EQ(Area(1).GetCentre()[1], 192.0f);
@@ -806,6 +822,74 @@ TEST_F(SkeletonDisplays, AnEffectPlaysOnceAtItsTimeScaleThenFinishes) {
     EXPECT_FALSE(empty.IsVisible());
 }
 
+// The demo troop skeletons behind a troop table of their own: a three-unit
+// layout, and skin references to a setting that exists and to one that does not.
+class TroopSkeletons : public SkeletonDisplays {
+protected:
+    void SetUp() override {
+        SkeletonDisplays::SetUp();
+        const std::string xml =
+            R"(<skeletons><skeleton name="troop_infantry" skel="troop_infantry" atlas="troop_infantry" )"
+            R"(skin="Day" ref-skins="Style1,troop_archer,Style2,no_such_setting"/>)"
+            R"(<skeleton name="troop_archer" skel="troop_archer" atlas="troop_archer" skin="Day"/></skeletons>)";
+        auto text = std::make_unique<char[]>(xml.size() + 1);
+        std::copy(xml.begin(), xml.end(), text.get());
+        text[xml.size()] = '\0';
+        m_bundle.data.ClearSkeletonSettings();
+        m_bundle.data.LoadSkeletonSettings(std::move(text));
+        // Tables are read from the bundle, skeletons from the content folder.
+        knFileUtilsLinux::SetBundleRoot(m_bundle.GetRoot().string());
+        m_bundle.Load("Troop", R"([
+            {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000, "Skeleton": "troop_infantry",
+             "LayoutArgs": [0.0, 0.0, 1.0, -10.0, 4.0, 0.9, 10.0, -4.0, 0.9, -14.0, 6.0, 0.8, 0.0, -6.0, 0.8, 14.0, 2.0, 0.8]},
+            {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 1000}])");
+        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+    }
+};
+
+TEST_F(TroopSkeletons, AThreeUnitLegionLaysOutItsUnitsAndFollowsOnlyKnownSkinReferences) {
+    pb::BattleLegionArgs legion = Legion(5, 1, 1);
+    legion.set_size(3);
+    Build(kThreeAreas, {{1, 1}, {3, 1}, {1, 1}}, {{1, 1}, {3, 2}}, 10000, {}, {legion});
+    CBattleLegionInfo* model = m_battle->GetLegion(5);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetTroop(0), nullptr);
+    auto* troop = dynamic_cast<CBattleTroopDisplay*>(model->GetTroop(0)->GetDisplay());
+    ASSERT_NE(troop, nullptr);
+    ASSERT_EQ(model->GetSize(), 3);
+    ASSERT_EQ(troop->GetExtraUnits().size(), 2u);
+    std::vector<float> heights;
+    for (const CBattleTroopDisplay* unit : troop->GetDrawList()) heights.push_back(unit->GetPlacement().height);
+    // Entries 3 to 5, drawn by height offset.
+    EXPECT_EQ(heights, (std::vector<float>{-6.0f, 2.0f, 6.0f}));
+    EXPECT_FLOAT_EQ(troop->GetPlacement().x, -14.0f);
+
+    CBattleSpineDisplay archer(m_bundle.data.FindSkeletonSetting("troop_archer"), 10, "", false);
+    CBattleSpineDisplay infantry(m_bundle.data.FindSkeletonSetting("troop_infantry"), 10, "", false);
+    WaitForSkeletons({troop, &archer, &infantry});
+    ASSERT_NE(archer.GetSkeleton(), nullptr);
+    ASSERT_NE(infantry.GetSkeleton(), nullptr);
+    const auto data = [](const IAnimatedDisplay& display) {
+        return display.GetSkeleton() != nullptr ? &display.GetSkeleton()->getSkeleton()->GetData() : nullptr;
+    };
+    EXPECT_EQ(data(*troop), data(infantry));
+
+    CBattleGeneralInfo general(*model, 0);
+    int style = 1;
+    CBattleTroopDisplay::SetSkinStyleSource([&](const CBattleGeneralInfo&) { return style; });
+    // Style 1 refers to a known setting: its skeleton, without a skin.
+    troop->TrySwitchSkeleton();
+    WaitForSkeletons({troop});
+    EXPECT_EQ(data(*troop), data(archer));
+    // Style 2 refers to a setting the table lacks: the plain skeleton with the
+    // skin, which it does not have.
+    style = 2;
+    troop->TrySwitchSkeleton();
+    WaitForSkeletons({troop});
+    EXPECT_EQ(data(*troop), data(infantry));
+    EXPECT_TRUE(troop->IsSkinMissing());
+}
+
 // ---- Relation colours ----
 
 TEST_F(MapDisplays, RelationColoursFollowThePlayersGroupAndAgreements) {
@@ -827,8 +911,10 @@ TEST_F(MapDisplays, RelationColoursFollowThePlayersGroupAndAgreements) {
         EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 0), c.dark) << c.faction;
         EXPECT_EQ(GetRelationColor(battle.GetFaction(c.faction), 1), c.light) << c.faction;
     }
-    battle.SetPlayerFaction(nullptr);
-    EXPECT_EQ(GetRelationColor(battle.GetFaction(3), 0), 0xff868686u);
+    // Without a player faction every faction is grey.
+    Build(kThreeAreas, {{1, 1}, {2, 1}, {3, 1}},
+          {{1, 1, false, 1}, {2, 1, false, 1}, {3, 2, false, 3}, {4, 2, false, 4}});
+    EXPECT_EQ(GetRelationColor(m_battle->GetFaction(3), 0), 0xff868686u);
 }
 
 TEST(MiniPrefix, IsStrippedOnlyFromTheFront) {

@@ -11,13 +11,13 @@ using Strings = std::vector<std::string>;
 
 // The screens that are still placeholders; each screen's own work strikes its name.
 const Strings kStillPlaceholders = {
-    "SceneData", "SceneLogo", "SceneMain", "SceneForm", "SceneConfirm", "SceneConfirmSP",
+    "SceneData", "SceneLogo", "SceneMain", 
     "SceneCampaignChapter", "SceneCampaignMain", "SceneCampaignBranchInfo", "SceneCampaignMainInfo",
     "SceneCampaignEnding", "SceneEmpireGame", "SceneEmpireCastle", "SceneEmpireUnlockCity",
     "SceneEmpireConstructBuilding", "SceneEmpireCityTask", "ScenePrincess", "SceneGift",
     "SceneEmpireMapLegend", "SceneEmpireStats", "SceneInvasionScoreInfo", "SceneTradeItemShop",
     "SceneTradeItemShopCount", "SceneEmpireTroopTrain", "SceneThreeKingdomsMain", "SceneBattleGame",
-    "SceneBattleFame", "ScenePicText", "SceneBattlePause", "SceneBattleRound", "SceneBattleCreateBuilding",
+    "SceneBattleFame", "SceneBattlePause", "SceneBattleRound", "SceneBattleCreateBuilding",
     "SceneBattleAutoOption", "SceneBattleNotice", "SceneBattleVictory", "SceneBattleFailure",
     "SceneBattleVictoryConquest", "SceneBattleFailureConquest", "SceneBattleVictoryRogue", "SceneBattleTalk",
     "SceneBattleChoice", "SceneBattleField", "SceneBattlePack", "SceneTroopInfo", "SceneLegionInfo",
@@ -38,16 +38,16 @@ const Strings kStillPlaceholders = {
     "SceneDiplomacySlaveOrderAttackEnemy", "SceneDominanceGrade", "SceneDominanceGradeOption",
     "SceneDominanceJob", "SceneProvinceBuff", "SceneTactic", "SceneBattleReport", "SceneExchangeRes",
     "SceneChallConquestBuffSelect", "SceneBattleReportRogue", "SceneAchievement", "SceneAchievementChildren",
-    "SceneChallConquestTotalReward", "SceneLoading", "SceneMessageBox", "SceneMessageBoxWithItems", "SceneTip",
+    "SceneChallConquestTotalReward", "SceneLoading", 
     "SceneConnect", "SceneRetryConn", "ScenePurchase", "ScenePurchaseBuyMany", "SceneDailyGift",
     "SceneDailyTask", "SceneDailyTaskSelectGeneral", "SceneStageReward", "SceneKey", "SceneRedeem",
-    "SceneReview", "SceneHelp", "SceneTaskReward", "SceneRewardUnlockStage", "SceneCloudStorage",
+    "SceneReview", "SceneTaskReward", "SceneRewardUnlockStage", "SceneCloudStorage",
     "SceneAccountWarning", "SceneAccountDisabled", "SceneContact", "SceneWeChat", "SceneRewardedVideo",
     "SceneSpine", "SceneItemExchange", "SceneSweep", "SceneActivity", "SceneHomePage", "SceneTestSound",
     "SceneTestText", "SceneLinkEmail", "SceneOpenBizGift", "SceneAgreement", "SceneExpedition",
     "SceneExpeditionBuff", "SceneExpeditionSelectBuff", "SceneExpeditionEvent", "SceneExpeditionEventResult",
     "SceneExpeditionRevive", "SceneExpeditionReviveChoice", "SceneExpeditionGetFastReward", "SceneLibraryMain",
-    "SceneFamousFamily", "SceneLimitTimeGift", "SceneLibrary", "SceneGeneralLegend", "ScenePlayAnimation",
+    "SceneFamousFamily", "SceneLimitTimeGift", "SceneLibrary", "SceneGeneralLegend", 
     "SceneServerReward", "SceneAccountDeleteConfirm", "SceneAccountDeleteCancel",
 };
 
@@ -125,7 +125,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
     const Case cases[] = {
         {"SceneMain", true, true},           {"SceneLogo", true, false},
         {"SceneConnect", true, false},       {"SceneMain", false, true},
-        {"SceneExpeditionEvent", false, false}, {"SceneTip", false, true},
+        {"SceneExpeditionEvent", false, false}, {"SceneEmpireMapLegend", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));

@@ -312,8 +312,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 11);
-    EXPECT_EQ(figures, 18);
+    EXPECT_EQ(rows, 12);
+    EXPECT_EQ(figures, 19);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {

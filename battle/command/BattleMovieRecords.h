@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "Game.pb.h"
+#include "defs/CMovieAction.h"
+
+// A movie action built by a command from its record: the node name and the
+// values of MovieActionArgs. It stands in for its node's action class and
+// finishes as soon as it begins, so the movie it is part of still ends.
+class CMovieActionRecord final : public CMovieAction {
+    Game::ProtoBuf::MovieActionArgs m_values;
+
+public:
+    // The node must be one of the recorded kinds (CreateRecordedAction checks).
+    CMovieActionRecord(const char* node, const Game::ProtoBuf::MovieActionArgs& values);
+    std::unique_ptr<CMovieAction> Clone() const override;
+    const Game::ProtoBuf::MovieActionArgs& GetValues() const { return m_values; }
+};
+
+// The action of a record with its delay; null when the node names no recorded kind.
+std::unique_ptr<CMovieAction> CreateRecordedAction(const Game::ProtoBuf::MovieActionArgs& values);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "profile/CGeneralBank.h"
+#include "profile/CTroopBank.h"
+#include "util/CVarSet.h"
+
+class CDataSystem;
+class CKernel;
+struct SBag;
+
+// The corps' general bank and troop-level store, and the queue of reward
+// pop-ups. Owned by the corps; the kernel is borrowed (null: pop-ups are only
+// queued). Main thread only.
+class CPlayerBanks {
+public:
+    static constexpr const char* kRewardScene = "SceneTaskReward";
+
+private:
+    CKernel* m_kernel = nullptr;
+    CGeneralBank m_generals;
+    CTroopBank m_troops;
+    std::deque<std::unique_ptr<CVarSet>> m_pendingRewards;
+
+public:
+    explicit CPlayerBanks(CKernel* kernel) : m_kernel(kernel) {}
+
+    CGeneralBank& GetGeneralBank() { return m_generals; }
+    const CGeneralBank& GetGeneralBank() const { return m_generals; }
+    CTroopBank& GetTroopBank() { return m_troops; }
+    const CTroopBank& GetTroopBank() const { return m_troops; }
+
+    // The bag's generals (type 3 set and type 13) join the bank and its troop
+    // (type 4) is unlocked; the corps grants the rest.
+    void ApplyBag(const CDataSystem& data, const SBag& bag);
+    // Opens the reward screen with an empty title and (id, count) pairs: the
+    // items, medals as 1001, gold as 1002, the troop with 1 and each general
+    // as (1013, id); queued while the screen is open. An empty bag shows nothing.
+    void ShowBagReward(const SBag& bag);
+    // Opens the next queued pop-up once none is open; call every frame.
+    void Update();
+    int GetPendingRewardCount() const { return static_cast<int>(m_pendingRewards.size()); }
+};

@@ -1,0 +1,28 @@
+#include "profile/CTroopBank.h"
+
+#include "data/CDataSystem.h"
+
+bool CTroopBank::SetTroopLevel(const CDataSystem& data, int troopId, int level) {
+    const STroopLevelSetting* row = data.GetTroopSetting(troopId, level);
+    if (row == nullptr) return false;
+    m_unlocked.insert(troopId);
+    m_levels[troopId] = row;
+    return true;
+}
+
+const STroopLevelSetting* CTroopBank::GetStoredLevel(int troopId) const {
+    const auto found = m_levels.find(troopId);
+    return found != m_levels.end() ? found->second : nullptr;
+}
+
+void CTroopBank::Clear() {
+    m_unlocked = {kFirstTroopId};
+    m_levels.clear();
+}
+
+const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const CTroopBank* bank,
+                                                  int troopId) {
+    if (bank == nullptr) return nullptr;
+    if (const STroopLevelSetting* stored = bank->GetStoredLevel(troopId)) return stored;
+    return bank->IsUnlocked(troopId) ? data.GetTroopSetting(troopId, 0) : nullptr;
+}

@@ -1,0 +1,5 @@
+#include "ports/IMovieHooks.h"
+
+#include "defs/CMovieInfo.h"
+
+void IMovieHooks::Play(std::unique_ptr<CMovieInfo> /*movie*/) {}

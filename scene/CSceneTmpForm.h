@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "CSceneBase.h"
+
+// The base of the full-screen screens with the top bar of currencies and
+// store buttons: the bar's bindings and observations, the rolling of its
+// numbers when a currency changes, the store's red dot, and the back that
+// closes at once.
+class CSceneTmpForm : public CSceneBase {
+    // The store waits for the server's time.
+    bool m_purchasePending = false;
+
+    static void GuiEvent_OnBtnBackClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+
+public:
+    static constexpr const char* kPurchaseScene = "ScenePurchase";
+
+    // Called by a screen in its Init.
+    bool SetupTopBar();
+    // "img_purchase_dot" shows while the store's first offer can be bought.
+    static void RefreshPurchaseDot(CSceneBase* scene);
+    static void OpenPurchaseFromTopBar(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void TopBarPropertyChanged(CKernel* kernel, const char* name, const IVarSet& oldValue,
+                                      const IVarSet& newValue, void* userData);
+    // Rolls the group's "lbl_other_cost_num" when the property is "Item<id>" of
+    // the id the label holds.
+    static void RollOtherCostLabel(CKernel* kernel, CElement* group, const std::string& propertyName);
+    // The back of the screens that leave at once: no sound, no guide check.
+    bool CloseAtOnce();
+
+    void OnServerTime(CKernel* kernel, int64_t serverTime) override;
+};
