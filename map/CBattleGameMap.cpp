@@ -9,7 +9,9 @@
 #include "CMapGameTool.h"
 #include "CMapModeTools.h"
 #include "CMapNamedLayer.h"
+#include "command/BattleLegionCommands.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
@@ -328,18 +330,39 @@ void CBattleGameMap::OnToolChanged(IMapTool* newTool, IMapTool* /*oldTool*/) {
     if (m_controller != nullptr) m_controller->NotifyObservers(kEventToolChanged, newTool);
 }
 
+void CBattleGameMap::MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
+                                 CBattleLegionInfo& legion) {
+    const CBattleInfo* battle = controller.GetBattle();
+    const auto mark = [](const std::vector<CBattleAreaInfo*>& areas, void (CBattleAreaDisplay::*set)(bool)) {
+        for (const CBattleAreaInfo* each : areas) {
+            if (CBattleAreaDisplay* display = CMapGameTool::AreaDisplay(each)) (display->*set)(true);
+        }
+    };
+    std::vector<CBattleAreaInfo*> areas;
+    if (controller.CanRecallLegion(&area)) {
+        // The areas the exchange command would accept.
+        for (CBattleAreaInfo* other : battle->GetAreaList()) {
+            if (other != &area && CBattleExchangeLegionCommand(controller, &area, other).CanExecute())
+                areas.push_back(other);
+        }
+        mark(areas, &CBattleAreaDisplay::SetExchangeable);
+        return;
+    }
+    if (legion.GetMobility() > 0) {
+        controller.GetReachableFreeAreas(&area, areas);
+        mark(areas, &CBattleAreaDisplay::SetReachable);
+    }
+    if (legion.CanAttack()) {
+        GetAttackTargetsFrom(area, areas);
+        mark(areas, &CBattleAreaDisplay::SetAttackable);
+    }
+}
+
 void CBattleGameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*previous*/) {
     CBattleGameController* controller = GetGameController();
     if (area != nullptr && controller != nullptr) {
         if (CBattleLegionInfo* legion = area->GetLegion()) {
-            if (legion->GetMobility() > 0) {
-                std::vector<CBattleAreaInfo*> reachable;
-                controller->GetReachableFreeAreas(area, reachable);
-                for (CBattleAreaInfo* each : reachable) {
-                    if (CBattleAreaDisplay* display = CMapGameTool::AreaDisplay(each))
-                        display->SetReachable(true);
-                }
-            }
+            MarkTargets(*controller, *area, *legion);
             if (CBattleGeneralInfo* general = legion->GetGeneralInfo()) {
                 std::string speech = general->GetSpeakerText();
                 const auto add = [&speech](const char* key) {

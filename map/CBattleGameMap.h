@@ -10,6 +10,7 @@
 
 class CBattleFactionInfo;
 class CBattleGameController;
+class CBattleLegionInfo;
 class CMapLayer;
 
 // The map of the battle screen: its stack of fifty-one layers and six tools,
@@ -44,6 +45,9 @@ private:
     void ShowStrategicView();
     void StepTurn(CKernel* kernel, float dt);
     void SetLayers(std::span<const char* const> names, bool visible);
+    // The reach, attack or exchange marks of the selected legion's targets.
+    static void MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
+                            CBattleLegionInfo& legion);
 
 protected:
     void OnToolChanged(IMapTool* newTool, IMapTool* oldTool) override;

@@ -6,7 +6,9 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "CMapScroller.h"
+#include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "controller/CBattleGameController.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
@@ -22,21 +24,30 @@ namespace {
 using CommandMaker = std::unique_ptr<IBattleCommand> (*)(CBattleGameController&, CBattleAreaInfo*,
                                                          CBattleAreaInfo*);
 
+std::unique_ptr<IBattleCommand> MakeAttack(CBattleGameController& controller, CBattleAreaInfo* source,
+                                           CBattleAreaInfo* target) {
+    return std::make_unique<CBattleAttackCommand>(controller, source, target);
+}
+
+std::unique_ptr<IBattleCommand> MakeExchange(CBattleGameController& controller, CBattleAreaInfo* source,
+                                             CBattleAreaInfo* target) {
+    return std::make_unique<CBattleExchangeLegionCommand>(controller, source, target);
+}
+
 std::unique_ptr<IBattleCommand> MakeMarch(CBattleGameController& controller, CBattleAreaInfo* source,
                                           CBattleAreaInfo* target) {
     return std::make_unique<CBattleMarchCommand>(controller, source, target, source->GetLegion());
 }
 
-// A tap on an area with the mark makes the row's command, the first row
-// first. Marks without a command in this build leave the maker null.
+// A tap on an area with the mark makes the row's command, the first row first.
 struct STapRule {
     bool (CBattleAreaDisplay::*mark)() const;
     CommandMaker make;
 };
 constexpr STapRule kTapRules[] = {
     {&CBattleAreaDisplay::IsReachable, &MakeMarch},
-    {&CBattleAreaDisplay::IsAttackable, nullptr},
-    {&CBattleAreaDisplay::IsExchangeable, nullptr},
+    {&CBattleAreaDisplay::IsAttackable, &MakeAttack},
+    {&CBattleAreaDisplay::IsExchangeable, &MakeExchange},
 };
 
 CBattleLegionDisplay* LegionDisplay(const CBattleLegionInfo* legion) {
@@ -105,7 +116,7 @@ std::unique_ptr<IBattleCommand> CMapGameTool::MakeTapCommand(CBattleAreaInfo* so
     if (controller == nullptr || display == nullptr) return nullptr;
     for (const STapRule& rule : kTapRules) {
         if (!(display->*rule.mark)()) continue;
-        return rule.make != nullptr ? rule.make(*controller, source, target) : nullptr;
+        return rule.make(*controller, source, target);
     }
     return nullptr;
 }

@@ -1,12 +1,16 @@
 #include "CMapModeTools.h"
 
+#include <vector>
+
 #include "CBattleGameMap.h"
 #include "CBattleMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "CMapScroller.h"
+#include "command/BattleGeneralCommands.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -58,16 +62,17 @@ void CMapFameTool::OnTap(int /*id*/, float x, float y) {
 
 void CMapCastSkillTool::OnEnter() {
     const CBattleInfo* battle = GetBattle();
-    bool anyTarget = false;
-    if (battle != nullptr) {
-        for (const CBattleAreaInfo* area : battle->GetAreaList()) {
-            const CBattleAreaDisplay* display = AreaDisplay(area);
-            anyTarget = anyTarget || (display != nullptr && display->IsSkillTarget());
-        }
-    }
-    if (!anyTarget) {
+    CBattleGameController* controller = GetGameController();
+    CBattleAreaInfo* caster = m_map->GetSelectedArea();
+    std::vector<CBattleAreaInfo*> targets;
+    if (controller != nullptr && caster != nullptr)
+        GetSkillTargetAreas(*controller, caster, targets, nullptr, false);
+    if (battle == nullptr || targets.empty()) {
         m_map->SetTool(CMapGameTool::kId);
         return;
+    }
+    for (const CBattleAreaInfo* target : targets) {
+        if (CBattleAreaDisplay* display = AreaDisplay(target)) display->SetSkillTarget(true);
     }
     ClearMarks(*battle, &CBattleAreaDisplay::SetReachable);
 }
@@ -78,10 +83,18 @@ void CMapCastSkillTool::OnLeave() {
 
 void CMapCastSkillTool::OnTap(int id, float x, float y) {
     if (IsGated(true)) return;
-    const CBattleAreaDisplay* display = AreaDisplay(AreaAt(x, y));
-    m_map->SetTool(CMapGameTool::kId);
+    CBattleAreaInfo* target = AreaAt(x, y);
+    const CBattleAreaDisplay* display = AreaDisplay(target);
+    CBattleGameController* controller = GetGameController();
+    if (display != nullptr && display->IsSkillTarget() && controller != nullptr) {
+        controller->PushCommand(
+            std::make_unique<CBattleCastSkillCommand>(*controller, m_map->GetSelectedArea(), target, 0));
+        m_map->SetTool(CMapGameTool::kId);
+        return;
+    }
     // A tap off the targets cancels the skill and is the game tool's.
-    if (display == nullptr || !display->IsSkillTarget()) m_map->GetCurrentTool()->OnTap(id, x, y);
+    m_map->SetTool(CMapGameTool::kId);
+    m_map->GetCurrentTool()->OnTap(id, x, y);
 }
 
 // ---- Choose faction ----

@@ -328,6 +328,30 @@ TEST_F(GameTool, TapsSelectCancelAndMarch) {
     EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
 }
 
+TEST_F(GameTool, AnAttackableAreaIsAttacked) {
+    CBattleAreaInfo* own = nullptr;
+    CBattleAreaInfo* target = nullptr;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        const CBattleLegionInfo* legion = area->GetLegion();
+        if (own != nullptr || legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction())
+            continue;
+        Tap(*area);
+        for (CBattleAreaInfo* other : m_battle->GetAreaList()) {
+            if (Marks(other)->IsAttackable() && !Marks(other)->IsReachable()) target = other;
+        }
+        if (target != nullptr) {
+            own = area;
+        } else {
+            Tap(*area);
+        }
+    }
+    ASSERT_NE(target, nullptr) << "no legion of the player has an enemy in reach";
+    Tap(*target);
+    ASSERT_NE(m_controller->GetCurrentCommand(), nullptr);
+    EXPECT_EQ(m_controller->GetCurrentCommand()->GetType(), 40);
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
+}
+
 TEST_F(GameTool, TapLockAndTheInputGate) {
     CBattleAreaInfo* own = PlayerLegionArea();
     ASSERT_NE(own, nullptr);
@@ -353,28 +377,15 @@ TEST_F(GameTool, TapLockAndTheInputGate) {
 
 // ---- The other tools ----
 
-TEST_F(GameTool, CastSkillFallsBackAndPassesTapsOffItsTargets) {
-    // No target: back to the game tool at once, reported once.
+TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
+    // The demo's legions have no skill: back to the game tool at once, reported once.
+    Tap(*PlayerLegionArea());
     m_events.events.clear();
     m_map->SetTool(CMapCastSkillTool::kId);
     EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
     ASSERT_EQ(m_events.Count(4), 1);
     EXPECT_EQ(m_events.events.back().second, m_map->GetCurrentTool());
-
-    CBattleAreaInfo* own = PlayerLegionArea();
-    Tap(*own);
-    CBattleAreaInfo* target = m_battle->GetAreaList().front() == own ? m_battle->GetAreaList().back()
-                                                                     : m_battle->GetAreaList().front();
-    Marks(target)->SetSkillTarget(true);
-    m_map->SetTool(CMapCastSkillTool::kId);
-    ASSERT_EQ(m_map->GetCurrentTool()->GetId(), CMapCastSkillTool::kId);
-    for (CBattleAreaInfo* area : m_battle->GetAreaList()) EXPECT_FALSE(Marks(area)->IsReachable());
-    // A tap off the targets cancels and acts as a game tap: it clears the selection.
-    Tap(*own);
-    EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
-    EXPECT_FALSE(Marks(target)->IsSkillTarget());
-    EXPECT_EQ(m_map->GetSelectedArea(), nullptr);
-    EXPECT_EQ(LastSound(), "audio/sfx_cancel.wav");
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) EXPECT_FALSE(Marks(area)->IsSkillTarget());
 }
 
 TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
