@@ -32,6 +32,8 @@ bool ParseAppOptions(int argc, const char* const* argv, SAppOptions& options, st
             }
         } else if (std::strcmp(option, "--screenshot") == 0 && hasValue && argv[i + 1][0] != '\0') {
             options.screenshot = argv[++i];
+        } else if (std::strcmp(option, "--battle") == 0 && hasValue && argv[i + 1][0] != '\0') {
+            options.battle = argv[++i];
         } else if (std::strcmp(option, "--data-dir") == 0 && hasValue && argv[i + 1][0] != '\0') {
             options.dataDir = argv[++i];
         } else {

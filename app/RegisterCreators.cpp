@@ -4,13 +4,16 @@
 
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
+#include "CMapBattleScreen.h"
 #include "CMoviePorts.h"
+#include "CSceneManager.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterMapCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
+#include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
@@ -28,6 +31,9 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
+    // Battles play on the map's own small screen until the battle screens exist.
+    SetScreenCreator("SceneBattleGame",
+                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "CKernel.h"
 #include "QuitSignals.h"
 #include "SScreenLayout.h"
 #include "ViewController.h"
@@ -228,6 +229,11 @@ public:
                     }
                     break;
                 }
+                case SDL_MOUSEWHEEL:
+                    if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                    if (CKernel* kernel = CKernel::PeekInstance())
+                        kernel->OnZoomGesture(static_cast<float>(event.wheel.y));
+                    break;
                 case SDL_KEYDOWN:
                     OnKey(event.key);
                     break;

@@ -9,6 +9,7 @@
 
 #include "AppOptions.h"
 #include "CEntityFactory.h"
+#include "CMapBattleScreen.h"
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
 #include "RegisterCreators.h"
@@ -98,6 +99,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.reset();
+    if (!options.battle.empty()) {
+        const std::string battle = CMapBattleScreen::ResolveBattle(options.battle);
+        if (battle.empty()) {
+            std::fprintf(stderr, "marchfield: no battle \"%s\": name a battle of the game or a readable .btlx file\n",
+                         options.battle.c_str());
+            knFileUtils::DestroyInstance();
+            return 2;
+        }
+        CMapBattleScreen::SetBattle(battle);
+    }
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterCreators(factory);
     // Last of the shutdown's releases, once per process: the library cannot

@@ -60,8 +60,8 @@ public:
 
     // Each fires its hook once: the entry goes, and a copy of the hooked
     // movie's template plays. Answers the new movie, or null.
-    CMovieInfo* FireFactionHook(int factionId);
-    CMovieInfo* FireAreaHook(int areaId);
+    CMovieInfo* FireFactionHook(int factionId) override;
+    CMovieInfo* FireAreaHook(int areaId) override;
     CMovieInfo* FireElementHook(const std::string& elementName) override;
     CMovieInfo* FireCommandHook(int commandType) override;
     CMovieInfo* FireEmpireCityHook(int cityId);

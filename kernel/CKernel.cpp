@@ -480,6 +480,14 @@ bool CKernel::FilterTouch(ETouchPhase phase, int id, float x, float y) {
 
 void CKernel::SetTouchFilter(std::unique_ptr<ITouchFilter> filter) { m_touchFilter = std::move(filter); }
 
+void CKernel::OnZoomGesture(float steps) {
+    if (!TouchGatesOpen() || m_game == nullptr) return;
+    float a = steps;
+    float b = 0.0f;
+    float c = 0.0f;
+    m_game->OnZoom(this, a, b, c);
+}
+
 void CKernel::OnTouch(ETouchPhase phase, int id, float x, float y) {
     if (phase < kTouchBegan || phase > kTouchEnded || !TouchGatesOpen()) return;
     const STouchRoute& route = kTouchRoutes[phase];

@@ -131,6 +131,8 @@ private:
     float m_lastSoundTime = 0.0f;
     double m_lastTouchTime = 0.0;
     bool m_inputLocked = false;
+    // Non-zero while the battle editor runs: the map's touches pass a busy controller.
+    int m_battleEditor = 0;
     int m_worldHiding = 0;
     std::unique_ptr<ITouchFilter> m_touchFilter;
 
@@ -268,6 +270,8 @@ public:
     void OnTouchBegan(int id, float x, float y) { OnTouch(kTouchBegan, id, x, y); }
     void OnTouchMoved(int id, float x, float y) { OnTouch(kTouchMoved, id, x, y); }
     void OnTouchEnded(int id, float x, float y) { OnTouch(kTouchEnded, id, x, y); }
+    // The zoom gesture of a mouse wheel: steps in notches (up positive) to the top scene.
+    void OnZoomGesture(float steps);
     void EnterBackground();
     void EnterForeground();
     // Ends everything and deletes the kernel.
@@ -348,6 +352,8 @@ public:
     // Makes one of the kernel's controllers current (null: none); what it
     // offers the effect system and the weather is installed with it.
     void SetBattleController(IController* controller);
+    void SetBattleEditor(int editor) { m_battleEditor = editor; }
+    int GetBattleEditor() const { return m_battleEditor; }
     float GetShaderTime() const { return m_shaderTime; }
     float GetTotalTime() const { return m_totalTime; }
 

@@ -9,6 +9,7 @@
 #include "controller/CBattleController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "data/CDataSystem.h"
+#include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IAnimatedDisplay.h"
@@ -115,10 +116,30 @@ void CBattleMap::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
 void CBattleMap::SetSelectedArea(CBattleAreaInfo* area) {
     const CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return;
-    for (CBattleAreaInfo* each : battle->GetAreaList()) SetSelectedMark(each->GetDisplay(), each == area);
+    for (CBattleAreaInfo* each : battle->GetAreaList()) {
+        if (auto* display = dynamic_cast<CBattleAreaDisplay*>(each->GetDisplay())) {
+            display->SetRemainingMoves(0);
+            display->SetReachable(false);
+            display->SetAttackable(false);
+            display->SetSkillTarget(false);
+            display->SetAimable(false);
+            display->SetExchangeable(false);
+        }
+        SetSelectedMark(each->GetDisplay(), each == area);
+    }
     CBattleAreaInfo* previous = m_selectedArea;
     m_selectedArea = area;
     OnAreaSelected(area, previous);
+}
+
+void CBattleMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*previous*/) {
+    if (area == nullptr) return;
+    CBattleAreaInfo::TAreaList neighbours;
+    area->GetNeighborAreasCached(neighbours);
+    for (CBattleAreaInfo* next : neighbours) {
+        auto* display = next != nullptr ? dynamic_cast<CBattleAreaDisplay*>(next->GetDisplay()) : nullptr;
+        if (display != nullptr && next->GetStatus() == 0) display->SetReachable(true);
+    }
 }
 
 void CBattleMap::SetSelectedLegion(CBattleLegionInfo* legion) { m_selectedLegion = legion; }

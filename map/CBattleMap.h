@@ -82,16 +82,17 @@ protected:
     void OnRelease(CKernel* kernel) override;
 
     // ---- Battle map slots ----
+    // After the selected area changed: the open areas next to a new one are
+    // marked reachable.
+    virtual void OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* previous);
+
+public:
     // Creates the layer stack and the tools.
     virtual void BuildLayers() {}
     // Fits the camera to the battle.
     virtual void SetupCamera() {}
-    // After the selected area changed.
-    virtual void OnAreaSelected(CBattleAreaInfo* /*area*/, CBattleAreaInfo* /*previous*/) {}
-
     CEntityCamera* GetCamera() const;
 
-public:
     // The controller whose battle the map shows (null: the kernel's current
     // one when the map is registered).
     explicit CBattleMap(CBattleController* controller = nullptr);

@@ -153,6 +153,7 @@ public:
     bool GetTiltByZoom() const { return m_tiltByZoom; }
     // The full-tilt zoom of tilt-by-zoom is higher on the high-resolution screen class.
     void SetHighResolution(bool high) { m_highResolution = high; }
+    bool IsHighResolution() const { return m_highResolution; }
     void SetViewRect(float x, float y, float width, float height);
     float GetViewWidth() const { return m_viewWidth; }
     float GetViewHeight() const { return m_viewHeight; }

@@ -36,6 +36,7 @@ IMapTool* IMap::SetTool(int id) {
     m_currentTool = tool;
     old->OnLeave();
     tool->OnEnter();
-    OnToolChanged(tool, old);
+    // An entry that switched on to another tool has reported that change.
+    if (m_currentTool == tool) OnToolChanged(tool, old);
     return m_currentTool;
 }

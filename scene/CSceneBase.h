@@ -97,6 +97,7 @@ public:
     void PlayOpenAnimation();
     void PlayCloseAnimation();
     CElement* GetForm() const { return m_form; }
+    CElement* GetCurrentForm() const override { return m_form; }
     // Moves the loaded form by (dx, dy); nothing without one.
     void MoveFormBy(float dx, float dy);
     // The form's element of that name, or null.

@@ -197,6 +197,14 @@ private:
     // The end of the battle (Status 40) has had its files written.
     bool m_endFilesWritten = false;
     std::unique_ptr<CMovieInfo> m_processMovie;
+
+    // ---- Map view ----
+    bool m_tapLock = false;
+    bool m_skip = false;
+    int m_strategicView = 0;
+    // 0 countries, 1 legions, 2 buildings.
+    int m_strategicMode = 0;
+    bool m_legionGroups = false;
     void OpenResultScene(const char* name, const SBag& bag, int flag);
     void GrantChallengeRows(SBag& result);
 
@@ -450,6 +458,20 @@ public:
     void UpdateProvinceManagement();
     // The clone of the movie table's movie of the id is played; false when there is none.
     bool PlayMovieById(int movieId);
+
+    // ---- Map view ----
+    // Taps on the map are ignored while set.
+    void SetTapLock(bool on) { m_tapLock = on; }
+    bool IsTapLocked() const { return m_tapLock; }
+    // The player watches computer turns being skipped.
+    void SetSkip(bool on) { m_skip = on; }
+    bool IsSkip() const { return m_skip; }
+    void SetStrategicView(int on) { m_strategicView = on; }
+    int GetStrategicView() const { return m_strategicView; }
+    void SetStrategicMode(int mode) { m_strategicMode = mode; }
+    int GetStrategicMode() const { return m_strategicMode; }
+    void SetLegionGroups(bool on) { m_legionGroups = on; }
+    bool IsLegionGroups() const { return m_legionGroups; }
 
     // ---- IBattleHost ----
     bool IsEmbattlePhase() const override { return m_deployPhase; }

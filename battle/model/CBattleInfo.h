@@ -124,6 +124,8 @@ private:
     float m_initedCameraScale = 0.0f;
     SBattlePointF m_initedCameraPos;
     float m_customMiddleScale = 0.0f;
+    float m_normalZoomMark = 0.0f;
+    float m_strategicZoomMark = 0.0f;
     bool m_canntChangeLeader = false;
     bool m_isCutting = false;
     bool m_hasCityCaches = false;
@@ -304,8 +306,14 @@ public:
     void SetFailingMovieId(int id) { m_failingMovieId = id; }
     int GetDefaultBuildingAiOrder() const { return m_defaultBuildingAiOrder; }
     float GetInitedCameraScale() const { return m_initedCameraScale; }
+    void SetInitedCameraScale(float scale) { m_initedCameraScale = scale; }
     SBattlePointF GetInitedCameraPos() const { return m_initedCameraPos; }
     float GetCustomMiddleScale() const { return m_customMiddleScale; }
+    // The zooms the map view returns to in its normal and strategic views.
+    void SetNormalZoomMark(float zoom) { m_normalZoomMark = zoom; }
+    float GetNormalZoomMark() const { return m_normalZoomMark; }
+    void SetStrategicZoomMark(float zoom) { m_strategicZoomMark = zoom; }
+    float GetStrategicZoomMark() const { return m_strategicZoomMark; }
     bool CanntChangeLeader() const { return m_canntChangeLeader; }
     void SetCanntChangeLeader(bool locked) { m_canntChangeLeader = locked; }
     CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }

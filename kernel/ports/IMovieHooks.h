@@ -31,4 +31,7 @@ public:
     virtual void SetPaused(bool /*paused*/) {}
     // A current or concurrent movie is playing.
     virtual bool IsPlaying() const { return false; }
+    // The map's taps fire the movies hooked to an area or a faction.
+    virtual CMovieInfo* FireAreaHook(int /*areaId*/) { return nullptr; }
+    virtual CMovieInfo* FireFactionHook(int /*factionId*/) { return nullptr; }
 };

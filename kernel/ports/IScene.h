@@ -7,6 +7,8 @@
 #include "IEntity.h"
 #include "IEventReceiver.h"
 
+class CElement;
+
 // What the kernel and the game system use of a screen. The scene library's
 // CSceneBase derives from it; every step does nothing by default.
 class IScene : public IEntity {
@@ -42,6 +44,8 @@ public:
     using GuiEventHandler = std::function<void(IScene& scene, const SGuiEvent& event)>;
     // The name the scene manager knows the scene by.
     virtual std::string GetSceneName() const { return {}; }
+    // The root element of the scene's form; null when it shows none.
+    virtual CElement* GetCurrentForm() const { return nullptr; }
     // Files the handler for the sender id and kind unless one is filed
     // already (that one is kept); false when nothing was filed.
     virtual bool RegisterGuiEvent(const std::string& /*sender*/, int /*kind*/, GuiEventHandler /*handler*/) {

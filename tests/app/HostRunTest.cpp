@@ -227,6 +227,27 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
     EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
 }
 
+TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
+    // A battle file of one's own, outside the game's folders.
+    const std::string copy = m_folder.File("mine.btlx");
+    std::filesystem::copy_file(MF_BINARY_DIR "/res/battle/battle1.btlx", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(120), 0) << name << ": " << ReadFile(Err());
+        EXPECT_EQ(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
+    }
+    for (const char* name : {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(30), 2) << name;
+        EXPECT_NE(ReadFile(Err()).find("no battle"), std::string::npos) << name << ": " << ReadFile(Err());
+    }
+}
+
 // The settings a run left in the data folder: the value of an int setting,
 // or -1 when the file is missing or refused.
 int SavedSetting(const std::string& dataDir, const char* name) {

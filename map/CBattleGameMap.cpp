@@ -1,0 +1,392 @@
+#include "CBattleGameMap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "CEntityCamera.h"
+#include "CKernel.h"
+#include "CMapGameTool.h"
+#include "CMapModeTools.h"
+#include "CMapNamedLayer.h"
+#include "command/BattleLegionCommands.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "displays/DisplayStates.h"
+#include "graphics/knGraphics.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGeneralInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "ports/IMovieHooks.h"
+
+namespace {
+
+constexpr int kEventBattleLoaded = 2;
+constexpr int kEventToolChanged = 4;
+constexpr int kEventStrategicView = 7;
+constexpr int kEventAreaSelected = 8;
+constexpr int kConquestMode = 1;
+constexpr int kRogueMode = 4;
+constexpr int kRecordedViewMode = 6;
+constexpr float kCellWidth = 55.0f;
+constexpr float kHalfCell = 27.5f;
+constexpr float kRowHeight = 48.0f;
+// Zooms are given for a screen of this height.
+constexpr float kDesignHeight = 375.0f;
+// Seconds before a general speaks again after a selection.
+constexpr float kSpeechCoolDown = 30.0f;
+
+// The stack, bottom first. Layers whose classes are not in this build hold
+// their places as placeholders of their names.
+constexpr CBattleGameMap::SLayerRow kLayers[] = {
+    {"MapGroundLayer", nullptr},
+    {"MapTerrainLayer0", nullptr},
+    {"MapTerrainLayer1", nullptr},
+    {"MapSeaWaveLayer", nullptr},
+    {"MapRiverLayer", nullptr},
+    {"MapTerrainLayer2", nullptr},
+    {"MapTerrainLayer3", nullptr},
+    {"MapMarginLayer", nullptr},
+    {"MapGridHexaLayer", nullptr},
+    {"MapAreaDisabledLayer", nullptr},
+    {"MapAreaLockedLayer", nullptr},
+    {"MapAreaFactionFillLayer", nullptr},
+    {"MapAreaCityLayer", nullptr},
+    {"MapAreaProvinceLayer", nullptr},
+    {"MapAreaFactionBorderLayer", nullptr},
+    {"MapAreaHighlightLayer", nullptr},
+    {"MapAreaAimedLayer", nullptr},
+    {"MapGridAnnotationLayer0", nullptr},
+    {"MapBuildingModelLayer", nullptr},
+    {"MapTerrainEffectLayer", nullptr},
+    {"MapGridAnnotationLayer1", nullptr},
+    {"MapBuildingStrategicLayer", nullptr},
+    {"MapBarracksStrategicLayer", nullptr},
+    {"MapStrategicLayer", nullptr},
+    {"MapTimeLayer", nullptr},
+    {"MapAreaReachableLayer", nullptr},
+    {"MapAreaKeySymbolLayer", nullptr},
+    {"MapAreaBuffLayer", nullptr},
+    {"MapBuildingFlagLayer", nullptr},
+    {"MapLegionBottomLayer", nullptr},
+    {"MapLegionModelLayer", nullptr},
+    {"MapBuildingIconLayer", nullptr},
+    {"MapLegionModelLayer_selected", nullptr},
+    {"MapLegionStrategicLayer", nullptr},
+    {"MapAllLegionStrategicLayer", nullptr},
+    {"MapAllLegionStrategicGroupLayer", nullptr},
+    {"MapSelectedLegionStrategicLayer", nullptr},
+    {"MapGridAnnotationLayer2", nullptr},
+    {"MapEffectLayer0", nullptr},
+    {"MapAreaEmbattleLayer", nullptr},
+    {"MapAreaCountrySymbolLayer", nullptr},
+    {"MapAreaAimableLayer", nullptr},
+    {"MapAreaAttackableLayer", nullptr},
+    {"MapAreaSkillableLayer", nullptr},
+    {"MapAreaExchangeableLayer", nullptr},
+    {"MapAreaSelectionLayer", nullptr},
+    {"MapLegionTextLayer", nullptr},
+    {"MapBuildingTextLayer", nullptr},
+    {"MapLegionSpeakLayer", nullptr},
+    {"MapCloudShadowLayer", nullptr},
+    {"MapCloudLayer", nullptr},
+};
+
+// Shown in the normal view, hidden in the strategic one.
+constexpr const char* kNormalOnly[] = {
+    "MapLegionModelLayer",  "MapLegionModelLayer_selected", "MapBuildingModelLayer",  "MapBuildingFlagLayer",
+    "MapBuildingIconLayer", "MapAreaReachableLayer",        "MapAreaAttackableLayer", "MapAreaAimedLayer",
+    "MapAreaCityLayer",     "MapAreaProvinceLayer",         "MapAreaBuffLayer",       "MapAreaKeySymbolLayer",
+    "MapAreaEmbattleLayer", "MapGridAnnotationLayer0",      "MapEffectLayer0",        "MapLegionSpeakLayer",
+    "MapLegionTextLayer",
+};
+// The layers of the strategic view's display modes.
+constexpr const char* kStrategicLayers[] = {
+    "MapAreaCountrySymbolLayer",       "MapStrategicLayer",
+    "MapBuildingStrategicLayer",       "MapBarracksStrategicLayer",
+    "MapLegionStrategicLayer",         "MapAllLegionStrategicLayer",
+    "MapSelectedLegionStrategicLayer", "MapAllLegionStrategicGroupLayer",
+};
+
+float ScreenHeight(const CEntityCamera& camera) {
+    const knGraphics* device = knGraphics::GetInstance();
+    const int height = device != nullptr ? device->GetLogicalHeight() : 0;
+    return height > 0 ? static_cast<float>(height) : camera.GetViewHeight();
+}
+
+}  // namespace
+
+CBattleGameMap::CBattleGameMap(CBattleController* controller) : CBattleMap(controller) {}
+
+std::span<const CBattleGameMap::SLayerRow> CBattleGameMap::GetLayerRows() { return kLayers; }
+
+CBattleGameController* CBattleGameMap::GetGameController() const {
+    return dynamic_cast<CBattleGameController*>(m_controller);
+}
+
+int64_t CBattleGameMap::Now() const {
+    if (m_clock) return m_clock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// ---- Building ----
+
+void CBattleGameMap::BuildLayers() {
+    for (const SLayerRow& row : kLayers) {
+        std::unique_ptr<CMapLayer> layer =
+            row.create != nullptr ? row.create(this) : std::make_unique<CMapNamedLayer>(this, row.name);
+        AddLayer(std::move(layer));
+    }
+    AddTool(std::make_unique<CMapGameTool>(this));
+    AddTool(std::make_unique<CMapCastSkillTool>(this));
+    AddTool(std::make_unique<CMapChooseFactionTool>(this));
+    AddTool(std::make_unique<CMapOuterAffairTool>(this));
+    AddTool(std::make_unique<CMapEmbattleTool>(this));
+    AddTool(std::make_unique<CMapAutoSkipTool>(this));
+}
+
+void CBattleGameMap::SetLayers(std::span<const char* const> names, bool visible) {
+    for (const char* name : names) SetLayerState(name, visible);
+}
+
+// ---- Frame ----
+
+void CBattleGameMap::OnUpdate(CKernel* kernel, float dt) {
+    CBattleGameController* controller = GetGameController();
+    if (controller == nullptr || controller->GetBattle() == nullptr) return;
+    RefreshView();
+    StepTurn(kernel, dt);
+}
+
+void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
+    CBattleGameController* controller = GetGameController();
+    const int64_t start = Now();
+    const float carried = GetCarriedStepTime() < dt ? GetCarriedStepTime() : 0.0f;
+    CBattleMap::OnUpdate(kernel, dt);
+    const bool stepped = controller->UpdateState(dt - carried);
+    SetCarriedStepTime(0.0f);
+    const CBattleInfo* battle = controller->GetBattle();
+    if (!stepped || battle == nullptr || battle->GetGameMode() != kConquestMode ||
+        !(controller->IsFastForward() || controller->IsAutoMode()))
+        return;
+    int64_t previous = start;
+    // The step may replace or end the battle: it is asked for afresh each time.
+    while ((battle = controller->GetBattle()) != nullptr &&
+           battle->GetStatus() == CBattleGameController::kStatusPlaying) {
+        const CBattleFactionInfo* player = battle->GetPlayerFaction();
+        if (!(player != nullptr && controller->IsComputerFaction(player)) && !controller->IsSkip()) break;
+        const int64_t now = Now();
+        if (now - start >= kFastStepBudget) break;
+        const float step = static_cast<float>(now - previous) * 1e-6f;
+        previous = now;
+        CBattleMap::OnUpdate(kernel, step);
+        if (!controller->StepFast(step)) break;
+        SetCarriedStepTime(GetCarriedStepTime() + step);
+    }
+}
+
+void CBattleGameMap::RefreshView() {
+    const CBattleGameController* controller = GetGameController();
+    const CBattleInfo* battle = controller->GetBattle();
+    const CEntityCamera* camera = GetCamera();
+    const int mode = battle->GetGameMode();
+    if (camera != nullptr && (mode == kConquestMode || mode == kRogueMode)) {
+        if (m_currentTool->GetId() == CMapChooseFactionTool::kId) {
+            SetStrategicView(true);
+            return;
+        }
+        const CBattleFactionInfo* player = battle->GetPlayerFaction();
+        if (mode == kConquestMode && player != nullptr && controller->IsComputerFaction(player)) {
+            SetTool(CMapAutoSkipTool::kId);
+            return;
+        }
+        const float threshold = mode == kConquestMode
+                                    ? camera->GetStrategicZoom()
+                                    : (camera->GetMinZoom() + camera->GetStrategicZoom()) * 0.5f;
+        if (camera->GetZoom() < threshold) {
+            ShowStrategicView();
+            return;
+        }
+    }
+    ShowNormalView();
+}
+
+void CBattleGameMap::ShowNormalView() {
+    CBattleGameController* controller = GetGameController();
+    SetStrategicView(false);
+    if (controller->GetStrategicView() != 0) {
+        controller->SetStrategicView(0);
+        controller->NotifyObservers(kEventStrategicView, nullptr);
+    }
+    const int tool = m_currentTool->GetId();
+    if (tool == CMapAutoSkipTool::kId || tool == CMapOuterAffairTool::kId) SetTool(CMapGameTool::kId);
+    const bool grid = m_kernel != nullptr && m_kernel->GetSettings().GetInt("AreaGrid") != 0;
+    SetLayerState("MapGridHexaLayer", grid);
+    SetLayerState("MapAreaFactionFillLayer", false);
+    SetLayers(kNormalOnly, true);
+    SetLayerState("MapAreaSkillableLayer", m_currentTool->GetId() == CMapCastSkillTool::kId);
+    // The aiming tool's id; no map of this build registers it.
+    SetLayerState("MapAreaAimableLayer", m_currentTool->GetId() == 1011);
+    SetLayerState("MapSeaWaveLayer", true);
+    SetLayers(kStrategicLayers, false);
+}
+
+void CBattleGameMap::ShowStrategicView() {
+    CBattleGameController* controller = GetGameController();
+    // The tool first: leaving the auto-skip tool clears the flag.
+    SetTool(CMapOuterAffairTool::kId);
+    SetStrategicView(true);
+    if (controller->GetStrategicView() != 1) {
+        controller->SetStrategicView(1);
+        controller->NotifyObservers(kEventStrategicView, nullptr);
+    }
+    SetLayerState("MapGridHexaLayer", false);
+    SetLayerState("MapAreaFactionFillLayer", true);
+    SetLayers(kNormalOnly, false);
+    SetLayerState("MapAreaSkillableLayer", false);
+    SetLayerState("MapAreaAimableLayer", false);
+    SetLayerState("MapSeaWaveLayer", true);
+    // Visibility by display mode, in kStrategicLayers order.
+    static constexpr bool kByMode[3][8] = {
+        {true, false, false, false, false, false, false, false},
+        {false, false, true, true, false, true, true, true},
+        {false, true, true, true, true, false, false, false},
+    };
+    const int mode = controller->GetStrategicMode();
+    if (mode < 0 || mode > 2) return;
+    for (size_t i = 0; i < std::size(kStrategicLayers); ++i)
+        SetLayerState(kStrategicLayers[i], kByMode[mode][i]);
+    if (mode == 1) {
+        const bool grouped = controller->IsLegionGroups();
+        SetLayerState("MapAllLegionStrategicLayer", !grouped);
+        SetLayerState("MapAllLegionStrategicGroupLayer", grouped);
+    }
+}
+
+// ---- Camera ----
+
+void CBattleGameMap::SetupCamera() {
+    CBattleInfo* battle = GetBattle();
+    CEntityCamera* camera = GetCamera();
+    if (battle == nullptr || camera == nullptr) return;
+    const CBattleInfo::SRect& grid = battle->GetRect();
+    float left = static_cast<float>(grid.X) * kCellWidth - kHalfCell;
+    if (grid.Y % 2 == 0) left -= kHalfCell;
+    const float top = static_cast<float>(grid.Y) * kRowHeight - 32.0f;
+    const float width = static_cast<float>(grid.Width) * kCellWidth + kHalfCell;
+    const float height = static_cast<float>(grid.Height) * kRowHeight + 16.0f;
+    const int mode = battle->GetGameMode();
+    const bool wide = mode == kConquestMode || mode == kRogueMode;
+    float maxZoom = 0.0f;
+    float minZoom = 0.0f;
+    if (camera->IsHighResolution()) {
+        camera->SetMapBounds(left - 111.0f, top - 36.0f, width + 222.0f, height + 87.0f, 30.0f);
+        maxZoom = 4.0f;
+        minZoom = wide ? 0.375f : 1.0f;
+    } else {
+        camera->SetMapBounds(left - 74.0f, top - 24.0f, width + 148.0f, height + 58.0f, 30.0f);
+        maxZoom = 1.6f;
+        minZoom = wide ? 0.15f : 0.4f;
+    }
+    float pinch = maxZoom;
+    camera->ClampZoomToFill(maxZoom);
+    camera->ClampZoomToFill(pinch);
+    camera->ClampZoomToFill(minZoom);
+    camera->SetMaxZoom(maxZoom);
+    camera->SetPinchLimit(pinch);
+    camera->SetMinZoom(minZoom);
+    camera->SetTiltByZoom(true);
+    const float screenHeight = ScreenHeight(*camera);
+    float strategic = battle->GetCustomMiddleScale() > 0.01f
+                          ? battle->GetCustomMiddleScale() * screenHeight / kDesignHeight
+                          : (minZoom + pinch) / (mode == kConquestMode ? 4.0f : 2.0f);
+    camera->ClampZoomToFill(strategic);
+    camera->SetStrategicZoom(strategic);
+    camera->SetMargins(12.0f, 12.0f);
+    camera->SetSmoothing(std::clamp(GetGameSpeedFactor() * 50.0f, 1.0f, 100.0f) * 0.001f);
+    float x = left + width * 0.5f;
+    float y = top + height * 0.5f;
+    float zoom = mode == kConquestMode ? minZoom : strategic;
+    if (mode == kRecordedViewMode && battle->GetInitedCameraScale() > 0.0f) {
+        x = battle->GetInitedCameraPos().X;
+        y = battle->GetInitedCameraPos().Y;
+        zoom = battle->GetInitedCameraScale() * screenHeight / kDesignHeight;
+    }
+    camera->SetZoom(zoom, false);
+    camera->LookAt(true, x, y);
+    battle->SetNormalZoomMark((maxZoom + strategic) * 0.5f);
+    battle->SetStrategicZoomMark((strategic + minZoom) * 0.5f);
+}
+
+// ---- Reactions ----
+
+void CBattleGameMap::OnToolChanged(IMapTool* newTool, IMapTool* /*oldTool*/) {
+    if (m_controller != nullptr) m_controller->NotifyObservers(kEventToolChanged, newTool);
+}
+
+void CBattleGameMap::MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
+                                 CBattleLegionInfo& legion) {
+    const CBattleInfo* battle = controller.GetBattle();
+    const auto mark = [](const std::vector<CBattleAreaInfo*>& areas, void (CBattleAreaDisplay::*set)(bool)) {
+        for (const CBattleAreaInfo* each : areas) {
+            if (CBattleAreaDisplay* display = CMapGameTool::AreaDisplay(each)) (display->*set)(true);
+        }
+    };
+    std::vector<CBattleAreaInfo*> areas;
+    if (controller.CanRecallLegion(&area)) {
+        // The areas the exchange command would accept.
+        for (CBattleAreaInfo* other : battle->GetAreaList()) {
+            if (other != &area && CBattleExchangeLegionCommand(controller, &area, other).CanExecute())
+                areas.push_back(other);
+        }
+        mark(areas, &CBattleAreaDisplay::SetExchangeable);
+        return;
+    }
+    if (legion.GetMobility() > 0) {
+        controller.GetReachableFreeAreas(&area, areas);
+        mark(areas, &CBattleAreaDisplay::SetReachable);
+    }
+    if (legion.CanAttack()) {
+        GetAttackTargetsFrom(area, areas);
+        mark(areas, &CBattleAreaDisplay::SetAttackable);
+    }
+}
+
+void CBattleGameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*previous*/) {
+    CBattleGameController* controller = GetGameController();
+    if (area != nullptr && controller != nullptr) {
+        if (CBattleLegionInfo* legion = area->GetLegion()) {
+            MarkTargets(*controller, *area, *legion);
+            if (CBattleGeneralInfo* general = legion->GetGeneralInfo()) {
+                std::string speech = general->GetSpeakerText();
+                const auto add = [&speech](const char* key) {
+                    if (!speech.empty()) speech += "|";
+                    speech += key;
+                };
+                if (legion->GetStrength() < 0.3f * static_cast<float>(legion->GetMaxStrength()))
+                    add("speak_less_stength");
+                if (legion->GetMorale() < 0.25f * static_cast<float>(legion->GetProps().MaxMorale))
+                    add("speak_less_morale");
+                auto* display = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay());
+                if (display != nullptr && display->GetSpeech().empty() && display->TryStartSpeech(speech))
+                    display->SetCoolDown(kSpeechCoolDown);
+            }
+        }
+        CKernel* kernel = GetKernel();
+        if (auto* movies = kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr)
+            movies->FireAreaHook(area->GetId());
+    }
+    if (m_controller != nullptr) m_controller->NotifyObservers(kEventAreaSelected, area);
+}
+
+void CBattleGameMap::OnNotify(int eventId, void* /*data*/) {
+    if (eventId != kEventBattleLoaded) return;
+    SetSelectedLegion(nullptr);
+    SetupCamera();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "CBattleMap.h"
+
+class CBattleFactionInfo;
+class CBattleGameController;
+class CBattleLegionInfo;
+class CMapLayer;
+
+// The map of the battle screen: its stack of fifty-one layers and six tools,
+// the camera fitted to the battle's grid, the switch between the normal and
+// the zoomed-out strategic view, and, every frame, the game controller's
+// turn step with extra fast steps of computer turns inside a 30 ms budget.
+// The screen that makes it registers it as a kernel entity, hands it to the
+// controller and calls BuildLayers once. Main thread only.
+class CBattleGameMap final : public CBattleMap {
+public:
+    // Wall-clock microseconds.
+    using Clock = std::function<int64_t()>;
+    using LayerCreator = std::unique_ptr<CMapLayer> (*)(CBattleMap* map);
+    // One layer of the stack; a layer without a creator yet is a placeholder
+    // of its name.
+    struct SLayerRow {
+        const char* name;
+        LayerCreator create;
+    };
+    // The budget of the fast steps of one frame, in microseconds.
+    static constexpr int64_t kFastStepBudget = 30000;
+
+private:
+    CBattleFactionInfo* m_chosenFaction = nullptr;
+    Clock m_clock;
+
+    CBattleGameController* GetGameController() const;
+    int64_t Now() const;
+    // The tool and the layers for the zoom and the game mode.
+    void RefreshView();
+    void ShowNormalView();
+    void ShowStrategicView();
+    void StepTurn(CKernel* kernel, float dt);
+    void SetLayers(std::span<const char* const> names, bool visible);
+    // The reach, attack or exchange marks of the selected legion's targets.
+    static void MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
+                            CBattleLegionInfo& legion);
+
+protected:
+    void OnToolChanged(IMapTool* newTool, IMapTool* oldTool) override;
+    void OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* previous) override;
+
+public:
+    explicit CBattleGameMap(CBattleController* controller = nullptr);
+
+    std::string GetName() const override { return "BattleGameMap"; }
+    void OnUpdate(CKernel* kernel, float dt) override;
+    void BuildLayers() override;
+    void SetupCamera() override;
+    // Event 2 (a battle loaded): no legion selected, the camera fitted anew.
+    void OnNotify(int eventId, void* data) override;
+
+    // The clock of the fast-step budget (the steady clock by default).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    CBattleFactionInfo* GetChosenFaction() const { return m_chosenFaction; }
+    void SetChosenFaction(CBattleFactionInfo* faction) { m_chosenFaction = faction; }
+
+    static std::span<const SLayerRow> GetLayerRows();
+
+    // ---- Process-wide ----
+    // Set while the strategic view is shown.
+    static bool IsStrategicView() { return StrategicFlag(); }
+    static void SetStrategicView(bool on) { StrategicFlag() = on; }
+    // Seconds the last frame's fast steps took, taken off the next turn step.
+    static float GetCarriedStepTime() { return CarriedTime(); }
+    static void SetCarriedStepTime(float seconds) { CarriedTime() = seconds; }
+
+private:
+    static bool& StrategicFlag() {
+        static bool flag = false;
+        return flag;
+    }
+    static float& CarriedTime() {
+        static float seconds = 0.0f;
+        return seconds;
+    }
+};
