@@ -1,6 +1,7 @@
 #include "CGuiCreatorBase.h"
 
 #include "CForm.h"
+#include "base/knLog.h"
 #include "widgets/CAnimation.h"
 #include "widgets/CButton.h"
 #include "widgets/CCircularProgress.h"
@@ -87,9 +88,32 @@ std::unique_ptr<CElement> CGuiCreatorBase::CreateElement(const char* name) const
 
 CElement* CGuiCreatorBase::Create(const CXmlNode& node, CElement* parent) {
     if (parent == nullptr || node.IsNull() || !node.IsElement()) return nullptr;
+    // Elements nest through their children and templates; a template that
+    // holds itself would nest for ever.
+    static thread_local int depth = 0;
+    // Elements built under the outermost call: repeaters of templates that
+    // hold repeaters multiply.
+    static thread_local int built = 0;
+    static thread_local bool told = false;
+    if (depth == 0) {
+        built = 0;
+        told = false;
+    }
+    if (depth >= kMaxNesting || built >= kMaxElements) {
+        if (!told) {
+            KN_LOG_ERROR("GUI: %s nests deeper than %d or past %d elements (a template that holds itself?); "
+                         "the rest is not built",
+                         node.GetName(), kMaxNesting, kMaxElements);
+        }
+        told = true;
+        return nullptr;
+    }
+    ++built;
     std::unique_ptr<CElement> widget = CreateElement(node.GetName());
     if (!widget) return nullptr;
     CElement* added = parent->AddChild(std::move(widget), false);
+    ++depth;
     added->LoadFromXml(node);
+    --depth;
     return added;
 }

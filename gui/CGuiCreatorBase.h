@@ -24,6 +24,12 @@ class CGuiCreatorBase {
     CCreatorMgr m_creators;
 
 public:
+    // How deep elements may nest, templates included: a template that holds
+    // itself is cut there.
+    static constexpr int kMaxNesting = 64;
+    // How many elements one form may have.
+    static constexpr int kMaxElements = 50000;
+
     // Registers the plain element ("Element") and the built-in widgets.
     CGuiCreatorBase();
     virtual ~CGuiCreatorBase();

@@ -209,7 +209,7 @@ float AIBTFactionInputHandler::ReadCandidates(AIBTContext& context, int list, in
     std::vector<CBattleAreaInfo*>& areas = m_lists[static_cast<size_t>(list - 1)];
     const float ratio = recruit ? CollectRecruitCandidates(context, type, areas)
                                 : CollectUpgradeCandidates(context, type, areas);
-    StorePointer(*context.workingMemory, list, &areas);
+    StorePointer(*context.workingMemory, list, &areas, SAIValue::kAreaList);
     StoreFloat(*context.blackboard, ratioKey, ratio);
     return ratio;
 }
@@ -274,7 +274,7 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 return total;
             }
             const float total = CollectUnitPowers(agent);
-            StorePointer(*context.workingMemory, code, &m_unitPowers);
+            StorePointer(*context.workingMemory, code, &m_unitPowers, SAIValue::kUnitPowers);
             return total;
         }
         case kFreeGeneral:
@@ -288,7 +288,7 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 for (CBattleLegionInfo* legion : legions) {
                     if (legion->GetGeneralInfo() == nullptr && StandsInPlay(legion)) m_soldierLegions.push_back(legion);
                 }
-                StorePointer(*context.workingMemory, code, &m_soldierLegions);
+                StorePointer(*context.workingMemory, code, &m_soldierLegions, SAIValue::kLegionList);
             }
             return static_cast<float>(m_soldierLegions.size());
         case kQueryResult:
@@ -306,7 +306,7 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                         m_freeBuildings.push_back(area);
                     }
                 }
-                StorePointer(*context.workingMemory, code, &m_freeBuildings);
+                StorePointer(*context.workingMemory, code, &m_freeBuildings, SAIValue::kAreaList);
             }
             return static_cast<float>(m_freeBuildings.size());
         default: {

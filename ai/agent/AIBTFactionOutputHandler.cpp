@@ -25,6 +25,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "pqs/PQSType.h"
 #include "pqs/SPQSQueryResult.h"
 
 using aibt::MapDiagonal;
@@ -94,9 +95,13 @@ int UpgradeList(int type) {
     return 0;
 }
 
+// The query result under the key whose items are of the type; null otherwise.
+template <class T>
 const SPQSQueryResult* QueryResult(AIBTContext& context, int32_t key) {
-    const SAIValue& entry = context.workingMemory->Get(key);
-    return entry.type == SAIValue::kPointer ? static_cast<const SPQSQueryResult*>(entry.payload.pointer) : nullptr;
+    const auto* result =
+        static_cast<const SPQSQueryResult*>(context.workingMemory->GetPointer(key, SAIValue::kQueryResult));
+    if (result == nullptr || !result->selected || result->selected->GetItemType() != PQSTypeOf<T>()) return nullptr;
+    return result;
 }
 
 }  // namespace
@@ -461,10 +466,9 @@ const std::vector<CBattleAreaInfo*>* AIBTFactionOutputHandler::ReadList(AIBTCont
     if (context.workingMemory->Get(list).type != SAIValue::kPointer && context.inputHandler != nullptr) {
         context.inputHandler->GetValue(2, list, context);
     }
-    const SAIValue& entry = context.workingMemory->Get(list);
-    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return nullptr;
-    const auto* areas = static_cast<const std::vector<CBattleAreaInfo*>*>(entry.payload.pointer);
-    return areas->empty() ? nullptr : areas;
+    const auto* areas =
+        static_cast<const std::vector<CBattleAreaInfo*>*>(context.workingMemory->GetPointer(list, SAIValue::kAreaList));
+    return areas == nullptr || areas->empty() ? nullptr : areas;
 }
 
 EBTStatus AIBTFactionOutputHandler::UpgradeFacility(AIBTContext& context, int type, const char* node) {
@@ -609,8 +613,9 @@ EBTStatus AIBTFactionOutputHandler::PlaceGeneral(AIBTContext& context, bool join
     CBattleGameController* controller = ControllerOf(faction);
     if (controller == nullptr || context.workingMemory == nullptr) return EBTStatus::Failure;
     const SAIValue& general = context.workingMemory->Get(30);
-    const SPQSQueryResult* result = QueryResult(context, join ? 34 : 32);
-    if (general.type != SAIValue::kInt || result == nullptr || !result->selected || result->selected->GetCount() == 0) {
+    const SPQSQueryResult* result =
+        join ? QueryResult<CBattleAreaInfo*>(context, 34) : QueryResult<CBattleLegionInfo*>(context, 32);
+    if (general.type != SAIValue::kInt || result == nullptr || result->selected->GetCount() == 0) {
         return EBTStatus::Failure;
     }
     CBattleAreaInfo* area = nullptr;

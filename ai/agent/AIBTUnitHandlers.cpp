@@ -23,6 +23,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "pqs/PQSType.h"
 #include "pqs/SPQSQueryResult.h"
 
 using aibt::Enemy;
@@ -83,11 +84,19 @@ std::vector<int> ReachedThisTurn(CBattleLegionInfo& legion) {
 }
 
 // The first area a query put under the key this tick; null without one.
+// A query result of areas under the key; null for none or one of another kind.
+const SPQSQueryResult* AreaQueryResult(AIBTContext& context, int32_t key) {
+    const auto* result =
+        static_cast<const SPQSQueryResult*>(context.workingMemory->GetPointer(key, SAIValue::kQueryResult));
+    if (result == nullptr || !result->selected || result->selected->GetItemType() != PQSTypeOf<CBattleAreaInfo*>()) {
+        return nullptr;
+    }
+    return result;
+}
+
 CBattleAreaInfo* FirstQueryArea(AIBTContext& context, int32_t key) {
-    const SAIValue& entry = context.workingMemory->Get(key);
-    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return nullptr;
-    const auto* result = static_cast<const SPQSQueryResult*>(entry.payload.pointer);
-    if (!result->selected || result->selected->GetCount() == 0) return nullptr;
+    const SPQSQueryResult* result = AreaQueryResult(context, key);
+    if (result == nullptr || result->selected->GetCount() == 0) return nullptr;
     return *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(0));
 }
 
@@ -183,7 +192,7 @@ float AIBTUnitInputHandler::ReadList(int32_t code, AIBTContext& context) {
         default:
             return 0.0f;
     }
-    StorePointer(*context.workingMemory, code, list);
+    StorePointer(*context.workingMemory, code, list, SAIValue::kAreaList);
     return static_cast<float>(list->size());
 }
 
@@ -410,9 +419,10 @@ EBTStatus AIBTUnitOutputHandler::FaceNearestThreat(AIBTContext& context) {
     if (kept.type != SAIValue::kPointer && context.inputHandler != nullptr) {
         context.inputHandler->GetValue(kCategoryList, kThreats, context);
     }
-    const SAIValue& entry = context.workingMemory->Get(kThreats);
-    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return EBTStatus::Failure;
-    const auto& threats = *static_cast<const std::vector<CBattleAreaInfo*>*>(entry.payload.pointer);
+    const auto* list =
+        static_cast<const std::vector<CBattleAreaInfo*>*>(context.workingMemory->GetPointer(kThreats, SAIValue::kAreaList));
+    if (list == nullptr) return EBTStatus::Failure;
+    const auto& threats = *list;
     if (threats.empty()) {
         unit.targetArea = nullptr;
         return EBTStatus::Failure;
@@ -441,7 +451,7 @@ EBTStatus AIBTUnitOutputHandler::PlanPath(AIBTContext& context) {
     AIPassOption option = LegionOption(battle, legion, *from, unit.targetArea->GetId(), 0);
     m_path.clear();
     if (FindAreaPath(battle, *from, *unit.targetArea, m_path, &option) < 0) m_path.clear();
-    StorePointer(*context.workingMemory, kPath, &m_path);
+    StorePointer(*context.workingMemory, kPath, &m_path, SAIValue::kAreaList);
     return EBTStatus::Success;
 }
 
@@ -460,7 +470,7 @@ EBTStatus AIBTUnitOutputHandler::ChooseStep(AIBTContext& context) {
             m_step = area;
         }
     }
-    StorePointer(*context.workingMemory, kStep, m_step);
+    StorePointer(*context.workingMemory, kStep, m_step, SAIValue::kArea);
     return EBTStatus::Success;
 }
 
@@ -535,10 +545,8 @@ EBTStatus AIBTUnitOutputHandler::AttackTarget(AIBTContext& context) {
 
 EBTStatus AIBTUnitOutputHandler::AttackScoredPick(AIBTContext& context, int32_t key) {
     CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
-    const SAIValue& entry = context.workingMemory->Get(key);
-    if (entry.type != SAIValue::kPointer || entry.payload.pointer == nullptr) return EBTStatus::Failure;
-    const auto* result = static_cast<const SPQSQueryResult*>(entry.payload.pointer);
-    if (!result->selected || result->selected->GetCount() == 0) return EBTStatus::Failure;
+    const SPQSQueryResult* result = AreaQueryResult(context, key);
+    if (result == nullptr || result->selected->GetCount() == 0) return EBTStatus::Failure;
     CBattleAreaInfo* chosen = nullptr;
     const std::size_t count = result->selected->GetCount();
     if (count == 1) {
@@ -549,7 +557,8 @@ EBTStatus AIBTUnitOutputHandler::AttackScoredPick(AIBTContext& context, int32_t 
         for (std::size_t i = 0; i < count; ++i) {
             const void* item = result->selected->GetItem(i);
             float score = 0.0f;
-            for (std::size_t g = 0; result->generated && g < result->generated->GetCount(); ++g) {
+            const bool areas = result->generated && result->generated->GetItemType() == PQSTypeOf<CBattleAreaInfo*>();
+            for (std::size_t g = 0; areas && g < result->generated->GetCount(); ++g) {
                 if (*static_cast<CBattleAreaInfo* const*>(result->generated->GetItem(g)) ==
                         *static_cast<CBattleAreaInfo* const*>(item) &&
                     g < result->results.GetCount()) {

@@ -32,10 +32,8 @@ float StoreFloat(AIBlackboard& board, int32_t key, float value) {
     return value;
 }
 
-void StorePointer(AIBlackboard& board, int32_t key, void* value) {
-    SAIValue::Payload payload;
-    payload.pointer = value;
-    board.Set(key, SAIValue::kPointer, payload);
+void StorePointer(AIBlackboard& board, int32_t key, void* value, int32_t kind) {
+    board.SetPointer(key, value, kind);
 }
 
 float MapDiagonal(const CBattleInfo& battle) {

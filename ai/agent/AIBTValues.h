@@ -18,7 +18,7 @@ namespace aibt {
 float StoreBool(AIBlackboard& board, int32_t key, bool value);
 float StoreInt(AIBlackboard& board, int32_t key, int32_t value);
 float StoreFloat(AIBlackboard& board, int32_t key, float value);
-void StorePointer(AIBlackboard& board, int32_t key, void* value);
+void StorePointer(AIBlackboard& board, int32_t key, void* value, int32_t kind);
 
 // The integer length of the map's diagonal, in cells (at least 1).
 float MapDiagonal(const CBattleInfo& battle);

@@ -19,8 +19,17 @@ struct SAIValue {
         void* pointer;
     };
 
+    // What a pointer points at, so that a reader never takes one kind for another.
+    static constexpr int32_t kAnyPointer = 0;
+    static constexpr int32_t kAreaList = 1;    // std::vector<CBattleAreaInfo*>
+    static constexpr int32_t kLegionList = 2;  // std::vector<CBattleLegionInfo*>
+    static constexpr int32_t kQueryResult = 3; // SPQSQueryResult
+    static constexpr int32_t kArea = 4;        // CBattleAreaInfo
+    static constexpr int32_t kUnitPowers = 5;  // the faction inputs' unit-power list
+
     int32_t type = kUnset;
     Payload payload;
+    int32_t kind = kAnyPointer;
 };
 
 // Values an agent's handlers keep for one tick, keyed by an int32 code. Keys
@@ -34,6 +43,10 @@ public:
 
     // Overwrites the value of key, inserting it when absent.
     void Set(int32_t key, int32_t type, SAIValue::Payload payload);
+    // Keeps a pointer of the kind under the key.
+    void SetPointer(int32_t key, void* pointer, int32_t kind);
+    // The pointer kept under the key when it is of the kind; null otherwise.
+    void* GetPointer(int32_t key, int32_t kind);
     // The value of key; a missing key is inserted unset.
     SAIValue& Get(int32_t key) { return m_values[key]; }
     // Every value becomes unset; the keys stay.

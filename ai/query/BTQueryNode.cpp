@@ -55,8 +55,7 @@ EBTStatus BTQueryNode::Run(BTContext& context) {
         if (entry.type != SAIValue::kUnset) {
             return selected->GetCount() > 0 ? EBTStatus::Success : EBTStatus::Failure;
         }
-        entry.type = SAIValue::kPointer;
-        entry.payload.pointer = &m_result;
+        aiContext->workingMemory->SetPointer(m_wmKey, &m_result, SAIValue::kQueryResult);
     }
 
     SPQSContext generating{nullptr, false, aiContext};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "Game.pb.h"
@@ -69,8 +71,13 @@ public:
     // The localised goal text.
     std::string GetText() const;
 
-    static int GetMainEventId(int goalId) { return 10000 + 10 * goalId; }
-    static int GetLoseEventId(int goalId) { return 10001 + 10 * goalId; }
+    // 0 (no event) for a goal id whose event id would not fit.
+    static int GetMainEventId(int goalId) { return EventIdOf(goalId, 10000); }
+    static int GetLoseEventId(int goalId) { return EventIdOf(goalId, 10001); }
+    static int EventIdOf(int goalId, int base) {
+        const int64_t id = base + 10 * static_cast<int64_t>(goalId);
+        return id >= INT32_MIN && id <= INT32_MAX ? static_cast<int>(id) : 0;
+    }
 
     CBattleInfo& GetBattle() const { return m_battle; }
     int GetId() const { return m_id; }

@@ -277,14 +277,19 @@ TEST_F(GameQueryTest, GeneratorsTakeTheUnitsListsAndItsOwnAreaFirst) {
 
     // A list already kept this tick is taken as it stands.
     std::vector<CBattleAreaInfo*> kept{battle.GetArea(5), battle.GetArea(6)};
-    SAIValue::Payload payload;
-    payload.pointer = &kept;
-    m_context.workingMemory->Set(202, SAIValue::kPointer, payload);
+    m_context.workingMemory->SetPointer(202, &kept, SAIValue::kAreaList);
     items->Clear();
     reach->Generate(context, *items);
     ASSERT_EQ(items->GetCount(), 3u);
     EXPECT_EQ(*static_cast<CBattleAreaInfo* const*>(items->GetItem(1)), battle.GetArea(5));
     EXPECT_EQ(*static_cast<CBattleAreaInfo* const*>(items->GetItem(2)), battle.GetArea(6));
+    // Something else under the key (a tree's query wrote there) is no list: only the position.
+    SPQSQueryResult stranger;
+    m_context.workingMemory->SetPointer(202, &stranger, SAIValue::kQueryResult);
+    items->Clear();
+    reach->Generate(context, *items);
+    EXPECT_EQ(items->GetCount(), 1u);
+    m_context.workingMemory->SetPointer(202, &kept, SAIValue::kAreaList);
 
     // Without a unit position only the list remains; the skill generator finds nothing.
     auto bare = m_domain.FindGeneratorFactory("CGenerator_TargetsCanReach")->Create();
@@ -301,6 +306,7 @@ TEST_F(GameQueryTest, GeneratorsTakeTheUnitsListsAndItsOwnAreaFirst) {
     int32_t id = -1;
     general->Evaluate(context, &id);
     EXPECT_EQ(id, 0);
+    SAIValue::Payload payload;
     payload.integer = 501;
     m_context.workingMemory->Set(30, SAIValue::kInt, payload);
     general->Evaluate(context, &id);
@@ -328,9 +334,7 @@ TEST_F(GameQueryTest, ReachableAreasRateDistanceInterestAndBalance) {
     EXPECT_FLOAT_EQ(scores[0], 0.2f);
     EXPECT_FLOAT_EQ(scores[1], 0.16f);
     // With a waypoint the share of the way to it left: none at the waypoint itself.
-    SAIValue::Payload payload;
-    payload.pointer = battle.GetArea(3);
-    m_context.workingMemory->Set(208, SAIValue::kPointer, payload);
+    m_context.workingMemory->SetPointer(208, battle.GetArea(3), SAIValue::kArea);
     scores = RateType("CEvaluator_ReachableArea", 10, areas);
     EXPECT_FLOAT_EQ(scores[0], 1.0f);
     EXPECT_FLOAT_EQ(scores[1], 0.0f);

@@ -309,4 +309,11 @@ TEST_F(BattleGoalTest, StarGoalsByDifficulty) {
     EXPECT_EQ(battle.GetFailureGoals(nullptr), 1);
 }
 
+TEST(BattleGoalEventIds, FollowTheGoalIdAndAreNoneWhenTheyWouldNotFit) {
+    EXPECT_EQ(CBattleGoalInfo::GetMainEventId(3), 10030);
+    EXPECT_EQ(CBattleGoalInfo::GetLoseEventId(3), 10031);
+    EXPECT_EQ(CBattleGoalInfo::GetMainEventId(805306367), 0);
+    EXPECT_EQ(CBattleGoalInfo::GetLoseEventId(-805306367), 0);
+}
+
 }  // namespace

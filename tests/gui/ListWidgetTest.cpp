@@ -192,6 +192,23 @@ TEST_F(ListWidgetTest, PlaceholdersBuildNamedTemplatesWithOverrides) {
     EXPECT_TRUE(tpl->IsVisible());
 }
 
+TEST_F(ListWidgetTest, ATemplateThatHoldsItselfStopsAtTheNestingLimit) {
+    std::filesystem::create_directory(m_bundle / "tpl");
+    texttest::WriteFile(m_bundle / "tpl" / "loop.xml", R"(<Layouts>
+        <Template id="tpl_loop">
+            <Element id="cell" width="10" height="10"/>
+            <PlaceHolder id="inner" templateid="tpl_loop"/>
+        </Template>
+    </Layouts>)");
+    ASSERT_TRUE(m_manager->LoadLayoutFile("tpl/loop.xml"));
+    CElement* holder = Build(R"(<PlaceHolder id="p" templateid="tpl_loop"/>)");
+    ASSERT_NE(holder, nullptr);
+    int depth = 0;
+    for (CElement* at = holder; at != nullptr; at = at->GetChild("inner")) ++depth;
+    EXPECT_GT(depth, 2);
+    EXPECT_LE(depth, CGuiCreatorBase::kMaxNesting);
+}
+
 // ---- Scroll viewer ----
 
 class ScrollViewerTest : public ListWidgetTest {

@@ -1,5 +1,6 @@
 #include "pqs/game/GameQueries.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "agent/AIBTAgent.h"
@@ -31,9 +32,9 @@ const std::vector<T>* ListOf(SPQSContext& context, int32_t key, bool ask) {
     if (ask && ai->workingMemory->Get(key).type == SAIValue::kUnset && ai->inputHandler != nullptr) {
         ai->inputHandler->GetValue(kCategoryList, key, *ai);
     }
-    const SAIValue& entry = ai->workingMemory->Get(key);
-    if (entry.type != SAIValue::kPointer) return nullptr;
-    return static_cast<const std::vector<T>*>(entry.payload.pointer);
+    // Only a list of this kind: a query may have put its own result under the key.
+    const int32_t kind = std::is_same_v<T, CBattleLegionInfo*> ? SAIValue::kLegionList : SAIValue::kAreaList;
+    return static_cast<const std::vector<T>*>(ai->workingMemory->GetPointer(key, kind));
 }
 
 template <class T>

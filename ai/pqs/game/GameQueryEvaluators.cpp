@@ -218,12 +218,13 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
         }
         case 10: {
             if (target == nullptr) return 0.0f;
-            const SAIValue* step = nullptr;
+            const CBattleAreaInfo* step = nullptr;
             if (context.btContext != nullptr && context.btContext->workingMemory != nullptr) {
-                step = &context.btContext->workingMemory->Get(kNextStep);
+                step = static_cast<const CBattleAreaInfo*>(
+                    context.btContext->workingMemory->GetPointer(kNextStep, SAIValue::kArea));
             }
-            if (step != nullptr && step->type == SAIValue::kPointer && step->payload.pointer != nullptr) {
-                const auto& waypoint = *static_cast<const CBattleAreaInfo*>(step->payload.pointer);
+            if (step != nullptr) {
+                const auto& waypoint = *step;
                 const int distance = CBattleAreaInfo::GetAreaDistance(waypoint, g);
                 if (distance < 0) return 1.0f;
                 const int whole = here != nullptr ? CBattleAreaInfo::GetAreaDistance(waypoint, *here) : 0;
