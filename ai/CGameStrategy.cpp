@@ -102,6 +102,14 @@ void CGameStrategy::ShowMessage(const CGameStrategyGroup& group, const std::stri
 
 // ---- Plans and their legions ----
 
+CGameStrategyBase* CGameStrategy::BeginOrder(SPlan plan) {
+    if (plan.group < 0) {
+        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
+            RemoveLegionFromGroup(*legion);
+    }
+    return Order(plan);
+}
+
 CGameStrategyBase* CGameStrategy::Order(SPlan plan) {
     if (plan.group >= 0) {
         auto found = m_plans.GetGroups().find(plan.group);
@@ -201,11 +209,7 @@ void CGameStrategy::SetTargetLegion(SPlan /*plan*/, CGameStrategyBase& order, in
 }
 
 void CGameStrategy::OrderDefeatLegion(SPlan plan, int legionId) {
-    if (plan.group < 0) {
-        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
-            RemoveLegionFromGroup(*legion);
-    }
-    CGameStrategyBase* order = Order(plan);
+    CGameStrategyBase* order = BeginOrder(plan);
     if (order == nullptr) return;
     SetOrder(*order, 1, kDefeat);
     SetTargetLegion(plan, *order, legionId);
@@ -217,11 +221,7 @@ void CGameStrategy::OrderDefeatLegion(SPlan plan, int legionId) {
 }
 
 void CGameStrategy::OrderOccupyArea(SPlan plan, CBattleAreaInfo* area) {
-    if (plan.group < 0) {
-        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
-            RemoveLegionFromGroup(*legion);
-    }
-    CGameStrategyBase* order = Order(plan);
+    CGameStrategyBase* order = BeginOrder(plan);
     if (order == nullptr) return;
     SetOrder(*order, 2, kOccupy);
     order->TargetAreaId = IdOf(area);
@@ -238,11 +238,7 @@ void CGameStrategy::OrderDefendArea(SPlan plan, CBattleAreaInfo* area) {
         if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 2, kDefend, IdOf(area), 0, true);
         return;
     }
-    if (plan.group < 0) {
-        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
-            RemoveLegionFromGroup(*legion);
-    }
-    CGameStrategyBase* order = Order(plan);
+    CGameStrategyBase* order = BeginOrder(plan);
     if (order == nullptr) return;
     SetOrder(*order, 2, kDefend);
     order->TargetAreaId = IdOf(area);
@@ -259,11 +255,7 @@ void CGameStrategy::OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range)
         if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 1, kGuard, IdOf(area), range, true);
         return;
     }
-    if (plan.group < 0) {
-        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
-            RemoveLegionFromGroup(*legion);
-    }
-    CGameStrategyBase* order = Order(plan);
+    CGameStrategyBase* order = BeginOrder(plan);
     if (order == nullptr) return;
     SetOrder(*order, 1, kGuard);
     order->TargetAreaId = IdOf(area);
@@ -275,11 +267,7 @@ void CGameStrategy::OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range)
 }
 
 void CGameStrategy::OrderGotoArea(SPlan plan, CBattleAreaInfo* area) {
-    if (plan.group < 0) {
-        if (CBattleLegionInfo* legion = m_battle != nullptr ? m_battle->GetLegion(plan.legionId) : nullptr)
-            RemoveLegionFromGroup(*legion);
-    }
-    CGameStrategyBase* order = Order(plan);
+    CGameStrategyBase* order = BeginOrder(plan);
     if (order == nullptr) return;
     SetOrder(*order, 0, kGoto);
     order->TargetAreaId = IdOf(area);

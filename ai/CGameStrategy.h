@@ -142,6 +142,9 @@ private:
     CBattleInfo* m_battle = nullptr;
 
     CGameStrategyBase* Order(SPlan plan);
+    // A new order of a single legion first takes it out of its group; the
+    // plan's order record, null without one.
+    CGameStrategyBase* BeginOrder(SPlan plan);
     // The legions a plan drives.
     std::vector<CBattleLegionInfo*> LegionsOf(SPlan plan) const;
     bool IsPlayerLegion(const CBattleLegionInfo& legion) const;

@@ -11,6 +11,8 @@
 #include "CSceneManager.h"
 #include "IEntity.h"
 #include "SceneHarness.h"
+#include "dialogs/CSceneMessageBox.h"
+#include "ports/IController.h"
 #include "graphics/knGraphics.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
@@ -106,4 +108,29 @@ TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
     auto* form = dynamic_cast<CForm*>(host->GetForm());
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsShowing());
+}
+
+// The harness notes the message boxes that open and hears the battle
+// controller a test watches.
+TEST(SceneFrameTest, BoxesOpenedAndBattleEventsAreRecorded) {
+    CSceneHarness harness;
+    auto* host = dynamic_cast<CSceneBase*>(harness.Open(CSceneTestHost::kName));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(ShowMessageBox(host, 42, "title_key", "text_key", false, true), nullptr);
+    harness.Step();
+    ASSERT_EQ(harness.GetBoxes().size(), 1u);
+    EXPECT_EQ(harness.GetBoxes()[0].scene, CSceneMessageBox::kName);
+    EXPECT_EQ(harness.GetBoxes()[0].id, 42);
+    EXPECT_EQ(harness.GetBoxes()[0].titleKey, "title_key");
+    EXPECT_EQ(harness.GetBoxes()[0].text, "text_key");
+    harness.Step();
+    EXPECT_EQ(harness.GetBoxes().size(), 1u) << "a box is noted once";
+
+    EXPECT_FALSE(harness.WatchBattle()) << "no battle controller yet";
+    IController controller;
+    harness.GetKernel()->SetBattleController(&controller);
+    ASSERT_TRUE(harness.WatchBattle());
+    controller.NotifyObservers(11, nullptr);
+    EXPECT_EQ(harness.GetBattleEvents().Count(11), 1);
+    harness.GetKernel()->SetBattleController(nullptr);
 }

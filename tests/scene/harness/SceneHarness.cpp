@@ -6,6 +6,7 @@
 #include "CEntityFactory.h"
 #include "CElement.h"
 #include "CGuiManager.h"
+#include "widgets/CLabel.h"
 #include "CKernel.h"
 #include "PackedBundle.h"
 #include "Protocol.pb.h"
@@ -66,6 +67,13 @@ bool CFakeNetwork::Cancel() {
     cancelled.set_code(CSceneBase::kCodeRequestFailed);
     Deliver(cancelled.SerializeAsString(), false);
     return true;
+}
+
+// ---- CEventRecorder ----
+
+int CEventRecorder::Count(int eventId) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [eventId](const auto& event) { return event.first == eventId; }));
 }
 
 // ---- CSceneTestHost ----
@@ -137,6 +145,7 @@ CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creator
 }
 
 CSceneHarness::~CSceneHarness() {
+    if (m_watched != nullptr) m_watched->RemoveObserver(&m_battleEvents);
     if (CKernel* kernel = CKernel::PeekInstance()) kernel->Shutdown();
     CEntityFactory::GetInstance().Clear();
     knTouchTracker::GetInstance().Clear();
@@ -171,8 +180,42 @@ void CSceneHarness::Change(const std::string& name, const CVarSet& arguments, in
     if (m_manager != nullptr) m_manager->ChangeScene(name, arguments, mode);
 }
 
+bool CSceneHarness::WatchBattle() {
+    IController* controller = m_kernel->PeekBattleController();
+    if (controller == nullptr) return false;
+    if (m_watched != nullptr) m_watched->RemoveObserver(&m_battleEvents);
+    controller->AddObserver(&m_battleEvents);
+    m_watched = controller;
+    return true;
+}
+
+void CSceneHarness::NoteBoxes() {
+    if (m_manager == nullptr) return;
+    for (IScene* scene : m_manager->GetStack()) {
+        const std::string& name = scene->GetSceneName();
+        if (name.rfind("SceneMessageBox", 0) != 0) continue;
+        if (std::find(m_seenBoxes.begin(), m_seenBoxes.end(), scene) != m_seenBoxes.end()) continue;
+        m_seenBoxes.push_back(scene);
+        SBox box;
+        box.scene = name;
+        box.id = m_kernel->GetSettings().GetInt("MsgBoxId");
+        auto* screen = static_cast<CSceneBase*>(scene);
+        // A window's title sits on its title label, a plain form's on the form.
+        if (const auto* title = dynamic_cast<const CLabel*>(screen->FindElement("lbl_window_title"))) {
+            box.titleKey = title->GetText();
+        } else if (const CElement* form = screen->GetForm()) {
+            box.titleKey = form->GetText();
+        }
+        if (const auto* info = dynamic_cast<const CLabel*>(screen->FindElement("lbl_info"))) {
+            box.text = info->GetText().empty() ? info->GetStringValue() : info->GetText();
+        }
+        m_boxes.push_back(std::move(box));
+    }
+}
+
 void CSceneHarness::Step(float dt) {
     m_kernel->Update(dt);
+    NoteBoxes();
     // Frames here outpace the loader's thread: what a frame asked for is in
     // before the next one.
     if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) loader->WaitForRequests(kLoadWaitMs);

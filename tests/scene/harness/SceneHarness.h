@@ -11,6 +11,7 @@
 #include "CSceneManager.h"
 #include "IEventReceiver.h"
 #include "IEntity.h"
+#include "ports/IController.h"
 #include "ports/IMovieHooks.h"
 #include "ports/INetworkSystem.h"
 #include "util/CVarSet.h"
@@ -83,6 +84,15 @@ public:
     void StopAll() override { ++stops; }
 };
 
+// The controller events a test asked to hear, in order, with their data.
+class CEventRecorder : public IObserver {
+public:
+    std::vector<std::pair<int, void*>> events;
+    void OnNotify(int eventId, void* data) override { events.emplace_back(eventId, data); }
+    // How many times the event came.
+    int Count(int eventId) const;
+};
+
 // A screen for tests: loads the form named by its first argument (else
 // "form_placeholder") and records the GUI events it hears (kind and key), the
 // replies and the children closed above it.
@@ -115,11 +125,28 @@ public:
 // text and the demo tables of the packed bundle, with the fake network. One
 // at a time; it owns the process-wide kernel for its lifetime.
 class CSceneHarness {
+public:
+    // A message box as it opened: its screen, its "MsgBoxId", its title key
+    // and its text (a key, or the text itself for a literal body).
+    struct SBox {
+        std::string scene;
+        int id = 0;
+        std::string titleKey;
+        std::string text;
+    };
+
+private:
     std::unique_ptr<CPackedBundle> m_bundle;
     std::unique_ptr<CHeadlessDevice> m_device;
     std::string m_deviceError;
     // The sound effects asked for (file paths as the sound manager gets them).
     std::vector<std::string> m_sounds;
+    CEventRecorder m_battleEvents;
+    IController* m_watched = nullptr;
+    std::vector<const IScene*> m_seenBoxes;
+    std::vector<SBox> m_boxes;
+    // Notes the message boxes that came up since the last frame.
+    void NoteBoxes();
     CKernel* m_kernel = nullptr;
     CSceneManager* m_manager = nullptr;
     CFakeNetwork* m_network = nullptr;
@@ -156,6 +183,12 @@ public:
     bool HasDevice() const;
     const std::string& GetDeviceError() const { return m_deviceError; }
     const std::vector<std::string>& GetSounds() const { return m_sounds; }
+    // Every message box opened so far, in order.
+    const std::vector<SBox>& GetBoxes() const { return m_boxes; }
+    // Hears the kernel's current battle controller from now on (event 11: a
+    // command pushed); false without one.
+    bool WatchBattle();
+    const CEventRecorder& GetBattleEvents() const { return m_battleEvents; }
     void ClearSounds() { m_sounds.clear(); }
 
     // Opens the screen and runs one frame so that it joins the stack.

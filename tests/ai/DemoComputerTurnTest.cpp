@@ -1,0 +1,82 @@
+// The demo battle's computer factions play whole turns through the demo
+// domain's trees: each ends its own turn long before the controller would
+// end an idle one.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CEntityAI.h"
+#include "battle/BattleTestSupport.h"
+#include "command/BattleTurnCommands.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+
+namespace {
+
+using namespace battletest;
+
+class DemoComputerTurnTest : public CPackedDemoTest {
+protected:
+    CHeadlessBattleDisplays m_battleDisplays;
+    AIBTDomain m_domain;
+    std::unique_ptr<CBattleGameController> m_controller;
+    std::unique_ptr<CEntityAI> m_ai;
+
+    void TearDown() override {
+        if (m_ai) m_ai->Exit(nullptr);
+        if (m_controller) m_controller->SetAIDriver(nullptr);
+        m_ai.reset();
+        m_controller.reset();
+    }
+};
+
+TEST_F(DemoComputerTurnTest, EveryComputerFactionEndsItsTurnThroughItsTree) {
+    RegisterPQSFactories(m_domain);
+    const BTNodeFactory factory;
+    ASSERT_TRUE(m_domain.load(factory, "config/def_bt.xml"));
+    m_controller = std::make_unique<CBattleGameController>(s_data, &m_battleDisplays);
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_ai = std::make_unique<CEntityAI>(*m_controller, &m_domain, &s_data->GetStrategyDefinitions());
+    m_controller->SetAIDriver(m_ai.get());
+    ASSERT_TRUE(m_ai->Init(nullptr));
+    m_controller->BeginPlay();
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleFactionInfo* player = battle.GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(battle.GetCurrentFaction(), player);
+
+    std::vector<CBattleFactionInfo*> computers;
+    battle.GetAIFactions(computers);
+    ASSERT_FALSE(computers.empty());
+    for (CBattleFactionInfo* faction : computers) ASSERT_NE(m_ai->FindFactionAgent(faction->GetId()), nullptr);
+
+    // The player ends two turns; every computer faction plays between them.
+    for (int round = 2; round <= 3; ++round) {
+        ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        int frames = 0;
+        int computerFrames = 0;
+        for (; frames < 5000; ++frames) {
+            if (battle.GetStatus() != CBattleGameController::kStatusPlaying) break;
+            if (battle.GetCurrentRound() == round && battle.GetCurrentFaction() == player) break;
+            if (battle.GetCurrentFaction() != player) ++computerFrames;
+            m_controller->UpdateState(0.1f);
+        }
+        if (battle.GetStatus() != CBattleGameController::kStatusPlaying) break;
+        ASSERT_EQ(battle.GetCurrentRound(), round);
+        // An idle computer turn would last the controller's timeout (5 s, 50 frames) each.
+        EXPECT_LT(computerFrames, 50 * static_cast<int>(computers.size())) << "round " << round;
+    }
+    // The trees planned: every computer faction has goals or a target.
+    for (CBattleFactionInfo* faction : computers) {
+        const AIBTAgentFaction* agent = m_ai->FindFactionAgent(faction->GetId());
+        if (faction->IsFailed()) continue;
+        EXPECT_TRUE(!agent->goals.empty() || faction->GetTargetFaction() != nullptr) << faction->GetId();
+    }
+}
+
+}  // namespace
