@@ -365,6 +365,41 @@ TEST_F(BattleAttackTest, BuildingsShareTheStrikeWithTheirLegion) {
     }
 }
 
+// A city without a garrison is besieged until its walls fall, then taken by
+// the march that follows, all through the controller's queue.
+TEST_F(BattleAttackTest, ACityIsBesiegedAndTaken) {
+    Soldiers(1, 2, 1);
+    Soldiers(2, 6, 2);
+    Building(3, kTown, 100);
+    FindAreaArgs(m_args, 3)->set_primary(true);
+    FindAreaArgs(m_args, 3)->set_cityid(1);
+    Start();
+    const auto run = [this](std::unique_ptr<IBattleCommand> command) {
+        const bool pushed = m_controller->TryPushCommand(std::move(command));
+        for (int i = 0; i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
+             ++i) {
+            m_controller->UpdateState(0.1f);
+        }
+        return pushed;
+    };
+    // Standing walls keep the march out.
+    EXPECT_FALSE(m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(3),
+                                                                                    Legion(1))));
+    ASSERT_TRUE(run(Attack(2, 3)));
+    EXPECT_EQ(Area(3)->GetBuilding()->GetStrength(), 0);
+    // The next turn the legion walks in and the city changes hands.
+    ASSERT_TRUE(run(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    for (int i = 0; i < 2000 && !(Battle().GetCurrentRound() == 2 && Battle().GetCurrentFaction() == Battle().GetFaction(1));
+         ++i) {
+        m_controller->UpdateState(0.1f);
+    }
+    ASSERT_EQ(Battle().GetCurrentFaction(), Battle().GetFaction(1));
+    ASSERT_TRUE(run(std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(3), Legion(1))));
+    for (int i = 0; i < 200 && Area(3)->GetFactionId() != 1; ++i) m_controller->UpdateState(0.1f);
+    EXPECT_EQ(Legion(1)->GetAreaLink(), Area(3));
+    EXPECT_EQ(Area(3)->GetFactionId(), 1);
+}
+
 TEST_F(BattleAttackTest, KilledDefenderDoesNotCounterAndIsRewardedOnce) {
     Soldiers(1, 2, 1);
     Soldiers(2, 3, 2, 11101, 80);
