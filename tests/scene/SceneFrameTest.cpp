@@ -113,6 +113,8 @@ TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
 // The harness notes the message boxes that open and hears the battle
 // controller a test watches.
 TEST(SceneFrameTest, BoxesOpenedAndBattleEventsAreRecorded) {
+    // The controller outlives the harness that watches it.
+    IController controller;
     CSceneHarness harness;
     auto* host = dynamic_cast<CSceneBase*>(harness.Open(CSceneTestHost::kName));
     ASSERT_NE(host, nullptr);
@@ -127,7 +129,6 @@ TEST(SceneFrameTest, BoxesOpenedAndBattleEventsAreRecorded) {
     EXPECT_EQ(harness.GetBoxes().size(), 1u) << "a box is noted once";
 
     EXPECT_FALSE(harness.WatchBattle()) << "no battle controller yet";
-    IController controller;
     harness.GetKernel()->SetBattleController(&controller);
     ASSERT_TRUE(harness.WatchBattle());
     controller.NotifyObservers(11, nullptr);

@@ -186,7 +186,7 @@ public:
     // Every message box opened so far, in order.
     const std::vector<SBox>& GetBoxes() const { return m_boxes; }
     // Hears the kernel's current battle controller from now on (event 11: a
-    // command pushed); false without one.
+    // command pushed); false without one. The controller must outlive the harness.
     bool WatchBattle();
     const CEventRecorder& GetBattleEvents() const { return m_battleEvents; }
     void ClearSounds() { m_sounds.clear(); }
