@@ -24,22 +24,17 @@
 #include "spine/SkeletonDrawable.h"
 #include "texture/knTextureData.h"
 #include "xml/CXmlDocument.h"
+#include "SourceTree.h"
 
 namespace {
 
 constexpr int kMembers = 400;
 
-std::string ContentDir() {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/'));
-    return path.substr(0, path.find_last_of('/')) + "/content";
-}
-
 // The demo flag whose "Move" lasts 1 s: three instances.
 std::filesystem::path MakeBundle() {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "mf_bench_controls";
     std::filesystem::create_directories(root / "crowd");
-    std::ifstream in(ContentDir() + "/animation/flag.json");
+    std::ifstream in(SourceContentDir() + "/animation/flag.json");
     std::stringstream text;
     text << in.rdbuf();
     std::string json = text.str();
@@ -48,7 +43,7 @@ std::filesystem::path MakeBundle() {
     std::ofstream(root / "crowd/crowd.json") << json;
     for (const char* file : {"flag.atlas", "props.png"}) {
         std::filesystem::copy_file(
-            ContentDir() + "/animation/" + file,
+            SourceContentDir() + "/animation/" + file,
             root / "crowd" / (std::strcmp(file, "flag.atlas") == 0 ? "crowd.atlas" : file),
             std::filesystem::copy_options::overwrite_existing);
     }
@@ -167,7 +162,7 @@ void BM_CrowdFrameGL(benchmark::State& state) {
     }
     const std::filesystem::path root = MakeBundle();
     std::filesystem::create_directories(root / "shader");
-    for (const auto& entry : std::filesystem::directory_iterator(ContentDir() + "/shader"))
+    for (const auto& entry : std::filesystem::directory_iterator(SourceContentDir() + "/shader"))
         std::filesystem::copy_file(entry.path(), root / "shader" / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
     knFileUtilsLinux::SetBundleRoot(root.string());

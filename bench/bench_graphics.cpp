@@ -11,6 +11,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knTexture.h"
 #include "graphics/recording/knRecordingGraphics.h"
+#include "SourceTree.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ void MakeQuad(knVertex q[4], float x, float y, float w, float h) {
     for (int i = 0; i < 4; ++i) {
         q[i] = knVertex{xs[i], ys[i], 0.0f, kColourWhite, us[i], vs[i]};
     }
-}
-
-// The shader sources: content/ beside this file's folder.
-std::string ContentDir() {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/'));
-    return path.substr(0, path.find_last_of('/')) + "/content";
 }
 
 // Quads through the batch; a texture change every `run` quads closes a run.
@@ -69,7 +63,7 @@ void BM_SpriteFrameGL(benchmark::State& state) {
         state.SkipWithError(("no headless EGL context: " + context.GetError()).c_str());
         return;
     }
-    knFileUtilsLinux::SetBundleRoot(ContentDir());
+    knFileUtilsLinux::SetBundleRoot(SourceContentDir());
     auto device = std::make_unique<knGL2Graphics>();
     device->SetScreenFramebuffer(context.GetFramebuffer());
     knGraphics::SetInstance(device.get());

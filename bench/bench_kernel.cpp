@@ -22,6 +22,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "platform/knMainQueue.h"
 #include "resource/ResourceSystemMT.h"
+#include "SourceTree.h"
 
 // Every allocation of the program is counted. GCC takes the free() of the
 // replaced delete, once inlined, for a mismatch with the new expression.
@@ -68,13 +69,6 @@ void BM_EmptyKernelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyKernelFrame)->Unit(benchmark::kMicrosecond);
 
-// The shader sources: content/ beside this file's folder.
-std::string ContentDir() {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/'));
-    return path.substr(0, path.find_last_of('/')) + "/content";
-}
-
 // Start and shutdown of the kernel with every system on the headless GL
 // context: the start builds the systems (the screen effects among them), the
 // shutdown stops the worker thread and releases them.
@@ -85,7 +79,7 @@ void BM_KernelStartAndExitGL(benchmark::State& state) {
         state.SkipWithError(("no headless EGL context: " + context.GetError()).c_str());
         return;
     }
-    knFileUtilsLinux::SetBundleRoot(ContentDir());
+    knFileUtilsLinux::SetBundleRoot(SourceContentDir());
     auto device = std::make_unique<knGL2Graphics>();
     device->SetScreenFramebuffer(context.GetFramebuffer());
     knGraphics::SetInstance(device.get());

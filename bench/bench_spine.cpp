@@ -14,18 +14,12 @@
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "texture/knTextureData.h"
+#include "SourceTree.h"
 
 namespace {
 
 constexpr int kBones = 30;
 constexpr int kFigures = 100;
-
-// content/ beside this file's folder.
-std::string ContentDir() {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/'));
-    return path.substr(0, path.find_last_of('/')) + "/content";
-}
 
 // A tree of 30 bones (each hangs off the one two before it), one region per
 // bone, and an animation turning and moving every bone.
@@ -64,9 +58,9 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 void BM_SkeletonFrame(benchmark::State& state) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "mf_bench_spine";
     std::filesystem::create_directories(root / "spine");
-    std::filesystem::copy_file(ContentDir() + "/animation/soldier.png", root / "spine/soldier.png",
+    std::filesystem::copy_file(SourceContentDir() + "/animation/soldier.png", root / "spine/soldier.png",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(ContentDir() + "/animation/soldier.atlas", root / "spine/bench.atlas",
+    std::filesystem::copy_file(SourceContentDir() + "/animation/soldier.atlas", root / "spine/bench.atlas",
                                std::filesystem::copy_options::overwrite_existing);
     Write(root / "spine/bench.json", MakeSkeleton());
     knFileUtilsLinux::SetBundleRoot(root.string());
