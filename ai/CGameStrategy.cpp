@@ -220,14 +220,22 @@ void CGameStrategy::OrderDefeatLegion(SPlan plan, int legionId) {
     Push(plan);
 }
 
-void CGameStrategy::OrderOccupyArea(SPlan plan, CBattleAreaInfo* area) {
+CGameStrategyBase* CGameStrategy::BeginAreaOrder(SPlan plan, CBattleAreaInfo* area, int attitude, int strategy,
+                                                 int range) {
     CGameStrategyBase* order = BeginOrder(plan);
-    if (order == nullptr) return;
-    SetOrder(*order, 2, kOccupy);
+    if (order == nullptr) return nullptr;
+    SetOrder(*order, attitude, strategy);
     order->TargetAreaId = IdOf(area);
     order->TargetLegionId = 0;
-    order->WarningRange = 0;
+    order->WarningRange = range;
     order->HasAIAttitude = true;
+    SetNext(*order, 0, 0, 0, 0, false);
+    return order;
+}
+
+void CGameStrategy::OrderOccupyArea(SPlan plan, CBattleAreaInfo* area) {
+    CGameStrategyBase* order = BeginAreaOrder(plan, area, 2, kOccupy, 0);
+    if (order == nullptr) return;
     SetNext(*order, 2, kDefend, IdOf(area), 0, false);
     Push(plan);
 }
@@ -238,15 +246,7 @@ void CGameStrategy::OrderDefendArea(SPlan plan, CBattleAreaInfo* area) {
         if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 2, kDefend, IdOf(area), 0, true);
         return;
     }
-    CGameStrategyBase* order = BeginOrder(plan);
-    if (order == nullptr) return;
-    SetOrder(*order, 2, kDefend);
-    order->TargetAreaId = IdOf(area);
-    order->TargetLegionId = 0;
-    order->WarningRange = 0;
-    order->HasAIAttitude = true;
-    SetNext(*order, 0, 0, 0, 0, false);
-    Push(plan);
+    if (BeginAreaOrder(plan, area, 2, kDefend, 0) != nullptr) Push(plan);
 }
 
 void CGameStrategy::OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range) {
@@ -255,27 +255,11 @@ void CGameStrategy::OrderGuardArea(SPlan plan, CBattleAreaInfo* area, int range)
         if (CGameStrategyBase* order = Order(plan)) SetNext(*order, 1, kGuard, IdOf(area), range, true);
         return;
     }
-    CGameStrategyBase* order = BeginOrder(plan);
-    if (order == nullptr) return;
-    SetOrder(*order, 1, kGuard);
-    order->TargetAreaId = IdOf(area);
-    order->TargetLegionId = 0;
-    order->WarningRange = range;
-    order->HasAIAttitude = true;
-    SetNext(*order, 0, 0, 0, 0, false);
-    Push(plan);
+    if (BeginAreaOrder(plan, area, 1, kGuard, range) != nullptr) Push(plan);
 }
 
 void CGameStrategy::OrderGotoArea(SPlan plan, CBattleAreaInfo* area) {
-    CGameStrategyBase* order = BeginOrder(plan);
-    if (order == nullptr) return;
-    SetOrder(*order, 0, kGoto);
-    order->TargetAreaId = IdOf(area);
-    order->TargetLegionId = 0;
-    order->WarningRange = 0;
-    order->HasAIAttitude = true;
-    SetNext(*order, 0, 0, 0, 0, false);
-    Push(plan);
+    if (BeginAreaOrder(plan, area, 0, kGoto, 0) != nullptr) Push(plan);
 }
 
 void CGameStrategy::ClearOrder(SPlan plan) {

@@ -145,6 +145,9 @@ private:
     // A new order of a single legion first takes it out of its group; the
     // plan's order record, null without one.
     CGameStrategyBase* BeginOrder(SPlan plan);
+    // A begun order on the area with its strategy, attitude and range, no
+    // follow-up and no target legion; null without a record.
+    CGameStrategyBase* BeginAreaOrder(SPlan plan, CBattleAreaInfo* area, int attitude, int strategy, int range);
     // The legions a plan drives.
     std::vector<CBattleLegionInfo*> LegionsOf(SPlan plan) const;
     bool IsPlayerLegion(const CBattleLegionInfo& legion) const;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "GeneratedBattle.h"
 #include "NullBattleDisplays.h"
@@ -22,28 +23,7 @@ namespace {
 
 namespace pb = Game::ProtoBuf;
 
-// The tables of the generated battle, sealed into a bundle of the run's own.
-class CBattleBundle {
-    CSealedBundle m_bundle{"mf_bench_battle"};
-
-public:
-    CDataSystem data;
-
-    CBattleBundle() {
-        std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
-        LoadTablesInOrder(m_bundle, data, tables);
-    }
-    ~CBattleBundle() { data.Exit(nullptr); }
-};
-
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
-};
-
-std::string ModelRoundTrip(CBenchHost& host, CNullBattleDisplays& displays, const std::string& bytes) {
+std::string ModelRoundTrip(battletest::CDataBattleHost& host, CNullBattleDisplays& displays, const std::string& bytes) {
     pb::BattleArgs args;
     args.ParseFromString(bytes);
     CBattleInfo battle(host, &displays);
@@ -62,8 +42,8 @@ std::string RecordRoundTrip(const std::string& bytes) {
 
 void BM_BattleBuildAndSaveVsRecord(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
-    CBattleBundle bundle;
-    CBenchHost host;
+    battletest::CLargeBattleBundle bundle{"mf_bench_battle"};
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     CNullBattleDisplays displays;
     const std::string bytes = battletest::MakeLargeBattle().SerializeAsString();

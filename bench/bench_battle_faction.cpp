@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "GeneratedBattle.h"
 #include "SealedBundle.h"
@@ -25,26 +26,11 @@ namespace pb = Game::ProtoBuf;
 
 // The tables of the generated battle and the relation rows of a conquest,
 // sealed into a bundle of the run's own.
-class CFactionBundle {
-    CSealedBundle m_bundle{"mf_bench_faction"};
-
-public:
-    CDataSystem data;
-
-    CFactionBundle() {
-        std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
-        tables.emplace_back("ConquestRelation", R"([{"Id": 1, "InitialAgreement": 2}, {"Id": 2}])");
-        tables.emplace_back("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])");
-        LoadTablesInOrder(m_bundle, data, tables);
-    }
-    ~CFactionBundle() { data.Exit(nullptr); }
-};
-
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
+struct CFactionBundle : battletest::CLargeBattleBundle {
+    CFactionBundle()
+        : CLargeBattleBundle("mf_bench_faction",
+                             {{"ConquestRelation", R"([{"Id": 1, "InitialAgreement": 2}, {"Id": 2}])"},
+                              {"Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])"}}) {}
 };
 
 // 30 factions of a conquest in ten groups of three (a leader and two
@@ -52,7 +38,7 @@ public:
 void BM_FactionIsEnemyOf(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     CFactionBundle bundle;
-    CBenchHost host;
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     pb::BattleArgs args = battletest::MakeLargeBattle();
     args.set_gamemode(1);
@@ -96,7 +82,7 @@ int PlainWalk(const CBattleInfo& battle, const std::vector<CBattleFactionInfo*>&
 void BM_FactionTurnStartVsAreaWalk(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     CFactionBundle bundle;
-    CBenchHost host;
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     pb::BattleArgs args = battletest::MakeLargeBattle();
     args.set_currentround(2);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "GeneratedBattle.h"
 #include "NullBattleDisplays.h"
@@ -26,26 +27,6 @@ namespace {
 
 namespace pb = Game::ProtoBuf;
 
-class CLegionBundle {
-    CSealedBundle m_bundle{"mf_bench_legion"};
-
-public:
-    CDataSystem data;
-
-    CLegionBundle() {
-        std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
-        LoadTablesInOrder(m_bundle, data, tables);
-    }
-    ~CLegionBundle() { data.Exit(nullptr); }
-};
-
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
-};
-
 struct SStep {
     CBattleLegionInfo* legion;
     CBattleAreaInfo* from;
@@ -54,8 +35,8 @@ struct SStep {
 
 // The generated battle, built and set up for play.
 struct SLargeBattle {
-    CLegionBundle bundle;
-    CBenchHost host;
+    battletest::CLargeBattleBundle bundle{"mf_bench_legion"};
+    battletest::CDataBattleHost host;
     CNullBattleDisplays displays;
     std::unique_ptr<CBattleInfo> battle;
 
@@ -87,8 +68,8 @@ struct SLargeBattle {
 
 void BM_LegionMoveCost(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
-    CLegionBundle bundle;
-    CBenchHost host;
+    battletest::CLargeBattleBundle bundle{"mf_bench_legion"};
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     CNullBattleDisplays displays;
     CBattleInfo battle(host, &displays);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "SealedBundle.h"
 #include "base/knLog.h"
@@ -72,12 +73,6 @@ public:
     ~CBuffBundle() { data.Exit(nullptr); }
     CBuffBundle(const CBuffBundle&) = delete;
     CBuffBundle& operator=(const CBuffBundle&) = delete;
-};
-
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
 };
 
 int AreaId(int column, int row) { return 1 + row * kAreaColumns + column; }
@@ -159,7 +154,7 @@ int BareRecompute(std::vector<SBareState>& objects, int round, int objType) {
 void BM_BuffFullRecompute(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     CBuffBundle bundle;
-    CBenchHost host;
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     CBattleInfo battle(host, nullptr);
     battle.BuildFromArgs(MakeBuffBattle());

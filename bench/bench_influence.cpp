@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "GeneratedBattle.h"
 #include "NullBattleDisplays.h"
@@ -49,15 +50,9 @@ public:
     ~CInfluenceBundle() { data.Exit(nullptr); }
 };
 
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
-};
-
 struct SInfluenceBattle {
     CInfluenceBundle bundle;
-    CBenchHost host;
+    battletest::CDataBattleHost host;
     CNullBattleDisplays displays;
     std::unique_ptr<CBattleInfo> battle;
     std::unique_ptr<AIInfluenceMaps> maps;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchBattle.h"
 #include "BattleTables.h"
 #include "GeneratedBattle.h"
 #include "SealedBundle.h"
@@ -21,29 +22,9 @@
 
 namespace {
 
-class CBattleBundle {
-    CSealedBundle m_bundle{"mf_bench_map_displays"};
-
-public:
-    CDataSystem data;
-
-    CBattleBundle() {
-        std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
-        for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
-        LoadTablesInOrder(m_bundle, data, tables);
-    }
-    ~CBattleBundle() { data.Exit(nullptr); }
-};
-
-class CBenchHost : public IBattleHost {
-public:
-    CDataSystem* data = nullptr;
-    CDataSystem* GetDataSystem() override { return data; }
-};
-
 void BM_RefreshAllDisplays(benchmark::State& state) {
-    CBattleBundle bundle;
-    CBenchHost host;
+    battletest::CLargeBattleBundle bundle{"mf_bench_map_displays"};
+    battletest::CDataBattleHost host;
     host.data = &bundle.data;
     CMapDisplayFactory displays;
     CDisplayRefreshQueue queue;

@@ -78,6 +78,14 @@ const SActionRow* FindRow(const char* node) {
 
 }  // namespace
 
+std::vector<const char*> GetXmlActionNodes() {
+    std::vector<const char*> nodes;
+    for (const SActionRow& row : kRows) {
+        if (row.fromXml != nullptr) nodes.push_back(row.node);
+    }
+    return nodes;
+}
+
 std::unique_ptr<CMovieAction> MakeMovieActionFromXml(const char* node, const CXmlNode& element) {
     const SActionRow* row = FindRow(node);
     return row != nullptr && row->fromXml != nullptr ? row->fromXml(element) : nullptr;

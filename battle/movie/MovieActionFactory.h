@@ -19,6 +19,9 @@ class MovieClipArgs;
 
 // The action of a node name from its element; null for a name without one.
 std::unique_ptr<CMovieAction> MakeMovieActionFromXml(const char* node, const CXmlNode& element);
+// The nodes built from definition elements, in the factory's order; the
+// definition reader's own name list must hold exactly these.
+std::vector<const char*> GetXmlActionNodes();
 // Builds the element's action and adds it to the clip (its own delay kept);
 // null and nothing added for an unknown name.
 CMovieAction* CreateMovieActionFromXml(CMovieClip& clip, const CXmlNode& element);

@@ -123,17 +123,12 @@ TEST_F(AgentTest, ReleasedGroupsGoToThePoolAndComeBackLastFirst) {
 
 // ---- The AI entity over a running battle ----
 
-class EntityAITest : public ::testing::Test {
+class EntityAITest : public aitest::ControllerAITest {
 protected:
-    CTableBundle m_bundle;
-    CHeadlessBattleDisplays m_displays;
     AIBTDomain m_domain;
-    std::unique_ptr<CBattleGameController> m_controller;
-    std::unique_ptr<CEntityAI> m_ai;
 
     void SetUp() override {
-        LoadStandardTables(m_bundle);
-        m_bundle.Load("Troop", kTroops);
+        SetUpController(kTroops);
         const BTNodeFactory factory;
         // Faction tree 0: a utility selector (node 2) over a success; unit tree 2: a failing action.
         ASSERT_TRUE(m_domain.LoadBuffer(
@@ -144,25 +139,8 @@ protected:
               <bt id="2"><action code="1"/></bt></forest>
               <prefsets><p id="1"><e id="1" key="13" value="0.4"/></p></prefsets></domain>)"),
             "test"));
-        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
     }
-    void TearDown() override {
-        if (m_ai) m_ai->Exit(nullptr);
-        m_controller->SetAIDriver(nullptr);
-        m_ai.reset();
-        m_controller.reset();
-    }
-    CBattleInfo& Start(const pb::BattleArgs& args) {
-        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / "battle1.btlx").string();
-        EXPECT_TRUE(CBattleFile::SaveBattle(path, args));
-        EXPECT_TRUE(m_controller->StartBattle(path, 0, 0));
-        m_ai = std::make_unique<CEntityAI>(*m_controller, &m_domain, nullptr);
-        m_controller->SetAIDriver(m_ai.get());
-        EXPECT_TRUE(m_ai->Init(nullptr));
-        return *m_controller->GetBattle();
-    }
+    CBattleInfo& Start(const pb::BattleArgs& args) { return StartWithAI(args, &m_domain, true); }
 };
 
 TEST_F(EntityAITest, AgentsFollowTheBattleAndAFactionTicks) {

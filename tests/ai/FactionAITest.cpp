@@ -190,17 +190,12 @@ TEST_F(FactionAITest, GoalsFollowHostilityAndPower) {
 
 // ---- Whole computer turns ----
 
-class ComputerTurnTest : public ::testing::Test {
+class ComputerTurnTest : public aitest::ControllerAITest {
 protected:
-    CTableBundle m_bundle;
-    CHeadlessBattleDisplays m_displays;
     AIBTDomain m_domain;
-    std::unique_ptr<CBattleGameController> m_controller;
-    std::unique_ptr<CEntityAI> m_ai;
 
     void SetUp() override {
-        LoadStandardTables(m_bundle);
-        m_bundle.Load("Troop", kTroops);
+        SetUpController(kTroops);
         const BTNodeFactory factory;
         // The shape of a faction's turn: reset, plan on a new round, assign,
         // run the groups (which plan, run their members, whose own trees are
@@ -216,13 +211,6 @@ protected:
               <bt id="1"><sequence><action method="101"/><action method="100"/>
                 <action method="103"/><action method="104"/></sequence></bt></forest></domain>)"),
                                         "test"));
-        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
-    }
-    void TearDown() override {
-        if (m_ai) m_ai->Exit(nullptr);
-        m_controller->SetAIDriver(nullptr);
-        m_ai.reset();
-        m_controller.reset();
     }
     bool RunUntil(const std::function<bool()>& done, int frames = 2000) {
         for (int i = 0; i < frames; ++i) {
@@ -239,16 +227,8 @@ TEST_F(ComputerTurnTest, TheComputerEndsEachTurnThroughItsTree) {
     FindAreaArgs(args, 6)->set_factionid(2);
     AddLegion(args, 1, 1, 1)->set_strength(1000);
     AddLegion(args, 2, 6, 2)->set_strength(1000);
-    const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "battle1.btlx").string();
-    ASSERT_TRUE(CBattleFile::SaveBattle(path, args));
-    ASSERT_TRUE(m_controller->StartBattle(path, 0, 0));
-    m_ai = std::make_unique<CEntityAI>(*m_controller, &m_domain, nullptr);
-    m_controller->SetAIDriver(m_ai.get());
-    ASSERT_TRUE(m_ai->Init(nullptr));
+    CBattleInfo& battle = StartWithAI(args, &m_domain, true);
     m_controller->BeginPlay();
-    CBattleInfo& battle = *m_controller->GetBattle();
 
     for (int round = 2; round <= 3; ++round) {
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));

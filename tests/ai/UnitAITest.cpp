@@ -29,35 +29,16 @@ constexpr const char* kTroops = R"([
     {"Id": 11101, "Category": 1, "MaxAttack": 30, "Defence": 20, "Mobility": 9, "MinRange": 1, "MaxRange": 1,
      "Strength": 1000}])";
 
-class UnitAITest : public ::testing::Test {
+class UnitAITest : public aitest::ControllerAITest {
 protected:
-    CTableBundle m_bundle;
-    CHeadlessBattleDisplays m_displays;
-    std::unique_ptr<CBattleGameController> m_controller;
-    std::unique_ptr<CEntityAI> m_ai;
     AIBTContext m_context;
 
-    void SetUp() override {
-        LoadStandardTables(m_bundle);
-        m_bundle.Load("Troop", kTroops);
-        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, nullptr);
-    }
-    void TearDown() override {
-        if (m_ai) m_ai->Exit(nullptr);
-        m_ai.reset();
-        m_controller.reset();
-    }
-    // Areas 1..8 in a row; the player (1) plays first, the computer (2) holds legion 2.
-    CBattleInfo& Start(pb::BattleArgs args) {
-        const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / "battle1.btlx").string();
-        EXPECT_TRUE(CBattleFile::SaveBattle(path, args));
-        EXPECT_TRUE(m_controller->StartBattle(path, 0, 0));
-        m_ai = std::make_unique<CEntityAI>(*m_controller, nullptr, nullptr);
-        EXPECT_TRUE(m_ai->Init(nullptr));
+    void SetUp() override { SetUpController(kTroops); }
+    // The player (1) plays first; the AI has no trees and does not drive.
+    CBattleInfo& Start(const pb::BattleArgs& args) {
+        CBattleInfo& battle = StartWithAI(args, nullptr, false);
         m_controller->BeginPlay();
-        return *m_controller->GetBattle();
+        return battle;
     }
     static pb::BattleArgs Row() { return aitest::RowBattle(8); }
     AIBTAgentUnit& Unit(int legionId) {

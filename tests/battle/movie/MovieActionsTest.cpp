@@ -685,6 +685,15 @@ TEST_F(MovieActionsTest, FactoriesKnowEachNodeFromItsOwnSourceOnly) {
     pb::MovieActionArgs touch;
     touch.set_node("touch");
     EXPECT_EQ(AddActionFromArgs(clip, touch), nullptr);
+    // The definition file's names are exactly the factory's, so a new action
+    // missing from either list fails here.
+    std::vector<std::string> fileNames(CMovieDefinitions::GetFileActionNames().begin(),
+                                       CMovieDefinitions::GetFileActionNames().end());
+    std::vector<std::string> factoryNames;
+    for (const char* node : GetXmlActionNodes()) factoryNames.emplace_back(node);
+    std::sort(fileNames.begin(), fileNames.end());
+    std::sort(factoryNames.begin(), factoryNames.end());
+    EXPECT_EQ(fileNames, factoryNames);
     // The definition file builds the classes once they are registered.
     for (const char* node : CMovieDefinitions::GetFileActionNames()) {
         const std::string xml = std::string("<") + node + "/>";
