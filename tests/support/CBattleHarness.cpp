@@ -1,0 +1,228 @@
+#include "CBattleHarness.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "CEntityAI.h"
+#include "command/IBattleCommand.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IController.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEventNewRound = 5;
+constexpr int kEventCommandQueued = 11;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The AI entity, its own work timed: the faction and legion steps and what it
+// does on the controller's events.
+class CTimedEntityAI : public CEntityAI {
+public:
+    double seconds = 0.0;
+    using CEntityAI::CEntityAI;
+
+    void StepFaction(CBattleFactionInfo& faction) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::StepFaction(faction);
+        seconds += Seconds(from);
+    }
+    void StepLegion(CBattleLegionInfo& legion) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::StepLegion(legion);
+        seconds += Seconds(from);
+    }
+    void OnNotify(int eventId, void* data) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::OnNotify(eventId, data);
+        seconds += Seconds(from);
+    }
+    void OnBattleLoaded() override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::OnBattleLoaded();
+        seconds += Seconds(from);
+    }
+};
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Records the commands pushed, by the faction on turn, and writes the save
+// as the chosen round begins.
+class CRunRecorder : public IObserver {
+    CBattleGameController& m_controller;
+    const SHarnessOptions& m_options;
+    SHarnessRun& m_run;
+    const CTimedEntityAI& m_ai;
+    double m_roundStart = 0.0;
+
+public:
+    std::map<int, SHarnessFaction> factions;
+    bool stop = false;
+
+    CRunRecorder(CBattleGameController& controller, const SHarnessOptions& options, SHarnessRun& run,
+                 const CTimedEntityAI& ai)
+        : m_controller(controller), m_options(options), m_run(run), m_ai(ai) {}
+
+    void CloseRound() {
+        const CBattleInfo* battle = m_controller.GetBattle();
+        const int round = battle != nullptr ? battle->GetCurrentRound() : 0;
+        if (round < 1) return;
+        if (m_run.roundAiMs.size() < static_cast<std::size_t>(round)) m_run.roundAiMs.resize(static_cast<std::size_t>(round));
+        m_run.roundAiMs[static_cast<std::size_t>(round - 1)] += (m_ai.seconds - m_roundStart) * 1000.0;
+        m_roundStart = m_ai.seconds;
+    }
+
+    void OnNotify(int eventId, void* data) override {
+        CBattleInfo* battle = m_controller.GetBattle();
+        if (battle == nullptr) return;
+        if (eventId == kEventNewRound) {
+            // The round just begun is the current one: the time so far belongs to the one before.
+            const int round = battle->GetCurrentRound();
+            if (round > 1) {
+                const std::size_t index = static_cast<std::size_t>(round - 2);
+                if (m_run.roundAiMs.size() <= index) m_run.roundAiMs.resize(index + 1);
+                m_run.roundAiMs[index] += (m_ai.seconds - m_roundStart) * 1000.0;
+                m_roundStart = m_ai.seconds;
+            }
+            if (m_options.saveAtRound > 0 && round == m_options.saveAtRound && !m_run.saved) {
+                m_run.saved = m_controller.SaveBattle(m_options.savePath);
+                std::srand(m_options.seed + static_cast<uint32_t>(round));
+                stop = m_options.stopAtSave;
+            }
+            return;
+        }
+        if (eventId != kEventCommandQueued || data == nullptr) return;
+        const CBattleFactionInfo* current = battle->GetCurrentFaction();
+        const int id = current != nullptr ? current->GetId() : 0;
+        const std::string text = static_cast<IBattleCommand*>(data)->ToString();
+        m_run.commands.push_back(std::to_string(id) + ": " + text);
+        SHarnessFaction& faction = factions[id];
+        faction.id = id;
+        ++faction.commands;
+        if (StartsWith(text, "BattleMarchCommand")) ++faction.marches;
+        if (StartsWith(text, "BattleAttackCommand")) ++faction.attacks;
+        if (StartsWith(text, "BattleRecruit") || StartsWith(text, "BattleCreateLegion")) ++faction.recruits;
+        if (StartsWith(text, "BattleEndTurn")) ++faction.endTurns;
+    }
+};
+
+void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction>& counted, SHarnessRun& run) {
+    std::map<int, int> held;
+    for (const CBattleAreaInfo* area : battle.GetAreaList()) {
+        if (const CBattleFactionInfo* owner = area->GetFaction()) ++held[owner->GetId()];
+    }
+    int most = 0;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        SHarnessFaction row;
+        if (const auto found = counted.find(id); found != counted.end()) row = found->second;
+        row.id = id;
+        row.player = faction->IsPlayer();
+        row.failed = faction->IsFailed();
+        row.areas = held[id];
+        run.factions.push_back(row);
+        if (!row.failed && !row.player && row.areas > most) {
+            most = row.areas;
+            if (run.outcome != CBattleGameController::kStatusVictory) run.winner = id;
+        }
+    }
+    if (run.outcome == CBattleGameController::kStatusVictory && battle.GetPlayerFaction() != nullptr) {
+        run.winner = battle.GetPlayerFaction()->GetId();
+    }
+}
+
+std::string Serialise(const CBattleInfo& battle) {
+    Game::ProtoBuf::BattleArgs args;
+    battle.SaveToArgs(&args);
+    return args.SerializeAsString();
+}
+
+}  // namespace
+
+const SHarnessFaction* SHarnessRun::FindFaction(int id) const {
+    for (const SHarnessFaction& faction : factions) {
+        if (faction.id == id) return &faction;
+    }
+    return nullptr;
+}
+
+SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions& options) const {
+    SHarnessRun run;
+    const Clock::time_point from = Clock::now();
+    std::srand(options.seed);
+    CHeadlessBattleDisplays displays;
+    auto controller = std::make_unique<CBattleGameController>(&m_data, &displays);
+    if (!controller->StartBattle(path, 0, 0)) return run;
+    if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
+    CTimedEntityAI ai(*controller, &m_domain, &m_data.GetStrategyDefinitions());
+    controller->SetAIDriver(&ai);
+    ai.Init(nullptr);
+    CRunRecorder recorder(*controller, options, run, ai);
+    controller->AddObserver(&recorder);
+    controller->BeginPlay();
+    controller->SetAutoMode(true);
+    run.started = true;
+
+    CBattleInfo& battle = *controller->GetBattle();
+    run.maxRound = battle.GetMaxRound();
+    std::string outcomeBytes;
+    for (; run.frames < options.maxFrames && !recorder.stop; ++run.frames) {
+        if (battle.GetStatus() == CBattleGameController::kStatusEnded) break;
+        controller->UpdateState(options.frameTime);
+        const int status = battle.GetStatus();
+        if (status == CBattleGameController::kStatusVictory || status == CBattleGameController::kStatusConquestVictory ||
+            status == CBattleGameController::kStatusFailure) {
+            // The record of an ended battle keeps only its heading: the body is taken at the outcome.
+            if (run.outcome != status) outcomeBytes = Serialise(battle);
+            run.outcome = status;
+        }
+    }
+    recorder.CloseRound();
+    run.status = battle.GetStatus();
+    run.ended = run.status == CBattleGameController::kStatusEnded;
+    run.rounds = battle.GetCurrentRound();
+    run.finalBytes = outcomeBytes + Serialise(battle);
+    FillFactions(battle, recorder.factions, run);
+    run.aiSeconds = ai.seconds;
+
+    controller->RemoveObserver(&recorder);
+    ai.Exit(nullptr);
+    controller->SetAIDriver(nullptr);
+    controller.reset();
+    run.playSeconds = Seconds(from);
+    return run;
+}
+
+void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
+    const char* outcome = run.outcome == CBattleGameController::kStatusVictory           ? "victory"
+                          : run.outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
+                          : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
+                                                                                         : "none";
+    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
+        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner << ", frames "
+        << run.frames << "\n";
+    out << "faction  commands  marches  attacks  recruits  end-turns  areas\n";
+    for (const SHarnessFaction& faction : run.factions) {
+        out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " ")) << std::setw(9)
+            << faction.commands << std::setw(9) << faction.marches << std::setw(9) << faction.attacks << std::setw(10)
+            << faction.recruits << std::setw(11) << faction.endTurns << std::setw(7) << faction.areas << "\n";
+    }
+    out << std::fixed << std::setprecision(1) << "AI work " << run.aiSeconds * 1000.0 << " ms of "
+        << run.playSeconds * 1000.0 << " ms played";
+    if (!run.roundAiMs.empty()) {
+        out << "; per round:";
+        for (double ms : run.roundAiMs) out << " " << ms;
+    }
+    out << "\n";
+}
