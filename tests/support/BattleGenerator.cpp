@@ -98,7 +98,14 @@ pb::BattleArgs GenerateBattle(int areas, int factions, uint32_t seed) {
         int column = (2 * sx + 1) * columns / (2 * sectorColumns);
         int row = (2 * sy + 1) * rows / (2 * sectorRows);
         column -= column % 2;  // the seat of a city is its even column
-        capitals.emplace_back(std::clamp(column, 0, columns - 1), std::clamp(row, 0, rows - 1));
+        std::pair<int, int> capital(std::clamp(column, 0, columns - 1), std::clamp(row, 0, rows - 1));
+        // On a small field two sectors may meet: the next free seat then.
+        for (int step = 0; std::find(capitals.begin(), capitals.end(), capital) != capitals.end() && step < areas;
+             ++step) {
+            const int seat = (capital.second * columns + capital.first + 2) % areas;
+            capital = {seat % columns - (seat % columns) % 2, seat / columns};
+        }
+        capitals.push_back(capital);
     }
 
     // Every area belongs to the nearest capital; one in ten is nobody's.

@@ -1,9 +1,11 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
 //   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]
+//   mf_battle_harness --resume ROUND [--seed N] SAVE
 //   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands]
 //
-// BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file.
+// BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file; a
+// save written with --save-at plays on with --resume and the same round and seed.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
 // areas of every faction and the time the AI spent; exits 1 when a battle
 // does not load or does not reach its end.
@@ -26,6 +28,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]\n"
+                 "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
                  "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands]\n";
     return 2;
 }
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--commands") {
             listCommands = true;
+        } else if (arg == "--resume" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
+            options.resumedRound = static_cast<int>(value);
+            ++i;
         } else if (arg == "--save" && hasValue) {
             options.savePath = argv[++i];
         } else if (arg == "--generate" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 2 &&

@@ -98,6 +98,7 @@ public:
             }
             if (m_options.saveAtRound > 0 && round == m_options.saveAtRound && !m_run.saved) {
                 m_run.saved = m_controller.SaveBattle(m_options.savePath);
+                m_run.commandsAtSave = m_run.commands.size();
                 std::srand(m_options.seed + static_cast<uint32_t>(round));
                 stop = m_options.stopAtSave;
             }

@@ -5,6 +5,7 @@
 // outcome, commands per faction, areas held at the end, the time spent in
 // the AI's own work and the final battle record.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -44,6 +45,8 @@ struct SHarnessRun {
     // Status 40 reached within the frames.
     bool ended = false;
     bool saved = false;
+    // The commands pushed before the save was written.
+    std::size_t commandsAtSave = 0;
     int status = 0;
     // The last of victory (20, 21) or failure (30) seen; 0 for none.
     int outcome = 0;
