@@ -158,51 +158,117 @@ const SHarnessFaction* SHarnessRun::FindFaction(int id) const {
     return nullptr;
 }
 
-SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions& options) const {
+struct CBattleHarnessGame::SState {
+    SHarnessOptions options;
     SHarnessRun run;
-    const Clock::time_point from = Clock::now();
-    std::srand(options.seed);
+    Clock::time_point from = Clock::now();
     CHeadlessBattleDisplays displays;
-    auto controller = std::make_unique<CBattleGameController>(&m_data, &displays);
-    if (!controller->StartBattle(path, 0, 0)) return run;
-    if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
-    CTimedEntityAI ai(*controller, &m_domain, &m_data.GetStrategyDefinitions());
-    controller->SetAIDriver(&ai);
-    ai.Init(nullptr);
-    CRunRecorder recorder(*controller, options, run, ai);
-    controller->AddObserver(&recorder);
-    controller->BeginPlay();
-    controller->SetAutoMode(true);
-    run.started = true;
-
-    CBattleInfo& battle = *controller->GetBattle();
-    run.maxRound = battle.GetMaxRound();
+    std::unique_ptr<CBattleGameController> controller;
+    std::unique_ptr<CTimedEntityAI> ai;
+    std::unique_ptr<CRunRecorder> recorder;
     std::string outcomeBytes;
-    for (; run.frames < options.maxFrames && !recorder.stop; ++run.frames) {
-        if (battle.GetStatus() == CBattleGameController::kStatusEnded) break;
-        controller->UpdateState(options.frameTime);
-        const int status = battle.GetStatus();
-        if (status == CBattleGameController::kStatusVictory || status == CBattleGameController::kStatusConquestVictory ||
-            status == CBattleGameController::kStatusFailure) {
-            // The record of an ended battle keeps only its heading: the body is taken at the outcome.
-            if (run.outcome != status) outcomeBytes = Serialise(battle);
-            run.outcome = status;
-        }
-    }
-    recorder.CloseRound();
-    run.status = battle.GetStatus();
-    run.ended = run.status == CBattleGameController::kStatusEnded;
-    run.rounds = battle.GetCurrentRound();
-    run.finalBytes = outcomeBytes + Serialise(battle);
-    FillFactions(battle, recorder.factions, run);
-    run.aiSeconds = ai.seconds;
+};
 
-    controller->RemoveObserver(&recorder);
-    ai.Exit(nullptr);
-    controller->SetAIDriver(nullptr);
-    controller.reset();
-    run.playSeconds = Seconds(from);
+CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
+                                       const SHarnessOptions& options)
+    : m_state(std::make_unique<SState>()) {
+    SState& state = *m_state;
+    state.options = options;
+    std::srand(options.seed);
+    state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+    if (!state.controller->StartBattle(path, 0, 0)) {
+        state.controller.reset();
+        return;
+    }
+    if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
+    state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
+    state.controller->SetAIDriver(state.ai.get());
+    state.ai->Init(nullptr);
+    state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
+    state.controller->AddObserver(state.recorder.get());
+    state.controller->BeginPlay();
+    state.controller->SetAutoMode(true);
+    state.run.started = true;
+    state.run.maxRound = state.controller->GetBattle()->GetMaxRound();
+}
+
+CBattleHarnessGame::~CBattleHarnessGame() { Close(); }
+
+void CBattleHarnessGame::Close() {
+    SState& state = *m_state;
+    if (state.controller == nullptr) return;
+    if (state.recorder) state.controller->RemoveObserver(state.recorder.get());
+    if (state.ai) state.ai->Exit(nullptr);
+    state.controller->SetAIDriver(nullptr);
+    state.controller.reset();
+    state.ai.reset();
+    state.recorder.reset();
+}
+
+bool CBattleHarnessGame::IsStarted() const { return m_state->run.started; }
+
+bool CBattleHarnessGame::IsOver() const {
+    const SState& state = *m_state;
+    return state.controller == nullptr || state.recorder->stop || state.run.frames >= state.options.maxFrames ||
+           state.controller->GetBattle()->GetStatus() == CBattleGameController::kStatusEnded;
+}
+
+void CBattleHarnessGame::Step() {
+    SState& state = *m_state;
+    if (IsOver()) return;
+    CBattleInfo& battle = *state.controller->GetBattle();
+    state.controller->UpdateState(state.options.frameTime);
+    ++state.run.frames;
+    const int status = battle.GetStatus();
+    if (status == CBattleGameController::kStatusVictory || status == CBattleGameController::kStatusConquestVictory ||
+        status == CBattleGameController::kStatusFailure) {
+        // The record of an ended battle keeps only its heading: the body is taken at the outcome.
+        if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
+        state.run.outcome = status;
+    }
+}
+
+bool CBattleHarnessGame::PlayRound() {
+    if (IsOver()) return false;
+    const int round = GetRound();
+    while (!IsOver() && GetRound() == round) Step();
+    return !IsOver();
+}
+
+int CBattleHarnessGame::GetRound() const {
+    const SState& state = *m_state;
+    return state.controller != nullptr ? state.controller->GetBattle()->GetCurrentRound() : 0;
+}
+
+double CBattleHarnessGame::GetAISeconds() const { return m_state->ai ? m_state->ai->seconds : 0.0; }
+
+CBattleGameController* CBattleHarnessGame::GetController() const { return m_state->controller.get(); }
+
+CEntityAI* CBattleHarnessGame::GetAI() const { return m_state->ai.get(); }
+
+SHarnessRun CBattleHarnessGame::Finish() {
+    SState& state = *m_state;
+    SHarnessRun run = state.run;
+    if (state.controller != nullptr) {
+        state.recorder->CloseRound();
+        run = state.run;
+        const CBattleInfo& battle = *state.controller->GetBattle();
+        run.status = battle.GetStatus();
+        run.ended = run.status == CBattleGameController::kStatusEnded;
+        run.rounds = battle.GetCurrentRound();
+        run.finalBytes = state.outcomeBytes + Serialise(battle);
+        FillFactions(battle, state.recorder->factions, run);
+        run.aiSeconds = state.ai->seconds;
+        Close();
+    }
+    run.playSeconds = Seconds(state.from);
     return run;
+}
+
+SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions& options) const {
+    CBattleHarnessGame game(m_data, m_domain, path, options);
+    while (!game.IsOver()) game.Step();
+    return game.Finish();
 }
 
 void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {

@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AIBTDomain;
+class CBattleGameController;
 class CDataSystem;
+class CEntityAI;
 
 struct SHarnessOptions {
     // Seeds the C random numbers before the battle starts.
@@ -66,6 +69,36 @@ struct SHarnessRun {
     std::vector<double> roundAiMs;
 
     const SHarnessFaction* FindFaction(int id) const;
+};
+
+// One battle in play under the harness, a frame or a round at a time.
+class CBattleHarnessGame {
+    struct SState;
+    std::unique_ptr<SState> m_state;
+    void Close();
+
+public:
+    // Loads the battle and starts it with the AI on every side; IsStarted is
+    // false when it did not load.
+    CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
+                       const SHarnessOptions& options);
+    ~CBattleHarnessGame();
+    CBattleHarnessGame(const CBattleHarnessGame&) = delete;
+    CBattleHarnessGame& operator=(const CBattleHarnessGame&) = delete;
+
+    bool IsStarted() const;
+    // Ended, out of frames, stopped at its save, or never started.
+    bool IsOver() const;
+    void Step();
+    // Plays until the next round begins; false once the game is over.
+    bool PlayRound();
+    int GetRound() const;
+    double GetAISeconds() const;
+    // Null when the battle did not load or the game finished.
+    CBattleGameController* GetController() const;
+    CEntityAI* GetAI() const;
+    // What happened; the battle and the AI go.
+    SHarnessRun Finish();
 };
 
 class CBattleHarness {
