@@ -60,6 +60,23 @@ void ExpectComputersAct(const SHarnessRun& run) {
     }
 }
 
+// The most moves, attacks and other orders but the end of the turn that the
+// faction gave in one of its turns.
+int MostOrdersInATurn(const SHarnessRun& run, int faction) {
+    const std::string prefix = std::to_string(faction) + ": ";
+    int most = 0;
+    int count = 0;
+    for (const std::string& command : run.commands) {
+        if (command.rfind(prefix, 0) != 0) continue;
+        if (command.find("BattleEndTurnCommand", prefix.size()) == prefix.size()) {
+            count = 0;
+        } else {
+            most = std::max(most, ++count);
+        }
+    }
+    return most;
+}
+
 // Two runs from the same seed: the same commands and the same final record.
 void ExpectSameRun(const SHarnessRun& first, const SHarnessRun& second) {
     EXPECT_EQ(first.commands, second.commands);
@@ -191,14 +208,25 @@ protected:
 };
 
 TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesLoadEndAndTheComputersFight) {
-    const std::vector<std::pair<std::size_t, int>> cases = {{0, 4}, {1, 8}, {2, 8}};
-    for (const auto& [index, factions] : cases) {
+    struct SCase {
+        std::size_t index;
+        int factions;
+        // Four legions a side or more.
+        bool several;
+    };
+    for (const auto& [index, factions, several] : {SCase{0, 4, true}, SCase{1, 8, false}, SCase{2, 8, true}}) {
         const std::string& path = s_bundle->GetPath(index);
         SCOPED_TRACE(path);
         const SHarnessRun run = Play(path);
         ExpectEnded(run);
         EXPECT_EQ(run.factions.size(), static_cast<std::size_t>(factions));
         ExpectComputersAct(run);
+        // A side of several legions has more than one of them act in a turn.
+        for (const SHarnessFaction& faction : run.factions) {
+            if (several && !faction.player) {
+                EXPECT_GE(MostOrdersInATurn(run, faction.id), 2) << "faction " << faction.id;
+            }
+        }
     }
 }
 
@@ -208,7 +236,10 @@ TEST_F(GeneratedBattleHarnessTest, TheSameSeedPlaysTheSameGeneratedBattle) {
     ExpectSameRun(Play(s_bundle->GetPath(1), options), Play(s_bundle->GetPath(1), options));
 }
 
-TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnToTheSameEnd) {
+// The save holds the battle but not the AI's groups, which the resumed AI
+// forms anew: the resumed run starts as the saving run went on and plays to
+// an end of its own.
+TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave) {
     SHarnessOptions options;
     options.seed = 21;
     options.saveAtRound = 6;
@@ -219,7 +250,22 @@ TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnToTheSameEn
     resume.resumedRound = options.saveAtRound;
     const SHarnessRun resumed = Play(options.savePath, resume);
     std::remove(options.savePath.c_str());
-    ExpectResumedAlike(saving, resumed);
+    ASSERT_TRUE(saving.saved);
+    ExpectEnded(saving);
+    ExpectEnded(resumed);
+    EXPECT_EQ(resumed.rounds, saving.rounds);
+    // The first turn after the save, the player's, is the same in both.
+    const auto firstTurn = [](const std::vector<std::string>& commands, std::size_t from) {
+        std::vector<std::string> turn;
+        for (std::size_t i = from; i < commands.size(); ++i) {
+            turn.push_back(commands[i]);
+            if (commands[i].find("BattleEndTurnCommand") != std::string::npos) break;
+        }
+        return turn;
+    };
+    const std::vector<std::string> after = firstTurn(saving.commands, saving.commandsAtSave);
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(after, firstTurn(resumed.commands, 0));
 }
 
 // The generator: the same arguments give the same battle, the sizes asked
