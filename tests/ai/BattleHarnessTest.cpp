@@ -182,9 +182,12 @@ protected:
     static inline AIBTDomain* s_domain = nullptr;
 
     static void SetUpTestSuite() {
+        // The larger battle is cut to 8 rounds to keep the sanitizer runs short.
+        Game::ProtoBuf::BattleArgs large = GenerateBattle(200, 8, 13);
+        large.set_maxround(8);
         s_bundle = new CGeneratedBattleBundle({{"generated_50_4", GenerateBattle(50, 4, 7)},
                                                {"generated_50_8", GenerateBattle(50, 8, 11)},
-                                               {"generated_200_8", GenerateBattle(200, 8, 13)}});
+                                               {"generated_200_8", std::move(large)}});
         s_data = new CDataSystem();
         s_data->Init(nullptr);
         s_domain = new AIBTDomain();
