@@ -273,13 +273,14 @@ CGeneratedBattleBundle::CGeneratedBattleBundle(const std::vector<std::pair<std::
     // Every tables' rows, gathered per table.
     std::vector<std::pair<std::string, std::string>> added;
     for (const auto& [name, battle] : battles) {
-        for (auto& [table, rows] : GeneratedBattleRows(battle)) {
-            if (rows.empty()) continue;
-            auto found = std::find_if(added.begin(), added.end(), [&table](const auto& row) { return row.first == table; });
+        for (const auto& table : GeneratedBattleRows(battle)) {
+            if (table.second.empty()) continue;
+            auto found = std::find_if(added.begin(), added.end(),
+                                      [&table](const auto& row) { return row.first == table.first; });
             if (found == added.end()) {
-                added.emplace_back(table, rows);
+                added.push_back(table);
             } else {
-                found->second += "," + rows;
+                found->second += "," + table.second;
             }
         }
     }
