@@ -2,14 +2,18 @@
 //
 //   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]
 //   mf_battle_harness --resume ROUND [--seed N] SAVE
-//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands]
+//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]
 //
 // BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file; a
-// save written with --save-at plays on with --resume and the same round and seed.
+// save written with --save-at plays on with --resume and the same round and
+// seed (a generated battle's save with the same --generate, which then plays
+// the files named instead of the generated battle). The last line gives the
+// process's peak memory.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
 // areas of every faction and the time the AI spent; exits 1 when a battle
 // does not load or does not reach its end.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,7 +33,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
-                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands]\n";
+                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]\n";
     return 2;
 }
 
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
         generated = std::make_unique<battletest::CGeneratedBattleBundle>(
             std::vector<std::pair<std::string, Game::ProtoBuf::BattleArgs>>{
                 {name, battletest::GenerateBattle(static_cast<int>(generate), static_cast<int>(factions), options.seed)}});
-        battles.assign(1, generated->GetPath(0));
+        // Battles named beside it (its saves) are played on its tables.
+        if (battles.empty()) battles.push_back(generated->GetPath(0));
     } else {
         packed = std::make_unique<CPackedBundle>();
         if (battles.empty()) battles.emplace_back("battle/battle1.btlx");
@@ -126,5 +131,12 @@ int main(int argc, char** argv) {
         if (!run.ended) ++failures;
     }
     data.Exit(nullptr);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            const std::size_t from = line.find_first_not_of(" \t", 6);
+            std::cout << "peak memory " << (from != std::string::npos ? line.substr(from) : line) << "\n";
+        }
+    }
     return failures == 0 ? 0 : 1;
 }
