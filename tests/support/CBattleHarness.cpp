@@ -119,11 +119,17 @@ public:
     }
 };
 
-void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction>& counted, SHarnessRun& run) {
+std::map<int, int> AreasHeld(const CBattleInfo& battle) {
     std::map<int, int> held;
     for (const CBattleAreaInfo* area : battle.GetAreaList()) {
         if (const CBattleFactionInfo* owner = area->GetFaction()) ++held[owner->GetId()];
     }
+    return held;
+}
+
+void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction>& counted,
+                  std::map<int, int> startAreas, SHarnessRun& run) {
+    std::map<int, int> held = AreasHeld(battle);
     int most = 0;
     for (const auto& [id, faction] : battle.GetFactionMap()) {
         SHarnessFaction row;
@@ -132,6 +138,7 @@ void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction
         row.player = faction->IsPlayer();
         row.failed = faction->IsFailed();
         row.areas = held[id];
+        row.startAreas = startAreas[id];
         run.factions.push_back(row);
         if (!row.failed && !row.player && row.areas > most) {
             most = row.areas;
@@ -167,6 +174,7 @@ struct CBattleHarnessGame::SState {
     std::unique_ptr<CTimedEntityAI> ai;
     std::unique_ptr<CRunRecorder> recorder;
     std::string outcomeBytes;
+    std::map<int, int> startAreas;
 };
 
 CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
@@ -190,6 +198,7 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     state.controller->SetAutoMode(true);
     state.run.started = true;
     state.run.maxRound = state.controller->GetBattle()->GetMaxRound();
+    state.startAreas = AreasHeld(*state.controller->GetBattle());
 }
 
 CBattleHarnessGame::~CBattleHarnessGame() { Close(); }
@@ -257,7 +266,7 @@ SHarnessRun CBattleHarnessGame::Finish() {
         run.ended = run.status == CBattleGameController::kStatusEnded;
         run.rounds = battle.GetCurrentRound();
         run.finalBytes = state.outcomeBytes + Serialise(battle);
-        FillFactions(battle, state.recorder->factions, run);
+        FillFactions(battle, state.recorder->factions, state.startAreas, run);
         run.aiSeconds = state.ai->seconds;
         Close();
     }
@@ -279,11 +288,11 @@ void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
     out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
         << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner << ", frames "
         << run.frames << "\n";
-    out << "faction  commands  marches  attacks  recruits  end-turns  areas\n";
+    out << "faction  commands  marches  attacks  recruits  end-turns  areas (at the start)\n";
     for (const SHarnessFaction& faction : run.factions) {
         out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " ")) << std::setw(9)
             << faction.commands << std::setw(9) << faction.marches << std::setw(9) << faction.attacks << std::setw(10)
-            << faction.recruits << std::setw(11) << faction.endTurns << std::setw(7) << faction.areas << "\n";
+            << faction.recruits << std::setw(11) << faction.endTurns << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
     }
     out << std::fixed << std::setprecision(1) << "AI work " << run.aiSeconds * 1000.0 << " ms of "
         << run.playSeconds * 1000.0 << " ms played";

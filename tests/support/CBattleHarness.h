@@ -40,7 +40,9 @@ struct SHarnessFaction {
     int attacks = 0;
     int recruits = 0;
     int endTurns = 0;
+    // Areas held at the end and as the battle started.
     int areas = 0;
+    int startAreas = 0;
 };
 
 struct SHarnessRun {
