@@ -239,36 +239,43 @@ TEST_F(GeneratedBattleHarnessTest, TheSameSeedPlaysTheSameGeneratedBattle) {
     ExpectSameRun(Play(s_bundle->GetPath(1), options), Play(s_bundle->GetPath(1), options));
 }
 
-// The save holds the battle but not the AI's groups, which the resumed AI
-// forms anew: the resumed run starts as the saving run went on and plays to
-// an end of its own.
+// The save holds the whole battle but not the AI's groups and tasks, which
+// the resumed AI forms anew: a saving run whose AI starts afresh at the save
+// and the resumed run play alike to the end; with its memory kept the saving
+// run's first turn after the save is still the resumed run's.
 TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave) {
-    SHarnessOptions options;
-    options.seed = 21;
-    options.saveAtRound = 6;
-    options.savePath = SavePath("generated");
-    const SHarnessRun saving = Play(s_bundle->GetPath(1), options);
-    SHarnessOptions resume;
-    resume.seed = options.seed;
-    resume.resumedRound = options.saveAtRound;
-    const SHarnessRun resumed = Play(options.savePath, resume);
-    std::remove(options.savePath.c_str());
-    ASSERT_TRUE(saving.saved);
-    ExpectEnded(saving);
-    ExpectEnded(resumed);
-    EXPECT_EQ(resumed.rounds, saving.rounds);
-    // The first turn after the save, the player's, is the same in both.
-    const auto firstTurn = [](const std::vector<std::string>& commands, std::size_t from) {
-        std::vector<std::string> turn;
-        for (std::size_t i = from; i < commands.size(); ++i) {
-            turn.push_back(commands[i]);
-            if (commands[i].find("BattleEndTurnCommand") != std::string::npos) break;
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "the AI afresh at the save" : "the AI's memory kept");
+        SHarnessOptions options;
+        options.seed = 21;
+        options.saveAtRound = 6;
+        options.savePath = SavePath("generated");
+        options.freshAIAtSave = fresh;
+        const SHarnessRun saving = Play(s_bundle->GetPath(1), options);
+        SHarnessOptions resume;
+        resume.seed = options.seed;
+        resume.resumedRound = options.saveAtRound;
+        const SHarnessRun resumed = Play(options.savePath, resume);
+        std::remove(options.savePath.c_str());
+        ExpectEnded(resumed);
+        if (fresh) {
+            ExpectResumedAlike(saving, resumed);
+            continue;
         }
-        return turn;
-    };
-    const std::vector<std::string> after = firstTurn(saving.commands, saving.commandsAtSave);
-    EXPECT_FALSE(after.empty());
-    EXPECT_EQ(after, firstTurn(resumed.commands, 0));
+        ASSERT_TRUE(saving.saved);
+        EXPECT_EQ(resumed.rounds, saving.rounds);
+        const auto firstTurn = [](const std::vector<std::string>& commands, std::size_t from) {
+            std::vector<std::string> turn;
+            for (std::size_t i = from; i < commands.size(); ++i) {
+                turn.push_back(commands[i]);
+                if (commands[i].find("BattleEndTurnCommand") != std::string::npos) break;
+            }
+            return turn;
+        };
+        const std::vector<std::string> after = firstTurn(saving.commands, saving.commandsAtSave);
+        EXPECT_FALSE(after.empty());
+        EXPECT_EQ(after, firstTurn(resumed.commands, 0));
+    }
 }
 
 // The generator: the same arguments give the same battle, the sizes asked

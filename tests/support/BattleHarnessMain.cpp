@@ -1,17 +1,17 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]
+//   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
 //   mf_battle_harness --resume ROUND [--seed N] SAVE
 //   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]
 //
-// BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file; a
+// BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
 // save written with --save-at plays on with --resume and the same round and
-// seed (a generated battle's save with the same --generate, which then plays
-// the files named instead of the generated battle). The last line gives the
-// process's peak memory.
+// seed; a generated battle's save with the same --generate, which then plays
+// the files named instead of the generated battle. --fresh-ai has the AI
+// forget its groups and tasks at the save, as a resumed game's AI starts.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
-// areas of every faction and the time the AI spent; exits 1 when a battle
-// does not load or does not reach its end.
+// areas of every faction and the time the AI spent, then the process's peak
+// memory; exits 1 when a battle does not load or does not reach its end.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -31,7 +31,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE] [BATTLE ...]\n"
+    std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
                  "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]\n";
     return 2;
@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-at" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
             options.saveAtRound = static_cast<int>(value);
             ++i;
+        } else if (arg == "--fresh-ai") {
+            options.freshAIAtSave = true;
         } else if (arg == "--commands") {
             listCommands = true;
         } else if (arg == "--resume" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {

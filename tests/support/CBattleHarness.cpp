@@ -64,7 +64,7 @@ class CRunRecorder : public IObserver {
     CBattleGameController& m_controller;
     const SHarnessOptions& m_options;
     SHarnessRun& m_run;
-    const CTimedEntityAI& m_ai;
+    CTimedEntityAI& m_ai;
     double m_roundStart = 0.0;
 
 public:
@@ -72,7 +72,7 @@ public:
     bool stop = false;
 
     CRunRecorder(CBattleGameController& controller, const SHarnessOptions& options, SHarnessRun& run,
-                 const CTimedEntityAI& ai)
+                 CTimedEntityAI& ai)
         : m_controller(controller), m_options(options), m_run(run), m_ai(ai) {}
 
     void CloseRound() {
@@ -99,6 +99,8 @@ public:
             if (m_options.saveAtRound > 0 && round == m_options.saveAtRound && !m_run.saved) {
                 m_run.saved = m_controller.SaveBattle(m_options.savePath);
                 m_run.commandsAtSave = m_run.commands.size();
+                // A resumed game's AI starts with nothing of the rounds before.
+                if (m_options.freshAIAtSave) m_ai.OnBattleLoaded();
                 std::srand(m_options.seed + static_cast<uint32_t>(round));
                 stop = m_options.stopAtSave;
             }

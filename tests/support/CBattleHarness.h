@@ -25,6 +25,9 @@ struct SHarnessOptions {
     int saveAtRound = 0;
     std::string savePath;
     bool stopAtSave = false;
+    // The AI forgets its groups and tasks as the save is written, as the AI of
+    // a game resumed from that save starts: the two then play alike.
+    bool freshAIAtSave = false;
     // A save being resumed: the reseed that the saving run made at that point.
     int resumedRound = 0;
     float frameTime = 0.1f;
