@@ -2,9 +2,9 @@
 // 8 factions on the demo tables, played by the AI on every side. A round is
 // every faction's turn; the time is the median of rounds 2 to 10, with the
 // AI's own share, the areas each side holds after round 10 (a faster AI
-// that plays worse is no gain) and the process's peak memory. Beside it the
-// pieces on the 600-area battle: a full influence update, the AI's path
-// search across the map and one legion's turn through its tree and queries.
+// that plays worse is no gain) and the process's peak memory. Beside it, on
+// the 600-area battle: a full influence update, the AI's path search across
+// the map and one legion's turn through its tree and queries.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
