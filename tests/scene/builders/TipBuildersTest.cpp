@@ -21,6 +21,7 @@ namespace {
 const char* const kTipItems = R"([
   {"Id": 6201, "BaseId": 6201, "Category": 1, "Level": 2, "Quality": 3},
   {"Id": 6202, "BaseId": 6202, "Category": 1, "Level": 2, "Quality": 3},
+  {"Id": 6203, "BaseId": 6203, "Category": 1, "Level": 1, "Quality": 2},
   {"Id": 3005, "Category": 0, "Quality": 1},
   {"Id": 3006, "BaseId": 3001, "Category": 0, "Quality": 1},
   {"Id": 3100, "Category": 4, "Quality": 1, "NextId": 3101},
@@ -30,7 +31,8 @@ const char* const kTipItems = R"([
 
 const char* const kTipEquipments = R"([
   {"Id": 6201, "Pos": 4, "BuffIds": [10901]},
-  {"Id": 6202, "Pos": 4, "InfusionType": 2, "BuffIds": [10901]}
+  {"Id": 6202, "Pos": 4, "InfusionType": 2, "BuffIds": [10901]},
+  {"Id": 6203, "Pos": 1, "PlusAbilities": [4]}
 ])";
 
 class TipBuilderTest : public ProfileDotTest {
@@ -165,4 +167,41 @@ TEST_F(TipBuilderTest, ItemPanelsDescribeByBaseIdAndGemstonesListTheirBonuses) {
     // An item without a gem-stone row leaves the cells as they were.
     FillGemstoneInfoPanel(kernel, root, kernel->GetDataSystem()->GetItemSetting(3005));
     EXPECT_EQ(cells->GetItemCount(), 2);
+}
+
+TEST_F(TipBuilderTest, ItemTipsChooseTheirFormByCategory) {
+    SetString("item_3101", "Longbow");
+    SetString("item_blueprint_desc", "Makes {0}");
+    const struct {
+        int id;
+        const char* form;
+    } cases[] = {
+        {6201, "form_tip_rune"},   // equipment at the rune position
+        {6203, "form_tip_equip"},  // any other equipment
+        {3100, "form_tip2"},       // a blueprint: name and what it makes
+        {3005, "form_tip4"},       // a plain item: name, description and the count held
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ShowItemTip(kernel, anchor, kernel->GetDataSystem()->GetItemSetting(c.id));
+        auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+        ASSERT_NE(tip, nullptr);
+        ASSERT_NE(tip->GetForm(), nullptr);
+        EXPECT_EQ(tip->GetForm()->GetId(), c.form);
+        CloseTip();
+    }
+    ShowItemTip(kernel, anchor, kernel->GetDataSystem()->GetItemSetting(3100));
+    auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->FindElement("lbl_desc")->GetText(), "Makes Longbow");
+    CloseTip();
+
+    // The equipment tip lists the piece's property rows under its header.
+    ShowItemTip(kernel, anchor, kernel->GetDataSystem()->GetItemSetting(6203));
+    tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+    ASSERT_NE(tip, nullptr);
+    const auto* rows = dynamic_cast<const CVGroupRepeater*>(tip->FindElement("rpt_prop"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItems().size(), 1u);
+    EXPECT_EQ(rows->GetItems()[0]->FindElement("lbl_prop_value")->GetText(), "+4");
 }
