@@ -7,6 +7,7 @@
 #include "ProfileDotFakes.h"
 #include "anim/CGUIActionManager.h"
 #include "builders/ModeBarBuilders.h"
+#include "dialogs/CSceneTip.h"
 #include "widgets/CVGroup.h"
 
 using namespace PublicMethod;
@@ -186,4 +187,29 @@ TEST_F(ModeBarTest, BottomBarDotsAndTheShopButton) {
     Own(1012);
     RefreshBottomBarDots(kernel, screen);
     EXPECT_FALSE(Shown("img_barracks_red_point"));
+}
+
+TEST_F(ModeBarTest, BottomButtonsOpenTheirScreensOnceTheSecondChapterIsOpen) {
+    AddDotEntities();
+    BindModeBottomButtons(screen);
+    const auto opened = [this](const std::string& name) {
+        for (const std::string& entry : harness->Stack()) {
+            if (entry == name || entry == "+" + name) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
+    EXPECT_FALSE(opened("SceneTroopMain"));
+    ASSERT_TRUE(opened(CSceneTip::kName));
+    auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->FindElement("lbl_name")->GetText(), "need_pass_chapter");
+    EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 260.0f);
+    harness->GetManager()->RemoveScene(CSceneTip::kName);
+    harness->Step();
+
+    dots->unlockedChapters.insert(2);
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
+    EXPECT_TRUE(opened("SceneTroopMain")) << testing::PrintToString(harness->Stack());
 }
