@@ -93,8 +93,8 @@ float AddBuffResultRow(CElement* root, CElement* list, const SBuffResult& result
     }
     for (const SRow& row : kRows) {
         if (result.Func == row.key)
-            return AddPropRow(root, list, row.icon, row.name, Format("+%d", value), kEquipTextColour,
-                              false, kEquipPropRowHeight);
+            return AddPropRow(root, list, row.icon, row.name, Format("+%d", value), kEquipTextColour, false,
+                              kEquipPropRowHeight);
     }
     return 0.0f;
 }
@@ -139,8 +139,8 @@ void AddSeparator(CElement* list) {
 bool Holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 const CItemStorage* PlayerStorage(CKernel* kernel) {
-    const auto* records = kernel != nullptr ? dynamic_cast<const IPlayerRecords*>(kernel->GetEntity("Multiplayer"))
-                                            : nullptr;
+    const auto* records =
+        kernel != nullptr ? dynamic_cast<const IPlayerRecords*>(kernel->GetEntity("Multiplayer")) : nullptr;
     return records != nullptr ? records->GetPlayerItemStorage() : nullptr;
 }
 
@@ -188,8 +188,8 @@ std::string DescribeBuffEffect(CKernel* kernel, int buffId) {
     const bool ability = result->Func == "Props.ExtraGeneralAbilityPcts+";
     if (!advantage && !ability) return {};
     if (result->Args.size() < 2) return {};
-    const std::string what = Localise(kernel, Format(advantage ? "troop_advantage_type_%d" : "ability_name_%d",
-                                                     result->Args[0]));
+    const std::string what =
+        Localise(kernel, Format(advantage ? "troop_advantage_type_%d" : "ability_name_%d", result->Args[0]));
     return Fill(kernel, advantage ? "buff_advantage_desc" : "buff_ability_desc",
                 {what, std::to_string(result->Args[1])});
 }
@@ -242,7 +242,8 @@ void GroupEquipmentsByTeam(CKernel* kernel, std::map<int, std::map<int, const SE
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return;
     for (const SEquipmentSetting* equipment : data->GetEquipmentTable().List) {
-        if (equipment == nullptr || equipment->TeamId <= 0 || equipment->Pos < 0 || equipment->Pos > 3) continue;
+        if (equipment == nullptr || equipment->TeamId <= 0 || equipment->Pos < 0 || equipment->Pos > 3)
+            continue;
         out[equipment->TeamId].emplace(equipment->Pos, equipment);
     }
 }
@@ -264,11 +265,13 @@ int FindTitleId(CKernel* kernel, const std::function<bool(const SGeneralTitleSet
 }  // namespace
 
 int FindTitleIdBySkillCount(CKernel* kernel, int skillCount) {
-    return FindTitleId(kernel, [skillCount](const SGeneralTitleSetting& t) { return t.SkillCount == skillCount; });
+    return FindTitleId(kernel,
+                       [skillCount](const SGeneralTitleSetting& t) { return t.SkillCount == skillCount; });
 }
 
 int FindTitleIdByEquipSlot(CKernel* kernel, int slot) {
-    return FindTitleId(kernel, [slot](const SGeneralTitleSetting& t) { return t.EquipmentCount == slot + 1; });
+    return FindTitleId(kernel,
+                       [slot](const SGeneralTitleSetting& t) { return t.EquipmentCount == slot + 1; });
 }
 
 void SortEquipRecords(std::vector<const CItemInfo*>& records) {
@@ -297,8 +300,8 @@ float FillEquipmentPropRows(CKernel* kernel, CElement* root, CElement* panel, co
     return height;
 }
 
-float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel, const SEquipEffectSource& source,
-                              const SEffectCodes& codes) {
+float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel,
+                              const SEquipEffectSource& source, const SEffectCodes& codes) {
     StartEffectList(panel);
     CElement* list = FindChild(panel, "rpt_effect");
     CDataSystem* data = DataOf(kernel);
@@ -323,8 +326,8 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel, 
     if (source.infusion != nullptr) {
         AddSeparator(list);
         AddTitleRow(root, list, "infusion_title", kEquipTitleColour, kTitleFont);
-        AddInfusionEffectRow(root, list, JoinBuffNames(kernel, source.infusion->BuffIds), source.infusion->Quality,
-                             codes.normal, codes.highlight, false, false);
+        AddInfusionEffectRow(root, list, JoinBuffNames(kernel, source.infusion->BuffIds),
+                             source.infusion->Quality, codes.normal, codes.highlight, false, false);
         AddEmptyRow(list);
     }
 
@@ -336,8 +339,9 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel, 
         const int owned = static_cast<int>(source.ownedPieces.size());
         for (const SEquipmentTeamSetting* bonus : bonuses) {
             const bool active = owned >= bonus->NeedCount;
-            const std::string text = Fill(kernel, "equip_team_effect",
-                                          {std::to_string(bonus->NeedCount), JoinBuffNames(kernel, bonus->BuffIds)});
+            const std::string text =
+                Fill(kernel, "equip_team_effect",
+                     {std::to_string(bonus->NeedCount), JoinBuffNames(kernel, bonus->BuffIds)});
             AddEffectRow(root, list, text, active ? codes.normal : codes.inactive,
                          active ? codes.highlight : codes.inactive, false, false);
         }
@@ -345,11 +349,12 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel, 
         data->GetTeamEquipments(source.teamId, item->Level, pieces);
         for (const SEquipmentSetting* piece : pieces) {
             const bool has = Holds(source.ownedPieces, piece->Id);
-            const std::string text =
-                Fill(kernel, "equip_team_part",
-                     {Localise(kernel, Format("equip_pos_%d", piece->Pos)), GetItemNameById(kernel, piece->Id)});
+            const std::string text = Fill(
+                kernel, "equip_team_part",
+                {Localise(kernel, Format("equip_pos_%d", piece->Pos)), GetItemNameById(kernel, piece->Id)});
             AddEffectRow(root, list, text, has ? codes.highlight : codes.inactive,
-                         has ? codes.highlight : codes.inactive, false, Holds(source.equippedPieces, piece->Id));
+                         has ? codes.highlight : codes.inactive, false,
+                         Holds(source.equippedPieces, piece->Id));
             if (!has) {
                 AddExtraRow(root, list, Localise(kernel, Format("item_src_%d", piece->Id)), codes.inactive);
             }
@@ -415,7 +420,8 @@ void ShowOwnedEquipmentInfo(CKernel* kernel, CElement* root, CElement* panel, co
     if (panel == nullptr || piece == nullptr || piece->GetEquipmentSetting() == nullptr) return;
     const SEquipmentSetting* equipment = piece->GetEquipmentSetting();
     FillEquipmentHeader(kernel, panel, piece->GetItemSetting());
-    FillEquipmentPropRows(kernel, root, panel, equipment->RiseAbilities, equipment->PlusAbilities, piece->GetEffects());
+    FillEquipmentPropRows(kernel, root, panel, equipment->RiseAbilities, equipment->PlusAbilities,
+                          piece->GetEffects());
     SEquipEffectSource source;
     source.item = piece->GetItemSetting();
     source.teamId = equipment->TeamId;
@@ -430,7 +436,8 @@ void ShowEquipmentSettingInfo(CKernel* kernel, CElement* root, CElement* panel, 
     const SEquipmentSetting* equipment = item != nullptr ? FindEquipmentSetting(kernel, item->Id) : nullptr;
     if (panel == nullptr || equipment == nullptr) return;
     FillEquipmentHeader(kernel, panel, item);
-    FillEquipmentPropRows(kernel, root, panel, equipment->RiseAbilities, equipment->PlusAbilities, equipment->BuffIds);
+    FillEquipmentPropRows(kernel, root, panel, equipment->RiseAbilities, equipment->PlusAbilities,
+                          equipment->BuffIds);
     SEquipEffectSource source;
     source.item = item;
     source.teamId = equipment->TeamId;

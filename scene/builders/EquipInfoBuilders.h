@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -67,8 +66,8 @@ void SortEquipRecords(std::vector<const CItemInfo*>& records);
 float FillEquipmentPropRows(CKernel* kernel, CElement* root, CElement* panel, const std::vector<int>& rise,
                             const std::vector<int>& plus, const std::vector<int>& buffIds);
 // Rebuild "rpt_effect"; each returns the list's height.
-float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel, const SEquipEffectSource& source,
-                              const SEffectCodes& codes);
+float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel,
+                              const SEquipEffectSource& source, const SEffectCodes& codes);
 float FillRuneEffectList(CKernel* kernel, CElement* root, CElement* panel, const SItemSetting* item,
                          const SEquipmentInfusionSetting* infusion, const SEffectCodes& codes);
 float FillRuneSettingEffectList(CKernel* kernel, CElement* root, CElement* panel, const SItemSetting* item,

@@ -118,8 +118,8 @@ void FillGeneralSettingSkillButtons(CKernel* kernel, CElement* repeater, const S
 
 void FillGeneralSkillButtons(CKernel* kernel, CElement* repeater, const CGeneralInfo* general) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr || general == nullptr) return;
-    const SGeneralSetting* look = general->GetDisplaySetting() != nullptr ? general->GetDisplaySetting()
-                                                                          : general->GetSetting();
+    const SGeneralSetting* look =
+        general->GetDisplaySetting() != nullptr ? general->GetDisplaySetting() : general->GetSetting();
     if (look == nullptr) return;
     const CDataSystem& data = *kernel->GetDataSystem();
     std::vector<const SSkillSetting*> skills;
@@ -147,8 +147,8 @@ void ShowSkillTip(CKernel* kernel, CElement* item, int skillId, CElement* anchor
     const std::string desc = ReplacePlaceholders(Localise(kernel, Format("skill_desc_%d", skillId)).c_str(),
                                                  {kSkillCode, kSkillCode});
     const SGuiRect& bounds = anchor->GetScreenBounds();
-    tip->ShowNameDescTip(GetSkillNameById(kernel, skillId), desc, bounds.x + bounds.w * 0.5f, bounds.y, false, false,
-                         0.0f, 0.0f);
+    tip->ShowNameDescTip(GetSkillNameById(kernel, skillId), desc, bounds.x + bounds.w * 0.5f, bounds.y, false,
+                         false, 0.0f, 0.0f);
 }
 
 void FillGeneralAdvantages(CElement* panel, const CGeneralInfo* general) {
@@ -173,7 +173,8 @@ void FillGeneralAbilities(CElement* panel, const CGeneralInfo* general) {
         SetRawText(FindChild(group, "lbl_prop_details_info_base"), Format("%d", value));
         SetRawText(FindChild(group, "lbl_prop_details_info_add"), Format("+%d", 0));
         if (CElement* bar = FindChild(group, "img_prop_bar")) {
-            const float share = static_cast<float>(std::clamp(value, 0, kAbilityBarMaximum)) / kAbilityBarMaximum;
+            const float share =
+                static_cast<float>(std::clamp(value, 0, kAbilityBarMaximum)) / kAbilityBarMaximum;
             bar->SetScaleX(share);
         }
     }
@@ -196,7 +197,8 @@ void FillRuneSlot(CKernel* kernel, CElement* slot, const SItemSetting* rune, int
 
 void FillEquipmentSlots(CKernel* kernel, CElement* panel, const CGeneralInfo* general) {
     auto* rows = FindChild<CRepeater>(panel, "rpt_equip");
-    if (rows == nullptr || general == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
+    if (rows == nullptr || general == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
+        return;
     rows->SetItemCount(kEquipPositions, true);
     const SGeneralTitleSetting* title = general->GetTitle();
     const int open = title != nullptr ? title->EquipmentCount : kEquipPositions;
@@ -206,8 +208,8 @@ void FillEquipmentSlots(CKernel* kernel, CElement* panel, const CGeneralInfo* ge
         const SEquipmentSetting* equipment = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
         if (equipment == nullptr || equipment->TeamId <= 0) continue;
         std::vector<const SEquipmentTeamSetting*> reached;
-        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(equipment->TeamId,
-                                                                general->GetEquippedOfTeam(equipment->TeamId), reached);
+        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(
+            equipment->TeamId, general->GetEquippedOfTeam(equipment->TeamId), reached);
         if (!reached.empty()) reachedTeams.insert(equipment->TeamId);
     }
     for (int slot = 0; slot < kEquipPositions; ++slot) {
@@ -227,14 +229,16 @@ void FillEquipmentSlots(CKernel* kernel, CElement* panel, const CGeneralInfo* ge
         SetImageOf(item, "img_equip_icon_back", Format("ui_ico_equip_back_%d.png", row->Quality));
         SetItemIcon(FindChild(item, "img_equip_icon"), row);
         SetRawText(FindChild(item, "lbl_level"), Format("Lv%d", row->Level));
-        if (team) SetImageOf(item, "img_equip_team_back", Format("ui_bg_equip_team_%d.png", equipment->TeamId));
+        if (team)
+            SetImageOf(item, "img_equip_team_back", Format("ui_bg_equip_team_%d.png", equipment->TeamId));
         if (CElement* button = FindChild(item, "btn_equip")) button->SetTag(row->Id);
     }
 }
 
 void FillEquipmentTeamDesc(CKernel* kernel, CElement* list, const CGeneralInfo* general) {
     auto* rows = dynamic_cast<CRepeater*>(list);
-    if (rows == nullptr || general == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
+    if (rows == nullptr || general == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
+        return;
     rows->SetItemCount(0, true);
     std::set<int> teams;
     for (int slot = 0; slot < kEquipPositions; ++slot) {
@@ -245,18 +249,21 @@ void FillEquipmentTeamDesc(CKernel* kernel, CElement* list, const CGeneralInfo* 
     const std::string comma = Localise(kernel, "sign_comma");
     for (int team : teams) {
         std::vector<const SEquipmentTeamSetting*> reached;
-        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(team, general->GetEquippedOfTeam(team), reached);
+        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(team, general->GetEquippedOfTeam(team),
+                                                                reached);
         for (const SEquipmentTeamSetting* bonus : reached) {
             std::string buffs;
             for (size_t i = 0; i < bonus->BuffIds.size(); ++i)
-                buffs += (i > 0 ? comma : std::string()) + Localise(kernel, Format("buff_name_%d", bonus->BuffIds[i]));
+                buffs += (i > 0 ? comma : std::string()) +
+                         Localise(kernel, Format("buff_name_%d", bonus->BuffIds[i]));
             const std::string text = ReplacePlaceholders(
                 Localise(kernel, "equip_team_effect_2").c_str(),
                 {Localise(kernel, Format("equip_team_%d", team)), std::to_string(bonus->NeedCount), buffs});
             SetRawText(FindChild(rows->AddItems(1), "lbl_equip_team_desc"), text);
         }
     }
-    if (rows->GetItemCount() == 0) SetTextKey(FindChild(rows->AddItems(1), "lbl_equip_team_desc"), "equip_team_effect_3");
+    if (rows->GetItemCount() == 0)
+        SetTextKey(FindChild(rows->AddItems(1), "lbl_equip_team_desc"), "equip_team_effect_3");
 }
 
 }  // namespace PublicMethod

@@ -54,7 +54,8 @@ void FillGemstoneInfoPanel(CKernel* kernel, CElement* panel, const SItemSetting*
     for (const char* name : {"lbl_name_title", "lbl_sel_item_desc", "lbl_source", "lbl_merge_need"})
         SetRawText(FindChild(panel, name), "");
     FillItemHeader(kernel, panel, item);
-    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
+    if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
+        return;
     SetRawText(FindChild(panel, "lbl_name_title"), GetItemDisplayName(kernel, item));
     SetItemSourceText(kernel, FindChild(panel, "lbl_source"), item->Id);
     if (const SGemstoneSetting* gemstone = GemstoneOf(kernel, item->Id))

@@ -29,13 +29,14 @@ namespace {
 
 constexpr int kClick = 2;
 constexpr const char* kSideGroups[] = {
-    "gbox_left_btn_fetters",      "gbox_left_btn_conquest_tutorial", "gbox_left_btn_battle_report",
-    "gbox_left_btn_conquest_rank", "gbox_left_btn_reward",           "gbox_left_btn_ad",
-    "gbox_left_btn_achievement",  "gbox_left_btn_empire_guide",
+    "gbox_left_btn_fetters",       "gbox_left_btn_conquest_tutorial",
+    "gbox_left_btn_battle_report", "gbox_left_btn_conquest_rank",
+    "gbox_left_btn_reward",        "gbox_left_btn_ad",
+    "gbox_left_btn_achievement",   "gbox_left_btn_empire_guide",
 };
 constexpr const char* kBottomGroups[] = {
-    "gbox_bottom_btn_barracks", "gbox_bottom_btn_soldier", "gbox_bottom_btn_item", "gbox_bottom_btn_luck_draw",
-    "gbox_bottom_btn_shop",
+    "gbox_bottom_btn_barracks",  "gbox_bottom_btn_soldier", "gbox_bottom_btn_item",
+    "gbox_bottom_btn_luck_draw", "gbox_bottom_btn_shop",
 };
 constexpr int kShopFacilityType = 6;
 constexpr int kSecondChapter = 2;
@@ -77,8 +78,9 @@ GuiEventCallback OpenAfterSecondChapter(const char* sceneName) {
             return;
         }
         ISceneManager* manager = scene != nullptr ? scene->GetSceneManager() : nullptr;
-        auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                       : nullptr;
+        auto* tip = manager != nullptr
+                        ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                        : nullptr;
         if (tip == nullptr || sender == nullptr) return;
         const SGuiRect& bounds = sender->GetScreenBounds();
         tip->ShowNameTip("need_pass_chapter", bounds.x + bounds.w * 0.5f, bounds.y, true, 260.0f, 0.0f,
@@ -99,8 +101,9 @@ void BindModeSideButtons(CSceneBase* scene) {
                             [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneStageReward"); });
     scene->RegisterGuiEvent(kClick, "btn_fetters",
                             [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneFetters"); });
-    scene->RegisterGuiEvent(kClick, "btn_empire_guide",
-                            [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneEmpireMapLegend"); });
+    scene->RegisterGuiEvent(kClick, "btn_empire_guide", [](CKernel*, CElement*, CSceneBase* owner) {
+        Open(owner, "SceneEmpireMapLegend");
+    });
 }
 
 void InitModeSideButtons(CKernel* kernel, CSceneBase* scene) {
@@ -127,7 +130,8 @@ void RefreshCollapsedBarDot(CKernel* kernel, CSceneBase* scene) {
     CElement* ad = InScene(scene, "btn_ad");
     SetVisible(ad, false);
     const auto* ads = EntityOf<IRewardedAdCounts>(kernel, "RewardedAd");
-    const bool viewsLeft = ads != nullptr && ads->GetDailyLimit() > 0 && ads->GetViewsUsed() < ads->GetDailyLimit();
+    const bool viewsLeft =
+        ads != nullptr && ads->GetDailyLimit() > 0 && ads->GetViewsUsed() < ads->GetDailyLimit();
     SetVisible(ad, viewsLeft);
     const bool adCounts = ad != nullptr && ad->IsVisible() && viewsLeft;
     bool dot = RefreshStageRewardDot(kernel, scene) || adCounts;
@@ -138,7 +142,8 @@ void RefreshCollapsedBarDot(CKernel* kernel, CSceneBase* scene) {
 
 bool RefreshStageRewardDot(CKernel* kernel, CSceneBase* scene) {
     const auto* rewards = EntityOf<IStageRewardDots>(kernel, "StageReward");
-    const bool shown = rewards != nullptr && (rewards->HasClaimableReward(1) || rewards->HasClaimableReward(2));
+    const bool shown =
+        rewards != nullptr && (rewards->HasClaimableReward(1) || rewards->HasClaimableReward(2));
     SetVisibleOf(InScene(scene, "btn_stage_reward"), "img_stage_reward_dot", shown);
     return shown;
 }
@@ -184,8 +189,8 @@ bool IsWideLayout(CKernel* kernel) { return kernel != nullptr && kernel->GetScre
 
 void LayoutModeSideButtons(CElement* root, int mode, bool wide) {
     if (root == nullptr) return;
-    for (const char* name :
-         {"btn_achievement", "btn_conquest_rank", "btn_conquest_tutorial", "btn_battle_report", "btn_empire_guide"})
+    for (const char* name : {"btn_achievement", "btn_conquest_rank", "btn_conquest_tutorial",
+                             "btn_battle_report", "btn_empire_guide"})
         SetVisibleOf(root, name, false);
     auto* column = FindChild<CVGroup>(root, "gbox_btns");
     if (mode == kSideColumnConquest) {
@@ -241,7 +246,8 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
     if (progress != nullptr && kernel->GetDataSystem() != nullptr) {
         if (const CTroopBank* troops = GetTroopBank(kernel)) {
             for (const auto& [id, row] : kernel->GetDataSystem()->GetTroopTable().Map) {
-                if (troops->IsUnlocked(id) && progress->HasProgressTip(Format("unlockTroop%d", id))) soldier = true;
+                if (troops->IsUnlocked(id) && progress->HasProgressTip(Format("unlockTroop%d", id)))
+                    soldier = true;
             }
         }
     }

@@ -54,7 +54,8 @@ bool HasLimitTimeGiftToday(CKernel* kernel) {
     if (!GetRunningActivities(kernel, kGiftLow, kGiftHigh, running)) return false;
     const int64_t today = GetServerNow(kernel) / kDaySeconds * kDaySeconds;
     for (const IActivities::SRecord& record : running) {
-        if (record.lastTake < today && record.stepIndex >= 0 && record.stepIndex < record.stepCount) return true;
+        if (record.lastTake < today && record.stepIndex >= 0 && record.stepIndex < record.stepCount)
+            return true;
     }
     return false;
 }
@@ -74,7 +75,8 @@ bool HasEquipTeamRewardReady(CKernel* kernel) {
         std::vector<int> owned;
         CollectOwnedEquipTeamPieces(kernel, teamId, owned);
         const int count = static_cast<int>(owned.size());
-        if (count >= bonus.NeedCount && !records->HasTakenEquipTeamReward(teamId, bonus.NeedCount)) return true;
+        if (count >= bonus.NeedCount && !records->HasTakenEquipTeamReward(teamId, bonus.NeedCount))
+            return true;
     }
     return false;
 }
@@ -110,7 +112,8 @@ bool HasFamousFamilyTip(CKernel* kernel) {
     std::set<int> countries;
     kernel->GetDataSystem()->GetFamousFamilyCountryIds(countries);
     for (int country : countries) {
-        const bool clicked = progress != nullptr && progress->HasProgressTip(Format("FamousFamilyClick%d", country));
+        const bool clicked =
+            progress != nullptr && progress->HasProgressTip(Format("FamousFamilyClick%d", country));
         if (!clicked || HasFamousFamilyRewardReady(kernel, country)) return true;
     }
     return false;
@@ -131,7 +134,8 @@ bool BuildPendingTaskRewards(CKernel* kernel, CVarSet& arguments) {
     }
     if (medals == 0 && gold == 0 && items.empty()) return false;
     const auto* activities = EntityOf<IActivities>(kernel, "Activity");
-    const int64_t factor = activities != nullptr && activities->IsActivityOpen(kDoubleTaskRewardActivity) ? 2 : 1;
+    const int64_t factor =
+        activities != nullptr && activities->IsActivityOpen(kDoubleTaskRewardActivity) ? 2 : 1;
     const auto amount = [factor](int64_t count) { return static_cast<int>(count * factor); };
     CVarSet::AddString(arguments, "");
     if (medals != 0) {
@@ -159,7 +163,8 @@ void OpenLimitTimeGift(CKernel* kernel) {
     if (kernel == nullptr || !kernel->IsActivityEnabled()) return;
     std::vector<IActivities::SRecord> running;
     if (!GetRunningActivities(kernel, kLimitGiftLow, kLimitGiftHigh, running)) return;
-    if (ISceneManager* manager = kernel->GetSceneManager()) manager->OpenScene("SceneLimitTimeGift", CVarSet());
+    if (ISceneManager* manager = kernel->GetSceneManager())
+        manager->OpenScene("SceneLimitTimeGift", CVarSet());
 }
 
 void OnLimitTimeGiftTimer(CKernel* kernel) { OpenLimitTimeGift(kernel); }

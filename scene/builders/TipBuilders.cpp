@@ -109,7 +109,8 @@ void EmptyRows(CElement* list) {
 
 CSceneTip* OpenTipScene(CKernel* kernel) {
     ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
-    return manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet())) : nullptr;
+    return manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                              : nullptr;
 }
 
 void ShowItemTip(CKernel* kernel, CElement* element, const SItemSetting* item) {
@@ -129,7 +130,8 @@ void ShowItemTip(CKernel* kernel, CElement* element, const SItemSetting* item) {
         case kCategoryTroop: {
             CVarSet arguments;
             for (int value : {0, item->Id, 1, 0}) CVarSet::AddInt(arguments, value);
-            if (ISceneManager* manager = kernel->GetSceneManager()) manager->OpenScene("SceneTroopInfo", arguments);
+            if (ISceneManager* manager = kernel->GetSceneManager())
+                manager->OpenScene("SceneTroopInfo", arguments);
             return;
         }
         case kCategoryGeneral:
@@ -138,14 +140,15 @@ void ShowItemTip(CKernel* kernel, CElement* element, const SItemSetting* item) {
         case kCategoryBlueprint:
             if (CSceneTip* tip = OpenTipScene(kernel)) {
                 const std::string made = GetItemDisplayName(kernel, ItemRow(kernel, item->NextId));
-                tip->ShowNameDescTip(GetItemDisplayName(kernel, item), Fill(kernel, "item_blueprint_desc", {made}),
-                                     CentreOf(element), TopOf(element), false, false, 0.0f, 0.0f);
+                tip->ShowNameDescTip(GetItemDisplayName(kernel, item),
+                                     Fill(kernel, "item_blueprint_desc", {made}), CentreOf(element),
+                                     TopOf(element), false, false, 0.0f, 0.0f);
             }
             return;
         case kCategoryRelic:
             if (CSceneTip* tip = OpenTipScene(kernel))
-                tip->ShowNameTip(GetItemName(kernel, item), CentreOf(element), TopOf(element), false, 0.0f, 0.0f,
-                                 kTipTextColour);
+                tip->ShowNameTip(GetItemName(kernel, item), CentreOf(element), TopOf(element), false, 0.0f,
+                                 0.0f, kTipTextColour);
             return;
         default:
             break;
@@ -162,7 +165,8 @@ void ShowItemTip(CKernel* kernel, CElement* element, const SItemSetting* item) {
 
 void ShowEquipmentTip(CSceneTip* tip, CElement* element, const SEquipmentSetting* equipment) {
     CKernel* kernel = KernelOf(tip);
-    if (tip == nullptr || element == nullptr || equipment == nullptr || !tip->LoadForm("form_tip_equip", false))
+    if (tip == nullptr || element == nullptr || equipment == nullptr ||
+        !tip->LoadForm("form_tip_equip", false))
         return;
     CElement* form = tip->GetForm();
     const SItemSetting* item = ItemRow(kernel, equipment->Id);
@@ -170,8 +174,8 @@ void ShowEquipmentTip(CSceneTip* tip, CElement* element, const SEquipmentSetting
     SetItemIcon(FindChild(form, "img_icon"), item);
     SetEquipBack(FindChild(form, "img_quality"), item);
     CElement* list = FindChild(form, "rpt_prop");
-    float height = FillEquipmentPropRows(kernel, form, form, equipment->RiseAbilities, equipment->PlusAbilities,
-                                         equipment->BuffIds);
+    float height = FillEquipmentPropRows(kernel, form, form, equipment->RiseAbilities,
+                                         equipment->PlusAbilities, equipment->BuffIds);
     if (equipment->TeamId > 0 && DataOf(kernel) != nullptr && list != nullptr) {
         std::vector<int> owned;
         CollectOwnedEquipTeamPieces(kernel, equipment->TeamId, owned);
@@ -181,10 +185,11 @@ void ShowEquipmentTip(CSceneTip* tip, CElement* element, const SEquipmentSetting
         for (const SEquipmentTeamSetting* bonus : bonuses) {
             const bool active = static_cast<int>(owned.size()) >= bonus->NeedCount;
             const std::string code = active ? SEffectCodes{}.highlight : SEffectCodes{}.inactive;
-            height += AddEffectRow(form, list,
-                                   Fill(kernel, "equip_team_effect",
-                                        {std::to_string(bonus->NeedCount), JoinBuffNames(kernel, bonus->BuffIds)}),
-                                   code, code, false, false);
+            height +=
+                AddEffectRow(form, list,
+                             Fill(kernel, "equip_team_effect",
+                                  {std::to_string(bonus->NeedCount), JoinBuffNames(kernel, bonus->BuffIds)}),
+                             code, code, false, false);
         }
         list->SetHeight(height);
     }
@@ -217,10 +222,10 @@ void ShowRuneTip(CSceneTip* tip, CElement* element, const SEquipmentSetting* run
     }
     if (rune->InfusionType > 0) {
         height += AddLineRow(list);
-        height += AddEffectRow(form, list, Localise(kernel, "rune_infusion_title"), kInfusionTitleCode, kRuneRowCode,
+        height += AddEffectRow(form, list, Localise(kernel, "rune_infusion_title"), kInfusionTitleCode,
+                               kRuneRowCode, false, false);
+        height += AddEffectRow(form, list, Localise(kernel, "rune_infusion_tips"), kRuneRowCode, kRuneRowCode,
                                false, false);
-        height += AddEffectRow(form, list, Localise(kernel, "rune_infusion_tips"), kRuneRowCode, kRuneRowCode, false,
-                               false);
     }
     form->SetHeight(height);
     const float widest = std::max(TextWidth(name), WidestRow(list));
@@ -236,8 +241,8 @@ void OpenGeneralBattleInfo(CKernel* kernel, const SGeneralSetting* general) {
     ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
     if (manager == nullptr || general == nullptr) return;
     const CGeneralBank* bank = GetGeneralBank(kernel);
-    CBankGeneralInfo* owned = bank != nullptr ? bank->GetGeneral(general->BaseId > 0 ? general->BaseId : general->Id)
-                                              : nullptr;
+    CBankGeneralInfo* owned =
+        bank != nullptr ? bank->GetGeneral(general->BaseId > 0 ? general->BaseId : general->Id) : nullptr;
     CVarSet arguments;
     if (owned != nullptr && !owned->IsLocked()) {
         CVarSet::AddInt(arguments, 2);
@@ -252,20 +257,21 @@ void OpenGeneralBattleInfo(CKernel* kernel, const SGeneralSetting* general) {
 void ShowItemDescTip(CSceneTip* tip, CElement* element, const SItemSetting* item) {
     CKernel* kernel = KernelOf(tip);
     if (tip == nullptr || element == nullptr || item == nullptr) return;
-    const auto* bag = kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    const auto* bag =
+        kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
     const int held = bag != nullptr ? bag->GetItemCount(item->Id) : 0;
     tip->ShowTitledTip(GetItemDisplayName(kernel, item),
                        Localise(kernel, Format("item_desc_%d", item->BaseId >= 1 ? item->BaseId : item->Id)),
-                       Fill(kernel, "item_has", {std::to_string(held)}), CentreOf(element), TopOf(element), false,
-                       false, false, 0.0f, 0.0f);
+                       Fill(kernel, "item_has", {std::to_string(held)}), CentreOf(element), TopOf(element),
+                       false, false, false, 0.0f, 0.0f);
 }
 
 void OnTroopAdvantageTipTouched(CKernel* kernel, CElement* element) {
     if (element == nullptr) return;
     CSceneTip* tip = OpenTipScene(kernel);
     if (tip == nullptr) return;
-    tip->ShowNameTip(Format("troop_advantage_type_%d_desc", element->GetTag()), CentreOf(element), TopOf(element),
-                     true, 0.0f, 0.0f, kTipTextColour);
+    tip->ShowNameTip(Format("troop_advantage_type_%d_desc", element->GetTag()), CentreOf(element),
+                     TopOf(element), true, 0.0f, 0.0f, kTipTextColour);
     const CElement* form = tip->GetForm();
     if (form != nullptr) {
         const SGuiRect& bounds = element->GetScreenBounds();
@@ -300,8 +306,8 @@ void ShowGeneralNameTip(CKernel* kernel, CElement* element, CElement* panel) {
 
 void OnElementTipTouched(CKernel* kernel, CElement* element) {
     if (element == nullptr || element->GetTag() <= 0) return;
-    ShowElementTip(OpenTipScene(kernel), Localise(kernel, Format("element_tips_%d", element->GetTag())), element,
-                   false, 240.0f);
+    ShowElementTip(OpenTipScene(kernel), Localise(kernel, Format("element_tips_%d", element->GetTag())),
+                   element, false, 240.0f);
 }
 
 void ShowElementTip(CSceneTip* tip, const std::string& text, CElement* element, bool isKey, float width) {
@@ -323,8 +329,8 @@ void ShowElementTip(CSceneTip* tip, const std::string& text, CElement* element, 
     form->DoLayout();
     const SGuiEdges margin = name != nullptr ? name->GetMarginRect() : SGuiEdges{};
     const CElement* picture = FindChild(form, "img_ele_info");
-    form->SetHeight(TextHeight(name) + margin.top + margin.bottom + (picture != nullptr ? picture->GetHeight() : 0.0f) +
-                    30.0f);
+    form->SetHeight(TextHeight(name) + margin.top + margin.bottom +
+                    (picture != nullptr ? picture->GetHeight() : 0.0f) + 30.0f);
     form->DoLayout();
     const SGuiRect& bounds = element->GetScreenBounds();
     tip->PlaceInsideScreen(CentreOf(element) - width * 0.5f, bounds.y + bounds.h - 10.0f);
@@ -401,8 +407,8 @@ void OnGeneralSkinTipTouched(CKernel* kernel, CElement* element) {
 void OnTroopAttributeTipTouched(CKernel* kernel, CElement* element) {
     if (element == nullptr || element->GetTag() < 1) return;
     if (CSceneTip* tip = OpenTipScene(kernel))
-        tip->ShowNameTip(GetAttributeDescText(kernel, element->GetTag()), CentreOf(element), TopOf(element), false,
-                         300.0f, 0.0f, kTipTextColour);
+        tip->ShowNameTip(GetAttributeDescText(kernel, element->GetTag()), CentreOf(element), TopOf(element),
+                         false, 300.0f, 0.0f, kTipTextColour);
 }
 
 void ShowLockedSkillTip(CSceneTip* tip, CKernel* kernel, CElement* anchor, int skillId, int titleLevel) {

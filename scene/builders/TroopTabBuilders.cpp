@@ -51,7 +51,8 @@ bool CanPay(CKernel* kernel, const STroopUnlock& record) {
 }
 
 bool HasUnlockTip(CKernel* kernel, int type, int subType) {
-    const auto* progress = kernel != nullptr ? dynamic_cast<const IProgress*>(kernel->GetEntity("Progress")) : nullptr;
+    const auto* progress =
+        kernel != nullptr ? dynamic_cast<const IProgress*>(kernel->GetEntity("Progress")) : nullptr;
     const CTroopBank* troops = GetTroopBank(kernel);
     if (progress == nullptr || troops == nullptr || kernel->GetDataSystem() == nullptr) return false;
     for (const auto& [id, troop] : kernel->GetDataSystem()->GetTroopTable().Map) {
@@ -90,7 +91,8 @@ STroopUnlockList GetTroopUnlocks(CKernel* kernel) {
         record.medal = troop->CostMedal;
         record.gold = troop->CostGold;
         record.chapterId = troop->NeedChapterId;
-        if (const STroopLevelSetting* first = data.GetTroopSetting(id, 0)) record.items = first->UpCostNums.Items;
+        if (const STroopLevelSetting* first = data.GetTroopSetting(id, 0))
+            record.items = first->UpCostNums.Items;
     }
     return list;
 }
@@ -152,10 +154,11 @@ void SelectTroopTypeTab(CElement* repeater, int type) {
         if (tab == nullptr) continue;
         const int own = tab->GetTag();
         const bool selected = own == type;
-        MarkTab(tab, selected ? "ui_bg_tab_2_sel.png" : "ui_bg_tab_2.png",
-                Format(selected ? "ui_ico_troop_type_%d_sel_big.png" : "ui_ico_troop_type_%d_unsel_big.png", own)
-                    .c_str(),
-                "lbl_troops_type", selected ? kTabSelectedColour : kTabColour);
+        MarkTab(
+            tab, selected ? "ui_bg_tab_2_sel.png" : "ui_bg_tab_2.png",
+            Format(selected ? "ui_ico_troop_type_%d_sel_big.png" : "ui_ico_troop_type_%d_unsel_big.png", own)
+                .c_str(),
+            "lbl_troops_type", selected ? kTabSelectedColour : kTabColour);
     }
 }
 

@@ -56,16 +56,16 @@ protected:
         }
         CPackedBundle::Use(CPackedBundle::GetRoot());
         ASSERT_NE(data.GetBuffDefinitions().Find(10801), nullptr);
-        for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"need_level", "Lv{0}: "},
-                 {"sign_comma", ", "},
-                 {"buff_name_10801", "Edge"},
-                 {"buff_name_10802", "Dull"},
-                 {"buff_strength_desc", "strength +{0}"},
-                 {"buff_ability_desc", "{0} +{1}%"},
-                 {"buff_advantage_desc", "{0} +{1}"},
-                 {"ability_name_3", "Command"},
-                 {"troop_advantage_type_4", "Archers"}})
+        for (const auto& [key, text] :
+             std::vector<std::pair<const char*, const char*>>{{"need_level", "Lv{0}: "},
+                                                              {"sign_comma", ", "},
+                                                              {"buff_name_10801", "Edge"},
+                                                              {"buff_name_10802", "Dull"},
+                                                              {"buff_strength_desc", "strength +{0}"},
+                                                              {"buff_ability_desc", "{0} +{1}%"},
+                                                              {"buff_advantage_desc", "{0} +{1}"},
+                                                              {"ability_name_3", "Command"},
+                                                              {"troop_advantage_type_4", "Archers"}})
             SetString(key, text);
         ASSERT_NE(OpenForm("form_equip_info_demo"), nullptr);
         root = harness->Find("gbox_equip_panel");
@@ -130,7 +130,8 @@ TEST_F(EquipInfoTest, RuneInfusionLinesAreGreyUntilTheRuneReachesTheirLevel) {
     } cases[] = {{6101, codes.inactive}, {6102, codes.normal}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.itemId);
-        const float height = FillRuneEffectList(kernel, root, root, data.GetItemSetting(c.itemId), infusion, codes);
+        const float height =
+            FillRuneEffectList(kernel, root, root, data.GetItemSetting(c.itemId), infusion, codes);
         const auto rows = Rows(harness->Find("rpt_effect"));
         ASSERT_GE(rows.size(), 3u);
         EXPECT_EQ(Key(rows[0], "lbl_title_desc"), "rune_infusion_title");
@@ -155,8 +156,10 @@ TEST_F(EquipInfoTest, ALongEffectListShowsTheTopFade) {
     // The level rows of the line: level 4 is above the piece's level 1, so inactive.
     const auto rows = Rows(harness->Find("rpt_effect"));
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(Text(rows[0], "lbl_effect_desc").rfind("[#3A4C55#Lv1: ", 0), 0u) << Text(rows[0], "lbl_effect_desc");
-    EXPECT_EQ(Text(rows[1], "lbl_effect_desc").rfind("[#646464#Lv4: ", 0), 0u) << Text(rows[1], "lbl_effect_desc");
+    EXPECT_EQ(Text(rows[0], "lbl_effect_desc").rfind("[#3A4C55#Lv1: ", 0), 0u)
+        << Text(rows[0], "lbl_effect_desc");
+    EXPECT_EQ(Text(rows[1], "lbl_effect_desc").rfind("[#646464#Lv4: ", 0), 0u)
+        << Text(rows[1], "lbl_effect_desc");
 }
 
 TEST_F(EquipInfoTest, BuffTextsNameAndDescribeTheFirstResult) {
@@ -185,8 +188,8 @@ TEST_F(EquipInfoTest, BuffTextsNameAndDescribeTheFirstResult) {
 TEST_F(EquipInfoTest, EquipRecordsSortStablyWithTheHighestQualityFirst) {
     CDataSystem& data = *kernel->GetDataSystem();
     // Qualities 3 (6001), 2 (6101), 3 (6002), 2 (6102) and a record without a row.
-    CItemInfo a(data.GetItemSetting(6001), 1), b(data.GetItemSetting(6101), 1), c(data.GetItemSetting(6002), 1),
-        d(data.GetItemSetting(6102), 1), none(nullptr, 1);
+    CItemInfo a(data.GetItemSetting(6001), 1), b(data.GetItemSetting(6101), 1),
+        c(data.GetItemSetting(6002), 1), d(data.GetItemSetting(6102), 1), none(nullptr, 1);
     std::vector<const CItemInfo*> records = {&none, &b, &a, &d, &c};
     SortEquipRecords(records);
     const std::vector<const CItemInfo*> expected = {&a, &c, &b, &d, &none};

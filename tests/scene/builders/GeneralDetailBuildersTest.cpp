@@ -53,7 +53,8 @@ TEST_F(BuilderTest, SkillButtonsLockThoseAboveTheTitlesSkillCount) {
 }
 
 TEST_F(BuilderTest, FacilityPhotosByIdTypeAndAlternate) {
-    LoadTables({{"Facility", R"([{"Id": 2601, "Type": 26}, {"Id": 2101, "Type": 21}, {"Id": 501, "Type": 5}])"}});
+    LoadTables(
+        {{"Facility", R"([{"Id": 2601, "Type": 26}, {"Id": 2101, "Type": 21}, {"Id": 501, "Type": 5}])"}});
     ASSERT_NE(OpenForm("form_general_detail_demo"), nullptr);
     CElement* image = harness->Find("img_facility");
     const struct {

@@ -40,7 +40,8 @@ std::map<const CElement*, float> PopInDelays() {
     std::map<const CElement*, float> delays;
     for (const auto& action : CGUIActionManager::GetCurrent()->GetRunning()) {
         const auto* sequence = dynamic_cast<const CUISequence*>(action.get());
-        if (sequence != nullptr && sequence->first != nullptr) delays[sequence->target] = sequence->first->duration;
+        if (sequence != nullptr && sequence->first != nullptr)
+            delays[sequence->target] = sequence->first->duration;
     }
     return delays;
 }
@@ -87,8 +88,8 @@ TEST_F(ModeBarTest, SideColumnGapsAndButtonsFollowTheMode) {
 
 TEST_F(ModeBarTest, VisibleGroupsPopInInTurnAndHiddenOnesStayWhole) {
     std::vector<CElement*> groups;
-    for (const char* name : {"gbox_left_btn_fetters", "gbox_left_btn_conquest_tutorial", "gbox_left_btn_battle_report",
-                             "gbox_left_btn_conquest_rank"})
+    for (const char* name : {"gbox_left_btn_fetters", "gbox_left_btn_conquest_tutorial",
+                             "gbox_left_btn_battle_report", "gbox_left_btn_conquest_rank"})
         groups.push_back(harness->Find(name));
     groups[1]->SetVisible(false);
     groups[1]->SetScale(0.5f);

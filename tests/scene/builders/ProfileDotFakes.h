@@ -44,13 +44,13 @@ public:
 
 // One fake for every stored entity the dots read; each is added under its own name.
 class CFakeDotEntities : public IEntity,
-                        public IAchievementDots,
-                        public IStageRewardDots,
-                        public IRewardedAdCounts,
-                        public IEmpireDots,
-                        public IFamousFamilyDots,
-                        public IChapterProgress,
-                        public IConquestRanking {
+                         public IAchievementDots,
+                         public IStageRewardDots,
+                         public IRewardedAdCounts,
+                         public IEmpireDots,
+                         public IFamousFamilyDots,
+                         public IChapterProgress,
+                         public IConquestRanking {
 public:
     std::set<std::pair<int, int>> claimable;
     bool anyAchievement = false;
@@ -104,22 +104,25 @@ protected:
     CFakeDotEntities* dots = nullptr;
     std::unique_ptr<CFakeDotEntities> dotsOwner = std::make_unique<CFakeDotEntities>();
 
-    static constexpr const char* kDotEntities[] = {"Achievement", "StageReward", "RewardedAd", "Empire",
+    static constexpr const char* kDotEntities[] = {"Achievement",  "StageReward", "RewardedAd", "Empire",
                                                    "FamousFamily", "Stage",       "Conquest"};
 
     void SetUp() override {
         BuilderTest::SetUp();
         ASSERT_TRUE(kernel->ReleaseEntity("Multiplayer"));
-        corps = static_cast<CFakeCorpsPlayer*>(kernel->AddEntity("Multiplayer", std::make_unique<CFakeCorpsPlayer>()));
+        corps = static_cast<CFakeCorpsPlayer*>(
+            kernel->AddEntity("Multiplayer", std::make_unique<CFakeCorpsPlayer>()));
         player = corps;
         if (kernel->GetEntity("Progress") != nullptr) kernel->ReleaseEntity("Progress");
-        progress = static_cast<CFakeProgress*>(kernel->AddEntity("Progress", std::make_unique<CFakeProgress>()));
+        progress =
+            static_cast<CFakeProgress*>(kernel->AddEntity("Progress", std::make_unique<CFakeProgress>()));
         dots = dotsOwner.get();
     }
 
     // Puts the fakes under their names (absent entities are a case of their own).
     void AddDotEntities() {
-        for (const char* name : kDotEntities) kernel->AddEntity(name, std::make_unique<CForwardingDots>(dots));
+        for (const char* name : kDotEntities)
+            kernel->AddEntity(name, std::make_unique<CForwardingDots>(dots));
     }
 
     // Each name holds its own entity object; all answer from the shared fake.

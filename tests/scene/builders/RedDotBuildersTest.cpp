@@ -20,7 +20,8 @@ protected:
     void SetUp() override {
         ProfileDotTest::SetUp();
         if (kernel->GetEntity("Activity") != nullptr) kernel->ReleaseEntity("Activity");
-        activities = static_cast<CFakeActivities*>(kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
+        activities =
+            static_cast<CFakeActivities*>(kernel->AddEntity("Activity", std::make_unique<CFakeActivities>()));
         kernel->SetActivityEnabled(true);
     }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ProfileDotFakes.h"
-#include "builders/ItemInfoBuilders.h"
 #include "builders/EquipInfoBuilders.h"
+#include "builders/ItemInfoBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/ItemTables.h"

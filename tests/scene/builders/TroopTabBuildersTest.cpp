@@ -61,10 +61,12 @@ TEST_F(TroopTabTest, SixTabsInTheirOrderAndTheSelectedOneHighlighted) {
     for (int i = 0; i < 6; ++i) {
         const bool last = i == 5;
         const CElement* tab = tabs->GetItem(i);
-        EXPECT_EQ(ImageOf(tab, "img_troops_type_tab_back"), last ? "ui_bg_tab_2_sel.png" : "ui_bg_tab_2.png") << i;
-        EXPECT_EQ(ImageOf(tab, "img_troops_type_tab_icon"),
-                  "ui_ico_troop_type_" + std::to_string(order[i]) + (last ? "_sel_big.png" : "_unsel_big.png"));
-        EXPECT_EQ(tab->FindElement("lbl_troops_type")->GetColor(), last ? kTabSelectedColour : kTabColour) << i;
+        EXPECT_EQ(ImageOf(tab, "img_troops_type_tab_back"), last ? "ui_bg_tab_2_sel.png" : "ui_bg_tab_2.png")
+            << i;
+        EXPECT_EQ(ImageOf(tab, "img_troops_type_tab_icon"), "ui_ico_troop_type_" + std::to_string(order[i]) +
+                                                                (last ? "_sel_big.png" : "_unsel_big.png"));
+        EXPECT_EQ(tab->FindElement("lbl_troops_type")->GetColor(), last ? kTabSelectedColour : kTabColour)
+            << i;
     }
 }
 
@@ -100,7 +102,7 @@ TEST_F(TroopTabTest, DotsShowForUnlockableTroopsAndUnseenUnlocks) {
     FillTroopTypeTabs(kernel, tabs, true);
     EXPECT_TRUE(DotOf(0));
     EXPECT_FALSE(DotOf(1));
-    EXPECT_TRUE(DotOf(4));  // type 6 by its TypeB: troop 501 costs nothing
+    EXPECT_TRUE(DotOf(4));   // type 6 by its TypeB: troop 501 costs nothing
     EXPECT_FALSE(DotOf(5));  // type 3: troop 502 is never unlockable
     corps->medal = 50;
     FillTroopTypeTabs(kernel, tabs, true);
