@@ -12,8 +12,10 @@
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
+#include "command/BattleStateCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
@@ -134,6 +136,10 @@ EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
         case 59:
         case 60:
             return RecruitLegion(ai, code - 54, kRecruitNodes[code - 55]);
+        case 61:
+            return ManageProvince(ai);
+        case 62:
+            return ApplyTactic(ai);
         case 63:
             return PlaceGeneral(ai, false);
         case 64:
@@ -142,7 +148,7 @@ EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
             for (const SUpgradeAction& upgrade : kUpgrades) {
                 if (upgrade.code == code) return UpgradeFacility(ai, upgrade.type, upgrade.node);
             }
-            // Building barracks and towers, provinces and tactics wait for their rules.
+            // Building barracks and towers waits for its candidate lists.
             return EBTStatus::Failure;
     }
 }
@@ -631,4 +637,38 @@ EBTStatus AIBTFactionOutputHandler::PlaceGeneral(AIBTContext& context, bool join
         join ? controller->TryPushCommand(std::make_unique<CBattleJoinGeneralCommand>(*controller, area, id))
              : controller->TryPushCommand(std::make_unique<CBattleAssignGeneralCommand>(*controller, area, id));
     return pushed ? EBTStatus::Success : EBTStatus::Failure;
+}
+
+EBTStatus AIBTFactionOutputHandler::ManageProvince(AIBTContext& context) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    if (controller == nullptr) return EBTStatus::Failure;
+    // The provinces of the faction's primary areas in play, each once, in table order.
+    std::set<const SProvinceSetting*> held;
+    for (CBattleAreaInfo* area : m_primaryAreas) {
+        if (area->GetStatus() != 0 || area->GetFactionId() != faction.GetId()) continue;
+        if (const SProvinceSetting* province = area->GetProvinceSetting()) held.insert(province);
+    }
+    for (const SProvinceSetting* province : faction.GetBattle().GetData().GetProvinceTable().List) {
+        if (!held.contains(province) || !CBattleManageProvinceCommand::CanManageProvince(faction, *province))
+            continue;
+        auto command = std::make_unique<CBattleManageProvinceCommand>(*controller, province->Id);
+        if (command->GetCoinPrice() > faction.GetCoin()) continue;
+        return controller->TryPushCommand(std::move(command)) ? EBTStatus::Success : EBTStatus::Failure;
+    }
+    return EBTStatus::Failure;
+}
+
+EBTStatus AIBTFactionOutputHandler::ApplyTactic(AIBTContext& context) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    if (controller == nullptr || faction.GetCountry() == nullptr) return EBTStatus::Failure;
+    const auto& tactics = faction.GetBattle().GetData().GetTacticTable().Map;
+    for (int id : faction.GetCountry()->TacticIds) {
+        if ((id >= 10000 && id < 10100) || !tactics.contains(id)) continue;
+        auto command = std::make_unique<CBattleApplyTacticCommand>(*controller, id);
+        if (command->IsBlocked() || command->GetManaPrice() > faction.GetMana()) continue;
+        return controller->TryPushCommand(std::move(command)) ? EBTStatus::Success : EBTStatus::Failure;
+    }
+    return EBTStatus::Failure;
 }

@@ -36,6 +36,8 @@ class AIBTFactionOutputHandler : public IBTOutputHandler {
     EBTStatus UpgradeFacility(AIBTContext& context, int type, const char* node);
     EBTStatus RecruitLegion(AIBTContext& context, int kind, const char* node);
     EBTStatus PlaceGeneral(AIBTContext& context, bool join);
+    EBTStatus ManageProvince(AIBTContext& context);
+    EBTStatus ApplyTactic(AIBTContext& context);
 
     float GetGroupPower(AIBTContext& context, const AIBTAgentGroup& group) const;
     CBattleAreaInfo* GetFactionCentralArea(const CBattleFactionInfo& faction) const;

@@ -34,7 +34,9 @@ const Row* FindRow(const std::unordered_map<int, Row*>& rows, int id) {
     return found != rows.end() ? found->second : nullptr;
 }
 
-bool IsConquest(const CBattleInfo* battle) { return battle != nullptr && battle->GetGameMode() == kConquestMode; }
+bool IsConquest(const CBattleInfo* battle) {
+    return battle != nullptr && battle->GetGameMode() == kConquestMode;
+}
 
 // The acting faction's buffs see the reason code at the diplomacy moment;
 // its props come back when the trial ends, so a price leaves no trace.
@@ -43,7 +45,8 @@ class COwnTrial {
     bool m_owned;
 
 public:
-    COwnTrial(CBattleFactionInfo& faction, int code) : m_faction(faction), m_owned(!faction.IsSnapshotHeld()) {
+    COwnTrial(CBattleFactionInfo& faction, int code)
+        : m_faction(faction), m_owned(!faction.IsSnapshotHeld()) {
         m_faction.SnapshotProps();
         m_faction.SetDiplomacyProc(code);
         m_faction.TriggerBuffs(IBuffableObject::kMomentDiplomacy, nullptr);
@@ -62,7 +65,8 @@ void MarkFaction(CBattleFactionInfo& faction) { faction.GetBattle().AddDirtyObje
 
 // ---- Change capital ----
 
-CBattleChangeCapitalCommand::CBattleChangeCapitalCommand(CBattleGameController& controller, CBattleAreaInfo* area)
+CBattleChangeCapitalCommand::CBattleChangeCapitalCommand(CBattleGameController& controller,
+                                                         CBattleAreaInfo* area)
     : IBattleCommand(controller), m_area(area) {
     ComputeCapitalPrice();
 }
@@ -113,7 +117,8 @@ void CBattleApplyTacticCommand::ComputeTacticPrice() {
     if (m_tactic == nullptr || faction == nullptr) return;
     m_mana = m_tactic->Mana * (faction->GetProps().ExtraTacticCost + 100) / 100;
     for (const auto& buff : faction->GetBuffs()) {
-        if (std::find(m_tactic->BuffIds.begin(), m_tactic->BuffIds.end(), buff->Id) != m_tactic->BuffIds.end())
+        if (std::find(m_tactic->BuffIds.begin(), m_tactic->BuffIds.end(), buff->Id) !=
+            m_tactic->BuffIds.end())
             m_blocked = true;
     }
 }
@@ -196,7 +201,8 @@ std::string CBattleIssueOrderCommand::ToString() const {
 bool CBattleIssueOrderCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
     const CBattleInfo* battle = GetBattle();
-    if (!IsConquest(battle) || battle->IsEditorMode() || faction == nullptr || m_vassal == nullptr) return false;
+    if (!IsConquest(battle) || battle->IsEditorMode() || faction == nullptr || m_vassal == nullptr)
+        return false;
     if (m_vassal == faction || m_vassal->GetMasterFaction() != faction) return false;
     return m_order != kOrderAttack || m_target == nullptr || faction->IsEnemyOf(*m_target);
 }
@@ -204,7 +210,8 @@ bool CBattleIssueOrderCommand::CanExecute() {
 void CBattleIssueOrderCommand::OnStart() {
     m_vassal->SetSlaveOrder(m_order);
     if (m_vassal->IsVassal()) GetController().NotifyObservers(kEventSlaveOrder, m_vassal);
-    m_vassal->SetSlaveTargetFactionId(m_order == kOrderAttack && m_target != nullptr ? m_target->GetId() : -1);
+    m_vassal->SetSlaveTargetFactionId(m_order == kOrderAttack && m_target != nullptr ? m_target->GetId()
+                                                                                     : -1);
     SetState(kStateFinishing);
 }
 
@@ -299,8 +306,8 @@ void CBattleChooseDominanceOptionCommand::OnStart() {
 
 // ---- Dominance jobs ----
 
-CBattleAssignDominanceJobCommand::CBattleAssignDominanceJobCommand(CBattleGameController& controller, int jobId,
-                                                                   int generalId)
+CBattleAssignDominanceJobCommand::CBattleAssignDominanceJobCommand(CBattleGameController& controller,
+                                                                   int jobId, int generalId)
     : IBattleCommand(controller), m_jobId(jobId), m_generalId(generalId) {
     if (GetBattle() != nullptr) m_job = FindRow(GetBattle()->GetData().GetDominanceJobTable().Map, jobId);
     if (const CBattleFactionInfo* faction = GetActingFaction(); faction != nullptr)
@@ -313,7 +320,8 @@ std::string CBattleAssignDominanceJobCommand::ToString() const {
 
 bool CBattleAssignDominanceJobCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
-    if (!IsConquest(GetBattle()) || faction == nullptr || m_job == nullptr || m_general == nullptr) return false;
+    if (!IsConquest(GetBattle()) || faction == nullptr || m_job == nullptr || m_general == nullptr)
+        return false;
     const SGeneralSetting* row = FindRow(GetBattle()->GetData().GetGeneralTable().Map, m_general->Args.id());
     const int mask = row != nullptr ? row->Sex : 0;
     const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
@@ -330,7 +338,8 @@ void CBattleAssignDominanceJobCommand::OnStart() {
     SetState(kStateFinishing);
 }
 
-CBattleCancelDominanceJobCommand::CBattleCancelDominanceJobCommand(CBattleGameController& controller, int jobId)
+CBattleCancelDominanceJobCommand::CBattleCancelDominanceJobCommand(CBattleGameController& controller,
+                                                                   int jobId)
     : IBattleCommand(controller), m_jobId(jobId) {
     if (GetBattle() != nullptr) m_job = FindRow(GetBattle()->GetData().GetDominanceJobTable().Map, jobId);
 }
@@ -375,8 +384,9 @@ std::string CBattleKoreaTradeCommand::ToString() const {
 bool CBattleKoreaTradeCommand::CanExecute() {
     const CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* faction = GetActingFaction();
-    if (!IsConquest(battle) || battle->GetDomain() != kTradeDomain || faction == nullptr || m_country == nullptr ||
-        m_trade == nullptr || m_count < 1 || m_count > CBattleFactionInfo::kMaxResource) {
+    if (!IsConquest(battle) || battle->GetDomain() != kTradeDomain || faction == nullptr ||
+        m_country == nullptr || m_trade == nullptr || m_count < 1 ||
+        m_count > CBattleFactionInfo::kMaxResource) {
         return false;
     }
     if (m_trade->PreviousId > 0) {

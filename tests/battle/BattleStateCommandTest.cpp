@@ -153,7 +153,8 @@ TEST_F(BattleStateCommandTest, EachCommandMatchesItsKind) {
     const SCase cases[] = {
         {132, [&] { return std::make_unique<CBattleChangeCapitalCommand>(c, Area(2)); },
          "BattleChangeCapitalCommand(2)"},
-        {134, [&] { return std::make_unique<CBattleApplyTacticCommand>(c, 1); }, "BattleApplyTacticCommand(1)"},
+        {134, [&] { return std::make_unique<CBattleApplyTacticCommand>(c, 1); },
+         "BattleApplyTacticCommand(1)"},
         {150, [&] { return std::make_unique<CBattleTradeCoinToFoodCommand>(c, 80); },
          "BattleTradeCoinToFoodCommand(80)"},
         {151, [&] { return std::make_unique<CBattleTradeFoodToCoinCommand>(c, 40); },
@@ -307,7 +308,8 @@ TEST_F(BattleStateCommandTest, OrdersGoFromMasterToVassal) {
     };
     for (const SCase& test : refused) {
         SCOPED_TRACE(test.what);
-        EXPECT_FALSE(Run(std::make_unique<CBattleIssueOrderCommand>(c, test.vassal, test.order, test.target)));
+        EXPECT_FALSE(
+            Run(std::make_unique<CBattleIssueOrderCommand>(c, test.vassal, test.order, test.target)));
     }
     EXPECT_EQ(vassal->GetSlaveOrder(), 0);
 
@@ -351,7 +353,7 @@ TEST_F(BattleStateCommandTest, ProvinceIsManagedOnlyWhenHeldWhole) {
     Area(4)->SetFactionId(1);  // city 3: areas 3 and 4
     EXPECT_TRUE(CBattleManageProvinceCommand::CanManageProvince(Player(), split));
 
-    EXPECT_EQ(CBattleManageProvinceCommand(c, 1).GetCoinPrice(), 300);  // 200 x (50 + 100) / 100
+    EXPECT_EQ(CBattleManageProvinceCommand(c, 1).GetCoinPrice(), 300);        // 200 x (50 + 100) / 100
     EXPECT_FALSE(Run(std::make_unique<CBattleManageProvinceCommand>(c, 2)));  // unknown
     Player().SetCoin(299);
     EXPECT_FALSE(Run(std::make_unique<CBattleManageProvinceCommand>(c, 1)));
@@ -434,8 +436,12 @@ TEST_F(BattleStateCommandTest, GoodsTradeByLevelRoleAndPredecessor) {
         int count;
     };
     const SCase refused[] = {
-        {"predecessor not bought", 902, 1}, {"trade level too low", 903, 1}, {"another role's goods", 904, 1},
-        {"unknown goods", 999, 1},          {"no count", 901, 0},             {"too little feat", 901, 21},
+        {"predecessor not bought", 902, 1},
+        {"trade level too low", 903, 1},
+        {"another role's goods", 904, 1},
+        {"unknown goods", 999, 1},
+        {"no count", 901, 0},
+        {"too little feat", 901, 21},
     };
     for (const SCase& test : refused) {
         SCOPED_TRACE(test.what);
@@ -446,7 +452,7 @@ TEST_F(BattleStateCommandTest, GoodsTradeByLevelRoleAndPredecessor) {
     ASSERT_TRUE(Run(std::make_unique<CBattleKoreaTradeCommand>(c, 901, 3)));
     EXPECT_EQ(Player().GetCoin(), 970);
     EXPECT_EQ(Player().GetFeat(), 84);
-    EXPECT_EQ(Player().GetFood(), 530);  // the instant buff once per unit
+    EXPECT_EQ(Player().GetFood(), 530);    // the instant buff once per unit
     EXPECT_EQ(PlayerBuffCount(30021), 1);  // the lasting one once
     EXPECT_EQ(Player().GetTradeRecords().at(901), 3);
     EXPECT_EQ(Player().GetKoreaTradeLevel(), 2);
