@@ -66,6 +66,19 @@ protected:
         FactionArgs(args, 2)->set_coin(coin);
         return args;
     }
+    // The computer's town of one building slot on area 4 seats city 3, which
+    // also holds the free areas 5 and 6.
+    static pb::BattleArgs TownField(int coin) {
+        pb::BattleArgs args = Row(6);
+        Build(args, 4, 1054100);
+        for (pb::BattleAreaArgs& area : *args.mutable_areas()) {
+            area.set_cityid(area.id() <= 3 ? 1 : 3);
+            area.set_primary(area.id() == 4);
+        }
+        FactionArgs(args, 2)->set_coin(coin);
+        FactionArgs(args, 2)->set_tech(10);
+        return args;
+    }
     // The player ends its turn; the computer's begins with an empty queue.
     void ToComputerTurn() {
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
@@ -263,6 +276,66 @@ TEST_F(EconomyAITest, TacticIsNotForAComputerFactionOrWithoutMana) {
     // The tactic command is the player's only.
     EXPECT_EQ(Act(62), EBTStatus::Failure);
     EXPECT_EQ(Faction(2)->GetMana(), 500);
+}
+
+// A town of one building slot (10541), a barracks kind of infantry facility
+// 2101 (10721), and the tower 10801 of the command tables.
+std::string Appended(std::string table, const char* rows) {
+    table.pop_back();
+    return table + ", " + rows + "]";
+}
+
+void LoadBuildingKinds(CTableBundle& bundle) {
+    bundle.Load("Facility", Appended(kCommandFacilities,
+                                     R"({"Id": 2101, "Type": 21, "Level": 1, "CostCoin": 30, "CostTech": 3})"));
+    bundle.Load("TerrainType",
+                Appended(kCommandTerrainTypes,
+                         R"({"Id": 10541, "Func": 1, "Level": 1, "Compatible": true, "CustomBuildingLimit": 1,
+                             "OwnedFacilityIds": [1201, 1001]},
+                            {"Id": 10721, "Func": 2, "Level": 1, "Compatible": true, "OwnedFacilityIds": [2101]})"));
+    bundle.Load("Terrain", Appended(kCommandTerrains, R"({"Id": 1054100, "TypeId": 10541, "Layers": [2]},
+                                                        {"Id": 1072100, "TypeId": 10721, "Layers": [2]})"));
+    bundle.data.LinkTables();
+}
+
+TEST_F(EconomyAITest, BarracksAndTowersGoUpOnAFreeAreaOfTheCity) {
+    LoadBuildingKinds(m_bundle);
+    struct SCase {
+        int action;
+        int ratio;
+        int kind;
+    };
+    for (const SCase& test : {SCase{41, 51, 10721}, SCase{53, 61, 10801}}) {
+        SCOPED_TRACE(test.action);
+        Computer(TownField(100));
+        ToComputerTurn();
+        EXPECT_FLOAT_EQ(Read(3, test.ratio), 1.0f);
+        ASSERT_EQ(Act(test.action), EBTStatus::Success);
+        const std::string pushed = RunPushed();
+        const int area = Area(5)->GetBuilding() != nullptr ? 5 : 6;
+        EXPECT_EQ(pushed, "BattleCreateBuildingCommand(" + std::to_string(area) + ", " +
+                              std::to_string(test.kind) + ")");
+        ASSERT_NE(Area(area)->GetBuilding(), nullptr);
+        EXPECT_LT(Faction(2)->GetCoin(), 100);
+        // The town's one slot is taken now.
+        NewTick();
+        EXPECT_FLOAT_EQ(Read(3, test.ratio), 0.0f);
+        EXPECT_EQ(Act(test.action), EBTStatus::Failure);
+        m_ai->Exit(nullptr);
+        m_ai.reset();
+        NewController();
+    }
+}
+
+TEST_F(EconomyAITest, BuildingsNeedTheirPriceAndAKind) {
+    LoadBuildingKinds(m_bundle);
+    Computer(TownField(29));
+    ToComputerTurn();
+    EXPECT_EQ(Act(41), EBTStatus::Failure) << "barracks cost 30";
+    EXPECT_EQ(Act(42), EBTStatus::Failure) << "no cavalry barracks kind";
+    EXPECT_EQ(Act(53), EBTStatus::Failure) << "tower costs 40";
+    EXPECT_EQ(m_controller->GetCurrentCommand(), nullptr);
+    EXPECT_FLOAT_EQ(Read(3, 51), 0.0f);
 }
 
 }  // namespace
