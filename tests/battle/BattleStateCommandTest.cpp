@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleStateCommands.h"
+#include "controller/CHeadlessBattleDisplays.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 
@@ -469,6 +471,85 @@ TEST_F(BattleStateCommandTest, GoodsTradeNeedsTheTradeDomain) {
     StartConquest(Conquest());
     EXPECT_FALSE(Run(std::make_unique<CBattleKoreaTradeCommand>(*m_controller, 901, 1)));
     EXPECT_EQ(Player().GetCoin(), 1000);
+}
+
+// The demo conquest played through the command queue: what its tables allow
+// runs in the frames and is in the save; what they do not is refused at the push.
+class StateCommandDemoTest : public CPackedDemoTest {
+protected:
+    CHeadlessBattleDisplays m_headless;
+    std::unique_ptr<CBattleGameController> m_controller;
+    std::filesystem::path m_folder;
+
+    void SetUp() override {
+        CPackedDemoTest::SetUp();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("mf_state_demo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+                   "battle";
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override {
+        m_controller.reset();
+        std::filesystem::remove_all(m_folder.parent_path());
+    }
+    CBattleInfo& Start(const std::string& path) {
+        m_controller = std::make_unique<CBattleGameController>(s_data, &m_headless);
+        EXPECT_TRUE(m_controller->StartBattle(path, 2, 0));
+        m_controller->BeginPlay();
+        return *m_controller->GetBattle();
+    }
+    void Settle() {
+        for (int i = 0; i < 5000; ++i) {
+            const IBattleCommand* current = m_controller->GetCurrentCommand();
+            if (m_controller->GetPendingCount() == 0 &&
+                (current == nullptr || current->GetState() == IBattleCommand::kStateDone)) {
+                return;
+            }
+            m_controller->UpdateState(0.1f);
+        }
+    }
+};
+
+TEST_F(StateCommandDemoTest, CommandsRunFromTheQueueAndStayInTheSave) {
+    CBattleInfo& battle = Start("battle/battle2.btlx");
+    CBattleGameController& c = *m_controller;
+    CBattleFactionInfo& player = *battle.GetPlayerFaction();
+    ASSERT_EQ(battle.GetCurrentFaction(), &player);
+    player.SetMana(50);
+    const int coin = player.GetCoin();
+    const int food = player.GetFood();
+    const int bought = static_cast<int>(battle.GetCoinToFoodRate() * 100.0f);
+    const int sold = static_cast<int>(battle.GetFoodToCoinRate() * 60.0f);
+
+    EXPECT_TRUE(c.TryPushCommand(std::make_unique<CBattleTradeCoinToFoodCommand>(c, 100)));
+    EXPECT_TRUE(c.TryPushCommand(std::make_unique<CBattleTradeFoodToCoinCommand>(c, 60)));
+    EXPECT_TRUE(c.TryPushCommand(std::make_unique<CBattleApplyTacticCommand>(c, 3001)));
+    EXPECT_TRUE(c.TryPushCommand(std::make_unique<CBattleChooseDominanceOptionCommand>(c, 1, 0)));
+    // The second area of the player's city is no seat; city 1002 of province 1
+    // has no areas here; the player has no vassal, job rows or trade domain.
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleChangeCapitalCommand>(c, battle.GetArea(102))));
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleManageProvinceCommand>(c, 1)));
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleIssueOrderCommand>(c, battle.GetFaction(2), 1)));
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleAssignDominanceJobCommand>(c, 1, 1002)));
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleCancelDominanceJobCommand>(c, 1)));
+    EXPECT_FALSE(c.TryPushCommand(std::make_unique<CBattleKoreaTradeCommand>(c, 1, 1)));
+    Settle();
+
+    EXPECT_EQ(player.GetCoin(), coin - 100 + sold);
+    EXPECT_EQ(player.GetFood(), food + bought - 60);
+    EXPECT_EQ(player.GetMana(), 47);
+    EXPECT_EQ(player.GetDominanceOption(1), 0);
+    EXPECT_EQ(player.GetActionCount("ApplyTactic"), 1);
+
+    const std::string save = (m_folder / "state.btlx").string();
+    ASSERT_TRUE(c.SaveBattle(save));
+    CBattleFactionInfo& reloaded = *Start(save).GetPlayerFaction();
+    EXPECT_EQ(reloaded.GetCoin(), coin - 100 + sold);
+    EXPECT_EQ(reloaded.GetFood(), food + bought - 60);
+    EXPECT_EQ(reloaded.GetMana(), 47);
+    EXPECT_EQ(reloaded.GetDominanceOption(1), 0);
+    EXPECT_EQ(reloaded.GetActionCount("ApplyTactic"), 1);
+    EXPECT_TRUE(CBattleApplyTacticCommand(*m_controller, 3001).IsBlocked());
 }
 
 }  // namespace
