@@ -1,6 +1,7 @@
 #include "command/BattleStateCommands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -60,6 +61,18 @@ public:
 };
 
 void MarkFaction(CBattleFactionInfo& faction) { faction.GetBattle().AddDirtyObject(&faction); }
+
+// What an amount fetches at a rate; nothing for an amount no faction can hold.
+int Exchange(float rate, int amount) {
+    if (amount <= 0 || amount > CBattleFactionInfo::kMaxResource) return 0;
+    return static_cast<int>(std::clamp(rate * static_cast<float>(amount), 0.0f, 1e9f));
+}
+
+// A stock less a price of many units, within the range of the stock.
+int Less(int stock, int price, int count) {
+    const int64_t left = static_cast<int64_t>(stock) - static_cast<int64_t>(price) * count;
+    return static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -148,7 +161,7 @@ void CBattleApplyTacticCommand::OnStart() {
 CBattleTradeCoinToFoodCommand::CBattleTradeCoinToFoodCommand(CBattleGameController& controller, int coin)
     : IBattleCommand(controller), m_given(coin) {
     if (const CBattleInfo* battle = GetBattle(); battle != nullptr)
-        m_received = static_cast<int>(battle->GetCoinToFoodRate() * static_cast<float>(coin));
+        m_received = Exchange(battle->GetCoinToFoodRate(), coin);
 }
 
 std::string CBattleTradeCoinToFoodCommand::ToString() const {
@@ -171,7 +184,7 @@ void CBattleTradeCoinToFoodCommand::OnStart() {
 CBattleTradeFoodToCoinCommand::CBattleTradeFoodToCoinCommand(CBattleGameController& controller, int food)
     : IBattleCommand(controller), m_given(food) {
     if (const CBattleInfo* battle = GetBattle(); battle != nullptr)
-        m_received = static_cast<int>(battle->GetFoodToCoinRate() * static_cast<float>(food));
+        m_received = Exchange(battle->GetFoodToCoinRate(), food);
 }
 
 std::string CBattleTradeFoodToCoinCommand::ToString() const {
@@ -402,8 +415,8 @@ bool CBattleKoreaTradeCommand::CanExecute() {
 
 void CBattleKoreaTradeCommand::OnStart() {
     CBattleFactionInfo& faction = *GetActingFaction();
-    faction.SetCoin(faction.GetCoin() - m_trade->CostCoin * m_count);
-    faction.SetFeat(faction.GetFeat() - m_trade->CostFeat * m_count);
+    faction.SetCoin(Less(faction.GetCoin(), m_trade->CostCoin, m_count));
+    faction.SetFeat(Less(faction.GetFeat(), m_trade->CostFeat, m_count));
     faction.AddTradeRecord(m_trade->Id, m_count);
     const CDataSystem& data = GetBattle()->GetData();
     for (int id : m_trade->GainBuffIds) {
@@ -417,7 +430,6 @@ void CBattleKoreaTradeCommand::OnStart() {
             for (int i = 0; i < m_count; ++i) faction.ExecuteBuff(*buff, nullptr);
         }
     }
-    MarkFaction(faction);
     GetController().PlayBattleSound("sfx_occupy.wav", false, 0.0f);
     SetState(kStateFinishing);
 }

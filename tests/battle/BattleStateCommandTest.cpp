@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "CommandTestSupport.h"
@@ -288,6 +289,10 @@ TEST_F(BattleStateCommandTest, TradeAmountRoundsDown) {
     EXPECT_EQ(CBattleTradeFoodToCoinCommand(c, 100).GetReceived(), 26);
     EXPECT_EQ(CBattleTradeFoodToCoinCommand(c, 3).GetReceived(), 0);
     EXPECT_FALSE(Run(std::make_unique<CBattleTradeFoodToCoinCommand>(c, 3)));
+    // More than any stock holds fetches nothing (and is not multiplied out).
+    EXPECT_EQ(CBattleTradeCoinToFoodCommand(c, std::numeric_limits<int>::max()).GetReceived(), 0);
+    EXPECT_EQ(CBattleTradeFoodToCoinCommand(c, CBattleFactionInfo::kMaxResource + 1).GetReceived(), 0);
+    EXPECT_EQ(CBattleTradeCoinToFoodCommand(c, CBattleFactionInfo::kMaxResource).GetReceived(), 239997);
 }
 
 TEST_F(BattleStateCommandTest, OrdersGoFromMasterToVassal) {
