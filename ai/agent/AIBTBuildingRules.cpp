@@ -63,13 +63,15 @@ bool IsCityBuildingSlotsFull(const CBattleAreaInfo& area) {
 bool CanPayKind(const CBattleFactionInfo& faction, const STerrainTypeSetting& kind) {
     if (kind.OwnedFacilityIds.empty()) return false;
     const CBattleInfo& battle = faction.GetBattle();
-    const SFacilitySetting* first = FindRow(battle.GetData().GetFacilityTable().Map, kind.OwnedFacilityIds.front());
+    const SFacilitySetting* first =
+        FindRow(battle.GetData().GetFacilityTable().Map, kind.OwnedFacilityIds.front());
     if (first == nullptr) return false;
     const bool conquest = battle.GetGameMode() == kConquestMode;
     const int64_t coin = conquest ? first->CostCoinC : first->CostCoin;
     const int64_t tech = conquest ? first->CostTechC : first->CostTech;
     const int64_t percent = faction.GetProps().ExtraUpgradeFacilityCost;
-    return faction.GetCoin() >= coin + coin * percent / 100 && faction.GetTech() >= tech + tech * percent / 100;
+    return faction.GetCoin() >= coin + coin * percent / 100 &&
+           faction.GetTech() >= tech + tech * percent / 100;
 }
 
 bool HasRequiredFacilityLevel(const CBattleAreaInfo& area, const STerrainTypeSetting& kind) {
@@ -91,7 +93,8 @@ void GetKindStandAreas(const CBattleAreaInfo& area, const STerrainTypeSetting& k
     std::vector<CBattleAreaInfo*> city;
     area.GetBattle().GetCityAreas(area.GetCityId(), city);
     for (CBattleAreaInfo* candidate : city) {
-        if (candidate->GetStatus() != 0 || candidate->GetBuilding() != nullptr || candidate->GetLegion() != nullptr)
+        if (candidate->GetStatus() != 0 || candidate->GetBuilding() != nullptr ||
+            candidate->GetLegion() != nullptr)
             continue;
         const bool stands = kind.BuildableTerrainTypes.empty() ||
                             std::any_of(kind.BuildableTerrainTypes.begin(), kind.BuildableTerrainTypes.end(),

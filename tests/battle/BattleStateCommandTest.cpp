@@ -489,7 +489,8 @@ protected:
     void SetUp() override {
         CPackedDemoTest::SetUp();
         m_folder = std::filesystem::temp_directory_path() /
-                   ("mf_state_demo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
+                   ("mf_state_demo_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
                    "battle";
         std::filesystem::create_directories(m_folder);
     }
