@@ -16,6 +16,8 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapBuildingLayer.h"
+#include "layers/CMapLegionLayer.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -61,7 +63,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
-    {"MapBuildingModelLayer", nullptr},
+    {"MapBuildingModelLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingModelLayer>(m); }},
     {"MapTerrainEffectLayer", nullptr},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
@@ -71,11 +73,11 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", nullptr},
-    {"MapLegionBottomLayer", nullptr},
-    {"MapLegionModelLayer", nullptr},
-    {"MapBuildingIconLayer", nullptr},
-    {"MapLegionModelLayer_selected", nullptr},
+    {"MapBuildingFlagLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingFlagLayer>(m); }},
+    {"MapLegionBottomLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionBottomLayer>(m); }},
+    {"MapLegionModelLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionModelLayer>(m); }},
+    {"MapBuildingIconLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingIconLayer>(m); }},
+    {"MapLegionModelLayer_selected", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionModelLayer_Selected>(m); }},
     {"MapLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
@@ -89,9 +91,9 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaSkillableLayer", nullptr},
     {"MapAreaExchangeableLayer", nullptr},
     {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", nullptr},
-    {"MapBuildingTextLayer", nullptr},
-    {"MapLegionSpeakLayer", nullptr},
+    {"MapLegionTextLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionTextLayer>(m); }},
+    {"MapBuildingTextLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingTextLayer>(m); }},
+    {"MapLegionSpeakLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionSpeakLayer>(m); }},
     {"MapCloudShadowLayer", nullptr},
     {"MapCloudLayer", nullptr},
 };
