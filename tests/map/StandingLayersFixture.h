@@ -64,7 +64,8 @@ protected:
     std::unique_ptr<CBattleInfo> m_battle;
     std::unique_ptr<CListMap> m_map;
 
-    // Called before the kernel starts: a test may put its own device in.
+    // Called before the kernel starts, over the packed bundle: a test may
+    // put its own device in (null: none could be had, the case stops).
     virtual knGraphics* Device() { return &m_recorder; }
     // The test's own tables, read while the bundle is the tables' one.
     virtual void LoadTables() {}
@@ -84,11 +85,14 @@ protected:
             {"Id": 102, "Quality": 2, "Icon": "no_portrait"}])");
         LoadTables();
         m_host.data = &m_bundle.data;
-        m_previousDevice = knGraphics::SetInstance(Device());
-        Device()->Init(1334, 750, 0, 1334, 750);
+        CPackedBundle::Use(CPackedBundle::GetRoot());
+        m_previousDevice = knGraphics::GetInstance();
+        knGraphics* device = Device();
+        if (device == nullptr) return;
+        knGraphics::SetInstance(device);
+        device->Init(1334, 750, 0, 1334, 750);
         FakeAll({"Camera", "Resource"});
         RegisterMapCreators(CEntityFactory::GetInstance());
-        CPackedBundle::Use(CPackedBundle::GetRoot());
         StartKernel();
         const int speed = 1;
         m_kernel->GetSettings().Add("GameSpeed", CVariableTable::kTypeInt, &speed);
