@@ -83,6 +83,12 @@ public:
     float GetFadeRate() const { return m_fadeRate; }
     bool IsShown() const { return m_shown; }
     void AddVisibleCount(int delta) { m_visibleCount += delta; }
+    int GetVisibleCount() const { return m_visibleCount; }
+    // One viewer more; the legion shows at once, without waiting for a refresh.
+    void MarkSeen() {
+        ++m_visibleCount;
+        m_shown = true;
+    }
     void SetRaised(bool raised) { m_raised = raised; }
     bool IsRaised() const { return m_raised; }
     // Bit 0 forces IsOnSpecialCell false, bit 1 true.

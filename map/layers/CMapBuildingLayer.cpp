@@ -70,7 +70,9 @@ void CMapBuildingLayer::Draw() {
 CMapBuildingModelLayer::CMapBuildingModelLayer(CBattleMap* map) : CMapBuildingLayer(map) {}
 CMapBuildingModelLayer::~CMapBuildingModelLayer() = default;
 
-void CMapBuildingModelLayer::OnCreate(CKernel* /*kernel*/) {
+void CMapBuildingModelLayer::OnCreate(CKernel* kernel) {
+    // The battle sheets the pictures come from, once for every layer.
+    if (CCommonRes* res = Res(kernel)) res->LoadAtlases();
     m_text = std::make_unique<knText>();
     m_text->SetFont("font_text_2o");
 }
@@ -155,7 +157,8 @@ void CMapBuildingFlagLayer::DrawBuilding(CBattleBuildingInfo& building) {
 CMapBuildingIconLayer::CMapBuildingIconLayer(CBattleMap* map) : CMapBuildingLayer(map) {}
 CMapBuildingIconLayer::~CMapBuildingIconLayer() = default;
 
-void CMapBuildingIconLayer::OnCreate(CKernel* /*kernel*/) {
+void CMapBuildingIconLayer::OnCreate(CKernel* kernel) {
+    if (CCommonRes* res = Res(kernel)) res->LoadAtlases();
     m_text = std::make_unique<knText>();
     m_text->SetFont("font_text_2o");
     CBattleBuildingDisplay::PrepareSharedImages();
@@ -181,22 +184,22 @@ void CMapBuildingIconLayer::Draw() {
     const float contentScale = knGraphics::GetContentScale();
     const float textScale = 0.5f / (contentScale > 0.0f ? contentScale : 1.0f);
     const float k = PlateScale(camera->GetZoom(), camera->GetViewHeight());
+    m_plateScale = k;
     const int mode = 0;
-    std::vector<SBuildingIconRecord> records;
-    records.reserve(m_map->GetVisibleBuildings().size());
+    m_records.clear();
     for (CBattleBuildingInfo* building : m_map->GetVisibleBuildings()) {
         CBattleBuildingDisplay* display = DisplayOf(*building);
         if (display == nullptr) continue;
         SBuildingIconRecord record;
-        if (display->PrepareIconRecord(textScale, k, record, m_text.get(), mode)) records.push_back(record);
+        if (display->PrepareIconRecord(textScale, k, record, m_text.get(), mode)) m_records.push_back(record);
     }
-    for (const SBuildingIconRecord& record : records) {
+    for (const SBuildingIconRecord& record : m_records) {
         if (record.showsStrength) record.display->DrawStrengthArc(k, record);
     }
-    for (const SBuildingIconRecord& record : records) {
+    for (const SBuildingIconRecord& record : m_records) {
         if (record.showsNames) record.display->DrawNames(textScale, k, record, m_text.get());
     }
-    for (const SBuildingIconRecord& record : records) {
+    for (const SBuildingIconRecord& record : m_records) {
         record.display->DrawLevelIcon(k, record);
         const auto* marks =
             record.area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay()) : nullptr;

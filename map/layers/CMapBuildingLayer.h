@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CMapLayer.h"
+#include "displays/CBattleBuildingDisplay.h"
 
 class CBattleBuildingInfo;
 class knText;
@@ -52,6 +54,9 @@ public:
 // so that no name hides under another building's ring.
 class CMapBuildingIconLayer final : public CMapBuildingLayer {
     std::unique_ptr<knText> m_text;
+    // The plates of the last draw, in building order.
+    std::vector<SBuildingIconRecord> m_records;
+    float m_plateScale = 1.0f;
 
 protected:
     void OnCreate(CKernel* kernel) override;
@@ -66,6 +71,8 @@ public:
     // The plate scale for a zoom: 1, or more while zoomed out further than
     // the screen's width ratio.
     static float PlateScale(float zoom, float viewHeight);
+    const std::vector<SBuildingIconRecord>& GetRecords() const { return m_records; }
+    float GetPlateScale() const { return m_plateScale; }
 };
 
 // The floating texts of the buildings.

@@ -216,6 +216,8 @@ CMapLegionModelLayer::CMapLegionModelLayer(CBattleMap* map, std::string name)
 }
 
 void CMapLegionModelLayer::FetchImages() {
+    // The battle sheets, loaded once for every layer that draws from them.
+    if (CCommonRes* res = Res()) res->LoadAtlases();
     m_barBack = Image("bt15_troophp_back.png");
     m_barFore = Image("bt15_troophp_fore.png");
     m_moraleBoard = Image("bt15_morale_board.png");
@@ -410,6 +412,7 @@ CMapLegionSpeakLayer::CMapLegionSpeakLayer(CBattleMap* map) : CMapLegionLayer(ma
 CMapLegionSpeakLayer::~CMapLegionSpeakLayer() = default;
 
 void CMapLegionSpeakLayer::OnCreate(CKernel* /*kernel*/) {
+    if (CCommonRes* res = Res()) res->LoadAtlases();
     m_bubble = Image("bt15_general_speak.png");
     if (m_bubble != nullptr) m_bubble->SetHotSpot(0.0f, m_bubble->GetSrcH());
     m_text = std::make_unique<knText>();

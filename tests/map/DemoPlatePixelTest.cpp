@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CEntityCamera.h"
+#include "CEntityFactory.h"
+#include "CKernel.h"
+#include "CMapBattleScreen.h"
+#include "RegisterMapCreators.h"
+#include "RegisterScenes.h"
+#include "SceneHarness.h"
+#include "SkipOrFail.h"
+#include "controller/CBattleGameController.h"
+#include "displays/CBattleBuildingDisplay.h"
+#include "graphics/knGraphics.h"
+#include "image/knImage.h"
+#include "layers/CMapBuildingLayer.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleInfo.h"
+#include "systems/CCommonRes.h"
+#include "text/knText.h"
+
+namespace {
+
+// The demo battle on the battle screen, drawn headless on GLES2.
+class DemoPlatePixels : public ::testing::Test {
+protected:
+    std::unique_ptr<CSceneHarness> m_harness;
+    CMapBattleScreen* m_screen = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(SetScreenCreator("SceneBattleGame", [] {
+            return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
+        }));
+        m_harness = std::make_unique<CSceneHarness>(
+            [](CEntityFactory& factory) { RegisterMapCreators(factory); }, true);
+        if (!m_harness->HasDevice()) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+        }
+        m_screen = dynamic_cast<CMapBattleScreen*>(m_harness->Open("SceneBattleGame"));
+        // The battle screen alone on the stack, its form the only one drawn.
+        if (m_screen != nullptr) m_harness->GetManager()->CloseAllScenes(m_screen);
+        m_harness->Step();
+        ASSERT_NE(m_screen, nullptr);
+        ASSERT_NE(m_screen->GetMap(), nullptr);
+        auto* controller = dynamic_cast<CBattleGameController*>(m_harness->GetKernel()->GetBattleGameController());
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(m_harness->StepUntil([controller] { return !controller->IsInputBlocked(); }, 1200));
+    }
+    void TearDown() override { m_harness.reset(); }
+
+    CEntityCamera* Camera() const { return dynamic_cast<CEntityCamera*>(m_harness->GetKernel()->GetCamera()); }
+    // Only the named layer of the stack is drawn.
+    void ShowOnly(const char* name) {
+        for (const CBattleGameMap::SLayerRow& row : CBattleGameMap::GetLayerRows())
+            m_screen->GetMap()->SetLayerState(row.name, std::string(row.name) == name);
+    }
+    // The picture's pixel of a billboard point through camera 1.
+    void Billboard(float x, float h, float depth, int* sx, int* sy) const {
+        const knVec2 p = Camera()->GetEngineCamera(1).WorldToScreen({x, h, depth});
+        const float pixels = static_cast<float>(CSceneHarness::kWidth) /
+                             static_cast<float>(knGraphics::GetInstance()->GetLogicalWidth());
+        *sx = static_cast<int>(std::lround(p.x * pixels));
+        *sy = static_cast<int>(std::lround(p.y * pixels));
+    }
+    static void Dump(const CSceneHarness::SPicture& picture, const char* name) {
+        const char* dir = std::getenv("MF_DUMP_FRAME");
+        if (dir == nullptr) return;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(picture.width);
+        image.height = static_cast<png_uint_32>(picture.height);
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> opaque = picture.rgba;
+        for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0xff;
+        png_image_write_to_file(&image, (std::string(dir) + name).c_str(), 0, opaque.data(), 0, nullptr);
+    }
+};
+
+int Channel(uint32_t pixel, int index) { return static_cast<int>((pixel >> (8 * index)) & 0xffu); }
+
+TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBottomToItsStrength) {
+    CBattleGameMap* map = m_screen->GetMap();
+    CBattleInfo* battle = map->GetBattle();
+    ASSERT_NE(battle, nullptr);
+    CBattleAreaInfo* area = battle->GetArea(101);
+    ASSERT_NE(area, nullptr);
+    CBattleBuildingInfo* city = area->GetBuilding();
+    ASSERT_NE(city, nullptr);
+    auto* display = dynamic_cast<CBattleBuildingDisplay*>(city->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    ASSERT_GT(city->GetMaxStrength(), 0);
+    city->SetStrength(city->GetMaxStrength() / 2);
+    display->OnRefresh();
+    ASSERT_NEAR(display->GetStrengthRatio(), 0.5f, 0.01f);
+
+    float point[3];
+    display->GetPoint(point);
+    CEntityCamera* camera = Camera();
+    camera->SetZoom(camera->GetMaxZoom(), false);
+    camera->LookAt(true, point[2], point[1]);
+    for (int i = 0; i < 3; ++i) m_harness->Step();
+    auto* icons = dynamic_cast<CMapBuildingIconLayer*>(map->FindLayer("MapBuildingIconLayer"));
+    ASSERT_NE(icons, nullptr);
+    ShowOnly("MapBuildingIconLayer");
+    const CSceneHarness::SPicture picture = m_harness->Screenshot();
+    Dump(picture, "plate.png");
+    ASSERT_GT(picture.width, 0);
+
+    const SBuildingIconRecord* plate = nullptr;
+    for (const SBuildingIconRecord& record : icons->GetRecords())
+        if (record.display == display) plate = &record;
+    ASSERT_NE(plate, nullptr) << "the capital has no plate in view";
+    ASSERT_TRUE(plate->showsStrength);
+    ASSERT_TRUE(plate->showsNames);
+    const float k = icons->GetPlateScale();
+    const float x = plate->point[2];
+    const float depth = -plate->point[1];
+    auto* res = dynamic_cast<CCommonRes*>(m_harness->GetKernel()->GetResource());
+    knImage* circle = res->GetImage("bt15_city_circle.png");
+    knImage* board = res->GetImage("bt15_cityboard_1.png");
+    ASSERT_NE(circle, nullptr);
+    ASSERT_NE(board, nullptr);
+
+    // The circle's ring on its left, clear of the level numeral under it, the
+    // goal mark over it and the board beside it: lit in the owner's colour
+    // just below its middle, dark just above (the half not filled).
+    const float cx = x + plate->dx;
+    const float ch = plate->h - 0.5f * k;
+    const float ring = circle->GetSrcW() * (20.5f / 48.0f) * 0.5f * k;
+    const uint32_t lit = GetRelationColor(area->GetFaction(), 1);
+    int px = 0;
+    int py = 0;
+    Billboard(cx - ring * 0.966f, ch + ring * 0.259f, depth, &px, &py);
+    const uint32_t below = picture.At(px, py);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(Channel(below, c), Channel(lit, c) * 0xF0 / 255, 24) << "below, channel " << c << " at " << px << "," << py;
+    Billboard(cx - ring * 0.966f, ch - ring * 0.259f, depth, &px, &py);
+    const uint32_t above = picture.At(px, py);
+    for (int c = 0; c < 3; ++c) EXPECT_LT(Channel(above, c), 40) << "above, channel " << c << " at " << px << "," << py;
+
+    // The capital's board, right of the name.
+    knText text;
+    text.SetFont("font_text_2o");
+    const float o = display->GetCityNameWidth(&text);
+    const float t = 0.5f / (knGraphics::GetContentScale() > 0.0f ? knGraphics::GetContentScale() : 1.0f);
+    const float half = (o / board->GetSrcW() * t + 0.3f) * k * board->GetSrcW() * 0.5f;
+    const float nameEnd = x + 4.0f * k + 0.4f * o * k * t;
+    ASSERT_LT(nameEnd, x + half);
+    Billboard((nameEnd + x + half) * 0.5f, plate->h, depth, &px, &py);
+    const uint32_t wood = picture.At(px, py);
+    // The gold of the capital's board over the clear colour.
+    EXPECT_GT(Channel(wood, 0), Channel(wood, 2) + 40) << std::hex << wood << " at " << std::dec << px << "," << py;
+    EXPECT_GT(Channel(wood, 1), Channel(wood, 2) + 20) << std::hex << wood;
+}
+
+}  // namespace
