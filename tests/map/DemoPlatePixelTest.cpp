@@ -22,6 +22,9 @@
 #include "graphics/knGraphics.h"
 #include "image/knImage.h"
 #include "layers/CMapBuildingLayer.h"
+#include "layers/CMapLegionLayer.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "model/CBattleLegionInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
@@ -111,6 +114,7 @@ TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBott
     auto* icons = dynamic_cast<CMapBuildingIconLayer*>(map->FindLayer("MapBuildingIconLayer"));
     ASSERT_NE(icons, nullptr);
     ShowOnly("MapBuildingIconLayer");
+    // One picture per frame: the camera applies its matrices afresh each update.
     const CSceneHarness::SPicture picture = m_harness->Screenshot();
     Dump(picture, "plate.png");
     ASSERT_GT(picture.width, 0);
@@ -160,6 +164,48 @@ TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBott
     // The gold of the capital's board over the clear colour.
     EXPECT_GT(Channel(wood, 0), Channel(wood, 2) + 40) << std::hex << wood << " at " << std::dec << px << "," << py;
     EXPECT_GT(Channel(wood, 1), Channel(wood, 2) + 20) << std::hex << wood;
+}
+
+TEST_F(DemoPlatePixels, ALegionInViewShowsItsStrengthBarAtItsCameraOnePoint) {
+    CBattleGameMap* map = m_screen->GetMap();
+    CBattleInfo* battle = map->GetBattle();
+    ASSERT_NE(battle, nullptr);
+    CBattleLegionInfo* legion = nullptr;
+    for (CBattleLegionInfo* each : map->GetVisibleLegions()) {
+        if (legion == nullptr && each->GetFaction() == battle->GetPlayerFaction() && each->GetAreaLink() != nullptr &&
+            each->GetAreaLink()->GetStatus() == 0)
+            legion = each;
+    }
+    ASSERT_NE(legion, nullptr) << "no legion of the player's in view";
+    auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->IsShown()) << "a legion in view is seen";
+    legion->SetStrength(legion->GetMaxStrength());
+    m_harness->Step();
+    ShowOnly("MapLegionModelLayer");
+    const CSceneHarness::SPicture picture = m_harness->Screenshot();
+    Dump(picture, "legion.png");
+    ASSERT_GT(picture.width, 0);
+
+    auto* res = dynamic_cast<CCommonRes*>(m_harness->GetKernel()->GetResource());
+    knImage* bar = res->GetImage("bt15_troophp_fore.png");
+    ASSERT_NE(bar, nullptr);
+    const CEntityCamera* camera = Camera();
+    const float s = CMapLegionLayer::GetIconScale(camera->GetZoom(), camera->GetPinchLimit());
+    const float run = bar->GetSrcW() * s * 0.8f;
+    const uint32_t colour = GetRelationColor(legion->GetFaction(), 1);
+    int px = 0;
+    int py = 0;
+    // Past the middle of the bar, on its upper half (under the morale board's edge).
+    Billboard(display->GetMapX() - 9.0f * s + 0.7f * run, 5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f,
+              -10.0f - display->GetMapY(), &px, &py);
+    const uint32_t seen = picture.At(px, py);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(Channel(seen, c), Channel(colour, c), 6) << "channel " << c << " at " << px << "," << py;
+    // Past its end the bar is not drawn.
+    Billboard(display->GetMapX() - 9.0f * s + run + 3.0f, 5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f,
+              -10.0f - display->GetMapY(), &px, &py);
+    EXPECT_NE(picture.At(px, py) & 0xffffffu, colour & 0xffffffu) << px << "," << py;
 }
 
 }  // namespace
