@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
 #include <png.h>
 
 #include <cmath>
@@ -24,6 +25,9 @@
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "displays/CBattleRiverDisplay.h"
+#include "graphics/knTexture.h"
+#include "model/CBattleRiverNodeInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -206,6 +210,66 @@ TEST_F(DemoPlatePixels, ALegionInViewShowsItsStrengthBarAtItsCameraOnePoint) {
     Billboard(display->GetMapX() - 9.0f * s + run + 3.0f, 5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f,
               -10.0f - display->GetMapY(), &px, &py);
     EXPECT_NE(picture.At(px, py) & 0xffffffu, colour & 0xffffffu) << px << "," << py;
+}
+
+TEST_F(DemoPlatePixels, TheRiversStripFadesOutOverItsLastStretch) {
+    CBattleInfo* battle = m_screen->GetMap()->GetBattle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_FALSE(battle->GetRiverCourses().empty());
+    CBattleRiverNodeInfo& course = *battle->GetRiverCourses().front();
+    // A strip of the demo's course, drawn as a river layer draws it: the
+    // sprite program over a white picture, so the strip shows its own alpha.
+    CBattleRiverNodeDisplay strip(course);
+    const std::vector<CBattleRiverNodeInfo::SNode>& nodes = course.GetNodes();
+    ASSERT_GE(nodes.size(), 3u);
+    auto* res = dynamic_cast<CCommonRes*>(m_harness->GetKernel()->GetResource());
+    ASSERT_TRUE(res->LoadCommonTextures());
+    knTexture* white = res->GetTexture(CCommonRes::kBlank);
+    ASSERT_NE(white, nullptr);
+
+    // The whole river in view.
+    CEntityCamera* camera = Camera();
+    camera->SetZoom(camera->GetMinZoom(), false);
+    camera->LookAt(true, static_cast<float>(nodes[1].X), static_cast<float>(nodes[1].Y));
+    m_harness->Step();
+    knGraphics* device = knGraphics::GetInstance();
+    ASSERT_GT(strip.BuildMesh().width, 0.0f);
+    device->BindScreenFramebuffer();
+    device->BeginFrame(false);
+    device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+    camera->ApplyCamera(0);
+    device->Flush();
+    device->UseShaderProgram(device->GetProgram(device->GetDefaultProgramId(knGraphics::kSpriteNormal)));
+    white->Bind(0);
+    device->ApplyBlendMode(2);
+    strip.Draw();
+    device->EndFrame();
+
+    // The strip's green t of the way along a stretch, on its middle line.
+    const float pixels = static_cast<float>(CSceneHarness::kWidth) / static_cast<float>(device->GetLogicalWidth());
+    const auto green = [&](std::size_t stretch, float t) {
+        const CBattleRiverNodeInfo::SNode& a = nodes[stretch];
+        const CBattleRiverNodeInfo::SNode& b = nodes[stretch + 1];
+        float x = static_cast<float>(a.X) + t * static_cast<float>(b.X - a.X);
+        float y = static_cast<float>(a.Y) + t * static_cast<float>(b.Y - a.Y);
+        camera->WorldToScreen(x, y);
+        const int px = static_cast<int>(std::lround(x * pixels));
+        const int py = static_cast<int>(std::lround(y * pixels));
+        uint8_t pixel[4] = {0, 0, 0, 0};
+        glReadPixels(px, CSceneHarness::kHeight - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return static_cast<int>(pixel[1]);
+    };
+    const std::size_t last = nodes.size() - 2;
+    const int start = green(last, 0.05f);
+    const int middle = green(last, 0.5f);
+    const int end = green(last, 0.95f);
+    EXPECT_GT(start, 200) << "the last stretch begins nearly in full";
+    EXPECT_LT(end, start / 4) << "and fades out at its end";
+    EXPECT_GT(middle, end);
+    EXPECT_LT(middle, start);
+    // The stretches before it do not fade.
+    EXPECT_GE(green(0, 0.5f), 250);
+    EXPECT_GE(green(0, 0.95f), 250);
 }
 
 }  // namespace
