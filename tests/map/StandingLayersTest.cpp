@@ -339,4 +339,28 @@ TEST_F(LegionLayers, TwoSpeakersBubblesComeBeforeEitherText) {
     EXPECT_TRUE(DrawLegions(speak, legions).empty());
 }
 
+TEST_F(LegionLayers, AMarchRaisesDustUnderTheLegionUntilItHasSettled) {
+    CBattleLegionInfo& legion = OneLegion();
+    ASSERT_TRUE(Res()->LoadCommonTextures());
+    auto* bottom = m_map->AddLayer(std::make_unique<CMapLegionBottomLayer>(m_map.get()));
+    auto* troop = dynamic_cast<CBattleTroopDisplay*>(legion.GetTroop(0)->GetDisplay());
+    ASSERT_NE(troop, nullptr);
+    m_map->Legions() = {&legion};
+
+    troop->EnterStateNow(20);
+    ASSERT_NE(troop->GetMovingEffect(), nullptr);
+    bottom->OnUpdate(m_kernel, 0.25f);
+    EXPECT_FALSE(DrawLegions(bottom, {&legion}).empty()) << "the dust is drawn under the marching legion";
+    // Halted, the dust settles and then goes.
+    troop->EnterStateNow(10);
+    ASSERT_NE(troop->GetMovingEffect(), nullptr);
+    for (int i = 0; i < 40 && troop->GetMovingEffect() != nullptr; ++i) bottom->OnUpdate(m_kernel, 0.1f);
+    EXPECT_EQ(troop->GetMovingEffect(), nullptr);
+    EXPECT_TRUE(DrawLegions(bottom, {&legion}).empty());
+    // On water no dust rises.
+    Display(legion).SetSpecialCellFlags(2);
+    troop->EnterStateNow(20);
+    EXPECT_EQ(troop->GetMovingEffect(), nullptr);
+}
+
 }  // namespace
