@@ -48,14 +48,17 @@ public:
             CBattleGridInfo* cell = owned.get();
             m_visibleCells.push_back(cell);
             if (CBattleAreaInfo* area = cell->GetArea(); area != nullptr && seen.insert(area).second) {
-                if (CBattleLegionInfo* legion = area->GetLegion(); legion != nullptr && seen.insert(legion).second)
+                if (CBattleLegionInfo* legion = area->GetLegion();
+                    legion != nullptr && seen.insert(legion).second)
                     m_visibleLegions.push_back(legion);
             }
-            if (CBattleBuildingInfo* building = cell->GetBuilding(); building != nullptr && seen.insert(building).second)
+            if (CBattleBuildingInfo* building = cell->GetBuilding();
+                building != nullptr && seen.insert(building).second)
                 m_visibleBuildings.push_back(building);
         }
         for (CBattleLegionInfo* legion : m_visibleLegions) {
-            if (auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay())) display->MarkSeen();
+            if (auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay()))
+                display->MarkSeen();
         }
     }
 };
@@ -76,9 +79,11 @@ public:
     explicit CLayerBench(int cells) {
         host.data = &bundle.data;
         previous = knGraphics::SetInstance(&device);
-        device.Init(CSceneHarness::kWidth, CSceneHarness::kHeight, 0, CSceneHarness::kWidth, CSceneHarness::kHeight);
+        device.Init(CSceneHarness::kWidth, CSceneHarness::kHeight, 0, CSceneHarness::kWidth,
+                    CSceneHarness::kHeight);
         device.SetLogging(false);
-        harness = std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        harness =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
         CDisplayRefreshQueue::SetCurrent(&queue);
         battle = std::make_unique<CBattleInfo>(host, &displays);
         battle->BuildFromArgs(battletest::MakeLargeBattle());

@@ -16,8 +16,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
-#include "layers/CMapBuildingLayer.h"
-#include "layers/CMapLegionLayer.h"
+#include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -63,7 +62,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
-    {"MapBuildingModelLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingModelLayer>(m); }},
+    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
@@ -73,11 +72,11 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingFlagLayer>(m); }},
-    {"MapLegionBottomLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionBottomLayer>(m); }},
-    {"MapLegionModelLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionModelLayer>(m); }},
-    {"MapBuildingIconLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingIconLayer>(m); }},
-    {"MapLegionModelLayer_selected", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionModelLayer_Selected>(m); }},
+    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>},
+    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>},
+    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
+    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
+    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
     {"MapLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
@@ -91,9 +90,9 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaSkillableLayer", nullptr},
     {"MapAreaExchangeableLayer", nullptr},
     {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionTextLayer>(m); }},
-    {"MapBuildingTextLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapBuildingTextLayer>(m); }},
-    {"MapLegionSpeakLayer", [](CBattleMap* m) -> std::unique_ptr<CMapLayer> { return std::make_unique<CMapLegionSpeakLayer>(m); }},
+    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
+    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
+    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
     {"MapCloudShadowLayer", nullptr},
     {"MapCloudLayer", nullptr},
 };

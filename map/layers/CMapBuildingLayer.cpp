@@ -37,7 +37,8 @@ CBattleBuildingDisplay* DisplayOf(const CBattleBuildingInfo& building) {
 // True when the area's display shows a status other than open.
 bool AreaShowsStatus(CBattleBuildingInfo& building) {
     const CBattleAreaInfo* area = building.GetArea();
-    const auto* display = area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+    const auto* display =
+        area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
     return display != nullptr && display->GetShownStatus() != 0;
 }
 
@@ -201,9 +202,11 @@ void CMapBuildingIconLayer::Draw() {
     }
     for (const SBuildingIconRecord& record : m_records) {
         record.display->DrawLevelIcon(k, record);
-        const auto* marks =
-            record.area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay()) : nullptr;
-        if (marks != nullptr && (marks->IsKey() || marks->IsGoalMarked())) record.display->DrawGoalMarker(k, record);
+        const auto* marks = record.area != nullptr
+                                ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay())
+                                : nullptr;
+        if (marks != nullptr && (marks->IsKey() || marks->IsGoalMarked()))
+            record.display->DrawGoalMarker(k, record);
     }
 }
 

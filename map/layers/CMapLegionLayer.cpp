@@ -223,7 +223,8 @@ void CMapLegionModelLayer::FetchImages() {
     m_moraleBoard = Image("bt15_morale_board.png");
     m_moraleFore = Image("bt15_morale_fore.png");
     m_flagPole = CentredImage("btl_flagpole.png");
-    for (int i = 0; i < kOrderIcons; ++i) m_orderIcons[static_cast<std::size_t>(i)] = CentredImage(kOrderIconNames[i]);
+    for (int i = 0; i < kOrderIcons; ++i)
+        m_orderIcons[static_cast<std::size_t>(i)] = CentredImage(kOrderIconNames[i]);
 }
 
 bool CMapLegionModelLayer::Passes(const CBattleLegionInfo& legion) const {
@@ -308,7 +309,8 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
         const CBattleFactionInfo* faction = legion.GetFaction();
         const uint32_t before = m_barFore->GetColor();
         m_barFore->SetColor(faction != nullptr ? GetRelationColor(faction, 1) : kBlack, -1);
-        DrawElement(m_barFore, at(-9.0f), 5.0f * s, depth, s * (f < 0.025f ? 0.02f : 0.8f * f), 0.8f * s, alpha);
+        DrawElement(m_barFore, at(-9.0f), 5.0f * s, depth, s * (f < 0.025f ? 0.02f : 0.8f * f), 0.8f * s,
+                    alpha);
         m_barFore->SetColor(before, -1);
     }
     DrawElement(m_moraleBoard, at(-11.0f), 8.0f * s, depth, 0.8f * s, 0.8f * s, alpha);
@@ -317,8 +319,8 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
         const uint32_t before = m_moraleFore->GetColor();
         m_moraleFore->SetColor(kPipColours[static_cast<std::size_t>(pips)], -1);
         for (int i = 0; i < pips; ++i)
-            DrawElement(m_moraleFore, at(-7.0f + 2.4f * static_cast<float>(i)), 8.0f * s, depth, 0.8f * s, 0.8f * s,
-                        alpha);
+            DrawElement(m_moraleFore, at(-7.0f + 2.4f * static_cast<float>(i)), 8.0f * s, depth, 0.8f * s,
+                        0.8f * s, alpha);
         m_moraleFore->SetColor(before, -1);
     }
 
@@ -328,7 +330,8 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
             icon->SetHotSpot(0.0f, icon->GetSrcH() * 0.5f);
             const int size = std::max(1, legion.GetSize());
             for (int i = 0; i < size; ++i)
-                DrawElement(icon, at(5.0f * static_cast<float>(i) - 7.0f), -s, depth, 0.4f * s, 0.4f * s, alpha);
+                DrawElement(icon, at(5.0f * static_cast<float>(i) - 7.0f), -s, depth, 0.4f * s, 0.4f * s,
+                            alpha);
         }
     }
 
@@ -340,7 +343,8 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
         if (CBattleGeneralDisplay* portrait = GeneralDisplayOf(legion))
             portrait->DrawPortrait(m_portraitSmall, at(-17.0f), 2.0f * s, m_portraitScale, alpha);
     } else {
-        DrawElement(CentredImage("bt15_flag_back.png"), at(-15.0f), 2.0f * s, depth, 0.5f * s, 0.5f * s, alpha);
+        DrawElement(CentredImage("bt15_flag_back.png"), at(-15.0f), 2.0f * s, depth, 0.5f * s, 0.5f * s,
+                    alpha);
         const CBattleFactionInfo* faction = legion.GetFaction();
         const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
         knImage* flag = nullptr;
@@ -358,14 +362,15 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
     if (level >= 5) {
         if (knImage* badge = Image(StrFormat("ui_ico_troop_level_%d.png", level / 5))) {
             badge->SetHotSpot(0.0f, badge->GetSrcH());
-            DrawElement(badge, at(general != nullptr ? -28.0f : -24.0f), 12.0f * s, depth, 0.5f * s, 0.5f * s, alpha);
+            DrawElement(badge, at(general != nullptr ? -28.0f : -24.0f), 12.0f * s, depth, 0.5f * s, 0.5f * s,
+                        alpha);
         }
     }
 
     const int order = GetOrderIcon(legion);
     if (order >= 0)
-        DrawElement(m_orderIcons[static_cast<std::size_t>(order)], at(16.0f), -2.0f * s, depth, 0.5f * s, 0.5f * s,
-                    alpha);
+        DrawElement(m_orderIcons[static_cast<std::size_t>(order)], at(16.0f), -2.0f * s, depth, 0.5f * s,
+                    0.5f * s, alpha);
 
     std::vector<CBattleBuffDisplay*> below;
     std::vector<CBattleBuffDisplay*> middle;
@@ -466,7 +471,8 @@ void CMapLegionSpeakLayer::Draw() {
         m_text->SetTextWrapped(words != nullptr ? words : key.c_str(), 280.0f * m_textScale);
         m_text->SetAlpha(general->GetSpeechAlpha());
         m_text->SetDepth(-10.0f - display->GetMapY());
-        m_text->DrawTextScaled(kAlignLeftMiddle, display->GetMapX() - 34.0f * b, -40.0f * b, b * 0.5f / m_textScale);
+        m_text->DrawTextScaled(kAlignLeftMiddle, display->GetMapX() - 34.0f * b, -40.0f * b,
+                               b * 0.5f / m_textScale);
     }
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <GLES2/gl2.h>
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cmath>
@@ -20,18 +19,18 @@
 #include "SkipOrFail.h"
 #include "controller/CBattleGameController.h"
 #include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "displays/CBattleRiverDisplay.h"
 #include "graphics/knGraphics.h"
+#include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
-#include "displays/CBattleLegionDisplay.h"
-#include "displays/CBattleRiverDisplay.h"
-#include "graphics/knTexture.h"
-#include "model/CBattleRiverNodeInfo.h"
-#include "model/CBattleLegionInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleRiverNodeInfo.h"
 #include "systems/CCommonRes.h"
 #include "text/knText.h"
 
@@ -58,13 +57,16 @@ protected:
         m_harness->Step();
         ASSERT_NE(m_screen, nullptr);
         ASSERT_NE(m_screen->GetMap(), nullptr);
-        auto* controller = dynamic_cast<CBattleGameController*>(m_harness->GetKernel()->GetBattleGameController());
+        auto* controller =
+            dynamic_cast<CBattleGameController*>(m_harness->GetKernel()->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(m_harness->StepUntil([controller] { return !controller->IsInputBlocked(); }, 1200));
     }
     void TearDown() override { m_harness.reset(); }
 
-    CEntityCamera* Camera() const { return dynamic_cast<CEntityCamera*>(m_harness->GetKernel()->GetCamera()); }
+    CEntityCamera* Camera() const {
+        return dynamic_cast<CEntityCamera*>(m_harness->GetKernel()->GetCamera());
+    }
     // Only the named layer of the stack is drawn.
     void ShowOnly(const char* name) {
         for (const CBattleGameMap::SLayerRow& row : CBattleGameMap::GetLayerRows())
@@ -150,10 +152,12 @@ TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBott
     Billboard(cx - ring * 0.966f, ch + ring * 0.259f, depth, &px, &py);
     const uint32_t below = picture.At(px, py);
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(Channel(below, c), Channel(lit, c) * 0xF0 / 255, 24) << "below, channel " << c << " at " << px << "," << py;
+        EXPECT_NEAR(Channel(below, c), Channel(lit, c) * 0xF0 / 255, 24)
+            << "below, channel " << c << " at " << px << "," << py;
     Billboard(cx - ring * 0.966f, ch - ring * 0.259f, depth, &px, &py);
     const uint32_t above = picture.At(px, py);
-    for (int c = 0; c < 3; ++c) EXPECT_LT(Channel(above, c), 40) << "above, channel " << c << " at " << px << "," << py;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(Channel(above, c), 40) << "above, channel " << c << " at " << px << "," << py;
 
     // The capital's board, right of the name.
     knText text;
@@ -166,7 +170,8 @@ TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBott
     Billboard((nameEnd + x + half) * 0.5f, plate->h, depth, &px, &py);
     const uint32_t wood = picture.At(px, py);
     // The gold of the capital's board over the clear colour.
-    EXPECT_GT(Channel(wood, 0), Channel(wood, 2) + 40) << std::hex << wood << " at " << std::dec << px << "," << py;
+    EXPECT_GT(Channel(wood, 0), Channel(wood, 2) + 40)
+        << std::hex << wood << " at " << std::dec << px << "," << py;
     EXPECT_GT(Channel(wood, 1), Channel(wood, 2) + 20) << std::hex << wood;
 }
 
@@ -176,8 +181,8 @@ TEST_F(DemoPlatePixels, ALegionInViewShowsItsStrengthBarAtItsCameraOnePoint) {
     ASSERT_NE(battle, nullptr);
     CBattleLegionInfo* legion = nullptr;
     for (CBattleLegionInfo* each : map->GetVisibleLegions()) {
-        if (legion == nullptr && each->GetFaction() == battle->GetPlayerFaction() && each->GetAreaLink() != nullptr &&
-            each->GetAreaLink()->GetStatus() == 0)
+        if (legion == nullptr && each->GetFaction() == battle->GetPlayerFaction() &&
+            each->GetAreaLink() != nullptr && each->GetAreaLink()->GetStatus() == 0)
             legion = each;
     }
     ASSERT_NE(legion, nullptr) << "no legion of the player's in view";
@@ -246,7 +251,8 @@ TEST_F(DemoPlatePixels, TheRiversStripFadesOutOverItsLastStretch) {
     device->EndFrame();
 
     // The strip's green t of the way along a stretch, on its middle line.
-    const float pixels = static_cast<float>(CSceneHarness::kWidth) / static_cast<float>(device->GetLogicalWidth());
+    const float pixels =
+        static_cast<float>(CSceneHarness::kWidth) / static_cast<float>(device->GetLogicalWidth());
     const auto green = [&](std::size_t stretch, float t) {
         const CBattleRiverNodeInfo::SNode& a = nodes[stretch];
         const CBattleRiverNodeInfo::SNode& b = nodes[stretch + 1];

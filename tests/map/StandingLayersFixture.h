@@ -21,12 +21,12 @@
 #include "battle/BattleTestSupport.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
+#include "font/knFontManager.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "image/knImage.h"
 #include "kernel/KernelTestSupport.h"
 #include "model/CBattleInfo.h"
-#include "font/knFontManager.h"
 #include "spine/SkeletonCache.h"
 #include "systems/CCommonRes.h"
 
@@ -97,7 +97,8 @@ protected:
         const int speed = 1;
         m_kernel->GetSettings().Add("GameSpeed", CVariableTable::kTypeInt, &speed);
         CDisplayRefreshQueue::SetCurrent(&m_queue);
-        ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
+        ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
+            CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
         ASSERT_NE(Res(), nullptr);
         ASSERT_TRUE(Res()->LoadAtlases());
         m_map = std::make_unique<CListMap>();
@@ -187,8 +188,8 @@ protected:
                std::fabs(quad.v - v) < 1e-3f;
     }
     int CountShowing(const std::vector<SQuad>& quads, knImage* image) {
-        return static_cast<int>(std::count_if(quads.begin(), quads.end(),
-                                              [&](const SQuad& quad) { return Shows(quad, image); }));
+        return static_cast<int>(
+            std::count_if(quads.begin(), quads.end(), [&](const SQuad& quad) { return Shows(quad, image); }));
     }
 };
 

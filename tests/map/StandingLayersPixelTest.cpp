@@ -95,7 +95,8 @@ TEST_F(LegionPlatePixels, TheStrengthBarEndsAtEightTenthsOfTheFractionInThePlaye
     PlatePoint(-9.0f * s, 5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f, &startX, &row);
     for (const float f : {1.0f, 0.5f, 0.25f}) {
         SCOPED_TRACE(f);
-        m_legion->SetStrength(static_cast<int>(std::lround(f * static_cast<float>(m_legion->GetMaxStrength()))));
+        m_legion->SetStrength(
+            static_cast<int>(std::lround(f * static_cast<float>(m_legion->GetMaxStrength()))));
         Frame();
         int endX = 0;
         int unused = 0;
@@ -122,9 +123,11 @@ TEST_F(LegionPlatePixels, EachMoralePipShowsTheColourOfThePipCount) {
             int x = 0;
             int y = 0;
             // The middle of pip i, low on the board.
-            PlatePoint((-7.0f + 2.4f * static_cast<float>(i)) * s + 1.5f * 0.8f * s, 8.0f * s + 6.0f * 0.8f * s, &x, &y);
+            PlatePoint((-7.0f + 2.4f * static_cast<float>(i)) * s + 1.5f * 0.8f * s,
+                       8.0f * s + 6.0f * 0.8f * s, &x, &y);
             EXPECT_EQ(Near(m_gl.Context().ReadPixel(x, y), colour, 2), i < pips)
-                << "pip " << i << " at " << x << "," << y << ": " << std::hex << m_gl.Context().ReadPixel(x, y);
+                << "pip " << i << " at " << x << "," << y << ": " << std::hex
+                << m_gl.Context().ReadPixel(x, y);
         }
     }
 }

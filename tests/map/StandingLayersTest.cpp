@@ -52,7 +52,8 @@ protected:
         StandingLayers::SetUp();
         if (HasFatalFailure()) return;
         pb::BattleArgs args = Field();
-        const std::pair<int, int> buildings[] = {{0, 2000001}, {1, 2000002}, {2, 2000100}, {3, 2000003}, {4, 2000003}};
+        const std::pair<int, int> buildings[] = {
+            {0, 2000001}, {1, 2000002}, {2, 2000100}, {3, 2000003}, {4, 2000003}};
         for (const auto& [cell, terrain] : buildings) {
             pb::BattleBuildingArgs* building = args.add_buildings();
             building->set_gridid(cell);
@@ -204,14 +205,12 @@ TEST_F(LegionLayers, AStillLegionOnALockedAreaIsNeitherUpdatedNorDrawnAWalkingOn
         bool walking;
         bool seen;
     } cases[] = {
-        {0, 0, false, true},
-        {0, 1, false, false},
-        {0, 2, false, false},
-        {0, 1, true, true},
-        {1, 2, false, true},
+        {0, 0, false, true}, {0, 1, false, false}, {0, 2, false, false},
+        {0, 1, true, true},  {1, 2, false, true},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "editor " << c.editor << ", lock " << c.lock << ", walking " << c.walking);
+        SCOPED_TRACE(testing::Message()
+                     << "editor " << c.editor << ", lock " << c.lock << ", walking " << c.walking);
         m_host.editorMode = c.editor;
         legion.GetAreaLink()->SetStatus(c.lock);
         Show(legion);
@@ -237,7 +236,8 @@ TEST_F(LegionLayers, TheStrengthBarRunsWithTheStrengthAndAtLeastAFiftiethOfItsLe
     } cases[] = {{1.0f, 0.8f}, {0.5f, 0.4f}, {0.03f, 0.024f}, {0.01f, 0.02f}, {0.0f, 0.0f}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.fraction);
-        legion.SetStrength(static_cast<int>(std::lround(c.fraction * static_cast<float>(legion.GetMaxStrength()))));
+        legion.SetStrength(
+            static_cast<int>(std::lround(c.fraction * static_cast<float>(legion.GetMaxStrength()))));
         std::vector<SQuad> bars;
         for (const SQuad& quad : DrawLegions(m_models, {&legion}))
             if (Shows(quad, bar)) bars.push_back(quad);
@@ -293,7 +293,8 @@ TEST_F(LegionLayers, OrderIconsShowForThePlayersLegionsAndTheGotoOnlyForAGroup) 
         {1, false, 0, true, 0},  {1, false, 5, true, 5},  {1, false, 2, false, -1},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "faction " << c.faction << ", group " << c.group << ", index " << c.index);
+        SCOPED_TRACE(testing::Message()
+                     << "faction " << c.faction << ", group " << c.group << ", index " << c.index);
         own.SetFactionId(c.faction);
         own.SetGroupMode(c.group);
         // A group order in force takes the place of the legion's own.
@@ -303,7 +304,8 @@ TEST_F(LegionLayers, OrderIconsShowForThePlayersLegionsAndTheGotoOnlyForAGroup) 
         own.SetTargetArea(!c.group && c.withTarget ? target : nullptr);
         EXPECT_EQ(CMapLegionLayer::GetOrderIcon(own), c.shown);
         const std::vector<SQuad> quads = DrawLegions(m_models, {&own});
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(CountShowing(quads, icons[static_cast<std::size_t>(i)]), i == c.shown ? 1 : 0) << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(CountShowing(quads, icons[static_cast<std::size_t>(i)]), i == c.shown ? 1 : 0) << i;
     }
 }
 
@@ -328,7 +330,8 @@ TEST_F(LegionLayers, TwoSpeakersBubblesComeBeforeEitherText) {
     const std::vector<SQuad> quads = DrawLegions(speak, legions);
     std::vector<std::size_t> bubbles;
     std::vector<std::size_t> letters;
-    for (std::size_t i = 0; i < quads.size(); ++i) (quads[i].texture == bubble->GetTexture() ? bubbles : letters).push_back(i);
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        (quads[i].texture == bubble->GetTexture() ? bubbles : letters).push_back(i);
     ASSERT_EQ(bubbles.size(), 2u * 9u) << "two stretched bubbles of nine cells";
     ASSERT_FALSE(letters.empty());
     EXPECT_LT(bubbles.back(), letters.front());
