@@ -16,6 +16,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -61,7 +62,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
-    {"MapBuildingModelLayer", nullptr},
+    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
@@ -71,11 +72,11 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", nullptr},
-    {"MapLegionBottomLayer", nullptr},
-    {"MapLegionModelLayer", nullptr},
-    {"MapBuildingIconLayer", nullptr},
-    {"MapLegionModelLayer_selected", nullptr},
+    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>},
+    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>},
+    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
+    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
+    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
     {"MapLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
@@ -89,9 +90,9 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaSkillableLayer", nullptr},
     {"MapAreaExchangeableLayer", nullptr},
     {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", nullptr},
-    {"MapBuildingTextLayer", nullptr},
-    {"MapLegionSpeakLayer", nullptr},
+    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
+    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
+    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
     {"MapCloudShadowLayer", nullptr},
     {"MapCloudLayer", nullptr},
 };
