@@ -99,6 +99,8 @@ public:
     virtual void SetMoviePaused(bool /*paused*/) {}
     // The battle's animation speed factor.
     virtual float GetGameSpeedFactor() const { return 1.0f; }
+    // The kernel's clock in whole seconds (the time a diplomacy request is sent).
+    virtual int GetClockSeconds() const { return 0; }
 };
 
 // The computer's side of a battle (the AI entity).
