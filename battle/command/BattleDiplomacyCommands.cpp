@@ -80,39 +80,11 @@ int AgreementOf(CBattleInfo& battle, const CBattleFactionInfo& a, const CBattleF
     return relation != nullptr ? relation->Agreement : -1;
 }
 
-// The buff-produced diplomacy values of both sides as they stand for one
-// action: the acting faction's buffs see the reason code, the other's its
-// negation; everything is put back when the trial ends.
-class CDiplomacyTrial {
-    CBattleFactionInfo& m_acting;
-    CBattleFactionInfo* m_other;
-    bool m_ownActing;
-    bool m_ownOther;
-
-    static void Fire(CBattleFactionInfo& faction, CBattleFactionInfo* other, int code) {
-        faction.SetDiplomacyProc(code);
-        faction.TriggerBuffs(kMomentDiplomacy, other);
-        faction.SetDiplomacyProc(0);
-    }
-
-public:
-    CDiplomacyTrial(CBattleFactionInfo& acting, CBattleFactionInfo* other, int code, bool actingOnly = false)
-        : m_acting(acting),
-          m_other(other != &acting ? other : nullptr),
-          m_ownActing(!acting.IsSnapshotHeld()),
-          m_ownOther(m_other != nullptr && !m_other->IsSnapshotHeld()) {
-        m_acting.SnapshotProps();
-        if (m_other != nullptr) m_other->SnapshotProps();
-        Fire(m_acting, m_other, code);
-        if (m_other != nullptr && !actingOnly) Fire(*m_other, &m_acting, -code);
-    }
-    ~CDiplomacyTrial() {
-        if (m_ownActing) m_acting.RestoreProps();
-        if (m_other != nullptr && m_ownOther) m_other->RestoreProps();
-    }
-    CDiplomacyTrial(const CDiplomacyTrial&) = delete;
-    CDiplomacyTrial& operator=(const CDiplomacyTrial&) = delete;
-};
+void FireDiplomacy(CBattleFactionInfo& faction, CBattleFactionInfo* other, int code) {
+    faction.SetDiplomacyProc(code);
+    faction.TriggerBuffs(kMomentDiplomacy, other);
+    faction.SetDiplomacyProc(0);
+}
 
 int SuccPercent(const CBattleFactionInfo& a, const CBattleFactionInfo& b) {
     return a.GetProps().ExtraDiplomacySuccPercent + b.GetProps().ExtraDiplomacySuccPercent;
@@ -132,6 +104,22 @@ void PlayTalk(IBattleCommand& command, const std::string& key, const CBattleFact
 }  // namespace
 
 // ---- Shared rules ----
+
+CDiplomacyTrial::CDiplomacyTrial(CBattleFactionInfo& acting, CBattleFactionInfo* other, int code, bool actingOnly)
+    : m_acting(acting),
+      m_other(other != &acting ? other : nullptr),
+      m_ownActing(!acting.IsSnapshotHeld()),
+      m_ownOther(m_other != nullptr && !m_other->IsSnapshotHeld()) {
+    m_acting.SnapshotProps();
+    if (m_other != nullptr) m_other->SnapshotProps();
+    FireDiplomacy(m_acting, m_other, code);
+    if (m_other != nullptr && !actingOnly) FireDiplomacy(*m_other, &m_acting, -code);
+}
+
+CDiplomacyTrial::~CDiplomacyTrial() {
+    if (m_ownActing) m_acting.RestoreProps();
+    if (m_other != nullptr && m_ownOther) m_other->RestoreProps();
+}
 
 int GetAgreementFavorFloor(int level) {
     switch (level) {
@@ -235,6 +223,20 @@ bool CanExhort(CBattleFactionInfo& acting, CBattleFactionInfo& target, const SBa
     CBattleFactionInfo* master = target.GetMasterFaction();
     const SBattleRelation* toMaster = acting.GetBattle().GetRelation(acting.GetId(), master->GetId());
     return toMaster != nullptr && toMaster->Agreement == 0;
+}
+
+int ComputeExhortChance(CBattleFactionInfo& acting, CBattleFactionInfo& target) {
+    int chance = ComputePowerChance(acting, target);
+    if (chance > 0) chance += SuccPercent(acting, target);
+    return Clamp(chance, 0, 100);
+}
+
+void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting, CBattleFactionInfo& target) {
+    std::vector<CBattleFactionInfo*> vassals;
+    target.GetAliveSlaveFactions(&vassals);
+    for (CBattleFactionInfo* vassal : vassals) SetFactionGroup(*vassal, vassal->GetId());
+    SetFactionGroup(target, acting.GetGroupId());
+    controller.TryHandleProvinces();
 }
 
 // ---- Send gift ----
@@ -473,13 +475,10 @@ CBattleExhortSurrenderCommand::CBattleExhortSurrenderCommand(CBattleGameControll
     if (!IsConquest(battle) || acting == nullptr || target == nullptr || target == acting) return;
     m_relation = battle->GetRelation(acting->GetId(), target->GetId());
     m_valid = CanExhort(*acting, *target, m_relation);
-    const CDiplomacyTrial trial(*acting, target, 41);
-    const int cost = acting->GetProps().ExtraDiplomacyCost;
-    m_coin = Grow(2 * GetDiplomacyBaseCoin(*acting), cost);
+    const CDiplomacyTrial trial(*acting, target, kExhortCode);
+    m_coin = Grow(2 * GetDiplomacyBaseCoin(*acting), acting->GetProps().ExtraDiplomacyCost);
     m_food = 0;
-    m_chance = ComputePowerChance(*acting, *target);
-    if (m_chance > 0) m_chance += SuccPercent(*acting, *target);
-    m_chance = Clamp(m_chance, 0, 100);
+    m_chance = ComputeExhortChance(*acting, *target);
     if (battle->IsFreeSurrender()) {
         m_coin = 0;
         m_food = 0;
@@ -503,11 +502,7 @@ void CBattleExhortSurrenderCommand::OnStart() {
     Transfer(acting, *m_target, m_coin, 0, m_food);
     const bool accepted = battle.GetRandom().Chance(m_chance);
     if (accepted) {
-        std::vector<CBattleFactionInfo*> vassals;
-        m_target->GetAliveSlaveFactions(&vassals);
-        for (CBattleFactionInfo* vassal : vassals) SetFactionGroup(*vassal, vassal->GetId());
-        SetFactionGroup(*m_target, acting.GetGroupId());
-        GetController().TryHandleProvinces();
+        ApplySurrender(GetController(), acting, *m_target);
         if (m_relation != nullptr) m_relation->ExhortedCount = 0;
     } else if (m_relation != nullptr && m_relation->ExhortedCount <= 2) {
         ++m_relation->ExhortedCount;

@@ -34,6 +34,31 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
 // target's master) to surrender.
 bool CanExhort(CBattleFactionInfo& acting, CBattleFactionInfo& target, const SBattleRelation* relation);
 
+// The reason code of a call to surrender.
+inline constexpr int kExhortCode = 41;
+// The chance of a call to surrender (0..100), its free-surrender case aside;
+// asked within the caller's trial of kExhortCode.
+int ComputeExhortChance(CBattleFactionInfo& acting, CBattleFactionInfo& target);
+// The target leaves its vassals to themselves and joins the acting faction's group.
+void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting, CBattleFactionInfo& target);
+
+// The buff-produced diplomacy values of both sides as they stand for one
+// action: the acting faction's buffs see the reason code, the other's its
+// negation (skipped when only the acting side counts); every props block the
+// trial saved is put back when it ends.
+class CDiplomacyTrial {
+    CBattleFactionInfo& m_acting;
+    CBattleFactionInfo* m_other;
+    bool m_ownActing;
+    bool m_ownOther;
+
+public:
+    CDiplomacyTrial(CBattleFactionInfo& acting, CBattleFactionInfo* other, int code, bool actingOnly = false);
+    ~CDiplomacyTrial();
+    CDiplomacyTrial(const CDiplomacyTrial&) = delete;
+    CDiplomacyTrial& operator=(const CDiplomacyTrial&) = delete;
+};
+
 // Coin, food or tech to another faction for favour.
 class CBattleSendGiftCommand final : public IBattleCommand {
     CBattleFactionInfo* m_target = nullptr;
