@@ -227,12 +227,13 @@ bool CBattleDiplomacyRules::CanUniteAgainst(CBattleFactionInfo& a, CBattleFactio
 int CBattleDiplomacyRules::GetFavorChange(CBattleFactionInfo& a, CBattleFactionInfo& b,
                                           const SBattleRelation* relation, bool withBuffs) {
     CBattleInfo& battle = *m_controller.GetBattle();
-    if (a.GetCountry() == nullptr || b.GetCountry() == nullptr) return 0;
+    // Without a relation (outside a conquest) there is nothing to drift.
+    if (relation == nullptr || a.GetCountry() == nullptr || b.GetCountry() == nullptr) return 0;
     if (a.GetDistanceTo(b) > battle.GetShortRange()) return 0;
     std::unique_ptr<CDiplomacyTrial> trial;
     if (withBuffs) trial = std::make_unique<CDiplomacyTrial>(a, &b, kDriftCode);
     int drift = 0;
-    if (relation != nullptr && relation->Setting != nullptr) {
+    if (relation->Setting != nullptr) {
         const SConquestRelationSetting& setting = *relation->Setting;
         // A limit of 0 or less drifts for the whole battle.
         const bool over = setting.EndRound > 0 && battle.GetCurrentRound() > setting.EndRound;

@@ -47,11 +47,14 @@ class BattleDiplomacyTest : public CommandTest {
 protected:
     void LoadTables() override {
         CommandTest::LoadTables();
-        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])");
+        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3, "BuffIds": [30001]}])");
         // The fallbacks: row 1 for one country, row 2 for two.
         m_bundle.Load("ConquestRelation", R"([
             {"Id": 1, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10},
             {"Id": 2, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10, "EndRound": 5}])");
+        // 30001 (country 3): in diplomacy the faction's buffs raise the favour it gives by 4.
+        m_bundle.LoadBuffs(R"(<buffs><buff id="30001" moment="256"><results>
+            <faction func="Props.ExtraDiplomacyPlusFavor+" args="4"/></results></buff></buffs>)");
         m_bundle.data.LinkTables();
     }
 
@@ -524,6 +527,21 @@ TEST_F(BattleDiplomacyTest, VassalRebelsAgainstAWeakMaster) {
     EXPECT_EQ(Relation(2, 3).Agreement, 0);
 }
 
+TEST_F(BattleDiplomacyTest, TrialsSeeTheDiplomacyBuffsAndLeaveNoTrace) {
+    StartConquest(Conquest());
+    SetRelation(1, 3, 1, 0);
+    CBattleSendGiftCommand gift(C(), Faction(3), 0);
+    EXPECT_EQ(gift.GetFavorGain(), 24);
+    EXPECT_EQ(Faction(3)->GetProps().ExtraDiplomacyPlusFavor, 0);
+    EXPECT_FALSE(Faction(3)->IsSnapshotHeld());
+    // The drift fires them within the round start only; a display asking
+    // between rounds sees the plain drift.
+    CBattleDiplomacyRules rules(C());
+    EXPECT_EQ(rules.GetFavorChange(*Faction(3), *Faction(2), &Relation(3, 2), true), 7);
+    EXPECT_EQ(C().GetFavorChange(*Faction(3), *Faction(2)), 3);
+    EXPECT_EQ(Faction(3)->GetProps().ExtraDiplomacyPlusFavor, 0);
+}
+
 TEST_F(BattleDiplomacyTest, FavourDriftEndsAfterTheSettingsLastRound) {
     StartConquest(Conquest());
     CBattleDiplomacyRules rules(C());
@@ -531,6 +549,7 @@ TEST_F(BattleDiplomacyTest, FavourDriftEndsAfterTheSettingsLastRound) {
     EXPECT_EQ(rules.GetFavorChange(*Faction(2), *Faction(3), &Relation(2, 3), false), 5);
     Battle().SetCurrentRound(6);
     EXPECT_EQ(rules.GetFavorChange(*Faction(2), *Faction(3), &Relation(2, 3), false), 2);
+    EXPECT_EQ(rules.GetFavorChange(*Faction(2), *Faction(3), nullptr, false), 0) << "no relation, no drift";
 }
 
 }  // namespace
