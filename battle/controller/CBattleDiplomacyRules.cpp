@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleTurnCommands.h"
@@ -55,6 +56,16 @@ int CBattleDiplomacyRules::GetPeaceChance(int ownPower, int otherPower) {
 
 // ---- The computer's turn ----
 
+void CBattleDiplomacyRules::DropStaleRequests(CBattleFactionInfo& faction) {
+    const CBattleInfo& battle = *m_controller.GetBattle();
+    std::vector<int> stale;
+    for (const auto& [id, request] : faction.GetRequirements()) {
+        const CBattleFactionInfo* requester = battle.GetFaction(id);
+        if (requester == nullptr || requester->IsFailed()) stale.push_back(id);
+    }
+    for (int id : stale) faction.RemoveRequirement(id);
+}
+
 bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
     CBattleGameController& c = m_controller;
     CBattleInfo& battle = *c.GetBattle();
@@ -63,6 +74,13 @@ bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
         return true;
     CBattleFactionInfo* p = battle.GetPlayerFaction();
     if (battle.GetGameMode() != kConquestMode || battle.IsEditorMode() || p == nullptr || p == &s) return false;
+    // A request holds the turn's end and no tree answers one: the computer
+    // turns it down, so that its turn can end.
+    DropStaleRequests(s);
+    if (!s.GetRequirements().empty()) {
+        CBattleFactionInfo* requester = battle.GetFaction(s.GetRequirements().begin()->first);
+        if (c.TryPushCommand(std::make_unique<CBattleRespondAssistCommand>(c, requester, false))) return true;
+    }
     if (!s.IsDiplomacyPending()) return false;
     s.ClearDiplomacyPending();
     if (!s.IsIndependent() || !p->IsIndependent()) return false;
@@ -108,15 +126,19 @@ bool CBattleDiplomacyRules::TryAskPlayerDiplomacy() {
     CBattleInfo* battle = m_controller.GetBattle();
     CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     if (player == nullptr || battle->GetCurrentFaction() != player) return false;
-    SBattleRequirement* request = player->GetNextRequirement(m_controller.IsAutoMode());
-    if (request == nullptr) return false;
-    const CBattleFactionInfo* requester = battle->GetFaction(request->SrcFactionId);
-    if (requester == nullptr || requester->IsFailed() || requester->IsVassal() || player->IsFailed() ||
-        player->IsVassal())
-        return false;
-    request->Asked = true;
-    m_controller.NotifyObservers(kEventDiplomacyRequest, request);
-    return true;
+    DropStaleRequests(*player);
+    while (SBattleRequirement* request = player->GetNextRequirement(m_controller.IsAutoMode())) {
+        const CBattleFactionInfo* requester = battle->GetFaction(request->SrcFactionId);
+        if (requester->IsVassal() || player->IsVassal()) {
+            // Never to be asked, it would hold the player's turn for ever.
+            player->RemoveRequirement(request->SrcFactionId);
+            continue;
+        }
+        request->Asked = true;
+        m_controller.NotifyObservers(kEventDiplomacyRequest, request);
+        return true;
+    }
+    return false;
 }
 
 // ---- Round start ----

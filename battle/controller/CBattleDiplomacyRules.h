@@ -16,6 +16,10 @@ class CBattleDiplomacyRules {
 public:
     explicit CBattleDiplomacyRules(CBattleGameController& controller) : m_controller(controller) {}
 
+    // Requests from factions that are gone or failed can never be answered,
+    // and a pending request holds the end of the turn: they are dropped.
+    void DropStaleRequests(CBattleFactionInfo& faction);
+
     // The controller's own commands of a computer turn, before its tree
     // thinks; true when one was pushed.
     bool RunFactionRules(CBattleFactionInfo& s);

@@ -385,13 +385,40 @@ TEST_F(BattleDiplomacyTest, PlayerIsAskedEachRequestOnce) {
     EXPECT_EQ(log.Count(50), 1);
     EXPECT_EQ(log.lastRequest, &Player().GetRequirements().at(2));
     EXPECT_FALSE(rules.TryAskPlayerDiplomacy()) << "already shown";
-    // From a failed faction nothing is asked; off the player's turn neither.
+    // Off the player's turn nothing is asked.
     Player().AddRequirement(3)->NeedCoin = 10;
-    Faction(3)->MarkFailed();
-    EXPECT_FALSE(rules.TryAskPlayerDiplomacy());
-    Faction(3)->ClearFailed();
     ActAs(2);
     EXPECT_FALSE(rules.TryAskPlayerDiplomacy());
+    // A request that can never be asked (its sender failed, or a vassal) is
+    // dropped: it would hold the player's turn for ever.
+    ActAs(1);
+    Player().RemoveRequirement(2);
+    Faction(3)->MarkFailed();
+    EXPECT_FALSE(rules.TryAskPlayerDiplomacy());
+    EXPECT_TRUE(Player().GetRequirements().empty());
+    Faction(3)->ClearFailed();
+    Player().AddRequirement(3)->NeedCoin = 10;
+    Faction(3)->SetGroupId(2);
+    EXPECT_FALSE(rules.TryAskPlayerDiplomacy());
+    EXPECT_TRUE(Player().GetRequirements().empty());
+    EXPECT_TRUE(Run(std::make_unique<CBattleEndTurnCommand>(C())));
+}
+
+TEST_F(BattleDiplomacyTest, ComputerTurnsDownARequestSoItsTurnCanEnd) {
+    StartConquest(Conquest());
+    SetRelation(1, 2, 0, 0);
+    ASSERT_TRUE(Run(CBattleRequestAssistCommand::ForGoods(C(), Faction(2), 100, 0)));
+    ActAs(2);
+    EXPECT_FALSE(Run(std::make_unique<CBattleEndTurnCommand>(C())));
+    Faction(2)->GetProps().ExtraDiplomacyMinusFavor = 5;
+    ASSERT_TRUE(CBattleDiplomacyRules(C()).RunFactionRules(*Faction(2)));
+    ASSERT_NE(C().GetCurrentCommand(), nullptr);
+    EXPECT_EQ(C().GetCurrentCommand()->ToString(), "BattleRespondAssistCommand(1, false)");
+    C().ClearCommands(true);
+    ASSERT_TRUE(Run(std::make_unique<CBattleRespondAssistCommand>(C(), &Player(), false)));
+    EXPECT_EQ(Relation(1, 2).Favor, -5);
+    EXPECT_EQ(Faction(2)->GetCoin(), 5000) << "nothing handed over";
+    EXPECT_TRUE(Run(std::make_unique<CBattleEndTurnCommand>(C())));
 }
 
 TEST_F(BattleDiplomacyTest, RelationStateTransitions) {
