@@ -38,11 +38,15 @@ std::string Numbered(const char* key, int n) { return std::string(key) + std::to
 
 int IdOf(const CBattleFactionInfo* faction) { return faction != nullptr ? faction->GetId() : 0; }
 
-bool IsConquest(const CBattleInfo* battle) { return battle != nullptr && battle->GetGameMode() == kConquestMode; }
+bool IsConquest(const CBattleInfo* battle) {
+    return battle != nullptr && battle->GetGameMode() == kConquestMode;
+}
 
 bool IsLive(const CBattleFactionInfo* faction) { return faction != nullptr && !faction->IsFailed(); }
 
-bool SameGroup(const CBattleFactionInfo& a, const CBattleFactionInfo& b) { return a.GetGroupId() == b.GetGroupId(); }
+bool SameGroup(const CBattleFactionInfo& a, const CBattleFactionInfo& b) {
+    return a.GetGroupId() == b.GetGroupId();
+}
 
 int Clamp(int value, int low, int high) { return std::min(high, std::max(low, value)); }
 
@@ -95,8 +99,9 @@ void PlayTalk(IBattleCommand& command, const std::string& key, const CBattleFact
               const char* sound) {
     auto movie = std::make_unique<CMovieInfo>(0);
     CMovieClip* clip = movie->NewClip(false, 0.0f);
-    clip->AddAction(std::make_unique<CMovieActionTalk>(key, speaker != nullptr ? speaker->GetLeaderId() : 0, false),
-                    0.0f);
+    clip->AddAction(
+        std::make_unique<CMovieActionTalk>(key, speaker != nullptr ? speaker->GetLeaderId() : 0, false),
+        0.0f);
     if (sound != nullptr) clip->AddAction(std::make_unique<CMovieActionSound>(sound), 0.0f);
     command.GetController().PlayCommandMovie(std::move(movie), command.IsFast());
 }
@@ -105,7 +110,8 @@ void PlayTalk(IBattleCommand& command, const std::string& key, const CBattleFact
 
 // ---- Shared rules ----
 
-CDiplomacyTrial::CDiplomacyTrial(CBattleFactionInfo& acting, CBattleFactionInfo* other, int code, bool actingOnly)
+CDiplomacyTrial::CDiplomacyTrial(CBattleFactionInfo& acting, CBattleFactionInfo* other, int code,
+                                 bool actingOnly)
     : m_acting(acting),
       m_other(other != &acting ? other : nullptr),
       m_ownActing(!acting.IsSnapshotHeld()),
@@ -157,11 +163,12 @@ void SetFactionGroup(CBattleFactionInfo& faction, int groupId) {
     if (battle.IsEditorMode() || !battle.HasCityCaches()) return;
     std::vector<CBattleAreaInfo*> primaries;
     faction.GetPrimaryAreas(&primaries);
-    for (const CBattleAreaInfo* area : primaries) battle.GetCityFactionGroupCaches()[area->GetCityId()] = groupId;
+    for (const CBattleAreaInfo* area : primaries)
+        battle.GetCityFactionGroupCaches()[area->GetCityId()] = groupId;
 }
 
-bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attacker, CBattleFactionInfo* target,
-                   int flag) {
+bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attacker,
+                   CBattleFactionInfo* target, int flag) {
     CBattleInfo* battle = controller.GetBattle();
     if (battle == nullptr || attacker == nullptr || target == nullptr) return false;
     SBattleRelation* relation = battle->GetRelation(attacker->GetId(), target->GetId());
@@ -197,10 +204,11 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
             // Who speaks is a display choice: the general random numbers.
             const int drawn = battle->GetHost().RandRange(0, static_cast<int>(others.size()) - 1);
             if (movie == nullptr) movie = std::make_unique<CMovieInfo>(0);
-            movie->NewClip(false, 0.0f)->AddAction(
-                std::make_unique<CMovieActionTalk>("battle_talk_punishplayermaster",
-                                                   others[static_cast<size_t>(drawn)]->GetLeaderId(), false),
-                0.0f);
+            movie->NewClip(false, 0.0f)
+                ->AddAction(std::make_unique<CMovieActionTalk>(
+                                "battle_talk_punishplayermaster",
+                                others[static_cast<size_t>(drawn)]->GetLeaderId(), false),
+                            0.0f);
         }
     }
     if (movie != nullptr) controller.PlayMovie(std::move(movie));
@@ -231,7 +239,8 @@ int ComputeExhortChance(CBattleFactionInfo& acting, CBattleFactionInfo& target) 
     return Clamp(chance, 0, 100);
 }
 
-void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting, CBattleFactionInfo& target) {
+void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting,
+                    CBattleFactionInfo& target) {
     std::vector<CBattleFactionInfo*> vassals;
     target.GetAliveSlaveFactions(&vassals);
     for (CBattleFactionInfo* vassal : vassals) SetFactionGroup(*vassal, vassal->GetId());
@@ -252,7 +261,8 @@ CBattleSendGiftCommand::CBattleSendGiftCommand(CBattleGameController& controller
     if (kind == 0) m_coin = GetDiplomacyBaseCoin(*acting);
     if (kind == 1) m_food = static_cast<int>(acting->GetIncomeFood(true) * 0.5 + 400.0);
     if (kind == 2) m_tech = static_cast<int>(acting->GetIncomeTech(true) * 0.6 + 50.0);
-    const int base = m_relation != nullptr && m_relation->Setting != nullptr ? m_relation->Setting->GiftPlusFavor : 0;
+    const int base =
+        m_relation != nullptr && m_relation->Setting != nullptr ? m_relation->Setting->GiftPlusFavor : 0;
     const int stance = std::max(target->GetProps().MinStance,
                                 target->GetDominanceGradeIndex() - acting->GetDominanceGradeIndex());
     m_favorGain = std::max(0, base + acting->GetProps().ExtraDiplomacyPlusFavor +
@@ -314,7 +324,8 @@ CBattleSignAgreementCommand::CBattleSignAgreementCommand(CBattleGameController& 
             m_chance = Clamp(static_cast<int>(x * x * 100.0), 0, 100);
         }
     }
-    if (acting->GetAreaShortestDistanceWithGroup(*target) <= 1) m_chance += ComputePowerChance(*acting, *target);
+    if (acting->GetAreaShortestDistanceWithGroup(*target) <= 1)
+        m_chance += ComputePowerChance(*acting, *target);
     m_chance = Clamp(m_chance + SuccPercent(*acting, *target), 0, 100);
     const int cost = acting->GetProps().ExtraDiplomacyCost + target->GetProps().ExtraDiplomacyCost;
     m_coin = Grow(m_coin, cost);
@@ -333,9 +344,9 @@ std::string CBattleSignAgreementCommand::ToString() const {
 
 bool CBattleSignAgreementCommand::CanExecute() {
     CBattleFactionInfo* acting = GetActingFaction();
-    return IsConquest(GetBattle()) && acting != nullptr && IsLive(m_target) && CanPay(*acting, m_coin, 0, m_food) &&
-           !acting->IsVassal() && !m_target->IsVassal() && !SameGroup(*acting, *m_target) && m_relation != nullptr &&
-           m_relation->Agreement < kAlliance;
+    return IsConquest(GetBattle()) && acting != nullptr && IsLive(m_target) &&
+           CanPay(*acting, m_coin, 0, m_food) && !acting->IsVassal() && !m_target->IsVassal() &&
+           !SameGroup(*acting, *m_target) && m_relation != nullptr && m_relation->Agreement < kAlliance;
 }
 
 void CBattleSignAgreementCommand::OnStart() {
@@ -373,7 +384,8 @@ CBattleTearAgreementCommand::CBattleTearAgreementCommand(CBattleGameController& 
     if (level != 2 && level != 3) return;
     const CDiplomacyTrial trial(*acting, target, level == 2 ? 22 : 32);
     m_favorLoss = acting->GetProps().ExtraDiplomacyMinusFavor + target->GetProps().ExtraDiplomacyMinusFavor;
-    m_creditLoss = acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
+    m_creditLoss =
+        acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
 }
 
 std::string CBattleTearAgreementCommand::ToString() const {
@@ -410,7 +422,8 @@ void CBattleTearAgreementCommand::OnStart() {
 
 // ---- Declare war ----
 
-CBattleDeclareWarCommand::CBattleDeclareWarCommand(CBattleGameController& controller, CBattleFactionInfo* target)
+CBattleDeclareWarCommand::CBattleDeclareWarCommand(CBattleGameController& controller,
+                                                   CBattleFactionInfo* target)
     : IBattleCommand(controller), m_target(target) {
     CBattleInfo* battle = GetBattle();
     CBattleFactionInfo* acting = GetActingFaction();
@@ -419,7 +432,8 @@ CBattleDeclareWarCommand::CBattleDeclareWarCommand(CBattleGameController& contro
     m_valid = SameGroup(*acting, *target) || (m_relation != nullptr && m_relation->Agreement != 0);
     if (!m_valid) return;
     const CDiplomacyTrial trial(*acting, target, 12);
-    m_creditLoss = acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
+    m_creditLoss =
+        acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
 }
 
 std::string CBattleDeclareWarCommand::ToString() const {
@@ -535,9 +549,8 @@ std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::Agains
     return command;
 }
 
-std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::ForGoods(CBattleGameController& controller,
-                                                                                   CBattleFactionInfo* target,
-                                                                                   int needCoin, int needFood) {
+std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::ForGoods(
+    CBattleGameController& controller, CBattleFactionInfo* target, int needCoin, int needFood) {
     std::unique_ptr<CBattleRequestAssistCommand> command(new CBattleRequestAssistCommand(controller, target));
     command->m_needCoin = needCoin;
     command->m_needFood = needFood;
@@ -545,7 +558,8 @@ std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::ForGoo
 }
 
 std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::ForAgreement(
-    CBattleGameController& controller, CBattleFactionInfo* target, int newAgreement, int sendCoin, int sendFood) {
+    CBattleGameController& controller, CBattleFactionInfo* target, int newAgreement, int sendCoin,
+    int sendFood) {
     std::unique_ptr<CBattleRequestAssistCommand> command(new CBattleRequestAssistCommand(controller, target));
     command->m_newAgreement = newAgreement;
     command->m_sendCoin = sendCoin;
@@ -558,20 +572,22 @@ std::string CBattleRequestAssistCommand::ToString() const {
         return Format("BattleRequestAssistCommand(%d, %d, %d, %d)", IdOf(m_target), IdOf(m_aim), m_sendCoin,
                       m_sendFood);
     if (m_newAgreement > 0)
-        return Format("BattleRequestAssistCommand(%d, %d, %d, %d)", IdOf(m_target), m_newAgreement, m_sendCoin,
-                      m_sendFood);
+        return Format("BattleRequestAssistCommand(%d, %d, %d, %d)", IdOf(m_target), m_newAgreement,
+                      m_sendCoin, m_sendFood);
     return Format("BattleRequestAssistCommand(%d, %d, %d)", IdOf(m_target), m_needCoin, m_needFood);
 }
 
 bool CBattleRequestAssistCommand::CanExecute() {
     const CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(GetBattle()) || acting == nullptr || !IsLive(m_target) || m_target == acting) return false;
+    if (!IsConquest(GetBattle()) || acting == nullptr || !IsLive(m_target) || m_target == acting)
+        return false;
     // Asked again at the start: a request queued behind this one may have landed first.
     const auto& requests = m_target->GetRequirements();
     const auto found = requests.find(acting->GetId());
     m_existing = found != requests.end() ? &found->second : nullptr;
     // A bare new agreement level is a request too: the answer side handles it.
-    return m_existing == nullptr && (m_aim != nullptr || m_needCoin > 0 || m_needFood > 0 || m_newAgreement > 0);
+    return m_existing == nullptr &&
+           (m_aim != nullptr || m_needCoin > 0 || m_needFood > 0 || m_newAgreement > 0);
 }
 
 void CBattleRequestAssistCommand::OnStart() {
@@ -601,7 +617,7 @@ CBattleRespondAssistCommand::CBattleRespondAssistCommand(CBattleGameController& 
     const auto found = requests.find(requester->GetId());
     m_request = found != requests.end() ? &found->second : nullptr;
     m_relation = battle->GetRelation(acting->GetId(), requester->GetId());
-    const int code = m_request == nullptr          ? 52
+    const int code = m_request == nullptr           ? 52
                      : m_request->AimFactionId != 0 ? 51
                      : m_request->NewAgreement != 0 ? 53
                                                     : 52;
@@ -684,7 +700,8 @@ bool CBattleUniteAllianceCommand::CanUnite(CBattleFactionInfo& acting, CBattleFa
     }
     if (SameGroup(aim, acting) || SameGroup(aim, ally)) return false;
     const int withAim = AgreementOf(battle, ally, aim);
-    return AgreementOf(battle, acting, ally) == kAlliance && AgreementOf(battle, acting, aim) == 0 && withAim > 0;
+    return AgreementOf(battle, acting, ally) == kAlliance && AgreementOf(battle, acting, aim) == 0 &&
+           withAim > 0;
 }
 
 CBattleUniteAllianceCommand::CBattleUniteAllianceCommand(CBattleGameController& controller,
@@ -739,7 +756,7 @@ void CBattleUniteAllianceCommand::OnStart() {
             allyAim->Favor = SBattleRelation::kMinFavor;
         }
     }
-    PlayTalk(*this, m_accepted ? "battle_talk_acceptunitedagainst" : "battle_talk_refuseunitedagainst", m_ally,
-             nullptr);
+    PlayTalk(*this, m_accepted ? "battle_talk_acceptunitedagainst" : "battle_talk_refuseunitedagainst",
+             m_ally, nullptr);
     SetState(kStateFinishing);
 }

@@ -28,8 +28,8 @@ void SetFactionGroup(CBattleFactionInfo& faction, int groupId);
 // The war of the two: agreement 0, favour -200, a shared group split. With
 // flag set the target's side is the one the other independents punish. False
 // without a relation, or when the two are already at war outside one group.
-bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attacker, CBattleFactionInfo* target,
-                   int flag);
+bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attacker,
+                   CBattleFactionInfo* target, int flag);
 // The acting faction may call on the target (or, without a relation, the
 // target's master) to surrender.
 bool CanExhort(CBattleFactionInfo& acting, CBattleFactionInfo& target, const SBattleRelation* relation);
@@ -40,7 +40,8 @@ inline constexpr int kExhortCode = 41;
 // asked within the caller's trial of kExhortCode.
 int ComputeExhortChance(CBattleFactionInfo& acting, CBattleFactionInfo& target);
 // The target leaves its vassals to themselves and joins the acting faction's group.
-void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting, CBattleFactionInfo& target);
+void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting,
+                    CBattleFactionInfo& target);
 
 // The buff-produced diplomacy values of both sides as they stand for one
 // action: the acting faction's buffs see the reason code, the other's its
@@ -205,8 +206,9 @@ public:
                                                                  CBattleFactionInfo* target, int needCoin,
                                                                  int needFood);
     static std::unique_ptr<CBattleRequestAssistCommand> ForAgreement(CBattleGameController& controller,
-                                                                     CBattleFactionInfo* target, int newAgreement,
-                                                                     int sendCoin, int sendFood);
+                                                                     CBattleFactionInfo* target,
+                                                                     int newAgreement, int sendCoin,
+                                                                     int sendFood);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool CanExecute() override;
@@ -228,7 +230,8 @@ protected:
 
 public:
     static constexpr int kType = 141;
-    CBattleRespondAssistCommand(CBattleGameController& controller, CBattleFactionInfo* requester, bool accept);
+    CBattleRespondAssistCommand(CBattleGameController& controller, CBattleFactionInfo* requester,
+                                bool accept);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsLightRefresh() const override { return true; }

@@ -73,7 +73,8 @@ bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
         c.TryPushCommand(std::make_unique<CBattleEndTurnCommand>(c)))
         return true;
     CBattleFactionInfo* p = battle.GetPlayerFaction();
-    if (battle.GetGameMode() != kConquestMode || battle.IsEditorMode() || p == nullptr || p == &s) return false;
+    if (battle.GetGameMode() != kConquestMode || battle.IsEditorMode() || p == nullptr || p == &s)
+        return false;
     // A request holds the turn's end and no tree answers one: the computer
     // turns it down, so that its turn can end.
     DropStaleRequests(s);
@@ -214,12 +215,15 @@ void CBattleDiplomacyRules::TryRebel(CBattleFactionInfo& a, CBattleFactionInfo& 
     if (vassal == nullptr || vassal->IsPlayer()) return;
     int chance = 0;
     if (!GetRebelChance(*vassal, *master, &chance)) return;
-    if (m_controller.GetBattle()->GetRandom().Chance(2 * chance)) DeclareWarNow(m_controller, vassal, master, 0);
+    if (m_controller.GetBattle()->GetRandom().Chance(2 * chance))
+        DeclareWarNow(m_controller, vassal, master, 0);
 }
 
-bool CBattleDiplomacyRules::GetRebelChance(CBattleFactionInfo& vassal, CBattleFactionInfo& master, int* chance) {
+bool CBattleDiplomacyRules::GetRebelChance(CBattleFactionInfo& vassal, CBattleFactionInfo& master,
+                                           int* chance) {
     *chance = 0;
-    if (vassal.GetGroupId() != master.GetGroupId() || !vassal.IsVassal() || !master.IsIndependent()) return false;
+    if (vassal.GetGroupId() != master.GetGroupId() || !vassal.IsVassal() || !master.IsIndependent())
+        return false;
     const CDiplomacyTrial trial(vassal, &master, kRebelCode);
     const double v = vassal.GetOwnPower();
     const double m = master.GetOwnPower();
@@ -233,7 +237,8 @@ bool CBattleDiplomacyRules::GetRebelChance(CBattleFactionInfo& vassal, CBattleFa
     const CBattleFactionInfo* player = battle.GetPlayerFaction();
     if (player != nullptr && &vassal != player && &master != player) {
         const SBattleRelation* withPlayer = battle.GetRelation(master.GetId(), player->GetId());
-        if (withPlayer != nullptr && withPlayer->Agreement == kAlliance) *chance = std::min(100, *chance + 10);
+        if (withPlayer != nullptr && withPlayer->Agreement == kAlliance)
+            *chance = std::min(100, *chance + 10);
     }
     return true;
 }
@@ -242,7 +247,8 @@ int CBattleDiplomacyRules::GetSurrenderChance(CBattleFactionInfo& a, CBattleFact
     return ComputePowerChance(a, b);
 }
 
-bool CBattleDiplomacyRules::CanUniteAgainst(CBattleFactionInfo& a, CBattleFactionInfo& b, CBattleFactionInfo& c) {
+bool CBattleDiplomacyRules::CanUniteAgainst(CBattleFactionInfo& a, CBattleFactionInfo& b,
+                                            CBattleFactionInfo& c) {
     return CBattleUniteAllianceCommand::CanUnite(a, b, c);
 }
 
@@ -287,13 +293,15 @@ bool CBattleGameController::RunAIFactionStep() {
     return true;
 }
 
-bool CBattleGameController::TryAskPlayerDiplomacy() { return CBattleDiplomacyRules(*this).TryAskPlayerDiplomacy(); }
+bool CBattleGameController::TryAskPlayerDiplomacy() {
+    return CBattleDiplomacyRules(*this).TryAskPlayerDiplomacy();
+}
 
 int CBattleGameController::GetFavorChange(CBattleFactionInfo& d, CBattleFactionInfo& e) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return 0;
     return CBattleDiplomacyRules(*this).GetFavorChange(d, e, battle->GetRelation(d.GetId(), e.GetId()),
-                                                   m_roundStarting);
+                                                       m_roundStarting);
 }
 
 void CBattleGameController::SettleAgreement(CBattleFactionInfo& d, CBattleFactionInfo& e,

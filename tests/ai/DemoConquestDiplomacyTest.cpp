@@ -86,8 +86,8 @@ TEST_F(DemoConquestDiplomacyTest, WeakerComputerAtWarAsksThePlayerForPeace) {
     m_controller->UpdateState(0.1f);
     EXPECT_EQ(watch.asked, 1);
     EXPECT_FALSE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
-    ASSERT_TRUE(
-        m_controller->TryPushCommand(std::make_unique<CBattleRespondAssistCommand>(*m_controller, &computer, true)));
+    ASSERT_TRUE(m_controller->TryPushCommand(
+        std::make_unique<CBattleRespondAssistCommand>(*m_controller, &computer, true)));
     for (int frame = 0; frame < 50 && m_controller->GetCurrentCommand() != nullptr; ++frame)
         m_controller->UpdateState(0.1f);
     EXPECT_EQ(battle.GetRelation(computer.GetId(), player.GetId())->Agreement, 1);

@@ -3,12 +3,11 @@
 // save of the battle.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "BattleTestSupport.h"
 #include "command/BattleDiplomacyCommands.h"

@@ -40,7 +40,9 @@ public:
         events.push_back(eventId);
         if (eventId == 50) lastRequest = data;
     }
-    int Count(int eventId) const { return static_cast<int>(std::count(events.begin(), events.end(), eventId)); }
+    int Count(int eventId) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), eventId));
+    }
 };
 
 class BattleDiplomacyTest : public CommandTest {
@@ -123,7 +125,8 @@ TEST_F(BattleDiplomacyTest, EachCommandMatchesItsKindAndNeedsAConquest) {
              "BattleSignAgreementCommand(2)"},
             {122, [&] { return std::make_unique<CBattleTearAgreementCommand>(C(), d); },
              "BattleTearAgreementCommand(3)"},
-            {123, [&] { return std::make_unique<CBattleDeclareWarCommand>(C(), d); }, "BattleDeclareWarCommand(3)"},
+            {123, [&] { return std::make_unique<CBattleDeclareWarCommand>(C(), d); },
+             "BattleDeclareWarCommand(3)"},
             {124, [&] { return std::make_unique<CBattleExhortSurrenderCommand>(C(), b); },
              "BattleExhortSurrenderCommand(2)"},
             {140, [&] { return CBattleRequestAssistCommand::AgainstAim(C(), d, b, 30, 4); },
@@ -335,7 +338,8 @@ TEST_F(BattleDiplomacyTest, RequestsAndTheirAnswers) {
     // A request with only a new agreement level is a request.
     EXPECT_FALSE(Run(CBattleRequestAssistCommand::ForGoods(C(), &Player(), 0, 0)));
     ASSERT_TRUE(Run(CBattleRequestAssistCommand::ForAgreement(C(), &Player(), 1, 0, 0)));
-    EXPECT_FALSE(Run(CBattleRequestAssistCommand::ForGoods(C(), &Player(), 10, 0))) << "one request per sender";
+    EXPECT_FALSE(Run(CBattleRequestAssistCommand::ForGoods(C(), &Player(), 10, 0)))
+        << "one request per sender";
     ActAs(1);
     EXPECT_FALSE(Run(std::make_unique<CBattleEndTurnCommand>(C()))) << "a pending request holds the turn";
     ASSERT_TRUE(Run(std::make_unique<CBattleRespondAssistCommand>(C(), Faction(2), true)));
@@ -428,8 +432,8 @@ TEST_F(BattleDiplomacyTest, RelationStateTransitions) {
         int next;
     };
     const SCase cases[] = {
-        {0, 0, 1},   {0, -1, 0},   {1, 50, 2},   {1, -100, 1}, {1, -101, 0}, {2, 150, 3}, {2, -1, 1},
-        {2, 149, 2}, {3, 49, 2},   {3, 50, 3},   {4, 149, 3},  {4, 150, 4},  {5, -101, 4}, {5, -100, 5},
+        {0, 0, 1},   {0, -1, 0}, {1, 50, 2}, {1, -100, 1}, {1, -101, 0}, {2, 150, 3},  {2, -1, 1},
+        {2, 149, 2}, {3, 49, 2}, {3, 50, 3}, {4, 149, 3},  {4, 150, 4},  {5, -101, 4}, {5, -100, 5},
     };
     for (const SCase& test : cases) {
         SBattleRelation relation;
