@@ -82,7 +82,7 @@ void CHexBandMesh::BuildStrips() {
         for (int a = 0; a < kArcs[variant].count; ++a) {
             const SArc& arc = kArcs[variant].arcs[a];
             std::vector<int> samples = SampleArc(n, arc.from, arc.to);
-            if (arc.reversed) samples.assign(samples.rbegin(), samples.rend());
+            if (arc.reversed) std::reverse(samples.begin(), samples.end());
             for (int index : samples) {
                 const SPointF u = m_unitCircle[static_cast<size_t>(index)];
                 if (arc.own) {

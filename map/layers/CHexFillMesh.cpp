@@ -1,5 +1,6 @@
 #include "layers/CHexFillMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -60,7 +61,7 @@ void CHexFillMesh::BuildPieces() {
         for (int a = 0; a < kArcs[variant].count; ++a) {
             const SArc& arc = kArcs[variant].arcs[a];
             std::vector<int> samples = SampleArc(n, arc.from, arc.to);
-            if (arc.reversed) samples.assign(samples.rbegin(), samples.rend());
+            if (arc.reversed) std::reverse(samples.begin(), samples.end());
             for (int index : samples) {
                 const SPointF u = m_unitCircle[static_cast<size_t>(index)];
                 if (arc.own) {
