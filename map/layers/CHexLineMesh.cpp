@@ -71,9 +71,11 @@ void CHexLineMesh::BuildStrips() {
 
     // The piece of one end by kind: convex arc about the own rounding
     // centre, the straight stop, or the concave arc about the neighbour's.
-    const auto arcEnd = [&](SPointF centre, int from, int to, float inner, float outer, float line) {
+    const auto arcEnd = [&](SPointF centre, int from, int to, float inner, float outer, float line, bool reversed) {
         SEnd end;
-        for (int index : SampleArc(n, from, to)) {
+        std::vector<int> samples = SampleArc(n, from, to);
+        if (reversed) std::reverse(samples.begin(), samples.end());
+        for (int index : samples) {
             const SPointF u = m_unitCircle[static_cast<size_t>(index)];
             const SPointF in = Add(centre, u, inner);
             const SPointF out = Add(centre, u, outer);
@@ -92,15 +94,18 @@ void CHexLineMesh::BuildStrips() {
         end.centreLine.push_back(corner);
         return end;
     };
+    // Every end runs along the line from corner K1 to corner K2, so the
+    // concave arcs are taken against their sampling order; in that order
+    // the strip would fold back over itself at a concave corner.
     const auto endAtK1 = [&](int kind) {
-        if (kind == 0) return arcEnd(a, 90, 120, r - h, r + h, r);
+        if (kind == 0) return arcEnd(a, 90, 120, r - h, r + h, r, false);
         if (kind == 1) return straightEnd(k1);
-        return arcEnd(nk1, 300, 330, rn + h, rn - h, rn);
+        return arcEnd(nk1, 300, 330, rn + h, rn - h, rn, true);
     };
     const auto endAtK2 = [&](int kind) {
-        if (kind == 0) return arcEnd(b, 120, 150, r - h, r + h, r);
+        if (kind == 0) return arcEnd(b, 120, 150, r - h, r + h, r, false);
         if (kind == 1) return straightEnd(k2);
-        return arcEnd(nk2, 270, 300, rn + h, rn - h, rn);
+        return arcEnd(nk2, 270, 300, rn + h, rn - h, rn, true);
     };
 
     const float texelWidth = m_texture != nullptr ? static_cast<float>(std::max(1, m_texture->GetWidth())) : 1.0f;
@@ -110,7 +115,7 @@ void CHexLineMesh::BuildStrips() {
         const SEnd second = endAtK2(variant % 3);
         first.pairs.insert(first.pairs.end(), second.pairs.begin(), second.pairs.end());
         first.centreLine.insert(first.centreLine.end(), second.centreLine.begin(), second.centreLine.end());
-        std::vector<SStripPoint>& strip = m_strips[static_cast<size_t>(variant)];
+        std::vector<SStripPoint>& strip = m_strips[static_cast<size_t>(6 * variant)];
         strip = std::move(first.pairs);
         for (SStripPoint& p : strip) p.y = -p.y;
         float u = 0.0f;
@@ -125,7 +130,7 @@ void CHexLineMesh::BuildStrips() {
         }
     }
     for (int variant = 0; variant < kVariants; ++variant) {
-        const std::vector<SStripPoint>& base = m_strips[static_cast<size_t>(variant)];
+        const std::vector<SStripPoint>& base = m_strips[static_cast<size_t>(6 * variant)];
         for (int dir = 1; dir < 6; ++dir) {
             const double theta = 60.0 * dir * std::numbers::pi / 180.0;
             const auto c = static_cast<float>(std::cos(theta));

@@ -198,6 +198,34 @@ TEST_F(HexMeshTest, ALoneCellsLineWithFullRoundingIsACircleOfTheInnerRadius) {
     }
 }
 
+TEST_F(HexMeshTest, EveryLinePieceRunsFromOneCornerOfItsEdgeToTheOther) {
+    // Also round concave corners: the strip never folds back, and u grows
+    // with the length along it.
+    CHexLineMesh line(nullptr, 2, 32.0f, 0.75f, 4.0f, 1.0f);
+    for (int variant = 0; variant < CHexLineMesh::kVariants; ++variant) {
+        for (int d = 0; d < 6; ++d) {
+            SCOPED_TRACE(testing::Message() << "variant " << variant << " direction " << d);
+            const std::vector<CHexLineMesh::SStripPoint>& strip = line.GetStrip(variant, d);
+            ASSERT_GE(strip.size(), 4u);
+            // Angles about the cell centre, turned so that edge d runs from 0 upwards.
+            const float start = std::atan2(kHexCorners[d].Y, kHexCorners[d].X / kSqueeze);
+            float previous = -1.0f;
+            float previousU = -1.0f;
+            for (size_t k = 0; k < strip.size(); k += 2) {
+                const float x = (strip[k].x + strip[k + 1].x) * 0.5f;
+                const float y = (strip[k].y + strip[k + 1].y) * 0.5f;
+                float angle = start - std::atan2(y, x);
+                while (angle < -3.2f) angle += 6.2831853f;
+                while (angle > 3.2f) angle -= 6.2831853f;
+                EXPECT_GE(angle, previous - 1e-4f) << k;
+                EXPECT_GE(strip[k].u, previousU) << k;
+                previous = angle;
+                previousU = strip[k].u;
+            }
+        }
+    }
+}
+
 TEST_F(HexMeshTest, CodesThatNameNoPieceDrawNothing) {
     CHexBandMesh band(nullptr, 2, 20.0f, 16.0f, 0.0f);
     CHexLineMesh line(nullptr, 2, 32.0f, 0.75f, 4.0f, 1.0f);
