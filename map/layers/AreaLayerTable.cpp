@@ -2,6 +2,7 @@
 #include <string>
 
 #include "layers/CMapAreaBuffLayer.h"
+#include "layers/CMapAreaCountrySymbolLayer.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaKeySymbolLayer.h"
 #include "layers/CMapAreaLayer.h"
@@ -33,6 +34,7 @@ constexpr SRow kRows[] = {
     {"MapAreaKeySymbolLayer", Make<CMapAreaKeySymbolLayer>},
     {"MapAreaBuffLayer", Make<CMapAreaBuffLayer>},
     {"MapAreaEmbattleLayer", Make<CMapAreaEmbattleLayer>},
+    {"MapAreaCountrySymbolLayer", Make<CMapAreaCountrySymbolLayer>},
     {"MapAreaAimableLayer", Make<CMapAreaAimableLayer>},
     {"MapAreaAttackableLayer", Make<CMapAreaAttackableLayer>},
     {"MapAreaSkillableLayer", Make<CMapAreaSkillableLayer>},

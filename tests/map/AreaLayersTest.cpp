@@ -11,6 +11,7 @@
 #include "CMapModeTools.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "layers/CMapAreaCountrySymbolLayer.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaStatusLayers.h"
 #include "layers/HexOutline.h"
@@ -352,6 +353,38 @@ TEST_F(AreaLayersTest, AMovingLegionGetsNoMarkerUntilItStandsAtItsAnchor) {
     EXPECT_FALSE(marked());
     display->SetPoint(0.0f, float(anchor.Y), float(anchor.X));
     EXPECT_TRUE(marked());
+}
+
+
+// ---- Country plates ----
+
+TEST_F(AreaLayersTest, ShowingTheCountryPlatesAgainRestartsTheirHalfSecondFade) {
+    auto& plates = dynamic_cast<CMapAreaCountrySymbolLayer&>(Layer("MapAreaCountrySymbolLayer"));
+    ASSERT_NE(Battle().GetPlayerFaction(), nullptr);
+    m_map->SetLayerState("MapAreaCountrySymbolLayer", true);
+    plates.Update(m_kernel, 0.4f);
+    ASSERT_FALSE(plates.GetCapitals().empty());
+    // The capitals of the other factions carry a plate at the fade's alpha.
+    const auto alphas = [&] {
+        Recorded();
+        RenderLayer("MapAreaCountrySymbolLayer");
+        std::set<uint32_t> out;
+        for (const knVertex& v : Recorded()) out.insert(v.colour >> 24);
+        return out;
+    };
+    EXPECT_EQ(alphas().count(204u), 1u);
+    m_map->SetLayerState("MapAreaCountrySymbolLayer", false);
+    plates.Update(m_kernel, 0.2f);
+    EXPECT_FLOAT_EQ(plates.GetFadeTimer(), 0.0f);
+    m_map->SetLayerState("MapAreaCountrySymbolLayer", true);
+    plates.Update(m_kernel, 0.1f);
+    std::set<uint32_t> faded = alphas();
+    EXPECT_EQ(faded.count(51u), 1u);
+    EXPECT_EQ(faded.count(204u), 0u);
+    plates.Update(m_kernel, 0.4f);
+    faded = alphas();
+    EXPECT_EQ(faded.count(51u), 0u);
+    EXPECT_EQ(faded.count(255u), 1u);
 }
 
 }  // namespace
