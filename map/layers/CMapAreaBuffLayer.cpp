@@ -20,11 +20,17 @@ void CMapAreaBuffLayer::DrawArea(CBattleAreaInfo& area) {
     const CBattleAreaDisplay* display = AreaDisplay(&area);
     if (display == nullptr) return;
     display->GetLayeredBuffDisplays(m_below, m_middle, m_above);
-    for (CBattleBuffDisplay* buff : m_below) buff->Draw();
-    const size_t count = m_middle.size();
+    DrawGroups(m_below, m_middle, m_above, m_clock);
+}
+
+void CMapAreaBuffLayer::DrawGroups(const std::vector<CBattleBuffDisplay*>& below,
+                                   const std::vector<CBattleBuffDisplay*>& middle,
+                                   const std::vector<CBattleBuffDisplay*>& above, float clock) {
+    for (CBattleBuffDisplay* buff : below) buff->Draw();
+    const size_t count = middle.size();
     if (count > 0) {
-        const size_t start = static_cast<size_t>(static_cast<long long>(m_clock * 0.5f)) % count;
-        for (size_t i = 0; i < count; ++i) m_middle[(start + i) % count]->Draw();
+        const size_t start = static_cast<size_t>(static_cast<long long>(clock * 0.5f)) % count;
+        for (size_t i = 0; i < count; ++i) middle[(start + i) % count]->Draw();
     }
-    for (CBattleBuffDisplay* buff : m_above) buff->Draw();
+    for (CBattleBuffDisplay* buff : above) buff->Draw();
 }

@@ -11,6 +11,9 @@
 #include "CMapModeTools.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "data/EmpireTables.h"
+#include "displays/CBattleBuffDisplay.h"
+#include "layers/CMapAreaBuffLayer.h"
 #include "layers/CMapAreaCountrySymbolLayer.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaStatusLayers.h"
@@ -385,6 +388,48 @@ TEST_F(AreaLayersTest, ShowingTheCountryPlatesAgainRestartsTheirHalfSecondFade) 
     faded = alphas();
     EXPECT_EQ(faded.count(51u), 0u);
     EXPECT_EQ(faded.count(255u), 1u);
+}
+
+
+// ---- Buffs ----
+
+// A buff owner standing at a given x.
+class CPointOwner : public IBuffableDisplay {
+public:
+    float x = 0.0f;
+    void GetAnchorPoint(float point[3]) const override {
+        point[0] = 0.0f;
+        point[1] = 0.0f;
+        point[2] = x;
+    }
+};
+
+TEST_F(AreaLayersTest, TheMiddleBuffDrawnOnTopChangesEveryTwoSeconds) {
+    SBuffDisplaySetting setting;
+    setting.Index = 0;
+    setting.Icon = "border_1.png";
+    std::vector<std::unique_ptr<CPointOwner>> owners;
+    std::vector<std::unique_ptr<CBattleBuffDisplay>> buffs;
+    std::vector<CBattleBuffDisplay*> middle;
+    for (int i = 0; i < 3; ++i) {
+        owners.push_back(std::make_unique<CPointOwner>());
+        owners.back()->x = 1000.0f * float(i + 1);
+        buffs.push_back(std::make_unique<CBattleBuffDisplay>(owners.back().get(), &setting, 1));
+        middle.push_back(buffs.back().get());
+    }
+    ASSERT_NE(buffs.front()->GetIcon(), nullptr);
+    // Which owner's icon is drawn last, on top.
+    const auto top = [&](float clock, const std::vector<CBattleBuffDisplay*>& group) {
+        Recorded();
+        CMapAreaBuffLayer::DrawGroups({}, group, {}, clock);
+        const std::vector<knVertex> vertices = Recorded();
+        return vertices.empty() ? -1 : static_cast<int>(vertices.back().x / 1000.0f) - 1;
+    };
+    const std::pair<float, int> clocks[] = {{0.0f, 2}, {1.9f, 2}, {2.0f, 0}, {3.9f, 0}, {4.1f, 1}, {6.5f, 2}};
+    for (const auto& [clock, owner] : clocks) EXPECT_EQ(top(clock, middle), owner) << clock;
+    // With one display nothing changes.
+    const std::vector<CBattleBuffDisplay*> one = {middle[1]};
+    for (float clock : {0.0f, 2.5f, 4.5f}) EXPECT_EQ(top(clock, one), 1) << clock;
 }
 
 }  // namespace
