@@ -17,12 +17,14 @@ CMapAreaLayer::~CMapAreaLayer() = default;
 
 void CMapAreaLayer::OnCreate(CKernel* kernel) {
     if (kernel == nullptr) return;
-    if (IController* controller = kernel->GetBattleController()) controller->AddObserver(this);
+    if (IController* controller = kernel->PeekBattleController()) controller->AddObserver(this);
 }
 
 void CMapAreaLayer::OnRelease(CKernel* kernel) {
     if (kernel == nullptr) return;
+    // The current controller may have changed since: off both the kernel keeps.
     if (IController* controller = kernel->PeekBattleController()) controller->RemoveObserver(this);
+    if (IController* controller = kernel->PeekBattleGameController()) controller->RemoveObserver(this);
 }
 
 void CMapAreaLayer::OnNotify(int eventId, void* data) {
