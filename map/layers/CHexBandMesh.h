@@ -35,7 +35,8 @@ private:
     void BuildStrips();
 
 public:
-    // Takes the frame's texture and texture coordinates (null: none).
+    // Takes the frame's texture and texture coordinates (null, or a texture
+    // still loading: none).
     CHexBandMesh(const knImage* atlasFrame, int level, float bandRadius, float width, float startAngle);
 
     // Nothing for a code that names no piece (4, 5, 7, 9 to 15).

@@ -4,6 +4,8 @@
 #include "CKernel.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleGridDisplay.h"
+#include "graphics/knTexture.h"
+#include "image/knImage.h"
 #include "layers/CHexBandMesh.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -24,7 +26,8 @@ void CMapAreaFactionBorderLayer::MakeMeshes() {
     CKernel* kernel = CKernel::PeekInstance();
     auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
     knImage* frame = res != nullptr ? res->GetImage("border_1.png") : nullptr;
-    if (m_line && frame == nullptr) return;
+    const bool ready = frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
+    if (m_line && !ready) return;
     m_line = std::make_unique<CHexBandMesh>(frame, 2, 20.0f, 16.0f, 0.0f);
     m_glow = std::make_unique<CHexBandMesh>(frame, 2, 20.0f, 40.0f, 0.0f);
 }

@@ -10,6 +10,7 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "graphics/knGraphics.h"
+#include "image/knImage.h"
 #include "layers/CHexBandMesh.h"
 #include "layers/CHexFillMesh.h"
 #include "layers/CHexLineMesh.h"
@@ -57,6 +58,8 @@ CMapAreaDisabledLayer::~CMapAreaDisabledLayer() {
 void CMapAreaDisabledLayer::MakeMeshes() {
     CCommonRes* res = Resources();
     knTexture* stripe = res != nullptr ? res->GetTexture(CCommonRes::kTexStripe) : nullptr;
+    // Still loading: no size to scale the stripes by yet.
+    if (stripe != nullptr && (stripe->GetWidth() <= 0 || stripe->GetHeight() <= 0)) stripe = nullptr;
     if (!m_fill || (m_fill->GetTexture() == nullptr && stripe != nullptr)) {
         const float width = stripe != nullptr ? static_cast<float>(stripe->GetWidth()) : 1.0f;
         const float height = stripe != nullptr ? static_cast<float>(stripe->GetHeight()) : 1.0f;
@@ -66,7 +69,8 @@ void CMapAreaDisabledLayer::MakeMeshes() {
         FillMesh() = m_fill.get();
     }
     knImage* frame = res != nullptr ? res->GetImage("border_1.png") : nullptr;
-    if (!m_rim || (m_rim->GetTexture() == nullptr && frame != nullptr)) {
+    const bool ready = frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
+    if (!m_rim || (m_rim->GetTexture() == nullptr && ready)) {
         m_rim = std::make_unique<CHexBandMesh>(frame, 2, 24.0f, 16.0f, 0.0f);
         m_rim->SetColor(0x7f000000u);
         RimMesh() = m_rim.get();
