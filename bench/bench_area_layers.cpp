@@ -83,7 +83,8 @@ void BM_AreaLayersFrame(benchmark::State& state) {
         }
         const auto middle = Clock::now();
         for (const CBattleAreaInfo* area : areas) {
-            for (const CBattleGridInfo* cell : area->GetCells()) CMapAreaDisabledLayer::DrawDisabledCell(*cell);
+            for (const CBattleGridInfo* cell : area->GetCells())
+                CMapAreaDisabledLayer::DrawDisabledCell(*cell);
             locked.DrawLockedArea(*area);
             CMapAreaFactionFillLayer::FillAreaWithFaction(*area, CMapAreaFactionFillLayer::kFillAlpha);
             border.DrawFactionBorder(*area, nullptr, border.GetPulse());

@@ -41,7 +41,8 @@ SPointF ToMap(SPointF p, int direction) {
 
 }  // namespace
 
-CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadius, float width, float startAngle)
+CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadius, float width,
+                           float startAngle)
     : m_startAngle(startAngle),
       m_bandRadius(bandRadius),
       m_level(level),
@@ -51,8 +52,9 @@ CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadiu
     // One texel kept clear on every side of the frame.
     float uLeft = 0.0f, uRight = 1.0f, vTop = 0.0f, vBottom = 1.0f;
     // A frame whose texture has not finished loading has no size yet: taken as none.
-    if (atlasFrame != nullptr && atlasFrame->GetTexture() != nullptr && atlasFrame->GetTexture()->GetWidth() > 0 &&
-        atlasFrame->GetTexW() > 0.0f && atlasFrame->GetTexH() > 0.0f) {
+    if (atlasFrame != nullptr && atlasFrame->GetTexture() != nullptr &&
+        atlasFrame->GetTexture()->GetWidth() > 0 && atlasFrame->GetTexW() > 0.0f &&
+        atlasFrame->GetTexH() > 0.0f) {
         m_texture = atlasFrame->GetTexture();
         const float texelU = 1.0f / static_cast<float>(std::max(1, m_texture->GetWidth()));
         const float texelV = 1.0f / static_cast<float>(std::max(1, m_texture->GetHeight()));

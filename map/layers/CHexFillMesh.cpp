@@ -113,7 +113,8 @@ void CHexFillMesh::DrawCell(SPointF centre, unsigned outlineMask, unsigned varia
     constexpr SPointF kOrigin{};
     if ((outlineMask & 63u) == 0) {
         static constexpr int kCornerTriangles[4][3] = {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 2, 4}};
-        for (const auto& t : kCornerTriangles) AddTriangle(cx, cy, kHexCorners[t[0]], kHexCorners[t[1]], kHexCorners[t[2]]);
+        for (const auto& t : kCornerTriangles)
+            AddTriangle(cx, cy, kHexCorners[t[0]], kHexCorners[t[1]], kHexCorners[t[2]]);
         return;
     }
     for (int d = 0; d < 6; ++d) {
@@ -122,7 +123,8 @@ void CHexFillMesh::DrawCell(SPointF centre, unsigned outlineMask, unsigned varia
         if ((outlineMask >> d) & 1u) {
             const int variant = static_cast<int>((variants >> (2 * d)) & 3u);
             const std::vector<SPointF>& piece = GetPiece(variant, d);
-            for (size_t k = 0; k + 1 < piece.size(); ++k) AddTriangle(cx, cy, kOrigin, piece[k], piece[k + 1]);
+            for (size_t k = 0; k + 1 < piece.size(); ++k)
+                AddTriangle(cx, cy, kOrigin, piece[k], piece[k + 1]);
         } else {
             const SPointF a = ((outlineMask >> before) & 1u) ? GetPiece(3, before).back() : kHexCorners[d];
             const SPointF b = ((outlineMask >> after) & 1u) ? GetPiece(3, after).front() : kHexCorners[after];

@@ -71,7 +71,8 @@ void CHexLineMesh::BuildStrips() {
 
     // The piece of one end by kind: convex arc about the own rounding
     // centre, the straight stop, or the concave arc about the neighbour's.
-    const auto arcEnd = [&](SPointF centre, int from, int to, float inner, float outer, float line, bool reversed) {
+    const auto arcEnd = [&](SPointF centre, int from, int to, float inner, float outer, float line,
+                            bool reversed) {
         SEnd end;
         std::vector<int> samples = SampleArc(n, from, to);
         if (reversed) std::reverse(samples.begin(), samples.end());
@@ -108,7 +109,8 @@ void CHexLineMesh::BuildStrips() {
         return arcEnd(nk2, 270, 300, rn + h, rn - h, rn, true);
     };
 
-    const float texelWidth = m_texture != nullptr ? static_cast<float>(std::max(1, m_texture->GetWidth())) : 1.0f;
+    const float texelWidth =
+        m_texture != nullptr ? static_cast<float>(std::max(1, m_texture->GetWidth())) : 1.0f;
     m_strips.assign(static_cast<size_t>(6 * kVariants), {});
     for (int variant = 0; variant < kVariants; ++variant) {
         SEnd first = endAtK1(variant / 3);

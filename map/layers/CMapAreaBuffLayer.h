@@ -28,7 +28,8 @@ public:
 
     // The groups in order; the middle one starts at (whole part of clock / 2)
     // mod its size, wrapping round.
-    static void DrawGroups(const std::vector<CBattleBuffDisplay*>& below, const std::vector<CBattleBuffDisplay*>& middle,
+    static void DrawGroups(const std::vector<CBattleBuffDisplay*>& below,
+                           const std::vector<CBattleBuffDisplay*>& middle,
                            const std::vector<CBattleBuffDisplay*>& above, float clock);
 
     float GetClock() const { return m_clock; }

@@ -93,20 +93,22 @@ void CMapAreaCountrySymbolLayer::OnUpdate(CKernel* /*kernel*/, float dt) {
         entry.faction = faction;
         entry.master = faction->GetMasterFaction();
         entry.factionDisplay = dynamic_cast<CBattleFactionDisplay*>(faction->GetDisplay());
-        entry.masterDisplay =
-            entry.master != nullptr ? dynamic_cast<CBattleFactionDisplay*>(entry.master->GetDisplay()) : nullptr;
+        entry.masterDisplay = entry.master != nullptr
+                                  ? dynamic_cast<CBattleFactionDisplay*>(entry.master->GetDisplay())
+                                  : nullptr;
         entry.country = faction->GetCountry();
         display->GetPosition(entry.position);
         m_capitals.push_back(entry);
     }
     for (const SCapital& entry : m_capitals) {
-        CBattleSpineDisplay* banner = entry.factionDisplay != nullptr ? entry.factionDisplay->GetFlag() : nullptr;
+        CBattleSpineDisplay* banner =
+            entry.factionDisplay != nullptr ? entry.factionDisplay->GetFlag() : nullptr;
         if (banner != nullptr) banner->Update(dt);
     }
 }
 
-void CMapAreaCountrySymbolLayer::DrawImage(knImage* image, const SCapital& entry, float dx, float height, float scale,
-                                           float alpha) const {
+void CMapAreaCountrySymbolLayer::DrawImage(knImage* image, const SCapital& entry, float dx, float height,
+                                           float scale, float alpha) const {
     if (image == nullptr) return;
     image->SetDepth(-entry.position[1]);
     if (alpha < 1.0f) image->SetAlpha(alpha, -1);
@@ -182,11 +184,12 @@ void CMapAreaCountrySymbolLayer::Draw() {
     }
     // Pass 4: the banners.
     for (const SCapital& entry : m_capitals) {
-        CBattleSpineDisplay* banner = entry.factionDisplay != nullptr ? entry.factionDisplay->GetFlag() : nullptr;
+        CBattleSpineDisplay* banner =
+            entry.factionDisplay != nullptr ? entry.factionDisplay->GetFlag() : nullptr;
         spine::SkeletonDrawable* skeleton = banner != nullptr ? banner->GetSkeleton() : nullptr;
         if (skeleton == nullptr || !banner->IsVisible()) continue;
-        skeleton->render(entry.position[2] - e * (entry.shift + 10.0f), 80.0f * e, -entry.position[1], 6.0f * e,
-                         0.0f);
+        skeleton->render(entry.position[2] - e * (entry.shift + 10.0f), 80.0f * e, -entry.position[1],
+                         6.0f * e, 0.0f);
     }
     // Pass 5: the dominance grade.
     const IMapTool* tool = m_map->GetCurrentTool();
@@ -195,15 +198,16 @@ void CMapAreaCountrySymbolLayer::Draw() {
             if (entry.factionDisplay == nullptr) continue;
             const SDominanceGradeSetting* grade = entry.faction->GetDominanceGrade();
             if (grade != nullptr)
-                DrawImage(Image(StrFormat("ui_ico_vesk_%d.png", grade->Id)), entry, -e * (entry.shift - 30.0f),
-                          5.0f * e, 4.0f * e, 1.0f);
+                DrawImage(Image(StrFormat("ui_ico_vesk_%d.png", grade->Id)), entry,
+                          -e * (entry.shift - 30.0f), 5.0f * e, 4.0f * e, 1.0f);
             if (entry.faction != player) continue;
             float width = 0.0f;
             if (grade != nullptr) {
                 m_gradeText->SetText(Translate(StrFormat("dominance_grade_%d", grade->Id)).c_str());
                 const auto found = m_gradeWidths.find(grade->Id);
-                width = found != m_gradeWidths.end() ? found->second
-                                                     : (m_gradeWidths[grade->Id] = m_gradeText->GetLineWidth(0, true));
+                width = found != m_gradeWidths.end()
+                            ? found->second
+                            : (m_gradeWidths[grade->Id] = m_gradeText->GetLineWidth(0, true));
             }
             if (knImage* back = Image("ui_bg_res_2.png")) {
                 float scale = 4.0f * e;
@@ -226,17 +230,17 @@ void CMapAreaCountrySymbolLayer::Draw() {
             m_numberText->SetText(plain ? "--" : std::to_string(attitude).c_str());
             m_numberText->SetColor(0xffffffffu);
             m_numberText->SetAlpha(alpha);
-            DrawText(*m_numberText, entry, e * (!plain && attitude < 0 ? entry.shift - 10.0f : entry.shift), 5.0f * e,
-                     3.0f * e * textScale);
+            DrawText(*m_numberText, entry, e * (!plain && attitude < 0 ? entry.shift - 10.0f : entry.shift),
+                     5.0f * e, 3.0f * e * textScale);
         }
     }
     // Pass 7: the country's name.
     for (const SCapital& entry : m_capitals) {
         if (entry.country == nullptr) continue;
         m_nameText->SetText(Translate(StrFormat("country_%d", entry.faction->GetCountryId())).c_str());
-        const uint32_t colour = entry.faction == player                                 ? kOwnTextColour
+        const uint32_t colour = entry.faction == player                                     ? kOwnTextColour
                                 : player != nullptr && entry.faction->GetGroupId() == group ? kAllyTextColour
-                                                                                           : 0xffffffffu;
+                                                                                            : 0xffffffffu;
         m_nameText->SetColor(colour);
         m_nameText->SetAlpha(alpha);
         DrawText(*m_nameText, entry, 0.0f, 65.0f * e, 4.0f * e * textScale);

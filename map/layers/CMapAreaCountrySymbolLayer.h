@@ -45,7 +45,8 @@ private:
     std::map<int, float> m_gradeWidths;
 
     // At the entry's point plus the offset, depth minus its y; nothing for null.
-    void DrawImage(knImage* image, const SCapital& entry, float dx, float height, float scale, float alpha) const;
+    void DrawImage(knImage* image, const SCapital& entry, float dx, float height, float scale,
+                   float alpha) const;
     void DrawText(knText& text, const SCapital& entry, float dx, float height, float scale) const;
 
 protected:

@@ -26,7 +26,8 @@ void CMapAreaFactionBorderLayer::MakeMeshes() {
     CKernel* kernel = CKernel::PeekInstance();
     auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
     knImage* frame = res != nullptr ? res->GetImage("border_1.png") : nullptr;
-    const bool ready = frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
+    const bool ready =
+        frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
     if (m_line && !ready) return;
     m_line = std::make_unique<CHexBandMesh>(frame, 2, 20.0f, 16.0f, 0.0f);
     m_glow = std::make_unique<CHexBandMesh>(frame, 2, 20.0f, 40.0f, 0.0f);
@@ -76,8 +77,8 @@ void CMapAreaFactionBorderLayer::DrawArea(CBattleAreaInfo& area) {
     if (area.GetStatus() == 0) DrawFactionBorder(area, nullptr, m_pulse);
 }
 
-void CMapAreaFactionBorderLayer::DrawBands(const CBattleAreaInfo& area, bool line, bool glow, uint32_t lineColour,
-                                           uint32_t glowColour) {
+void CMapAreaFactionBorderLayer::DrawBands(const CBattleAreaInfo& area, bool line, bool glow,
+                                           uint32_t lineColour, uint32_t glowColour) {
     for (const CBattleGridInfo* cell : area.GetCells()) {
         const auto* grid = dynamic_cast<const CBattleGridDisplay*>(cell->GetDisplay());
         if (grid == nullptr) continue;
@@ -96,8 +97,8 @@ void CMapAreaFactionBorderLayer::DrawBands(const CBattleAreaInfo& area, bool lin
     }
 }
 
-void CMapAreaFactionBorderLayer::DrawFactionBorder(const CBattleAreaInfo& area, const CBattleFactionInfo* chosen,
-                                                   float pulse) {
+void CMapAreaFactionBorderLayer::DrawFactionBorder(const CBattleAreaInfo& area,
+                                                   const CBattleFactionInfo* chosen, float pulse) {
     const CBattleAreaDisplay* display = AreaDisplay(&area);
     const CBattleFactionInfo* faction = display != nullptr ? display->GetShownFaction() : nullptr;
     if (faction == nullptr) return;

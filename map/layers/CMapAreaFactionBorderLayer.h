@@ -27,7 +27,8 @@ private:
 
     void MakeMeshes();
     // The chosen bands on every outline edge of the area.
-    void DrawBands(const CBattleAreaInfo& area, bool line, bool glow, uint32_t lineColour, uint32_t glowColour);
+    void DrawBands(const CBattleAreaInfo& area, bool line, bool glow, uint32_t lineColour,
+                   uint32_t glowColour);
 
 protected:
     void Draw() override;

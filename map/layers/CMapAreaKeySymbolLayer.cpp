@@ -26,7 +26,8 @@ CMapAreaKeySymbolLayer::CMapAreaKeySymbolLayer(CBattleMap* map) : CMapAreaLayer(
     const CKernel* kernel = CKernel::PeekInstance();
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     for (int i = 0; i < kEffectCount; ++i) {
-        const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(kEffectNames[i]) : nullptr;
+        const SSkeletonSetting* setting =
+            data != nullptr ? data->FindSkeletonSetting(kEffectNames[i]) : nullptr;
         m_effects[static_cast<size_t>(i)] = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
     }
 }
@@ -77,7 +78,7 @@ void CMapAreaKeySymbolLayer::DrawArea(CBattleAreaInfo& area) {
     const CBattleInfo* battle = GetBattle();
     // Idle: the player's legion on its turn that can still march or attack.
     const bool idle = legion->GetMobility() > 0 || legion->CanAttack();
-    if (battle != nullptr && faction != nullptr && faction == battle->GetCurrentFaction() && faction->IsPlayer() &&
-        idle)
+    if (battle != nullptr && faction != nullptr && faction == battle->GetCurrentFaction() &&
+        faction->IsPlayer() && idle)
         Show(kIdleLegion, point);
 }

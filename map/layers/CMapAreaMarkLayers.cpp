@@ -135,7 +135,8 @@ void CMapAreaReachableLayer::UpdateArea(CBattleAreaInfo& area, float dt) {
 void CMapAreaReachableLayer::DrawArea(CBattleAreaInfo& area) {
     const CBattleAreaDisplay* display = AreaDisplay(&area);
     const CBattleAreaDisplay* from = AreaDisplay(m_map != nullptr ? m_map->GetSelectedArea() : nullptr);
-    if (SelectedLegion() == nullptr || display == nullptr || from == nullptr || !display->IsReachable()) return;
+    if (SelectedLegion() == nullptr || display == nullptr || from == nullptr || !display->IsReachable())
+        return;
     float a[3];
     float b[3];
     from->GetPosition(a);
@@ -158,7 +159,8 @@ void CMapAreaAttackableLayer::OnUpdate(CKernel* /*kernel*/, float dt) { AdvanceE
 
 void CMapAreaAttackableLayer::DrawArea(CBattleAreaInfo& area) {
     const CBattleAreaDisplay* display = AreaDisplay(&area);
-    if (display != nullptr && display->IsAttackable() && PlayerSelectedLegion() != nullptr) ShowEffectAt(area);
+    if (display != nullptr && display->IsAttackable() && PlayerSelectedLegion() != nullptr)
+        ShowEffectAt(area);
 }
 
 CMapAreaSkillableLayer::CMapAreaSkillableLayer(CBattleMap* map)
@@ -169,7 +171,8 @@ void CMapAreaSkillableLayer::OnUpdate(CKernel* /*kernel*/, float dt) {
 }
 
 void CMapAreaSkillableLayer::DrawArea(CBattleAreaInfo& area) {
-    const auto* controller = m_map != nullptr ? dynamic_cast<CBattleGameController*>(m_map->GetController()) : nullptr;
+    const auto* controller =
+        m_map != nullptr ? dynamic_cast<CBattleGameController*>(m_map->GetController()) : nullptr;
     if (controller != nullptr && controller->IsBusy()) return;
     const CBattleAreaDisplay* display = AreaDisplay(&area);
     if (display == nullptr || !display->IsSkillTarget() || PlayerSelectedLegion() == nullptr) return;
@@ -191,7 +194,8 @@ void CMapAreaExchangeableLayer::DrawArea(CBattleAreaInfo& area) {
     if (display != nullptr && display->IsExchangeable()) ShowEffectAt(area);
 }
 
-CMapAreaAimableLayer::CMapAreaAimableLayer(CBattleMap* map) : CMapAreaEffectLayer(map, "effect_aimable_area") {}
+CMapAreaAimableLayer::CMapAreaAimableLayer(CBattleMap* map)
+    : CMapAreaEffectLayer(map, "effect_aimable_area") {}
 
 void CMapAreaAimableLayer::OnUpdate(CKernel* /*kernel*/, float dt) { AdvanceEffect(dt); }
 
@@ -216,7 +220,8 @@ void CMapAreaAimedLayer::Draw() {
 }
 
 const CBattleAreaInfo* CMapAreaAimedLayer::TargetOf(const CBattleLegionInfo& legion) {
-    const CBattleAreaInfo* target = legion.IsGroupMode() ? legion.GetGroupTargetArea() : legion.GetTargetArea();
+    const CBattleAreaInfo* target =
+        legion.IsGroupMode() ? legion.GetGroupTargetArea() : legion.GetTargetArea();
     return target != nullptr && target->GetId() != 0 ? target : nullptr;
 }
 

@@ -69,7 +69,8 @@ void CMapAreaDisabledLayer::MakeMeshes() {
         FillMesh() = m_fill.get();
     }
     knImage* frame = res != nullptr ? res->GetImage("border_1.png") : nullptr;
-    const bool ready = frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
+    const bool ready =
+        frame != nullptr && frame->GetTexture() != nullptr && frame->GetTexture()->GetWidth() > 0;
     if (!m_rim || (m_rim->GetTexture() == nullptr && ready)) {
         m_rim = std::make_unique<CHexBandMesh>(frame, 2, 24.0f, 16.0f, 0.0f);
         m_rim->SetColor(0x7f000000u);
@@ -181,6 +182,7 @@ void CMapAreaFactionFillLayer::FillAreaWithFaction(const CBattleAreaInfo& area, 
     const uint32_t colour = static_cast<uint32_t>(static_cast<int>(alpha)) << 24 |
                             (static_cast<uint32_t>(faction->GetColor()) & 0xffffffu);
     for (const CBattleGridInfo* cell : area.GetCells()) {
-        if (const auto* grid = dynamic_cast<const CBattleGridDisplay*>(cell->GetDisplay())) grid->DrawFill(colour);
+        if (const auto* grid = dynamic_cast<const CBattleGridDisplay*>(cell->GetDisplay()))
+            grid->DrawFill(colour);
     }
 }

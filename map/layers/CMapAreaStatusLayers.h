@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "layers/CMapAreaLayer.h"
 #include "graphics/knTexture.h"
+#include "layers/CMapAreaLayer.h"
 
 class CBattleGridInfo;
 class CHexBandMesh;

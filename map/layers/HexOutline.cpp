@@ -8,7 +8,8 @@ std::vector<SPointF> MakeUnitCircle(int level, float startAngle) {
     std::vector<SPointF> table(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / count + startAngle;
-        table[static_cast<size_t>(i)] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+        table[static_cast<size_t>(i)] = {static_cast<float>(std::cos(angle)),
+                                         static_cast<float>(std::sin(angle))};
     }
     return table;
 }

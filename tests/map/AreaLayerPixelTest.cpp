@@ -79,8 +79,9 @@ protected:
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not ("
-                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not (" << expected.r << ", "
+           << expected.g << ", " << expected.b << ")";
 }
 
 // The colour over black of a packed colour at an alpha (0..255).
@@ -99,7 +100,8 @@ TEST_F(AreaLayerPixelTest, AFilledCellCoversItsHexagonAndNothingBeyond) {
     });
     const SBattlePointF c = cell.GetCenter();
     EXPECT_TRUE(Pixel(c.X, c.Y).Lit());
-    static constexpr float kCorners[6][2] = {{0, -32}, {-27.5f, -16}, {-27.5f, 16}, {0, 32}, {27.5f, 16}, {27.5f, -16}};
+    static constexpr float kCorners[6][2] = {{0, -32}, {-27.5f, -16}, {-27.5f, 16},
+                                             {0, 32},  {27.5f, 16},   {27.5f, -16}};
     for (int d = 0; d < 6; ++d) {
         SCOPED_TRACE(d);
         const float* k = kCorners[d];

@@ -9,10 +9,10 @@
 
 #include "AreaLayerFixture.h"
 #include "CMapModeTools.h"
-#include "displays/CBattleGridDisplay.h"
-#include "displays/CBattleLegionDisplay.h"
 #include "data/EmpireTables.h"
 #include "displays/CBattleBuffDisplay.h"
+#include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapAreaBuffLayer.h"
 #include "layers/CMapAreaCountrySymbolLayer.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
@@ -30,8 +30,8 @@ constexpr uint32_t kStripeColour = 0x7fffffffu;
 constexpr uint32_t kLockedColour = 0xc8080808u;
 
 int CountColour(const std::vector<knVertex>& vertices, uint32_t colour) {
-    return static_cast<int>(
-        std::count_if(vertices.begin(), vertices.end(), [colour](const knVertex& v) { return v.colour == colour; }));
+    return static_cast<int>(std::count_if(vertices.begin(), vertices.end(),
+                                          [colour](const knVertex& v) { return v.colour == colour; }));
 }
 
 SPointF kHexCornersOf(int d) { return kHexCorners[d]; }
@@ -52,8 +52,8 @@ std::vector<knVertex> Near(const std::vector<knVertex>& vertices, SPointF point,
 
 float Extent(const std::vector<knVertex>& vertices) {
     if (vertices.empty()) return 0.0f;
-    const auto [low, high] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                 [](const knVertex& a, const knVertex& b) { return a.x < b.x; });
+    const auto [low, high] = std::minmax_element(
+        vertices.begin(), vertices.end(), [](const knVertex& a, const knVertex& b) { return a.x < b.x; });
     return high->x - low->x;
 }
 
@@ -269,8 +269,10 @@ TEST_F(AreaLayersTest, AnAreaBothEmbattleAbleAndExchangeableShowsOnlyTheExchange
         bool embattle, exchange;
         bool embattleDrawn, exchangeDrawn;
     };
-    const SCase cases[] = {
-        {true, false, true, false}, {false, true, false, true}, {true, true, false, true}, {false, false, false, false}};
+    const SCase cases[] = {{true, false, true, false},
+                           {false, true, false, true},
+                           {true, true, false, true},
+                           {false, false, false, false}};
     for (const SCase& k : cases) {
         SCOPED_TRACE(testing::Message() << k.embattle << k.exchange);
         display.SetEmbattleable(k.embattle);
@@ -290,8 +292,8 @@ TEST_F(AreaLayersTest, TheGlowPulsesBetween64And255At200PerSecond) {
     EXPECT_FLOAT_EQ(border.GetPulse(), 64.0f);
     const struct {
         float dt, pulse, direction;
-    } steps[] = {{0.5f, 164.0f, 1.0f}, {0.45f, 254.0f, 1.0f}, {0.01f, 255.0f, -1.0f},
-                 {0.5f, 155.0f, -1.0f}, {0.5f, 64.0f, 1.0f},  {0.25f, 114.0f, 1.0f}};
+    } steps[] = {{0.5f, 164.0f, 1.0f},  {0.45f, 254.0f, 1.0f}, {0.01f, 255.0f, -1.0f},
+                 {0.5f, 155.0f, -1.0f}, {0.5f, 64.0f, 1.0f},   {0.25f, 114.0f, 1.0f}};
     for (const auto& step : steps) {
         border.Update(m_kernel, step.dt);
         EXPECT_NEAR(border.GetPulse(), step.pulse, 0.01f);
@@ -358,7 +360,6 @@ TEST_F(AreaLayersTest, AMovingLegionGetsNoMarkerUntilItStandsAtItsAnchor) {
     EXPECT_TRUE(marked());
 }
 
-
 // ---- Country plates ----
 
 TEST_F(AreaLayersTest, ShowingTheCountryPlatesAgainRestartsTheirHalfSecondFade) {
@@ -389,7 +390,6 @@ TEST_F(AreaLayersTest, ShowingTheCountryPlatesAgainRestartsTheirHalfSecondFade) 
     EXPECT_EQ(faded.count(51u), 0u);
     EXPECT_EQ(faded.count(255u), 1u);
 }
-
 
 // ---- Buffs ----
 
@@ -433,5 +433,3 @@ TEST_F(AreaLayersTest, TheMiddleBuffDrawnOnTopChangesEveryTwoSeconds) {
 }
 
 }  // namespace
-
-

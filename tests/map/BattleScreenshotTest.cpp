@@ -64,7 +64,8 @@ TEST(BattleScreenshot, FactionBordersRunAlongTheEdgeOfCells71And72InEachSidesLin
         camera->WorldToScreen(x, y);
         // Screen points to the device's pixels.
         const knGraphics* device = knGraphics::GetInstance();
-        return picture.At(static_cast<int>(x * device->GetScaleX()), static_cast<int>(y * device->GetScaleY()));
+        return picture.At(static_cast<int>(x * device->GetScaleX()),
+                          static_cast<int>(y * device->GetScaleY()));
     };
     const auto expected = [](const CBattleGridInfo& cell) {
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(cell.GetArea()->GetDisplay());
@@ -90,4 +91,3 @@ TEST(BattleScreenshot, FactionBordersRunAlongTheEdgeOfCells71And72InEachSidesLin
 }
 
 }  // namespace
-

@@ -185,7 +185,8 @@ TEST_F(HexMeshTest, ALoneCellsLineWithFullRoundingIsACircleOfTheInnerRadius) {
         }
         // The piece of edge d starts at corner d's side.
         const SPointF corner = kHexCorners[d];
-        EXPECT_NEAR(std::atan2(strip[0].y, strip[0].x), std::atan2(corner.Y, corner.X / kSqueeze), 1e-3f) << d;
+        EXPECT_NEAR(std::atan2(strip[0].y, strip[0].x), std::atan2(corner.Y, corner.X / kSqueeze), 1e-3f)
+            << d;
         line.DrawEdge({0.0f, 0.0f}, d, 0);
     }
     const std::vector<knVertex> vertices = Drawn();
@@ -235,10 +236,11 @@ TEST_F(HexMeshTest, CodesThatNameNoPieceDrawNothing) {
         bool draws;
     };
     const SCase cases[] = {
-        {"band", 0, true},  {"band", 1, true},  {"band", 2, true},  {"band", 3, true},   {"band", 4, false},
-        {"band", 5, false}, {"band", 6, true},  {"band", 7, false}, {"band", 8, true},   {"band", 9, false},
-        {"band", 12, false}, {"band", 15, false}, {"band", 16, true}, {"line", 0, true}, {"line", 4, true},
-        {"line", 8, true},  {"line", 9, false}, {"line", 13, false}, {"line", 15, false},
+        {"band", 0, true},  {"band", 1, true},   {"band", 2, true},   {"band", 3, true},
+        {"band", 4, false}, {"band", 5, false},  {"band", 6, true},   {"band", 7, false},
+        {"band", 8, true},  {"band", 9, false},  {"band", 12, false}, {"band", 15, false},
+        {"band", 16, true}, {"line", 0, true},   {"line", 4, true},   {"line", 8, true},
+        {"line", 9, false}, {"line", 13, false}, {"line", 15, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mesh << " " << c.code);
@@ -266,7 +268,8 @@ TEST_F(HexMeshTest, TheBandStretchesItsFrameWithOneTexelKeptClear) {
     ASSERT_FALSE(vertices.empty());
     for (const knVertex& v : vertices) {
         EXPECT_EQ(v.colour, 0x8f112233u);
-        EXPECT_TRUE(std::fabs(v.u - 33.0f / 128.0f) < 1e-6f || std::fabs(v.u - 71.0f / 128.0f) < 1e-6f) << v.u;
+        EXPECT_TRUE(std::fabs(v.u - 33.0f / 128.0f) < 1e-6f || std::fabs(v.u - 71.0f / 128.0f) < 1e-6f)
+            << v.u;
         // The frame's top row lies along the outer side.
         const bool outer = Radius(v.x / 0.99232125f, v.y) > 20.0f;
         EXPECT_FLOAT_EQ(v.v, outer ? 17.0f / 64.0f : 35.0f / 64.0f);
