@@ -17,6 +17,7 @@
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -62,7 +63,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
-    {"MapBuildingModelLayer", nullptr},
+    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
@@ -72,11 +73,11 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", nullptr},
-    {"MapLegionBottomLayer", nullptr},
-    {"MapLegionModelLayer", nullptr},
-    {"MapBuildingIconLayer", nullptr},
-    {"MapLegionModelLayer_selected", nullptr},
+    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>},
+    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>},
+    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
+    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
+    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
     {"MapLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
@@ -90,9 +91,9 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaSkillableLayer", nullptr},
     {"MapAreaExchangeableLayer", nullptr},
     {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", nullptr},
-    {"MapBuildingTextLayer", nullptr},
-    {"MapLegionSpeakLayer", nullptr},
+    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
+    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
+    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
     {"MapCloudShadowLayer", nullptr},
     {"MapCloudLayer", nullptr},
 };

@@ -336,6 +336,8 @@ public:
     const std::vector<int>& GetDominanceOptions() const { return m_dominanceOptions; }
     SDominanceJob* AddDominanceJob(int jobId);
     void ClearDominanceJobs() { m_jobs.clear(); }
+    // False when the faction has no job of the id.
+    bool RemoveDominanceJob(int jobId) { return m_jobs.erase(jobId) > 0; }
     const std::map<int, SDominanceJob>& GetDominanceJobs() const { return m_jobs; }
     // False with three zeros when the job, its row or its general is missing.
     bool GetJobCost(int jobId, int& coin, int& tech, int& food) const;
