@@ -34,5 +34,12 @@ CGroupRepeaterItem* TGroupRepeater<Stack>::AddItem() {
     return item;
 }
 
+template <class Stack>
+void TGroupRepeater<Stack>::ClearItems() {
+    for (CGroupRepeaterItem* item : m_items) this->DeleteChild(item);
+    m_items.clear();
+    this->SetLayoutDirty();
+}
+
 template class TGroupRepeater<CHGroup>;
 template class TGroupRepeater<CVGroup>;
