@@ -31,9 +31,12 @@ protected:
         return made;
     }
 
+    // With a device the frames are drawn and can be read back.
+    virtual bool WithDevice() const { return false; }
+
     void SetUp() override {
         CKernel::SetBattleControllerCreator(&MakeController);
-        harness = std::make_unique<CSceneHarness>();
+        harness = std::make_unique<CSceneHarness>(std::function<void(CEntityFactory&)>{}, WithDevice());
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);

@@ -257,7 +257,7 @@ TEST_F(CostCheckTest, TheFirstMissingResourceOpensItsBox) {
          false,
          kGoldAndMedalsMissingBox,
          "Buy the gold for 2 medals?"},
-        {"medals short", 1000, 0, {}, 1, 10, {}, 1, false, kMedalMissingBox, "medal_not_enough"},
+        {"medals short", 1000, 0, {}, 1, 10, {}, 1, false, kMedalMissingBox, Localise(kernel, "medal_not_enough")},
         {"items and medals short",
          0,
          0,
@@ -337,7 +337,7 @@ TEST_F(CostCheckTest, TheGoldPromptLeadsToTheMedalPromptAndTheStore) {
     OnResourcePromptResult(kernel, host, kGoldAndMedalsMissingBox);
     harness->Step();
     EXPECT_EQ(harness->GetBoxes().back().id, kMedalMissingBox);
-    EXPECT_EQ(harness->GetBoxes().back().text, "medal_not_enough");
+    EXPECT_EQ(harness->GetBoxes().back().text, Localise(kernel, "medal_not_enough"));
     OnResourcePromptResult(kernel, host, kMedalMissingBox);
     harness->Step();
     ASSERT_EQ(harness->Top()->GetSceneName(), "ScenePurchase");
