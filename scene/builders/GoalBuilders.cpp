@@ -49,7 +49,8 @@ float AddTextRow(CElement* root, CElement* repeater, const std::string& text) {
     if (row == nullptr) return 0.0f;
     CElement* label = FindChild(row, "lbl_condition");
     SetRawText(label, text);
-    if (root != nullptr) root->DoLayout();
+    // The row alone wraps its text as a layout of the whole form would.
+    if (root != nullptr) row->DoLayout();
     const float height = TextHeight(label);
     row->SetHeight(height);
     return height;

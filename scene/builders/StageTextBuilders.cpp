@@ -196,7 +196,9 @@ float FillConquestReportItems(CKernel* kernel, const Game::ProtoBuf::ConquestLog
             const std::string text =
                 conquest != nullptr ? conquest->FormatConquestLogItem(item, true) : std::string();
             SetRawText(label, date + ", " + text);
-            panel->DoLayout();
+            // The row alone: its label's width is its own, so the text wraps
+            // as in a layout of the whole panel, and the list stays linear.
+            row->DoLayout();
             const float rowHeight = TextHeight(label) + 22.0f;
             row->SetHeight(rowHeight);
             height += rowHeight;

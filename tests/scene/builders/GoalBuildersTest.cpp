@@ -85,6 +85,8 @@ TEST_F(GoalRowTest, TargetGroupsListTheirNamesInTheirColours) {
     EXPECT_EQ(RowTexts(list),
               (std::vector<std::string>{"Hold these cities:", kGreen + "Ashford], " + kRed + "Brackwater]"}));
     const auto* rows = dynamic_cast<const CVGroupRepeater*>(list);
+    // Rows are laid out alone; the whole form's layout wraps them the same.
+    root->DoLayout();
     for (const CGroupRepeaterItem* row : rows->GetItems()) {
         EXPECT_FLOAT_EQ(row->GetHeight(),
                         dynamic_cast<const CLabel*>(row->FindElement("lbl_condition"))->GetTextHeight());

@@ -214,6 +214,9 @@ TEST_F(StageTextTest, ConquestReportRowsAreDatedAndSizedToTheirText) {
     EXPECT_FLOAT_EQ(rows->GetItems()[0]->GetHeight(), first->GetTextHeight() + 22.0f);
     EXPECT_FLOAT_EQ(height, first->GetTextHeight() + second->GetTextHeight() + 44.0f);
     EXPECT_FLOAT_EQ(rows->GetHeight(), height);
+    // Each row was laid out alone; the whole panel's layout wraps the texts the same.
+    panel->DoLayout();
+    EXPECT_FLOAT_EQ(first->GetTextHeight() + second->GetTextHeight() + 44.0f, height);
     // Filled again it is rebuilt; an empty log empties it.
     FillConquestReportItems(kernel, conquest->GetCurrentLog(), panel);
     EXPECT_EQ(rows->GetItems().size(), 2u);
