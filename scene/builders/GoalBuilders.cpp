@@ -179,6 +179,7 @@ float AddGoalRows(CElement* root, CElement* repeater, const std::vector<CBattleG
     float height = 0.0f;
     for (CBattleGoalInfo* goal : goals) {
         if (goal == nullptr) continue;
+        goal->UpdateCurrentValue();
         height += AddTextRow(root, repeater, GetGoalRowText(*goal, kGoalDoneColour, kGoalNotDoneColour));
     }
     return height;
