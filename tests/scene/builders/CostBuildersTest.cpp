@@ -7,6 +7,7 @@
 #include "WalletFixture.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
+#include "builders/LocalText.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "widgets/CLabel.h"
@@ -257,7 +258,17 @@ TEST_F(CostCheckTest, TheFirstMissingResourceOpensItsBox) {
          false,
          kGoldAndMedalsMissingBox,
          "Buy the gold for 2 medals?"},
-        {"medals short", 1000, 0, {}, 1, 10, {}, 1, false, kMedalMissingBox, Localise(kernel, "medal_not_enough")},
+        {"medals short",
+         1000,
+         0,
+         {},
+         1,
+         10,
+         {},
+         1,
+         false,
+         kMedalMissingBox,
+         Localise(kernel, "medal_not_enough")},
         {"items and medals short",
          0,
          0,
@@ -350,6 +361,15 @@ TEST_F(CostCheckTest, TheGoldPromptLeadsToTheMedalPromptAndTheStore) {
     OnResourcePromptResult(kernel, host, kGoldMissingMedalsCoverBox);
     harness->Step();
     EXPECT_EQ(harness->GetBoxes().size(), boxes + 1) << "box 17 is the asking screen's own; only box 20 came";
+}
+
+TEST_F(WalletTest, PromptTextsAreNeverCut) {
+    SetString("item_not_enough_3", "You do not have enough %s. Get more?");
+    const std::string name(3000, 'y');
+    EXPECT_EQ(FormatLocal(kernel, "item_not_enough_3", {name}),
+              "You do not have enough " + name + ". Get more?");
+    SetString("gold_not_enough", "%d");
+    EXPECT_EQ(FormatLocal(kernel, "gold_not_enough", {int64_t{1} << 40}), "1099511627776");
 }
 
 TEST_F(WalletTest, LimitsGuardTheGains) {
