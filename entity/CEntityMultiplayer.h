@@ -8,6 +8,7 @@
 #include "ports/IMultiplayer.h"
 #include "ports/IPlayerBanks.h"
 #include "ports/IPlayerItems.h"
+#include "ports/IPlayerRecords.h"
 #include "ports/IPlayerWallet.h"
 
 // The local player: the record that owns the corps.
@@ -32,6 +33,7 @@ class CEntityMultiplayer : public IMultiplayer,
                            public ICorpsCounts,
                            public IPlayerItems,
                            public IPlayerBanks,
+                           public IPlayerRecords,
                            public IPlayerWallet {
     std::unique_ptr<CPlayerRecord> m_current;
 
@@ -57,6 +59,7 @@ public:
     const CGeneralBank* GetGeneralBank() const override;
     const CTroopBank* GetTroopBank() const override;
     void ShowBagReward(const SBag& bag) override;
+    const CItemStorage* GetPlayerItemStorage() const override;
 };
 
 // The current player's corps, or null.

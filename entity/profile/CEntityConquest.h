@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 #include "Game.pb.h"
 #include "IEntity.h"
+#include "ports/IProfileDots.h"
 
 // The entity "Conquest", least form: the conquest logs by Id, the log of the
 // conquest being played, the ranking value, the claimed ranking-reward mask
 // and the two values the last ranking sync sent. The full store derives from
 // it. Main thread only.
-class CEntityConquest : public IEntity {
+class CEntityConquest : public IEntity, public IConquestRanking {
 public:
     using TLog = Game::ProtoBuf::ConquestLogArgs;
     using TLogItem = Game::ProtoBuf::ConquestLogItemArgs;
@@ -19,7 +21,7 @@ protected:
     std::map<int, TLog> m_logs;
     int m_currentLogId = 0;
     int m_rankingValue = 0;
-    int m_claimedRankingMask = 0;
+    int64_t m_claimedRankingMask = 0;
     int m_syncedValue = 0;
     int m_syncedSecondValue = 0;
 
@@ -38,12 +40,14 @@ public:
     const TLog* GetCurrentLog() const { return GetLog(m_currentLogId); }
     void SetCurrentLogId(int id) { m_currentLogId = id; }
 
-    int GetRankingValue() const { return m_rankingValue; }
+    int GetRankingValue() const override { return m_rankingValue; }
     void SetRankingValue(int value) { m_rankingValue = value; }
-    int GetClaimedRankingMask() const { return m_claimedRankingMask; }
-    void SetClaimedRankingMask(int mask) { m_claimedRankingMask = mask; }
-    int GetSyncedValue() const { return m_syncedValue; }
-    int GetSyncedSecondValue() const { return m_syncedSecondValue; }
+    int64_t GetClaimedRankingMask() const override { return m_claimedRankingMask; }
+    void SetClaimedRankingMask(int64_t mask) { m_claimedRankingMask = mask; }
+    void GetRankingSyncValues(int& oldValue, int& newValue) const override {
+        oldValue = m_syncedValue;
+        newValue = m_syncedSecondValue;
+    }
     void SetSyncedValues(int value, int second) {
         m_syncedValue = value;
         m_syncedSecondValue = second;

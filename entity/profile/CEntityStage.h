@@ -4,6 +4,7 @@
 #include <set>
 
 #include "IEntity.h"
+#include "ports/IProfileDots.h"
 
 struct SBag;
 
@@ -11,7 +12,7 @@ struct SBag;
 // chapter are cleared and the stage being played. The screens read it by
 // name; the full store (its saved records, unlocking, rewards, battle saves)
 // derives from it. Main thread only.
-class CEntityStage : public IEntity {
+class CEntityStage : public IEntity, public IChapterProgress {
 protected:
     std::set<int> m_unlockedChapters;
     // Chapter id -> indices of its cleared stages.
@@ -24,9 +25,9 @@ public:
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* /*kernel*/) override { return true; }
 
-    virtual bool IsChapterUnlocked(int chapterId) const { return m_unlockedChapters.count(chapterId) > 0; }
+    bool IsChapterUnlocked(int chapterId) const override { return m_unlockedChapters.count(chapterId) > 0; }
     void SetChapterUnlocked(int chapterId, bool unlocked);
-    virtual bool IsChapterStageCleared(int chapterId, int index) const;
+    bool IsChapterStageCleared(int chapterId, int index) const override;
     void SetChapterStageCleared(int chapterId, int index, bool cleared);
     int GetCurrentStage() const { return m_currentStage; }
     void SetCurrentStage(int stageId) { m_currentStage = stageId; }

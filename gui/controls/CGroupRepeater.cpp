@@ -36,9 +36,9 @@ CGroupRepeaterItem* TGroupRepeater<Stack>::AddItem() {
 
 template <class Stack>
 void TGroupRepeater<Stack>::ClearItems() {
-    for (CGroupRepeaterItem* item : m_items) this->DeleteChild(item);
-    m_items.clear();
-    this->SetLayoutDirty();
+    std::vector<CGroupRepeaterItem*> rows;
+    rows.swap(m_items);
+    for (CGroupRepeaterItem* row : rows) this->DeleteChild(row);
 }
 
 template class TGroupRepeater<CHGroup>;
