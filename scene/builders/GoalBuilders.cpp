@@ -6,10 +6,13 @@
 #include "CSceneBase.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
+#include "builders/LocalText.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
+#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
+#include "data/StageTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -18,6 +21,7 @@
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
+#include "ports/IProfileDots.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "util/StringUtils.h"
@@ -281,6 +285,22 @@ void AddConquestGoalGroupRows(CKernel* kernel, const std::vector<CBattleGoalInfo
     if (GetTargetName(first, name)) text += ColouredName(first, name, doneColour, notDoneColour);
     if (goals.size() > 1) text += doneColour + (kernel->IsLanguage("cn") ? "......]" : "...]");
     AddTextRow(root, repeater, text);
+}
+
+void SetInvasionStageTitle(CKernel* kernel, const CBattleInfo* battle, CSceneBase* scene) {
+    CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    if (data == nullptr || battle == nullptr) return;
+    const auto& stages = data->GetStageTable().Map;
+    const auto stage = stages.find(battle->GetRefStageId());
+    if (stage == stages.end()) return;
+    const auto& chapters = data->GetChapterTable().Map;
+    const auto chapter = chapters.find(stage->second->ChapterId);
+    if (chapter == chapters.end() || chapter->second->Type != 4) return;
+    const auto* empire = dynamic_cast<const IEmpireDots*>(kernel->GetEntity("Empire"));
+    const int country = empire != nullptr ? empire->GetInvaderCountry() : 0;
+    if (country <= 0 || scene == nullptr) return;
+    scene->SetTitle(
+        FormatLocal(kernel, "invasion_stage_title", {Localise(kernel, Format("country_%d", country))}));
 }
 
 void FillMissionList(CKernel* kernel, CElement* repeater) {

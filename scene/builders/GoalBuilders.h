@@ -40,6 +40,8 @@ void FormatGoalWithTarget(const CBattleGoalInfo* goal, CElement* label, const st
 void AddConquestGoalGroupRows(CKernel* kernel, const std::vector<CBattleGoalInfo*>& goals, CElement* root,
                               CElement* repeater, const std::string& doneColour,
                               const std::string& notDoneColour);
+// An invasion stage (chapter Type 4) is titled by its invader's country.
+void SetInvasionStageTitle(CKernel* kernel, const CBattleInfo* battle, CSceneBase* scene);
 // The mission goals of the battle game controller's battle.
 void FillMissionList(CKernel* kernel, CElement* repeater);
 void OnConquestVictoryTipsTouched(CKernel* kernel, CElement* touched);

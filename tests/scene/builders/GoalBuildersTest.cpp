@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "BattleGoalFixture.h"
+#include "PackedBundle.h"
+#include "SealedBundle.h"
 #include "builders/GoalBuilders.h"
 #include "controls/CGroupRepeater.h"
+#include "ports/IProfileDots.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -223,4 +226,48 @@ TEST_F(GoalRowTest, MissionsListTheirRewardsInTheirOrder) {
     }
     FillMissionList(kernel, list);
     EXPECT_EQ(rows->GetItems().size(), 3u) << "rebuilt";
+}
+
+namespace {
+
+class CFakeEmpire : public IEntity, public IEmpireDots {
+public:
+    int invader = 0;
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    void GetFacilityTypes(std::vector<int>& /*out*/) const override {}
+    bool IsLegendClicked(int /*chapterId*/) const override { return false; }
+    int GetInvaderCountry() const override { return invader; }
+};
+
+}  // namespace
+
+TEST_F(GoalRowTest, AnInvasionStageIsTitledByItsInvader) {
+    {
+        CSealedBundle bundle("mf_invasion");
+        bundle.WriteTable("Stage", R"([{"Id": 1, "ChapterId": 40}, {"Id": 2, "ChapterId": 41}])");
+        bundle.WriteTable("Chapter", R"([{"Id": 40, "Type": 4}, {"Id": 41, "Type": 1}])");
+        ASSERT_TRUE(ReloadTable(*kernel->GetDataSystem(), "Stage"));
+        ASSERT_TRUE(ReloadTable(*kernel->GetDataSystem(), "Chapter"));
+    }
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    SetString("invasion_stage_title", "The %s invade!");
+    SetString("country_3", "Southfen");
+    CSceneBase* host = OpenForm("form_goal_lists_demo");
+    ASSERT_NE(host, nullptr);
+    const std::string before = host->GetForm()->GetText();
+    battle->SetRefStageId(2);
+    auto* empire = static_cast<CFakeEmpire*>(kernel->AddEntity("Empire", std::make_unique<CFakeEmpire>()));
+    empire->invader = 3;
+    SetInvasionStageTitle(kernel, battle, host);
+    EXPECT_EQ(host->GetForm()->GetText(), before) << "not an invasion chapter";
+    empire->invader = 0;
+    battle->SetRefStageId(1);
+
+    SetInvasionStageTitle(kernel, battle, host);
+    EXPECT_EQ(host->GetForm()->GetText(), before) << "no invader";
+    empire->invader = 3;
+    SetInvasionStageTitle(kernel, battle, nullptr);
+    SetInvasionStageTitle(kernel, battle, host);
+    EXPECT_EQ(host->GetForm()->GetText(), "The Southfen invade!");
 }
