@@ -178,3 +178,35 @@ TEST_F(BattleDiplomacyTest, FactionsShowTheirCountryBuffRoundsAndCosts) {
     FillCoinTechCost(costs, faction, 0, 0);
     EXPECT_EQ(rows->GetItemCount(), 0);
 }
+
+TEST_F(DiplomacyTest, TipCallbacksNameTheTouchedRelationOrCountry) {
+    SetString("master", "Overlord");
+    SetString("country_2", "Rivermark");
+    CElement* touched = harness->Find("lbl_relation");
+    struct SCase {
+        int tag;
+        void (*callback)(CKernel*, CElement*);
+        std::string name;  // "" : the tip opens without a form
+    };
+    const SCase cases[] = {
+        {11, &OnRelationTipTouched, "Overlord"},
+        {0, &OnRelationTipTouched, "War"},
+        {5, &OnRelationTipTouched, ""},
+        {2, &OnCountryTipTouched, "Rivermark"},
+    };
+    for (const SCase& c : cases) {
+        touched->SetTag(c.tag);
+        c.callback(kernel, touched);
+        auto* tip = dynamic_cast<CSceneBase*>(harness->GetManager()->FindScene("SceneTip"));
+        ASSERT_NE(tip, nullptr) << c.tag;
+        if (c.name.empty()) {
+            EXPECT_EQ(tip->GetForm(), nullptr) << c.tag;
+        } else {
+            ASSERT_NE(tip->GetForm(), nullptr) << c.tag;
+            EXPECT_EQ(tip->FindElement("lbl_name")->GetText(), c.name) << c.tag;
+        }
+        harness->GetManager()->CloseScene("SceneTip");
+        ASSERT_TRUE(
+            harness->StepUntil([this] { return harness->GetManager()->FindScene("SceneTip") == nullptr; }));
+    }
+}
