@@ -1,0 +1,617 @@
+#include "hud/CSceneBattleGame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "CBattleGameMap.h"
+#include "CElement.h"
+#include "CEntityCamera.h"
+#include "CKernel.h"
+#include "CMapBattleScreen.h"
+#include "IMapTool.h"
+#include "SceneEvent.h"
+#include "base/knLog.h"
+#include "controller/CBattleGameController.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "ports/IGuideSystem.h"
+#include "ports/ISceneManager.h"
+#include "systems/CCommonRes.h"
+#include "util/CVarSet.h"
+#include "widgets/CButton.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+
+namespace {
+
+constexpr int kEventToolChanged = 4;
+constexpr int kEventNewRound = 5;
+constexpr int kEventTurnBegan = 6;
+constexpr int kEventStrategicView = 7;
+constexpr int kEventAreaSelected = 8;
+constexpr int kEventAutoMode = 9;
+constexpr int kEventEndTurn = 10;
+constexpr int kEventItemsReceived = 26;
+constexpr int kEventCoin = 29;
+constexpr int kEventFood = 31;
+constexpr int kEventNewRoundFactionChosen = 20;
+constexpr int kEventChallengeBegun = 55;
+constexpr int kEventExpeditionBegun = 57;
+constexpr int kAimToolId = 1011;
+constexpr int kExpeditionMode = 5;
+constexpr int kArenaMode = 6;
+
+const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
+                                      "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
+
+// The items a legion holds that the HUD has not yet dropped: their ids.
+struct SItemsReceived {
+    CBattleLegionInfo* legion = nullptr;
+    std::vector<int> items;
+};
+
+}  // namespace
+
+CSceneBattleGame::CSceneBattleGame() { m_name = kName; }
+
+CSceneBattleGame::~CSceneBattleGame() {
+    if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
+}
+
+CElement* CSceneBattleGame::Find(const char* name) const { return m_form != nullptr ? FindElement(name) : nullptr; }
+
+void CSceneBattleGame::SetShown(CElement* element, bool shown) {
+    if (element != nullptr) element->SetVisible(shown);
+}
+
+CBattleGameController* CSceneBattleGame::GetController() const {
+    CKernel* kernel = GetKernel();
+    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
+}
+
+CBattleInfo* CSceneBattleGame::GetBattle() const {
+    CBattleGameController* controller = GetController();
+    return controller != nullptr ? controller->GetBattle() : nullptr;
+}
+
+CBattleGameMap* CSceneBattleGame::GetMap() const {
+    // The kernel may have ended its entities (at shutdown) before the screen.
+    const CKernel* kernel = GetKernel();
+    if (m_map == nullptr || kernel == nullptr || kernel->GetEntity(m_modelName) != m_map) return nullptr;
+    return m_map;
+}
+
+// ---- Life cycle ----
+
+bool CSceneBattleGame::Init(CKernel* kernel) {
+    if (kernel == nullptr) return true;
+    auto* controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
+    // The shared textures and the battle atlases before the layers that draw with them.
+    if (auto* res = dynamic_cast<CCommonRes*>(kernel->GetResource())) {
+        res->LoadCommonTextures();
+        res->LoadAtlases();
+    }
+    if (controller != nullptr) {
+        auto map = std::make_unique<CBattleGameMap>(controller);
+        m_map = map.get();
+        const std::string name = m_map->GetName();
+        AttachMap(name, std::move(map));
+        if (GetMap() == nullptr) {
+            m_map = nullptr;
+        } else {
+            controller->AddObserver(this);
+            m_map->BuildLayers();
+        }
+    }
+    BindButtons();
+    return true;
+}
+
+bool CSceneBattleGame::Exit(CKernel* kernel) {
+    if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
+    if (kernel != nullptr && GetMap() != nullptr) kernel->ReleaseEntity(m_modelName);
+    m_modelName.clear();
+    m_map = nullptr;
+    m_dropQueue.clear();
+    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
+    return true;
+}
+
+bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
+    CBattleGameController* controller = GetController();
+    CBattleGameMap* map = GetMap();
+    if (controller == nullptr || map == nullptr) return false;
+    const int count = arguments.GetCount();
+    std::string path = CMapBattleScreen::GetBattle();
+    if (count > 0 && arguments.GetString(0) != nullptr && arguments.GetString(0)[0] != '\0')
+        path = arguments.GetString(0);
+    const int stage = count > 1 ? arguments.GetInt(1) : 0;
+    const int difficulty = count > 2 ? arguments.GetInt(2) : 0;
+    if (count >= 4 && arguments.GetBool(3)) controller->SetReplay(true);
+    if (!controller->StartBattle(path, stage, difficulty)) {
+        KN_LOG_ERROR("battle %s does not start", path.c_str());
+        return false;
+    }
+    controller->AutoSave(false);
+    map->SetupCamera();
+    map->SetTool(CMapGameTool::kId);
+    if (LoadForm(kForm, true)) {
+        OnFormLoaded();
+        const bool replay = controller->IsReplay();
+        SetShown(Find("gbox_normal"), !replay);
+        SetShown(Find("gbox_replay"), replay);
+        SetShown(Find("gbox_diplomacy"), false);
+        SetShown(Find("gbox_skill_tips"), false);
+    }
+    return true;
+}
+
+void CSceneBattleGame::OnExit() {
+    UnloadForm();
+    m_form = nullptr;
+    if (CBattleGameController* controller = GetController()) {
+        if (controller->GetBattle() != nullptr) controller->AutoSave(false);
+    }
+}
+
+void CSceneBattleGame::OnReady() {
+    if (CBattleGameController* controller = GetController()) {
+        if (controller->GetBattle() != nullptr && !controller->IsStarted()) controller->BeginPlay();
+    }
+}
+
+void CSceneBattleGame::OnFormLoaded() {
+    m_common = Find("gbox_common");
+    m_baseInfo = Find("gbox_base_info");
+    m_playerFaction = Find("gbox_player_faction");
+    m_otherFaction = Find("gbox_other_faction");
+    m_innerAffair = Find("gbox_inner_affair");
+    m_outerAffair = Find("gbox_outer_affair");
+    m_areaFunc = Find("gbox_area_func");
+    m_countryResInfo = Find("gbox_country_res_info");
+    m_curCountryFlag = Find("gbox_cur_country_flag");
+    m_btnDay = Find("btn_day");
+    m_btnAuto = Find("btn_auto");
+    m_btnIdleLegion = Find("btn_idle_legion");
+    m_btnIdleGroup = Find("btn_idle_group");
+    m_btnEnd = Find("btn_end");
+    m_btnChallenge = Find("btn_challenge");
+    m_btnChallengeAutoEmbattle = Find("btn_challenge_auto_embattle");
+    m_btnSkip = Find("btn_skip");
+    m_btnMission = Find("btn_mission");
+    m_btnPause = Find("btn_pause");
+    m_dropLayer = Find("gbox_drop_item");
+    m_packButton = Find("btn_battle_pack");
+    for (int i = 0; i < kFuncButtons; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "btn_func_%d", i);
+        CElement* button = m_areaFunc != nullptr ? m_areaFunc->FindElement(name) : Find(name);
+        if (button != nullptr) button->SetTag(i);
+        m_funcButtons[static_cast<size_t>(i)] = button;
+    }
+    for (size_t i = 0; i < m_resLabels.size(); ++i) m_resLabels[i] = Find(kResLabelNames[i]);
+    SetShown(Find("gbox_select_faction"), false);
+    SetShown(Find("gbox_select_faction_info"), false);
+    SetShown(Find("gbox_load_info"), false);
+    SetShown(Find("btn_chall_total_score_reward"), false);
+    FullRefresh();
+    RefreshChallengeButtons();
+    RefreshPackButton();
+}
+
+// ---- Gates ----
+
+bool CSceneBattleGame::InputGate() const {
+    CKernel* kernel = GetKernel();
+    const IGuideSystem* guide = kernel != nullptr ? kernel->GetGuideSystem() : nullptr;
+    if (guide != nullptr && guide->HasTarget()) return true;
+    CBattleGameController* controller = GetController();
+    return controller != nullptr && !controller->IsInputBlocked();
+}
+
+bool CSceneBattleGame::IsPlayerTurn() const {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return false;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    return current == nullptr || (!controller->IsAutoMode() && current->IsPlayer());
+}
+
+bool CSceneBattleGame::IsCameraStill() const {
+    CBattleGameMap* map = GetMap();
+    const CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    return camera == nullptr || !camera->IsMoving();
+}
+
+void CSceneBattleGame::LeaveSkillTool() {
+    CBattleGameMap* map = GetMap();
+    if (map == nullptr || map->GetCurrentTool() == nullptr) return;
+    const int tool = map->GetCurrentTool()->GetId();
+    if (tool != 1010 && tool != kAimToolId) return;
+    CBattleAreaInfo* selected = map->GetSelectedArea();
+    map->SetTool(CMapGameTool::kId);
+    map->SetSelectedArea(selected);
+}
+
+void CSceneBattleGame::HidePanels() {
+    SetShown(Find("btn_legion_info"), false);
+    SetShown(m_openTipBox, false);
+}
+
+// ---- Refreshers ----
+
+std::string CSceneBattleGame::FormatGain(int value, uint32_t* colour) {
+    char text[24];
+    std::snprintf(text, sizeof(text), value >= 0 ? "+%d" : "%d", value);
+    if (colour != nullptr) *colour = value >= 0 ? kGainColour : kLossColour;
+    return text;
+}
+
+void CSceneBattleGame::FullRefresh() {
+    RefreshBaseInfo();
+    RefreshTurnButtons();
+    RefreshAffairBoxes();
+}
+
+void CSceneBattleGame::RefreshBaseInfo() {
+    SetShown(m_baseInfo, true);
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    if (auto* round = dynamic_cast<CLabel*>(Find("lbl_round")))
+        round->SetString(std::to_string(battle->GetCurrentRound()));
+    CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (player == nullptr) return;
+    SetShown(Find("gbox_report_border"), false);
+    SetShown(Find("gbox_conquest_menu"), false);
+    SetShown(Find("btn_exchange_res"), false);
+    CElement* dayBox = m_btnDay != nullptr ? m_btnDay->GetParent() : nullptr;
+    switch (battle->GetGameMode()) {
+    case 1:
+        SetShown(Find("gbox_report_border"), true);
+        SetShown(Find("btn_exchange_res"), true);
+        SetShown(dayBox, false);
+        SetShown(m_btnAuto, !controller->IsEmbattlePhase() && controller->IsAutoButtonAllowed());
+        break;
+    case 4:
+        SetShown(m_countryResInfo, false);
+        SetShown(Find("gbox_rogue_res_info"), true);
+        SetShown(dayBox, true);
+        SetShown(m_btnAuto, false);
+        SetShown(Find("gbox_report_border"), true);
+        break;
+    case kArenaMode:
+        SetShown(m_countryResInfo, false);
+        SetShown(Find("gbox_arena_res_info"), true);
+        SetShown(dayBox, true);
+        SetShown(m_btnAuto, false);
+        break;
+    default:
+        if (battle->GetGameMode() == 0) SetShown(m_btnMission, true);
+        SetShown(m_countryResInfo, battle->IsAssetVisible());
+        SetShown(dayBox, true);
+        SetShown(m_btnAuto, controller->IsAutoButtonAllowed());
+        break;
+    }
+    const int stocks[] = {player->GetCoin(), player->GetFood(), player->GetTech()};
+    for (size_t i = 0; i < 3; ++i) {
+        if (auto* label = dynamic_cast<CLabel*>(m_resLabels[i])) label->SetString(std::to_string(stocks[i]));
+    }
+    RefreshRoundGains();
+}
+
+void CSceneBattleGame::RefreshRoundGains() {
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (player == nullptr) return;
+    const int nets[] = {player->GetIncomeCoin(true) - player->GetTributeCoin(),
+                        player->GetIncomeFood(true) - player->GetFoodUpkeep(),
+                        player->GetIncomeTech(true) - player->GetTributeTech()};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<CLabel*>(m_resLabels[3 + i]);
+        if (label == nullptr) continue;
+        uint32_t colour = 0;
+        label->SetString(FormatGain(nets[i], &colour));
+        label->SetTextColor(colour);
+    }
+}
+
+void CSceneBattleGame::RefreshTurnButtons() {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    if (auto* autoButton = dynamic_cast<CButton*>(m_btnAuto))
+        autoButton->SetImages(controller->IsAutoMode() ? "ui_btn_auto_on.png" : "ui_btn_auto_off.png");
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr) {
+        SetShown(m_playerFaction, false);
+        SetShown(m_otherFaction, false);
+        HidePanels();
+        return;
+    }
+    if (!current->IsPlayer()) {
+        SetShown(m_playerFaction, false);
+        SetShown(m_otherFaction, true);
+        HidePanels();
+        const int mode = battle->GetGameMode();
+        SetShown(m_btnSkip, mode != kArenaMode && !controller->IsFastForward() &&
+                                !(mode == 1 && controller->IsAutoMode()));
+        return;
+    }
+    SetShown(m_otherFaction, false);
+    SetShown(m_playerFaction, true);
+    const char* const affairs[] = {"btn_relation", "btn_faction", "btn_march"};
+    CElement* innerAffair = m_innerAffair != nullptr ? m_innerAffair->FindElement("btn_affair") : nullptr;
+    CElement* outerAffair = m_outerAffair != nullptr ? m_outerAffair->FindElement("btn_affair") : nullptr;
+    const auto showAffairs = [&](bool shown) {
+        SetShown(innerAffair, shown);
+        SetShown(outerAffair, shown);
+        for (const char* name : affairs) SetShown(m_outerAffair != nullptr ? m_outerAffair->FindElement(name) : nullptr, shown);
+    };
+    if (controller->IsAutoMode() || controller->IsAutoFinish()) {
+        if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+        for (CElement* button : {m_btnIdleLegion, m_btnIdleGroup, m_btnEnd, m_btnChallenge, m_btnChallengeAutoEmbattle})
+            SetShown(button, false);
+        showAffairs(false);
+        return;
+    }
+    const bool embattle = controller->IsEmbattlePhase();
+    SetShown(m_btnIdleLegion, !embattle);
+    SetShown(m_btnIdleGroup, !embattle);
+    SetShown(m_btnEnd, !embattle);
+    SetShown(m_btnChallenge, embattle);
+    SetShown(m_btnChallengeAutoEmbattle, embattle);
+    showAffairs(battle->GetGameMode() == 1);
+    if (auto* count = dynamic_cast<CLabel*>(Find("lbl_idle_legion_count")))
+        count->SetString(std::to_string(GetIdleLegions().size()));
+}
+
+void CSceneBattleGame::RefreshAffairBoxes() {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr) return;
+    const bool strategic = controller->GetStrategicView() != 0;
+    SetShown(m_innerAffair, !strategic);
+    SetShown(m_outerAffair, strategic);
+}
+
+void CSceneBattleGame::RefreshCurrentCountryFlag() {
+    SetShown(m_curCountryFlag, false);
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr || controller->IsEmbattlePhase()) return;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr || current->IsPlayer()) return;
+    SetShown(m_curCountryFlag, true);
+}
+
+void CSceneBattleGame::RefreshChallengeButtons() {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    const int mode = battle->GetGameMode();
+    if (mode != 2 && mode != 4 && mode != 5 && mode != 6 && mode != 7) return;
+    if (!IsPlayerTurn()) return;
+    const bool embattle = controller->IsEmbattlePhase();
+    if (controller->IsAutoMode() || controller->IsAutoFinish()) {
+        SetShown(m_btnChallenge, false);
+        SetShown(m_btnEnd, false);
+    } else {
+        SetShown(m_btnChallenge, embattle);
+        SetShown(m_btnEnd, !embattle);
+    }
+    bool embattleArea = false;
+    if (embattle) {
+        for (const CBattleAreaInfo* area : battle->GetAreaList())
+            embattleArea = embattleArea || (area != nullptr && controller->CanEmbattleArea(*area));
+    }
+    SetShown(m_btnChallengeAutoEmbattle, embattle && embattleArea);
+}
+
+void CSceneBattleGame::RefreshPackButton() {
+    SetShown(m_packButton, false);
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 && !controller->IsEmbattlePhase())
+        SetShown(m_packButton, true);
+}
+
+std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
+    std::vector<CBattleLegionInfo*> idle;
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return idle;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr) return idle;
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+        if (legion == nullptr || legion->GetFaction() != current || legion->GetMobility() <= 0) continue;
+        if (controller->CanLegionMove(area) || controller->HasAttackTargets(area)) idle.push_back(legion);
+    }
+    return idle;
+}
+
+void CSceneBattleGame::OnTurnBegan() {
+    RefreshBaseInfo();
+    RefreshTurnButtons();
+    RefreshCurrentCountryFlag();
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (battle->GetGameMode() == kArenaMode || current == nullptr) return;
+    if (current == battle->GetPlayerFaction() && !controller->IsEmbattlePhase() && !controller->IsReplay()) {
+        if (battle->GetGameMode() == kExpeditionMode) {
+            if (CElement* tips = Find("img_round_tips")) {
+                tips->SetVisible(true);
+                SetShown(Find("img_round_back"), true);
+            }
+        } else if (ISceneManager* manager = GetSceneManager()) {
+            manager->OpenScene("SceneBattleRound", CVarSet());
+        }
+    }
+}
+
+void CSceneBattleGame::EndTurn() {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr) return;
+    if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+    controller->SetAutoFinish(true);
+}
+
+// ---- Observer ----
+
+void CSceneBattleGame::OnNotify(int eventId, void* data) {
+    if (m_form == nullptr) return;
+    switch (eventId) {
+    case kEventToolChanged: {
+        const auto* tool = static_cast<const IMapTool*>(data);
+        auto* button = dynamic_cast<CButton*>(GetFuncButton(10));
+        if (button != nullptr)
+            button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png" : "ui_ico_aim.png");
+        break;
+    }
+    case kEventNewRound:
+        FullRefresh();
+        break;
+    case kEventTurnBegan:
+        OnTurnBegan();
+        break;
+    case kEventStrategicView:
+        RefreshAffairBoxes();
+        break;
+    case kEventAreaSelected:
+        HidePanels();
+        break;
+    case kEventAutoMode:
+    case kEventEndTurn:
+    case kEventChallengeBegun:
+    case kEventExpeditionBegun:
+        if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+        RefreshTurnButtons();
+        break;
+    case kEventNewRoundFactionChosen:
+        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
+        break;
+    case kEventItemsReceived: {
+        CBattleGameController* controller = GetController();
+        const auto* received = static_cast<const SItemsReceived*>(data);
+        if (received == nullptr || controller == nullptr || controller->IsFastForward()) break;
+        for (int item : received->items) m_dropQueue.emplace_back(received->legion, item);
+        break;
+    }
+    case kEventCoin:
+    case kEventCoin + 1:
+    case kEventFood: {
+        const auto* faction = static_cast<const CBattleFactionInfo*>(data);
+        if (faction != nullptr && faction->IsPlayer()) {
+            const int index = eventId == kEventCoin ? 0 : eventId == kEventFood ? 1 : 2;
+            const int value = eventId == kEventCoin ? faction->GetCoin()
+                              : eventId == kEventFood ? faction->GetFood()
+                                                      : faction->GetTech();
+            if (auto* label = dynamic_cast<CLabel*>(m_resLabels[static_cast<size_t>(index)]))
+                label->SetString(std::to_string(value));
+        }
+        RaiseSceneEvent("SceneEvent_BattleResChanged", data);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- Frames ----
+
+void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
+    if (CBattleGameMap* map = GetMap()) {
+        if (map->GetCurrentTool() != nullptr) map->GetCurrentTool()->Update(dt);
+    }
+    SetShown(m_common, true);
+    if (!m_dropQueue.empty()) {
+        if (m_dropTimer >= kDropInterval) {
+            const auto drop = m_dropQueue.front();
+            m_dropQueue.pop_front();
+            StartDrop(drop.first, drop.second);
+            m_dropTimer = 0.0f;
+        } else {
+            m_dropTimer += dt;
+        }
+    }
+    m_touchTime += static_cast<int>(dt * 1000.0f);
+}
+
+void CSceneBattleGame::StartDrop(CBattleLegionInfo* /*legion*/, int /*itemId*/) {
+    if (m_dropLayer == nullptr || m_packButton == nullptr) return;
+    if (CKernel* kernel = GetKernel()) kernel->PlaySound("shovel.wav");
+}
+
+void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
+    CBattleInfo* battle = GetBattle();
+    if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+}
+
+// ---- Touches ----
+
+void CSceneBattleGame::OnTouchBegan(CKernel* /*kernel*/, int id, float x, float y) {
+    m_touchTime = 0;
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchBegan(*map, id, x, y);
+}
+
+void CSceneBattleGame::OnTouchMoved(CKernel* /*kernel*/, int id, float x, float y) {
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchMoved(*map, id, x, y);
+}
+
+void CSceneBattleGame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float y) {
+    if (CBattleGameMap* map = GetMap()) m_feed.TouchEnded(*map, id, x, y);
+}
+
+void CSceneBattleGame::OnZoom(CKernel* /*kernel*/, float& a, float& /*b*/, float& /*c*/) {
+    CBattleGameMap* map = GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    if (camera == nullptr || camera->IsMoving()) return;
+    CBattleGameController* controller = GetController();
+    if (controller != nullptr && controller->IsInputBlocked()) {
+        const IMapTool* tool = map->GetCurrentTool();
+        if (tool == nullptr || !tool->AllowsZoom()) return;
+    }
+    float zoom = camera->GetZoom() + a * 0.1f;
+    if (camera->GetPinchLimit() > 0.0f) zoom = std::min(zoom, camera->GetPinchLimit());
+    const float x = camera->GetCenterX();
+    const float y = camera->GetCenterY();
+    camera->SetZoom(zoom, false);
+    camera->LookAt(true, x, y);
+}
+
+bool CSceneBattleGame::OnBack(CKernel* kernel) {
+    const IGuideSystem* guide = kernel != nullptr ? kernel->GetGuideSystem() : nullptr;
+    if (guide != nullptr && guide->HasTarget()) return false;
+    LeaveSkillTool();
+    HidePanels();
+    CBattleInfo* battle = GetBattle();
+    ISceneManager* manager = GetSceneManager();
+    if (battle != nullptr && battle->GetPlayerFaction() != nullptr && manager != nullptr)
+        manager->OpenScene("SceneBattlePause", CVarSet());
+    return false;
+}
+
+bool CSceneBattleGame::OnMovieInvoke(const std::string& func) {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr) return false;
+    if (func == "TryHandleEvents()") {
+        while (controller->TryHandleEvents()) {
+        }
+        return true;
+    }
+    if (func == "TryHandleProvinces()") {
+        controller->TryHandleProvinces();
+        return true;
+    }
+    if (func == "TryHandleAims()") {
+        while (controller->StepAutoPlay()) {
+        }
+        return true;
+    }
+    return false;
+}
