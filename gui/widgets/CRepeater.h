@@ -56,6 +56,7 @@ public:
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     void SetItemWidth(float width);
     float GetItemWidth() const { return m_itemWidth; }
+    float GetItemHeight() const { return m_itemHeight; }
     void SetItemHeight(float height);
     void SetOverlay(CElement* overlay) { m_overlay = overlay; }
     // The template node, for building the items of a repeater made in code.

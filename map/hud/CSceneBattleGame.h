@@ -2,8 +2,10 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CMapGameTool.h"
 #include "CSceneMVC.h"
@@ -14,6 +16,10 @@ class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleGameController;
 class CBattleGameMap;
+class CBattleGoalInfo;
+class IBattleCommand;
+struct SBattleRequirement;
+struct STerrainTypeSetting;
 class CBattleInfo;
 class CBattleLegionInfo;
 class CElement;
@@ -156,4 +162,68 @@ public:
     std::vector<CBattleLegionInfo*> GetIdleLegions() const;
     // "+%d" for 0 or more, "%d" below, with the colour of a gain or a loss.
     static std::string FormatGain(int value, uint32_t* colour);
+
+    // Panels, area bar and actions
+private:
+    // The two sliding menus: open and moving flags.
+    bool m_conquestMenuOpen = false;
+    bool m_conquestMenuMoving = false;
+    bool m_rogueMenuOpen = false;
+    bool m_rogueMenuMoving = false;
+    // Scheduled calls and menu slides hold it weakly: gone with the screen.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // The active-skill state of function button 0; lists id 0 when the legion has a skill.
+    void RefreshActiveSkill(CBattleLegionInfo& legion, std::vector<int>& ids);
+    // The area's terrain pictures or name rows; answers the photo's height.
+    float RefreshAreaPhoto(CBattleAreaInfo& area);
+    // Puts the selected legion's march back (function 16).
+    void UndoLastMarch();
+    // Report panels the core keeps; empty until it has them.
+    void RefreshCityReport();
+    void RefreshDiplomacyList();
+    void RefreshRogueRelics();
+
+public:
+    void SlideConquestMenu(bool open);
+    void SlideRogueMenu(bool open);
+    void ConquestMenuSlideDone(bool open);
+    void RogueMenuSlideDone(bool open);
+    void ApplyDeferredArea();
+    void OnCommandFinished(IBattleCommand* command);
+    void OnMissionChanged(CBattleGoalInfo* goal);
+    void RefreshDayWeather();
+    void SelectAreaIfAllowed(CBattleAreaInfo* area);
+    void OpenDiplomacyWithFaction(CBattleFactionInfo* faction);
+    void PlayInvasionWarning();
+    // Events 29 coin, 30 tech, 31 food.
+    void RollResourceLabel(int eventId, CBattleFactionInfo* faction);
+    void RefreshScores();
+    void OnDiplomacyRequest(const SBattleRequirement* request);
+    void ShowFactionSelectTitle();
+    void LeaveFactionSelect();
+
+    void RefreshAreaFunctions();
+    void RefreshSelectedAreaPanel();
+    void OnCommandPushed(IBattleCommand* command);
+    void RefreshRogueMana();
+
+    void RefreshFeatButton();
+    // The player's net coin, food and tech per round; untouched without a player.
+    void GetRoundNetGains(int* coin, int* food, int* tech) const;
+    void ShowFunctionButtons(const std::vector<int>& ids);
+    static CElement* AddAreaGainRow(CElement* list, const std::string& icon, const std::string& text, bool back);
+    static CElement* AddAreaBarRow(CElement* list, const std::string& icon, const std::string& text,
+                                   uint32_t colour, bool bigFont, float ratio);
+    static CElement* AddResourceChangeRow(CElement* list, const std::string& icon, int value);
+    void ToggleTipBox(CElement* box);
+    void ShowUnitDebugInfo(CElement* label, const std::string& text);
+    CElement* GetOpenTipBox() const { return m_openTipBox; }
+    bool IsConquestMenuOpen() const { return m_conquestMenuOpen; }
+    bool IsRogueMenuOpen() const { return m_rogueMenuOpen; }
+    // The area picture of the terrain rows ("" when there is none), else the
+    // terrain types to name, in photo order.
+    static std::string PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types, std::vector<int>* names);
+    // The function ids the bar offers now, in index order.
+    std::vector<int> GetShownFunctions() const;
 };

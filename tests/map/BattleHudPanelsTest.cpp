@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CElement.h"
+#include "CEntityCamera.h"
+#include "CEntityFactory.h"
+#include "CKernel.h"
+#include "CSceneManager.h"
+#include "IMapTool.h"
+#include "RegisterMapCreators.h"
+#include "RegisterScenes.h"
+#include "SceneHarness.h"
+#include "command/IBattleCommand.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "defs/CBuffDefinitions.h"
+#include "defs/SBuffSetting.h"
+#include "hud/CSceneBattleGame.h"
+#include "input/knTouchTracker.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
+
+namespace {
+
+constexpr float kTurn = 6.2831855f;
+
+// The battle screen on the demo battle, through the kernel with GUI and scenes.
+class BattleHudPanels : public ::testing::Test {
+protected:
+    std::unique_ptr<CSceneHarness> m_harness;
+    CSceneBattleGame* m_screen = nullptr;
+    CBattleGameController* m_controller = nullptr;
+    CBattleInfo* m_battle = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
+            return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
+        }));
+        m_harness =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        m_screen = dynamic_cast<CSceneBattleGame*>(m_harness->Open(CSceneBattleGame::kName));
+        ASSERT_NE(m_screen, nullptr);
+        m_controller = m_screen->GetController();
+        ASSERT_NE(m_controller, nullptr);
+        ASSERT_TRUE(m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200));
+        m_battle = m_controller->GetBattle();
+        ASSERT_NE(m_battle, nullptr);
+        ASSERT_TRUE(m_harness->WatchBattle());
+    }
+    void TearDown() override { m_harness.reset(); }
+
+    CBattleGameMap* Map() const { return m_screen->GetMap(); }
+    template <class T = CElement>
+    T* Element(const char* name) const {
+        return dynamic_cast<T*>(m_harness->Find(name));
+    }
+    // A tap at the area's centre, through the camera and the kernel.
+    void Tap(const CBattleAreaInfo& area) {
+        const SBattlePointF centre = area.GetCells().front()->GetCenter();
+        float x = centre.X;
+        float y = centre.Y;
+        auto* camera = dynamic_cast<CEntityCamera*>(m_harness->GetKernel()->GetCamera());
+        camera->WorldToScreen(x, y);
+        knTouchTracker& tracker = knTouchTracker::GetInstance();
+        m_harness->GetKernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+        m_harness->GetKernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+        m_harness->Step();
+    }
+    // The player's first area with a legion of its own.
+    CBattleAreaInfo* PlayerLegionArea() const {
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+            const CBattleLegionInfo* legion = area->GetLegion();
+            if (legion != nullptr && legion->GetFaction() == m_battle->GetPlayerFaction()) return area;
+        }
+        return nullptr;
+    }
+    CBattleAreaInfo* SelectPlayerLegion() {
+        CBattleAreaInfo* area = PlayerLegionArea();
+        if (area == nullptr) return nullptr;
+        Map()->SetSelectedArea(area);
+        m_harness->Step();
+        return Map()->GetSelectedArea() == area ? area : nullptr;
+    }
+    std::string LabelText(const char* name) const {
+        const auto* label = Element<CLabel>(name);
+        return label != nullptr ? label->GetStringValue() : std::string("<none>");
+    }
+    int Pushed(int type) const {
+        int count = 0;
+        for (const auto& event : m_harness->GetBattleEvents().events) {
+            const auto* command = static_cast<const IBattleCommand*>(event.second);
+            if (event.first == 11 && command != nullptr && command->GetType() == type) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(BattleHudPanels, TheEmbattlePhaseOffersOnlyInfoEmbattleRecallAndCapital) {
+    m_controller->SetDeployPhase(true);
+    const std::set<int> allowed = {12, 13, 17, 21};
+    int selected = 0;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        Map()->SetSelectedArea(area);
+        if (Map()->GetSelectedArea() != area) continue;
+        ++selected;
+        m_screen->RefreshAreaFunctions();
+        for (int id : m_screen->GetShownFunctions()) EXPECT_TRUE(allowed.count(id) > 0) << "id " << id;
+    }
+    EXPECT_GT(selected, 0);
+}
+
+TEST_F(BattleHudPanels, TheActiveSkillShowsItsCooldown) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    CBattleLegionInfo* legion = area->GetLegion();
+    const SSkillSetting* skill = m_battle->GetData().GetSkillTable().Map.begin()->second;
+    ASSERT_NE(skill, nullptr);
+    ASSERT_GE(skill->CD, 1);
+    legion->GetProps().GivenSkillId = skill->Id;
+    ASSERT_EQ(GetLegionSkill(*legion), skill);
+    struct {
+        int cooldown;
+        float angle;
+        uint32_t colour;
+        const char* text;
+        bool mask;
+    } const rows[] = {
+        {1, kTurn / static_cast<float>(skill->CD), 0xff646464u, "1", true},
+        {skill->CD, kTurn, 0xff646464u, nullptr, true},
+    };
+    for (const auto& row : rows) {
+        legion->SetGivenSkillCD(row.cooldown);
+        m_screen->RefreshAreaFunctions();
+        const auto* sector = Element<CSectorImage>("img_active_skill_mask");
+        ASSERT_NE(sector, nullptr);
+        EXPECT_NEAR(sector->GetRadian(), row.angle, 1e-4f) << row.cooldown;
+        EXPECT_EQ(Element("img_active_skill_icon")->GetColor(), row.colour);
+        EXPECT_EQ(Element("gbox_active_skill_mask")->IsVisible(), row.mask);
+        EXPECT_TRUE(Element("gbox_active_skill_cd_ico")->IsVisible());
+        EXPECT_EQ(LabelText("lbl_active_skill_cd"),
+                  row.text != nullptr ? row.text : std::to_string(row.cooldown));
+        const auto shown = m_screen->GetShownFunctions();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), 0), shown.end());
+    }
+    // Ready again: the full mask goes, the icon is plain.
+    legion->SetGivenSkillCD(0);
+    m_screen->RefreshAreaFunctions();
+    EXPECT_NEAR(Element<CSectorImage>("img_active_skill_mask")->GetRadian(), kTurn, 1e-4f);
+    EXPECT_EQ(Element("img_active_skill_icon")->GetColor(), 0xffffffffu);
+    EXPECT_FALSE(Element("gbox_active_skill_cd_ico")->IsVisible());
+}
+
+TEST_F(BattleHudPanels, StrengthRowFontAndBarFollowTheNumbers) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    CBattleLegionInfo* legion = area->GetLegion();
+    ASSERT_NE(legion->GetTroop(0), nullptr);
+    // The troop's row sets the maximum; this test's kernel owns its tables.
+    auto* troop = const_cast<STroopSetting*>(legion->GetTroop(0)->GetSetting());
+    ASSERT_NE(troop, nullptr);
+    ASSERT_EQ(troop->Category, 1);
+    const int original = troop->Strength;
+    struct {
+        int troopStrength;
+        const char* font;
+    } const rows[] = {{15000, "font_text_1"}, {800, "font_text_2o"}};
+    for (const auto& row : rows) {
+        troop->Strength = row.troopStrength;
+        const int maximum = legion->GetMaxStrength();
+        legion->SetStrength(maximum * 5 / 8);
+        m_screen->RefreshSelectedAreaPanel();
+        auto* rows = Element<CRepeater>("rpt_legion_info");
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItemCount(), 3);
+        const CElement* first = rows->GetItem(0);
+        const auto* value = dynamic_cast<const CLabel*>(first->FindElement("lbl_add_value"));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetFont(), maximum > 9999 ? "font_text_1" : "font_text_2o");
+        EXPECT_EQ(value->GetFont(), row.font);
+        EXPECT_EQ(value->GetStringValue(), std::to_string(maximum * 5 / 8) + "/" + std::to_string(maximum));
+        const CElement* bar = first->FindElement("img_hp_back");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsVisible());
+        EXPECT_NEAR(bar->GetHeight(),
+                    28.0f * static_cast<float>(maximum * 5 / 8) / static_cast<float>(maximum), 1e-3f);
+    }
+    troop->Strength = original;
+}
+
+TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    CBattleLegionInfo* legion = area->GetLegion();
+    m_screen->RefreshSelectedAreaPanel();
+    CElement* panel = Element("gbox_select_area_info");
+    auto* buffs = Element<CRepeater>("rpt_buff_info");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(buffs, nullptr);
+    const int before = buffs->GetItemCount();
+    const float base = panel->GetHeight();
+    const float rowHeight = buffs->GetItemHeight();
+    ASSERT_GT(rowHeight, 0.0f);
+    // Icons go four to a row.
+    int added = 0;
+    struct {
+        int icons;
+        int rows;
+    } const cases[] = {{4, 1}, {5, 2}, {8, 2}};
+    for (const auto& row : cases) {
+        for (; added < row.icons; ++added)
+            ASSERT_TRUE(legion->InsertBuff(*m_battle->GetData().GetBuffDefinitions().Find(22001 + added), 0));
+        m_screen->RefreshSelectedAreaPanel();
+        ASSERT_EQ(buffs->GetItemCount(), before + row.icons);
+        if (before == 0) {
+            EXPECT_FLOAT_EQ(panel->GetHeight() - base, static_cast<float>(row.rows) * rowHeight);
+        }
+    }
+    // The cost row shows up to 49.
+    auto* gains = Element<CRepeater>("rpt_area_add_info");
+    for (int cost : {49, 50}) {
+        area->GetProps().ExtraMarchCostMobility += cost - area->GetEntryCost();
+        ASSERT_EQ(area->GetEntryCost(), cost);
+        m_screen->RefreshSelectedAreaPanel();
+        bool found = false;
+        for (int i = 0; i < gains->GetItemCount(); ++i) {
+            const auto* icon = dynamic_cast<const CImage*>(gains->GetItem(i)->FindElement("img_add_icon"));
+            found = found || (icon != nullptr && icon->GetSourceName() == "ui_ico_mobility_cost.png");
+        }
+        EXPECT_EQ(found, cost <= 49) << cost;
+    }
+}
+
+TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    // A screen over the battle, and the commands pushed.
+    struct {
+        int index;
+        const char* scene;
+        int command;
+    } const rows[] = {
+        {6, "SceneLegionMercenary", 0},
+        {17, nullptr, 62},
+        {24, nullptr, 230},
+        {12, "SceneLegionInfo", 0},
+    };
+    for (const auto& row : rows) {
+        Map()->SetSelectedArea(area);
+        CElement* button = m_screen->GetFuncButton(row.index);
+        ASSERT_NE(button, nullptr);
+        button->SetVisible(true);
+        const int before = row.command != 0 ? Pushed(row.command) : 0;
+        ASSERT_TRUE(m_harness->Click(std::string("btn_func_") + std::to_string(row.index)));
+        if (row.scene != nullptr) {
+            const auto stack = m_harness->Stack();
+            const bool open = std::any_of(stack.begin(), stack.end(), [&](const std::string& name) {
+                return name == row.scene || name == std::string("+") + row.scene;
+            });
+            EXPECT_TRUE(open) << row.scene;
+            m_harness->GetManager()->CloseScene(row.scene);
+            m_harness->Step();
+        } else {
+            EXPECT_EQ(Pushed(row.command), before + 1) << row.command;
+        }
+        m_harness->Wait(0.5f);
+    }
+}
+
+TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
+    CBattleAreaInfo* area = nullptr;
+    for (CBattleAreaInfo* candidate : m_battle->GetAreaList()) {
+        CBattleLegionInfo* legion = candidate->GetLegion();
+        if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction()) continue;
+        for (const auto& entry : m_battle->GetData().GetSkillTable().Map) {
+            legion->GetProps().GivenSkillId = entry.second->Id;
+            legion->SetGivenSkillCD(0);
+            if (m_controller->HasSkillTargets(candidate)) break;
+            legion->GetProps().GivenSkillId = 0;
+        }
+        if (legion->GetProps().GivenSkillId > 0) {
+            area = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(area, nullptr) << "no player legion with a skill target";
+    Map()->SetSelectedArea(area);
+    m_harness->Step();
+    m_screen->GetFuncButton(0)->SetVisible(true);
+    ASSERT_TRUE(m_harness->Click("btn_func_0"));
+    EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1010);
+    EXPECT_TRUE(Element("gbox_skill_tips")->IsVisible());
+    m_harness->Wait(0.5f);
+    m_screen->GetFuncButton(0)->SetVisible(true);
+    ASSERT_TRUE(m_harness->Click("btn_func_0"));
+    EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1000);
+    EXPECT_FALSE(Element("gbox_skill_tips")->IsVisible());
+}
+
+TEST(BattleHudAreaPhoto, OnePictureOrNameRowsInPhotoOrder) {
+    const auto row = [](int id, int base) {
+        STerrainTypeSetting type;
+        type.Id = id;
+        type.BaseId = base;
+        return type;
+    };
+    const STerrainTypeSetting sole = row(14401, 14400);
+    const STerrainTypeSetting plain = row(10000, 10000);
+    const STerrainTypeSetting high = row(301, 300);
+    const STerrainTypeSetting low = row(121, 120);
+    const STerrainTypeSetting hidden = row(11000, 11000);
+    struct {
+        std::vector<const STerrainTypeSetting*> types;
+        std::string photo;
+        std::vector<int> names;
+    } const cases[] = {
+        {{&plain, &sole, &high}, "ui_area_14400.png", {}},
+        {{&high, &low}, "", {121, 301}},
+        {{&hidden, nullptr, &high, &low}, "", {121, 301}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> names;
+        EXPECT_EQ(CSceneBattleGame::PickAreaPhoto(c.types, &names), c.photo);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(BattleHudPanels, MovieCallsAreMatchedWhole) {
+    EXPECT_FALSE(m_screen->OnMovieInvoke("TryHandleAims() "));
+    EXPECT_FALSE(m_screen->OnMovieInvoke("tryhandleaims()"));
+    EXPECT_TRUE(m_screen->OnMovieInvoke("TryHandleProvinces()"));
+}
+
+TEST_F(BattleHudPanels, RoundGainsShowTheirSignInTheirColour) {
+    int nets[3] = {-1000, -1000, -1000};
+    m_screen->GetRoundNetGains(&nets[0], &nets[1], &nets[2]);
+    // A new round refreshes the whole HUD.
+    m_screen->OnNotify(5, nullptr);
+    const char* const names[] = {"lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
+    for (int i = 0; i < 3; ++i) {
+        const auto* label = Element<CLabel>(names[i]);
+        ASSERT_NE(label, nullptr) << names[i];
+        const int value = nets[i];
+        EXPECT_EQ(label->GetStringValue(), (value >= 0 ? "+" : "") + std::to_string(value)) << names[i];
+        EXPECT_EQ(label->GetColor(), value >= 0 ? 0xff13d004u : 0xff193dd5u) << names[i];
+    }
+    // A net of exactly 0 is a gain.
+    uint32_t colour = 0;
+    EXPECT_EQ(CSceneBattleGame::FormatGain(0, &colour), "+0");
+    EXPECT_EQ(colour, 0xff13d004u);
+}
+
+TEST_F(BattleHudPanels, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
+    Map()->SetSelectedArea(nullptr);
+    const std::size_t before = m_harness->GetBattleEvents().events.size();
+    CVarSet arguments;
+    m_harness->Raise(15, "10000", 60);
+    EXPECT_EQ(Pushed(82), 0);
+    EXPECT_EQ(m_controller->GetCurrentCommand(), nullptr);
+    (void)before;
+}
+
+TEST_F(BattleHudPanels, ADiplomacyRequestFromAnUnknownFactionOpensNothing) {
+    m_controller->SetAutoMode(true);
+    const auto before = m_harness->Stack();
+    SBattleRequirement request;
+    request.SrcFactionId = 987654;
+    request.AimFactionId = 1;
+    m_screen->OnDiplomacyRequest(&request);
+    m_harness->Step();
+    EXPECT_EQ(m_harness->Stack(), before);
+}
+
+}  // namespace
