@@ -17,6 +17,7 @@
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
+#include "data/MapTables.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
 #include "hud/CSceneBattleGame.h"
@@ -81,6 +82,165 @@ void SlideX(CElement* element, float from, float to, std::function<void()> done)
 }
 
 }  // namespace
+
+// ---- Fixed panels ----
+
+void CSceneBattleGame::HidePanels() {
+    SetShown(Find("btn_legion_info"), false);
+    SetShown(m_openTipBox, false);
+}
+
+void CSceneBattleGame::RefreshBaseInfo() {
+    SetShown(m_baseInfo, true);
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    PublicMethod::SetRawText(FindChild(m_baseInfo, "lbl_round"), Format("%d", battle->GetCurrentRound()));
+    CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (player == nullptr) return;
+    SetShown(Find("gbox_report_border"), false);
+    SetShown(Find("gbox_conquest_menu"), false);
+    SetShown(Find("btn_exchange_res"), false);
+    CElement* dayBox = m_btnDay != nullptr ? m_btnDay->GetParent() : nullptr;
+    const bool autoAllowed = controller->IsAutoButtonAllowed();
+    switch (battle->GetGameMode()) {
+        case kConquestMode:
+            SetShown(Find("gbox_report_border"), true);
+            SetShown(Find("btn_exchange_res"), true);
+            SetShown(dayBox, false);
+            if (battle->GetDomain() != 1) {
+                if (!AllMissionsDone(*battle)) SetShown(m_btnMission, true);
+                SetShown(Find("gbox_conquest_menu"), true);
+            }
+            RefreshFeatButton();
+            SetShown(m_btnAuto, !controller->IsEmbattlePhase() && autoAllowed);
+            break;
+        case kRogueMode:
+            SetShown(m_countryResInfo, false);
+            SetShown(Find("gbox_rogue_res_info"), true);
+            SetShown(dayBox, true);
+            SetShown(m_btnAuto, false);
+            SetShown(Find("gbox_report_border"), true);
+            break;
+        case kArenaMode:
+            SetShown(m_countryResInfo, false);
+            SetShown(Find("gbox_arena_res_info"), true);
+            SetShown(dayBox, true);
+            SetShown(m_btnAuto, false);
+            break;
+        default:
+            if (battle->GetGameMode() == 0) SetShown(m_btnMission, true);
+            SetShown(m_countryResInfo, battle->IsAssetVisible());
+            SetShown(dayBox, true);
+            SetShown(m_btnAuto, autoAllowed);
+            break;
+    }
+    // The expedition's flag is left to the expedition screens; every other mode shows the player's.
+    if (battle->GetGameMode() != kExpeditionMode && player->GetCountry() != nullptr)
+        PublicMethod::SetCountryFlagImage(FindChild(m_baseInfo, "img_self_flag"), player->GetCountry()->Flag,
+                                          false);
+    const int stocks[] = {player->GetCoin(), player->GetFood(), player->GetTech()};
+    for (size_t i = 0; i < 3; ++i) PublicMethod::SetRawText(m_resLabels[i], Format("%d", stocks[i]));
+    RefreshRoundGains();
+    if (auto* roles = dynamic_cast<CRepeater*>(Find("rpt_role_icon"))) roles->SetItemCount(0, true);
+}
+
+void CSceneBattleGame::RefreshRoundGains() {
+    int nets[3] = {0, 0, 0};
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || battle->GetPlayerFaction() == nullptr) return;
+    GetRoundNetGains(&nets[0], &nets[1], &nets[2]);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<CLabel*>(m_resLabels[3 + i]);
+        if (label == nullptr) continue;
+        uint32_t colour = 0;
+        label->SetString(FormatGain(nets[i], &colour));
+        label->SetTextColor(colour);
+    }
+}
+
+void CSceneBattleGame::RefreshTurnButtons() {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return;
+    PublicMethod::SetImageName(m_btnAuto,
+                               controller->IsAutoMode() ? "ui_btn_auto_on.png" : "ui_btn_auto_off.png");
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    const auto closeAll = [this] {
+        SlideConquestMenu(false);
+        SlideRogueMenu(false);
+        HidePanels();
+    };
+    if (current == nullptr) {
+        SetShown(m_playerFaction, false);
+        SetShown(m_otherFaction, false);
+        closeAll();
+    } else if (!current->IsPlayer()) {
+        SetShown(m_playerFaction, false);
+        SetShown(m_otherFaction, true);
+        closeAll();
+        const int mode = battle->GetGameMode();
+        SetShown(m_btnSkip, mode != kArenaMode && !controller->IsFastForward() &&
+                                !(mode == kConquestMode && controller->IsAutoMode()));
+    } else {
+        SetShown(m_otherFaction, false);
+        SetShown(m_playerFaction, true);
+        CElement* const affairs[] = {FindChild(m_innerAffair, "btn_affair"),
+                                     FindChild(m_outerAffair, "btn_affair"), Find("btn_relation"),
+                                     Find("btn_faction"), Find("btn_march")};
+        if (controller->IsAutoMode() || controller->IsAutoFinish()) {
+            if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+            for (CElement* button :
+                 {m_btnIdleLegion, m_btnIdleGroup, m_btnEnd, m_btnChallenge, m_btnChallengeAutoEmbattle})
+                SetShown(button, false);
+            for (CElement* affair : affairs) SetShown(affair, false);
+        } else {
+            const bool embattle = controller->IsEmbattlePhase();
+            SetShown(m_btnIdleLegion, !embattle);
+            SetShown(m_btnIdleGroup, !embattle);
+            SetShown(m_btnEnd, !embattle);
+            SetShown(m_btnChallenge, embattle);
+            SetShown(m_btnChallengeAutoEmbattle, embattle);
+            for (CElement* affair : affairs) SetShown(affair, battle->GetGameMode() == kConquestMode);
+        }
+    }
+    // The idle counts.
+    PublicMethod::SetRawText(Find("lbl_idle_legion_count"),
+                             Format("%d", static_cast<int>(GetIdleLegions().size())));
+}
+
+void CSceneBattleGame::RefreshAffairBoxes() {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr) return;
+    const int view = controller->GetStrategicView();
+    if (view != 0 && view != 1) return;
+    SetShown(m_innerAffair, view == 0);
+    SetShown(m_outerAffair, view == 1);
+}
+
+void CSceneBattleGame::RefreshCurrentCountryFlag() {
+    SetShown(m_curCountryFlag, false);
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr || controller->IsEmbattlePhase()) return;
+    const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current == nullptr || current->IsPlayer()) return;
+    SetShown(m_curCountryFlag, true);
+    auto* flag = FindChild<CImage>(m_curCountryFlag, "img_cur_country_flag");
+    if (current->GetCountry() != nullptr)
+        PublicMethod::SetCountryFlagImage(flag, current->GetCountry()->Flag, true);
+    auto* name = FindChild<CLabel>(m_curCountryFlag, "lbl_cur_country_name");
+    if (name != nullptr) {
+        if (battle->GetGameMode() == kExpeditionMode)
+            name->SetString("");
+        else
+            name->SetText(Format("country_%d", current->GetCountryId()));
+    }
+    if (m_form != nullptr) m_form->DoLayout();
+    if (CElement* back = FindChild(m_curCountryFlag, "img_cur_country_back"))
+        back->SetWidth((flag != nullptr ? flag->GetWidth() * 0.5f : 0.0f) +
+                       (name != nullptr ? name->GetTextWidth(true) : 0.0f) + 200.0f);
+}
 
 // ---- Menus ----
 

@@ -367,24 +367,59 @@ TEST_F(BattleHudPanels, RoundGainsShowTheirSignInTheirColour) {
 }
 
 TEST_F(BattleHudPanels, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    m_screen->GetFuncButton(19)->SetVisible(true);
+    ASSERT_TRUE(m_harness->Click("btn_func_19"));
+    ASSERT_FALSE(m_harness->GetBoxes().empty());
+    EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxRemoveBuilding);
+    EXPECT_EQ(m_harness->GetBoxes().back().text, "remove_building_tips");
+    // The selection goes before the OK.
     Map()->SetSelectedArea(nullptr);
-    const std::size_t before = m_harness->GetBattleEvents().events.size();
-    CVarSet arguments;
-    m_harness->Raise(15, "10000", 60);
+    m_harness->Wait(0.5f);
+    ASSERT_TRUE(m_harness->Click("btn_ok"));
+    m_harness->Step();
     EXPECT_EQ(Pushed(82), 0);
-    EXPECT_EQ(m_controller->GetCurrentCommand(), nullptr);
-    (void)before;
 }
 
-TEST_F(BattleHudPanels, ADiplomacyRequestFromAnUnknownFactionOpensNothing) {
+TEST_F(BattleHudPanels, DiplomacyRequestsUnderAutoBattle) {
+    CBattleFactionInfo* current = m_battle->GetCurrentFaction();
+    ASSERT_NE(current, nullptr);
+    std::vector<CBattleFactionInfo*> factions;
+    m_battle->GetFactions(factions);
+    CBattleFactionInfo* other = nullptr;
+    for (CBattleFactionInfo* faction : factions)
+        if (faction != nullptr && faction != current && other == nullptr) other = faction;
+    ASSERT_NE(other, nullptr);
     m_controller->SetAutoMode(true);
-    const auto before = m_harness->Stack();
-    SBattleRequirement request;
-    request.SrcFactionId = 987654;
-    request.AimFactionId = 1;
-    m_screen->OnDiplomacyRequest(&request);
-    m_harness->Step();
-    EXPECT_EQ(m_harness->Stack(), before);
+    const auto opened = [this](const char* scene) {
+        const auto stack = m_harness->Stack();
+        return std::any_of(stack.begin(), stack.end(), [scene](const std::string& name) {
+            return name == scene || name == std::string("+") + scene;
+        });
+    };
+    // From no faction of the battle: dropped.
+    SBattleRequirement unknown;
+    unknown.SrcFactionId = 987654;
+    unknown.AimFactionId = 1;
+    m_screen->OnDiplomacyRequest(&unknown);
+    EXPECT_FALSE(opened("SceneDiplomacyJoinBattle"));
+    EXPECT_FALSE(opened("SceneDiplomacyBeRequest"));
+    // From a faction that has failed: its request goes, nothing opens.
+    current->AddRequirement(other->GetId());
+    other->MarkFailed();
+    SBattleRequirement failed;
+    failed.SrcFactionId = other->GetId();
+    m_screen->OnDiplomacyRequest(&failed);
+    EXPECT_EQ(current->GetRequirements().count(other->GetId()), 0u);
+    EXPECT_FALSE(opened("SceneDiplomacyBeRequest"));
+    // From a living one: a request to join a war.
+    other->ClearFailed();
+    SBattleRequirement join;
+    join.SrcFactionId = other->GetId();
+    join.AimFactionId = current->GetId();
+    m_screen->OnDiplomacyRequest(&join);
+    EXPECT_TRUE(opened("SceneDiplomacyJoinBattle"));
 }
 
 }  // namespace
