@@ -4,7 +4,6 @@
 
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
-#include "CMapBattleScreen.h"
 #include "CMoviePorts.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
@@ -15,6 +14,7 @@
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
+#include "hud/CSceneBattleGame.h"
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
 
@@ -31,9 +31,8 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
-    // Battles play on the map's own small screen until the battle screens exist.
-    SetScreenCreator("SceneBattleGame",
-                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });
+    SetScreenCreator(CSceneBattleGame::kName,
+                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>()); });
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

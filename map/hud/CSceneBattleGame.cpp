@@ -8,16 +8,24 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "profile/CEntityStage.h"
 #include "CMapBattleScreen.h"
 #include "IMapTool.h"
+#include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
+#include "builders/SaveInfoBuilders.h"
+#include "command/BattleBuildingCommands.h"
 #include "controller/CBattleGameController.h"
+#include "dialogs/CSceneConfirm.h"
+#include "dialogs/CSceneMessageBox.h"
+#include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "ports/IGuideSystem.h"
+#include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
@@ -37,12 +45,15 @@ constexpr int kEventEndTurn = 10;
 constexpr int kEventItemsReceived = 26;
 constexpr int kEventCoin = 29;
 constexpr int kEventFood = 31;
+constexpr int kEventDiplomacyRequest = 50;
 constexpr int kEventNewRoundFactionChosen = 20;
 constexpr int kEventChallengeBegun = 55;
 constexpr int kEventExpeditionBegun = 57;
 constexpr int kAimToolId = 1011;
 constexpr int kExpeditionMode = 5;
 constexpr int kArenaMode = 6;
+constexpr int kConquestMode = 1;
+constexpr float kDefaultZoom = 1.0f;
 
 const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
@@ -112,12 +123,28 @@ bool CSceneBattleGame::Init(CKernel* kernel) {
 
 bool CSceneBattleGame::Exit(CKernel* kernel) {
     if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
+    // Dialogs that hold the battle's objects go before the controller that owns them.
+    if (ISceneManager* manager = GetSceneManager()) {
+        for (const std::string& name : m_battleDialogs) {
+            if (manager->FindScene(name) != nullptr) manager->RemoveScene(name);
+        }
+    }
+    m_battleDialogs.clear();
+    if (kernel != nullptr) kernel->SetInputLocked(false);
     if (kernel != nullptr && GetMap() != nullptr) kernel->ReleaseEntity(m_modelName);
     m_modelName.clear();
     m_map = nullptr;
     m_dropQueue.clear();
     if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
     return true;
+}
+
+IScene* CSceneBattleGame::OpenBattleDialog(const std::string& name, const IVarSet& arguments) {
+    ISceneManager* manager = GetSceneManager();
+    if (manager == nullptr || GetController() == nullptr) return nullptr;
+    IScene* dialog = manager->OpenScene(name, arguments);
+    if (dialog != nullptr) m_battleDialogs.insert(name);
+    return dialog;
 }
 
 bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
@@ -155,6 +182,11 @@ void CSceneBattleGame::OnExit() {
     if (CBattleGameController* controller = GetController()) {
         if (controller->GetBattle() != nullptr) controller->AutoSave(false);
     }
+}
+
+void CSceneBattleGame::OnEnterBackground(CKernel* /*kernel*/) {
+    CBattleGameController* controller = GetController();
+    if (controller != nullptr && controller->GetBattle() != nullptr) controller->AutoSave(false);
 }
 
 void CSceneBattleGame::OnReady() {
@@ -332,7 +364,7 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
     switch (eventId) {
     case kEventToolChanged: {
         const auto* tool = static_cast<const IMapTool*>(data);
-        auto* button = dynamic_cast<CButton*>(GetFuncButton(10));
+        auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
         if (button != nullptr)
             button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png" : "ui_ico_aim.png");
         break;
@@ -356,6 +388,17 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
         if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
         RefreshTurnButtons();
         break;
+    case kEventDiplomacyRequest: {
+        // A request whose faction the battle does not hold opens nothing.
+        const auto* request = static_cast<const SBattleRequirement*>(data);
+        CBattleInfo* battle = GetBattle();
+        if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
+            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+                           request != nullptr ? request->SrcFactionId : 0);
+            break;
+        }
+        break;
+    }
     case kEventNewRoundFactionChosen:
         m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
         break;
@@ -384,6 +427,12 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
     default:
         break;
     }
+}
+
+bool CSceneBattleGame::IsKnownFaction(const CBattleInfo& battle, int factionId) {
+    const auto& factions = battle.GetFactionMap();
+    const auto found = factions.find(factionId);
+    return found != factions.end() && found->second != nullptr;
 }
 
 // ---- Frames ----
@@ -478,4 +527,218 @@ bool CSceneBattleGame::OnMovieInvoke(const std::string& func) {
         return true;
     }
     return false;
+}
+
+// ---- Buttons ----
+
+namespace {
+
+CSceneBattleGame* HudOf(CSceneBase* scene) { return dynamic_cast<CSceneBattleGame*>(scene); }
+
+void SetLabelText(CElement* element, const std::string& text) {
+    if (auto* label = dynamic_cast<CLabel*>(element)) label->SetString(text);
+}
+
+}  // namespace
+
+void CSceneBattleGame::BindButtons() {
+    using Handler = void (*)(CKernel*, CElement*, CSceneBase*);
+    struct SRow {
+        const char* name;
+        Handler handler;
+    };
+    static const SRow kRows[] = {
+        {"btn_auto", &CSceneBattleGame::GuiEvent_OnBtnAutoClick},
+        {"btn_pause", &CSceneBattleGame::GuiEvent_OnBtnPauseClick},
+        {"btn_close", &CSceneBattleGame::GuiEvent_OnBtnCloseClick},
+        {"btn_end", &CSceneBattleGame::GuiEvent_OnBtnEndClick},
+        {"btn_skip", &CSceneBattleGame::GuiEvent_OnBtnSkipClick},
+        {"btn_idle_legion", &CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick},
+        {"btn_replay_inc", &CSceneBattleGame::GuiEvent_OnBtnReplayIncClick},
+        {"btn_replay_dec", &CSceneBattleGame::GuiEvent_OnBtnReplayDecClick},
+        {"btn_replay_pause", &CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick},
+        {"btn_legion_info", &CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick},
+        {"btn_challenge", &CSceneBattleGame::GuiEvent_OnBtnChallengeClick},
+        {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
+    };
+    for (const SRow& row : kRows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
+    for (int i = 0; i < kFuncButtons; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "btn_func_%d", i);
+        RegisterGuiEvent(SGuiEventRecord::kEventClick, name, &CSceneBattleGame::GuiEvent_OnBtnFuncClick);
+    }
+    RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
+                     &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnAutoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
+    if (controller == nullptr || battle == nullptr) return;
+    if (battle->GetGameMode() == kConquestMode && !controller->IsAutoMode()) {
+        hud->OpenBattleDialog("SceneBattleAutoOption", CVarSet());
+        return;
+    }
+    hud->LeaveSkillTool();
+    const bool on = !controller->IsAutoMode();
+    if (!(on && controller->IsEmbattlePhase())) controller->SetAutoMode(on);
+    hud->HidePanels();
+    hud->RefreshTurnButtons();
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    hud->LeaveSkillTool();
+    hud->HidePanels();
+    CBattleInfo* battle = hud->GetBattle();
+    if (battle != nullptr && battle->GetPlayerFaction() != nullptr) hud->OpenBattleDialog("SceneBattlePause", CVarSet());
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr) controller->ExitBattle(0);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
+    if (controller == nullptr || !hud->InputGate() || battle == nullptr) return;
+    CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (player == nullptr) return;
+    hud->LeaveSkillTool();
+    if (hud->GetIdleLegions().empty()) {
+        hud->EndTurn();
+        return;
+    }
+    CVarSet arguments;
+    CVarSet::AddBool(arguments, false);
+    auto* confirm = dynamic_cast<CSceneConfirm*>(hud->OpenBattleDialog("SceneConfirm", arguments));
+    if (confirm == nullptr) return;
+    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("endturn_desc");
+    // The HUD may be gone by the answer: reach it again through the manager.
+    ISceneManager* manager = hud->GetSceneManager();
+    confirm->SetApplyAction(
+        [manager] {
+            auto* top = manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
+            if (top != nullptr) top->EndTurn();
+        },
+        "");
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnSkipClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+    if (controller == nullptr) return;
+    controller->SetFastForward(true);
+    SetShown(hud->m_btnSkip, false);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr || !hud->InputGate()) return;
+    hud->LeaveSkillTool();
+    const std::vector<CBattleLegionInfo*> idle = hud->GetIdleLegions();
+    if (idle.empty()) return;
+    if (hud->m_idleLegionCursor < 0 || hud->m_idleLegionCursor >= static_cast<int>(idle.size()))
+        hud->m_idleLegionCursor = 0;
+    CBattleLegionInfo* legion = idle[static_cast<size_t>(hud->m_idleLegionCursor++)];
+    CBattleGameMap* map = hud->GetMap();
+    CBattleAreaInfo* area = legion->GetArea();
+    if (map == nullptr || area == nullptr) return;
+    if (CEntityCamera* camera = map->GetCamera()) {
+        const float zoom = std::max(camera->GetZoom(), kDefaultZoom);
+        const SBattlePoint centre = area->GetCenterPos();
+        camera->MoveToAndZoom(false, static_cast<float>(centre.X), static_cast<float>(centre.Y), zoom);
+    }
+    map->SetSelectedArea(area);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    hud->m_replaySpeed = std::min(hud->m_replaySpeed * 2.0f, kMaxReplaySpeed);
+    char text[32];
+    std::snprintf(text, sizeof(text), "x%g", static_cast<double>(hud->m_replaySpeed));
+    SetLabelText(hud->Find("lbl_replay_speed"), text);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    hud->m_replaySpeed = std::max(hud->m_replaySpeed * 0.5f, kMinReplaySpeed);
+    char text[32];
+    std::snprintf(text, sizeof(text), "x%g", static_cast<double>(hud->m_replaySpeed));
+    SetLabelText(hud->Find("lbl_replay_speed"), text);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    hud->m_replayPaused = !hud->m_replayPaused;
+    SetShown(hud->Find("img_replay_continue"), hud->m_replayPaused);
+    SetShown(hud->Find("img_replay_pause"), !hud->m_replayPaused);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnFuncClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    // The bar works in play: while a guide holds the touch or the controller is free.
+    if (hud == nullptr || sender == nullptr || !hud->InputGate()) return;
+    const int index = sender->GetTag();
+    if (index < 0 || index >= kFuncButtons) return;
+    // The tool in force at the click decides buttons 0 and 10: RunFunction reads it, then leaves it.
+    hud->RunFunction(index);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    if (CSceneBattleGame* hud = HudOf(scene)) hud->RunFunction(12);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr) return;
+    if (controller->GetPendingCount() > 0 || controller->GetCurrentCommand() != nullptr) return;
+    hud->StartChallenge();
+}
+
+void CSceneBattleGame::StartChallenge() {
+    // The challenge commands are not built yet; the deployment stays open.
+    KN_LOG_WARNING("challenge start is not available in game mode %d",
+                   GetBattle() != nullptr ? GetBattle()->GetGameMode() : -1);
+}
+
+void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode) return;
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
+    if (stage == nullptr) return;
+    const int stageId = battle->GetRefStageId();
+    // A usable save is resumed; only a save that cannot be read is removed.
+    if (!PublicMethod::IsConquestSaveUnusable(kernel, kConquestMode, stageId)) {
+        stage->LoadBattleSave(kConquestMode, stageId);
+        return;
+    }
+    const std::string name = PublicMethod::GetBattleSaveName(kConquestMode, stageId);
+    knFileUtils* files = knFileUtils::GetInstance();
+    if (files != nullptr && !name.empty()) std::remove(files->GetWritablePath(name).c_str());
+    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), kConquestMode, stageId);
+    ShowMessageBox(hud, kMsgBoxSaveError, "remind", "save_data_file_error", true, true);
+}
+
+void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+    if (controller == nullptr || kernel == nullptr) return;
+    const int box = kernel->GetSettings().GetInt("MsgBoxId");
+    if (box == kMsgBoxExitBattle) {
+        controller->ExitBattle(0);
+    } else if (box == kMsgBoxRemoveBuilding) {
+        CBattleGameMap* map = hud->GetMap();
+        CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
+        if (area != nullptr) controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
+    }
 }

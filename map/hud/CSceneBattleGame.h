@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,8 @@ struct STerrainTypeSetting;
 class CBattleInfo;
 class CBattleLegionInfo;
 class CElement;
+class IScene;
+class IVarSet;
 
 // The interactive battle: holds the battle map, starts the battle through
 // the kernel's game controller, shows the HUD form and keeps it in step
@@ -35,6 +39,7 @@ public:
     static constexpr int kFuncButtons = 25;
     static constexpr int kMsgBoxRemoveBuilding = 60;
     static constexpr int kMsgBoxExitBattle = 62;
+    static constexpr int kMsgBoxSaveError = 68;
     static constexpr float kDropInterval = 0.3f;
     static constexpr float kMaxReplaySpeed = 32.0f;
     static constexpr float kMinReplaySpeed = 0.03125f;
@@ -80,6 +85,8 @@ private:
     bool m_replayPaused = false;
     std::deque<std::pair<CBattleLegionInfo*, int>> m_dropQueue;
     float m_dropTimer = 0.0f;
+    // Dialogs opened with battle pointers; closed before the controller goes.
+    std::set<std::string> m_battleDialogs;
 
     static void GuiEvent_OnBtnAutoClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnPauseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -92,6 +99,8 @@ private:
     static void GuiEvent_OnBtnReplayPauseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnFuncClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLegionInfoClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnChallengeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     void BindButtons();
@@ -117,6 +126,7 @@ private:
     void RefreshRoundGains();
     void OnTurnBegan();
     void EndTurn();
+    void StartChallenge();
     void StartDrop(CBattleLegionInfo* legion, int itemId);
 
     // ---- Function bar ----
@@ -143,6 +153,7 @@ public:
     // A pinch of `a`: the zoom moves by a tenth of it within the camera's ceiling.
     void OnZoom(CKernel* kernel, float& a, float& b, float& c) override;
     bool OnBack(CKernel* kernel) override;
+    void OnEnterBackground(CKernel* kernel) override;
     void OnFormLoaded() override;
     void OnNotify(int eventId, void* data) override;
     bool OnMovieInvoke(const std::string& func) override;
@@ -162,6 +173,11 @@ public:
     std::vector<CBattleLegionInfo*> GetIdleLegions() const;
     // "+%d" for 0 or more, "%d" below, with the colour of a gain or a loss.
     static std::string FormatGain(int value, uint32_t* colour);
+    static bool IsKnownFaction(const CBattleInfo& battle, int factionId);
+    // Opens a dialog that holds battle pointers; null while no controller lives.
+    IScene* OpenBattleDialog(const std::string& name, const IVarSet& arguments);
+    // The input gate of the HUD's buttons: a guide holds the touch, or the controller is free.
+    bool IsInputOpen() const { return InputGate(); }
 
     // Panels, area bar and actions
 private:

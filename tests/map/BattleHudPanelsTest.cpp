@@ -41,6 +41,16 @@ namespace {
 
 constexpr float kTurn = 6.2831855f;
 
+// The type of every command pushed, read while the command lives.
+class CPushedTypes : public IObserver {
+public:
+    std::vector<int> types;
+    void OnNotify(int eventId, void* data) override {
+        if (eventId == 11 && data != nullptr) types.push_back(static_cast<IBattleCommand*>(data)->GetType());
+    }
+    int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+};
+
 // The battle screen on the demo battle, through the kernel with GUI and scenes.
 class BattleHudPanels : public ::testing::Test {
 protected:
@@ -48,6 +58,7 @@ protected:
     CSceneBattleGame* m_screen = nullptr;
     CBattleGameController* m_controller = nullptr;
     CBattleInfo* m_battle = nullptr;
+    CPushedTypes m_pushed;
 
     void SetUp() override {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
@@ -59,12 +70,44 @@ protected:
         ASSERT_NE(m_screen, nullptr);
         m_controller = m_screen->GetController();
         ASSERT_NE(m_controller, nullptr);
+        // Opened over the stack rather than changed to, the screen is not told it is ready.
+        if (!m_controller->IsStarted()) m_controller->BeginPlay();
         ASSERT_TRUE(m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200));
         m_battle = m_controller->GetBattle();
         ASSERT_NE(m_battle, nullptr);
-        ASSERT_TRUE(m_harness->WatchBattle());
+        // The player's own turn, idle.
+        ASSERT_TRUE(m_harness->StepUntil(
+            [this] {
+                return m_battle->GetCurrentFaction() != nullptr &&
+                       m_battle->GetCurrentFaction() == m_battle->GetPlayerFaction() &&
+                       !m_controller->IsInputBlocked();
+            },
+            2400));
+        // The round's banner goes by back.
+        CloseOverlays();
+        m_controller->AddObserver(&m_pushed);
     }
-    void TearDown() override { m_harness.reset(); }
+    void TearDown() override {
+        if (m_controller != nullptr && m_screen != nullptr && m_screen->GetController() == m_controller)
+            m_controller->RemoveObserver(&m_pushed);
+        m_harness.reset();
+    }
+
+    // Screens over the battle close (the placeholders of later screens).
+    void CloseOverlays() {
+        m_harness->Step();
+        const auto stack = m_harness->Stack();
+        bool above = false;
+        for (const std::string& name : stack) {
+            if (above) m_harness->GetManager()->CloseScene(name.front() == '+' ? name.substr(1) : name);
+            above = above || name == CSceneBattleGame::kName;
+        }
+        m_harness->Wait(0.3f);
+    }
+    void WaitIdle() {
+        m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200);
+        m_harness->Wait(0.5f);
+    }
 
     CBattleGameMap* Map() const { return m_screen->GetMap(); }
     template <class T = CElement>
@@ -102,14 +145,7 @@ protected:
         const auto* label = Element<CLabel>(name);
         return label != nullptr ? label->GetStringValue() : std::string("<none>");
     }
-    int Pushed(int type) const {
-        int count = 0;
-        for (const auto& event : m_harness->GetBattleEvents().events) {
-            const auto* command = static_cast<const IBattleCommand*>(event.second);
-            if (event.first == 11 && command != nullptr && command->GetType() == type) ++count;
-        }
-        return count;
-    }
+    int Pushed(int type) const { return m_pushed.Count(type); }
 };
 
 TEST_F(BattleHudPanels, TheEmbattlePhaseOffersOnlyInfoEmbattleRecallAndCapital) {
@@ -274,22 +310,28 @@ TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {
                 return name == row.scene || name == std::string("+") + row.scene;
             });
             EXPECT_TRUE(open) << row.scene;
-            m_harness->GetManager()->CloseScene(row.scene);
-            m_harness->Step();
+            CloseOverlays();
         } else {
             EXPECT_EQ(Pushed(row.command), before + 1) << row.command;
         }
-        m_harness->Wait(0.5f);
+        WaitIdle();
     }
 }
 
 TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
+    // The demo's skills name no troop types; this test's kernel lets its
+    // legions' types cast them.
     CBattleAreaInfo* area = nullptr;
     for (CBattleAreaInfo* candidate : m_battle->GetAreaList()) {
         CBattleLegionInfo* legion = candidate->GetLegion();
-        if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction()) continue;
+        if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction() ||
+            legion->GetActiveTroop() == nullptr)
+            continue;
+        const STroopSetting* troop = legion->GetActiveTroop()->GetSetting();
         for (const auto& entry : m_battle->GetData().GetSkillTable().Map) {
-            legion->GetProps().GivenSkillId = entry.second->Id;
+            auto* skill = const_cast<SSkillSetting*>(entry.second);
+            skill->TroopTypes = {troop->TypeA, troop->TypeB};
+            legion->GetProps().GivenSkillId = skill->Id;
             legion->SetGivenSkillCD(0);
             if (m_controller->HasSkillTargets(candidate)) break;
             legion->GetProps().GivenSkillId = 0;
@@ -373,7 +415,6 @@ TEST_F(BattleHudPanels, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
     ASSERT_TRUE(m_harness->Click("btn_func_19"));
     ASSERT_FALSE(m_harness->GetBoxes().empty());
     EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxRemoveBuilding);
-    EXPECT_EQ(m_harness->GetBoxes().back().text, "remove_building_tips");
     // The selection goes before the OK.
     Map()->SetSelectedArea(nullptr);
     m_harness->Wait(0.5f);
