@@ -8,7 +8,6 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "profile/CEntityStage.h"
 #include "CMapBattleScreen.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
@@ -16,6 +15,7 @@
 #include "base/knLog.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/BattleBuildingCommands.h"
+#include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -27,6 +27,7 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
+#include "profile/CEntityStage.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CButton.h"
@@ -55,7 +56,7 @@ constexpr int kArenaMode = 6;
 constexpr int kConquestMode = 1;
 constexpr float kDefaultZoom = 1.0f;
 
-const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
+const char* const kResLabelNames[] = {"lbl_coin",       "lbl_food",       "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
 
 // The items a legion holds that the HUD has not yet dropped: their ids.
@@ -72,7 +73,9 @@ CSceneBattleGame::~CSceneBattleGame() {
     if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
 }
 
-CElement* CSceneBattleGame::Find(const char* name) const { return m_form != nullptr ? FindElement(name) : nullptr; }
+CElement* CSceneBattleGame::Find(const char* name) const {
+    return m_form != nullptr ? FindElement(name) : nullptr;
+}
 
 void CSceneBattleGame::SetShown(CElement* element, bool shown) {
     if (element != nullptr) element->SetVisible(shown);
@@ -80,7 +83,8 @@ void CSceneBattleGame::SetShown(CElement* element, bool shown) {
 
 CBattleGameController* CSceneBattleGame::GetController() const {
     CKernel* kernel = GetKernel();
-    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
+    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
+                             : nullptr;
 }
 
 CBattleInfo* CSceneBattleGame::GetBattle() const {
@@ -135,7 +139,8 @@ bool CSceneBattleGame::Exit(CKernel* kernel) {
     m_modelName.clear();
     m_map = nullptr;
     m_dropQueue.clear();
-    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
+    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr)
+        kernel->ReleaseBattleGameController();
     return true;
 }
 
@@ -281,6 +286,10 @@ void CSceneBattleGame::FullRefresh() {
     RefreshBaseInfo();
     RefreshTurnButtons();
     RefreshAffairBoxes();
+    RefreshAreaFunctions();
+    RefreshDayWeather();
+    RefreshScores();
+    RefreshRogueMana();
 }
 
 void CSceneBattleGame::RefreshChallengeButtons() {
@@ -310,7 +319,8 @@ void CSceneBattleGame::RefreshPackButton() {
     SetShown(m_packButton, false);
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 && !controller->IsEmbattlePhase())
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 &&
+        !controller->IsEmbattlePhase())
         SetShown(m_packButton, true);
 }
 
@@ -362,70 +372,110 @@ void CSceneBattleGame::EndTurn() {
 void CSceneBattleGame::OnNotify(int eventId, void* data) {
     if (m_form == nullptr) return;
     switch (eventId) {
-    case kEventToolChanged: {
-        const auto* tool = static_cast<const IMapTool*>(data);
-        auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
-        if (button != nullptr)
-            button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png" : "ui_ico_aim.png");
-        break;
-    }
-    case kEventNewRound:
-        FullRefresh();
-        break;
-    case kEventTurnBegan:
-        OnTurnBegan();
-        break;
-    case kEventStrategicView:
-        RefreshAffairBoxes();
-        break;
-    case kEventAreaSelected:
-        HidePanels();
-        break;
-    case kEventAutoMode:
-    case kEventEndTurn:
-    case kEventChallengeBegun:
-    case kEventExpeditionBegun:
-        if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
-        RefreshTurnButtons();
-        break;
-    case kEventDiplomacyRequest: {
-        // A request whose faction the battle does not hold opens nothing.
-        const auto* request = static_cast<const SBattleRequirement*>(data);
-        CBattleInfo* battle = GetBattle();
-        if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
-            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
-                           request != nullptr ? request->SrcFactionId : 0);
+        case kEventToolChanged: {
+            const auto* tool = static_cast<const IMapTool*>(data);
+            auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
+            if (button != nullptr)
+                button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png"
+                                                                                 : "ui_ico_aim.png");
             break;
         }
-        break;
-    }
-    case kEventNewRoundFactionChosen:
-        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
-        break;
-    case kEventItemsReceived: {
-        CBattleGameController* controller = GetController();
-        const auto* received = static_cast<const SItemsReceived*>(data);
-        if (received == nullptr || controller == nullptr || controller->IsFastForward()) break;
-        for (int item : received->items) m_dropQueue.emplace_back(received->legion, item);
-        break;
-    }
-    case kEventCoin:
-    case kEventCoin + 1:
-    case kEventFood: {
-        const auto* faction = static_cast<const CBattleFactionInfo*>(data);
-        if (faction != nullptr && faction->IsPlayer()) {
-            const int index = eventId == kEventCoin ? 0 : eventId == kEventFood ? 1 : 2;
-            const int value = eventId == kEventCoin ? faction->GetCoin()
-                              : eventId == kEventFood ? faction->GetFood()
-                                                      : faction->GetTech();
-            if (auto* label = dynamic_cast<CLabel*>(m_resLabels[static_cast<size_t>(index)]))
-                label->SetString(std::to_string(value));
+        case kEventNewRound:
+            FullRefresh();
+            break;
+        case kEventTurnBegan:
+            OnTurnBegan();
+            break;
+        case kEventStrategicView:
+            RefreshAffairBoxes();
+            break;
+        case kEventAreaSelected:
+            HidePanels();
+            SlideConquestMenu(false);
+            SlideRogueMenu(false);
+            RefreshAreaFunctions();
+            ApplyDeferredArea();
+            break;
+        case 11:
+            OnCommandPushed(static_cast<IBattleCommand*>(data));
+            break;
+        case 14:
+            OnCommandFinished(static_cast<IBattleCommand*>(data));
+            break;
+        case 15:
+            OnMissionChanged(static_cast<CBattleGoalInfo*>(data));
+            break;
+        case 16:
+            RefreshDayWeather();
+            break;
+        case 17:
+        case 18:
+        case 19:
+        case 25:
+            SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
+            break;
+        case 21:
+            OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));
+            break;
+        case 24:
+            PlayInvasionWarning();
+            break;
+        case 32:
+            RefreshRogueMana();
+            break;
+        case 34:
+            RefreshScores();
+            break;
+        case 53:
+            ShowFactionSelectTitle();
+            break;
+        case 54:
+            LeaveFactionSelect();
+            break;
+        case 59:
+            RefreshBaseInfo();
+            break;
+        case 61:
+            RefreshAreaFunctions();
+            break;
+        case kEventAutoMode:
+        case kEventEndTurn:
+        case kEventChallengeBegun:
+        case kEventExpeditionBegun:
+            if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+            RefreshTurnButtons();
+            break;
+        case kEventDiplomacyRequest: {
+            // A request whose faction the battle does not hold opens nothing.
+            const auto* request = static_cast<const SBattleRequirement*>(data);
+            CBattleInfo* battle = GetBattle();
+            if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
+                KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+                               request != nullptr ? request->SrcFactionId : 0);
+                break;
+            }
+            OnDiplomacyRequest(request);
+            break;
         }
-        RaiseSceneEvent("SceneEvent_BattleResChanged", data);
-        break;
-    }
-    default:
-        break;
+        case kEventNewRoundFactionChosen:
+            m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
+            break;
+        case kEventItemsReceived: {
+            CBattleGameController* controller = GetController();
+            const auto* received = static_cast<const SItemsReceived*>(data);
+            if (received == nullptr || controller == nullptr || controller->IsFastForward()) break;
+            for (int item : received->items) m_dropQueue.emplace_back(received->legion, item);
+            break;
+        }
+        case kEventCoin:
+        case kEventCoin + 1:
+        case kEventFood: {
+            RollResourceLabel(eventId, static_cast<CBattleFactionInfo*>(data));
+            RaiseSceneEvent("SceneEvent_BattleResChanged", data);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -587,18 +637,22 @@ void CSceneBattleGame::GuiEvent_OnBtnAutoClick(CKernel* /*kernel*/, CElement* /*
     hud->RefreshTurnButtons();
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->LeaveSkillTool();
     hud->HidePanels();
     CBattleInfo* battle = hud->GetBattle();
-    if (battle != nullptr && battle->GetPlayerFaction() != nullptr) hud->OpenBattleDialog("SceneBattlePause", CVarSet());
+    if (battle != nullptr && battle->GetPlayerFaction() != nullptr)
+        hud->OpenBattleDialog("SceneBattlePause", CVarSet());
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
-    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr) controller->ExitBattle(0);
+    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr)
+        controller->ExitBattle(0);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
@@ -622,7 +676,8 @@ void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*s
     ISceneManager* manager = hud->GetSceneManager();
     confirm->SetApplyAction(
         [manager] {
-            auto* top = manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
+            auto* top =
+                manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
             if (top != nullptr) top->EndTurn();
         },
         "");
@@ -636,7 +691,8 @@ void CSceneBattleGame::GuiEvent_OnBtnSkipClick(CKernel* /*kernel*/, CElement* /*
     SetShown(hud->m_btnSkip, false);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr || !hud->InputGate()) return;
     hud->LeaveSkillTool();
@@ -656,7 +712,8 @@ void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CEleme
     map->SetSelectedArea(area);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::min(hud->m_replaySpeed * 2.0f, kMaxReplaySpeed);
@@ -665,7 +722,8 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::max(hud->m_replaySpeed * 0.5f, kMinReplaySpeed);
@@ -674,7 +732,8 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                      CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replayPaused = !hud->m_replayPaused;
@@ -692,14 +751,17 @@ void CSceneBattleGame::GuiEvent_OnBtnFuncClick(CKernel* /*kernel*/, CElement* se
     hud->RunFunction(index);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     if (CSceneBattleGame* hud = HudOf(scene)) hud->RunFunction(12);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
-    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr) return;
+    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr)
+        return;
     if (controller->GetPendingCount() > 0 || controller->GetCurrentCommand() != nullptr) return;
     hud->StartChallenge();
 }
@@ -713,7 +775,8 @@ void CSceneBattleGame::StartChallenge() {
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode) return;
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode)
+        return;
     auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
     if (stage == nullptr) return;
     const int stageId = battle->GetRefStageId();
@@ -739,6 +802,7 @@ void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/
     } else if (box == kMsgBoxRemoveBuilding) {
         CBattleGameMap* map = hud->GetMap();
         CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-        if (area != nullptr) controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
+        if (area != nullptr)
+            controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
     }
 }

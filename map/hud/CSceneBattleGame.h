@@ -228,7 +228,8 @@ public:
     // The player's net coin, food and tech per round; untouched without a player.
     void GetRoundNetGains(int* coin, int* food, int* tech) const;
     void ShowFunctionButtons(const std::vector<int>& ids);
-    static CElement* AddAreaGainRow(CElement* list, const std::string& icon, const std::string& text, bool back);
+    static CElement* AddAreaGainRow(CElement* list, const std::string& icon, const std::string& text,
+                                    bool back);
     static CElement* AddAreaBarRow(CElement* list, const std::string& icon, const std::string& text,
                                    uint32_t colour, bool bigFont, float ratio);
     static CElement* AddResourceChangeRow(CElement* list, const std::string& icon, int value);
@@ -239,7 +240,8 @@ public:
     bool IsRogueMenuOpen() const { return m_rogueMenuOpen; }
     // The area picture of the terrain rows ("" when there is none), else the
     // terrain types to name, in photo order.
-    static std::string PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types, std::vector<int>* names);
+    static std::string PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types,
+                                     std::vector<int>* names);
     // The function ids the bar offers now, in index order.
     std::vector<int> GetShownFunctions() const;
 };

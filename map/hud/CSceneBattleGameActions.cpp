@@ -120,8 +120,7 @@ void CSceneBattleGame::RunFunction(int index) {
                         if (area == nullptr) break;
                         CVarSet::AddInt(arguments, 0);
                         CVarSet::AddPointer(arguments, area);
-                        if (ISceneManager* manager = GetSceneManager())
-                            manager->OpenScene(action.scene, arguments);
+                        OpenBattleDialog(action.scene, arguments);
                         break;
                     case EArgs::kGeneralInfo: {
                         CBattleGeneralInfo* general = legion != nullptr ? legion->GetGeneralInfo() : nullptr;
@@ -129,8 +128,7 @@ void CSceneBattleGame::RunFunction(int index) {
                         CVarSet::AddInt(arguments, 3);
                         CVarSet::AddPointer(arguments, general);
                         CVarSet::AddInt(arguments, 1);
-                        if (ISceneManager* manager = GetSceneManager())
-                            manager->OpenScene(action.scene, arguments);
+                        OpenBattleDialog(action.scene, arguments);
                         break;
                     }
                 }
@@ -142,11 +140,10 @@ void CSceneBattleGame::RunFunction(int index) {
 }
 
 void CSceneBattleGame::OpenWithArea(const char* scene, void* pointer) {
-    ISceneManager* manager = GetSceneManager();
-    if (pointer == nullptr || manager == nullptr) return;
+    if (pointer == nullptr) return;
     CVarSet arguments;
     CVarSet::AddPointer(arguments, pointer);
-    manager->OpenScene(scene, arguments);
+    OpenBattleDialog(scene, arguments);
 }
 
 void CSceneBattleGame::UseSkill() {

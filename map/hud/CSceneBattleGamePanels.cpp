@@ -347,13 +347,11 @@ void CSceneBattleGame::OnCommandFinished(IBattleCommand* command) {
         case 123: {
             CBattleInfo* battle = GetBattle();
             const CBattleFactionInfo* faction = command->GetActingFaction();
-            ISceneManager* manager = GetSceneManager();
-            if (battle != nullptr && faction != nullptr && faction != battle->GetPlayerFaction() &&
-                manager != nullptr) {
+            if (battle != nullptr && faction != nullptr && faction != battle->GetPlayerFaction()) {
                 CVarSet arguments;
                 CVarSet::AddInt(arguments, 5);
                 CVarSet::AddInt(arguments, faction->GetId());
-                manager->OpenScene("SceneDiplomacyBeRequest", arguments);
+                OpenBattleDialog("SceneDiplomacyBeRequest", arguments);
             }
             break;
         }
@@ -387,11 +385,9 @@ void CSceneBattleGame::OnMissionChanged(CBattleGoalInfo* goal) {
     HidePanels();
     if (domainOne) return;
     goal->UpdateCurrentValue();
-    if (ISceneManager* manager = GetSceneManager()) {
-        CVarSet arguments;
-        CVarSet::AddPointer(arguments, goal);
-        manager->OpenScene("SceneTip", arguments);
-    }
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, goal);
+    OpenBattleDialog("SceneTip", arguments);
 }
 
 void CSceneBattleGame::RefreshDayWeather() {
@@ -427,11 +423,9 @@ void CSceneBattleGame::OpenDiplomacyWithFaction(CBattleFactionInfo* faction) {
     HidePanels();
     SlideConquestMenu(false);
     SlideRogueMenu(false);
-    if (ISceneManager* manager = GetSceneManager()) {
-        CVarSet arguments;
-        CVarSet::AddPointer(arguments, faction);
-        manager->OpenScene("SceneDiplomacyMain", arguments);
-    }
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, faction);
+    OpenBattleDialog("SceneDiplomacyMain", arguments);
 }
 
 void CSceneBattleGame::PlayInvasionWarning() {
@@ -496,8 +490,6 @@ void CSceneBattleGame::OnDiplomacyRequest(const SBattleRequirement* request) {
         RefreshDiplomacyList();
         return;
     }
-    ISceneManager* manager = GetSceneManager();
-    if (manager == nullptr) return;
     CVarSet arguments;
     const char* scene = "SceneDiplomacyBeRequest";
     if (request->AimFactionId != 0) {
@@ -511,7 +503,7 @@ void CSceneBattleGame::OnDiplomacyRequest(const SBattleRequirement* request) {
         for (int value : {8, request->SrcFactionId, request->NeedCoin, request->NeedFood})
             CVarSet::AddInt(arguments, value);
     }
-    manager->OpenScene(scene, arguments);
+    OpenBattleDialog(scene, arguments);
 }
 
 // ---- Faction selection ----

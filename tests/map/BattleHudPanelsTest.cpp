@@ -16,6 +16,7 @@
 #include "IMapTool.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
+#include "SGuiEventRecord.h"
 #include "SceneHarness.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
@@ -299,11 +300,11 @@ TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {
     };
     for (const auto& row : rows) {
         Map()->SetSelectedArea(area);
-        CElement* button = m_screen->GetFuncButton(row.index);
-        ASSERT_NE(button, nullptr);
-        button->SetVisible(true);
+        ASSERT_NE(m_screen->GetFuncButton(row.index), nullptr);
         const int before = row.command != 0 ? Pushed(row.command) : 0;
-        ASSERT_TRUE(m_harness->Click(std::string("btn_func_") + std::to_string(row.index)));
+        // The press as the GUI raises it, whether or not this area offers the button.
+        m_harness->Raise(SGuiEventRecord::kEventClick, std::string("btn_func_") + std::to_string(row.index));
+        m_harness->Step();
         if (row.scene != nullptr) {
             const auto stack = m_harness->Stack();
             const bool open = std::any_of(stack.begin(), stack.end(), [&](const std::string& name) {
@@ -344,12 +345,10 @@ TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
     ASSERT_NE(area, nullptr) << "no player legion with a skill target";
     Map()->SetSelectedArea(area);
     m_harness->Step();
-    m_screen->GetFuncButton(0)->SetVisible(true);
     ASSERT_TRUE(m_harness->Click("btn_func_0"));
     EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1010);
     EXPECT_TRUE(Element("gbox_skill_tips")->IsVisible());
     m_harness->Wait(0.5f);
-    m_screen->GetFuncButton(0)->SetVisible(true);
     ASSERT_TRUE(m_harness->Click("btn_func_0"));
     EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1000);
     EXPECT_FALSE(Element("gbox_skill_tips")->IsVisible());
@@ -411,8 +410,8 @@ TEST_F(BattleHudPanels, RoundGainsShowTheirSignInTheirColour) {
 TEST_F(BattleHudPanels, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
     CBattleAreaInfo* area = SelectPlayerLegion();
     ASSERT_NE(area, nullptr);
-    m_screen->GetFuncButton(19)->SetVisible(true);
-    ASSERT_TRUE(m_harness->Click("btn_func_19"));
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_func_19");
+    m_harness->Step();
     ASSERT_FALSE(m_harness->GetBoxes().empty());
     EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxRemoveBuilding);
     // The selection goes before the OK.
