@@ -422,6 +422,70 @@ TEST_F(BattleHudPanels, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
     EXPECT_EQ(Pushed(82), 0);
 }
 
+TEST_F(BattleHudPanels, TheAutoButtonKeepsOffTheFirstStages) {
+    m_battle->SetGameMode(0);
+    struct {
+        int stage;
+        bool autoVisible;
+        bool shown;
+    } const rows[] = {{0, true, true},        {1, true, false},  {10, true, false}, {11, true, true},
+                      {6000001, true, false}, {0, false, false}, {11, false, false}};
+    for (const auto& row : rows) {
+        m_battle->SetRefStageId(row.stage);
+        m_battle->SetAutoVisible(row.autoVisible);
+        m_screen->OnNotify(5, nullptr);
+        EXPECT_EQ(Element("btn_auto")->IsVisible(), row.shown) << row.stage << " " << row.autoVisible;
+    }
+}
+
+TEST_F(BattleHudPanels, ThePlayersCoinRollsToItsNewStock) {
+    CBattleFactionInfo* player = m_battle->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    const int target = player->GetCoin() + 500;
+    player->SetCoin(target);
+    EXPECT_NE(LabelText("lbl_coin"), std::to_string(target));
+    m_harness->Wait(0.6f);
+    EXPECT_EQ(LabelText("lbl_coin"), std::to_string(target));
+}
+
+TEST_F(BattleHudPanels, ASlideRequestWhileTheMenuMovesIsIgnored) {
+    m_battle->SetGameMode(1);
+    CElement* content = Element("gbox_conquest_menu_content");
+    ASSERT_NE(content, nullptr);
+    m_screen->SlideConquestMenu(true);
+    EXPECT_FLOAT_EQ(content->GetX(), -380.0f);
+    m_harness->Wait(0.1f);
+    m_screen->SlideConquestMenu(false);
+    m_harness->Wait(0.4f);
+    EXPECT_TRUE(m_screen->IsConquestMenuOpen());
+    EXPECT_FLOAT_EQ(content->GetX(), 0.0f);
+    EXPECT_FALSE(Element("gbox_country_res_info")->IsVisible());
+    EXPECT_FLOAT_EQ(Element("imag_conquest_menu_switch")->GetScale().x, -1.0f);
+    // Closed again, the resources come back.
+    m_screen->SlideConquestMenu(false);
+    m_harness->Wait(0.4f);
+    EXPECT_FALSE(m_screen->IsConquestMenuOpen());
+    EXPECT_FLOAT_EQ(content->GetX(), -380.0f);
+    EXPECT_TRUE(Element("gbox_country_res_info")->IsVisible());
+}
+
+TEST_F(BattleHudPanels, TheRogueMenuIsAsWideAsItsRelics) {
+    m_battle->SetGameMode(4);
+    auto* grids = Element<CRepeater>("rpt_rogue_grids");
+    CElement* content = Element("gbox_rogue_menu_content");
+    ASSERT_NE(grids, nullptr);
+    ASSERT_NE(content, nullptr);
+    grids->SetItemCount(4, true);
+    const float w = grids->GetItemWidth() * 4.0f;
+    m_screen->SlideRogueMenu(true);
+    EXPECT_FLOAT_EQ(content->GetWidth(), w + 90.0f);
+    EXPECT_FLOAT_EQ(content->GetX(), -(w + 10.0f));
+    EXPECT_EQ(Element("img_rogue_menu_back")->GetDrawMode(), 6);
+    m_harness->Wait(0.4f);
+    EXPECT_FLOAT_EQ(content->GetX(), 0.0f);
+    EXPECT_FALSE(Element("gbox_rogue_res_info")->IsVisible());
+}
+
 TEST_F(BattleHudPanels, DiplomacyRequestsUnderAutoBattle) {
     CBattleFactionInfo* current = m_battle->GetCurrentFaction();
     ASSERT_NE(current, nullptr);
