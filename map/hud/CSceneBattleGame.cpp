@@ -488,6 +488,12 @@ bool CSceneBattleGame::IsKnownFaction(const CBattleInfo& battle, int factionId) 
 // ---- Frames ----
 
 void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
+    // The loading screen calls OnReady as it uncovers the battle; without one
+    // on the stack the first frame does.
+    if (CBattleGameController* controller = GetController(); controller != nullptr && !controller->IsStarted()) {
+        ISceneManager* manager = GetSceneManager();
+        if (manager == nullptr || manager->FindScene("SceneLoading") == nullptr) OnReady();
+    }
     if (CBattleGameMap* map = GetMap()) {
         if (map->GetCurrentTool() != nullptr) map->GetCurrentTool()->Update(dt);
     }
