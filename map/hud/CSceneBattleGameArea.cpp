@@ -257,6 +257,9 @@ float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
 void CSceneBattleGame::RefreshSelectedAreaPanel() {
     CElement* panel = FindChild(m_baseInfo, "gbox_select_area_info");
     if (panel == nullptr) return;
+    // The terrain button covers the panel and goes with it.
+    CElement* click = FindChild(m_baseInfo, "btn_terrain_click");
+    SetShown(click, false);
     if (m_outerAffair != nullptr && m_outerAffair->IsVisible()) {
         panel->SetVisible(false);
         return;
@@ -346,7 +349,10 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
     const float height = photoHeight + 45.0f + count(gains) * RowHeight(gains) +
                          count(legionRows) * RowHeight(legionRows) +
                          std::ceil(count(buffs) / 4.0f) * RowHeight(buffs);
-    if (CElement* click = FindChild(m_baseInfo, "btn_terrain_click")) click->SetHeight(height);
+    if (click != nullptr) {
+        click->SetHeight(height);
+        click->SetVisible(true);
+    }
     panel->SetHeight(height);
     panel->SetVisible(true);
 }

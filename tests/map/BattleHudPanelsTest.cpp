@@ -71,8 +71,6 @@ protected:
         ASSERT_NE(m_screen, nullptr);
         m_controller = m_screen->GetController();
         ASSERT_NE(m_controller, nullptr);
-        // Opened over the stack rather than changed to, the screen is not told it is ready.
-        if (!m_controller->IsStarted()) m_controller->BeginPlay();
         ASSERT_TRUE(m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200));
         m_battle = m_controller->GetBattle();
         ASSERT_NE(m_battle, nullptr);
