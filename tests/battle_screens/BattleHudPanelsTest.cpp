@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "BattleHudFixture.h"
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
+#include "CScenePlaceholder.h"
 #include "IMapTool.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
@@ -52,78 +54,41 @@ public:
     int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
 };
 
-// The battle screen on the demo battle, through the kernel with GUI and scenes.
-class BattleHudPanels : public ::testing::Test {
+// The panels on the demo battle, from the player's first idle turn.
+class BattleHudPanels : public BattleHudFixture {
 protected:
-    std::unique_ptr<CSceneHarness> m_harness;
     CSceneBattleGame* m_screen = nullptr;
     CBattleGameController* m_controller = nullptr;
     CBattleInfo* m_battle = nullptr;
     CPushedTypes m_pushed;
 
     void SetUp() override {
-        ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
-            return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
-        }));
-        m_harness =
-            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
-        m_screen = dynamic_cast<CSceneBattleGame*>(m_harness->Open(CSceneBattleGame::kName));
-        ASSERT_NE(m_screen, nullptr);
-        m_controller = m_screen->GetController();
+        Start();
+        m_screen = m_hud;
+        m_controller = Controller();
+        m_battle = Battle();
         ASSERT_NE(m_controller, nullptr);
-        ASSERT_TRUE(m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200));
-        m_battle = m_controller->GetBattle();
         ASSERT_NE(m_battle, nullptr);
-        // The player's own turn, idle.
-        ASSERT_TRUE(m_harness->StepUntil(
-            [this] {
-                return m_battle->GetCurrentFaction() != nullptr &&
-                       m_battle->GetCurrentFaction() == m_battle->GetPlayerFaction() &&
-                       !m_controller->IsInputBlocked();
-            },
-            2400));
-        // The round's banner goes by back.
-        CloseOverlays();
+        ASSERT_TRUE(IsPlayerTurnOpen());
         m_controller->AddObserver(&m_pushed);
     }
     void TearDown() override {
-        if (m_controller != nullptr && m_screen != nullptr && m_screen->GetController() == m_controller)
-            m_controller->RemoveObserver(&m_pushed);
-        m_harness.reset();
+        if (Controller() == m_controller && m_controller != nullptr) m_controller->RemoveObserver(&m_pushed);
+        BattleHudFixture::TearDown();
     }
 
     // Screens over the battle close (the placeholders of later screens).
     void CloseOverlays() {
-        m_harness->Step();
-        const auto stack = m_harness->Stack();
-        bool above = false;
-        for (const std::string& name : stack) {
-            if (above) m_harness->GetManager()->CloseScene(name.front() == '+' ? name.substr(1) : name);
-            above = above || name == CSceneBattleGame::kName;
-        }
-        m_harness->Wait(0.3f);
+        while (CloseTopPlaceholder()) m_harness->Wait(0.3f);
     }
     void WaitIdle() {
         m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200);
         m_harness->Wait(0.5f);
     }
-
     CBattleGameMap* Map() const { return m_screen->GetMap(); }
     template <class T = CElement>
     T* Element(const char* name) const {
         return dynamic_cast<T*>(m_harness->Find(name));
-    }
-    // A tap at the area's centre, through the camera and the kernel.
-    void Tap(const CBattleAreaInfo& area) {
-        const SBattlePointF centre = area.GetCells().front()->GetCenter();
-        float x = centre.X;
-        float y = centre.Y;
-        auto* camera = dynamic_cast<CEntityCamera*>(m_harness->GetKernel()->GetCamera());
-        camera->WorldToScreen(x, y);
-        knTouchTracker& tracker = knTouchTracker::GetInstance();
-        m_harness->GetKernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
-        m_harness->GetKernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
-        m_harness->Step();
     }
     // The player's first area with a legion of its own.
     CBattleAreaInfo* PlayerLegionArea() const {
@@ -136,8 +101,8 @@ protected:
     CBattleAreaInfo* SelectPlayerLegion() {
         CBattleAreaInfo* area = PlayerLegionArea();
         if (area == nullptr) return nullptr;
-        Map()->SetSelectedArea(area);
-        m_harness->Step();
+        TapArea(area->GetId());
+        WaitIdle();
         return Map()->GetSelectedArea() == area ? area : nullptr;
     }
     std::string LabelText(const char* name) const {
