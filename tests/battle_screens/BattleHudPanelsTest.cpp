@@ -297,7 +297,10 @@ TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
             skill->TroopTypes = {troop->TypeA, troop->TypeB};
             legion->GetProps().GivenSkillId = skill->Id;
             legion->SetGivenSkillCD(0);
-            if (m_controller->HasSkillTargets(candidate)) break;
+            // A skill whose buffs hold by chance may find no target on the next look.
+            bool always = true;
+            for (int i = 0; i < 16 && always; ++i) always = m_controller->HasSkillTargets(candidate);
+            if (always) break;
             legion->GetProps().GivenSkillId = 0;
         }
         if (legion->GetProps().GivenSkillId > 0) {
@@ -306,12 +309,21 @@ TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
         }
     }
     ASSERT_NE(area, nullptr) << "no player legion with a skill target";
+    CBattleLegionInfo* legion = area->GetLegion();
+    const int skillId = legion->GetProps().GivenSkillId;
+    // The props are rebuilt by the buffs each refresh: the given skill is set again just before the press.
+    const auto giveSkill = [legion, skillId] {
+        legion->GetProps().GivenSkillId = skillId;
+        legion->SetGivenSkillCD(0);
+    };
     Map()->SetSelectedArea(area);
     m_harness->Step();
+    giveSkill();
     ASSERT_TRUE(m_harness->Click("btn_func_0"));
     EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1010);
     EXPECT_TRUE(Element("gbox_skill_tips")->IsVisible());
     m_harness->Wait(0.5f);
+    giveSkill();
     ASSERT_TRUE(m_harness->Click("btn_func_0"));
     EXPECT_EQ(Map()->GetCurrentTool()->GetId(), 1000);
     EXPECT_FALSE(Element("gbox_skill_tips")->IsVisible());
