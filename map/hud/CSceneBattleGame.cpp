@@ -32,6 +32,9 @@
 #include "widgets/CButton.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CPlaceHolder.h"
+#include "xml/CXmlNode.h"
+#include "data/ItemTables.h"
 
 namespace {
 
@@ -58,11 +61,13 @@ constexpr float kDefaultZoom = 1.0f;
 const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
 
-// The items a legion holds that the HUD has not yet dropped: their ids.
-struct SItemsReceived {
-    CBattleLegionInfo* legion = nullptr;
-    std::vector<int> items;
-};
+// One item's flight: up and back down while growing, then to the pack.
+constexpr float kDropRise = 80.0f;
+constexpr float kDropUpTime = 0.2f;
+constexpr float kDropDownTime = 0.5f;
+constexpr float kDropFlyTime = 0.3f;
+constexpr float kDropSize = 70.0f;
+constexpr float kDropStartScale = 0.3f;
 
 }  // namespace
 
@@ -135,6 +140,7 @@ bool CSceneBattleGame::Exit(CKernel* kernel) {
     m_modelName.clear();
     m_map = nullptr;
     m_dropQueue.clear();
+    m_drops.clear();
     if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
     return true;
 }
@@ -177,6 +183,8 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
 }
 
 void CSceneBattleGame::OnExit() {
+    // The flying items go with the form.
+    m_drops.clear();
     UnloadForm();
     m_form = nullptr;
     if (CBattleGameController* controller = GetController()) {
@@ -539,10 +547,13 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
         m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
         break;
     case kEventItemsReceived: {
+        // The area whose treasure its legion has just picked up.
         CBattleGameController* controller = GetController();
-        const auto* received = static_cast<const SItemsReceived*>(data);
-        if (received == nullptr || controller == nullptr || controller->IsFastForward()) break;
-        for (int item : received->items) m_dropQueue.emplace_back(received->legion, item);
+        const auto* area = static_cast<const CBattleAreaInfo*>(data);
+        if (area == nullptr || controller == nullptr || controller->IsFastForward()) break;
+        for (const SItemSetting* item : area->GetTreasureItems()) {
+            if (item != nullptr) m_dropQueue.emplace_back(area->GetLegion(), item->Id);
+        }
         break;
     }
     case kEventCoin:
@@ -594,12 +605,76 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
             m_dropTimer += dt;
         }
     }
+    UpdateDrops(dt);
     m_touchTime += static_cast<int>(dt * 1000.0f);
 }
 
-void CSceneBattleGame::StartDrop(CBattleLegionInfo* /*legion*/, int /*itemId*/) {
+void CSceneBattleGame::StartDrop(CBattleLegionInfo* legion, int /*itemId*/) {
     if (m_dropLayer == nullptr || m_packButton == nullptr) return;
-    if (CKernel* kernel = GetKernel()) kernel->PlaySound("shovel.wav");
+    CKernel* kernel = GetKernel();
+    auto cell = std::make_unique<CPlaceHolder>();
+    cell->SetTemplate("template_drop_item", CXmlNode());
+    cell->SetSize(kDropSize, kDropSize);
+    cell->SetScale(kDropStartScale);
+    SDrop drop;
+    // The legion's screen point, in the drop layer's units.
+    const SGuiRect& layer = m_dropLayer->GetScreenBounds();
+    CBattleGameMap* map = GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    CBattleAreaInfo* area = legion != nullptr ? legion->GetArea() : nullptr;
+    if (camera != nullptr && area != nullptr && camera->GetViewWidth() > 0.0f && layer.w > 0.0f) {
+        const SBattlePoint centre = area->GetCenterPos();
+        float x = static_cast<float>(centre.X);
+        float y = static_cast<float>(centre.Y);
+        camera->WorldToScreen(x, y);
+        const float scale = m_dropLayer->GetWidth() / camera->GetViewWidth();
+        drop.startX = x * scale - kDropSize * 0.5f;
+        drop.startY = y * scale - kDropSize * 0.5f;
+    }
+    const SGuiRect& pack = m_packButton->GetScreenBounds();
+    const float units = layer.w > 0.0f ? m_dropLayer->GetWidth() / layer.w : 1.0f;
+    drop.endX = (pack.x - layer.x + pack.w * 0.5f) * units - kDropSize * 0.5f;
+    drop.endY = (pack.y - layer.y + pack.h * 0.5f) * units - kDropSize * 0.5f;
+    cell->SetPosition(drop.startX, drop.startY);
+    drop.element = m_dropLayer->AddChild(std::move(cell), false);
+    m_drops.push_back(drop);
+    if (kernel != nullptr) {
+        kernel->SetInputLocked(true);
+        kernel->PlaySound("shovel.wav");
+    }
+}
+
+void CSceneBattleGame::UpdateDrops(float dt) {
+    if (m_drops.empty()) return;
+    for (auto it = m_drops.begin(); it != m_drops.end();) {
+        SDrop& drop = *it;
+        drop.age += dt;
+        const float grow = kDropUpTime + kDropDownTime;
+        float x = drop.startX;
+        float y = drop.startY;
+        if (drop.age < kDropUpTime) {
+            y -= kDropRise * drop.age / kDropUpTime;
+        } else if (drop.age < grow) {
+            y -= kDropRise * (1.0f - (drop.age - kDropUpTime) / kDropDownTime);
+        } else {
+            const float t = std::min((drop.age - grow) / kDropFlyTime, 1.0f);
+            x += (drop.endX - drop.startX) * t;
+            y += (drop.endY - drop.startY) * t;
+        }
+        const float scale = kDropStartScale + (1.0f - kDropStartScale) * std::min(drop.age / grow, 1.0f);
+        if (drop.age >= grow + kDropFlyTime) {
+            if (m_dropLayer != nullptr) m_dropLayer->DeleteChild(drop.element);
+            it = m_drops.erase(it);
+            continue;
+        }
+        drop.element->SetPosition(x, y);
+        drop.element->SetScale(scale);
+        ++it;
+    }
+    // The last one landed: the touches come back.
+    if (m_drops.empty() && m_dropQueue.empty()) {
+        if (CKernel* kernel = GetKernel()) kernel->SetInputLocked(false);
+    }
 }
 
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,12 +33,17 @@ class BattleHudFixture : public ::testing::Test {
 protected:
     // The type of each command pushed (event 11), noted as it comes: the
     // command itself is gone once it has run.
+    // Not the harness's own recorder: that one must not outlive its
+    // controller, and leaving the battle deletes it.
     class CCommandLog : public IObserver {
     public:
         std::vector<int> types;
+        std::vector<int> events;
         void OnNotify(int eventId, void* data) override {
+            events.push_back(eventId);
             if (eventId == 11 && data != nullptr) types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
         }
+        int Count(int eventId) const { return static_cast<int>(std::count(events.begin(), events.end(), eventId)); }
     };
 
     std::unique_ptr<CSceneHarness> m_harness;
@@ -55,7 +61,7 @@ protected:
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
         m_hud = FindHud();
         ASSERT_NE(m_hud, nullptr);
-        ASSERT_TRUE(m_harness->WatchBattle());
+        ASSERT_NE(Controller(), nullptr);
         Controller()->AddObserver(&m_commands);
         ASSERT_TRUE(m_harness->StepUntil([this] { return Controller()->IsStarted(); }, 600));
         ASSERT_TRUE(WaitPlayerTurn(2400));
