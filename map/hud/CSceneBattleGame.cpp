@@ -8,6 +8,7 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "profile/CEntityStage.h"
 #include "CMapBattleScreen.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
@@ -27,12 +28,14 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
-#include "profile/CEntityStage.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CButton.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CPlaceHolder.h"
+#include "xml/CXmlNode.h"
+#include "data/ItemTables.h"
 
 namespace {
 
@@ -56,14 +59,16 @@ constexpr int kArenaMode = 6;
 constexpr int kConquestMode = 1;
 constexpr float kDefaultZoom = 1.0f;
 
-const char* const kResLabelNames[] = {"lbl_coin",       "lbl_food",       "lbl_tech",
+const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
 
-// The items a legion holds that the HUD has not yet dropped: their ids.
-struct SItemsReceived {
-    CBattleLegionInfo* legion = nullptr;
-    std::vector<int> items;
-};
+// One item's flight: up and back down while growing, then to the pack.
+constexpr float kDropRise = 80.0f;
+constexpr float kDropUpTime = 0.2f;
+constexpr float kDropDownTime = 0.5f;
+constexpr float kDropFlyTime = 0.3f;
+constexpr float kDropSize = 70.0f;
+constexpr float kDropStartScale = 0.3f;
 
 }  // namespace
 
@@ -73,9 +78,7 @@ CSceneBattleGame::~CSceneBattleGame() {
     if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
 }
 
-CElement* CSceneBattleGame::Find(const char* name) const {
-    return m_form != nullptr ? FindElement(name) : nullptr;
-}
+CElement* CSceneBattleGame::Find(const char* name) const { return m_form != nullptr ? FindElement(name) : nullptr; }
 
 void CSceneBattleGame::SetShown(CElement* element, bool shown) {
     if (element != nullptr) element->SetVisible(shown);
@@ -83,8 +86,7 @@ void CSceneBattleGame::SetShown(CElement* element, bool shown) {
 
 CBattleGameController* CSceneBattleGame::GetController() const {
     CKernel* kernel = GetKernel();
-    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
-                             : nullptr;
+    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
 }
 
 CBattleInfo* CSceneBattleGame::GetBattle() const {
@@ -139,8 +141,8 @@ bool CSceneBattleGame::Exit(CKernel* kernel) {
     m_modelName.clear();
     m_map = nullptr;
     m_dropQueue.clear();
-    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr)
-        kernel->ReleaseBattleGameController();
+    m_drops.clear();
+    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
     return true;
 }
 
@@ -182,6 +184,8 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
 }
 
 void CSceneBattleGame::OnExit() {
+    // The flying items go with the form.
+    m_drops.clear();
     UnloadForm();
     m_form = nullptr;
     if (CBattleGameController* controller = GetController()) {
@@ -319,8 +323,7 @@ void CSceneBattleGame::RefreshPackButton() {
     SetShown(m_packButton, false);
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 &&
-        !controller->IsEmbattlePhase())
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 && !controller->IsEmbattlePhase())
         SetShown(m_packButton, true);
 }
 
@@ -372,110 +375,112 @@ void CSceneBattleGame::EndTurn() {
 void CSceneBattleGame::OnNotify(int eventId, void* data) {
     if (m_form == nullptr) return;
     switch (eventId) {
-        case kEventToolChanged: {
-            const auto* tool = static_cast<const IMapTool*>(data);
-            auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
-            if (button != nullptr)
-                button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png"
-                                                                                 : "ui_ico_aim.png");
+    case kEventToolChanged: {
+        const auto* tool = static_cast<const IMapTool*>(data);
+        auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
+        if (button != nullptr)
+            button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png" : "ui_ico_aim.png");
+        break;
+    }
+    case kEventNewRound:
+        FullRefresh();
+        break;
+    case kEventTurnBegan:
+        OnTurnBegan();
+        break;
+    case kEventStrategicView:
+        RefreshAffairBoxes();
+        break;
+    case kEventAreaSelected:
+        HidePanels();
+        SlideConquestMenu(false);
+        SlideRogueMenu(false);
+        RefreshAreaFunctions();
+        ApplyDeferredArea();
+        break;
+    case 11:
+        OnCommandPushed(static_cast<IBattleCommand*>(data));
+        break;
+    case 14:
+        OnCommandFinished(static_cast<IBattleCommand*>(data));
+        break;
+    case 15:
+        OnMissionChanged(static_cast<CBattleGoalInfo*>(data));
+        break;
+    case 16:
+        RefreshDayWeather();
+        break;
+    case 17:
+    case 18:
+    case 19:
+    case 25:
+        SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
+        break;
+    case 21:
+        OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));
+        break;
+    case 24:
+        PlayInvasionWarning();
+        break;
+    case 32:
+        RefreshRogueMana();
+        break;
+    case 34:
+        RefreshScores();
+        break;
+    case 53:
+        ShowFactionSelectTitle();
+        break;
+    case 54:
+        LeaveFactionSelect();
+        break;
+    case 59:
+        RefreshBaseInfo();
+        break;
+    case 61:
+        RefreshAreaFunctions();
+        break;
+    case kEventAutoMode:
+    case kEventEndTurn:
+    case kEventChallengeBegun:
+    case kEventExpeditionBegun:
+        if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+        RefreshTurnButtons();
+        break;
+    case kEventDiplomacyRequest: {
+        // A request whose faction the battle does not hold opens nothing.
+        const auto* request = static_cast<const SBattleRequirement*>(data);
+        CBattleInfo* battle = GetBattle();
+        if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
+            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+                           request != nullptr ? request->SrcFactionId : 0);
             break;
         }
-        case kEventNewRound:
-            FullRefresh();
-            break;
-        case kEventTurnBegan:
-            OnTurnBegan();
-            break;
-        case kEventStrategicView:
-            RefreshAffairBoxes();
-            break;
-        case kEventAreaSelected:
-            HidePanels();
-            SlideConquestMenu(false);
-            SlideRogueMenu(false);
-            RefreshAreaFunctions();
-            ApplyDeferredArea();
-            break;
-        case 11:
-            OnCommandPushed(static_cast<IBattleCommand*>(data));
-            break;
-        case 14:
-            OnCommandFinished(static_cast<IBattleCommand*>(data));
-            break;
-        case 15:
-            OnMissionChanged(static_cast<CBattleGoalInfo*>(data));
-            break;
-        case 16:
-            RefreshDayWeather();
-            break;
-        case 17:
-        case 18:
-        case 19:
-        case 25:
-            SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
-            break;
-        case 21:
-            OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));
-            break;
-        case 24:
-            PlayInvasionWarning();
-            break;
-        case 32:
-            RefreshRogueMana();
-            break;
-        case 34:
-            RefreshScores();
-            break;
-        case 53:
-            ShowFactionSelectTitle();
-            break;
-        case 54:
-            LeaveFactionSelect();
-            break;
-        case 59:
-            RefreshBaseInfo();
-            break;
-        case 61:
-            RefreshAreaFunctions();
-            break;
-        case kEventAutoMode:
-        case kEventEndTurn:
-        case kEventChallengeBegun:
-        case kEventExpeditionBegun:
-            if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
-            RefreshTurnButtons();
-            break;
-        case kEventDiplomacyRequest: {
-            // A request whose faction the battle does not hold opens nothing.
-            const auto* request = static_cast<const SBattleRequirement*>(data);
-            CBattleInfo* battle = GetBattle();
-            if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
-                KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
-                               request != nullptr ? request->SrcFactionId : 0);
-                break;
-            }
-            OnDiplomacyRequest(request);
-            break;
+        OnDiplomacyRequest(request);
+        break;
+    }
+    case kEventNewRoundFactionChosen:
+        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
+        break;
+    case kEventItemsReceived: {
+        // The area whose treasure its legion has just picked up.
+        CBattleGameController* controller = GetController();
+        const auto* area = static_cast<const CBattleAreaInfo*>(data);
+        if (area == nullptr || controller == nullptr || controller->IsFastForward()) break;
+        for (const SItemSetting* item : area->GetTreasureItems()) {
+            if (item != nullptr) m_dropQueue.emplace_back(area->GetLegion(), item->Id);
         }
-        case kEventNewRoundFactionChosen:
-            m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
-            break;
-        case kEventItemsReceived: {
-            CBattleGameController* controller = GetController();
-            const auto* received = static_cast<const SItemsReceived*>(data);
-            if (received == nullptr || controller == nullptr || controller->IsFastForward()) break;
-            for (int item : received->items) m_dropQueue.emplace_back(received->legion, item);
-            break;
-        }
-        case kEventCoin:
-        case kEventCoin + 1:
-        case kEventFood: {
-            RollResourceLabel(eventId, static_cast<CBattleFactionInfo*>(data));
-            RaiseSceneEvent("SceneEvent_BattleResChanged", data);
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    case kEventCoin:
+    case kEventCoin + 1:
+    case kEventFood: {
+        RollResourceLabel(eventId, static_cast<CBattleFactionInfo*>(data));
+        RaiseSceneEvent("SceneEvent_BattleResChanged", data);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -508,12 +513,76 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
             m_dropTimer += dt;
         }
     }
+    UpdateDrops(dt);
     m_touchTime += static_cast<int>(dt * 1000.0f);
 }
 
-void CSceneBattleGame::StartDrop(CBattleLegionInfo* /*legion*/, int /*itemId*/) {
+void CSceneBattleGame::StartDrop(CBattleLegionInfo* legion, int /*itemId*/) {
     if (m_dropLayer == nullptr || m_packButton == nullptr) return;
-    if (CKernel* kernel = GetKernel()) kernel->PlaySound("shovel.wav");
+    CKernel* kernel = GetKernel();
+    auto cell = std::make_unique<CPlaceHolder>();
+    cell->SetTemplate("template_drop_item", CXmlNode());
+    cell->SetSize(kDropSize, kDropSize);
+    cell->SetScale(kDropStartScale);
+    SDrop drop;
+    // The legion's screen point, in the drop layer's units.
+    const SGuiRect& layer = m_dropLayer->GetScreenBounds();
+    CBattleGameMap* map = GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    CBattleAreaInfo* area = legion != nullptr ? legion->GetArea() : nullptr;
+    if (camera != nullptr && area != nullptr && camera->GetViewWidth() > 0.0f && layer.w > 0.0f) {
+        const SBattlePoint centre = area->GetCenterPos();
+        float x = static_cast<float>(centre.X);
+        float y = static_cast<float>(centre.Y);
+        camera->WorldToScreen(x, y);
+        const float scale = m_dropLayer->GetWidth() / camera->GetViewWidth();
+        drop.startX = x * scale - kDropSize * 0.5f;
+        drop.startY = y * scale - kDropSize * 0.5f;
+    }
+    const SGuiRect& pack = m_packButton->GetScreenBounds();
+    const float units = layer.w > 0.0f ? m_dropLayer->GetWidth() / layer.w : 1.0f;
+    drop.endX = (pack.x - layer.x + pack.w * 0.5f) * units - kDropSize * 0.5f;
+    drop.endY = (pack.y - layer.y + pack.h * 0.5f) * units - kDropSize * 0.5f;
+    cell->SetPosition(drop.startX, drop.startY);
+    drop.element = m_dropLayer->AddChild(std::move(cell), false);
+    m_drops.push_back(drop);
+    if (kernel != nullptr) {
+        kernel->SetInputLocked(true);
+        kernel->PlaySound("shovel.wav");
+    }
+}
+
+void CSceneBattleGame::UpdateDrops(float dt) {
+    if (m_drops.empty()) return;
+    for (auto it = m_drops.begin(); it != m_drops.end();) {
+        SDrop& drop = *it;
+        drop.age += dt;
+        const float grow = kDropUpTime + kDropDownTime;
+        float x = drop.startX;
+        float y = drop.startY;
+        if (drop.age < kDropUpTime) {
+            y -= kDropRise * drop.age / kDropUpTime;
+        } else if (drop.age < grow) {
+            y -= kDropRise * (1.0f - (drop.age - kDropUpTime) / kDropDownTime);
+        } else {
+            const float t = std::min((drop.age - grow) / kDropFlyTime, 1.0f);
+            x += (drop.endX - drop.startX) * t;
+            y += (drop.endY - drop.startY) * t;
+        }
+        const float scale = kDropStartScale + (1.0f - kDropStartScale) * std::min(drop.age / grow, 1.0f);
+        if (drop.age >= grow + kDropFlyTime) {
+            if (m_dropLayer != nullptr) m_dropLayer->DeleteChild(drop.element);
+            it = m_drops.erase(it);
+            continue;
+        }
+        drop.element->SetPosition(x, y);
+        drop.element->SetScale(scale);
+        ++it;
+    }
+    // The last one landed: the touches come back.
+    if (m_drops.empty() && m_dropQueue.empty()) {
+        if (CKernel* kernel = GetKernel()) kernel->SetInputLocked(false);
+    }
 }
 
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
@@ -643,22 +712,18 @@ void CSceneBattleGame::GuiEvent_OnBtnAutoClick(CKernel* /*kernel*/, CElement* /*
     hud->RefreshTurnButtons();
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->LeaveSkillTool();
     hud->HidePanels();
     CBattleInfo* battle = hud->GetBattle();
-    if (battle != nullptr && battle->GetPlayerFaction() != nullptr)
-        hud->OpenBattleDialog("SceneBattlePause", CVarSet());
+    if (battle != nullptr && battle->GetPlayerFaction() != nullptr) hud->OpenBattleDialog("SceneBattlePause", CVarSet());
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
-    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr)
-        controller->ExitBattle(0);
+    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr) controller->ExitBattle(0);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
@@ -682,8 +747,7 @@ void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*s
     ISceneManager* manager = hud->GetSceneManager();
     confirm->SetApplyAction(
         [manager] {
-            auto* top =
-                manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
+            auto* top = manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
             if (top != nullptr) top->EndTurn();
         },
         "");
@@ -697,8 +761,7 @@ void CSceneBattleGame::GuiEvent_OnBtnSkipClick(CKernel* /*kernel*/, CElement* /*
     SetShown(hud->m_btnSkip, false);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                     CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr || !hud->InputGate()) return;
     hud->LeaveSkillTool();
@@ -718,8 +781,7 @@ void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CEleme
     map->SetSelectedArea(area);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                    CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::min(hud->m_replaySpeed * 2.0f, kMaxReplaySpeed);
@@ -728,8 +790,7 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                    CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::max(hud->m_replaySpeed * 0.5f, kMinReplaySpeed);
@@ -738,8 +799,7 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                      CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replayPaused = !hud->m_replayPaused;
@@ -757,17 +817,14 @@ void CSceneBattleGame::GuiEvent_OnBtnFuncClick(CKernel* /*kernel*/, CElement* se
     hud->RunFunction(index);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                     CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     if (CSceneBattleGame* hud = HudOf(scene)) hud->RunFunction(12);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                    CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
-    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr)
-        return;
+    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr) return;
     if (controller->GetPendingCount() > 0 || controller->GetCurrentCommand() != nullptr) return;
     hud->StartChallenge();
 }
@@ -781,8 +838,7 @@ void CSceneBattleGame::StartChallenge() {
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode)
-        return;
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode) return;
     auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
     if (stage == nullptr) return;
     const int stageId = battle->GetRefStageId();
@@ -808,7 +864,6 @@ void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/
     } else if (box == kMsgBoxRemoveBuilding) {
         CBattleGameMap* map = hud->GetMap();
         CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-        if (area != nullptr)
-            controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
+        if (area != nullptr) controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
     }
 }

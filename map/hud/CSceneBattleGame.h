@@ -85,6 +85,16 @@ private:
     bool m_replayPaused = false;
     std::deque<std::pair<CBattleLegionInfo*, int>> m_dropQueue;
     float m_dropTimer = 0.0f;
+    // Items in flight to the pack; their elements live in the drop layer.
+    struct SDrop {
+        CElement* element = nullptr;
+        float age = 0.0f;
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+    };
+    std::vector<SDrop> m_drops;
     // Dialogs opened with battle pointers; closed before the controller goes.
     std::set<std::string> m_battleDialogs;
 
@@ -128,6 +138,7 @@ private:
     void EndTurn();
     void StartChallenge();
     void StartDrop(CBattleLegionInfo* legion, int itemId);
+    void UpdateDrops(float dt);
 
     // ---- Function bar ----
     void RunFunction(int index);
@@ -167,6 +178,7 @@ public:
     }
     float GetReplaySpeed() const { return m_replaySpeed; }
     std::size_t GetDropQueueSize() const { return m_dropQueue.size(); }
+    std::size_t GetDropsInFlight() const { return m_drops.size(); }
     int GetTouchTime() const { return m_touchTime; }
     CBattleFactionInfo* GetChosenFaction() const { return m_chosenFaction; }
     // The player's legions that can still march or attack this turn.

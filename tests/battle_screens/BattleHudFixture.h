@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +31,24 @@
 // changes screens, with taps through the touch tracker and the kernel.
 class BattleHudFixture : public ::testing::Test {
 protected:
+    // The type of each command pushed (event 11), noted as it comes: the
+    // command itself is gone once it has run.
+    // Not the harness's own recorder: that one must not outlive its
+    // controller, and leaving the battle deletes it.
+    class CCommandLog : public IObserver {
+    public:
+        std::vector<int> types;
+        std::vector<int> events;
+        void OnNotify(int eventId, void* data) override {
+            events.push_back(eventId);
+            if (eventId == 11 && data != nullptr) types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
+        }
+        int Count(int eventId) const { return static_cast<int>(std::count(events.begin(), events.end(), eventId)); }
+    };
+
     std::unique_ptr<CSceneHarness> m_harness;
     CSceneBattleGame* m_hud = nullptr;
+    CCommandLog m_commands;
 
     // With a device the frames are drawn (screenshots); without one they are not.
     void Start(bool withDevice = false) {
@@ -44,7 +61,8 @@ protected:
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
         m_hud = FindHud();
         ASSERT_NE(m_hud, nullptr);
-        ASSERT_TRUE(m_harness->WatchBattle());
+        ASSERT_NE(Controller(), nullptr);
+        Controller()->AddObserver(&m_commands);
         ASSERT_TRUE(m_harness->StepUntil([this] { return Controller()->IsStarted(); }, 600));
         ASSERT_TRUE(WaitPlayerTurn(2400));
     }
@@ -56,7 +74,10 @@ protected:
         placeholder->OnBack(Kernel());
         return true;
     }
-    void TearDown() override { m_harness.reset(); }
+    void TearDown() override {
+        if (m_harness != nullptr && Controller() != nullptr) Controller()->RemoveObserver(&m_commands);
+        m_harness.reset();
+    }
 
     CSceneBattleGame* FindHud() const {
         CSceneManager* manager = m_harness->GetManager();
@@ -71,6 +92,7 @@ protected:
     CEntityCamera* Camera() const { return dynamic_cast<CEntityCamera*>(Kernel()->GetCamera()); }
 
     bool ScreenPoint(const CBattleAreaInfo& area, float& x, float& y) const {
+        if (area.GetCells().empty()) return false;
         const SBattlePointF centre = area.GetCells().front()->GetCenter();
         x = centre.X;
         y = centre.Y;
@@ -89,6 +111,7 @@ protected:
     void TapArea(int areaId) {
         CBattleAreaInfo* area = Battle() != nullptr ? Battle()->GetArea(areaId) : nullptr;
         ASSERT_NE(area, nullptr) << areaId;
+        ASSERT_FALSE(area->GetCells().empty()) << areaId;
         float x = 0.0f;
         float y = 0.0f;
         // Off the screen the player scrolls to it first.
@@ -104,13 +127,7 @@ protected:
     }
 
     // The commands pushed so far (event 11), as their types.
-    std::vector<int> CommandLog() const {
-        std::vector<int> types;
-        for (const auto& [id, data] : m_harness->GetBattleEvents().events) {
-            if (id == 11 && data != nullptr) types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
-        }
-        return types;
-    }
+    const std::vector<int>& CommandLog() const { return m_commands.types; }
 
     bool IsPlayerTurnOpen() const {
         CBattleGameController* controller = Controller();
@@ -126,7 +143,8 @@ protected:
         return m_harness->StepUntil(
             [this] {
                 if (CloseTopPlaceholder()) return false;
-                return Battle() == nullptr || Battle()->GetStatus() >= 20 || IsPlayerTurnOpen();
+                return FindHud() == nullptr || Battle() == nullptr || Battle()->GetStatus() >= 20 ||
+                       IsPlayerTurnOpen();
             },
             frames);
     }

@@ -5,6 +5,7 @@
 
 #include "BattleHudFixture.h"
 #include "CElement.h"
+#include "data/ItemTables.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
 #include "dialogs/CSceneConfirm.h"
@@ -87,7 +88,7 @@ TEST_F(BattleHud, EndTurnAsksWhileLegionsAreIdleAndEndsTheTurnWhenNoneIs) {
     m_harness->Raise(SGuiEventRecord::kEventClick, "btn_apply");
     m_harness->Step();
     EXPECT_TRUE(Controller()->IsAutoFinish() || Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction());
-    EXPECT_GE(m_harness->GetBattleEvents().Count(10), 1);
+    EXPECT_GE(m_commands.Count(10), 1);
 }
 
 TEST_F(BattleHud, EndTurnWithoutIdleLegionsEndsAtOnce) {
@@ -95,7 +96,7 @@ TEST_F(BattleHud, EndTurnWithoutIdleLegionsEndsAtOnce) {
     ASSERT_TRUE(m_hud->GetIdleLegions().empty());
     ASSERT_TRUE(m_harness->Click("btn_end"));
     EXPECT_EQ(m_harness->Top()->GetSceneName(), CSceneBattleGame::kName);
-    EXPECT_GE(m_harness->GetBattleEvents().Count(10), 1);
+    EXPECT_GE(m_commands.Count(10), 1);
 }
 
 TEST_F(BattleHud, ReplaySpeedStopsAt32AndAtOneThirtySecond) {
@@ -231,6 +232,70 @@ TEST_F(BattleHud, APinchWhileACommandRunsIsIgnoredUnlessTheToolAllowsIt) {
     ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 1200));
     Kernel()->OnZoomGesture(1.0f);
     EXPECT_GT(camera->GetZoom(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Several items at once fly one after another, at least 0.3 s apart; the
+// touches are locked from the first flight until the last has landed.
+TEST_F(BattleHud, ReceivedItemsDropOneAfterAnotherUnderTheTouchLock) {
+    static SItemSetting items[3];
+    for (int i = 0; i < 3; ++i) items[i].Id = 100 + i;
+    CBattleLegionInfo* legion = IdleLegion();
+    ASSERT_NE(legion, nullptr);
+    CBattleAreaInfo* area = legion->GetArea();
+    for (const SItemSetting& item : items) area->AddTreasureItem(&item);
+    Controller()->NotifyObservers(26, area);
+    area->ClearTreasureItems();
+    EXPECT_EQ(m_hud->GetDropQueueSize(), 3u);
+
+    std::vector<float> starts;
+    float time = 0.0f;
+    size_t queued = m_hud->GetDropQueueSize();
+    for (int frame = 0; frame < 600 && (queued > 0 || m_hud->GetDropsInFlight() > 0); ++frame) {
+        m_harness->Step();
+        time += CSceneHarness::kFrame;
+        if (m_hud->GetDropQueueSize() < queued) {
+            starts.push_back(time);
+            EXPECT_TRUE(Kernel()->IsInputLocked());
+        }
+        queued = m_hud->GetDropQueueSize();
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 0.3f - 1e-3f);
+    EXPECT_EQ(m_hud->GetDropsInFlight(), 0u);
+    EXPECT_FALSE(Kernel()->IsInputLocked());
+    EXPECT_EQ(m_hud->FindElement("gbox_drop_item")->GetChildren().size(), 0u);
+}
+
+// A new turn of the player's: the round notice in most modes, the round tips in expeditions.
+TEST_F(BattleHud, APlayerTurnOpensTheRoundNoticeOrShowsTheExpeditionTips) {
+    const struct {
+        int mode;
+        bool notice;
+    } rows[] = {{0, true}, {5, false}};
+    for (const auto& row : rows) {
+        Battle()->SetGameMode(row.mode);
+        m_hud->FindElement("img_round_tips")->SetVisible(false);
+        Controller()->NotifyObservers(6, Battle()->GetCurrentFaction());
+        m_harness->Step();
+        EXPECT_EQ(m_harness->GetManager()->FindScene("SceneBattleRound") != nullptr, row.notice) << row.mode;
+        EXPECT_EQ(m_hud->FindElement("img_round_tips")->IsVisible(), !row.notice) << row.mode;
+        while (CloseTopPlaceholder()) m_harness->Step();
+    }
+}
+
+TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    player->SetCoin(player->GetCoin() + 123);
+    Controller()->NotifyObservers(29, player);
+    // The label rolls to the new stock in 0.4 s.
+    m_harness->Wait(0.5f);
+    const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->GetStringValue(), std::to_string(player->GetCoin()));
 }
 
 }  // namespace
