@@ -34,13 +34,16 @@ public:
         SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         });
-        harness = std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        harness =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
         hud = dynamic_cast<CSceneBattleGame*>(harness->Open(CSceneBattleGame::kName));
         controller = dynamic_cast<CBattleGameController*>(harness->GetKernel()->PeekBattleGameController());
         if (hud == nullptr || controller == nullptr) return;
         harness->StepUntil([this] { return controller->IsStarted(); }, 600);
     }
-    bool Ready() const { return hud != nullptr && controller != nullptr && controller->GetBattle() != nullptr; }
+    bool Ready() const {
+        return hud != nullptr && controller != nullptr && controller->GetBattle() != nullptr;
+    }
 };
 
 // Events whose data is the player's faction or nothing.
@@ -80,8 +83,8 @@ void HudShareOfComputerTurns(benchmark::State& state) {
             demo.harness->StepUntil(
                 [&] {
                     return battle->GetStatus() >= 20 ||
-                           (battle->GetCurrentFaction() == battle->GetPlayerFaction() && !demo.controller->IsAutoFinish() &&
-                            !demo.controller->IsInputBlocked());
+                           (battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+                            !demo.controller->IsAutoFinish() && !demo.controller->IsInputBlocked());
                 },
                 20000);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

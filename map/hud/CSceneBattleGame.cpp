@@ -8,7 +8,6 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "profile/CEntityStage.h"
 #include "CMapBattleScreen.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
@@ -18,6 +17,7 @@
 #include "command/BattleBuildingCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "data/ItemTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "file/knFileUtils.h"
@@ -28,6 +28,7 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
+#include "profile/CEntityStage.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CButton.h"
@@ -35,7 +36,6 @@
 #include "widgets/CLabel.h"
 #include "widgets/CPlaceHolder.h"
 #include "xml/CXmlNode.h"
-#include "data/ItemTables.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ constexpr int kArenaMode = 6;
 constexpr int kConquestMode = 1;
 constexpr float kDefaultZoom = 1.0f;
 
-const char* const kResLabelNames[] = {"lbl_coin", "lbl_food", "lbl_tech",
+const char* const kResLabelNames[] = {"lbl_coin",       "lbl_food",       "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
 
 // One item's flight: up and back down while growing, then to the pack.
@@ -78,7 +78,9 @@ CSceneBattleGame::~CSceneBattleGame() {
     if (CBattleGameController* controller = GetController()) controller->RemoveObserver(this);
 }
 
-CElement* CSceneBattleGame::Find(const char* name) const { return m_form != nullptr ? FindElement(name) : nullptr; }
+CElement* CSceneBattleGame::Find(const char* name) const {
+    return m_form != nullptr ? FindElement(name) : nullptr;
+}
 
 void CSceneBattleGame::SetShown(CElement* element, bool shown) {
     if (element != nullptr) element->SetVisible(shown);
@@ -86,7 +88,8 @@ void CSceneBattleGame::SetShown(CElement* element, bool shown) {
 
 CBattleGameController* CSceneBattleGame::GetController() const {
     CKernel* kernel = GetKernel();
-    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
+    return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
+                             : nullptr;
 }
 
 CBattleInfo* CSceneBattleGame::GetBattle() const {
@@ -142,7 +145,8 @@ bool CSceneBattleGame::Exit(CKernel* kernel) {
     m_map = nullptr;
     m_dropQueue.clear();
     m_drops.clear();
-    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr) kernel->ReleaseBattleGameController();
+    if (kernel != nullptr && kernel->PeekBattleGameController() != nullptr)
+        kernel->ReleaseBattleGameController();
     return true;
 }
 
@@ -323,7 +327,8 @@ void CSceneBattleGame::RefreshPackButton() {
     SetShown(m_packButton, false);
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 && !controller->IsEmbattlePhase())
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == 4 &&
+        !controller->IsEmbattlePhase())
         SetShown(m_packButton, true);
 }
 
@@ -375,112 +380,113 @@ void CSceneBattleGame::EndTurn() {
 void CSceneBattleGame::OnNotify(int eventId, void* data) {
     if (m_form == nullptr) return;
     switch (eventId) {
-    case kEventToolChanged: {
-        const auto* tool = static_cast<const IMapTool*>(data);
-        auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
-        if (button != nullptr)
-            button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png" : "ui_ico_aim.png");
-        break;
-    }
-    case kEventNewRound:
-        FullRefresh();
-        break;
-    case kEventTurnBegan:
-        OnTurnBegan();
-        break;
-    case kEventStrategicView:
-        RefreshAffairBoxes();
-        break;
-    case kEventAreaSelected:
-        HidePanels();
-        SlideConquestMenu(false);
-        SlideRogueMenu(false);
-        RefreshAreaFunctions();
-        ApplyDeferredArea();
-        break;
-    case 11:
-        OnCommandPushed(static_cast<IBattleCommand*>(data));
-        break;
-    case 14:
-        OnCommandFinished(static_cast<IBattleCommand*>(data));
-        break;
-    case 15:
-        OnMissionChanged(static_cast<CBattleGoalInfo*>(data));
-        break;
-    case 16:
-        RefreshDayWeather();
-        break;
-    case 17:
-    case 18:
-    case 19:
-    case 25:
-        SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
-        break;
-    case 21:
-        OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));
-        break;
-    case 24:
-        PlayInvasionWarning();
-        break;
-    case 32:
-        RefreshRogueMana();
-        break;
-    case 34:
-        RefreshScores();
-        break;
-    case 53:
-        ShowFactionSelectTitle();
-        break;
-    case 54:
-        LeaveFactionSelect();
-        break;
-    case 59:
-        RefreshBaseInfo();
-        break;
-    case 61:
-        RefreshAreaFunctions();
-        break;
-    case kEventAutoMode:
-    case kEventEndTurn:
-    case kEventChallengeBegun:
-    case kEventExpeditionBegun:
-        if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
-        RefreshTurnButtons();
-        break;
-    case kEventDiplomacyRequest: {
-        // A request whose faction the battle does not hold opens nothing.
-        const auto* request = static_cast<const SBattleRequirement*>(data);
-        CBattleInfo* battle = GetBattle();
-        if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
-            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
-                           request != nullptr ? request->SrcFactionId : 0);
+        case kEventToolChanged: {
+            const auto* tool = static_cast<const IMapTool*>(data);
+            auto* button = dynamic_cast<GUI::CButton*>(GetFuncButton(10));
+            if (button != nullptr)
+                button->SetImages(tool != nullptr && tool->GetId() == kAimToolId ? "ui_ico_aim_undo.png"
+                                                                                 : "ui_ico_aim.png");
             break;
         }
-        OnDiplomacyRequest(request);
-        break;
-    }
-    case kEventNewRoundFactionChosen:
-        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
-        break;
-    case kEventItemsReceived: {
-        // The area whose treasure its legion has just picked up.
-        CBattleGameController* controller = GetController();
-        const auto* area = static_cast<const CBattleAreaInfo*>(data);
-        if (area == nullptr || controller == nullptr || controller->IsFastForward()) break;
-        for (const SItemSetting* item : area->GetTreasureItems()) {
-            if (item != nullptr) m_dropQueue.emplace_back(area->GetLegion(), item->Id);
+        case kEventNewRound:
+            FullRefresh();
+            break;
+        case kEventTurnBegan:
+            OnTurnBegan();
+            break;
+        case kEventStrategicView:
+            RefreshAffairBoxes();
+            break;
+        case kEventAreaSelected:
+            HidePanels();
+            SlideConquestMenu(false);
+            SlideRogueMenu(false);
+            RefreshAreaFunctions();
+            ApplyDeferredArea();
+            break;
+        case 11:
+            OnCommandPushed(static_cast<IBattleCommand*>(data));
+            break;
+        case 14:
+            OnCommandFinished(static_cast<IBattleCommand*>(data));
+            break;
+        case 15:
+            OnMissionChanged(static_cast<CBattleGoalInfo*>(data));
+            break;
+        case 16:
+            RefreshDayWeather();
+            break;
+        case 17:
+        case 18:
+        case 19:
+        case 25:
+            SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
+            break;
+        case 21:
+            OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));
+            break;
+        case 24:
+            PlayInvasionWarning();
+            break;
+        case 32:
+            RefreshRogueMana();
+            break;
+        case 34:
+            RefreshScores();
+            break;
+        case 53:
+            ShowFactionSelectTitle();
+            break;
+        case 54:
+            LeaveFactionSelect();
+            break;
+        case 59:
+            RefreshBaseInfo();
+            break;
+        case 61:
+            RefreshAreaFunctions();
+            break;
+        case kEventAutoMode:
+        case kEventEndTurn:
+        case kEventChallengeBegun:
+        case kEventExpeditionBegun:
+            if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
+            RefreshTurnButtons();
+            break;
+        case kEventDiplomacyRequest: {
+            // A request whose faction the battle does not hold opens nothing.
+            const auto* request = static_cast<const SBattleRequirement*>(data);
+            CBattleInfo* battle = GetBattle();
+            if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
+                KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+                               request != nullptr ? request->SrcFactionId : 0);
+                break;
+            }
+            OnDiplomacyRequest(request);
+            break;
         }
-        break;
-    }
-    case kEventCoin:
-    case kEventCoin + 1:
-    case kEventFood: {
-        RollResourceLabel(eventId, static_cast<CBattleFactionInfo*>(data));
-        RaiseSceneEvent("SceneEvent_BattleResChanged", data);
-        break;
-    }
-    default:
-        break;
+        case kEventNewRoundFactionChosen:
+            m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
+            break;
+        case kEventItemsReceived: {
+            // The area whose treasure its legion has just picked up.
+            CBattleGameController* controller = GetController();
+            const auto* area = static_cast<const CBattleAreaInfo*>(data);
+            if (area == nullptr || controller == nullptr || controller->IsFastForward()) break;
+            for (const SItemSetting* item : area->GetTreasureItems()) {
+                if (item != nullptr) m_dropQueue.emplace_back(area->GetLegion(), item->Id);
+            }
+            break;
+        }
+        case kEventCoin:
+        case kEventCoin + 1:
+        case kEventFood: {
+            RollResourceLabel(eventId, static_cast<CBattleFactionInfo*>(data));
+            RaiseSceneEvent("SceneEvent_BattleResChanged", data);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -495,7 +501,8 @@ bool CSceneBattleGame::IsKnownFaction(const CBattleInfo& battle, int factionId) 
 void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
     // The loading screen calls OnReady as it uncovers the battle; without one
     // on the stack the first frame does.
-    if (CBattleGameController* controller = GetController(); controller != nullptr && !controller->IsStarted()) {
+    if (CBattleGameController* controller = GetController();
+        controller != nullptr && !controller->IsStarted()) {
         ISceneManager* manager = GetSceneManager();
         if (manager == nullptr || manager->FindScene("SceneLoading") == nullptr) OnReady();
     }
@@ -694,6 +701,38 @@ void CSceneBattleGame::BindButtons() {
     }
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
+    SubscribeSceneEvent("SceneEvent_StartAuto", &CSceneBattleGame::SceneEvent_OnStartAuto);
+    SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
+}
+
+void CSceneBattleGame::ToggleAutoMode() {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr) return;
+    LeaveSkillTool();
+    const bool on = !controller->IsAutoMode();
+    if (!(on && controller->IsEmbattlePhase())) controller->SetAutoMode(on);
+    HidePanels();
+    RefreshTurnButtons();
+}
+
+void CSceneBattleGame::SceneEvent_OnStartAuto(CKernel* /*kernel*/, const char* /*name*/, void* /*data*/,
+                                              void* userData) {
+    if (auto* hud = static_cast<CSceneBattleGame*>(userData)) hud->ToggleAutoMode();
+}
+
+void CSceneBattleGame::SceneEvent_OnGoToArea(CKernel* /*kernel*/, const char* /*name*/, void* data,
+                                             void* userData) {
+    auto* hud = static_cast<CSceneBattleGame*>(userData);
+    auto* area = static_cast<CBattleAreaInfo*>(data);
+    CBattleGameMap* map = hud != nullptr ? hud->GetMap() : nullptr;
+    if (map == nullptr || area == nullptr) return;
+    hud->LeaveSkillTool();
+    if (CEntityCamera* camera = map->GetCamera()) {
+        const SBattlePoint centre = area->GetCenterPos();
+        camera->MoveToAndZoom(false, static_cast<float>(centre.X), static_cast<float>(centre.Y),
+                              kDefaultZoom);
+    }
+    map->SetSelectedArea(area);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnAutoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
@@ -705,25 +744,25 @@ void CSceneBattleGame::GuiEvent_OnBtnAutoClick(CKernel* /*kernel*/, CElement* /*
         hud->OpenBattleDialog("SceneBattleAutoOption", CVarSet());
         return;
     }
-    hud->LeaveSkillTool();
-    const bool on = !controller->IsAutoMode();
-    if (!(on && controller->IsEmbattlePhase())) controller->SetAutoMode(on);
-    hud->HidePanels();
-    hud->RefreshTurnButtons();
+    hud->ToggleAutoMode();
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->LeaveSkillTool();
     hud->HidePanels();
     CBattleInfo* battle = hud->GetBattle();
-    if (battle != nullptr && battle->GetPlayerFaction() != nullptr) hud->OpenBattleDialog("SceneBattlePause", CVarSet());
+    if (battle != nullptr && battle->GetPlayerFaction() != nullptr)
+        hud->OpenBattleDialog("SceneBattlePause", CVarSet());
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
-    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr) controller->ExitBattle(0);
+    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr)
+        controller->ExitBattle(0);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
@@ -747,7 +786,8 @@ void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*s
     ISceneManager* manager = hud->GetSceneManager();
     confirm->SetApplyAction(
         [manager] {
-            auto* top = manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
+            auto* top =
+                manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
             if (top != nullptr) top->EndTurn();
         },
         "");
@@ -761,7 +801,8 @@ void CSceneBattleGame::GuiEvent_OnBtnSkipClick(CKernel* /*kernel*/, CElement* /*
     SetShown(hud->m_btnSkip, false);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr || !hud->InputGate()) return;
     hud->LeaveSkillTool();
@@ -781,7 +822,8 @@ void CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick(CKernel* /*kernel*/, CEleme
     map->SetSelectedArea(area);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::min(hud->m_replaySpeed * 2.0f, kMaxReplaySpeed);
@@ -790,7 +832,8 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayIncClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replaySpeed = std::max(hud->m_replaySpeed * 0.5f, kMinReplaySpeed);
@@ -799,7 +842,8 @@ void CSceneBattleGame::GuiEvent_OnBtnReplayDecClick(CKernel* /*kernel*/, CElemen
     SetLabelText(hud->Find("lbl_replay_speed"), text);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnReplayPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                      CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     if (hud == nullptr) return;
     hud->m_replayPaused = !hud->m_replayPaused;
@@ -817,14 +861,17 @@ void CSceneBattleGame::GuiEvent_OnBtnFuncClick(CKernel* /*kernel*/, CElement* se
     hud->RunFunction(index);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     if (CSceneBattleGame* hud = HudOf(scene)) hud->RunFunction(12);
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                    CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
-    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr) return;
+    if (controller == nullptr || !hud->InputGate() || hud->GetMap() == nullptr || hud->GetBattle() == nullptr)
+        return;
     if (controller->GetPendingCount() > 0 || controller->GetCurrentCommand() != nullptr) return;
     hud->StartChallenge();
 }
@@ -838,13 +885,13 @@ void CSceneBattleGame::StartChallenge() {
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode) return;
-    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
-    if (stage == nullptr) return;
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode)
+        return;
     const int stageId = battle->GetRefStageId();
-    // A usable save is resumed; only a save that cannot be read is removed.
+    // A usable save is resumed; only a save that cannot be used is removed.
     if (!PublicMethod::IsConquestSaveUnusable(kernel, kConquestMode, stageId)) {
-        stage->LoadBattleSave(kConquestMode, stageId);
+        if (auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)))
+            stage->LoadBattleSave(kConquestMode, stageId);
         return;
     }
     const std::string name = PublicMethod::GetBattleSaveName(kConquestMode, stageId);
@@ -864,6 +911,7 @@ void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/
     } else if (box == kMsgBoxRemoveBuilding) {
         CBattleGameMap* map = hud->GetMap();
         CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-        if (area != nullptr) controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
+        if (area != nullptr)
+            controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
     }
 }

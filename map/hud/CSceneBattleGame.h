@@ -112,6 +112,8 @@ private:
     static void GuiEvent_OnBtnChallengeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void SceneEvent_OnStartAuto(CKernel* kernel, const char* name, void* data, void* userData);
+    static void SceneEvent_OnGoToArea(CKernel* kernel, const char* name, void* data, void* userData);
 
     void BindButtons();
     CElement* Find(const char* name) const;
@@ -137,6 +139,8 @@ private:
     void OnTurnBegan();
     void EndTurn();
     void StartChallenge();
+    // Auto-battle on or off (never on in the embattle phase), the turn buttons after.
+    void ToggleAutoMode();
     void StartDrop(CBattleLegionInfo* legion, int itemId);
     void UpdateDrops(float dt);
 

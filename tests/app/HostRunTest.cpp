@@ -169,13 +169,15 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     EXPECT_EQ(picture.width, 1334);
     EXPECT_EQ(picture.height, 750);
     const auto black = [&picture](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
         return picture.rgba[i] == 0 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0 &&
                picture.rgba[i + 3] == 255;
     };
-    // The logo screen's window in the middle of the cleared screen (left of it, below the HUD's top bar).
+    // The logo screen's window in the middle of the cleared screen (left and right of it, clear of the HUD's
+    // bars).
     EXPECT_TRUE(black(10, 300));
-    EXPECT_TRUE(black(1320, 740));
+    EXPECT_TRUE(black(1320, 300));
     EXPECT_FALSE(black(667, 230));
     EXPECT_FALSE(black(400, 300));
 }
@@ -185,10 +187,11 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
 TEST_F(HostRunTest, WithOrWithoutASoundDeviceOnlyTheGamesOwnLinesArePrinted) {
     for (const char* drivers : {"null", "alsa"}) {
         CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", std::string("ALSOFT_DRIVERS=") + drivers,
-                                 "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
-                                Out(), Err()));
+        ASSERT_TRUE(child.Start(
+            {kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()},
+            {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", std::string("ALSOFT_DRIVERS=") + drivers,
+             "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
+            Out(), Err()));
         ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
         std::istringstream lines(ReadFile(Out()) + ReadFile(Err()));
         for (std::string line; std::getline(lines, line);) {
@@ -234,15 +237,18 @@ TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
                                std::filesystem::copy_options::overwrite_existing);
     for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
         CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        ASSERT_TRUE(
+            child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
+                        {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
         EXPECT_EQ(child.Wait(120), 0) << name << ": " << ReadFile(Err());
         EXPECT_EQ(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
     }
-    for (const char* name : {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
+    for (const char* name :
+         {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
         CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        ASSERT_TRUE(
+            child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
+                        {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
         EXPECT_EQ(child.Wait(30), 2) << name;
         EXPECT_NE(ReadFile(Err()).find("no battle"), std::string::npos) << name << ": " << ReadFile(Err());
     }

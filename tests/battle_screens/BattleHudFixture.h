@@ -13,8 +13,8 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
-#include "RegisterMapCreators.h"
 #include "CScenePlaceholder.h"
+#include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "command/IBattleCommand.h"
@@ -41,9 +41,12 @@ protected:
         std::vector<int> events;
         void OnNotify(int eventId, void* data) override {
             events.push_back(eventId);
-            if (eventId == 11 && data != nullptr) types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
+            if (eventId == 11 && data != nullptr)
+                types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
         }
-        int Count(int eventId) const { return static_cast<int>(std::count(events.begin(), events.end(), eventId)); }
+        int Count(int eventId) const {
+            return static_cast<int>(std::count(events.begin(), events.end(), eventId));
+        }
     };
 
     std::unique_ptr<CSceneHarness> m_harness;
@@ -81,8 +84,9 @@ protected:
 
     CSceneBattleGame* FindHud() const {
         CSceneManager* manager = m_harness->GetManager();
-        return manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(CSceneBattleGame::kName))
-                                  : nullptr;
+        return manager != nullptr
+                   ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(CSceneBattleGame::kName))
+                   : nullptr;
     }
     CKernel* Kernel() const { return m_harness->GetKernel(); }
     CBattleGameController* Controller() const {

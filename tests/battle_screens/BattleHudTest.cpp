@@ -5,12 +5,16 @@
 
 #include "BattleHudFixture.h"
 #include "CElement.h"
-#include "data/ItemTables.h"
+#include "Game.pb.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
+#include "SceneEvent.h"
+#include "builders/SaveInfoBuilders.h"
+#include "data/ItemTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "file/knFileUtils.h"
+#include "profile/CEntityStage.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -31,7 +35,8 @@ protected:
     void SpendMobility() {
         for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
             CBattleLegionInfo* legion = area->GetLegion();
-            if (legion != nullptr && legion->GetFaction() == Battle()->GetPlayerFaction()) legion->SetMobility(0);
+            if (legion != nullptr && legion->GetFaction() == Battle()->GetPlayerFaction())
+                legion->SetMobility(0);
         }
     }
 };
@@ -87,7 +92,8 @@ TEST_F(BattleHud, EndTurnAsksWhileLegionsAreIdleAndEndsTheTurnWhenNoneIs) {
     EXPECT_FALSE(Controller()->IsAutoFinish());
     m_harness->Raise(SGuiEventRecord::kEventClick, "btn_apply");
     m_harness->Step();
-    EXPECT_TRUE(Controller()->IsAutoFinish() || Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction());
+    EXPECT_TRUE(Controller()->IsAutoFinish() ||
+                Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction());
     EXPECT_GE(m_commands.Count(10), 1);
 }
 
@@ -103,7 +109,8 @@ TEST_F(BattleHud, ReplaySpeedStopsAt32AndAtOneThirtySecond) {
     const struct {
         const char* button;
         float limit;
-    } rows[] = {{"btn_replay_inc", CSceneBattleGame::kMaxReplaySpeed}, {"btn_replay_dec", CSceneBattleGame::kMinReplaySpeed}};
+    } rows[] = {{"btn_replay_inc", CSceneBattleGame::kMaxReplaySpeed},
+                {"btn_replay_dec", CSceneBattleGame::kMinReplaySpeed}};
     for (const auto& row : rows) {
         for (int i = 0; i < 40; ++i) m_harness->Raise(SGuiEventRecord::kEventClick, row.button);
         EXPECT_FLOAT_EQ(m_hud->GetReplaySpeed(), row.limit) << row.button;
@@ -200,8 +207,8 @@ TEST_F(BattleHud, TheAutoButtonFollowsTheStageAndAutoVisible) {
         int stage;
         bool autoVisible;
         bool allowed;
-    } rows[] = {{1, true, false},  {10, true, false}, {6000001, true, false},
-                {0, true, true},   {0, false, false}, {11, true, true}};
+    } rows[] = {{1, true, false}, {10, true, false}, {6000001, true, false},
+                {0, true, true},  {0, false, false}, {11, true, true}};
     for (const auto& row : rows) {
         Battle()->SetRefStageId(row.stage);
         Battle()->SetAutoVisible(row.autoVisible);
@@ -296,6 +303,89 @@ TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
     const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->GetStringValue(), std::to_string(player->GetCoin()));
+}
+
+}  // namespace
+
+namespace {
+
+// The stage store as far as "btn_load" uses it: the saves it was asked to resume.
+class CFakeStage : public CEntityStage {
+public:
+    std::vector<std::pair<int, int>> resumed;
+    bool LoadBattleSave(int gameMode, int stageId) override {
+        resumed.emplace_back(gameMode, stageId);
+        return true;
+    }
+};
+
+// "btn_load" in a conquest: a usable save is resumed and kept; only one that
+// cannot be used is removed, and box 68 says so.
+TEST_F(BattleHud, LoadResumesAUsableConquestSaveAndRemovesOnlyAnUnusableOne) {
+    constexpr int kStage = 50;
+    auto* stage =
+        dynamic_cast<CFakeStage*>(Kernel()->AddEntity(CEntityStage::kName, std::make_unique<CFakeStage>()));
+    ASSERT_NE(stage, nullptr);
+    Battle()->SetGameMode(1);
+    Battle()->SetRefStageId(kStage);
+    const std::string path =
+        knFileUtils::GetInstance()->GetWritablePath(PublicMethod::GetBattleSaveName(1, kStage));
+    Game::ProtoBuf::BattleArgs usable;
+    usable.add_factions();
+    usable.add_areas();
+    usable.add_goals();
+    usable.set_currentround(3);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool resumed;
+    } rows[] = {{"usable", usable.SerializeAsString(), true}, {"damaged", "not a battle", false}};
+    for (const auto& row : rows) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << row.bytes;
+        }
+        stage->resumed.clear();
+        const size_t boxes = m_harness->GetBoxes().size();
+        m_harness->Raise(SGuiEventRecord::kEventClick, "btn_load");
+        m_harness->Step();
+        EXPECT_EQ(stage->resumed.size(), row.resumed ? 1u : 0u) << row.name;
+        EXPECT_EQ(std::ifstream(path).good(), row.resumed) << row.name;
+        if (row.resumed) {
+            EXPECT_EQ(m_harness->GetBoxes().size(), boxes) << row.name;
+        } else {
+            ASSERT_EQ(m_harness->GetBoxes().size(), boxes + 1) << row.name;
+            EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxSaveError);
+        }
+        while (m_harness->Top() != m_hud) {
+            m_harness->GetManager()->CloseScene(m_harness->Top()->GetSceneName());
+            m_harness->Step();
+        }
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// "btn_auto" switches the computer onto the player's side; a conquest asks
+// its options first, which the scene event "SceneEvent_StartAuto" skips.
+TEST_F(BattleHud, AutoBattleStartsFromTheButtonOrTheOptionsEvent) {
+    ASSERT_FALSE(Controller()->IsAutoMode());
+    Battle()->SetGameMode(1);
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_auto");
+    m_harness->Step();
+    EXPECT_FALSE(Controller()->IsAutoMode());
+    EXPECT_NE(m_harness->GetManager()->FindScene("SceneBattleAutoOption"), nullptr);
+    while (CloseTopPlaceholder()) m_harness->Step();
+    RaiseSceneEvent("SceneEvent_StartAuto", nullptr);
+    EXPECT_TRUE(Controller()->IsAutoMode());
+    EXPECT_GE(m_commands.Count(9), 1);
+
+    Battle()->SetGameMode(0);
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_auto");
+    EXPECT_FALSE(Controller()->IsAutoMode());
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ protected:
         const SBattlePointF from = area.GetCells().front()->GetCenter();
         for (CBattleAreaInfo* other : Battle()->GetAreaList()) {
             const CBattleFactionInfo* owner = other->GetFaction();
-            if (owner == nullptr || owner == Battle()->GetPlayerFaction() || other->GetCells().empty()) continue;
+            if (owner == nullptr || owner == Battle()->GetPlayerFaction() || other->GetCells().empty())
+                continue;
             const SBattlePointF to = other->GetCells().front()->GetCenter();
             best = std::min(best, (to.X - from.X) * (to.X - from.X) + (to.Y - from.Y) * (to.Y - from.Y));
         }
@@ -114,7 +115,8 @@ TEST_F(BattlePlaythrough, TheDemoBattleIsPlayedToItsEndByTouches) {
             ASSERT_TRUE(m_harness->Click("btn_apply"));
         }
         ASSERT_TRUE(m_harness->StepUntil(
-            [this] { return Ended() || Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction(); }, 6000));
+            [this] { return Ended() || Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction(); },
+            6000));
         if (Ended()) break;
     }
     EXPECT_TRUE(Ended()) << "after " << turns << " player turns";
