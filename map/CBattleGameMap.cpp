@@ -16,6 +16,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -52,7 +53,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapTerrainLayer2", nullptr},
     {"MapTerrainLayer3", nullptr},
     {"MapMarginLayer", nullptr},
-    {"MapGridHexaLayer", nullptr},
+    {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>},
     {"MapAreaDisabledLayer", nullptr},
     {"MapAreaLockedLayer", nullptr},
     {"MapAreaFactionFillLayer", nullptr},
@@ -61,13 +62,13 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaFactionBorderLayer", nullptr},
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
-    {"MapGridAnnotationLayer0", nullptr},
+    {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>},
     {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
-    {"MapGridAnnotationLayer1", nullptr},
+    {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>},
     {"MapBuildingStrategicLayer", nullptr},
     {"MapBarracksStrategicLayer", nullptr},
-    {"MapStrategicLayer", nullptr},
+    {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>},
     {"MapTimeLayer", nullptr},
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
@@ -81,7 +82,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
     {"MapSelectedLegionStrategicLayer", nullptr},
-    {"MapGridAnnotationLayer2", nullptr},
+    {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>},
     {"MapEffectLayer0", nullptr},
     {"MapAreaEmbattleLayer", nullptr},
     {"MapAreaCountrySymbolLayer", nullptr},
