@@ -16,6 +16,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaLayer.h"
 #include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
@@ -141,8 +142,8 @@ int64_t CBattleGameMap::Now() const {
 
 void CBattleGameMap::BuildLayers() {
     for (const SLayerRow& row : kLayers) {
-        std::unique_ptr<CMapLayer> layer =
-            row.create != nullptr ? row.create(this) : std::make_unique<CMapNamedLayer>(this, row.name);
+        std::unique_ptr<CMapLayer> layer = row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+        if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
         AddLayer(std::move(layer));
     }
     AddTool(std::make_unique<CMapGameTool>(this));

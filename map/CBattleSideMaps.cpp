@@ -7,6 +7,7 @@
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaLayer.h"
 #include "layers/GridLayers.h"
 #include "model/CBattleInfo.h"
 
@@ -76,6 +77,7 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 // The layer of the name, or a placeholder of it.
 std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
     if (std::unique_ptr<CMapLayer> layer = NewGridLayerByName(map, name)) return layer;
+    if (std::unique_ptr<CMapLayer> layer = CreateAreaLayer(map, name)) return layer;
     return std::make_unique<CMapNamedLayer>(map, name);
 }
 

@@ -381,13 +381,7 @@ CBattleKoreaTradeCommand::CBattleKoreaTradeCommand(CBattleGameController& contro
     const CDataSystem& data = battle->GetData();
     m_trade = FindRow(data.GetConquestTradeItemTable().Map, tradeId);
     if (faction == nullptr || faction->GetCountry() == nullptr) return;
-    const int conquestId = controller.GetStageConquestId();
-    for (const auto& row : data.GetConquestCountryTable().Owned) {
-        if (row->ConquestId == conquestId && row->CountryId == faction->GetCountryId()) {
-            m_country = row.get();
-            break;
-        }
-    }
+    m_country = data.FindConquestCountry(controller.GetStageConquestId(), faction->GetCountryId());
 }
 
 std::string CBattleKoreaTradeCommand::ToString() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/BattleDiplomacyCommands.h"
+#include "command/BattleStateCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "data/ConquestTables.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 constexpr int kAlliance = 3;
+constexpr int kTradeDomain = 1;
+constexpr int kTradeEnabled = 1;  // trade row Tag bits
+constexpr int kTradeBulk = 2;
 constexpr int kEventDiplomacyRequest = 50;
 constexpr int kRebelCode = 13;
 constexpr int kDriftCode = 2;
@@ -82,10 +86,42 @@ bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
         CBattleFactionInfo* requester = battle.GetFaction(s.GetRequirements().begin()->first);
         if (c.TryPushCommand(std::make_unique<CBattleRespondAssistCommand>(c, requester, false))) return true;
     }
-    if (!s.IsDiplomacyPending()) return false;
-    s.ClearDiplomacyPending();
-    if (!s.IsIndependent() || !p->IsIndependent()) return false;
-    return RunConquestRules(s, *p);
+    if (s.IsDiplomacyPending()) {
+        s.ClearDiplomacyPending();
+        if (s.IsIndependent() && p->IsIndependent() && RunConquestRules(s, *p)) return true;
+    }
+    return battle.GetDomain() == kTradeDomain && TryTradeOffer(s);
+}
+
+bool CBattleDiplomacyRules::TryTradeOffer(CBattleFactionInfo& s) {
+    CBattleGameController& c = m_controller;
+    std::vector<const SConquestTradeItemSetting*> options;
+    c.GetTradeOptions(s, options);
+    const int level = s.GetKoreaTradeLevel();
+    const auto owns = [&s](int id) {
+        const auto held = s.GetTradeRecords().find(id);
+        return held != s.GetTradeRecords().end() && held->second > 0;
+    };
+    const int64_t feat = s.GetFeat();
+    std::vector<std::pair<int, int>> offers;  // trade id, count
+    for (const SConquestTradeItemSetting* option : options) {
+        if ((option->Tag & kTradeEnabled) == 0 || option->NeedRank > level) continue;
+        if (option->PreviousId > 0 && !owns(option->PreviousId)) continue;
+        const int64_t price = option->CostFeat;
+        if ((option->Tag & kTradeBulk) != 0) {
+            for (int n = 3; n >= 1; --n) {
+                if (feat >= n * price) {
+                    offers.emplace_back(option->Id, n);
+                    break;
+                }
+            }
+        } else if (!owns(option->Id) && feat >= price) {
+            offers.emplace_back(option->Id, 1);
+        }
+    }
+    if (offers.empty()) return false;
+    const auto& [id, count] = offers[static_cast<size_t>(c.GetBattle()->GetRandom().Next(static_cast<int>(offers.size())))];
+    return c.TryPushCommand(std::make_unique<CBattleKoreaTradeCommand>(c, id, count));
 }
 
 bool CBattleDiplomacyRules::RunConquestRules(CBattleFactionInfo& s, CBattleFactionInfo& p) {

@@ -12,6 +12,8 @@ class CBattleDiplomacyRules {
     CBattleGameController& m_controller;
 
     bool RunConquestRules(CBattleFactionInfo& s, CBattleFactionInfo& p);
+    // A trading conquest: the computer buys one of its trade offers it can pay.
+    bool TryTradeOffer(CBattleFactionInfo& s);
 
 public:
     explicit CBattleDiplomacyRules(CBattleGameController& controller) : m_controller(controller) {}

@@ -21,6 +21,7 @@ class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
 class IBuffableObject;
+struct SConquestTradeItemSetting;
 struct SBattleRelation;
 struct SFacilitySetting;
 struct SRogueRelicSetting;
@@ -404,6 +405,10 @@ public:
     bool CloseConquestRecord();
     // The conquest of the stage being played; 0 none.
     int GetStageConquestId() const;
+    // The trade rows of the faction's role in this conquest, in table order;
+    // empty without a country row or with a role of 0 or less.
+    void GetTradeOptions(const CBattleFactionInfo& faction,
+                         std::vector<const SConquestTradeItemSetting*>& out) const;
 
     // The area's waiting legions whose join round has come enter the battle;
     // answers how many did.

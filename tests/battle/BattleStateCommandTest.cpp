@@ -13,6 +13,7 @@
 #include "CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleStateCommands.h"
+#include "controller/CBattleDiplomacyRules.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
@@ -61,13 +62,19 @@ constexpr const char* kStateGenerals = R"([
 constexpr const char* kStateCountries = R"([{"Id": 1}, {"Id": 2}])";
 constexpr const char* kStateConquestCountries = R"([{"Id": 51, "ConquestId": 5, "CountryId": 1, "Role": 2}])";
 // 901 is open to all; 902 wants 901 bought first; 903 trade level 2 (30
-// experience, three of 901); 904 role 3; 905 role 2.
+// experience, three of 901); 904 role 3; 905 role 2. The computer's offers
+// of role 2: 911 in bulk (Tag 3), 912 singly after 911, 913 not enabled, 914
+// above the trade level.
 constexpr const char* kStateTradeItems = R"([
     {"Id": 901, "CostCoin": 10, "CostFeat": 5, "GainExp": 10, "GainBuffIds": [30020, 30021]},
     {"Id": 902, "PreviousId": 901, "CostCoin": 1},
     {"Id": 903, "NeedRank": 2, "CostCoin": 1},
     {"Id": 904, "NeedRole": 3, "CostCoin": 1},
-    {"Id": 905, "NeedRole": 2, "CostFeat": 1}])";
+    {"Id": 905, "NeedRole": 2, "CostFeat": 1},
+    {"Id": 911, "NeedRole": 2, "Tag": 3, "CostFeat": 5},
+    {"Id": 912, "NeedRole": 2, "Tag": 1, "CostFeat": 4, "PreviousId": 911},
+    {"Id": 913, "NeedRole": 2, "Tag": 2, "CostFeat": 1},
+    {"Id": 914, "NeedRole": 2, "Tag": 1, "NeedRank": 3, "CostFeat": 1}])";
 constexpr const char* kStateTradeRanks = R"([
     {"Id": 1, "Level": 1, "NeedExp": 0}, {"Id": 2, "Level": 2, "NeedExp": 30}])";
 
@@ -470,6 +477,48 @@ TEST_F(BattleStateCommandTest, GoodsTradeByLevelRoleAndPredecessor) {
     EXPECT_EQ(Player().GetTradeRecords().at(901), 3);
     EXPECT_EQ(Player().GetKoreaTradeLevel(), 2);
     EXPECT_EQ(Player().GetFeat(), 84);
+}
+
+TEST_F(BattleStateCommandTest, ComputerBuysWhatItsFeatPays) {
+    struct SCase {
+        const char* what;
+        int feat;
+        std::vector<int> owned;
+        const char* pushed;  // null: nothing
+    };
+    const SCase cases[] = {
+        {"too little feat for any", 4, {}, nullptr},
+        {"bulk, as many as the feat pays", 12, {}, "BattleKoreaTradeCommand(911, 2)"},
+        {"bulk again, at most three; the single one owned", 100, {911, 912}, "BattleKoreaTradeCommand(911, 3)"},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        pb::BattleArgs args = Conquest();
+        args.set_domain(1);
+        StartConquest(args);
+        CBattleFactionInfo& computer = *Faction(2);
+        computer.SetFeat(test.feat);
+        for (int id : test.owned) computer.AddTradeRecord(id, 1);
+        Battle().SetCurrentFaction(&computer);
+        computer.BeginTurn();
+        const bool pushed = CBattleDiplomacyRules(*m_controller).RunFactionRules(computer);
+        ASSERT_EQ(pushed, test.pushed != nullptr);
+        if (test.pushed != nullptr) {
+            EXPECT_EQ(m_controller->GetCurrentCommand()->ToString(), test.pushed);
+        }
+    }
+    // Both offers open: either may be chosen, never another.
+    pb::BattleArgs args = Conquest();
+    args.set_domain(1);
+    StartConquest(args);
+    CBattleFactionInfo& computer = *Faction(2);
+    computer.SetFeat(100);
+    computer.AddTradeRecord(911, 1);
+    Battle().SetCurrentFaction(&computer);
+    computer.BeginTurn();
+    ASSERT_TRUE(CBattleDiplomacyRules(*m_controller).RunFactionRules(computer));
+    const std::string pushed = m_controller->GetCurrentCommand()->ToString();
+    EXPECT_TRUE(pushed == "BattleKoreaTradeCommand(911, 3)" || pushed == "BattleKoreaTradeCommand(912, 1)") << pushed;
 }
 
 TEST_F(BattleStateCommandTest, GoodsTradeNeedsTheTradeDomain) {
