@@ -52,7 +52,9 @@ std::map<const CBattleAnnotationInfo*, SCachedRibbon>& RibbonCache() {
 // ---- Base ----
 
 void CMapGridLayer::Draw() {
-    if (m_map == nullptr) return;
+    CEntityCamera* camera = m_map != nullptr ? m_map->GetCamera() : nullptr;
+    if (camera == nullptr) return;
+    camera->ApplyCamera(0);
     for (CBattleGridInfo* cell : m_map->GetVisibleCells()) DrawCell(*cell);
 }
 
@@ -107,7 +109,6 @@ void CMapGridHexaLayer::Draw() {
     if (camera == nullptr || res == nullptr || device == nullptr || m_halfWidth <= 0.0f) return;
     knTexture* line = res->GetTexture(CCommonRes::kImageLine);
     if (line == nullptr) return;
-    camera->ApplyCamera(0);
     device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
     device->SetBlendMode(kBlendAlpha);
     if (device->GetPrimitiveMode() != knGraphics::kTriangles) device->CommitBatch();

@@ -10,8 +10,8 @@ class CBattleAnnotationInfo;
 class CBattleGridInfo;
 class knImage;
 
-// The base of the layers that draw per grid cell: Draw calls DrawCell for
-// every cell of the map's visible list, in list order.
+// The base of the layers that draw per grid cell: Draw applies camera 0 and
+// calls DrawCell for every cell of the map's visible list, in list order.
 class CMapGridLayer : public CMapLayer {
 protected:
     void Draw() override;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "layers/CMapBorderLayers.h"
 #include "layers/CMapGridLayer.h"
 #include "layers/CMapStrategicLayer.h"
 

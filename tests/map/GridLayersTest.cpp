@@ -10,10 +10,14 @@
 #include "GridLayersFixture.h"
 #include "StrategyArrows.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "CBattleGameMap.h"
+#include "layers/CHexLineMesh.h"
+#include "layers/CMapBorderLayers.h"
 #include "layers/CMapGridLayer.h"
 #include "layers/CMapStrategicLayer.h"
 #include "layers/MapDisplaySettings.h"
 #include "model/CBattleAnnotationInfo.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleLegionInfo.h"
 
 namespace {
@@ -98,6 +102,63 @@ TEST_F(GridHexaLines, LinesKeepTheirScreenWidthAtEveryZoom) {
     }
     EXPECT_EQ(m_recorder.GetFlushes().back().records.front().textures[0],
               Res()->GetTexture(CCommonRes::kImageLine));
+}
+
+// ---- City and province borders ----
+
+TEST_F(GridLayers, CityLinesRunAlongEverySideBetweenTwoCitiesAndNowhereElse) {
+    // Cities: areas 1 and 4 (the west two columns) against the rest.
+    pb::BattleArgs args = Field();
+    for (int area = 1; area <= 6; ++area)
+        battletest::FindAreaArgs(args, area)->set_cityid(area == 1 || area == 4 ? 1 : 2);
+    Start(args);
+    auto* city = m_cells->AddLayer(std::make_unique<CMapAreaCityLayer>(m_cells.get()));
+    auto* province = m_cells->AddLayer(std::make_unique<CMapAreaProvinceLayer>(m_cells.get()));
+    ASSERT_EQ(CMapAreaCityLayer::GetLine(), city->GetLineMesh());
+    EXPECT_EQ(CMapAreaCityLayer::GetOverviewLine()->GetColor(), 0x46ffffffu);
+    std::vector<SPointF> borders, inner;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            CBattleGridInfo* cell = Battle().GetGrid(column + row * kColumns);
+            m_cells->Cells().push_back(cell);
+            for (int d = 0; d < 6; ++d) {
+                const CBattleGridInfo* next = cell->GetNeighbor(d);
+                if (next == nullptr || next->GetId() < cell->GetId()) continue;
+                const SPointF mid{(cell->GetCenter().X + next->GetCenter().X) * 0.5f,
+                                  (cell->GetCenter().Y + next->GetCenter().Y) * 0.5f};
+                (cell->GetArea()->GetCityId() != next->GetArea()->GetCityId() ? borders : inner).push_back(mid);
+            }
+        }
+    }
+    ASSERT_FALSE(borders.empty());
+    Look(1.0f);
+    const std::vector<knVertex> v = RecordVertices([&] { city->Render(m_kernel); });
+    ASSERT_FALSE(v.empty());
+    // Quads whose centre line passes within a few units of the point.
+    const auto near = [&](SPointF p) {
+        int hits = 0;
+        for (std::size_t i = 0; i + 6 <= v.size(); i += 6) {
+            float x = 0.0f, y = 0.0f;
+            for (std::size_t j = i; j < i + 6; ++j) {
+                x += v[j].x / 6.0f;
+                y += v[j].y / 6.0f;
+            }
+            // Half the quad's own extent counts as on it.
+            float reach = 0.0f;
+            for (std::size_t j = i; j < i + 6; ++j) reach = std::max(reach, std::hypot(v[j].x - x, v[j].y - y));
+            const float d = std::hypot(p.X - x, p.Y - y);
+            hits += d < reach ? 1 : 0;
+        }
+        return hits;
+    };
+    for (const SPointF& p : borders) EXPECT_GT(near(p), 0) << "border at " << p.X << ", " << p.Y;
+    for (const SPointF& p : inner) EXPECT_EQ(near(p), 0) << "no border at " << p.X << ", " << p.Y;
+    for (const knVertex& q : v) ASSERT_EQ(q.colour, 0x64ffffffu);
+    EXPECT_TRUE(RecordVertices([&] { province->Render(m_kernel); }).empty()) << "one province";
+
+    CBattleGameMap::SetStrategicView(true);
+    EXPECT_TRUE(RecordVertices([&] { city->Render(m_kernel); }).empty());
+    CBattleGameMap::SetStrategicView(false);
 }
 
 // ---- Annotations ----
