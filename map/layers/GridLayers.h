@@ -5,6 +5,7 @@
 
 #include "layers/CMapBorderLayers.h"
 #include "layers/CMapGridLayer.h"
+#include "layers/CMapLegionStrategicLayers.h"
 #include "layers/CMapStrategicLayer.h"
 
 // The makers the maps' stacks call for the grid and strategic layers.
