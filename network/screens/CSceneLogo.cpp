@@ -39,13 +39,7 @@ bool& CSceneLogo::FirstUpdateDone() {
     return done;
 }
 
-bool CSceneLogo::Init(CKernel* kernel) {
-    if (kernel == nullptr) return false;
-    m_gui = kernel->GetSystem("GUISystem");
-    m_render = kernel->GetSystem("RenderSystem");
-    m_headquarters = kernel->GetEntity("Headquarters");
-    return true;
-}
+bool CSceneLogo::Init(CKernel* kernel) { return kernel != nullptr; }
 
 bool CSceneLogo::Exit(CKernel* /*kernel*/) { return true; }
 

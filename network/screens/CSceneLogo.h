@@ -32,9 +32,6 @@ private:
     bool m_left = false;
     int m_alpha = 0;
     CImage* m_logo = nullptr;
-    IEntity* m_gui = nullptr;
-    IEntity* m_render = nullptr;
-    IEntity* m_headquarters = nullptr;
 
     static SPlatform& Platform();
     static std::string& FirstBattle();

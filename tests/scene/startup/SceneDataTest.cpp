@@ -12,6 +12,7 @@
 #include "Protocol.pb.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"
@@ -166,12 +167,15 @@ TEST_F(SceneDataTest, EndRechargeCodesBecomeRechargeOutcomes) {
     }
 }
 
-TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchsForTheOtherOne) {
+TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchesForTheOtherOneAndLogsNoIds) {
     StoreDeviceIdInKeychain("dev-A");
     std::string device;
     GetDeviceIdentifier(device);
     ASSERT_EQ(device, "dev-A");
     CountEvent("BoundAccount", true);
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Debug);
+    ::testing::internal::CaptureStderr();
 
     Users()->SetPendingAccount("account-1", "Captain");
     Game::ProtoBuf::BindAccountRtArgs reply;
@@ -198,6 +202,12 @@ TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchsForTheOtherOne) {
     m_harness->Wait(1.1f);
     EXPECT_EQ(m_harness->GetManager()->FindScene("SceneAccountWarning"), nullptr);
     EXPECT_TRUE(m_harness.Kernel()->GetTimerSystem()->HasTimer(CUserSystem::kAccountChangedTimer));
+
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    kn::SetLogLevel(level);
+    for (const char* secret : {"dev-A", "dev-B", "account-1", "account-2", "open-1", "open-2"}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST_F(SceneDataTest, AFailedBindIsSentAgainTwiceAtMost) {
