@@ -371,7 +371,7 @@ void CDataSystem::GetGeneralsOfSource(int sourceType, std::vector<const SGeneral
 
 void CDataSystem::GetLoadingGenerals(std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    Collect(m_store->generalTable.Map, out, [](const SGeneralSetting* general) { return general->NeedShowDesc; });
+    Collect(m_store->generalTable.List, out, [](const SGeneralSetting* general) { return general->NeedShowDesc; });
 }
 
 void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {

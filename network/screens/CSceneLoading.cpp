@@ -4,10 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "CCorps.h"
+#include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "builders/GeneralBuilders.h"
+#include "profile/CBankGeneralInfo.h"
+#include "profile/CGeneralBank.h"
 #include "builders/SkeletonBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
@@ -23,6 +27,8 @@ constexpr const char* kBattleScene = "SceneBattleGame";
 constexpr int kBattleLoadMode = 2;
 constexpr int kFadeOutDone = 14;
 constexpr int kFadeInDone = 13;
+// A general setting of this type is a skin of its base general.
+constexpr int kSkinType = 2;
 
 }  // namespace
 
@@ -75,19 +81,30 @@ bool CSceneLoading::OnEntry(const IVarSet& /*arguments*/) {
     return true;
 }
 
-void CSceneLoading::ShowGeneral() {
-    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+void CSceneLoading::GetCandidateGenerals(CKernel* kernel, std::vector<const SGeneralSetting*>& out) {
+    out.clear();
+    const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
+    CCorps* corps = GetCurrentCorps(kernel);
+    const CGeneralBank* bank = corps != nullptr ? &corps->GetBanks().GetGeneralBank() : nullptr;
     std::vector<const SGeneralSetting*> marked;
     data->GetLoadingGenerals(marked);
-    // A general with skins shows its base setting.
-    std::vector<const SGeneralSetting*> candidates;
+    std::vector<const SGeneralSetting*> skins;
     for (const SGeneralSetting* general : marked) {
-        std::vector<const SGeneralSetting*> skins;
-        const int generalId = general->BaseId != 0 ? general->BaseId : general->Id;
-        if (data->GetGeneralSkins(generalId, skins) && skins.size() > 1 && general->Id != generalId) continue;
-        candidates.push_back(general);
+        const int baseId = general->Type == kSkinType ? general->BaseId : general->Id;
+        if (!data->GetGeneralSkins(baseId, skins)) {
+            out.push_back(general);
+            continue;
+        }
+        const CBankGeneralInfo* held = bank != nullptr ? bank->GetGeneral(baseId) : nullptr;
+        const int worn = held != nullptr && held->GetSkin() > 0 ? held->GetSkin() : baseId;
+        if (general->Id == worn) out.push_back(general);
     }
+}
+
+void CSceneLoading::ShowGeneral() {
+    std::vector<const SGeneralSetting*> candidates;
+    GetCandidateGenerals(m_kernel, candidates);
     if (candidates.empty()) return;
     const SGeneralSetting* shown = candidates[static_cast<size_t>(RandBelow(static_cast<int>(candidates.size())))];
     PublicMethod::ShowGeneralBodyImage(m_kernel, m_form, shown, nullptr);

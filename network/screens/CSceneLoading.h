@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CSceneBase.h"
 #include "util/CVarSet.h"
 
 class CGuiManager;
+struct SGeneralSetting;
 class CSceneManager;
 
 // "SceneLoading": the transition scene of CSceneManager::ChangeScene. It
@@ -41,6 +43,10 @@ private:
     void UpdateForm(float dt);
 
 public:
+    // The generals the loading screen picks from: those marked for it, a
+    // general with skins by the setting the player's bank general wears (the
+    // base setting when it wears none or the bank does not hold it).
+    static void GetCandidateGenerals(CKernel* kernel, std::vector<const SGeneralSetting*>& out);
     static void SetPreloader(Preloader preloader) { PreloaderSlot() = std::move(preloader); }
     // Whether the loader has requests pending; unset: the resource loader's count.
     static void SetLoaderProbe(std::function<bool()> probe) { LoaderProbe() = std::move(probe); }

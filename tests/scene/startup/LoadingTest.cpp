@@ -4,9 +4,17 @@
 #include <tuple>
 #include <vector>
 
+#include "CCorps.h"
 #include "CGuiManager.h"
 #include "CSceneLoading.h"
+#include "PackedBundle.h"
+#include "SealedBundle.h"
 #include "StartupFixture.h"
+#include "data/CDataSystem.h"
+#include "data/TroopTables.h"
+#include "profile/CBankGeneralInfo.h"
+#include "profile/CGeneralBank.h"
+#include "widgets/CLabel.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -123,6 +131,43 @@ TEST_F(LoadingTest, BackDoesNothingDuringATransition) {
     ASSERT_TRUE(m_harness->StepUntil([&] { return m_harness->GetManager()->GetModalScene() == nullptr; }));
     EXPECT_EQ(m_harness->Stack(), std::vector<std::string>{"SceneTarget"});
     EXPECT_TRUE(m_preloads.empty());
+}
+
+TEST_F(LoadingTest, OneMarkedGeneralIsShownAndAWornSkinReplacesItsBase) {
+    CSealedBundle bundle("mf_startup_generals");
+    bundle.WriteTable("General", R"([
+        {"Id": 1001, "Type": 1, "Text": "Aldren Voss", "NeedShowDesc": true},
+        {"Id": 1901, "Type": 2, "BaseId": 1001, "Text": "Aldren Voss", "NeedShowDesc": true},
+        {"Id": 1002, "Type": 1, "Text": "Mira Kestrel", "NeedShowDesc": true},
+        {"Id": 1003, "Type": 1, "Text": "Torvin Ashgrove"}])");
+    CDataSystem* data = m_harness.Kernel()->GetDataSystem();
+    CPackedBundle::Use(bundle.GetRoot().string());
+    ASSERT_TRUE(ReloadTable(*data, "General"));
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    CCorps* corps = GetCurrentCorps(m_harness.Kernel());
+    ASSERT_NE(corps, nullptr);
+    const auto candidates = [this] {
+        std::vector<const SGeneralSetting*> out;
+        CSceneLoading::GetCandidateGenerals(m_harness.Kernel(), out);
+        std::vector<int> ids;
+        for (const SGeneralSetting* general : out) ids.push_back(general->Id);
+        return ids;
+    };
+    // Not held: the base setting.
+    EXPECT_EQ(candidates(), (std::vector<int>{1001, 1002}));
+    CBankGeneralInfo* held = corps->GetBanks().GetGeneralBank().AddGeneral(std::make_unique<CBankGeneralInfo>(*data, 1001));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(candidates(), (std::vector<int>{1001, 1002}));
+    held->SetSkin(1901);
+    EXPECT_EQ(candidates(), (std::vector<int>{1901, 1002}));
+
+    // The screen shows one of them, by name.
+    m_harness->Change("SceneTarget", CVarSet(), 1);
+    ASSERT_NE(Loading(), nullptr);
+    auto* name = dynamic_cast<CLabel*>(Loading()->FindElement("lbl_general_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->GetStringValue() == "Aldren Voss" || name->GetStringValue() == "Mira Kestrel")
+        << name->GetStringValue();
 }
 
 }  // namespace
