@@ -538,20 +538,21 @@ TEST_F(DemoDomainTest, UnitTreeActsOnItsQueries) {
     m_output.hooks[203] = [](BTContext& c) { return BestOf(c, 205) == 4 ? S::Success : S::Failure; };
 
     // No skill; able to attack: C scores 1 + 0.5 against A's 1.1 and B's 0.5.
+    // A turn answers failure whatever it did, so that its group goes on with the next member.
     m_input.values = {{{3, 213}, 0.0f}, {{3, 207}, 1.0f}, {{3, 208}, 1.0f}};
-    EXPECT_EQ(Tick(*tree), S::Success);
+    EXPECT_EQ(Tick(*tree), S::Failure);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{200, 201, 208, 212}));
 
     // Unable to attack: marches to E, the nearest place it can stand on.
     m_output.executed.clear();
     m_input.values[{3, 207}] = 0.0f;
-    EXPECT_EQ(Tick(*tree), S::Success);
+    EXPECT_EQ(Tick(*tree), S::Failure);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{200, 201, 203, 212}));
 
     // Unable to move either: stands by.
     m_output.executed.clear();
     m_input.values[{3, 208}] = 0.0f;
-    EXPECT_EQ(Tick(*tree), S::Success);
+    EXPECT_EQ(Tick(*tree), S::Failure);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{200, 201, 213, 212}));
 }
 

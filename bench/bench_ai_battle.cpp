@@ -1,0 +1,200 @@
+// The AI over whole battles: generated battles of 50, 200 and 600 areas with
+// 8 factions on the demo tables, played by the AI on every side. A round is
+// every faction's turn; the time is the median of rounds 2 to 10, with the
+// AI's own share, the areas each side holds after round 10 (a faster AI
+// that plays worse is no gain) and the process's peak memory. Beside it, on
+// the 600-area battle: a full influence update, the AI's path search across
+// the map and one legion's turn through its tree and queries.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BattleGenerator.h"
+#include "CBattleHarness.h"
+#include "CEntityAI.h"
+#include "base/knLog.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CWeightedGraph.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
+#include "influence/AIInfluenceMaps.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSizes[] = {50, 200, 600};
+
+// The generated battles, the demo data with their rows and the demo trees, made once.
+struct SBattles {
+    battletest::CGeneratedBattleBundle bundle;
+    CDataSystem data;
+    AIBTDomain domain;
+    bool ready = false;
+
+    static std::vector<std::pair<std::string, Game::ProtoBuf::BattleArgs>> Make() {
+        std::vector<std::pair<std::string, Game::ProtoBuf::BattleArgs>> battles;
+        for (int areas : kSizes) {
+            battles.emplace_back("bench_" + std::to_string(areas), battletest::GenerateBattle(areas, 8, 17));
+        }
+        return battles;
+    }
+    SBattles() : bundle(Make()) {
+        kn::SetLogLevel(kn::LogLevel::Error);
+        RegisterPQSFactories(domain);
+        const BTNodeFactory factory;
+        ready = data.Init(nullptr) && domain.load(factory, "config/def_bt.xml");
+    }
+    ~SBattles() { data.Exit(nullptr); }
+
+    std::string PathOf(int areas) const {
+        for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+            if (kSizes[i] == areas) return bundle.GetPath(i);
+        }
+        return {};
+    }
+};
+
+SBattles& Battles() {
+    static SBattles battles;
+    return battles;
+}
+
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+void BM_AIRound(benchmark::State& state) {
+    SBattles& battles = Battles();
+    const int areas = static_cast<int>(state.range(0));
+    if (!battles.ready) {
+        state.SkipWithError("the demo data or trees did not load");
+        return;
+    }
+    double roundMs = 0.0;
+    double aiMs = 0.0;
+    std::vector<SHarnessFaction> factions;
+    for (auto _ : state) {
+        CBattleHarnessGame game(battles.data, battles.domain, battles.PathOf(areas), SHarnessOptions());
+        if (!game.IsStarted() || !game.PlayRound()) {
+            state.SkipWithError("the battle did not play its first round");
+            return;
+        }
+        std::vector<double> rounds;
+        std::vector<double> ai;
+        for (int round = 2; round <= 10; ++round) {
+            const Clock::time_point from = Clock::now();
+            const double aiFrom = game.GetAISeconds();
+            const bool on = game.PlayRound();
+            rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
+            ai.push_back((game.GetAISeconds() - aiFrom) * 1000.0);
+            if (!on) break;
+        }
+        roundMs = Median(rounds);
+        aiMs = Median(ai);
+        state.SetIterationTime(roundMs / 1000.0);
+        factions = game.Finish().factions;
+    }
+    state.counters["ms_per_round"] = roundMs;
+    state.counters["ai_ms_per_round"] = aiMs;
+    state.counters["peak_MB"] = PeakMegabytes();
+    for (const SHarnessFaction& faction : factions) {
+        state.counters["areas_" + std::to_string(faction.id)] = faction.areas;
+    }
+}
+BENCHMARK(BM_AIRound)->Arg(50)->Arg(200)->Arg(600)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A started 600-area battle, in its first round, with the AI built.
+struct SStartedBattle {
+    CBattleHarnessGame game;
+    SStartedBattle() : game(Battles().data, Battles().domain, Battles().PathOf(600), SHarnessOptions()) {}
+    bool Ready() const { return Battles().ready && game.IsStarted() && game.GetAI() != nullptr; }
+};
+
+void BM_InfluenceUpdate(benchmark::State& state) {
+    SStartedBattle started;
+    AIInfluenceMaps* maps = started.Ready() ? started.game.GetAI()->GetInfluenceMaps() : nullptr;
+    if (maps == nullptr) {
+        state.SkipWithError("no influence maps");
+        return;
+    }
+    for (auto _ : state) maps->Update(true);
+}
+BENCHMARK(BM_InfluenceUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_PathSearchAcrossTheMap(benchmark::State& state) {
+    SStartedBattle started;
+    if (!started.Ready()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    CBattleGameController& controller = *started.game.GetController();
+    CBattleInfo* battle = controller.GetBattle();
+    const CBattleLegionInfo* legion = battle->GetLegionMap().begin()->second.get();
+    CBattleAreaInfo* from = legion->GetAreaLink();
+    const int to = battle->GetAreaList().back()->GetId() == from->GetId() ? battle->GetAreaList().front()->GetId()
+                                                                         : battle->GetAreaList().back()->GetId();
+    AIWeightedGraph graph(battle);
+    AIPassOption option(*battle, from->GetId(), to);
+    option.SetAllFlags();
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        AreaSearchContext context;
+        context.option = &option;
+        benchmark::DoNotOptimize(FindGraphPath(battle, graph, from->GetId(), to, context));
+        steps = TracePath(context, from->GetId(), to).size();
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_PathSearchAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+// One legion's turn: its task, its target and the attack, march or skill
+// queries of its tree; the commands it pushes are dropped unrun.
+void BM_LegionTurnQueries(benchmark::State& state) {
+    SStartedBattle started;
+    if (!started.Ready()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    CBattleGameController& controller = *started.game.GetController();
+    std::vector<CBattleLegionInfo*> legions;
+    for (const auto& [id, legion] : controller.GetBattle()->GetLegionMap()) legions.push_back(legion.get());
+    if (legions.empty()) {
+        state.SkipWithError("no legions");
+        return;
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        started.game.GetAI()->StepLegion(*legions[next]);
+        next = (next + 1) % legions.size();
+        state.PauseTiming();
+        controller.ClearCommands(true);
+        state.ResumeTiming();
+    }
+    state.counters["legions"] = static_cast<double>(legions.size());
+}
+BENCHMARK(BM_LegionTurnQueries)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,319 @@
+// Whole battles played by the AI on every side through the harness: they
+// end, the computer factions act, the same seed plays the same battle, and
+// a battle saved midway plays on from its save to the same end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "BattleGenerator.h"
+#include "CBattleHarness.h"
+#include "battle/BattleTestSupport.h"
+#include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
+
+namespace {
+
+using battletest::CGeneratedBattleBundle;
+using battletest::GenerateBattle;
+
+constexpr int kEnded = CBattleGameController::kStatusEnded;
+
+std::string SavePath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("mf_harness_" + std::to_string(::getpid()) + "_" + name + ".sav"))
+        .string();
+}
+
+std::string Describe(const SHarnessRun& run) {
+    std::string text = "status " + std::to_string(run.status) + ", round " + std::to_string(run.rounds) + "\n";
+    for (const SHarnessFaction& faction : run.factions) {
+        text += "faction " + std::to_string(faction.id) + ": " + std::to_string(faction.commands) + " commands, " +
+                std::to_string(faction.marches) + " marches, " + std::to_string(faction.attacks) + " attacks\n";
+    }
+    return text;
+}
+
+// The run reached status 40 within the battle's rounds, through a victory or a failure.
+void ExpectEnded(const SHarnessRun& run) {
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << Describe(run);
+    EXPECT_EQ(run.status, kEnded);
+    EXPECT_NE(run.outcome, 0);
+    EXPECT_GE(run.rounds, 1);
+    EXPECT_LE(run.rounds, run.maxRound);
+}
+
+// Every computer faction moved or fought, not only ended its turns.
+void ExpectComputersAct(const SHarnessRun& run) {
+    for (const SHarnessFaction& faction : run.factions) {
+        if (faction.player) continue;
+        EXPECT_GT(faction.marches + faction.attacks, 0) << "faction " << faction.id << "\n" << Describe(run);
+        EXPECT_GT(faction.endTurns, 0) << "faction " << faction.id;
+    }
+}
+
+// The most moves, attacks and other orders but the end of the turn that the
+// faction gave in one of its turns.
+int MostOrdersInATurn(const SHarnessRun& run, int faction) {
+    const std::string prefix = std::to_string(faction) + ": ";
+    int most = 0;
+    int count = 0;
+    for (const std::string& command : run.commands) {
+        if (command.rfind(prefix, 0) != 0) continue;
+        if (command.find("BattleEndTurnCommand", prefix.size()) == prefix.size()) {
+            count = 0;
+        } else {
+            most = std::max(most, ++count);
+        }
+    }
+    return most;
+}
+
+// Two runs from the same seed: the same commands and the same final record.
+void ExpectSameRun(const SHarnessRun& first, const SHarnessRun& second) {
+    EXPECT_EQ(first.commands, second.commands);
+    EXPECT_TRUE(first.finalBytes == second.finalBytes) << "the final battle records differ";
+    EXPECT_EQ(first.rounds, second.rounds);
+    EXPECT_EQ(first.outcome, second.outcome);
+    EXPECT_FALSE(first.finalBytes.empty());
+}
+
+// A run that saved at a round and the run resumed from that save end alike:
+// the resumed run pushes the saving run's later commands and ends in its record.
+void ExpectResumedAlike(const SHarnessRun& saving, const SHarnessRun& resumed) {
+    ASSERT_TRUE(saving.saved);
+    ASSERT_TRUE(resumed.started) << "the save did not load";
+    ASSERT_LE(saving.commandsAtSave, saving.commands.size());
+    const std::vector<std::string> after(saving.commands.begin() + static_cast<std::ptrdiff_t>(saving.commandsAtSave),
+                                         saving.commands.end());
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(after, resumed.commands);
+    EXPECT_EQ(saving.rounds, resumed.rounds);
+    EXPECT_EQ(saving.outcome, resumed.outcome);
+    EXPECT_EQ(saving.status, resumed.status);
+    EXPECT_TRUE(saving.finalBytes == resumed.finalBytes) << "the final battle records differ";
+}
+
+// The demo bundle as the build packed it, and its trees.
+class BattleHarnessTest : public battletest::CPackedDemoTest {
+protected:
+    static inline AIBTDomain* s_domain = nullptr;
+
+    static void SetUpTestSuite() {
+        CPackedDemoTest::SetUpTestSuite();
+        s_domain = new AIBTDomain();
+        RegisterPQSFactories(*s_domain);
+        const BTNodeFactory factory;
+        ASSERT_TRUE(s_domain->load(factory, "config/def_bt.xml"));
+    }
+    static void TearDownTestSuite() {
+        delete s_domain;
+        s_domain = nullptr;
+        CPackedDemoTest::TearDownTestSuite();
+    }
+
+    SHarnessRun Play(const std::string& path, const SHarnessOptions& options = {}) const {
+        return CBattleHarness(*s_data, *s_domain).Play(path, options);
+    }
+};
+
+// The campaign and conquest demos end; the campaign's computers fight.
+TEST_F(BattleHarnessTest, TheDemoBattlesEndWithinTheirRounds) {
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx"}) {
+        SCOPED_TRACE(path);
+        const SHarnessRun run = Play(path);
+        ExpectEnded(run);
+        if (std::string(path) == "battle/battle1.btlx") ExpectComputersAct(run);
+    }
+}
+
+TEST_F(BattleHarnessTest, TheSameSeedPlaysTheSameBattle) {
+    SHarnessOptions options;
+    options.seed = 4242;
+    ExpectSameRun(Play("battle/battle1.btlx", options), Play("battle/battle1.btlx", options));
+}
+
+TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
+    SHarnessOptions options;
+    options.seed = 99;
+    options.saveAtRound = 5;
+    options.savePath = SavePath("demo");
+    const SHarnessRun saving = Play("battle/battle1.btlx", options);
+    SHarnessOptions resume;
+    resume.seed = options.seed;
+    resume.resumedRound = options.saveAtRound;
+    const SHarnessRun resumed = Play(options.savePath, resume);
+    std::remove(options.savePath.c_str());
+    ExpectResumedAlike(saving, resumed);
+}
+
+// A battle that is not there, or is damaged, is no run.
+TEST_F(BattleHarnessTest, ABattleThatDoesNotLoadIsNoRun) {
+    const std::string damaged = SavePath("damaged");
+    {
+        FILE* file = std::fopen(damaged.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("\x0a\xff\xff\xff\xff not a battle", file);
+        std::fclose(file);
+    }
+    for (const std::string& path : {std::string("battle/missing.btlx"), damaged}) {
+        SCOPED_TRACE(path);
+        const SHarnessRun run = Play(path);
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.ended);
+        EXPECT_TRUE(run.commands.empty());
+    }
+    std::remove(damaged.c_str());
+}
+
+// Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8.
+class GeneratedBattleHarnessTest : public ::testing::Test {
+protected:
+    static inline CGeneratedBattleBundle* s_bundle = nullptr;
+    static inline CDataSystem* s_data = nullptr;
+    static inline AIBTDomain* s_domain = nullptr;
+
+    static void SetUpTestSuite() {
+        // The larger battle is cut to 8 rounds to keep the sanitizer runs short.
+        Game::ProtoBuf::BattleArgs large = GenerateBattle(200, 8, 13);
+        large.set_maxround(8);
+        s_bundle = new CGeneratedBattleBundle({{"generated_50_4", GenerateBattle(50, 4, 7)},
+                                               {"generated_50_8", GenerateBattle(50, 8, 11)},
+                                               {"generated_200_8", std::move(large)}});
+        s_data = new CDataSystem();
+        s_data->Init(nullptr);
+        s_domain = new AIBTDomain();
+        RegisterPQSFactories(*s_domain);
+        const BTNodeFactory factory;
+        ASSERT_TRUE(s_domain->load(factory, "config/def_bt.xml"));
+    }
+    static void TearDownTestSuite() {
+        delete s_domain;
+        s_data->Exit(nullptr);
+        delete s_data;
+        delete s_bundle;
+        s_domain = nullptr;
+        s_data = nullptr;
+        s_bundle = nullptr;
+    }
+
+    SHarnessRun Play(const std::string& path, const SHarnessOptions& options = {}) const {
+        return CBattleHarness(*s_data, *s_domain).Play(path, options);
+    }
+};
+
+TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesLoadEndAndTheComputersFight) {
+    struct SCase {
+        std::size_t index;
+        int factions;
+        // Four legions a side or more.
+        bool several;
+    };
+    for (const auto& [index, factions, several] : {SCase{0, 4, true}, SCase{1, 8, false}, SCase{2, 8, true}}) {
+        const std::string& path = s_bundle->GetPath(index);
+        SCOPED_TRACE(path);
+        const SHarnessRun run = Play(path);
+        ExpectEnded(run);
+        EXPECT_EQ(run.factions.size(), static_cast<std::size_t>(factions));
+        ExpectComputersAct(run);
+        // A side of several legions has more than one of them act in a turn.
+        for (const SHarnessFaction& faction : run.factions) {
+            if (several && !faction.player) {
+                EXPECT_GE(MostOrdersInATurn(run, faction.id), 2) << "faction " << faction.id;
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedBattleHarnessTest, TheSameSeedPlaysTheSameGeneratedBattle) {
+    SHarnessOptions options;
+    options.seed = 5;
+    ExpectSameRun(Play(s_bundle->GetPath(1), options), Play(s_bundle->GetPath(1), options));
+}
+
+// The save holds the whole battle but not the AI's groups and tasks, which
+// the resumed AI forms anew: a saving run whose AI starts afresh at the save
+// and the resumed run play alike to the end; with its memory kept the saving
+// run's first turn after the save is still the resumed run's.
+TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave) {
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "the AI afresh at the save" : "the AI's memory kept");
+        SHarnessOptions options;
+        options.seed = 21;
+        options.saveAtRound = 6;
+        options.savePath = SavePath("generated");
+        options.freshAIAtSave = fresh;
+        const SHarnessRun saving = Play(s_bundle->GetPath(1), options);
+        SHarnessOptions resume;
+        resume.seed = options.seed;
+        resume.resumedRound = options.saveAtRound;
+        const SHarnessRun resumed = Play(options.savePath, resume);
+        std::remove(options.savePath.c_str());
+        ExpectEnded(resumed);
+        if (fresh) {
+            ExpectResumedAlike(saving, resumed);
+            continue;
+        }
+        ASSERT_TRUE(saving.saved);
+        EXPECT_EQ(resumed.rounds, saving.rounds);
+        const auto firstTurn = [](const std::vector<std::string>& commands, std::size_t from) {
+            std::vector<std::string> turn;
+            for (std::size_t i = from; i < commands.size(); ++i) {
+                turn.push_back(commands[i]);
+                if (commands[i].find("BattleEndTurnCommand") != std::string::npos) break;
+            }
+            return turn;
+        };
+        const std::vector<std::string> after = firstTurn(saving.commands, saving.commandsAtSave);
+        EXPECT_FALSE(after.empty());
+        EXPECT_EQ(after, firstTurn(resumed.commands, 0));
+    }
+}
+
+// The generator: the same arguments give the same battle, the sizes asked
+// for, every faction a capital and a legion, no two legions on one area.
+TEST(BattleGeneratorTest, GivesTheBattleAskedFor) {
+    struct SCase {
+        int areas;
+        int factions;
+    };
+    for (const SCase& c : {SCase{50, 8}, SCase{200, 8}, SCase{600, 8}, SCase{7, 3}, SCase{2, 1}}) {
+        SCOPED_TRACE(std::to_string(c.areas) + " areas, " + std::to_string(c.factions) + " factions");
+        const Game::ProtoBuf::BattleArgs battle = GenerateBattle(c.areas, c.factions, 3);
+        EXPECT_EQ(battle.SerializeAsString(), GenerateBattle(c.areas, c.factions, 3).SerializeAsString());
+        EXPECT_EQ(battle.areas_size(), c.areas);
+        EXPECT_EQ(battle.grids_size(), battle.rect().width() * battle.rect().height());
+        ASSERT_EQ(battle.factions_size(), c.factions);
+        std::vector<int> legionsOf(static_cast<std::size_t>(c.factions) + 1, 0);
+        std::vector<int> standing;
+        for (const auto& legion : battle.legions()) {
+            ++legionsOf.at(static_cast<std::size_t>(legion.factionid()));
+            standing.push_back(legion.areaid());
+        }
+        std::sort(standing.begin(), standing.end());
+        EXPECT_EQ(std::adjacent_find(standing.begin(), standing.end()), standing.end()) << "two legions on one area";
+        for (const auto& faction : battle.factions()) {
+            EXPECT_GT(legionsOf.at(static_cast<std::size_t>(faction.id())), 0) << "faction " << faction.id();
+            const auto capital = std::find_if(battle.areas().begin(), battle.areas().end(),
+                                              [&faction](const auto& area) { return area.id() == faction.capitalid(); });
+            ASSERT_NE(capital, battle.areas().end());
+            EXPECT_EQ(capital->factionid(), faction.id());
+            EXPECT_TRUE(capital->iskey());
+        }
+        if (c.areas >= 600) {
+            EXPECT_GE(battle.legions_size(), 150);
+            EXPECT_GE(battle.buildings_size(), 250);
+        }
+    }
+    EXPECT_NE(GenerateBattle(50, 8, 1).SerializeAsString(), GenerateBattle(50, 8, 2).SerializeAsString());
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// mf_battle_harness: plays battles to their end with the AI on every side.
+//
+//   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
+//   mf_battle_harness --resume ROUND [--seed N] SAVE
+//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]
+//
+// BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
+// save written with --save-at plays on with --resume and the same round and
+// seed; a generated battle's save with the same --generate, which then plays
+// the files named instead of the generated battle. --fresh-ai has the AI
+// forget its groups and tasks at the save, as a resumed game's AI starts.
+// Prints, for each battle, its rounds, outcome and winner, the commands and
+// areas of every faction and the time the AI spent, then the process's peak
+// memory; exits 1 when a battle does not load or does not reach its end.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BattleGenerator.h"
+#include "CBattleHarness.h"
+#include "PackedBundle.h"
+#include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "domain/BTNodeFactory.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
+                 "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
+                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]\n";
+    return 2;
+}
+
+bool ReadNumber(const char* text, long* value) {
+    char* end = nullptr;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SHarnessOptions options;
+    std::vector<std::string> battles;
+    long generate = 0;
+    long factions = 8;
+    bool listCommands = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long value = 0;
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seed" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 0) {
+            options.seed = static_cast<uint32_t>(value);
+            ++i;
+        } else if (arg == "--save-at" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
+            options.saveAtRound = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--fresh-ai") {
+            options.freshAIAtSave = true;
+        } else if (arg == "--commands") {
+            listCommands = true;
+        } else if (arg == "--resume" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
+            options.resumedRound = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--save" && hasValue) {
+            options.savePath = argv[++i];
+        } else if (arg == "--generate" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 2 &&
+                   value <= 5000) {
+            generate = value;
+            ++i;
+        } else if (arg == "--factions" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1 && value <= 8) {
+            factions = value;
+            ++i;
+        } else if (!arg.empty() && arg[0] != '-') {
+            battles.push_back(arg);
+        } else {
+            return Usage();
+        }
+    }
+    if ((options.saveAtRound > 0) != !options.savePath.empty()) return Usage();
+    kn::SetLogLevel(kn::LogLevel::Error);
+
+    std::unique_ptr<battletest::CGeneratedBattleBundle> generated;
+    std::unique_ptr<CPackedBundle> packed;
+    if (generate > 0) {
+        const std::string name = "generated_" + std::to_string(generate);
+        generated = std::make_unique<battletest::CGeneratedBattleBundle>(
+            std::vector<std::pair<std::string, Game::ProtoBuf::BattleArgs>>{
+                {name, battletest::GenerateBattle(static_cast<int>(generate), static_cast<int>(factions), options.seed)}});
+        // Battles named beside it (its saves) are played on its tables.
+        if (battles.empty()) battles.push_back(generated->GetPath(0));
+    } else {
+        packed = std::make_unique<CPackedBundle>();
+        if (battles.empty()) battles.emplace_back("battle/battle1.btlx");
+    }
+
+    CDataSystem data;
+    if (!data.Init(nullptr)) {
+        std::cerr << "the game data did not load\n";
+        return 1;
+    }
+    AIBTDomain domain;
+    RegisterPQSFactories(domain);
+    const BTNodeFactory factory;
+    if (!domain.load(factory, "config/def_bt.xml")) {
+        std::cerr << "the behaviour trees did not load\n";
+        data.Exit(nullptr);
+        return 1;
+    }
+    const CBattleHarness harness(data, domain);
+    int failures = 0;
+    for (const std::string& battle : battles) {
+        std::cout << battle << " (seed " << options.seed << ")\n";
+        const SHarnessRun run = harness.Play(battle, options);
+        if (!run.started) {
+            std::cout << "  not loaded\n";
+            ++failures;
+            continue;
+        }
+        if (listCommands) {
+            for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
+        }
+        CBattleHarness::Print(run, std::cout);
+        if (options.saveAtRound > 0) {
+            std::cout << (run.saved ? "saved at round " : "not saved; no round ") << options.saveAtRound << "\n";
+        }
+        if (!run.ended) ++failures;
+    }
+    data.Exit(nullptr);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            const std::size_t from = line.find_first_not_of(" \t", 6);
+            std::cout << "peak memory " << (from != std::string::npos ? line.substr(from) : line) << "\n";
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

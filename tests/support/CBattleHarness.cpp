@@ -1,0 +1,306 @@
+#include "CBattleHarness.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "CEntityAI.h"
+#include "command/IBattleCommand.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IController.h"
+#include "data/CDataSystem.h"
+#include "domain/AIBTDomain.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEventNewRound = 5;
+constexpr int kEventCommandQueued = 11;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The AI entity, its own work timed: the faction and legion steps and what it
+// does on the controller's events.
+class CTimedEntityAI : public CEntityAI {
+public:
+    double seconds = 0.0;
+    using CEntityAI::CEntityAI;
+
+    void StepFaction(CBattleFactionInfo& faction) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::StepFaction(faction);
+        seconds += Seconds(from);
+    }
+    void StepLegion(CBattleLegionInfo& legion) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::StepLegion(legion);
+        seconds += Seconds(from);
+    }
+    void OnNotify(int eventId, void* data) override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::OnNotify(eventId, data);
+        seconds += Seconds(from);
+    }
+    void OnBattleLoaded() override {
+        const Clock::time_point from = Clock::now();
+        CEntityAI::OnBattleLoaded();
+        seconds += Seconds(from);
+    }
+};
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Records the commands pushed, by the faction on turn, and writes the save
+// as the chosen round begins.
+class CRunRecorder : public IObserver {
+    CBattleGameController& m_controller;
+    const SHarnessOptions& m_options;
+    SHarnessRun& m_run;
+    CTimedEntityAI& m_ai;
+    double m_roundStart = 0.0;
+
+public:
+    std::map<int, SHarnessFaction> factions;
+    bool stop = false;
+
+    CRunRecorder(CBattleGameController& controller, const SHarnessOptions& options, SHarnessRun& run,
+                 CTimedEntityAI& ai)
+        : m_controller(controller), m_options(options), m_run(run), m_ai(ai) {}
+
+    void CloseRound() {
+        const CBattleInfo* battle = m_controller.GetBattle();
+        const int round = battle != nullptr ? battle->GetCurrentRound() : 0;
+        if (round < 1) return;
+        if (m_run.roundAiMs.size() < static_cast<std::size_t>(round)) m_run.roundAiMs.resize(static_cast<std::size_t>(round));
+        m_run.roundAiMs[static_cast<std::size_t>(round - 1)] += (m_ai.seconds - m_roundStart) * 1000.0;
+        m_roundStart = m_ai.seconds;
+    }
+
+    void OnNotify(int eventId, void* data) override {
+        CBattleInfo* battle = m_controller.GetBattle();
+        if (battle == nullptr) return;
+        if (eventId == kEventNewRound) {
+            // The round just begun is the current one: the time so far belongs to the one before.
+            const int round = battle->GetCurrentRound();
+            if (round > 1) {
+                const std::size_t index = static_cast<std::size_t>(round - 2);
+                if (m_run.roundAiMs.size() <= index) m_run.roundAiMs.resize(index + 1);
+                m_run.roundAiMs[index] += (m_ai.seconds - m_roundStart) * 1000.0;
+                m_roundStart = m_ai.seconds;
+            }
+            if (m_options.saveAtRound > 0 && round == m_options.saveAtRound && !m_run.saved) {
+                m_run.saved = m_controller.SaveBattle(m_options.savePath);
+                m_run.commandsAtSave = m_run.commands.size();
+                // A resumed game's AI starts with nothing of the rounds before.
+                if (m_options.freshAIAtSave) m_ai.OnBattleLoaded();
+                std::srand(m_options.seed + static_cast<uint32_t>(round));
+                stop = m_options.stopAtSave;
+            }
+            return;
+        }
+        if (eventId != kEventCommandQueued || data == nullptr) return;
+        const CBattleFactionInfo* current = battle->GetCurrentFaction();
+        const int id = current != nullptr ? current->GetId() : 0;
+        const std::string text = static_cast<IBattleCommand*>(data)->ToString();
+        m_run.commands.push_back(std::to_string(id) + ": " + text);
+        SHarnessFaction& faction = factions[id];
+        faction.id = id;
+        ++faction.commands;
+        if (StartsWith(text, "BattleMarchCommand")) ++faction.marches;
+        if (StartsWith(text, "BattleAttackCommand")) ++faction.attacks;
+        if (StartsWith(text, "BattleRecruit") || StartsWith(text, "BattleCreateLegion")) ++faction.recruits;
+        if (StartsWith(text, "BattleEndTurn")) ++faction.endTurns;
+    }
+};
+
+std::map<int, int> AreasHeld(const CBattleInfo& battle) {
+    std::map<int, int> held;
+    for (const CBattleAreaInfo* area : battle.GetAreaList()) {
+        if (const CBattleFactionInfo* owner = area->GetFaction()) ++held[owner->GetId()];
+    }
+    return held;
+}
+
+void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction>& counted,
+                  std::map<int, int> startAreas, SHarnessRun& run) {
+    std::map<int, int> held = AreasHeld(battle);
+    int most = 0;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        SHarnessFaction row;
+        if (const auto found = counted.find(id); found != counted.end()) row = found->second;
+        row.id = id;
+        row.player = faction->IsPlayer();
+        row.failed = faction->IsFailed();
+        row.areas = held[id];
+        row.startAreas = startAreas[id];
+        run.factions.push_back(row);
+        if (!row.failed && !row.player && row.areas > most) {
+            most = row.areas;
+            if (run.outcome != CBattleGameController::kStatusVictory) run.winner = id;
+        }
+    }
+    if (run.outcome == CBattleGameController::kStatusVictory && battle.GetPlayerFaction() != nullptr) {
+        run.winner = battle.GetPlayerFaction()->GetId();
+    }
+}
+
+std::string Serialise(const CBattleInfo& battle) {
+    Game::ProtoBuf::BattleArgs args;
+    battle.SaveToArgs(&args);
+    return args.SerializeAsString();
+}
+
+}  // namespace
+
+const SHarnessFaction* SHarnessRun::FindFaction(int id) const {
+    for (const SHarnessFaction& faction : factions) {
+        if (faction.id == id) return &faction;
+    }
+    return nullptr;
+}
+
+struct CBattleHarnessGame::SState {
+    SHarnessOptions options;
+    SHarnessRun run;
+    Clock::time_point from = Clock::now();
+    CHeadlessBattleDisplays displays;
+    std::unique_ptr<CBattleGameController> controller;
+    std::unique_ptr<CTimedEntityAI> ai;
+    std::unique_ptr<CRunRecorder> recorder;
+    std::string outcomeBytes;
+    std::map<int, int> startAreas;
+};
+
+CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
+                                       const SHarnessOptions& options)
+    : m_state(std::make_unique<SState>()) {
+    SState& state = *m_state;
+    state.options = options;
+    std::srand(options.seed);
+    state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+    if (!state.controller->StartBattle(path, 0, 0)) {
+        state.controller.reset();
+        return;
+    }
+    if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
+    state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
+    state.controller->SetAIDriver(state.ai.get());
+    state.ai->Init(nullptr);
+    state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
+    state.controller->AddObserver(state.recorder.get());
+    state.controller->BeginPlay();
+    state.controller->SetAutoMode(true);
+    state.run.started = true;
+    state.run.maxRound = state.controller->GetBattle()->GetMaxRound();
+    state.startAreas = AreasHeld(*state.controller->GetBattle());
+}
+
+CBattleHarnessGame::~CBattleHarnessGame() { Close(); }
+
+void CBattleHarnessGame::Close() {
+    SState& state = *m_state;
+    if (state.controller == nullptr) return;
+    if (state.recorder) state.controller->RemoveObserver(state.recorder.get());
+    if (state.ai) state.ai->Exit(nullptr);
+    state.controller->SetAIDriver(nullptr);
+    state.controller.reset();
+    state.ai.reset();
+    state.recorder.reset();
+}
+
+bool CBattleHarnessGame::IsStarted() const { return m_state->run.started; }
+
+bool CBattleHarnessGame::IsOver() const {
+    const SState& state = *m_state;
+    return state.controller == nullptr || state.recorder->stop || state.run.frames >= state.options.maxFrames ||
+           state.controller->GetBattle()->GetStatus() == CBattleGameController::kStatusEnded;
+}
+
+void CBattleHarnessGame::Step() {
+    SState& state = *m_state;
+    if (IsOver()) return;
+    CBattleInfo& battle = *state.controller->GetBattle();
+    state.controller->UpdateState(state.options.frameTime);
+    ++state.run.frames;
+    const int status = battle.GetStatus();
+    if (status == CBattleGameController::kStatusVictory || status == CBattleGameController::kStatusConquestVictory ||
+        status == CBattleGameController::kStatusFailure) {
+        // The record of an ended battle keeps only its heading: the body is taken at the outcome.
+        if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
+        state.run.outcome = status;
+    }
+}
+
+bool CBattleHarnessGame::PlayRound() {
+    if (IsOver()) return false;
+    const int round = GetRound();
+    while (!IsOver() && GetRound() == round) Step();
+    return !IsOver();
+}
+
+int CBattleHarnessGame::GetRound() const {
+    const SState& state = *m_state;
+    return state.controller != nullptr ? state.controller->GetBattle()->GetCurrentRound() : 0;
+}
+
+double CBattleHarnessGame::GetAISeconds() const { return m_state->ai ? m_state->ai->seconds : 0.0; }
+
+CBattleGameController* CBattleHarnessGame::GetController() const { return m_state->controller.get(); }
+
+CEntityAI* CBattleHarnessGame::GetAI() const { return m_state->ai.get(); }
+
+SHarnessRun CBattleHarnessGame::Finish() {
+    SState& state = *m_state;
+    SHarnessRun run = state.run;
+    if (state.controller != nullptr) {
+        state.recorder->CloseRound();
+        run = state.run;
+        const CBattleInfo& battle = *state.controller->GetBattle();
+        run.status = battle.GetStatus();
+        run.ended = run.status == CBattleGameController::kStatusEnded;
+        run.rounds = battle.GetCurrentRound();
+        run.finalBytes = state.outcomeBytes + Serialise(battle);
+        FillFactions(battle, state.recorder->factions, state.startAreas, run);
+        run.aiSeconds = state.ai->seconds;
+        Close();
+    }
+    run.playSeconds = Seconds(state.from);
+    return run;
+}
+
+SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions& options) const {
+    CBattleHarnessGame game(m_data, m_domain, path, options);
+    while (!game.IsOver()) game.Step();
+    return game.Finish();
+}
+
+void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
+    const char* outcome = run.outcome == CBattleGameController::kStatusVictory           ? "victory"
+                          : run.outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
+                          : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
+                                                                                         : "none";
+    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
+        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner << ", frames "
+        << run.frames << "\n";
+    out << "faction  commands  marches  attacks  recruits  end-turns  areas (at the start)\n";
+    for (const SHarnessFaction& faction : run.factions) {
+        out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " ")) << std::setw(9)
+            << faction.commands << std::setw(9) << faction.marches << std::setw(9) << faction.attacks << std::setw(10)
+            << faction.recruits << std::setw(11) << faction.endTurns << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
+    }
+    out << std::fixed << std::setprecision(1) << "AI work " << run.aiSeconds * 1000.0 << " ms of "
+        << run.playSeconds * 1000.0 << " ms played";
+    if (!run.roundAiMs.empty()) {
+        out << "; per round:";
+        for (double ms : run.roundAiMs) out << " " << ms;
+    }
+    out << "\n";
+}
