@@ -1,18 +1,28 @@
 // Start-up: from the kernel's start to the logo's first drawn frame, and a
-// change of screens through the loading screen into the demo battle, with
-// and without the battle file read under the cover. Headless GLES2 device.
+// change of screens through the loading screen into the demo battle and a
+// battle of 600 areas, with and without the battle file read under the
+// cover. Headless GLES2 device.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "BattleTables.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterCreators.h"
+#include "GeneratedBattle.h"
+#include "PackedBundle.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
+#include "data/CDataSystem.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -60,5 +70,45 @@ void BM_ChangeSceneIntoTheBattle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangeSceneIntoTheBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same into the generated battle of 600 areas, its tables read into the kernel's data.
+void BM_ChangeSceneIntoALargeBattle(benchmark::State& state) {
+    const bool preload = state.range(0) != 0;
+    CSceneHarness harness(&RegisterGame, true);
+    if (!harness.HasDevice()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    CSealedBundle bundle("mf_bench_startup");
+    std::set<std::string> written;
+    std::vector<std::pair<std::string, std::string>> tables = battletest::StandardBattleTables();
+    for (auto& table : battletest::LargeBattleTables()) tables.push_back(std::move(table));
+    for (const auto& [table, json] : tables) {
+        bundle.WriteTable(table, json);
+        written.insert(table);
+    }
+    CPackedBundle::Use(bundle.GetRoot().string());
+    for (const CDataSystem::STableEntry& entry : CDataSystem::GetJsonTables()) {
+        if (written.contains(entry.name)) ReloadTable(*harness.GetKernel()->GetDataSystem(), entry.name);
+    }
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    const std::string path = (bundle.GetRoot() / "large.btlx").string();
+    std::ofstream(path, std::ios::binary) << battletest::MakeLargeBattle().SerializeAsString();
+    if (!preload) CSceneLoading::SetPreloader(nullptr);
+    CSceneManager* scenes = harness.GetManager();
+    for (auto _ : state) {
+        CVarSet arguments;
+        CVarSet::AddString(arguments, path.c_str());
+        CVarSet::AddInt(arguments, 1);
+        CVarSet::AddInt(arguments, 0);
+        scenes->ChangeScene("SceneBattleGame", arguments, 2);
+        while (scenes->GetModalScene() != nullptr) harness.Step();
+        if (harness.GetKernel()->GetEntity("BattleGameMap") == nullptr) {
+            state.SkipWithError("the large battle did not start");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ChangeSceneIntoALargeBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
