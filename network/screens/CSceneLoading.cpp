@@ -199,6 +199,8 @@ void CSceneLoading::UpdateForm(float dt) {
 
 void CSceneLoading::OnFadeInDone(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     auto* loading = static_cast<CSceneLoading*>(scene);
+    // The GUI deletes its overlay, the form, whenever a fade back ends.
+    loading->m_form = nullptr;
     if (loading->m_state != kUncovering) return;
     if (loading->m_scenes != nullptr && !loading->m_scenes->GetStack().empty()) {
         auto* bottom = static_cast<CSceneBase*>(loading->m_scenes->GetStack().front());
@@ -207,8 +209,6 @@ void CSceneLoading::OnFadeInDone(CKernel* /*kernel*/, CElement* /*sender*/, CSce
         bottom->CheckGuide();
     }
     loading->m_state = kDone;
-    // The GUI deletes its overlay, the form.
-    loading->m_form = nullptr;
 }
 
 void CSceneLoading::OnExit() {
