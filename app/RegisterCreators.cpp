@@ -19,6 +19,7 @@
 #include "displays/DisplayStates.h"
 #include "controller/CBattleController.h"
 #include "model/CBattlePatchList.h"
+#include "platform/CInAppPurchase.h"
 #include "platform/knRewardedVideo.h"
 #include "movie/MovieActionFactory.h"
 
@@ -42,7 +43,8 @@ void RegisterCreators(CEntityFactory& factory) {
     CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
         if (!path.empty()) CBattleController::PreLoadBattleMT(path);
     });
-    CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr});
+    CSceneLogo::SetPlatform(
+        {&AreAdsEnabled, &RequestAdConsent, nullptr, [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }});
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

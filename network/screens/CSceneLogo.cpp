@@ -136,4 +136,7 @@ void CSceneLogo::Render(CKernel* kernel) {
                          kWhite, kBlendAlpha);
 }
 
-void CSceneLogo::OnExit() { UnloadForm(); }
+void CSceneLogo::OnExit() {
+    UnloadForm();
+    if (Platform().requestProducts) Platform().requestProducts();
+}

@@ -23,6 +23,8 @@ public:
         std::function<bool()> adsEnabled;
         std::function<void()> requestAdConsent;
         std::function<bool()> isTablet;
+        // Asks the store for the information of every product.
+        std::function<void()> requestProducts;
     };
 
 private:

@@ -29,6 +29,9 @@ protected:
 };
 
 TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
+    int consents = 0;
+    int productRequests = 0;
+    CSceneLogo::SetPlatform({nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }});
     CStartupHarness harness;
     harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
     CSceneLogo* logo = Start(harness);
@@ -47,6 +50,7 @@ TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     }
     harness->Step();
     EXPECT_TRUE(logo->HasLeft());
+    EXPECT_EQ(consents, 1);
     // Until the main screen is built the game goes to the demo battle through the loading screen.
     EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleGame");
     EXPECT_EQ(harness->GetManager()->GetChangeMode(), 2);
@@ -55,6 +59,10 @@ TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     EXPECT_STREQ(arguments.GetString(0), "battle/battle1.btlx");
     EXPECT_EQ(arguments.GetInt(1), 1);
     EXPECT_EQ(arguments.GetInt(2), 0);
+    // Closed under the cover, it asks the store for its products.
+    EXPECT_EQ(productRequests, 0);
+    ASSERT_TRUE(harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
+    EXPECT_EQ(productRequests, 1);
 }
 
 TEST_F(LogoTest, TheLogoWaitsForTheCheckAndLeavesOnTheNextUpdateOrAfterTheTimeOut) {
@@ -126,7 +134,7 @@ TEST_F(LogoTest, TheFirstUpdateAsksForTheServerTimeOncePerProcessAndOnlyWithAds)
     for (const bool ads : {false, true}) {
         SCOPED_TRACE(ads);
         CSceneLogo::ResetProcessState();
-        CSceneLogo::SetPlatform({[ads] { return ads; }, nullptr, nullptr});
+        CSceneLogo::SetPlatform({[ads] { return ads; }, nullptr, nullptr, nullptr});
         CStartupHarness harness;
         Start(harness);
         harness->Step();
