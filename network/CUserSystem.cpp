@@ -21,13 +21,15 @@ bool CUserSystem::Init(CKernel* kernel) {
 }
 
 bool CUserSystem::Exit(CKernel* kernel) {
-    if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr) timers->KillTimersOf(this);
+    if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr)
+        timers->KillTimersOf(this);
     return true;
 }
 
 bool CUserSystem::IsStackIdle(CKernel* kernel) {
     ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
-    if (manager == nullptr || manager->GetModalScene() != nullptr || !manager->GetRequests().empty()) return false;
+    if (manager == nullptr || manager->GetModalScene() != nullptr || !manager->GetRequests().empty())
+        return false;
     if (manager->GetTopScene() == nullptr) return false;
     const INetworkSystem* network = kernel->GetNetwork();
     return network == nullptr || !network->IsRequesting();
@@ -46,7 +48,8 @@ void CUserSystem::ClearPendingBind() {
     m_masterOpenId.clear();
 }
 
-void CUserSystem::ArmAccountChangedTimer(void (*handler)(CKernel* kernel, const std::string& name, IEntity* owner)) {
+void CUserSystem::ArmAccountChangedTimer(void (*handler)(CKernel* kernel, const std::string& name,
+                                                         IEntity* owner)) {
     CTimerSystem* timers = m_kernel != nullptr ? m_kernel->GetTimerSystem() : nullptr;
     if (timers == nullptr) return;
     timers->KillTimer(kAccountChangedTimer);
@@ -114,7 +117,9 @@ void CUserSystem::OnAccountDisabledCheck(CKernel* kernel, const std::string& /*n
 }
 
 void CUserSystem::OnNoAccountCheck(CKernel* kernel, const std::string& /*name*/, IEntity* owner) {
-    if (dynamic_cast<CUserSystem*>(owner) == nullptr || !IsIdleOn(kernel, "SceneMain", "SceneAccountDisabled")) return;
+    if (dynamic_cast<CUserSystem*>(owner) == nullptr ||
+        !IsIdleOn(kernel, "SceneMain", "SceneAccountDisabled"))
+        return;
     OpenAndStop(kernel, "SceneAccountWarning", true, nullptr);
 }
 

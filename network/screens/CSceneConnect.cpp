@@ -63,7 +63,8 @@ bool CSceneRetryConn::OnEntry(const IVarSet& arguments) {
     if (!LoadForm("form_retryconn", true)) return false;
     if (arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
         arguments.GetInt(0) == kCodeWrongTime) {
-        if (auto* info = dynamic_cast<CLabel*>(FindElement("lbl_info"))) info->SetText("connectingfail_wrongtime");
+        if (auto* info = dynamic_cast<CLabel*>(FindElement("lbl_info")))
+            info->SetText("connectingfail_wrongtime");
     }
     return true;
 }
@@ -78,6 +79,7 @@ void CSceneRetryConn::GuiEvent_OnBtnRetryClick(CKernel* kernel, CElement* /*send
 }
 
 void CSceneRetryConn::GuiEvent_OnBtnCancelClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    if (INetworkSystem* network = kernel != nullptr ? kernel->GetNetwork() : nullptr) network->CancelRequest();
+    if (INetworkSystem* network = kernel != nullptr ? kernel->GetNetwork() : nullptr)
+        network->CancelRequest();
     if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
 }

@@ -42,7 +42,8 @@ bool CSceneData::Init(CKernel* kernel) {
 }
 
 bool CSceneData::Exit(CKernel* kernel) {
-    if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr) timers->KillTimersOf(this);
+    if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr)
+        timers->KillTimersOf(this);
     m_pending.clear();
     return true;
 }
@@ -62,7 +63,8 @@ void CSceneData::DeferOpenScene(const std::string& name, const IVarSet& argument
     pending->arguments.Assign(arguments);
 }
 
-void CSceneData::OnTimeReply(CKernel* kernel, int /*command*/, const void* body, size_t length, CSceneBase* scene) {
+void CSceneData::OnTimeReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
+                             CSceneBase* scene) {
     auto* data = static_cast<CSceneData*>(scene);
     data->m_timeRequestPending = false;
     // Another screen's time request; it handles its own reply.
@@ -95,14 +97,15 @@ void CSceneData::OnServerTimeFailed() {
 void CSceneData::OnBeginRechargeReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
                                       CSceneBase* scene) {
     auto* data = static_cast<CSceneData*>(scene);
-    auto* purchase = kernel != nullptr ? dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase")) : nullptr;
+    auto* purchase =
+        kernel != nullptr ? dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase")) : nullptr;
     if (purchase == nullptr || purchase->GetBuyingProduct() < 0) return;
     const auto reply = Parse<Game::ProtoBuf::BeginRechargeRtArgs>(body, length);
     switch (reply.code()) {
         case kCodeOrderAccomplished: {
             ISceneManager* manager = data->GetSceneManager();
-            kernel->SendRequest(kCommandGetAccountInfo, nullptr, manager != nullptr ? manager->GetTopScene() : nullptr,
-                                false);
+            kernel->SendRequest(kCommandGetAccountInfo, nullptr,
+                                manager != nullptr ? manager->GetTopScene() : nullptr, false);
             break;
         }
         case kCodeAccountDisabled:
@@ -174,13 +177,16 @@ void CSceneData::OnGetAccountInfoReply(CKernel* kernel, int /*command*/, const v
     }
     auto* purchase = dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase"));
     if (purchase != nullptr) purchase->SetOpenId(reply.openid());
-    if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem"))) users->SetDisabled(reply.disabled());
+    if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem")))
+        users->SetDisabled(reply.disabled());
     if (reply.disabled()) {
         if (CTimerSystem* timers = kernel->GetTimerSystem()) {
             timers->KillTimer(kDisabledTimer);
             timers->AddTimer(
                 kDisabledTimer, kDisabledInterval,
-                [](CKernel* timerKernel, const std::string&, IEntity*) { OnAccountDisabledTimer(timerKernel); },
+                [](CKernel* timerKernel, const std::string&, IEntity*) {
+                    OnAccountDisabledTimer(timerKernel);
+                },
                 scene, -1, true);
         }
         return;

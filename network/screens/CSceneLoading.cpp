@@ -10,11 +10,11 @@
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "builders/GeneralBuilders.h"
-#include "profile/CBankGeneralInfo.h"
-#include "profile/CGeneralBank.h"
 #include "builders/SkeletonBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "profile/CBankGeneralInfo.h"
+#include "profile/CGeneralBank.h"
 #include "resource/ResourceSystemMT.h"
 #include "util/CRandom.h"
 #include "widgets/CLabel.h"
@@ -64,14 +64,17 @@ bool CSceneLoading::OnEntry(const IVarSet& /*arguments*/) {
     }
     if (m_mode != 0 && LoadForm(kForm, true)) {
         if (auto* title = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_title"))) {
-            const char* language = m_kernel != nullptr ? m_kernel->GetSettings().GetString("Language") : nullptr;
-            PublicMethod::ShowSkeletonEffect(m_kernel, title, "form_main_title", language != nullptr ? language : "", 0, nullptr);
+            const char* language =
+                m_kernel != nullptr ? m_kernel->GetSettings().GetString("Language") : nullptr;
+            PublicMethod::ShowSkeletonEffect(m_kernel, title, "form_main_title",
+                                             language != nullptr ? language : "", 0, nullptr);
         }
         ShowGeneral();
     }
     if (m_gui != nullptr) {
         std::unique_ptr<CElement> overlay;
-        if (m_form != nullptr && m_form->GetParent() != nullptr) overlay = m_form->GetParent()->RemoveChild(m_form);
+        if (m_form != nullptr && m_form->GetParent() != nullptr)
+            overlay = m_form->GetParent()->RemoveChild(m_form);
         m_gui->StartFadeToBlack(kFadeOutId, std::move(overlay));
         UpdateForm(0.0f);
     }
@@ -106,7 +109,8 @@ void CSceneLoading::ShowGeneral() {
     std::vector<const SGeneralSetting*> candidates;
     GetCandidateGenerals(m_kernel, candidates);
     if (candidates.empty()) return;
-    const SGeneralSetting* shown = candidates[static_cast<size_t>(RandBelow(static_cast<int>(candidates.size())))];
+    const SGeneralSetting* shown =
+        candidates[static_cast<size_t>(RandBelow(static_cast<int>(candidates.size())))];
     PublicMethod::ShowGeneralBodyImage(m_kernel, m_form, shown, nullptr);
     if (auto* name = dynamic_cast<CLabel*>(FindElement("lbl_general_name"))) {
         name->SetString(PublicMethod::GetGeneralSettingName(m_kernel, shown));
@@ -141,8 +145,9 @@ void CSceneLoading::OnFadeOutDone(CKernel* /*kernel*/, CElement* /*sender*/, CSc
         const IVarSet& arguments = loading->m_arguments;
         const char* path = arguments.GetType(0) == IVarSet::kTypeString ? arguments.GetString(0) : nullptr;
         const auto intAt = [&arguments](int index) {
-            return arguments.GetCount() > index && arguments.GetType(index) == IVarSet::kTypeInt ? arguments.GetInt(index)
-                                                                                                 : 0;
+            return arguments.GetCount() > index && arguments.GetType(index) == IVarSet::kTypeInt
+                       ? arguments.GetInt(index)
+                       : 0;
         };
         // Copies: the arguments go once the target opens.
         PreloaderSlot()(path != nullptr ? std::string(path) : std::string(), intAt(1), intAt(2));

@@ -80,7 +80,8 @@ void CSceneLogo::OnUpdate(CKernel* /*kernel*/, float dt) {
         }
         if (m_waitTime >= kCheckTimeout) {
             // The game goes on, but nothing is saved until the check passes.
-            KN_LOG_ERROR("SceneLogo: the saved game was not checked within %.0f s", static_cast<double>(kCheckTimeout));
+            KN_LOG_ERROR("SceneLogo: the saved game was not checked within %.0f s",
+                         static_cast<double>(kCheckTimeout));
             m_waiting = false;
             OpenFirstScreen();
         }
@@ -132,8 +133,8 @@ void CSceneLogo::Render(CKernel* kernel) {
     knGraphics* graphics = knGraphics::GetInstance();
     if (graphics == nullptr) return;
     const SScreenLayout& screen = kernel->GetScreen();
-    graphics->RenderRect(0.0f, 0.0f, static_cast<float>(screen.designWidth), static_cast<float>(screen.designHeight),
-                         kWhite, kBlendAlpha);
+    graphics->RenderRect(0.0f, 0.0f, static_cast<float>(screen.designWidth),
+                         static_cast<float>(screen.designHeight), kWhite, kBlendAlpha);
 }
 
 void CSceneLogo::OnExit() {

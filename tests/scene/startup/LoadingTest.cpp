@@ -14,8 +14,8 @@
 #include "data/TroopTables.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
-#include "widgets/CLabel.h"
 #include "util/CVarSet.h"
+#include "widgets/CLabel.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
 
     void SetUp() override {
         CReadyLog::calls.clear();
-        m_harness->GetManager()->GetRegistry().Register("SceneTarget", std::make_unique<CSceneCreator<CReadyLog>>());
+        m_harness->GetManager()->GetRegistry().Register("SceneTarget",
+                                                        std::make_unique<CSceneCreator<CReadyLog>>());
         CSceneLoading::SetPreloader([this](const std::string& path, int first, int second) {
             m_preloads.emplace_back(path, first, second);
         });
@@ -50,7 +51,9 @@ protected:
         CSceneLoading::SetPreloader(nullptr);
         CSceneLoading::SetLoaderProbe(nullptr);
     }
-    CSceneLoading* Loading() const { return dynamic_cast<CSceneLoading*>(m_harness->GetManager()->GetModalScene()); }
+    CSceneLoading* Loading() const {
+        return dynamic_cast<CSceneLoading*>(m_harness->GetManager()->GetModalScene());
+    }
 };
 
 TEST_F(LoadingTest, ABusyLoaderHoldsEachWaitAndTheStatesFollowTheFades) {
@@ -72,7 +75,8 @@ TEST_F(LoadingTest, ABusyLoaderHoldsEachWaitAndTheStatesFollowTheFades) {
             break;
         }
         // Busy for 2 s from the moment the screen is covered.
-        if (loading->GetState() == CSceneLoading::kCovering && CGuiManager::GetInstance()->GetFadeAlpha() >= 1.0f) {
+        if (loading->GetState() == CSceneLoading::kCovering &&
+            CGuiManager::GetInstance()->GetFadeAlpha() >= 1.0f) {
             busyFor = 2.0f;
         }
         if (busyFor > 0.0f) busyFor -= CSceneHarness::kFrame;
@@ -155,7 +159,8 @@ TEST_F(LoadingTest, OneMarkedGeneralIsShownAndAWornSkinReplacesItsBase) {
     };
     // Not held: the base setting.
     EXPECT_EQ(candidates(), (std::vector<int>{1001, 1002}));
-    CBankGeneralInfo* held = corps->GetBanks().GetGeneralBank().AddGeneral(std::make_unique<CBankGeneralInfo>(*data, 1001));
+    CBankGeneralInfo* held =
+        corps->GetBanks().GetGeneralBank().AddGeneral(std::make_unique<CBankGeneralInfo>(*data, 1001));
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(candidates(), (std::vector<int>{1001, 1002}));
     held->SetSkin(1901);

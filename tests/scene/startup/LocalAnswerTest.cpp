@@ -14,7 +14,8 @@ TEST(LocalAnswerTest, TheServerTimeIsTheClockAndEveryOtherCommandFailsAnUpdateLa
     CStartupHarness harness([](CEntityFactory& factory) { factory.Register<CNetworkSystem>("Network"); });
     CKernel* kernel = harness.Kernel();
     harness->GetManager()->RemoveScene("SceneLogo");
-    harness->GetManager()->GetRegistry().Register("SceneA", std::make_unique<CSceneCreator<CSceneTestHost>>());
+    harness->GetManager()->GetRegistry().Register("SceneA",
+                                                  std::make_unique<CSceneCreator<CSceneTestHost>>());
     harness->Step();
     ASSERT_FALSE(kernel->IsSynchronised());
 

@@ -31,7 +31,8 @@ protected:
 TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     int consents = 0;
     int productRequests = 0;
-    CSceneLogo::SetPlatform({nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }});
+    CSceneLogo::SetPlatform(
+        {nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }});
     CStartupHarness harness;
     harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
     CSceneLogo* logo = Start(harness);
@@ -73,7 +74,8 @@ TEST_F(LogoTest, TheLogoWaitsForTheCheckAndLeavesOnTheNextUpdateOrAfterTheTimeOu
     };
     const Case cases[] = {
         {"set at 3 s", 3.0f, 3.0f + 2.0f * CSceneHarness::kFrame},
-        {"never set", -1.0f, CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + CSceneLogo::kCheckTimeout + 0.1f},
+        {"never set", -1.0f,
+         CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + CSceneLogo::kCheckTimeout + 0.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CSceneData.h"
-#include "PayCenter.pb.h"
 #include "PackedBundle.h"
+#include "PayCenter.pb.h"
 #include "Protocol.pb.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
@@ -55,7 +55,8 @@ protected:
     void SetUp() override {
         COpenLog::opened.clear();
         for (const char* name : {"SceneA", "SceneB"}) {
-            m_harness->GetManager()->GetRegistry().Register(name, std::make_unique<CSceneCreator<COpenLog>>());
+            m_harness->GetManager()->GetRegistry().Register(name,
+                                                            std::make_unique<CSceneCreator<COpenLog>>());
         }
         m_data = dynamic_cast<CSceneData*>(m_harness->GetManager()->GetDataScene());
         ASSERT_NE(m_data, nullptr);

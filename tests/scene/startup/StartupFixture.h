@@ -17,9 +17,9 @@
 #include "CUserSystem.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
-#include "systems/CTimerSystem.h"
 #include "file/knFileUtilsLinux.h"
 #include "screens/RegisterStartupScreens.h"
+#include "systems/CTimerSystem.h"
 
 // The harness with the start-up screens, the user, purchase and statistics
 // systems, the player's corps and the "Purchase" entity, in a writable folder
@@ -44,14 +44,16 @@ public:
             },
             withDevice);
         CKernel* kernel = m_harness->GetKernel();
-        if (kernel->GetEntity("Purchase") == nullptr) kernel->AddEntity("Purchase", std::make_unique<CEntityPurchase>());
+        if (kernel->GetEntity("Purchase") == nullptr)
+            kernel->AddEntity("Purchase", std::make_unique<CEntityPurchase>());
         // Timers count the game's frames, not the wall clock.
         kernel->GetTimerSystem()->SetClock(
             [kernel] { return static_cast<int64_t>(static_cast<double>(kernel->GetTotalTime()) * 1000.0); });
     }
     ~CStartupHarness() {
         m_harness.reset();
-        for (const char* name : {"SceneData", "SceneLogo", "SceneLoading", "SceneConnect", "SceneRetryConn"}) {
+        for (const char* name :
+             {"SceneData", "SceneLogo", "SceneLoading", "SceneConnect", "SceneRetryConn"}) {
             ForgetScreenCreator(name);
         }
         knFileUtilsLinux::SetWritableRoot("");
@@ -68,7 +70,9 @@ public:
     T* System(const char* name) const {
         return dynamic_cast<T*>(Kernel()->GetSystem(name));
     }
-    CEntityPurchase* Purchase() const { return dynamic_cast<CEntityPurchase*>(Kernel()->GetEntity("Purchase")); }
+    CEntityPurchase* Purchase() const {
+        return dynamic_cast<CEntityPurchase*>(Kernel()->GetEntity("Purchase"));
+    }
     // The commands the screens sent, in order.
     std::vector<int> SentCommands() const {
         std::vector<int> commands;
