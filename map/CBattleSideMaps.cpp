@@ -7,6 +7,7 @@
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaLayer.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -104,7 +105,10 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
-    for (const char* name : kSumLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
+    for (const char* name : kSumLayers) {
+        std::unique_ptr<CMapLayer> layer = CreateAreaLayer(this, name);
+        AddLayer(layer ? std::move(layer) : std::make_unique<CMapNamedLayer>(this, name));
+    }
 }
 
 void CBattleSumMap::SetupCamera() {
