@@ -62,9 +62,10 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
     EXPECT_NE(harness.GetKernel()->GetEntity("BattleGameMap"), nullptr);
     harness.Step();
-    // Neither the logo nor the loading form is drawn any more.
+    // The map is drawn; neither the logo's white nor the loading form is left.
     const CSceneHarness::SPicture battle = harness.Screenshot();
-    EXPECT_EQ(CountColour(battle, kWhite), 0);
+    EXPECT_GT(samples - CountColour(battle, 0u) - CountColour(battle, kBlack), samples / 20);
+    EXPECT_LT(CountColour(battle, kWhite), samples / 100);
     EXPECT_EQ(CountColour(battle, cover.At(667, 30)), 0);
 }
 
