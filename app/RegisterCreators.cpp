@@ -6,6 +6,8 @@
 #include "CEntityMovie.h"
 #include "CMapBattleScreen.h"
 #include "CMoviePorts.h"
+#include "CSceneLoading.h"
+#include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
@@ -15,7 +17,10 @@
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
+#include "controller/CBattleController.h"
 #include "model/CBattlePatchList.h"
+#include "platform/CInAppPurchase.h"
+#include "platform/knRewardedVideo.h"
 #include "movie/MovieActionFactory.h"
 
 void RegisterCreators(CEntityFactory& factory) {
@@ -34,6 +39,12 @@ void RegisterCreators(CEntityFactory& factory) {
     // Battles play on the map's own small screen until the battle screens exist.
     SetScreenCreator("SceneBattleGame",
                      [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });
+    // The loading screen reads a battle file under its cover.
+    CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
+        if (!path.empty()) CBattleController::PreLoadBattleMT(path);
+    });
+    CSceneLogo::SetPlatform(
+        {&AreAdsEnabled, &RequestAdConsent, nullptr, [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }});
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

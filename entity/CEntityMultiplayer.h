@@ -9,6 +9,7 @@
 #include "ports/IPlayerBanks.h"
 #include "ports/IPlayerItems.h"
 #include "ports/IPlayerRecords.h"
+#include "ports/IPlayerWallet.h"
 
 // The local player: the record that owns the corps.
 class CPlayerRecord {
@@ -28,8 +29,12 @@ public:
 
 // The entity "Multiplayer": the local player's record and corps, made by
 // InitPlayerCorps. The screens read the corps' counts through it.
-class CEntityMultiplayer : public IMultiplayer, public ICorpsCounts, public IPlayerItems, public IPlayerBanks,
-                           public IPlayerRecords {
+class CEntityMultiplayer : public IMultiplayer,
+                           public ICorpsCounts,
+                           public IPlayerItems,
+                           public IPlayerBanks,
+                           public IPlayerRecords,
+                           public IPlayerWallet {
     std::unique_ptr<CPlayerRecord> m_current;
 
 public:
@@ -46,6 +51,9 @@ public:
     int GetGold() const override;
     int GetMedal() const override;
     int GetItemCount(int itemId) const override;
+    bool HasCorps() const override { return GetCurrentCorps() != nullptr; }
+    int GetItemTotalCount(int itemId) const override;
+    void ApplyBag(const SBag& bag) override;
 
     // The current corps' banks and reward pop-ups.
     const CGeneralBank* GetGeneralBank() const override;

@@ -113,6 +113,8 @@ public:
     CKernel* GetKernelLink() const { return m_kernelLink; }
     int GetIntVariable(const std::string& name) const override;
     void SetIntVariable(const std::string& name, int value) override;
+    // The kernel's string table; the key itself without a kernel.
+    std::string GetLocalText(const std::string& key) const override;
     IBattleView* GetBattleView() override { return this; }
     bool HasBattleModel() const override { return m_battle != nullptr; }
     // The layers of the map that shows the battle, while there is one.

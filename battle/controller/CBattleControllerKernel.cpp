@@ -2,6 +2,7 @@
 #include "IEntity.h"
 #include "controller/CBattleController.h"
 #include "model/CBattleInfo.h"
+#include "systems/CTextSystem.h"
 
 int CBattleController::GetIntVariable(const std::string& name) const {
     return m_kernelLink != nullptr ? m_kernelLink->GetSettings().GetInt(name.c_str()) : 0;
@@ -9,6 +10,11 @@ int CBattleController::GetIntVariable(const std::string& name) const {
 
 void CBattleController::SetIntVariable(const std::string& name, int value) {
     if (m_kernelLink != nullptr) m_kernelLink->SetIntProperty(name.c_str(), value, false);
+}
+
+std::string CBattleController::GetLocalText(const std::string& key) const {
+    if (m_kernelLink == nullptr || m_kernelLink->GetTextSystem() == nullptr) return key;
+    return m_kernelLink->GetTextSystem()->GetString(key.c_str());
 }
 
 bool CBattleController::GetMapLayers(std::vector<SLayer>& layers) const {

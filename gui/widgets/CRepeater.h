@@ -55,6 +55,7 @@ public:
     void RemoveItem(int index);
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     void SetItemWidth(float width);
+    float GetItemWidth() const { return m_itemWidth; }
     void SetItemHeight(float height);
     void SetOverlay(CElement* overlay) { m_overlay = overlay; }
     // The template node, for building the items of a repeater made in code.

@@ -37,6 +37,8 @@ public:
     // The type of every facility the empire owns, in its order.
     virtual void GetFacilityTypes(std::vector<int>& out) const = 0;
     virtual bool IsLegendClicked(int chapterId) const = 0;
+    // The country whose invasion is being fought; 0 for none.
+    virtual int GetInvaderCountry() const { return 0; }
 };
 
 // "FamousFamily".

@@ -168,16 +168,16 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     ASSERT_TRUE(ReadPng(png, picture)) << png;
     EXPECT_EQ(picture.width, 1334);
     EXPECT_EQ(picture.height, 750);
-    const auto black = [&picture](int x, int y) {
+    const auto white = [&picture](int x, int y) {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-        return picture.rgba[i] == 0 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0 &&
+        return picture.rgba[i] == 255 && picture.rgba[i + 1] == 255 && picture.rgba[i + 2] == 255 &&
                picture.rgba[i + 3] == 255;
     };
-    // The logo screen's window in the middle of the cleared screen.
-    EXPECT_TRUE(black(10, 10));
-    EXPECT_TRUE(black(1320, 740));
-    EXPECT_FALSE(black(667, 230));
-    EXPECT_FALSE(black(400, 300));
+    // The logo in the middle of the white screen.
+    EXPECT_TRUE(white(10, 10));
+    EXPECT_TRUE(white(1320, 740));
+    EXPECT_FALSE(white(667, 300));
+    EXPECT_FALSE(white(500, 300));
 }
 
 // The sound libraries print nothing of their own, with the null output and

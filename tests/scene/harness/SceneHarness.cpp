@@ -191,6 +191,11 @@ bool CSceneHarness::WatchBattle() {
 
 void CSceneHarness::NoteBoxes() {
     if (m_manager == nullptr) return;
+    // A box gone from the stack is forgotten: a new one may come up at its address.
+    const std::vector<IScene*>& stack = m_manager->GetStack();
+    std::erase_if(m_seenBoxes, [&stack](const IScene* seen) {
+        return std::find(stack.begin(), stack.end(), seen) == stack.end();
+    });
     for (IScene* scene : m_manager->GetStack()) {
         const std::string& name = scene->GetSceneName();
         if (name.rfind("SceneMessageBox", 0) != 0) continue;
