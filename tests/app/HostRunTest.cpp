@@ -180,20 +180,50 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     EXPECT_FALSE(white(500, 300));
 }
 
-// The sound libraries print nothing of their own, with the null output and
-// with no sound device at all (ALSA with no card behind it here).
+// A line the game wrote itself: its log ("[info] ...") or its own notes
+// ("marchfield: ...").
+bool IsGameLine(const std::string& line) {
+    return line.empty() || line[0] == '[' || line.rfind("marchfield: ", 0) == 0;
+}
+
+// The sound and GL libraries print nothing of their own, with the null
+// output, with no sound device at all (ALSA with no card behind it here, or a
+// driver OpenAL does not have) and with a GL driver that cannot be loaded; at
+// debug level what they said is in the game's log.
 TEST_F(HostRunTest, WithOrWithoutASoundDeviceOnlyTheGamesOwnLinesArePrinted) {
-    for (const char* drivers : {"null", "alsa"}) {
-        CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", std::string("ALSOFT_DRIVERS=") + drivers,
-                                 "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
-                                Out(), Err()));
-        ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
-        std::istringstream lines(ReadFile(Out()) + ReadFile(Err()));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(line.empty() || line[0] == '[' || line.rfind("marchfield: ", 0) == 0)
-                << drivers << ": " << line;
+    struct SCase {
+        const char* what;
+        std::vector<std::string> env;
+        // Found in the debug log; null for no check.
+        const char* debugLine;
+    };
+    const SCase cases[] = {
+        {"null output", {"ALSOFT_DRIVERS=null"}, nullptr},
+        {"ALSA with no device",
+         {"ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
+         "[debug] Audio: ALSA "},
+        {"no such sound driver", {"ALSOFT_DRIVERS=bogus"}, nullptr},
+        {"no GL driver",
+         {"ALSOFT_DRIVERS=null", "LIBGL_DRIVERS_PATH=" + m_folder.File("no-dri")},
+         "[debug] EGL: eglInitialize: "},
+    };
+    for (const SCase& c : cases) {
+        for (const char* level : {"MF_LOG_LEVEL", "MF_LOG_LEVEL=debug"}) {
+            std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", "EGL_LOG_LEVEL",
+                                            level};
+            env.insert(env.end(), c.env.begin(), c.env.end());
+            CChild child;
+            ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()}, env,
+                                    Out(), Err()));
+            ASSERT_EQ(child.Wait(120), 0) << c.what << "\n" << ReadFile(Err());
+            const std::string printed = ReadFile(Out()) + ReadFile(Err());
+            std::istringstream lines(printed);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(IsGameLine(line)) << c.what << " (" << level << "): " << line;
+            }
+            if (c.debugLine != nullptr && std::strchr(level, '=') != nullptr) {
+                EXPECT_NE(printed.find(c.debugLine), std::string::npos) << c.what << "\n" << printed;
+            }
         }
     }
 }
@@ -466,6 +496,29 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
     // A window run writes no screenshot unless asked to.
     EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
+}
+
+// A window's run prints only the game's lines too: SDL, the X libraries and
+// the EGL under them keep quiet.
+TEST_F(HostRunTest, UnderXvfbAWindowRunPrintsOnlyTheGamesOwnLines) {
+    if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    for (const char* drivers : {"ALSOFT_DRIVERS=null", "ALSOFT_DRIVERS=alsa"}) {
+        CChild game;
+        ASSERT_TRUE(game.Start(
+            {kProgram, "--frames", "30", "--data-dir", DataDir()},
+            {"DISPLAY=" + xvfb.display, "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", "EGL_LOG_LEVEL", "MF_LOG_LEVEL",
+             drivers, "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf"), "ASAN_OPTIONS=detect_leaks=0"},
+            Out(), Err()));
+        ASSERT_EQ(game.Wait(120), 0) << ReadFile(Err());
+        const std::string printed = ReadFile(Out()) + ReadFile(Err());
+        EXPECT_NE(printed.find("Window: "), std::string::npos) << printed;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(IsGameLine(line)) << drivers << ": " << line;
+        }
+    }
 }
 
 // Runs in a fresh child process and ends with _exit: the X and GL libraries
