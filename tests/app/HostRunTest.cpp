@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -255,6 +256,89 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
     ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
     EXPECT_EQ(help.Wait(30), 0);
     EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
+}
+
+// The options --help lists, one line each, are those the README's "Build
+// and run" section names.
+TEST_F(HostRunTest, TheReadmeNamesTheOptionsThatHelpLists) {
+    CChild help;
+    ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
+    ASSERT_EQ(help.Wait(30), 0);
+    const std::regex option(R"(--[a-z][a-z-]*)");
+    std::set<std::string> listed;
+    std::istringstream lines(ReadFile(Out()));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (line.rfind("  --", 0) != 0 || !std::regex_search(line, match, option)) continue;
+        EXPECT_TRUE(listed.insert(match.str()).second) << "listed twice: " << match.str();
+    }
+    EXPECT_TRUE(listed.count("--battle") == 1 && listed.count("--help") == 1) << ReadFile(Out());
+
+    const std::string readme = ReadFile(MF_SOURCE_DIR "/README.md");
+    const size_t begin = readme.find("## Build and run");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+    std::set<std::string> named;
+    for (std::sregex_iterator it(section.begin(), section.end(), option), end; it != end; ++it) {
+        named.insert(it->str());
+    }
+    EXPECT_EQ(named, listed);
+}
+
+// The README's pictures: the script writes each screen's screenshot into the
+// build folder, and a few pixels tell that it is the screen named. The small
+// copies under docs/ are committed; they may lag behind the look, not be
+// missing.
+TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
+    struct SProbe {
+        int x;
+        int y;
+        uint8_t red;
+        uint8_t green;
+        uint8_t blue;
+    };
+    struct SShot {
+        const char* name;
+        std::vector<SProbe> probes;
+    };
+    const SShot shots[] = {
+        // White around the blue box with its gold star.
+        {"logo",
+         {{10, 10, 255, 255, 255},
+          {1320, 740, 255, 255, 255},
+          {450, 250, 58, 110, 165},
+          {667, 300, 224, 192, 112}}},
+        // The dark panel inside its slate frame.
+        {"loading",
+         {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
+        // Off the map, the green strip and the river of the demo battle.
+        {"battle", {{20, 20, 0, 0, 0}, {800, 650, 38, 76, 0}, {1100, 420, 0, 0, 114}}},
+    };
+    CChild script;
+    ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),
+                             Err()));
+    ASSERT_EQ(script.Wait(300), 0) << ReadFile(Err());
+    constexpr int kTolerance = 24;
+    for (const SShot& shot : shots) {
+        const std::string name = shot.name;
+        SPicture picture;
+        ASSERT_TRUE(ReadPng(MF_BINARY_DIR "/screenshots/" + name + ".png", picture)) << name;
+        ASSERT_EQ(picture.width, 1334) << name;
+        ASSERT_EQ(picture.height, 750) << name;
+        for (const SProbe& probe : shot.probes) {
+            const size_t i = (static_cast<size_t>(probe.y) * static_cast<size_t>(picture.width) +
+                              static_cast<size_t>(probe.x)) *
+                             4;
+            const int got[3] = {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+            const int want[3] = {probe.red, probe.green, probe.blue};
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(got[c], want[c], kTolerance) << name << " at (" << probe.x << ", " << probe.y
+                                                         << "): " << got[0] << " " << got[1] << " " << got[2];
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+            << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
+    }
 }
 
 TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
