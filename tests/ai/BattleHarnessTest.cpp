@@ -125,13 +125,22 @@ protected:
     }
 };
 
-// The campaign and conquest demos end; the campaign's computers fight.
+// The campaign, conquest and rogue demos end; the campaign's computers
+// fight; the rogue battle leaves its deployment through the player's start.
 TEST_F(BattleHarnessTest, TheDemoBattlesEndWithinTheirRounds) {
-    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx"}) {
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
         SCOPED_TRACE(path);
         const SHarnessRun run = Play(path);
         ExpectEnded(run);
         if (std::string(path) == "battle/battle1.btlx") ExpectComputersAct(run);
+        if (std::string(path) == "battle/battle3.btlx") {
+            EXPECT_EQ(std::count_if(run.commands.begin(), run.commands.end(),
+                                    [](const std::string& command) {
+                                        return command.find("BattleChallengeCommand()") != std::string::npos;
+                                    }),
+                      1);
+            EXPECT_GT(run.rounds, 1);
+        }
     }
 }
 
