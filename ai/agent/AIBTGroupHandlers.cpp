@@ -319,6 +319,16 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
         AIStepCounts counts;
     };
     std::vector<SMemberSearch> searches(group.members.size());
+    std::vector<CBattleAreaInfo*> targets;
+    for (const SAIGroupCandidate& candidate : group.candidates) {
+        if (candidate.task.targetKind == 2) {
+            if (const CBattleLegionInfo* legion = battle.GetLegion(candidate.task.targetId)) {
+                targets.push_back(legion->GetAreaLink());
+            }
+        } else if (candidate.task.targetKind == 1) {
+            targets.push_back(battle.GetArea(candidate.task.targetId));
+        }
+    }
     for (size_t k = 0; k < group.candidates.size(); ++k) {
         const SAIGroupCandidate& candidate = group.candidates[k];
         const float share = total != 0.0f ? candidate.score / total : 0.0f;
@@ -341,7 +351,7 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
                     SMemberSearch& search = searches[i];
                     if (!search.done) {
                         search.done = true;
-                        search.dense = legion != nullptr && search.counts.Search(battle, *from, *legion);
+                        search.dense = legion != nullptr && search.counts.Search(battle, *from, *legion, targets);
                     }
                     if (search.dense) {
                         distance = search.counts.StepsTo(*targetArea);

@@ -17,7 +17,8 @@ constexpr int kUnreached = -1;
 
 }  // namespace
 
-bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLegionInfo& legion) {
+bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLegionInfo& legion,
+                          const std::vector<CBattleAreaInfo*>& targets) {
     const std::vector<CBattleAreaInfo*>& areas = battle.GetAreaList();
     int top = from.GetId();
     for (const CBattleAreaInfo* area : areas) {
@@ -41,6 +42,14 @@ bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLeg
     m_areas[static_cast<std::size_t>(from.GetId())] = &from;
     m_costs.assign(size, kUnreached);
     m_steps.assign(size, kUnreached);
+    m_wanted.assign(size, 0);
+    std::size_t left = 0;
+    for (const CBattleAreaInfo* target : targets) {
+        if (target == nullptr || target->GetId() < 0 || target->GetId() > top) continue;
+        char& wanted = m_wanted[static_cast<std::size_t>(target->GetId())];
+        if (wanted == 0) ++left;
+        wanted = 1;
+    }
 
     using TOpen = std::pair<float, int>;
     std::priority_queue<TOpen, std::vector<TOpen>, std::greater<TOpen>> open;
@@ -51,6 +60,11 @@ bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLeg
     while (!open.empty()) {
         const int id = open.top().second;
         open.pop();
+        // A target's count is final when it first comes off the queue.
+        if (char& wanted = m_wanted[static_cast<std::size_t>(id)]; wanted == 1) {
+            wanted = 2;
+            if (--left == 0) break;
+        }
         CBattleAreaInfo* area = m_areas[static_cast<std::size_t>(id)];
         if (area == nullptr) continue;
         const int spent = m_costs[static_cast<std::size_t>(id)];

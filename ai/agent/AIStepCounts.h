@@ -14,11 +14,15 @@ class AIStepCounts {
     std::vector<CBattleAreaInfo*> m_areas;
     std::vector<int> m_costs;
     std::vector<int> m_steps;
+    std::vector<char> m_wanted;
     bool m_dense = false;
 
 public:
-    // False when the battle's area ids do not fit a flat table; nothing is searched then.
-    bool Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLegionInfo& legion);
-    // The areas of the path to the area, the start excluded; -1 when it is not reached.
+    // False when the battle's area ids do not fit a flat table; nothing is
+    // searched then. The search ends once every target's count is settled.
+    bool Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLegionInfo& legion,
+                const std::vector<CBattleAreaInfo*>& targets);
+    // The areas of the path to a target of the search, the start excluded; -1
+    // when it is not reached. Areas that were no target may be left unsettled.
     int StepsTo(const CBattleAreaInfo& to) const;
 };

@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "BattleGenerator.h"
+#include "agent/AIStepCounts.h"
 #include "CBattleHarness.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CWeightedGraph.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 
 namespace {
 
@@ -285,6 +290,49 @@ TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave
         EXPECT_FALSE(after.empty());
         EXPECT_EQ(after, firstTurn(resumed.commands, 0));
     }
+}
+
+// The counts of one search per legion over all targets are those of one
+// planning path search per target, in a battle that has been played a while
+// (legions spread, mobility spent), whether the search runs to its end or
+// stops at a few targets.
+TEST_F(GeneratedBattleHarnessTest, OneSearchPerLegionCountsTheStepsOfEachPathSearch) {
+    CBattleHarnessGame game(*s_data, *s_domain, s_bundle->GetPath(2), SHarnessOptions());
+    ASSERT_TRUE(game.IsStarted());
+    for (int round = 0; round < 3; ++round) ASSERT_TRUE(game.PlayRound());
+    for (int i = 0; i < 25; ++i) game.Step();
+    CBattleInfo& battle = *game.GetController()->GetBattle();
+    const std::vector<CBattleAreaInfo*>& areas = battle.GetAreaList();
+    const std::vector<CBattleAreaInfo*> few = [&areas] {
+        std::vector<CBattleAreaInfo*> some;
+        for (std::size_t i = 0; i < areas.size(); i += 37) some.push_back(areas[i]);
+        return some;
+    }();
+    int legions = 0;
+    int reached = 0;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        CBattleAreaInfo* from = legion->GetAreaLink();
+        if (from == nullptr || legions >= 12) continue;
+        ++legions;
+        for (const std::vector<CBattleAreaInfo*>* targets : {&areas, &few}) {
+            AIStepCounts counts;
+            ASSERT_TRUE(counts.Search(battle, *from, *legion, *targets));
+            for (CBattleAreaInfo* to : *targets) {
+                AIPassOption option(battle, from->GetId(), to->GetId());
+                option.ignoreEnemies = true;
+                option.unitSteps = false;
+                option.legion = legion.get();
+                option.costMode = 0;
+                std::vector<CBattleAreaInfo*> path;
+                const int steps = FindAreaPath(battle, *from, *to, path, &option);
+                ASSERT_EQ(counts.StepsTo(*to), steps) << "legion " << id << " to area " << to->GetId();
+                if (steps > 0) ++reached;
+            }
+            EXPECT_EQ(battle.GetPathSpentCost(), 0);
+        }
+    }
+    EXPECT_GT(legions, 0);
+    EXPECT_GT(reached, legions);
 }
 
 // The generator: the same arguments give the same battle, the sizes asked
