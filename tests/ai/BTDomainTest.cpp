@@ -501,14 +501,17 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
     m_output.Script(38, {S::Failure});
     m_output.Script(2, {S::Running, S::Running, S::Success});
 
-    // Food scores 0.95 but fails; infantry (0.45) beats markets (0.4); the
-    // groups run for three ticks before the turn ends.
+    // Infantry (0.9 + 0.5, clamped to 1) outranks food (0.95) and markets
+    // (0.4); the groups run for three ticks before the turn ends.
     EXPECT_EQ(Ticks(*tree, 3), (std::vector<S>{S::Running, S::Running, S::Success}));
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 38, 55, 63, 2, 2, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 55, 63, 2, 2, 2, 5}));
 
-    // Next turn, same round, the steady profile: nothing passes 0.5 but food.
+    // Next turn, same round, the steady profile and no city to recruit in:
+    // infantry scores the reserve weight alone (0.5), not above the
+    // threshold; nothing passes 0.5 but food.
     m_output.executed.clear();
     m_input.values[{3, 0}] = 0.0f;
+    m_input.values[{3, 62}] = 0.0f;
     spend->SetThreshold(m_domain.FindPrefSet(1)->FindByKey(13)->value);
     EXPECT_EQ(Tick(*tree), S::Success);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 2, 5}));
