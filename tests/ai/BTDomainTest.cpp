@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "AITestFakes.h"
 #include "PackedBundle.h"
@@ -535,14 +536,32 @@ TEST_F(DemoDomainTest, GroupTreePlansThenRunsItsMembers) {
 TEST_F(DemoDomainTest, UnitTreeActsOnItsQueries) {
     auto tree = BTBehaviorTree::Instantiate(m_domain.FindTree(2));
     ASSERT_NE(tree, nullptr);
-    for (int32_t code : {200, 201, 212, 213}) m_output.Script(code, {S::Success});
+    for (int32_t code : {200, 201, 204, 205, 212, 213}) m_output.Script(code, {S::Success});
     // The actions succeed only on the area the queries should rank first.
     m_output.hooks[208] = [](BTContext& c) { return BestOf(c, 206) == 2 ? S::Success : S::Failure; };
     m_output.hooks[203] = [](BTContext& c) { return BestOf(c, 205) == 4 ? S::Success : S::Failure; };
 
-    // No skill; able to attack: C scores 1 + 0.5 against A's 1.1 and B's 0.5.
+    // An open target within reach is marched to; an attackable one is struck
+    // before anything else in range; neither when the legion cannot attack.
+    struct SCase {
+        float open, inReach, canAttack, attackable;
+        std::vector<int32_t> executed;
+    };
+    for (const SCase& c :
+         {SCase{1, 1, 1, 1, {200, 201, 205, 212}}, SCase{1, 0, 1, 1, {200, 201, 204, 212}},
+          SCase{0, 1, 1, 1, {200, 201, 204, 212}}, SCase{0, 0, 0, 1, {200, 201, 203, 212}}}) {
+        m_output.executed.clear();
+        m_input.values = {{{3, 213}, 0.0f},        {{3, 206}, c.open},       {{3, 204}, c.inReach},
+                          {{3, 207}, c.canAttack}, {{3, 210}, c.attackable}, {{3, 208}, 1.0f}};
+        EXPECT_EQ(Tick(*tree), S::Failure);
+        EXPECT_EQ(m_output.executed, c.executed);
+    }
+
+    // No skill, no target of its own; able to attack: C scores 1 + 0.5 against A's 1.1 and B's 0.5.
     // A turn answers failure whatever it did, so that its group goes on with the next member.
-    m_input.values = {{{3, 213}, 0.0f}, {{3, 207}, 1.0f}, {{3, 208}, 1.0f}};
+    m_output.executed.clear();
+    m_input.values = {
+        {{3, 213}, 0.0f}, {{3, 206}, 0.0f}, {{3, 210}, 0.0f}, {{3, 207}, 1.0f}, {{3, 208}, 1.0f}};
     EXPECT_EQ(Tick(*tree), S::Failure);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{200, 201, 208, 212}));
 

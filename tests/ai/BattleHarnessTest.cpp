@@ -41,7 +41,8 @@ std::string Describe(const SHarnessRun& run) {
     std::string text = "status " + std::to_string(run.status) + ", round " + std::to_string(run.rounds) + "\n";
     for (const SHarnessFaction& faction : run.factions) {
         text += "faction " + std::to_string(faction.id) + ": " + std::to_string(faction.commands) + " commands, " +
-                std::to_string(faction.marches) + " marches, " + std::to_string(faction.attacks) + " attacks\n";
+                std::to_string(faction.marches) + " marches, " + std::to_string(faction.attacks) + " attacks, " +
+                std::to_string(faction.recruits) + " recruits\n";
     }
     return text;
 }
@@ -130,13 +131,26 @@ protected:
     }
 };
 
-// The campaign, conquest and rogue demos end; the campaign's computers
-// fight; the rogue battle leaves its deployment through the player's start.
+// Every computer faction gave orders of its own (marches, attacks or
+// recruits), not only the ends of its turns.
+void ExpectComputersGiveOrders(const SHarnessRun& run) {
+    for (const SHarnessFaction& faction : run.factions) {
+        if (faction.player) continue;
+        EXPECT_GT(faction.marches + faction.attacks + faction.recruits, 0)
+            << "faction " << faction.id << "\n" << Describe(run);
+        EXPECT_GT(faction.endTurns, 0) << "faction " << faction.id;
+    }
+}
+
+// The campaign, conquest and rogue demos end and their computers give
+// orders; the campaign's computers fight; the rogue battle leaves its
+// deployment through the player's start.
 TEST_F(BattleHarnessTest, TheDemoBattlesEndWithinTheirRounds) {
     for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
         SCOPED_TRACE(path);
         const SHarnessRun run = Play(path);
         ExpectEnded(run);
+        ExpectComputersGiveOrders(run);
         if (std::string(path) == "battle/battle1.btlx") ExpectComputersAct(run);
         if (std::string(path) == "battle/battle3.btlx") {
             EXPECT_EQ(std::count_if(run.commands.begin(), run.commands.end(),
@@ -155,20 +169,25 @@ TEST_F(BattleHarnessTest, TheSameSeedPlaysTheSameBattle) {
     ExpectSameRun(Play("battle/battle1.btlx", options), Play("battle/battle1.btlx", options));
 }
 
+// The campaign, conquest (its strategy plans in the save) and rogue demos.
 TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
-    SHarnessOptions options;
-    options.seed = 99;
-    options.saveAtRound = 5;
-    options.savePath = SavePath("demo");
-    // The save holds the battle, not the AI's groups and tasks.
-    options.freshAIAtSave = true;
-    const SHarnessRun saving = Play("battle/battle1.btlx", options);
-    SHarnessOptions resume;
-    resume.seed = options.seed;
-    resume.resumedRound = options.saveAtRound;
-    const SHarnessRun resumed = Play(options.savePath, resume);
-    std::remove(options.savePath.c_str());
-    ExpectResumedAlike(saving, resumed);
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
+        SCOPED_TRACE(path);
+        SHarnessOptions options;
+        options.seed = 99;
+        options.saveAtRound = 5;
+        options.savePath = SavePath("demo");
+        // The save holds the battle, not the AI's groups and tasks.
+        options.freshAIAtSave = true;
+        const SHarnessRun saving = Play(path, options);
+        SHarnessOptions resume;
+        resume.seed = options.seed;
+        resume.resumedRound = options.saveAtRound;
+        const SHarnessRun resumed = Play(options.savePath, resume);
+        std::remove(options.savePath.c_str());
+        ExpectResumedAlike(saving, resumed);
+        ExpectEnded(resumed);
+    }
 }
 
 // A battle that is not there, or is damaged, is no run.
