@@ -58,8 +58,10 @@ bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLeg
     m_steps[start] = 0;
     open.emplace(0.0f, from.GetId());
     while (!open.empty()) {
-        const int id = open.top().second;
+        const auto [key, id] = open.top();
         open.pop();
+        // An entry left behind by a cheaper one was expanded at that cost.
+        if (key > static_cast<float>(m_costs[static_cast<std::size_t>(id)])) continue;
         // A target's count is final when it first comes off the queue.
         if (char& wanted = m_wanted[static_cast<std::size_t>(id)]; wanted == 1) {
             wanted = 2;
