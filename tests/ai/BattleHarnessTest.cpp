@@ -17,6 +17,7 @@
 #include "CBattleHarness.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "controller/CWeightedGraph.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
@@ -24,6 +25,7 @@
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -346,6 +348,31 @@ TEST_F(GeneratedBattleHarnessTest, OneSearchPerLegionCountsTheStepsOfEachPathSea
     }
     EXPECT_GT(legions, 0);
     EXPECT_GT(reached, legions);
+}
+
+// Whether a legion can attack an area is whether the area is among its
+// attackable areas, for every legion and area of a battle played a while,
+// the long-ranged troops among them.
+TEST_F(GeneratedBattleHarnessTest, CanAttackAreaAgreesWithTheAttackableAreas) {
+    CBattleHarnessGame game(*s_data, *s_domain, s_bundle->GetPath(2), SHarnessOptions());
+    ASSERT_TRUE(game.IsStarted());
+    for (int round = 0; round < 3; ++round) ASSERT_TRUE(game.PlayRound());
+    CBattleInfo& battle = *game.GetController()->GetBattle();
+    int longRanged = 0;
+    int attackable = 0;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        if (legion->GetAreaLink() == nullptr || legion->GetActiveTroop() == nullptr) continue;
+        if (legion->GetActiveTroop()->GetMaxRange() > 3) ++longRanged;
+        std::vector<CBattleAreaInfo*> areas;
+        GetAttackableAreas(*legion, areas);
+        for (CBattleAreaInfo* area : battle.GetAreaList()) {
+            const bool listed = std::find(areas.begin(), areas.end(), area) != areas.end();
+            ASSERT_EQ(CanAttackArea(*legion, *area), listed) << "legion " << id << ", area " << area->GetId();
+            if (listed) ++attackable;
+        }
+    }
+    EXPECT_GT(longRanged, 0);
+    EXPECT_GT(attackable, 0);
 }
 
 // The generator: the same arguments give the same battle, the sizes asked
