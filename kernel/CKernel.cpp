@@ -562,6 +562,12 @@ IController* CKernel::GetBattleGameController() {
     return m_battleGameController.get();
 }
 
+void CKernel::ReleaseBattleGameController() {
+    if (m_battleGameController == nullptr) return;
+    if (m_currentController == m_battleGameController.get()) SetBattleController(nullptr);
+    m_battleGameController.reset();
+}
+
 void CKernel::SetBattleController(IController* controller) {
     m_currentController = controller;
     IBattleView::SetCurrent(controller != nullptr ? controller->GetBattleView() : nullptr);

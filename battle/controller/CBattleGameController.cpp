@@ -331,6 +331,13 @@ bool CBattleGameController::IsInputBlocked() const {
     return (m_kernel != nullptr && m_kernel->IsInputHeld()) || IsBusy();
 }
 
+bool CBattleGameController::IsAutoButtonAllowed() const {
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || IsEmbattlePhase() || !battle->IsAutoVisible()) return false;
+    const int stage = battle->GetRefStageId();
+    return stage == 0 || (stage > 10 && stage != 6000001);
+}
+
 bool CBattleGameController::StepAIFaction() {
     CBattleInfo* battle = GetBattle();
     if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
