@@ -5,6 +5,8 @@
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
 #include "CMoviePorts.h"
+#include "CSceneLoading.h"
+#include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
@@ -14,8 +16,11 @@
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
+#include "controller/CBattleController.h"
 #include "hud/CSceneBattleGame.h"
 #include "model/CBattlePatchList.h"
+#include "platform/CInAppPurchase.h"
+#include "platform/knRewardedVideo.h"
 #include "movie/MovieActionFactory.h"
 
 void RegisterCreators(CEntityFactory& factory) {
@@ -33,6 +38,12 @@ void RegisterCreators(CEntityFactory& factory) {
     RegisterNetworkCreators(factory);
     SetScreenCreator(CSceneBattleGame::kName,
                      [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>()); });
+    // The loading screen reads a battle file under its cover.
+    CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
+        if (!path.empty()) CBattleController::PreLoadBattleMT(path);
+    });
+    CSceneLogo::SetPlatform(
+        {&AreAdsEnabled, &RequestAdConsent, nullptr, [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }});
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

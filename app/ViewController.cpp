@@ -68,8 +68,6 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
     m_screenHeight = width > height ? height : width;
     const int deviceClass = DeviceClassFor(m_environment.tablet, m_environment.bottomUnsafe);
     kernel->Start(m_screenWidth, m_screenHeight, 0, deviceClass, nullptr, m_environment.machine.c_str());
-    // Until the front-end screens exist, a run plays its battle.
-    if (ISceneManager* scenes = kernel->GetSceneManager()) scenes->OpenScene("SceneBattleGame", CVarSet());
 
     // The render system initialises the device once it does; until then the host does.
     if (m_hasContext && m_device != nullptr && m_device->GetLogicalWidth() == 0) {

@@ -10,6 +10,7 @@
 #include "AppOptions.h"
 #include "CEntityFactory.h"
 #include "CMapBattleScreen.h"
+#include "CSceneLogo.h"
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
 #include "RegisterCreators.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-// Frames run headless when no count is given: three seconds of game time.
-constexpr int kDefaultFrames = 180;
+// Frames run headless when no count is given: five seconds of game time,
+// past the logo and the loading screen into the battle.
+constexpr int kDefaultFrames = 300;
 constexpr const char* kDefaultScreenshot = "screenshot.png";
 
 bool IsDirectory(const std::string& path) {
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         CMapBattleScreen::SetBattle(battle);
+        CSceneLogo::SetFirstBattle(battle);
     }
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterCreators(factory);

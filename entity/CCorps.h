@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "CPlayerBanks.h"
 #include "profile/CItemStorage.h"
@@ -18,6 +20,10 @@ class CCorps {
     CItemStorage m_bag;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
+    // What the server's account summary tells.
+    int m_deleteTime = 0;
+    int m_serverVersion = 0;
+    std::set<int> m_bugVersions;
 
     void Publish(const std::string& name, int value) const;
 
@@ -38,6 +44,13 @@ public:
     // The bag's count plus the pieces worn by generals (none are worn yet).
     int GetItemTotalCount(int itemId) const { return GetItemCount(itemId); }
     bool HasItemCount(int itemId, int count) const { return GetItemCount(itemId) >= count; }
+
+    int GetDeleteTime() const { return m_deleteTime; }
+    void SetDeleteTime(int time) { m_deleteTime = time; }
+    int GetServerVersion() const { return m_serverVersion; }
+    void SetServerVersion(int version) { m_serverVersion = version; }
+    const std::set<int>& GetBugVersions() const { return m_bugVersions; }
+    void SetBugVersions(std::set<int> versions) { m_bugVersions = std::move(versions); }
 
     CPlayerBanks& GetBanks() { return m_banks; }
     const CPlayerBanks& GetBanks() const { return m_banks; }

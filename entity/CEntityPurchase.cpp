@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
@@ -17,12 +18,25 @@ int CEntityPurchase::GetBoughtCount(int productId) const {
 
 int CEntityPurchase::CheckProduct(int productId) const {
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    if (data == nullptr) return 0;
+    if (data == nullptr) return -1;
     std::vector<const SPaySetting*> offered;
     data->GetPaySettings(-1, offered);
     for (const SPaySetting* pay : offered) {
         if (pay->Id != productId) continue;
         return pay->SumBuyLimit > 0 && GetBoughtCount(productId) >= pay->SumBuyLimit ? 0 : 1;
     }
-    return 0;
+    return -1;
+}
+
+void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::pair<int, int>>& countsAndIds,
+                                         std::vector<int>* granted) {
+    if (CCorps* corps = GetCurrentCorps(m_kernel)) {
+        if (totalMedal > corps->GetMedal()) corps->SetMedal(totalMedal);
+    }
+    for (const auto& [count, productId] : countsAndIds) {
+        while (GetBoughtCount(productId) < count) {
+            RecordPurchase(productId);
+            if (granted != nullptr) granted->push_back(productId);
+        }
+    }
 }

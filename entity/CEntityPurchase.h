@@ -1,6 +1,9 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "IEntity.h"
 #include "ports/IPurchaseOffers.h"
@@ -9,6 +12,9 @@
 // whether a product can be bought now.
 class CEntityPurchase : public IEntity, public IPurchaseOffers {
     std::map<int, int> m_bought;
+    // The product being bought; -1 when none.
+    int m_buying = -1;
+    std::string m_openId;
 
 public:
     static constexpr int kFirstPurchaseProduct = 201;
@@ -16,9 +22,17 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
 
-    // 0 when the product is not on offer today (or unknown) or its purchase
-    // limit is reached, else 1.
+    // -1 for a product that is not offered, 0 when its purchase limit is
+    // reached, else 1.
     int CheckProduct(int productId) const;
+    // The server's totals: medals above the corps' are added; a product's
+    // count above the recorded one is recorded (its ids go to the list).
+    void ApplyAccountTotals(int totalMedal, const std::vector<std::pair<int, int>>& countsAndIds,
+                            std::vector<int>* granted);
+    int GetBuyingProduct() const { return m_buying; }
+    void SetBuyingProduct(int productId) { m_buying = productId; }
+    const std::string& GetOpenId() const { return m_openId; }
+    void SetOpenId(const std::string& openId) { m_openId = openId; }
     void RecordPurchase(int productId) { ++m_bought[productId]; }
     int GetBoughtCount(int productId) const;
     bool IsPurchaseProduct201Available() const override { return CheckProduct(kFirstPurchaseProduct) == 1; }

@@ -288,6 +288,8 @@ public:
     // A request for the network system; false when it was not queued.
     bool SendRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
                      RequestCompletion completion = nullptr);
+    // Sends BindAccount for the account string (the reply to the receiver, may be null).
+    bool RequestBindAccount(const std::string& account, IScene* receiver);
     // The server's time in seconds (UTC): every system and entity hears of it.
     void SetServerTime(int64_t serverTime);
     double GetCurrentTime() const { return m_currentTime; }

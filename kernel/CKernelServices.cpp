@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "CKernel.h"
+#include "PayCenter.pb.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
 #include "ports/ISceneManager.h"
@@ -41,6 +42,13 @@ bool CKernel::SendRequest(int command, const google::protobuf::Message* message,
         return false;
     }
     return m_network->SendRequest(command, message, receiver, silent, std::move(completion));
+}
+
+bool CKernel::RequestBindAccount(const std::string& account, IScene* receiver) {
+    constexpr int kCommandBindAccount = 8;
+    Game::ProtoBuf::BindAccountArgs request;
+    request.set_relatedaccount(account);
+    return SendRequest(kCommandBindAccount, &request, receiver, false);
 }
 
 void CKernel::SetServerTime(int64_t serverTime) {

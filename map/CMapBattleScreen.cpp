@@ -40,7 +40,12 @@ std::string CMapBattleScreen::ResolveBattle(const std::string& name) {
     return std::string();
 }
 
-bool CMapBattleScreen::OnEntry(const IVarSet& /*arguments*/) {
+bool CMapBattleScreen::OnEntry(const IVarSet& arguments) {
+    // The loading screen hands on the battle it preloaded.
+    const char* path = arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeString
+                           ? arguments.GetString(0)
+                           : nullptr;
+    if (path != nullptr && *path != '\0') SetBattle(path);
     CKernel* kernel = GetKernel();
     auto* controller =
         kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController()) : nullptr;

@@ -1,5 +1,6 @@
 #include "CNetworkSystem.h"
 
+#include <ctime>
 #include <utility>
 
 #include "CKernel.h"
@@ -9,7 +10,9 @@
 
 namespace {
 
+constexpr int kCodeOk = 1;
 constexpr int kCodeRequestFailed = 99;
+constexpr int kCommandGetUtcTime = 11;
 
 CNetworkSystem::SFeedIdentity g_identity;
 
@@ -38,7 +41,7 @@ bool CNetworkSystem::Exit(CKernel* /*kernel*/) {
 void CNetworkSystem::PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
                                  bool silent, RequestCompletion completion) {
     m_queue.push_back({command, message != nullptr ? message->SerializeAsString() : std::string(), receiver,
-                       silent, std::move(completion)});
+                       silent, std::move(completion), false});
     // In flight until answered; nothing answers yet, so until the queue is emptied.
     m_requesting = true;
 }
@@ -50,10 +53,44 @@ CNetworkSystem::SQueued CNetworkSystem::PopOldest() {
     return oldest;
 }
 
-bool CNetworkSystem::DeliverReply(const void* body, size_t length) {
+void CNetworkSystem::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
+    size_t due = 0;
+    while (due < m_queue.size() && m_queue[due].sent) ++due;
+    for (size_t i = due; i < m_queue.size(); ++i) m_queue[i].sent = true;
+    m_requestSent = !m_queue.empty();
+    if (!m_localAnswers) return;
+    // A handler may queue more; those wait for the next update.
+    for (size_t i = 0; i < due && !m_queue.empty() && m_queue.front().sent; ++i) {
+        std::string body;
+        const bool time = m_queue.front().command == kCommandGetUtcTime;
+        if (time) {
+            Game::ProtoBuf::IntRtArgs reply;
+            reply.set_code(kCodeOk);
+            reply.set_value(static_cast<int32_t>(std::time(nullptr)));
+            body = reply.SerializeAsString();
+        } else {
+            Game::ProtoBuf::ResultArgs reply;
+            reply.set_code(kCodeRequestFailed);
+            body = reply.SerializeAsString();
+        }
+        Deliver(body.data(), body.size(), time);
+    }
+}
+
+void CNetworkSystem::CloseOverlay(bool silent) {
+    if (silent || m_overlayState == 0) return;
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (manager != nullptr) manager->CloseScene(m_overlayState == 1 ? "SceneConnect" : "SceneRetryConn");
+    m_overlayState = 0;
+}
+
+bool CNetworkSystem::DeliverReply(const void* body, size_t length) { return Deliver(body, length, true); }
+
+bool CNetworkSystem::Deliver(const void* body, size_t length, bool success) {
     if (m_queue.empty()) return false;
     // Off the queue first: a handler may send the next request or empty the queue.
     SQueued request = PopOldest();
+    CloseOverlay(request.silent);
     ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (manager != nullptr) {
         IScene* data = manager->GetDataScene();
@@ -62,13 +99,15 @@ bool CNetworkSystem::DeliverReply(const void* body, size_t length) {
             request.receiver->HandleServerMessage(request.command, body, length);
         }
     }
-    if (request.completion) request.completion(true);
+    if (request.completion) request.completion(success);
     return true;
 }
 
 bool CNetworkSystem::CancelRequest() {
     if (m_queue.empty()) return false;
     SQueued request = PopOldest();
+    // The retry overlay that gave up closes itself.
+    if (m_overlayState == 2) m_overlayState = 0;
     ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (manager != nullptr) {
         IScene* receiver = request.receiver != nullptr ? request.receiver : manager->GetDataScene();

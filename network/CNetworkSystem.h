@@ -6,9 +6,10 @@
 #include "ports/INetworkSystem.h"
 
 // The system "Network": the queue of server requests and of feed downloads.
-// Nothing is sent yet: the envelope and the HTTP client come later, so
-// requests wait in the queue until a reply or a cancel is delivered for the
-// oldest, or the queue is emptied. Main thread only.
+// Nothing is sent yet: the envelope and the HTTP client come later. Until
+// then each request is answered here on the update after it was queued: the
+// server time with the UTC clock, every other command with Code 99. Main
+// thread only.
 class CNetworkSystem : public INetworkSystem {
 public:
     // What a feed address names besides the base; the host fills it in.
@@ -33,13 +34,19 @@ private:
         IScene* receiver = nullptr;
         bool silent = false;
         RequestCompletion completion;
+        // Seen by an update; the next one answers it.
+        bool sent = false;
     };
 
     std::vector<SQueued> m_queue;
     std::vector<SFeedRequest> m_feeds;
+    bool m_localAnswers = true;
 
     // Takes the oldest request off the queue; the rest stay in flight.
     SQueued PopOldest();
+    bool Deliver(const void* body, size_t length, bool success);
+    // A reply closes the overlay shown for a request that is not silent.
+    void CloseOverlay(bool silent);
 
 protected:
     void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
@@ -50,6 +57,10 @@ public:
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
+    // The local answers.
+    void OnUpdate(CKernel* kernel, float dt) override;
+    // Off: requests wait until a reply or a cancel is delivered by hand.
+    void SetLocalAnswers(bool on) { m_localAnswers = on; }
     void ClearQueue() override;
     // Builds the item's address from the base, the language, the device,
     // the version, the platform and the country, and queues a GET for it.
@@ -60,7 +71,7 @@ public:
     bool DeliverReply(const void* body, size_t length);
     // The oldest request is cancelled: Code 99 goes to its requester (else the
     // data scene) while alive and the completion hears of the failure.
-    bool CancelRequest();
+    bool CancelRequest() override;
     // The body the oldest request was queued with; empty when none waits.
     std::string GetOldestBody() const { return m_queue.empty() ? std::string() : m_queue.front().body; }
     int GetQueuedCount() const { return static_cast<int>(m_queue.size()); }

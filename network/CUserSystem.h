@@ -1,16 +1,76 @@
 #pragma once
 
+#include <string>
+
 #include "IEntity.h"
 
-// The system "UserSystem": the player's account. The host sets its one
-// integer field before the kernel starts.
+// The system "UserSystem": the player's account, its binding to another
+// device's account and the disabled mark. The host sets its one integer field
+// before the kernel starts. Device ids and accounts are never logged.
 class CUserSystem : public IEntity {
     int m_hostValue = 0;
+    std::string m_boundOpenId;
+    std::string m_boundAccount;
+    std::string m_boundAccountName;
+    std::string m_pendingAccount;
+    std::string m_pendingAccountName;
+    std::string m_masterUuid;
+    std::string m_masterOpenId;
+    int m_bindRetryCount = 0;
+    bool m_disabled = false;
+
+    void ArmAccountChangedTimer(void (*handler)(CKernel* kernel, const std::string& name, IEntity* owner));
+    // The stack is idle, the top scene is one of the names and no request is in flight.
+    static bool IsIdleOn(CKernel* kernel, const char* first, const char* second);
+    static void OpenAndStop(CKernel* kernel, const char* scene, bool warning, const std::string* openId);
 
 public:
+    // The outcome of a BindAccount reply.
+    enum : int {
+        kBindOther = 0,
+        kBindBound = 1,
+        kBindAlreadyBound = 2,
+        kBindNoAccount = 3,
+        kBindDisabled = 4,
+        kBindFailed = 5,
+    };
+    static constexpr const char* kAccountChangedTimer = "AccountChangedTimer";
+    static constexpr int kAccountChangedInterval = 1000;
+
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
 
+    // No transition, no queued open or close, a top scene and no request in flight.
+    static bool IsStackIdle(CKernel* kernel);
+
     void SetHostValue(int value) { m_hostValue = value; }
     int GetHostValue() const { return m_hostValue; }
+
+    // What a BindAccount reply tells; also known as OnBindAccountResult.
+    void ApplyBindAccountResult(const std::string& masterUuid, const std::string& masterOpenId, int outcome);
+    void OnBindAccountResult(const std::string& masterUuid, const std::string& masterOpenId, int outcome) {
+        ApplyBindAccountResult(masterUuid, masterOpenId, outcome);
+    }
+    // Empties the pending account and name and the other device's values.
+    void ClearPendingBind();
+
+    // The handlers of "AccountChangedTimer".
+    static void OnAccountDisabledCheck(CKernel* kernel, const std::string& name, IEntity* owner);
+    static void OnNoAccountCheck(CKernel* kernel, const std::string& name, IEntity* owner);
+    static void OnOtherDeviceCheck(CKernel* kernel, const std::string& name, IEntity* owner);
+
+    void SetPendingAccount(const std::string& account, const std::string& name) {
+        m_pendingAccount = account;
+        m_pendingAccountName = name;
+    }
+    const std::string& GetPendingAccount() const { return m_pendingAccount; }
+    const std::string& GetBoundAccount() const { return m_boundAccount; }
+    const std::string& GetBoundAccountName() const { return m_boundAccountName; }
+    const std::string& GetBoundOpenId() const { return m_boundOpenId; }
+    const std::string& GetMasterUuid() const { return m_masterUuid; }
+    const std::string& GetMasterOpenId() const { return m_masterOpenId; }
+    int GetBindRetryCount() const { return m_bindRetryCount; }
+    void SetBindRetryCount(int count) { m_bindRetryCount = count; }
+    bool IsDisabled() const { return m_disabled; }
+    void SetDisabled(bool disabled) { m_disabled = disabled; }
 };

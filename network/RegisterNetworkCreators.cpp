@@ -6,6 +6,7 @@
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "CWebClient.h"
+#include "screens/RegisterStartupScreens.h"
 
 void RegisterNetworkCreators(CEntityFactory& factory) {
     factory.Register<CNetworkSystem>("Network");
@@ -13,4 +14,5 @@ void RegisterNetworkCreators(CEntityFactory& factory) {
     factory.Register<CUserActionSystem>("UserActionSystem");
     factory.Register<CWebClient>("WebClient");
     factory.Register<CIAPSystem>("IAPSystem");
+    RegisterStartupScreens();
 }

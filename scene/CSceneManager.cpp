@@ -4,6 +4,7 @@
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "ISceneDeferral.h"
 #include "RegisterScenes.h"
 #include "base/knLog.h"
 
@@ -74,6 +75,18 @@ IScene* CSceneManager::OpenScene(const std::string& name, const IVarSet& argumen
     scene->OnAfterEntry(scene->OnEntry(arguments));
     scene->PlayOpenAnimation();
     return scene;
+}
+
+void CSceneManager::OpenSceneWithServerTime(const std::string& name, const IVarSet& arguments) {
+    if (m_kernel != nullptr && m_kernel->IsSynchronised()) {
+        OpenScene(name, arguments);
+        return;
+    }
+    if (auto* deferral = dynamic_cast<ISceneDeferral*>(m_dataScene)) {
+        deferral->DeferOpenScene(name, arguments);
+    } else {
+        KN_LOG_WARNING("SceneManager: %s waits for the server time, which nothing asks for", name.c_str());
+    }
 }
 
 void CSceneManager::ChangeScene(const std::string& name, const IVarSet& arguments, int mode) {

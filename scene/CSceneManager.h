@@ -59,6 +59,9 @@ public:
     const std::vector<IScene*>& GetStack() const override { return m_stack; }
     IScene* OpenScene(const std::string& name, const IVarSet& arguments) override;
     void ChangeScene(const std::string& name, const IVarSet& arguments, int mode) override;
+    // Opens now once the kernel's clock is synchronised; until then the data
+    // scene keeps the opening for the server time.
+    void OpenSceneWithServerTime(const std::string& name, const IVarSet& arguments);
     IScene* CloseScene(const std::string& name) override;
     void RemoveScene(const std::string& name) override;
     IScene* FindScene(const std::string& name) const override;

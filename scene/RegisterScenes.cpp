@@ -77,6 +77,13 @@ bool SetScreenCreator(const std::string& name, ScreenCreatorFactory factory) {
     return true;
 }
 
+void ForgetScreenCreator(const std::string& name) { ScreenCreators().erase(name); }
+
+bool IsScreenBuilt(const std::string& name) {
+    RegisterBuiltScreens();
+    return ScreenCreators().count(name) != 0;
+}
+
 void RegisterScenes(CSceneManager& manager) {
     RegisterBuiltScreens();
     const std::map<std::string, ScreenCreatorFactory>& built = ScreenCreators();

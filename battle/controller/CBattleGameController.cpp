@@ -434,9 +434,10 @@ int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vec
         CBattleAreaInfo* reached = battle->GetArea(id);
         if (reached == nullptr || cost < 0) continue;
         const CBattleBuildingInfo* building = reached->GetBuilding();
-        const bool free =
-            reached->GetLegion() == nullptr && (building == nullptr || building->GetStrength() <= 0);
-        if (free || reached->GetFactionId() == legion->GetFactionId()) out.push_back(reached);
+        // A standing building bars only a foreign area; any legion bars the stop.
+        const bool open = building == nullptr || building->GetStrength() <= 0 ||
+                          reached->GetFactionId() == legion->GetFactionId();
+        if (reached->GetLegion() == nullptr && open) out.push_back(reached);
     }
     std::sort(out.begin(), out.end(),
               [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });

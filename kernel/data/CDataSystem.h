@@ -259,6 +259,8 @@ public:
     bool GetGeneralSkins(int generalId, std::vector<const SGeneralSetting*>& out) const;
     void GetGeneralForms(int generalId, std::vector<const SGeneralSetting*>& out) const;
     void GetGeneralsOfSource(int sourceType, std::vector<const SGeneralSetting*>& out) const;
+    // The rows marked for the loading screen ("NeedShowDesc"), in table order.
+    void GetLoadingGenerals(std::vector<const SGeneralSetting*>& out) const;
     void GetSharedGeneralBaseIds(std::set<int>& out) const;
     int GetMaxGeneralLevel() const;
     void GetAllGeneralLevels(std::vector<const SGeneralLevelSetting*>& out) const;

@@ -369,6 +369,11 @@ void CDataSystem::GetGeneralsOfSource(int sourceType, std::vector<const SGeneral
             [sourceType](const SGeneralSetting* general) { return general->SourceType == sourceType; });
 }
 
+void CDataSystem::GetLoadingGenerals(std::vector<const SGeneralSetting*>& out) const {
+    out.clear();
+    Collect(m_store->generalTable.List, out, [](const SGeneralSetting* general) { return general->NeedShowDesc; });
+}
+
 void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {
     std::unordered_map<int, int> carriers;
     for (const auto& [id, general] : m_store->generalTable.Map) {

@@ -23,6 +23,10 @@ protected:
     bool m_requesting = false;
     // Whether the last request queued was silent.
     bool m_lastSilent = false;
+    // The request in flight has been sent; cleared, the next update sends it again.
+    bool m_requestSent = false;
+    // 0 no overlay, 1 "SceneConnect" shown, 2 "SceneRetryConn" shown.
+    int m_overlayState = 0;
 
     // Queues a request that passed the silent rule.
     virtual void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
@@ -41,6 +45,13 @@ public:
         return false;
     }
 
+    // Drops the oldest request; its receiver hears Code 99. False when none waits.
+    virtual bool CancelRequest() { return false; }
+
     bool IsRequesting() const { return m_requesting; }
+    bool IsRequestSent() const { return m_requestSent; }
+    void ClearRequestSent() { m_requestSent = false; }
+    int GetOverlayState() const { return m_overlayState; }
+    void SetOverlayState(int state) { m_overlayState = state; }
     bool IsLastSilent() const { return m_lastSilent; }
 };

@@ -118,10 +118,11 @@ protected:
         ASSERT_FALSE(area->GetCells().empty()) << areaId;
         float x = 0.0f;
         float y = 0.0f;
-        // Off the screen the player scrolls to it first.
+        // Off the screen the player scrolls to it first, within the map's
+        // bounds (past them the camera springs back and holds the input).
         if (!ScreenPoint(*area, x, y)) {
             const SBattlePointF centre = area->GetCells().front()->GetCenter();
-            Camera()->LookAt(false, centre.X, centre.Y);
+            Camera()->LookAt(true, centre.X, centre.Y);
             ScreenPoint(*area, x, y);
         }
         knTouchTracker& tracker = knTouchTracker::GetInstance();

@@ -31,6 +31,23 @@ protected:
         }
         return idle.empty() ? nullptr : idle.front();
     }
+    // An idle player legion with a free stop in its reach, and that stop; one
+    // on the screen first. Stops held by any legion are out of reach.
+    CBattleLegionInfo* MarchingLegion(CBattleAreaInfo*& target) const {
+        CBattleLegionInfo* found = nullptr;
+        target = nullptr;
+        for (CBattleLegionInfo* legion : m_hud->GetIdleLegions()) {
+            std::vector<CBattleAreaInfo*> free;
+            if (Controller()->GetReachableFreeAreas(legion->GetArea(), free) == 0) continue;
+            const bool shown = IsOnScreen(*legion->GetArea());
+            if (found == nullptr || shown) {
+                found = legion;
+                target = free.front();
+            }
+            if (shown) break;
+        }
+        return found;
+    }
     // Spends every player legion's mobility, so none is idle.
     void SpendMobility() {
         for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
@@ -64,15 +81,11 @@ TEST_F(BattleHud, TheGameChangesToTheHudWhichLoadsItsFormAndTagsTheFunctionBar) 
 }
 
 TEST_F(BattleHud, TapsOnTheDrawnMapSelectAnAreaAndMarchALegion) {
-    CBattleLegionInfo* legion = IdleLegion();
+    CBattleAreaInfo* target = nullptr;
+    CBattleLegionInfo* legion = MarchingLegion(target);
     ASSERT_NE(legion, nullptr);
     TapArea(legion->GetArea()->GetId());
     ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), legion->GetArea());
-    CBattleAreaInfo* target = nullptr;
-    std::vector<CBattleAreaInfo*> free;
-    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
-    if (!free.empty()) target = free.front();
-    ASSERT_NE(target, nullptr);
     TapArea(target->GetId());
     const std::vector<int> log = CommandLog();
     ASSERT_FALSE(log.empty());
@@ -133,13 +146,11 @@ TEST_F(BattleHud, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
 TEST_F(BattleHud, FunctionButtonsActUnderTheNormalInputGate) {
     // A march under way blocks the input: the bar does nothing.
     Controller()->SetPaused(true);
-    CBattleLegionInfo* legion = IdleLegion();
+    CBattleAreaInfo* target = nullptr;
+    CBattleLegionInfo* legion = MarchingLegion(target);
     ASSERT_NE(legion, nullptr);
-    std::vector<CBattleAreaInfo*> free;
-    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
-    ASSERT_FALSE(free.empty());
     TapArea(legion->GetArea()->GetId());
-    TapArea(free.front()->GetId());
+    TapArea(target->GetId());
     ASSERT_TRUE(Controller()->IsInputBlocked());
     m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFuncButton(19), 0);
     m_harness->Step();
@@ -224,13 +235,11 @@ TEST_F(BattleHud, APinchWhileACommandRunsIsIgnoredUnlessTheToolAllowsIt) {
     camera->SetPinchLimit(2.0f);
     camera->SetZoom(1.0f, false);
     Controller()->SetPaused(true);
-    CBattleLegionInfo* legion = IdleLegion();
+    CBattleAreaInfo* target = nullptr;
+    CBattleLegionInfo* legion = MarchingLegion(target);
     ASSERT_NE(legion, nullptr);
-    std::vector<CBattleAreaInfo*> free;
-    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
-    ASSERT_FALSE(free.empty());
     TapArea(legion->GetArea()->GetId());
-    TapArea(free.front()->GetId());
+    TapArea(target->GetId());
     ASSERT_TRUE(Controller()->IsInputBlocked());
     const float before = camera->GetZoom();
     Kernel()->OnZoomGesture(1.0f);

@@ -44,6 +44,7 @@ protected:
             [](CEntityFactory& factory) { factory.Register<CNetworkSystem>("Network"); });
         m_network = dynamic_cast<CNetworkSystem*>(m_harness->GetKernel()->GetNetwork());
         ASSERT_NE(m_network, nullptr);
+        m_network->SetLocalAnswers(false);
         CSceneManager* manager = m_harness->GetManager();
         manager->GetRegistry().Register("SceneReplyLog", std::make_unique<CSceneCreator<CReplyLog>>());
         m_screen = dynamic_cast<CReplyLog*>(m_harness->Open("SceneReplyLog"));

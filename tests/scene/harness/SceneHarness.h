@@ -60,6 +60,7 @@ public:
     bool ReplyBytes(const std::string& body);
     // Cancels the oldest pending request: its requester hears Code 99.
     bool Cancel();
+    bool CancelRequest() override { return Cancel(); }
     // Every request sent, in order (answered or not).
     const std::vector<SRequest>& GetSent() const { return m_sent; }
     size_t GetPendingCount() const { return m_pending.size(); }

@@ -88,6 +88,11 @@ bool ReadKeychainIdentifier(std::string& identifier) {
     return true;
 }
 
+void GetDeviceIdentifier(std::string& identifier) {
+    if (ReadKeychainIdentifier(identifier)) return;
+    GetVendorIdentifier(identifier);
+}
+
 void StoreDeviceIdInKeychain(const std::string& identifier) {
     const std::string path = PathOf(kDeviceIdentityFile);
     if (!path.empty() && ReadIdentityFile(path) == identifier) return;

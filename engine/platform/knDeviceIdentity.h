@@ -19,6 +19,9 @@ bool ReadKeychainIdentifier(std::string& identifier);
 void StoreDeviceIdInKeychain(const std::string& identifier);
 // A new random UUID text; true.
 bool NewIdentifier(std::string& identifier);
+// The device id: the stored identity, else the vendor identifier. Never
+// logged.
+void GetDeviceIdentifier(std::string& identifier);
 // A hash of the vendor identifier's text.
 unsigned GetVendorIdentifierHash();
 

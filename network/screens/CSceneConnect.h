@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CSceneBase.h"
+
+class CGUIActionManager;
+
+// "SceneConnect": the overlay while a server request waits. Its text shows,
+// pulsing, once the request has waited past the threshold.
+class CSceneConnect : public CSceneBase {
+    CGUIActionManager* m_actions = nullptr;
+    // -1 once the text shows.
+    float m_waitTime = 0.0f;
+
+public:
+    static constexpr float kTextDelay = 1.0f;
+
+    bool Init(CKernel* kernel) override;
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    bool OnEntry(const IVarSet& arguments) override;
+    void OnUpdate(CKernel* kernel, float dt) override;
+    bool OnBack(CKernel* /*kernel*/) override { return false; }
+    bool IsTextShown() const { return m_waitTime < 0.0f; }
+};
+
+// "SceneRetryConn": a request failed; retry it or give it up.
+class CSceneRetryConn : public CSceneBase {
+public:
+    static constexpr int kCodeWrongTime = 400;
+
+    bool Init(CKernel* kernel) override;
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    bool OnEntry(const IVarSet& arguments) override;
+    bool BlocksGuiWhileRequesting() override { return false; }
+    bool OnBack(CKernel* /*kernel*/) override { return false; }
+
+    static void GuiEvent_OnBtnRetryClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnCancelClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+};

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CEntityFactory.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "CSceneLoading.h"
+#include "CSceneLogo.h"
+#include "RegisterCreators.h"
+#include "SceneHarness.h"
+#include "SkipOrFail.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+int CountColour(const CSceneHarness::SPicture& picture, uint32_t colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height; y += 10) {
+        for (int x = 0; x < picture.width; x += 10) count += picture.At(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// The game as it starts, headless with a drawing device: the logo, the
+// loading screen and the battle screen, each as it is drawn.
+TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle) {
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
+    ISceneManager* scenes = harness.GetManager();
+    const int samples = (harness.kWidth / 10 + 1) * (harness.kHeight / 10 + 1);
+
+    // The logo, fully faded in, on white.
+    ASSERT_TRUE(harness.StepUntil([&] {
+        auto* logo = dynamic_cast<CSceneLogo*>(scenes->FindScene("SceneLogo"));
+        return logo != nullptr && logo->GetLogoAlpha() == 255;
+    }));
+    const CSceneHarness::SPicture logo = harness.Screenshot();
+    EXPECT_EQ(logo.At(10, 10), kWhite);
+    EXPECT_EQ(logo.At(1320, 740), kWhite);
+    EXPECT_NE(logo.At(667, 375), kWhite);
+    EXPECT_GT(CountColour(logo, kWhite), samples / 2);
+
+    // The loading screen over the cover, with its form fully shown.
+    ASSERT_TRUE(harness.StepUntil([&] {
+        auto* loading = dynamic_cast<CSceneLoading*>(scenes->GetModalScene());
+        return loading != nullptr && loading->GetState() != CSceneLoading::kCovering;
+    }));
+    EXPECT_EQ(scenes->FindScene("SceneLogo"), nullptr);
+    const CSceneHarness::SPicture cover = harness.Screenshot();
+    EXPECT_NE(cover.At(10, 10), kWhite);
+    EXPECT_LT(CountColour(cover, kWhite), samples / 10);
+    EXPECT_LT(CountColour(cover, kBlack), samples / 10);
+
+    // The battle screen once the cover has gone, under the player's first round notice.
+    ASSERT_TRUE(harness.StepUntil([&] { return scenes->GetModalScene() == nullptr; }));
+    ASSERT_NE(harness.Top(), nullptr);
+    const std::vector<std::string> stack = harness.Stack();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.front(), "SceneBattleGame");
+    EXPECT_EQ(scenes->FindScene("SceneLoading"), nullptr);
+    EXPECT_EQ(scenes->FindScene("SceneLogo"), nullptr);
+    EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
+    EXPECT_NE(harness.GetKernel()->GetEntity("BattleGameMap"), nullptr);
+    harness.Step();
+    // The map is drawn; neither the logo's white nor the loading form is left.
+    const CSceneHarness::SPicture battle = harness.Screenshot();
+    EXPECT_GT(samples - CountColour(battle, 0u) - CountColour(battle, kBlack), samples / 20);
+    EXPECT_LT(CountColour(battle, kWhite), samples / 10);
+    int sameAsCover = 0;
+    for (int y = 0; y < battle.height; y += 10) {
+        for (int x = 0; x < battle.width; x += 10) sameAsCover += battle.At(x, y) == cover.At(x, y) ? 1 : 0;
+    }
+    EXPECT_LT(sameAsCover, samples / 10);
+}
+
+}  // namespace

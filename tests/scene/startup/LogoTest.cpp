@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CGuiManager.h"
+#include "CSceneLogo.h"
+#include "StartupFixture.h"
+#include "util/CVarSet.h"
+
+namespace {
+
+constexpr int kGetUtcTime = 11;
+
+class LogoTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CSceneLogo::SetPlatform({});
+        CSceneLogo::SetFirstBattle("");
+        CSceneLogo::ResetProcessState();
+    }
+    static CSceneLogo* Logo(CStartupHarness& harness) {
+        return dynamic_cast<CSceneLogo*>(harness->GetManager()->FindScene("SceneLogo"));
+    }
+    // The frame that puts the logo the game opened on the stack; it has not updated yet.
+    static CSceneLogo* Start(CStartupHarness& harness) {
+        harness->Step();
+        return Logo(harness);
+    }
+};
+
+TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
+    int consents = 0;
+    int productRequests = 0;
+    CSceneLogo::SetPlatform(
+        {nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }});
+    CStartupHarness harness;
+    harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
+    CSceneLogo* logo = Start(harness);
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->GetForm(), nullptr);
+    const std::pair<int, int> alphas[] = {{1, 12}, {21, 253}, {22, 255}, {128, 255}};
+    int frame = 0;
+    for (const auto& [at, alpha] : alphas) {
+        while (frame < at) {
+            harness->Step();
+            ++frame;
+        }
+        SCOPED_TRACE(at);
+        EXPECT_EQ(logo->GetLogoAlpha(), alpha);
+        EXPECT_FALSE(logo->HasLeft());
+    }
+    harness->Step();
+    EXPECT_TRUE(logo->HasLeft());
+    EXPECT_EQ(consents, 1);
+    // Until the main screen is built the game goes to the demo battle through the loading screen.
+    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleGame");
+    EXPECT_EQ(harness->GetManager()->GetChangeMode(), 2);
+    const CVarSet& arguments = harness->GetManager()->GetChangeArguments();
+    ASSERT_EQ(arguments.GetCount(), 3);
+    EXPECT_STREQ(arguments.GetString(0), "battle/battle1.btlx");
+    EXPECT_EQ(arguments.GetInt(1), 1);
+    EXPECT_EQ(arguments.GetInt(2), 0);
+    // Closed under the cover, it asks the store for its products.
+    EXPECT_EQ(productRequests, 0);
+    ASSERT_TRUE(harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
+    EXPECT_EQ(productRequests, 1);
+}
+
+TEST_F(LogoTest, TheLogoWaitsForTheCheckAndLeavesOnTheNextUpdateOrAfterTheTimeOut) {
+    struct Case {
+        const char* what;
+        float passedAt;  // seconds; negative: never
+        float leftBy;
+    };
+    const Case cases[] = {
+        {"set at 3 s", 3.0f, 3.0f + 2.0f * CSceneHarness::kFrame},
+        {"never set", -1.0f,
+         CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + CSceneLogo::kCheckTimeout + 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStartupHarness harness;
+        CSceneLogo::SetFirstBattle("battle/other.btlx");
+        CSceneLogo* logo = Start(harness);
+        ASSERT_NE(logo, nullptr);
+        float time = 0.0f;
+        while (!logo->HasLeft() && time < c.leftBy + 1.0f) {
+            if (c.passedAt >= 0.0f && time >= c.passedAt) {
+                EXPECT_TRUE(logo->IsWaiting());
+                harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
+                harness->Step();
+                time += CSceneHarness::kFrame;
+                break;
+            }
+            harness->Step();
+            time += CSceneHarness::kFrame;
+        }
+        EXPECT_TRUE(logo->HasLeft());
+        EXPECT_LE(time, c.leftBy);
+        EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleGame");
+        EXPECT_STREQ(harness->GetManager()->GetChangeArguments().GetString(0), "battle/other.btlx");
+    }
+}
+
+TEST_F(LogoTest, ALogoWithoutItsFormStillLeaves) {
+    CStartupHarness harness;
+    harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
+    harness->Step();
+    // The layouts lose the logo's form; a logo opened now has none.
+    CGuiManager* gui = CGuiManager::GetInstance();
+    gui->SetLayoutFiles({"layout_purchase.xml"});
+    gui->LoadLayouts();
+    harness->GetManager()->CloseScene("SceneLogo");
+    auto* logo = dynamic_cast<CSceneLogo*>(harness->GetManager()->OpenScene("SceneLogo", CVarSet()));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetForm(), nullptr);
+    harness->Wait(CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + 0.1f);
+    EXPECT_TRUE(logo->HasLeft());
+}
+
+TEST_F(LogoTest, RunModeOneOpensTheBattleEditor) {
+    CStartupHarness harness;
+    harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
+    harness.Kernel()->SetBattleEditor(1);
+    CSceneLogo* logo = Start(harness);
+    ASSERT_NE(logo, nullptr);
+    harness->Wait(CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + 0.1f);
+    EXPECT_TRUE(logo->HasLeft());
+    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleEdit");
+    EXPECT_EQ(harness->GetManager()->GetChangeMode(), 0);
+    EXPECT_EQ(harness->GetManager()->GetChangeArguments().GetCount(), 0);
+    harness.Kernel()->SetBattleEditor(0);
+}
+
+TEST_F(LogoTest, TheFirstUpdateAsksForTheServerTimeOncePerProcessAndOnlyWithAds) {
+    for (const bool ads : {false, true}) {
+        SCOPED_TRACE(ads);
+        CSceneLogo::ResetProcessState();
+        CSceneLogo::SetPlatform({[ads] { return ads; }, nullptr, nullptr, nullptr});
+        CStartupHarness harness;
+        Start(harness);
+        harness->Step();
+        harness->Step();
+        // A second logo in the same process asks nothing.
+        harness->GetManager()->OpenScene("SceneLogo", CVarSet());
+        harness->Step();
+        harness->Step();
+        EXPECT_EQ(harness.CountSent(kGetUtcTime), ads ? 1 : 0);
+        if (ads) {
+            EXPECT_TRUE(harness->GetNetwork().GetSent().front().silent);
+        }
+    }
+}
+
+}  // namespace
