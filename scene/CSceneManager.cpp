@@ -26,6 +26,7 @@ CSceneBase* CSceneManager::Create(const std::string& name) {
 
 void CSceneManager::Destroy(CSceneBase* scene) {
     if (scene == nullptr) return;
+    KN_LOG_DEBUG("SceneManager: %s closed", scene->GetName().c_str());
     scene->OnExit();
     scene->Exit(m_kernel);
     delete scene;
@@ -252,7 +253,9 @@ void CSceneManager::OnUpdate(CKernel* kernel, float dt) {
         }
     }
     for (const SceneRequest& request : requests) {
-        if (request.operation == SceneRequest::kOpen) m_stack.push_back(request.scene);
+        if (request.operation != SceneRequest::kOpen) continue;
+        m_stack.push_back(request.scene);
+        KN_LOG_DEBUG("SceneManager: %s opened", AsScene(request.scene)->GetName().c_str());
     }
 }
 

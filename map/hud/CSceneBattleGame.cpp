@@ -355,6 +355,9 @@ void CSceneBattleGame::OnTurnBegan() {
     CBattleInfo* battle = GetBattle();
     if (controller == nullptr || battle == nullptr) return;
     const CBattleFactionInfo* current = battle->GetCurrentFaction();
+    if (current != nullptr)
+        KN_LOG_DEBUG("Battle: round %d, the turn of faction %d%s", battle->GetCurrentRound(),
+                     current->GetId(), current == battle->GetPlayerFaction() ? " (the player)" : "");
     if (battle->GetGameMode() == kArenaMode || current == nullptr) return;
     if (current == battle->GetPlayerFaction() && !controller->IsEmbattlePhase() && !controller->IsReplay()) {
         if (battle->GetGameMode() == kExpeditionMode) {

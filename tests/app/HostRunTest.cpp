@@ -25,6 +25,12 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "CElement.h"
+#include "CEntityFactory.h"
+#include "CSceneManager.h"
+#include "CScenePlaceholder.h"
+#include "RegisterCreators.h"
+#include "SceneHarness.h"
 #include "graphics/gles2/knFrameBuffer.h"
 #include "platform/knLetterbox.h"
 #include "save/CSaveContainer.h"
@@ -580,6 +586,115 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
     // A window run writes no screenshot unless asked to.
     EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
+}
+
+// The centres of the battle screen's end-turn button and of its
+// confirmation's OK in touch points, where the game itself lays them out:
+// the game's start-up into the demo battle, run in this process.
+struct SEndTurnPoints {
+    int endX = 0;
+    int endY = 0;
+    int okX = 0;
+    int okY = 0;
+};
+
+bool FindEndTurnPoints(SEndTurnPoints& points) {
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); });
+    CSceneManager* scenes = harness.GetManager();
+    const auto centre = [](const CElement* element, int& x, int& y) {
+        if (element == nullptr) return false;
+        const SGuiRect& bounds = element->GetScreenBounds();
+        x = static_cast<int>(std::lround(bounds.x + bounds.w * 0.5f));
+        y = static_cast<int>(std::lround(bounds.y + bounds.h * 0.5f));
+        return bounds.w > 0.0f && bounds.h > 0.0f;
+    };
+    // The player's first turn opens under its round notice.
+    if (!harness.StepUntil([&] { return scenes->FindScene("SceneBattleRound") != nullptr; }, 3000))
+        return false;
+    if (auto* notice = dynamic_cast<CScenePlaceholder*>(scenes->FindScene("SceneBattleRound")))
+        notice->OnBack(harness.GetKernel());
+    harness.Wait(1.0f);
+    if (!centre(harness.Find("btn_end"), points.endX, points.endY)) return false;
+    if (!harness.StepUntil(
+            [&] {
+                harness.Click("btn_end");
+                return scenes->FindScene("SceneConfirm") != nullptr;
+            },
+            600)) {
+        return false;
+    }
+    // The box's open animation over.
+    harness.Wait(1.0f);
+    return centre(harness.Find("btn_apply"), points.okX, points.okY);
+}
+
+// The program's standard error, read until it holds the text past the offset;
+// the offset just past it, or npos when it did not come in time.
+size_t WaitForLine(const std::string& path, const std::string& text, size_t from, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        const std::string log = ReadFile(path);
+        const size_t found = from <= log.size() ? log.find(text, from) : std::string::npos;
+        if (found != std::string::npos) return found + text.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::string::npos;
+}
+
+// The game in a window, from its logo into the demo battle; the player's turn
+// is ended by mouse clicks on the drawn buttons, through X, SDL and the
+// game's touch path, and the computers take theirs before the player's next.
+TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
+    SEndTurnPoints points;
+    ASSERT_TRUE(FindEndTurnPoints(points));
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    CChild game;
+    ASSERT_TRUE(game.Start(
+        {kProgram, "--data-dir", DataDir()},
+        {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
+        Out(), Err()));
+    const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+    const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << ReadFile(Err());
+    // The 1334 x 750 window shows a touch point as two pixels.
+    const auto click = [&](int x, int y) {
+        Shell(xdotool + "mousemove --window " + window + " " + std::to_string(2 * x) + " " +
+              std::to_string(2 * y) + " click 1");
+    };
+    // Clicks until the line comes; the game may still hold its input a while.
+    const auto clickUntil = [&](int x, int y, const std::string& line, size_t from) {
+        size_t at = std::string::npos;
+        for (int attempt = 0; attempt < 20 && at == std::string::npos; ++attempt) {
+            click(x, y);
+            at = WaitForLine(Err(), line, from, 1);
+        }
+        return at;
+    };
+
+    size_t at = WaitForLine(Err(), "Window: 1334x750", 0, 60);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    at = WaitForLine(Err(), "Battle: round 1, the turn of faction 1 (the player)", at, 60);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    at = WaitForLine(Err(), "SceneBattleRound opened", at, 30);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    // The round notice goes at a click beside it.
+    at = clickUntil(5, 187, "SceneBattleRound closed", at);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    // Legions can still act: the end of the turn is asked first.
+    at = clickUntil(points.endX, points.endY, "SceneConfirm opened", at);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    at = clickUntil(points.okX, points.okY, "SceneConfirm closed", at);
+    ASSERT_NE(at, std::string::npos) << ReadFile(Err());
+    const size_t computer = WaitForLine(Err(), "Battle: round 1, the turn of faction 2", at, 60);
+    EXPECT_NE(computer, std::string::npos) << ReadFile(Err());
+    EXPECT_NE(WaitForLine(Err(), "Battle: round 2, the turn of faction 1 (the player)", at, 120),
+              std::string::npos)
+        << ReadFile(Err());
+
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
 }
 
 // A window's run prints only the game's lines too: SDL, the X libraries and
