@@ -1,0 +1,52 @@
+#include "battle_dialogs/RegisterBattleDialogs.h"
+
+#include <memory>
+
+#include "CSceneManager.h"
+#include "RegisterScenes.h"
+#include "battle_dialogs/CSceneChangeCapital.h"
+#include "battle_dialogs/CSceneCity.h"
+#include "battle_dialogs/CSceneLegionInfo.h"
+#include "battle_dialogs/CSceneTown.h"
+
+namespace {
+
+template <class T>
+class CNamedDialogCreator final : public ICreator {
+    const char* m_name;
+
+public:
+    explicit CNamedDialogCreator(const char* name) : m_name(name) {}
+    void* Create() override {
+        auto* scene = new T();
+        scene->SetName(m_name);
+        return static_cast<CSceneBase*>(scene);
+    }
+    void Destroy(void* object) override { delete static_cast<CSceneBase*>(object); }
+};
+
+#define MF_DIALOG(T)                                                                                  \
+    {                                                                                                 \
+        T::kName, []() -> std::unique_ptr<ICreator> { return std::make_unique<CNamedDialogCreator<T>>(T::kName); } \
+    }
+
+struct SBattleDialog {
+    const char* name;
+    ScreenCreatorFactory factory;
+};
+
+// One row per dialog.
+const SBattleDialog kBattleDialogs[] = {
+    MF_DIALOG(CSceneCity),
+    MF_DIALOG(CSceneTown),
+    MF_DIALOG(CSceneChangeCapital),
+    MF_DIALOG(CSceneLegionInfo),
+};
+
+#undef MF_DIALOG
+
+}  // namespace
+
+void RegisterBattleDialogs() {
+    for (const SBattleDialog& dialog : kBattleDialogs) SetScreenCreator(dialog.name, dialog.factory);
+}
