@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CElement.h"
 #include "CKernel.h"
@@ -98,6 +99,25 @@ protected:
     }
 
     CElement* Find(const std::string& path) const { return harness->Find(path); }
+    // The dialog is on the stack or queued for it.
+    bool IsOpen(const std::string& name) const {
+        for (const std::string& entry : harness->Stack()) {
+            if (entry == name || entry == name + "+") return true;
+        }
+        return false;
+    }
+    // Frames until the dialog has gone.
+    bool WaitClosed(const std::string& name) {
+        return harness->StepUntil([&] { return !IsOpen(name); }, 120);
+    }
+    // The texts of one child label of every child of a list element.
+    std::vector<std::string> ListTexts(const std::string& path, const char* label) const {
+        std::vector<std::string> texts;
+        if (const CElement* list = Find(path)) {
+            for (const auto& child : list->GetChildren()) texts.push_back(TextOf(child->FindElement(label)));
+        }
+        return texts;
+    }
     CRepeater* Repeater(const std::string& path) const { return dynamic_cast<CRepeater*>(Find(path)); }
     bool Visible(const std::string& path) const {
         const CElement* element = Find(path);
