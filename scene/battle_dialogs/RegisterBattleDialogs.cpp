@@ -7,6 +7,7 @@
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
 #include "battle_dialogs/CSceneLegionInfo.h"
+#include "battle_dialogs/CSceneLegionMercenary.h"
 #include "battle_dialogs/CSceneTown.h"
 
 namespace {
@@ -41,6 +42,7 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneTown),
     MF_DIALOG(CSceneChangeCapital),
     MF_DIALOG(CSceneLegionInfo),
+    MF_DIALOG(CSceneLegionMercenary),
 };
 
 #undef MF_DIALOG

@@ -124,7 +124,7 @@ TEST_F(LegionInfoTest, AFixedLegionShowsOneCardNoDismissAndTheBuildingsStrength)
     EXPECT_FALSE(Visible("btn_troop_1"));
     EXPECT_FALSE(Visible("btn_dismiss"));
     const int troop = tower->GetTroop(0)->GetSetting()->Id;
-    EXPECT_EQ(info->GetForm()->GetText(), Local("troop_name_" + std::to_string(troop)));
+    EXPECT_EQ(info->GetForm()->GetText(), "troop_name_" + std::to_string(troop));
     CRepeater* rows = Repeater("gbox_cur_troop_info/rpt_props");
     ASSERT_NE(rows, nullptr);
     ASSERT_GT(rows->GetItemCount(), 0);
