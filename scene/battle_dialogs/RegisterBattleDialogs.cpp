@@ -8,6 +8,8 @@
 #include "battle_dialogs/CSceneCity.h"
 #include "battle_dialogs/CSceneLegionInfo.h"
 #include "battle_dialogs/CSceneLegionMercenary.h"
+#include "battle_dialogs/CSceneSupport.h"
+#include "battle_dialogs/CSceneTactic.h"
 #include "battle_dialogs/CSceneTown.h"
 
 namespace {
@@ -43,6 +45,8 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneChangeCapital),
     MF_DIALOG(CSceneLegionInfo),
     MF_DIALOG(CSceneLegionMercenary),
+    MF_DIALOG(CSceneTactic),
+    MF_DIALOG(CSceneSupport),
 };
 
 #undef MF_DIALOG
