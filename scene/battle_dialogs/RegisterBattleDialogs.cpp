@@ -6,6 +6,8 @@
 #include "RegisterScenes.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
+#include "battle_dialogs/CSceneExchangeRes.h"
+#include "battle_dialogs/CSceneFamousBuilding.h"
 #include "battle_dialogs/CSceneLegionInfo.h"
 #include "battle_dialogs/CSceneLegionMercenary.h"
 #include "battle_dialogs/CSceneSupport.h"
@@ -47,6 +49,8 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneLegionMercenary),
     MF_DIALOG(CSceneTactic),
     MF_DIALOG(CSceneSupport),
+    MF_DIALOG(CSceneExchangeRes),
+    MF_DIALOG(CSceneFamousBuilding),
 };
 
 #undef MF_DIALOG
