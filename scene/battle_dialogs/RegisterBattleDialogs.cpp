@@ -4,6 +4,7 @@
 
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
+#include "battle_dialogs/CSceneBattleCreateBuilding.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
 #include "battle_dialogs/CSceneExchangeRes.h"
@@ -51,6 +52,7 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneSupport),
     MF_DIALOG(CSceneExchangeRes),
     MF_DIALOG(CSceneFamousBuilding),
+    MF_DIALOG(CSceneBattleCreateBuilding),
 };
 
 #undef MF_DIALOG

@@ -59,7 +59,7 @@ protected:
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(controller->StartBattle("battle/battle1.btlx", 0, 0));
+        ASSERT_TRUE(controller->StartBattle("battle/battle1.btlx", 1, 0));
         controller->BeginPlay();
         battle = controller->GetBattle();
         ASSERT_NE(battle, nullptr);
