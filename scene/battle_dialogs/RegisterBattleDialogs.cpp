@@ -7,6 +7,7 @@
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
+#include "battle_dialogs/CSceneCure.h"
 #include "battle_dialogs/CSceneExchangeRes.h"
 #include "battle_dialogs/CSceneFamousBuilding.h"
 #include "battle_dialogs/CSceneLegionInfo.h"
@@ -50,6 +51,7 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneLegionMercenary),
     MF_DIALOG(CSceneTactic),
     MF_DIALOG(CSceneSupport),
+    MF_DIALOG(CSceneCure),
     MF_DIALOG(CSceneExchangeRes),
     MF_DIALOG(CSceneFamousBuilding),
     MF_DIALOG(CSceneBattleCreateBuilding),

@@ -25,7 +25,7 @@ const Strings kStillPlaceholders = {
     "SceneBattlePopularSupport", "SceneBattleArrogance", "SceneBattleTrade", 
     "SceneGeneralTroopBattleSelect", "SceneGeneralBattleSelect",
     "SceneGeneralBattleInfo", "SceneGeneralDetails", "SceneGeneralExpItem", "SceneFetters",
-    "SceneGeneralSkinSelect", "SceneCure", "SceneTroopSelect", "SceneHintNewHead", "SceneLanguage",
+    "SceneGeneralSkinSelect", "SceneTroopSelect", "SceneHintNewHead", "SceneLanguage",
     "SceneOption", "SceneSplitCount", "SceneItemExchangeCount", "SceneGeneralFragmentExchange",
     "SceneBarracks", "SceneGeneralTitleUpgrade", "SceneExchangeSomeItem", "SceneGeneralItemShop",
     "SceneGeneralLuckyDraw", "SceneGeneralLuckyDrawDesc", "SceneGeneralHandbook", "ScenePack", "SceneItemShop",

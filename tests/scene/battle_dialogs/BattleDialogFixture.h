@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CElement.h"
+#include "CEntityFactory.h"
 #include "CKernel.h"
 #include "SceneEvent.h"
 #include "SceneHarness.h"
@@ -53,9 +54,12 @@ protected:
         return made;
     }
 
+    // Entities a test puts in the kernel beside the harness's own.
+    virtual void RegisterEntities(CEntityFactory& /*factory*/) {}
+
     void SetUp() override {
         CKernel::SetBattleControllerCreator(&MakeController);
-        harness = std::make_unique<CSceneHarness>();
+        harness = std::make_unique<CSceneHarness>([this](CEntityFactory& factory) { RegisterEntities(factory); });
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
