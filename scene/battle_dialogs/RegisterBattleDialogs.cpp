@@ -5,6 +5,7 @@
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
+#include "battle_dialogs/CSceneBattlePack.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
 #include "battle_dialogs/CSceneCure.h"
@@ -55,6 +56,7 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneExchangeRes),
     MF_DIALOG(CSceneFamousBuilding),
     MF_DIALOG(CSceneBattleCreateBuilding),
+    MF_DIALOG(CSceneBattlePack),
 };
 
 #undef MF_DIALOG

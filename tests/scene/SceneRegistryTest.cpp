@@ -20,7 +20,7 @@ const Strings kStillPlaceholders = {
     "SceneBattleFame", "SceneBattlePause", "SceneBattleRound", 
     "SceneBattleAutoOption", "SceneBattleNotice", "SceneBattleVictory", "SceneBattleFailure",
     "SceneBattleVictoryConquest", "SceneBattleFailureConquest", "SceneBattleVictoryRogue", "SceneBattleTalk",
-    "SceneBattleChoice", "SceneBattleField", "SceneBattlePack", "SceneTroopInfo", 
+    "SceneBattleChoice", "SceneBattleField", "SceneTroopInfo", 
     "SceneBattleMilitaryMerit",
     "SceneBattlePopularSupport", "SceneBattleArrogance", "SceneBattleTrade", 
     "SceneGeneralTroopBattleSelect", "SceneGeneralBattleSelect",
