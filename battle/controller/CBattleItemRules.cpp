@@ -8,10 +8,10 @@
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "defs/CMovieInfo.h"
 
 namespace {
 

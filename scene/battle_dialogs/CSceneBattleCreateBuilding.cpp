@@ -33,7 +33,8 @@ bool Lists(const std::vector<int>& ids, int id) { return std::find(ids.begin(), 
 }  // namespace
 
 bool CSceneBattleCreateBuilding::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_build", &CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_build",
+                     &CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick);
     return true;
 }
 
@@ -133,7 +134,8 @@ void CSceneBattleCreateBuilding::FillRows() {
     }
 }
 
-void CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick(CKernel* kernel, CElement* sender, CSceneBase* scene) {
+void CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick(CKernel* kernel, CElement* sender,
+                                                          CSceneBase* scene) {
     auto* dialog = static_cast<CSceneBattleCreateBuilding*>(scene);
     CBattleGameController* controller = GameController(kernel);
     const int index = sender != nullptr ? sender->GetTag() : -1;
@@ -144,6 +146,7 @@ void CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick(CKernel* kernel, CElem
     const STerrainTypeSetting* type = FindRow(controller->GetBattle()->GetData().GetTerrainTypeTable().Map,
                                               dialog->m_terrains[static_cast<size_t>(index)]->TypeId);
     if (type == nullptr) return;
-    controller->PushCommand(std::make_unique<CBattleCreateBuildingCommand>(*controller, dialog->m_area, type));
+    controller->PushCommand(
+        std::make_unique<CBattleCreateBuildingCommand>(*controller, dialog->m_area, type));
     CloseSelf(dialog);
 }

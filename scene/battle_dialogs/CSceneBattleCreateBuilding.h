@@ -37,6 +37,7 @@ public:
     // the stage, hosted by the type's first owned facility, and on the troop
     // list of the city's building or else of the player's country. The troops
     // passing are also gathered into out.
-    TroopFilter GetBuildingTroopInfo(const STerrainSetting* terrain, std::vector<const STroopSetting*>& out) const;
+    TroopFilter GetBuildingTroopInfo(const STerrainSetting* terrain,
+                                     std::vector<const STroopSetting*>& out) const;
     const std::vector<const STerrainSetting*>& GetTerrains() const { return m_terrains; }
 };

@@ -84,9 +84,9 @@ void CSceneBattlePack::ShowSelection() {
                m_selectedItemId > 0 ? Format("item_desc_%d", m_selectedItemId) : std::string());
     CElement* use = FindChild(m_form, "btn_use");
     if (use == nullptr) return;
-    const SItemSetting* item =
-        m_selectedItemId > 0 && m_kernel->GetDataSystem() != nullptr ? m_kernel->GetDataSystem()->GetItemSetting(m_selectedItemId)
-                                                                     : nullptr;
+    const SItemSetting* item = m_selectedItemId > 0 && m_kernel->GetDataSystem() != nullptr
+                                   ? m_kernel->GetDataSystem()->GetItemSetting(m_selectedItemId)
+                                   : nullptr;
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     use->SetEnable(item != nullptr && item->SkillId > 0 && m_area != nullptr && faction != nullptr &&
                    faction->GetMana() >= item->CostMana);

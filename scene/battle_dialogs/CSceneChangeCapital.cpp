@@ -39,11 +39,13 @@ bool CSceneChangeCapital::OnEntry(const IVarSet& arguments) {
     const int coin = pricing.GetCoinPrice();
     const int tech = pricing.GetTechPrice();
     FillCostRow(FindChild(m_form, "gbox_cost"), faction, coin, tech);
-    if (CElement* ok = FindChild(m_form, "btn_ok")) ok->SetEnable(faction->GetCoin() >= coin && faction->GetTech() >= tech);
+    if (CElement* ok = FindChild(m_form, "btn_ok"))
+        ok->SetEnable(faction->GetCoin() >= coin && faction->GetTech() >= tech);
     if (auto* buffs = FindChild<CRepeater>(m_form, "rpt_info")) {
         buffs->SetItemCount(0, true);
         for (int buff : kCapitalBuffs) {
-            if (CElement* item = buffs->AddItems(1)) SetTextKey(FindChild(item, "lbl_info"), Format("buff_name_%d", buff));
+            if (CElement* item = buffs->AddItems(1))
+                SetTextKey(FindChild(item, "lbl_info"), Format("buff_name_%d", buff));
         }
     }
     return true;

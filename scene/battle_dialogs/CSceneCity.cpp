@@ -62,7 +62,8 @@ void SetWordBreaking(CElement* element, bool breakWords, float width) {
 }  // namespace
 
 bool CSceneCity::IsListedFacilityType(int type) {
-    return type != kCityFacility && !IsHiddenFacilityType(type) && !CBattleBuildingInfo::IsLevelFacilityType(type);
+    return type != kCityFacility && !IsHiddenFacilityType(type) &&
+           !CBattleBuildingInfo::IsLevelFacilityType(type);
 }
 
 bool CSceneCity::Init(CKernel* /*kernel*/) {
@@ -79,7 +80,8 @@ bool CSceneCity::Exit(CKernel* /*kernel*/) { return true; }
 bool CSceneCity::OnEntry(const IVarSet& arguments) {
     if (!LoadForm("form_city", true)) return false;
     SetVisibleOf(m_form, "inner_background", false);
-    m_building = arguments.GetCount() > 0 ? static_cast<CBattleBuildingInfo*>(arguments.GetPointer(0)) : nullptr;
+    m_building =
+        arguments.GetCount() > 0 ? static_cast<CBattleBuildingInfo*>(arguments.GetPointer(0)) : nullptr;
     m_itemFacilities.clear();
     FillHeader();
     auto* list = FindChild<CRepeater>(m_form, "rpt_facility");
@@ -89,7 +91,8 @@ bool CSceneCity::OnEntry(const IVarSet& arguments) {
         std::vector<const SFacilitySetting*> facilities;
         m_building->GetFacilities(facilities);
         int count = 0;
-        for (const SFacilitySetting* facility : facilities) count += IsListedFacilityType(facility->Type) ? 1 : 0;
+        for (const SFacilitySetting* facility : facilities)
+            count += IsListedFacilityType(facility->Type) ? 1 : 0;
         if (list != nullptr) list->SetItemCount(count, true);
     }
     FillFacilityList();
@@ -122,20 +125,22 @@ CSceneCity::SUpgrade CSceneCity::GetUpgrade(const SFacilitySetting* facility) co
     SUpgrade upgrade;
     CBattleGameController* controller = GameController(m_kernel);
     if (controller == nullptr || m_building == nullptr || facility == nullptr) return upgrade;
-    upgrade.next = controller->GetFacilityUpgradeCost(m_building->GetArea(), facility, &upgrade.coin, &upgrade.tech);
+    upgrade.next =
+        controller->GetFacilityUpgradeCost(m_building->GetArea(), facility, &upgrade.coin, &upgrade.tech);
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     upgrade.affordable =
         faction != nullptr && faction->GetCoin() >= upgrade.coin && faction->GetTech() >= upgrade.tech;
     const STerrainTypeSetting* type = m_building->GetSetting();
-    upgrade.allowed = upgrade.next != nullptr &&
-                      (facility->Type == kCityFacility ||
-                       (type != nullptr && Lists(type->OptionalFacilityIds, upgrade.next->Id)));
+    upgrade.allowed =
+        upgrade.next != nullptr && (facility->Type == kCityFacility ||
+                                    (type != nullptr && Lists(type->OptionalFacilityIds, upgrade.next->Id)));
     upgrade.upgradable = upgrade.next != nullptr && upgrade.allowed && upgrade.affordable;
     return upgrade;
 }
 
 const SFacilitySetting* CSceneCity::GetSelectedFacility() const {
-    if (m_selectedFacility < 0 || m_selectedFacility >= static_cast<int>(m_itemFacilities.size())) return nullptr;
+    if (m_selectedFacility < 0 || m_selectedFacility >= static_cast<int>(m_itemFacilities.size()))
+        return nullptr;
     return m_itemFacilities[static_cast<size_t>(m_selectedFacility)];
 }
 
@@ -150,7 +155,8 @@ void CSceneCity::FillHeader() {
         const CBattleAreaInfo* area = m_building->GetArea();
         const bool foreign = area != nullptr && area->GetCity() != nullptr && area->GetCity()->Nation != 1;
         std::string photo = foreign ? "city_photo_2.png" : "city_photo_default.png";
-        if (terrain != nullptr && !terrain->CityPhoto.empty() && HasImage(terrain->CityPhoto)) photo = terrain->CityPhoto;
+        if (terrain != nullptr && !terrain->CityPhoto.empty() && HasImage(terrain->CityPhoto))
+            photo = terrain->CityPhoto;
         SetImageOf(m_form, "img_city", photo);
         FillNameAndLevel();
         const SUpgrade upgrade = GetUpgrade(city);
@@ -166,8 +172,10 @@ void CSceneCity::FillHeader() {
                             ? 0.0f
                             : static_cast<float>(static_cast<int64_t>(m_building->GetStrength()) *
                                                  static_cast<int64_t>(kHpBarWidth) / max);
-    if (CElement* mask = FindChild(m_form, "gbox_city_hp_mask")) mask->SetWidth(std::clamp(width, 0.0f, kHpBarWidth));
-    SetRawText(FindChild(m_form, "lbl_city_hp"), Format("%d/%d", m_building->GetStrength(), static_cast<int>(max)));
+    if (CElement* mask = FindChild(m_form, "gbox_city_hp_mask"))
+        mask->SetWidth(std::clamp(width, 0.0f, kHpBarWidth));
+    SetRawText(FindChild(m_form, "lbl_city_hp"),
+               Format("%d/%d", m_building->GetStrength(), static_cast<int>(max)));
 }
 
 void CSceneCity::FillNameAndLevel() {
@@ -263,15 +271,18 @@ void CSceneCity::FillCityUpgradeInfo() {
             return conquest ? std::array<int, 3>{row->IncomeCoinC, row->IncomeTechC, row->IncomeFoodC}
                             : std::array<int, 3>{row->IncomeCoin, row->IncomeTech, row->IncomeFood};
         };
-        const auto addRow = [&](const char* key, int current, int nextValue, bool withNext, const char* format) {
+        const auto addRow = [&](const char* key, int current, int nextValue, bool withNext,
+                                const char* format) {
             if (current <= 0 && (!withNext || nextValue <= 0)) return;
             const std::string curText = Format(format, current);
             const std::string nextValueText = withNext ? Format(format, nextValue) : std::string();
-            AddUpgradeValueRow(m_kernel, rows, key, curText, nextValueText, "", !withNext || current == nextValue);
+            AddUpgradeValueRow(m_kernel, rows, key, curText, nextValueText, "",
+                               !withNext || current == nextValue);
         };
         const std::array<int, 3> now = incomes(type);
         const std::array<int, 3> later = incomes(nextType);
-        const char* const incomeKeys[] = {"city_round_add_coin", "city_round_add_tech", "city_round_add_food"};
+        const char* const incomeKeys[] = {"city_round_add_coin", "city_round_add_tech",
+                                          "city_round_add_food"};
         if (next != nullptr) {
             addRow("city_hp", city->Strength, next->Strength, true, "%d");
             for (size_t i = 0; i < 3; ++i) addRow(incomeKeys[i], now[i], later[i], true, "+%d");
@@ -290,7 +301,8 @@ void CSceneCity::FillCityUpgradeInfo() {
         } else {
             troopRow = AddUpgradeTextRow(m_kernel, rows, "city_troop", " ", "");
             const int level = next != nullptr ? 3 : std::min(city->Level, 3);
-            if (troopRow != nullptr) SetRawText(FindChild(troopRow, "lbl_cur_value"), FormatPattern(pattern, {level}));
+            if (troopRow != nullptr)
+                SetRawText(FindChild(troopRow, "lbl_cur_value"), FormatPattern(pattern, {level}));
             if (next != nullptr) SetVisibleOf(troopRow, "img_arrow", false);
         }
     }
@@ -305,8 +317,10 @@ void CSceneCity::FillCostItems(const SUpgrade& upgrade) {
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     const int coin = faction != nullptr ? faction->GetCoin() : 0;
     const int tech = faction != nullptr ? faction->GetTech() : 0;
-    if (upgrade.coin > 0) AddCostItem(costs, "ui_ico_coin.png", Format("%d", upgrade.coin), coin >= upgrade.coin);
-    if (upgrade.tech > 0) AddCostItem(costs, "ui_ico_tech.png", Format("%d", upgrade.tech), tech >= upgrade.tech);
+    if (upgrade.coin > 0)
+        AddCostItem(costs, "ui_ico_coin.png", Format("%d", upgrade.coin), coin >= upgrade.coin);
+    if (upgrade.tech > 0)
+        AddCostItem(costs, "ui_ico_tech.png", Format("%d", upgrade.tech), tech >= upgrade.tech);
 }
 
 void CSceneCity::FillCityPrice() {
@@ -327,7 +341,8 @@ void CSceneCity::FillCityPrice() {
 void CSceneCity::FillDescription(CElement* label, const SFacilitySetting* facility, bool singleColumn) {
     if (label == nullptr || facility == nullptr) return;
     label->SetVisible(true);
-    const std::string key = Format(IsConquest() ? "facility_up_info_c_%d" : "facility_up_info_%d", facility->Id);
+    const std::string key =
+        Format(IsConquest() ? "facility_up_info_c_%d" : "facility_up_info_%d", facility->Id);
     CVarSet args;
     CVarSet::AddString(args, "[#3A4C55#");
     CVarSet::AddString(args, "]");
@@ -400,8 +415,9 @@ void CSceneCity::FillFacilityUpgradeInfo() {
         singleLabel = nextDesc;
     } else if (cur != nullptr) {
         const SFacilitySetting* following =
-            m_kernel->GetDataSystem() != nullptr ? FindRow(m_kernel->GetDataSystem()->GetFacilityTable().Map, cur->NextId)
-                                                 : nullptr;
+            m_kernel->GetDataSystem() != nullptr
+                ? FindRow(m_kernel->GetDataSystem()->GetFacilityTable().Map, cur->NextId)
+                : nullptr;
         show(arrow, false);
         if (cur->Level <= 0 && following != nullptr) {
             show(curPanel, false);
@@ -433,7 +449,8 @@ void CSceneCity::FillFacilityPrice(const SFacilitySetting* facility, const SUpgr
     CElement* button = FindChild(m_form, "btn_upgrade");
     if (button == nullptr || m_selectedFacility < 0) return;
     const SFacilitySetting* levelFacility = m_building != nullptr ? m_building->GetLevelFacility() : nullptr;
-    if (levelFacility == nullptr || facility == nullptr || m_building->FindFacilityOfType(facility->Type) == nullptr) {
+    if (levelFacility == nullptr || facility == nullptr ||
+        m_building->FindFacilityOfType(facility->Type) == nullptr) {
         button->SetEnable(false);
         button->SetVisible(false);
         return;
@@ -464,9 +481,11 @@ void CSceneCity::FillLockText() {
     for (int id = own->Id;; ++id) {
         const STerrainTypeSetting* row = FindRow(types, id);
         if (row == nullptr) break;
-        if (Lists(row->OptionalFacilityIds, facility->NextId) && row->Level > own->Level && row->Level <= limit) {
+        if (Lists(row->OptionalFacilityIds, facility->NextId) && row->Level > own->Level &&
+            row->Level <= limit) {
             SetRawText(label, FormatLocal(m_kernel, "troop_need_facilitys",
-                                          {row->Level, Localise(m_kernel, Format("facilitys_%d", levelFacility->Type))}));
+                                          {row->Level,
+                                           Localise(m_kernel, Format("facilitys_%d", levelFacility->Type))}));
             return;
         }
     }
@@ -495,7 +514,8 @@ void CSceneCity::Refresh() {
 }
 
 void CSceneCity::RefreshArrowsAndPrice() {
-    if (m_building == nullptr || GameController(m_kernel) == nullptr || PlayerFaction(m_kernel) == nullptr) return;
+    if (m_building == nullptr || GameController(m_kernel) == nullptr || PlayerFaction(m_kernel) == nullptr)
+        return;
     SetVisibleOf(m_form, "img_capital", false);
     const SUpgrade city = GetUpgrade(GetCityFacility());
     SetVisibleOf(m_form, "gbox_arrow_city_up", city.next != nullptr && city.affordable);
@@ -533,7 +553,8 @@ void CSceneCity::GuiEvent_OnBtnFacilityClick(CKernel* /*kernel*/, CElement* send
 
 void CSceneCity::GuiEvent_OnBtnUpgradeClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     auto* city = static_cast<CSceneCity*>(scene);
-    const SFacilitySetting* facility = city->m_citySelected ? city->GetCityFacility() : city->GetSelectedFacility();
+    const SFacilitySetting* facility =
+        city->m_citySelected ? city->GetCityFacility() : city->GetSelectedFacility();
     CBattleGameController* controller = GameController(kernel);
     if (facility == nullptr || city->m_building == nullptr || city->m_building->GetArea() == nullptr ||
         controller == nullptr) {
@@ -550,6 +571,7 @@ void CSceneCity::OnFinishCommand(CKernel* /*kernel*/, const char* /*name*/, void
     static_cast<CSceneCity*>(userData)->Refresh();
 }
 
-void CSceneCity::OnResourcesChanged(CKernel* /*kernel*/, const char* /*name*/, void* /*data*/, void* userData) {
+void CSceneCity::OnResourcesChanged(CKernel* /*kernel*/, const char* /*name*/, void* /*data*/,
+                                    void* userData) {
     static_cast<CSceneCity*>(userData)->RefreshArrowsAndPrice();
 }

@@ -48,7 +48,8 @@ int CSceneCure::GetHeldCount(int itemId) const {
     CBattleGameController* controller = GameController(m_kernel);
     if (controller != nullptr && controller->GetBattle()->GetGameMode() == kPackMode)
         return controller->GetBattle()->GetPack().GetItemCount(itemId);
-    const auto* items = m_kernel != nullptr ? dynamic_cast<const IPlayerItems*>(m_kernel->GetEntity("Multiplayer")) : nullptr;
+    const auto* items =
+        m_kernel != nullptr ? dynamic_cast<const IPlayerItems*>(m_kernel->GetEntity("Multiplayer")) : nullptr;
     return items != nullptr ? items->GetItemCount(itemId) : 0;
 }
 
@@ -75,7 +76,8 @@ void CSceneCure::ShowSelection() {
             SetVisibleOf(grid->GetItem(i), "img_sel", grid->GetItem(i)->GetTag() == m_selectedItemId);
     }
     SetTextKey(FindChild(m_form, "lbl_sel_desc"), Format("item_desc_%d", m_selectedItemId));
-    if (CElement* ok = FindChild(m_form, "btn_ok")) ok->SetText(GetHeldCount(m_selectedItemId) > 0 ? "use" : "buy_item");
+    if (CElement* ok = FindChild(m_form, "btn_ok"))
+        ok->SetText(GetHeldCount(m_selectedItemId) > 0 ? "use" : "buy_item");
 }
 
 void CSceneCure::OnChildSceneClosed(const std::string& /*name*/) {

@@ -55,14 +55,15 @@ bool CSceneExchangeRes::FillDirection(CElement* panel, CSlider* slider, int held
     const STrade trade = ComputeTrade(percent, held, rate);
     SetImageOf(panel, "img_left_icon", icon);
     SetRawText(FindChild(panel, "lbl_left_res"), Format("%d", held));
-    SetRawText(FindChild(panel, "lbl_left_res_dec"), trade.paid >= 1 ? Format("(-%d)", trade.paid) : std::string());
+    SetRawText(FindChild(panel, "lbl_left_res_dec"),
+               trade.paid >= 1 ? Format("(-%d)", trade.paid) : std::string());
     SetImageOf(panel, "img_right_icon", otherIcon);
     SetRawText(FindChild(panel, "lbl_right_res"), Format("%d", heldOther));
     SetRawText(FindChild(panel, "lbl_right_res_add"),
                trade.received >= 1 ? Format("(+%d)", trade.received) : std::string());
     panel->DoLayout();
-    const std::array<std::array<const char*, 2>, 2> amounts = {{{"gbox_left_res", "lbl_left_res"},
-                                                                {"gbox_right_res", "lbl_right_res"}}};
+    const std::array<std::array<const char*, 2>, 2> amounts = {
+        {{"gbox_left_res", "lbl_left_res"}, {"gbox_right_res", "lbl_right_res"}}};
     for (const auto& names : amounts) {
         CElement* group = FindChild(panel, names[0]);
         auto* amount = FindChild<CLabel>(group, names[1]);
@@ -73,20 +74,22 @@ bool CSceneExchangeRes::FillDirection(CElement* panel, CSlider* slider, int held
 
 void CSceneExchangeRes::Refresh() {
     if (m_battle == nullptr || m_faction == nullptr) return;
-    const bool coin = FillDirection(FindChild(m_form, "gbox_coin_to_food"), m_coinSlider, m_faction->GetCoin(),
-                                    m_faction->GetFood(), m_battle->GetCoinToFoodRate(), "ui_ico_coin.png",
-                                    "ui_ico_food.png");
-    const bool food = FillDirection(FindChild(m_form, "gbox_food_to_coin"), m_foodSlider, m_faction->GetFood(),
-                                    m_faction->GetCoin(), m_battle->GetFoodToCoinRate(), "ui_ico_food.png",
-                                    "ui_ico_coin.png");
+    const bool coin = FillDirection(FindChild(m_form, "gbox_coin_to_food"), m_coinSlider,
+                                    m_faction->GetCoin(), m_faction->GetFood(), m_battle->GetCoinToFoodRate(),
+                                    "ui_ico_coin.png", "ui_ico_food.png");
+    const bool food = FillDirection(FindChild(m_form, "gbox_food_to_coin"), m_foodSlider,
+                                    m_faction->GetFood(), m_faction->GetCoin(), m_battle->GetFoodToCoinRate(),
+                                    "ui_ico_food.png", "ui_ico_coin.png");
     if (CElement* ok = FindChild(m_form, "btn_ok")) ok->SetEnable(coin || food);
 }
 
 void CSceneExchangeRes::GuiEvent_OnSliderChanged(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
     auto* dialog = static_cast<CSceneExchangeRes*>(scene);
     // One direction at a time.
-    if (sender == dialog->m_coinSlider && dialog->m_foodSlider != nullptr) dialog->m_foodSlider->SetValue(0.0f);
-    if (sender == dialog->m_foodSlider && dialog->m_coinSlider != nullptr) dialog->m_coinSlider->SetValue(0.0f);
+    if (sender == dialog->m_coinSlider && dialog->m_foodSlider != nullptr)
+        dialog->m_foodSlider->SetValue(0.0f);
+    if (sender == dialog->m_foodSlider && dialog->m_coinSlider != nullptr)
+        dialog->m_coinSlider->SetValue(0.0f);
     dialog->Refresh();
 }
 
@@ -95,15 +98,17 @@ void CSceneExchangeRes::GuiEvent_OnBtnOkClick(CKernel* kernel, CElement* /*sende
     CBattleGameController* controller = GameController(kernel);
     if (controller == nullptr || dialog->m_faction == nullptr) return;
     if (dialog->m_coinSlider != nullptr && dialog->m_coinSlider->GetValue() > 0.0f) {
-        const int amount =
-            static_cast<int>(static_cast<float>(dialog->m_faction->GetCoin()) * dialog->m_coinSlider->GetValue() * 0.01f);
-        std::unique_ptr<IBattleCommand> command = std::make_unique<CBattleTradeCoinToFoodCommand>(*controller, amount);
+        const int amount = static_cast<int>(static_cast<float>(dialog->m_faction->GetCoin()) *
+                                            dialog->m_coinSlider->GetValue() * 0.01f);
+        std::unique_ptr<IBattleCommand> command =
+            std::make_unique<CBattleTradeCoinToFoodCommand>(*controller, amount);
         controller->RunCommandNow(command);
     }
     if (dialog->m_foodSlider != nullptr && dialog->m_foodSlider->GetValue() > 0.0f) {
-        const int amount =
-            static_cast<int>(static_cast<float>(dialog->m_faction->GetFood()) * dialog->m_foodSlider->GetValue() * 0.01f);
-        std::unique_ptr<IBattleCommand> command = std::make_unique<CBattleTradeFoodToCoinCommand>(*controller, amount);
+        const int amount = static_cast<int>(static_cast<float>(dialog->m_faction->GetFood()) *
+                                            dialog->m_foodSlider->GetValue() * 0.01f);
+        std::unique_ptr<IBattleCommand> command =
+            std::make_unique<CBattleTradeFoodToCoinCommand>(*controller, amount);
         controller->RunCommandNow(command);
     }
     CloseSelf(dialog);

@@ -30,8 +30,8 @@ private:
     static void GuiEvent_OnBtnOkClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnSliderChanged(CKernel* kernel, CElement* sender, CSceneBase* scene);
     // Fills one direction; true when it would trade.
-    bool FillDirection(CElement* panel, CSlider* slider, int held, int heldOther, float rate, const char* icon,
-                       const char* otherIcon);
+    bool FillDirection(CElement* panel, CSlider* slider, int held, int heldOther, float rate,
+                       const char* icon, const char* otherIcon);
 
 public:
     bool Init(CKernel* kernel) override;

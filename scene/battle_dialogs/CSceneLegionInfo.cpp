@@ -45,7 +45,8 @@ std::string StyleName(const CBattleFactionInfo* faction) {
     return Format("Style%d", country != nullptr ? country->Style : 0);
 }
 
-CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY, float seconds) {
+CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
+                    float seconds) {
     auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
     move->Prepare(seconds);
     move->fromX = fromX;
@@ -98,7 +99,8 @@ bool CSceneLegionInfo::OnEntry(const IVarSet& arguments) {
     CElement* dismiss = FindChild(m_form, "btn_dismiss");
     const CBattleFactionInfo* faction = m_legion->GetFaction();
     const CBattleFactionInfo* player = PlayerFaction(m_kernel);
-    const bool dismissable = faction != nullptr && faction == player && general == nullptr && !m_legion->IsKey();
+    const bool dismissable =
+        faction != nullptr && faction == player && general == nullptr && !m_legion->IsKey();
     if (dismiss != nullptr) dismiss->SetVisible(dismissable);
     if (IsFixed()) {
         SetVisibleOf(m_form, "btn_troop_1", false);
@@ -106,7 +108,8 @@ bool CSceneLegionInfo::OnEntry(const IVarSet& arguments) {
         SetTitle(Format("troop_name_%d", m_legion->GetTroop(0)->GetSetting()->Id));
     }
     const bool dismissShown = dismiss != nullptr && dismiss->IsVisible();
-    if (CElement* attributes = FindChild(m_form, "gbox_attr")) attributes->SetWidth(dismissShown ? 583.0f : 800.0f);
+    if (CElement* attributes = FindChild(m_form, "gbox_attr"))
+        attributes->SetWidth(dismissShown ? 583.0f : 800.0f);
     auto* icons = FindChild<CRepeater>(m_form, "rpt_attrs");
     if (icons != nullptr && icons->GetItemCount() >= 4 && dismissShown) icons->SetItemWidth(130.0f);
     return true;
@@ -168,8 +171,8 @@ void CSceneLegionInfo::FillTroopCards() {
         const CBattleTroopInfo* troop = m_legion->GetTroop(row.slot);
         if (troop == nullptr || troop->GetSetting() == nullptr) continue;
         const std::string skin = troop->GetSetting()->Category == kFixedCategory ? "Right" : style;
-        FillTroopCard(FindChild(m_form, row.card), troop->GetSetting(), skin, troop->GetLevel(), m_legion->GetSize(),
-                      companion, true);
+        FillTroopCard(FindChild(m_form, row.card), troop->GetSetting(), skin, troop->GetLevel(),
+                      m_legion->GetSize(), companion, true);
     }
 }
 
@@ -204,11 +207,13 @@ void CSceneLegionInfo::Swap() {
     actions->CreateSequence(steps)->Run(back);
 }
 
-void CSceneLegionInfo::GuiEvent_OnBtnTroopClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneLegionInfo::GuiEvent_OnBtnTroopClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                CSceneBase* scene) {
     static_cast<CSceneLegionInfo*>(scene)->Swap();
 }
 
-void CSceneLegionInfo::GuiEvent_OnBtnDismissClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneLegionInfo::GuiEvent_OnBtnDismissClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                  CSceneBase* scene) {
     auto* info = static_cast<CSceneLegionInfo*>(scene);
     if (info->m_legion == nullptr || info->IsFixed()) return;
     ShowMessageBox(info, kDismissBox, "warning", "disband_the_army", false, true);
@@ -218,12 +223,15 @@ void CSceneLegionInfo::GuiEvent_OnMessageBoxOk(CKernel* kernel, CElement* /*send
     auto* info = static_cast<CSceneLegionInfo*>(scene);
     if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kDismissBox) return;
     CBattleGameController* controller = GameController(kernel);
-    if (controller == nullptr || info->m_legion == nullptr || info->m_legion->GetAreaLink() == nullptr) return;
-    controller->PushCommand(std::make_unique<CBattleDismissLegionCommand>(*controller, info->m_legion->GetAreaLink()));
+    if (controller == nullptr || info->m_legion == nullptr || info->m_legion->GetAreaLink() == nullptr)
+        return;
+    controller->PushCommand(
+        std::make_unique<CBattleDismissLegionCommand>(*controller, info->m_legion->GetAreaLink()));
     CloseSelf(info);
 }
 
-void CSceneLegionInfo::GuiEvent_OnBtnGeneralInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneLegionInfo::GuiEvent_OnBtnGeneralInfoClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                      CSceneBase* scene) {
     auto* info = static_cast<CSceneLegionInfo*>(scene);
     if (info->m_legion == nullptr || info->m_legion->GetGeneralInfo() == nullptr) return;
     ISceneManager* manager = info->GetSceneManager();

@@ -49,7 +49,9 @@ std::string StyleName(const CBattleFactionInfo* faction) {
 
 bool IsSpecial(const STroopSetting& troop) { return troop.TypeA == 3 || troop.TypeB == 3; }
 
-CElement* Card(const CElement* item, int index) { return FindChild(item, Format("gbox_troop_card_%d", index).c_str()); }
+CElement* Card(const CElement* item, int index) {
+    return FindChild(item, Format("gbox_troop_card_%d", index).c_str());
+}
 
 CUIAction* Move(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY, float seconds) {
     auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
@@ -126,9 +128,8 @@ bool CSceneLegionMercenary::OnEntry(const IVarSet& arguments) {
         m_rows.push_back(row);
     }
     // Free rows before locked ones, mercenaries keeping their lead.
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SRow& a, const SRow& b) {
-        return (a.lockReason == 0) > (b.lockReason == 0);
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const SRow& a, const SRow& b) { return (a.lockReason == 0) > (b.lockReason == 0); });
     m_sizeByTroop.clear();
     for (const SRow& row : m_rows) {
         if (row.sum.troop != nullptr) m_sizeByTroop[row.sum.troop->Id] = 1;
@@ -138,7 +139,8 @@ bool CSceneLegionMercenary::OnEntry(const IVarSet& arguments) {
         m_selectedTroopId = m_rows.front().sum.troop->Id;
         ShowSelected(FindItem(m_selectedTroopId), m_rows.front());
         RefreshCost();
-        if (IsSpecial(*m_rows.front().sum.troop)) SetTextKey(FindChild(m_form, "lbl_fill_troop"), "fill_troop2");
+        if (IsSpecial(*m_rows.front().sum.troop))
+            SetTextKey(FindChild(m_form, "lbl_fill_troop"), "fill_troop2");
     }
     return true;
 }
@@ -193,7 +195,9 @@ void CSceneLegionMercenary::FillItem(CRepeaterItem* item, const SRow& row) {
     SetRawText(lock, "");
     if (locked) {
         switch (row.lockReason) {
-            case 2: SetRawText(lock, FormatLocal(m_kernel, "troop_need_chapter", {troop.NeedChapterId})); break;
+            case 2:
+                SetRawText(lock, FormatLocal(m_kernel, "troop_need_chapter", {troop.NeedChapterId}));
+                break;
             default:
                 SetRawText(lock, FormatLocal(m_kernel,
                                              troop.Category == kShipCategory ? "troop_need_facilitys_3"
@@ -207,7 +211,8 @@ void CSceneLegionMercenary::FillItem(CRepeaterItem* item, const SRow& row) {
         if (card == nullptr) continue;
         FillTroopSizeCard(card, &troop, skin, level, i + 1, nullptr, locked, true);
         card->SetPosition(kCardPlaces[i][0], kCardPlaces[i][1]);
-        SetImageOf(card, "img_troop_size", IsSpecial(troop) ? std::string() : Format("ui_ico_troop_size_%d.png", i + 1));
+        SetImageOf(card, "img_troop_size",
+                   IsSpecial(troop) ? std::string() : Format("ui_ico_troop_size_%d.png", i + 1));
         SetVisibleOf(card, "img_lock_mask", locked);
         SetVisibleOf(card, "rpt_troop_skel", i == 0);
     }
@@ -245,8 +250,9 @@ void CSceneLegionMercenary::RefreshCost() {
 
     const STroopSetting* troop = row.sum.troop;
     const int level = GetRecruitLevel(*troop);
-    const STroopLevelSetting* levelRow =
-        m_kernel->GetDataSystem() != nullptr ? m_kernel->GetDataSystem()->GetTroopSetting(troop->Id, level) : nullptr;
+    const STroopLevelSetting* levelRow = m_kernel->GetDataSystem() != nullptr
+                                             ? m_kernel->GetDataSystem()->GetTroopSetting(troop->Id, level)
+                                             : nullptr;
     const CBattleGeneralInfo* general = m_legion != nullptr ? m_legion->GetGeneralInfo() : nullptr;
     TroopPropertyValues values;
     ComputeTroopProperties(m_kernel, troop, levelRow, values, level, general);
@@ -256,8 +262,8 @@ void CSceneLegionMercenary::RefreshCost() {
     if (troop->Category == kShipCategory && m_legion != nullptr && m_legion->GetTroop(0) != nullptr) {
         const CBattleTroopInfo* land = m_legion->GetTroop(0);
         TroopPropertyValues landValues;
-        ComputeTroopProperties(m_kernel, land->GetSetting(), land->GetLevelSetting(), landValues, land->GetLevel(),
-                               general);
+        ComputeTroopProperties(m_kernel, land->GetSetting(), land->GetLevelSetting(), landValues,
+                               land->GetLevel(), general);
         values.StrengthCurrent = landValues.StrengthCurrent * std::max(m_legion->GetSize(), 1);
         values.StrengthMax = landValues.StrengthMax * std::max(m_legion->GetSize(), 1);
     }
@@ -281,9 +287,12 @@ void CSceneLegionMercenary::RefreshCost() {
         const int units = held != stock.end() ? held->second : 0;
         add("ui_ico_mercenary.png", Format("%d/%d", cost.unitCost, units), cost.unitCost, units);
     }
-    if (cost.coin > 0) add("ui_ico_coin.png", Format("%d", cost.coin), cost.coin, faction ? faction->GetCoin() : 0);
-    if (cost.tech > 0) add("ui_ico_tech.png", Format("%d", cost.tech), cost.tech, faction ? faction->GetTech() : 0);
-    if (cost.food > 0) add("ui_ico_food.png", Format("%d", cost.food), cost.food, faction ? faction->GetFood() : 0);
+    if (cost.coin > 0)
+        add("ui_ico_coin.png", Format("%d", cost.coin), cost.coin, faction ? faction->GetCoin() : 0);
+    if (cost.tech > 0)
+        add("ui_ico_tech.png", Format("%d", cost.tech), cost.tech, faction ? faction->GetTech() : 0);
+    if (cost.food > 0)
+        add("ui_ico_food.png", Format("%d", cost.food), cost.food, faction ? faction->GetFood() : 0);
     const bool held = m_legion != nullptr && m_legion->HasTroop(troop->Id);
     if (ok != nullptr && (!covered || row.lockReason != 0 || held)) ok->SetEnable(false);
 }
@@ -299,8 +308,9 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
         CElement* card = Card(item, (oldSize - 1 + step) % kMaxSize);
         if (card == nullptr) continue;
         card->SetVisible(true);
-        Sequence(*actions, {Delay(*actions, 0.2f), Move(*actions, kCardPlaces[step][0], kCardPlaces[step][1],
-                                                         kCardPlaces[step - 1][0], kCardPlaces[step - 1][1], 0.1f)})
+        Sequence(*actions,
+                 {Delay(*actions, 0.2f), Move(*actions, kCardPlaces[step][0], kCardPlaces[step][1],
+                                              kCardPlaces[step - 1][0], kCardPlaces[step - 1][1], 0.1f)})
             ->Run(card);
     }
     std::weak_ptr<CSceneBase*> self = m_self;
@@ -325,14 +335,16 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
             SetVisibleOf(dialog->m_form, "btn_mask", false);
         }
     };
-    CUIAction* leave = actions->CreateSpawn(Move(*actions, 0.0f, 0.0f, 0.0f, -40.0f, 0.2f),
-                                            Sequence(*actions, {Delay(*actions, 0.1f), Fade(*actions, 255, 1, 0.1f)}));
-    CUIAction* back =
-        actions->CreateSpawn(Fade(*actions, 1, 255, 0.01f), Move(*actions, 24.0f, -24.0f, 16.0f, -16.0f, 0.1f));
+    CUIAction* leave =
+        actions->CreateSpawn(Move(*actions, 0.0f, 0.0f, 0.0f, -40.0f, 0.2f),
+                             Sequence(*actions, {Delay(*actions, 0.1f), Fade(*actions, 255, 1, 0.1f)}));
+    CUIAction* back = actions->CreateSpawn(Fade(*actions, 1, 255, 0.01f),
+                                           Move(*actions, 24.0f, -24.0f, 16.0f, -16.0f, 0.1f));
     Sequence(*actions, {leave, Call(*actions, reorder), back, Call(*actions, done)})->Run(leaving);
 }
 
-void CSceneLegionMercenary::GuiEvent_OnBtnTroopClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+void CSceneLegionMercenary::GuiEvent_OnBtnTroopClick(CKernel* /*kernel*/, CElement* sender,
+                                                     CSceneBase* scene) {
     auto* dialog = static_cast<CSceneLegionMercenary*>(scene);
     if (dialog->m_animating || sender == nullptr) return;
     const int troopId = sender->GetTag();
@@ -352,13 +364,15 @@ void CSceneLegionMercenary::GuiEvent_OnBtnTroopClick(CKernel* /*kernel*/, CEleme
     dialog->RefreshCost();
 }
 
-void CSceneLegionMercenary::GuiEvent_OnBtnPropTipsClick(CKernel* kernel, CElement* sender, CSceneBase* scene) {
+void CSceneLegionMercenary::GuiEvent_OnBtnPropTipsClick(CKernel* kernel, CElement* sender,
+                                                        CSceneBase* scene) {
     if (static_cast<CSceneLegionMercenary*>(scene)->m_animating) return;
     OnElementTipTouched(kernel, sender);
 }
 
 void CSceneLegionMercenary::GuiEvent_OnBtnAttrClick(CKernel* kernel, CElement* sender, CSceneBase* scene) {
-    if (static_cast<CSceneLegionMercenary*>(scene)->m_animating || sender == nullptr || sender->GetTag() <= 0) return;
+    if (static_cast<CSceneLegionMercenary*>(scene)->m_animating || sender == nullptr || sender->GetTag() <= 0)
+        return;
     OnTroopAttributeTipTouched(kernel, sender);
 }
 
@@ -377,14 +391,16 @@ void CSceneLegionMercenary::GuiEvent_OnBtnOkClick(CKernel* kernel, CElement* /*s
     auto* dialog = static_cast<CSceneLegionMercenary*>(scene);
     CBattleGameController* controller = GameController(kernel);
     const SRow* row = dialog->FindRow(dialog->m_selectedTroopId);
-    if (dialog->m_selectedTroopId <= 0 || dialog->m_area == nullptr || controller == nullptr || row == nullptr) return;
+    if (dialog->m_selectedTroopId <= 0 || dialog->m_area == nullptr || controller == nullptr ||
+        row == nullptr)
+        return;
     if (dialog->m_legion != nullptr) {
-        controller->PushCommand(std::make_unique<CBattleChangeShipCommand>(*controller, dialog->m_area,
-                                                                           dialog->m_selectedTroopId, row->unitCost));
+        controller->PushCommand(std::make_unique<CBattleChangeShipCommand>(
+            *controller, dialog->m_area, dialog->m_selectedTroopId, row->unitCost));
     } else {
         controller->PushCommand(std::make_unique<CBattleCreateLegionCommand>(
-            *controller, dialog->m_area, dialog->m_selectedTroopId, dialog->GetSize(dialog->m_selectedTroopId),
-            row->unitCost));
+            *controller, dialog->m_area, dialog->m_selectedTroopId,
+            dialog->GetSize(dialog->m_selectedTroopId), row->unitCost));
     }
     CloseSelf(dialog);
 }

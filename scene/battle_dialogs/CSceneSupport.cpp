@@ -31,12 +31,13 @@ bool CSceneSupport::OnEntry(const IVarSet& arguments) {
     if (!LoadForm("form_support", true)) return false;
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
     const CBattleFactionInfo* owner = m_area != nullptr ? m_area->GetFaction() : nullptr;
-    if (owner == nullptr || GameController(m_kernel) == nullptr || m_kernel->GetDataSystem() == nullptr) return true;
+    if (owner == nullptr || GameController(m_kernel) == nullptr || m_kernel->GetDataSystem() == nullptr)
+        return true;
     const STroopSetting* troop =
         FindRow(m_kernel->GetDataSystem()->GetTroopTable().Map, owner->GetProps().AidTroopId);
     const SCountrySetting* country = owner->GetCountry();
-    FillTroopSizeCard(FindChild(m_form, "gbox_troop_card"), troop, Format("Style%d", country ? country->Style : 0), 0,
-                      2, nullptr, false, true);
+    FillTroopSizeCard(FindChild(m_form, "gbox_troop_card"), troop,
+                      Format("Style%d", country ? country->Style : 0), 0, 2, nullptr, false, true);
     return true;
 }
 

@@ -35,7 +35,7 @@ constexpr uint32_t kCostShort = 0xff041ba9u;    // (169, 27, 4)
 constexpr uint32_t kCostCovered = 0xff078c0du;  // (13, 140, 7)
 constexpr uint32_t kBlockedButton = 0xff646464u;
 constexpr uint32_t kBlockedDesc = 0xff686868u;
-constexpr uint32_t kOpenDesc = 0xff554c3au;       // (58, 76, 85)
+constexpr uint32_t kOpenDesc = 0xff554c3au;  // (58, 76, 85)
 
 // The bar's share of its full width: capped at 1, full for a bad maximum.
 float Ratio(int value, int maximum) {
@@ -45,7 +45,8 @@ float Ratio(int value, int maximum) {
 
 }  // namespace
 
-std::vector<CSceneTactic::SEntry> CSceneTactic::GetTacticList(CKernel* kernel, const CBattleFactionInfo* faction) {
+std::vector<CSceneTactic::SEntry> CSceneTactic::GetTacticList(CKernel* kernel,
+                                                              const CBattleFactionInfo* faction) {
     std::vector<SEntry> list;
     CBattleGameController* controller = GameController(kernel);
     const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
@@ -93,11 +94,17 @@ void CSceneTactic::FillBar() {
 void CSceneTactic::FillCards() {
     auto* cards = FindChild<CRepeater>(m_form, "rpt_card");
     if (cards == nullptr) return;
-    cards->SetItemCount(0, true);
-    if (m_faction == nullptr) return;
+    if (m_faction == nullptr) {
+        cards->SetItemCount(0, true);
+        return;
+    }
     const int mana = m_faction->GetMana();
-    for (const SEntry& entry : GetTacticList(m_kernel, m_faction)) {
-        CRepeaterItem* item = cards->AddItems(1);
+    const std::vector<SEntry> list = GetTacticList(m_kernel, m_faction);
+    // The items stay when their number does: a card's own click refreshes them.
+    cards->SetItemCount(static_cast<int>(list.size()), false);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const SEntry& entry = list[static_cast<size_t>(i)];
+        CRepeaterItem* item = cards->GetItem(i);
         if (item == nullptr) continue;
         const int id = entry.tactic->Id;
         item->SetTag(id);

@@ -38,7 +38,8 @@ bool CSceneTown::Exit(CKernel* /*kernel*/) { return true; }
 
 bool CSceneTown::OnEntry(const IVarSet& arguments) {
     if (!LoadForm("form_building_upgrade", true)) return false;
-    m_building = arguments.GetCount() > 0 ? static_cast<CBattleBuildingInfo*>(arguments.GetPointer(0)) : nullptr;
+    m_building =
+        arguments.GetCount() > 0 ? static_cast<CBattleBuildingInfo*>(arguments.GetPointer(0)) : nullptr;
     if (auto* light = FindChild<CSkeletonAnimation>(m_form, kLight)) {
         ShowSkeletonEffect(m_kernel, light, kLightEffect, "default", 0, nullptr);
         light->SetVisible(false);
@@ -69,9 +70,11 @@ void CSceneTown::FillUpgradeTable() {
     if (controller == nullptr || level == nullptr) return;
     int coin = 0;
     int tech = 0;
-    const SFacilitySetting* next = controller->GetFacilityUpgradeCost(m_building->GetArea(), level, &coin, &tech);
+    const SFacilitySetting* next =
+        controller->GetFacilityUpgradeCost(m_building->GetArea(), level, &coin, &tech);
     const std::string nextLevel = next != nullptr ? Format("Lv%d", next->Level) : std::string();
-    AddUpgradeValueRow(m_kernel, rows, "building_level", Format("Lv%d", level->Level), nextLevel, "", next == nullptr);
+    AddUpgradeValueRow(m_kernel, rows, "building_level", Format("Lv%d", level->Level), nextLevel, "",
+                       next == nullptr);
     AddUpgradeValueRow(m_kernel, rows, "city_hp", Format("%d", level->Strength),
                        next != nullptr ? Format("%d", next->Strength) : std::string(), "", next == nullptr);
     SetVisibleOf(m_form, "lbl_max_level", next == nullptr);
@@ -98,8 +101,8 @@ void CSceneTown::GuiEvent_OnBtnUpgradeClick(CKernel* kernel, CElement* /*sender*
         building->GetArea() == nullptr) {
         return;
     }
-    controller->PushCommand(
-        std::make_unique<CBattleUpgradeFacilityCommand>(*controller, building->GetArea(), building->GetLevelFacility()));
+    controller->PushCommand(std::make_unique<CBattleUpgradeFacilityCommand>(*controller, building->GetArea(),
+                                                                            building->GetLevelFacility()));
 }
 
 void CSceneTown::OnFinishCommand(CKernel* /*kernel*/, const char* /*name*/, void* data, void* userData) {

@@ -33,9 +33,10 @@ public:
     void Destroy(void* object) override { delete static_cast<CSceneBase*>(object); }
 };
 
-#define MF_DIALOG(T)                                                                                  \
-    {                                                                                                 \
-        T::kName, []() -> std::unique_ptr<ICreator> { return std::make_unique<CNamedDialogCreator<T>>(T::kName); } \
+#define MF_DIALOG(T)                                                                                         \
+    {                                                                                                        \
+        T::kName,                                                                                            \
+            []() -> std::unique_ptr<ICreator> { return std::make_unique<CNamedDialogCreator<T>>(T::kName); } \
     }
 
 struct SBattleDialog {

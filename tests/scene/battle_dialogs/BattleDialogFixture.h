@@ -59,7 +59,8 @@ protected:
 
     void SetUp() override {
         CKernel::SetBattleControllerCreator(&MakeController);
-        harness = std::make_unique<CSceneHarness>([this](CEntityFactory& factory) { RegisterEntities(factory); });
+        harness =
+            std::make_unique<CSceneHarness>([this](CEntityFactory& factory) { RegisterEntities(factory); });
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
@@ -128,10 +129,10 @@ protected:
         return element != nullptr && element->IsVisible();
     }
     // The text an element shows ("" without it).
-    static std::string TextOf(const CElement* element) { return element != nullptr ? element->GetText() : ""; }
+    static std::string TextOf(const CElement* element) {
+        return element != nullptr ? element->GetText() : "";
+    }
     std::string TextAt(const std::string& path) const { return TextOf(Find(path)); }
     // The localised text of a key.
-    std::string Local(const std::string& key) const {
-        return PublicMethod::Localise(kernel, key);
-    }
+    std::string Local(const std::string& key) const { return PublicMethod::Localise(kernel, key); }
 };

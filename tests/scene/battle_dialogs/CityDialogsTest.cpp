@@ -21,7 +21,9 @@ namespace {
 
 class CityDialogTest : public BattleDialogTest {
 protected:
-    const SFacilitySetting* Row(int id) const { return FindRow(kernel->GetDataSystem()->GetFacilityTable().Map, id); }
+    const SFacilitySetting* Row(int id) const {
+        return FindRow(kernel->GetDataSystem()->GetFacilityTable().Map, id);
+    }
 
     // The player's area whose city facility has the level.
     CBattleAreaInfo* PlayerCityOfLevel(int level) const {
@@ -96,7 +98,8 @@ TEST_F(CityDialogTest, TheFacilityListMakesOneItemPerFacilityItFills) {
     std::vector<const SFacilitySetting*> facilities;
     building->GetFacilities(facilities);
     int listed = 0;
-    for (const SFacilitySetting* facility : facilities) listed += CSceneCity::IsListedFacilityType(facility->Type);
+    for (const SFacilitySetting* facility : facilities)
+        listed += CSceneCity::IsListedFacilityType(facility->Type);
     ASSERT_GT(listed, 0);
     CSceneCity* city = OpenCity(area);
     ASSERT_NE(city, nullptr);
@@ -148,8 +151,9 @@ TEST_F(CityDialogTest, ThePriceColoursAndTheButtonFollowTheFactionsCoin) {
     area->GetBuilding()->SetMaxLevel(3);
     int coin = 0;
     int tech = 0;
-    ASSERT_NE(controller->GetFacilityUpgradeCost(area, area->GetBuilding()->FindFacilityOfType(10), &coin, &tech),
-              nullptr);
+    ASSERT_NE(
+        controller->GetFacilityUpgradeCost(area, area->GetBuilding()->FindFacilityOfType(10), &coin, &tech),
+        nullptr);
     ASSERT_GT(coin, 0);
     const struct {
         int held;

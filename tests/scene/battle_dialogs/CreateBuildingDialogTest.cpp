@@ -58,7 +58,8 @@ TEST_F(CreateBuildingTest, ARowsButtonBuildsOnTheAreaAndCloses) {
     player->SetTech(5000);
     CBattleAreaInfo* area = BuildableArea();
     ASSERT_NE(area, nullptr);
-    auto* dialog = dynamic_cast<CSceneBattleCreateBuilding*>(OpenWith(CSceneBattleCreateBuilding::kName, area));
+    auto* dialog =
+        dynamic_cast<CSceneBattleCreateBuilding*>(OpenWith(CSceneBattleCreateBuilding::kName, area));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(controller->IsPaused());
     CRepeater* rows = Repeater("rpt_building");
@@ -84,7 +85,8 @@ TEST_F(CreateBuildingTest, ARowsButtonBuildsOnTheAreaAndCloses) {
 // even where the country allows the troop.
 TEST_F(CreateBuildingTest, TheTroopFilterFollowsTheStageTheHostAndTheLists) {
     CBattleAreaInfo* area = Area(101);
-    auto* dialog = dynamic_cast<CSceneBattleCreateBuilding*>(OpenWith(CSceneBattleCreateBuilding::kName, area));
+    auto* dialog =
+        dynamic_cast<CSceneBattleCreateBuilding*>(OpenWith(CSceneBattleCreateBuilding::kName, area));
     ASSERT_NE(dialog, nullptr);
     CDataSystem& data = *kernel->GetDataSystem();
     STerrainSetting terrain;
@@ -92,7 +94,8 @@ TEST_F(CreateBuildingTest, TheTroopFilterFollowsTheStageTheHostAndTheLists) {
     const STerrainTypeSetting* capital = FindRow(data.GetTerrainTypeTable().Map, 10503);
     ASSERT_NE(capital, nullptr);
     SStageSetting* stage = FindRow(data.GetStageTable().Map, battle->GetRefStageId());
-    ASSERT_NE(stage, nullptr) << "stage " << battle->GetRefStageId() << " of " << data.GetStageTable().Map.size();
+    ASSERT_NE(stage, nullptr) << "stage " << battle->GetRefStageId() << " of "
+                              << data.GetStageTable().Map.size();
     const std::vector<int> banned = stage->BannedTroopIds;
     const STroopSetting* allowed = FindRow(data.GetTroopTable().Map, 11101);
     const STroopSetting* foreign = FindRow(data.GetTroopTable().Map, 11401);

@@ -33,8 +33,12 @@ class CureDialogTest : public BattleDialogTest {
 protected:
     CBagProfile profile;
 
-    void RegisterEntities(CEntityFactory& factory) override { factory.Register<CFakeCorpsEntity>("Multiplayer"); }
-    CFakeCorpsEntity* Corps() const { return dynamic_cast<CFakeCorpsEntity*>(kernel->GetEntity("Multiplayer")); }
+    void RegisterEntities(CEntityFactory& factory) override {
+        factory.Register<CFakeCorpsEntity>("Multiplayer");
+    }
+    CFakeCorpsEntity* Corps() const {
+        return dynamic_cast<CFakeCorpsEntity*>(kernel->GetEntity("Multiplayer"));
+    }
     void SetUp() override {
         BattleDialogTest::SetUp();
         ASSERT_NE(Corps(), nullptr);

@@ -42,7 +42,8 @@ TEST_F(ExchangeDialogTest, TheTradeOfASliderFollowsTheStockAndTheRate) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.percent);
-        const CSceneExchangeRes::STrade trade = CSceneExchangeRes::ComputeTrade(row.percent, row.held, row.rate);
+        const CSceneExchangeRes::STrade trade =
+            CSceneExchangeRes::ComputeTrade(row.percent, row.held, row.rate);
         EXPECT_EQ(trade.paid, row.paid);
         EXPECT_EQ(trade.received, row.received);
         EXPECT_EQ(trade.valid, row.valid);
@@ -62,7 +63,8 @@ TEST_F(ExchangeDialogTest, TheWholeStockIsTradedAndTheOtherSliderReset) {
     const int food = player->GetFood();
     const int received = static_cast<int>(static_cast<float>(coin) * battle->GetCoinToFoodRate());
     ASSERT_GT(received, 0);
-    EXPECT_EQ(TextOf(Find("gbox_coin_to_food")->FindElement("lbl_left_res_dec")), "(-" + std::to_string(coin) + ")");
+    EXPECT_EQ(TextOf(Find("gbox_coin_to_food")->FindElement("lbl_left_res_dec")),
+              "(-" + std::to_string(coin) + ")");
     EXPECT_EQ(TextOf(Find("gbox_coin_to_food")->FindElement("lbl_right_res_add")),
               "(+" + std::to_string(received) + ")");
     EXPECT_EQ(TextOf(Find("gbox_food_to_coin")->FindElement("lbl_left_res_dec")), "");

@@ -70,8 +70,9 @@ protected:
     // The attack row of the properties panel.
     std::string AttackShown() const {
         CRepeater* rows = Repeater("gbox_cur_troop_info/rpt_props");
-        return rows != nullptr && rows->GetItemCount() > 1 ? TextOf(rows->GetItem(1)->FindElement("lbl_item_value"))
-                                                           : std::string();
+        return rows != nullptr && rows->GetItemCount() > 1
+                   ? TextOf(rows->GetItem(1)->FindElement("lbl_item_value"))
+                   : std::string();
     }
     static std::string AttackOf(const CBattleTroopInfo* troop) {
         PublicMethod::TroopPropertyValues values;
@@ -114,7 +115,8 @@ TEST_F(LegionInfoTest, AFixedLegionShowsOneCardNoDismissAndTheBuildingsStrength)
     for (int id : {101, 102, 103, 104, 201, 202, 203, 204, 301, 302, 303, 304}) {
         CBattleLegionInfo* legion = Area(id) != nullptr ? Area(id)->GetLegion() : nullptr;
         const CBattleTroopInfo* land = legion != nullptr ? legion->GetTroop(0) : nullptr;
-        if (land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3) tower = legion;
+        if (land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3)
+            tower = legion;
     }
     ASSERT_NE(tower, nullptr);
     CBattleBuildingInfo* building = tower->GetAreaLink()->GetBuilding();

@@ -155,7 +155,8 @@ TEST_F(MercenaryDialogTest, OkChangesTheShipOrCreatesALegionOfTheChosenSize) {
         ASSERT_TRUE(harness->Click("btn_ok"));
         EXPECT_TRUE(WaitClosed(CSceneLegionMercenary::kName));
         ASSERT_EQ(harness->GetBattleEvents().Count(11), 1);
-        const auto* command = static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second);
+        const auto* command =
+            static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second);
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->GetType(), row.type);
         ASSERT_TRUE(RunCommands());
