@@ -6,6 +6,7 @@
 #include "RegisterScenes.h"
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
 #include "battle_dialogs/CSceneBattlePack.h"
+#include "battle_dialogs/CSceneBattleTrade.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
 #include "battle_dialogs/CSceneCure.h"
@@ -58,6 +59,7 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneFamousBuilding),
     MF_DIALOG(CSceneBattleCreateBuilding),
     MF_DIALOG(CSceneBattlePack),
+    MF_DIALOG(CSceneBattleTrade),
 };
 
 #undef MF_DIALOG

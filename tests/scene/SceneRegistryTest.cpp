@@ -22,7 +22,7 @@ const Strings kStillPlaceholders = {
     "SceneBattleVictoryConquest", "SceneBattleFailureConquest", "SceneBattleVictoryRogue", "SceneBattleTalk",
     "SceneBattleChoice", "SceneBattleField", "SceneTroopInfo", 
     "SceneBattleMilitaryMerit",
-    "SceneBattlePopularSupport", "SceneBattleArrogance", "SceneBattleTrade", 
+    "SceneBattlePopularSupport", "SceneBattleArrogance",
     "SceneGeneralTroopBattleSelect", "SceneGeneralBattleSelect",
     "SceneGeneralBattleInfo", "SceneGeneralDetails", "SceneGeneralExpItem", "SceneFetters",
     "SceneGeneralSkinSelect", "SceneTroopSelect", "SceneHintNewHead", "SceneLanguage",

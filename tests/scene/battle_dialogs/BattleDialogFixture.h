@@ -54,6 +54,9 @@ protected:
         return made;
     }
 
+    // The battle file and stage the test plays.
+    virtual const char* BattlePath() const { return "battle/battle1.btlx"; }
+    virtual int StageId() const { return 1; }
     // Entities a test puts in the kernel beside the harness's own.
     virtual void RegisterEntities(CEntityFactory& /*factory*/) {}
 
@@ -64,7 +67,7 @@ protected:
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(controller->StartBattle("battle/battle1.btlx", 1, 0));
+        ASSERT_TRUE(controller->StartBattle(BattlePath(), StageId(), 0));
         controller->BeginPlay();
         battle = controller->GetBattle();
         ASSERT_NE(battle, nullptr);
