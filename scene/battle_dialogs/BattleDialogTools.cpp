@@ -4,6 +4,9 @@
 #include "CSceneBase.h"
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "ports/ISceneManager.h"
 #include "widgets/CLabel.h"
@@ -23,6 +26,18 @@ CBattleGameController* GameController(CKernel* kernel) {
 CBattleFactionInfo* PlayerFaction(CKernel* kernel) {
     CBattleGameController* controller = GameController(kernel);
     return controller != nullptr ? controller->GetBattle()->GetPlayerFaction() : nullptr;
+}
+
+const SConquestCountrySetting* RoleSettingOf(CKernel* kernel, const CBattleFactionInfo* faction) {
+    const CBattleGameController* controller = GameController(kernel);
+    if (controller == nullptr || faction == nullptr || faction->GetCountry() == nullptr) return nullptr;
+    return controller->GetBattle()->GetData().FindConquestCountry(controller->GetStageConquestId(),
+                                                                  faction->GetCountryId());
+}
+
+int RoleKindOf(CKernel* kernel, const CBattleFactionInfo* faction) {
+    const SConquestCountrySetting* row = RoleSettingOf(kernel, faction);
+    return row != nullptr ? row->Role : 0;
 }
 
 void SetLabelColour(CElement* label, uint32_t colour) {

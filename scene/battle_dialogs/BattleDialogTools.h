@@ -10,6 +10,7 @@ class CKernel;
 class CRepeater;
 class CRepeaterItem;
 class CSceneBase;
+struct SConquestCountrySetting;
 
 // What the in-battle dialogs share: the kernel's battle game controller and
 // its player faction, cost items coloured by what the faction holds, and the
@@ -23,6 +24,10 @@ inline constexpr uint32_t kShortColour = 0xff041ba9u;
 // Null while the kernel has no battle game controller or it holds no battle.
 CBattleGameController* GameController(CKernel* kernel);
 CBattleFactionInfo* PlayerFaction(CKernel* kernel);
+// The faction's row in the conquest being played; null without one.
+const SConquestCountrySetting* RoleSettingOf(CKernel* kernel, const CBattleFactionInfo* faction);
+// The kind of that row's role; 0 without a row.
+int RoleKindOf(CKernel* kernel, const CBattleFactionInfo* faction);
 // The text colour of a label (the colour of any other element).
 void SetLabelColour(CElement* label, uint32_t colour);
 // One item of a cost repeater: "img_item_icon" and "lbl_item_value".

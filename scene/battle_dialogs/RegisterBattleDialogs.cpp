@@ -4,8 +4,11 @@
 
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
+#include "battle_dialogs/CSceneBattleArrogance.h"
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
+#include "battle_dialogs/CSceneBattleMilitaryMerit.h"
 #include "battle_dialogs/CSceneBattlePack.h"
+#include "battle_dialogs/CSceneBattlePopularSupport.h"
 #include "battle_dialogs/CSceneBattleTrade.h"
 #include "battle_dialogs/CSceneChangeCapital.h"
 #include "battle_dialogs/CSceneCity.h"
@@ -60,6 +63,9 @@ const SBattleDialog kBattleDialogs[] = {
     MF_DIALOG(CSceneBattleCreateBuilding),
     MF_DIALOG(CSceneBattlePack),
     MF_DIALOG(CSceneBattleTrade),
+    MF_DIALOG(CSceneBattleMilitaryMerit),
+    MF_DIALOG(CSceneBattlePopularSupport),
+    MF_DIALOG(CSceneBattleArrogance),
 };
 
 #undef MF_DIALOG

@@ -21,8 +21,6 @@ const Strings kStillPlaceholders = {
     "SceneBattleAutoOption", "SceneBattleNotice", "SceneBattleVictory", "SceneBattleFailure",
     "SceneBattleVictoryConquest", "SceneBattleFailureConquest", "SceneBattleVictoryRogue", "SceneBattleTalk",
     "SceneBattleChoice", "SceneBattleField", "SceneTroopInfo", 
-    "SceneBattleMilitaryMerit",
-    "SceneBattlePopularSupport", "SceneBattleArrogance",
     "SceneGeneralTroopBattleSelect", "SceneGeneralBattleSelect",
     "SceneGeneralBattleInfo", "SceneGeneralDetails", "SceneGeneralExpItem", "SceneFetters",
     "SceneGeneralSkinSelect", "SceneTroopSelect", "SceneHintNewHead", "SceneLanguage",

@@ -15,6 +15,10 @@
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/StageTables.h"
+#include "data/TableLoad.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -23,6 +27,7 @@
 #include "ports/IController.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CRepeaterItem.h"
 
 // Stands in for the battle screen, which tells the dialogs of every finished
 // command through the scene event "FinishCommand".
@@ -138,4 +143,63 @@ protected:
     std::string TextAt(const std::string& path) const { return TextOf(Find(path)); }
     // The localised text of a key.
     std::string Local(const std::string& key) const { return PublicMethod::Localise(kernel, key); }
+};
+
+// The second demo battle made a conquest of the trade domain in which the
+// player's country plays the test's role.
+class ConquestDialogTest : public BattleDialogTest {
+protected:
+    static constexpr int kConquest = 900;
+    SStageSetting* m_stage = nullptr;
+    int m_stageConquest = 0;
+
+    const char* BattlePath() const override { return "battle/battle2.btlx"; }
+    int StageId() const override { return 2; }
+    virtual int Role() const = 0;
+
+    void SetUp() override {
+        BattleDialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        CDataSystem& data = *kernel->GetDataSystem();
+        m_stage = FindRow(data.GetStageTable().Map, 2);
+        ASSERT_NE(m_stage, nullptr);
+        m_stageConquest = m_stage->ConquestId;
+        m_stage->ConquestId = kConquest;
+        auto row = std::make_unique<SConquestCountrySetting>();
+        row->Id = 9001;
+        row->ConquestId = kConquest;
+        row->CountryId = player->GetCountryId();
+        row->Role = Role();
+        Countries().Owned.push_back(std::move(row));
+        battle->SetDomain(1);
+    }
+    void TearDown() override {
+        if (m_stage != nullptr) {
+            m_stage->ConquestId = m_stageConquest;
+            Countries().Owned.pop_back();
+        }
+        BattleDialogTest::TearDown();
+    }
+    SConquestCountryTable& Countries() const {
+        return const_cast<SConquestCountryTable&>(kernel->GetDataSystem()->GetConquestCountryTable());
+    }
+    // The item of a repeater whose tag is the id; null without one.
+    static CRepeaterItem* ItemTagged(const CRepeater* rows, int id) {
+        for (int i = 0; rows != nullptr && i < rows->GetItemCount(); ++i) {
+            if (rows->GetItem(i)->GetTag() == id) return rows->GetItem(i);
+        }
+        return nullptr;
+    }
+    static std::vector<int> Tags(const CRepeater* rows) {
+        std::vector<int> tags;
+        for (int i = 0; rows != nullptr && i < rows->GetItemCount(); ++i)
+            tags.push_back(rows->GetItem(i)->GetTag());
+        return tags;
+    }
+    // A click on the first element of the name under the root, as the GUI gives it.
+    void Click(CElement* root, const char* name) {
+        CElement* element = root != nullptr ? root->FindElement(name) : nullptr;
+        ASSERT_NE(element, nullptr) << name;
+        harness->Top()->DispatchGuiEvent(2, element, 0);
+    }
 };

@@ -1,63 +1,26 @@
 // The role's trade offers over the demo conquest, its role set up by the test.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "BattleDialogFixture.h"
 #include "battle_dialogs/CSceneBattleTrade.h"
-#include "data/CDataSystem.h"
-#include "data/ConquestTables.h"
-#include "data/StageTables.h"
-#include "data/TableLoad.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {
 
-class TradeDialogTest : public BattleDialogTest {
+class TradeDialogTest : public ConquestDialogTest {
 protected:
-    static constexpr int kConquest = 900;
-    SStageSetting* m_stage = nullptr;
-    int m_stageConquest = 0;
-
-    const char* BattlePath() const override { return "battle/battle2.btlx"; }
-    int StageId() const override { return 2; }
-
-    // The stage becomes a conquest of the trade domain in which the player's
-    // country plays role 1.
+    int Role() const override { return 1; }
     void SetUp() override {
-        BattleDialogTest::SetUp();
-        CDataSystem& data = *kernel->GetDataSystem();
-        m_stage = FindRow(data.GetStageTable().Map, 2);
-        ASSERT_NE(m_stage, nullptr);
-        m_stageConquest = m_stage->ConquestId;
-        m_stage->ConquestId = kConquest;
-        auto row = std::make_unique<SConquestCountrySetting>();
-        row->Id = 9001;
-        row->ConquestId = kConquest;
-        row->CountryId = player->GetCountryId();
-        row->Role = 1;
-        Countries().Owned.push_back(std::move(row));
-        battle->SetDomain(1);
+        ConquestDialogTest::SetUp();
+        if (HasFatalFailure()) return;
         player->SetCoin(250);
         player->SetFeat(0);
     }
-    void TearDown() override {
-        if (m_stage != nullptr) {
-            m_stage->ConquestId = m_stageConquest;
-            Countries().Owned.pop_back();
-        }
-        BattleDialogTest::TearDown();
-    }
-    SConquestCountryTable& Countries() const {
-        return const_cast<SConquestCountryTable&>(kernel->GetDataSystem()->GetConquestCountryTable());
-    }
     CElement* BuyButton(int offer) const {
-        CRepeater* rows = Repeater("rpt_trade");
-        for (int i = 0; rows != nullptr && i < rows->GetItemCount(); ++i) {
-            if (rows->GetItem(i)->GetTag() == offer) return rows->GetItem(i)->FindElement("btn_buy");
-        }
-        return nullptr;
+        CRepeaterItem* row = ItemTagged(Repeater("rpt_trade"), offer);
+        return row != nullptr ? row->FindElement("btn_buy") : nullptr;
     }
 };
 
