@@ -275,8 +275,8 @@ TEST_F(ArroganceTest, TheLevelReachedIsInColourAndEachBarFillsWithinItsLevel) {
         int current;  // index of the current level, -1 none
         std::vector<float> bars;
     } cases[] = {
-        {50, -1, {0.0f, 0.0f, 0.0f}},      {100, 0, {0.0f, 0.0f, 0.0f}},
-        {300, 1, {210.0f, 0.0f, 0.0f}},    {450, 1, {210.0f, 105.0f, 0.0f}},
+        {50, -1, {0.0f, 0.0f, 0.0f}},       {100, 0, {0.0f, 0.0f, 0.0f}},
+        {300, 1, {210.0f, 0.0f, 0.0f}},     {450, 1, {210.0f, 105.0f, 0.0f}},
         {800, 2, {210.0f, 210.0f, 105.0f}}, {kCap, 2, {210.0f, 210.0f, 210.0f}},
     };
     for (const auto& row : cases) {
@@ -322,6 +322,17 @@ TEST_F(ArroganceTest, WithoutARoleNoLevelIsListed) {
     ASSERT_NE(arrogance, nullptr);
     EXPECT_TRUE(arrogance->GetLevels().empty());
     EXPECT_EQ(Repeater("rpt_info")->GetItemCount(), 0);
+}
+
+TEST_F(ArroganceTest, TheInfoButtonExplainsArroganceInATipOfItsWidth) {
+    ASSERT_NE(harness->Open(CSceneBattleArrogance::kName), nullptr);
+    ASSERT_TRUE(harness->Click("btn_info"));
+    CSceneBase* top = harness->Top();
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetName(), "SceneTip");
+    ASSERT_NE(top->GetForm(), nullptr);
+    EXPECT_FLOAT_EQ(top->GetForm()->GetWidth(), 300.0f);
+    EXPECT_EQ(TextOf(top->GetForm()->FindElement("lbl_name")), Local("arrogance_tip"));
 }
 
 }  // namespace
