@@ -70,11 +70,13 @@ protected:
 
 TEST_F(MercenaryDialogTest, AMercenaryRowShowsOnlyItsUnitCostAndTheStock) {
     CBattleAreaInfo* area = EmptyCapital({});
-    player->AddMercenary(11401, 5);
+    // A galley, which nothing in the city hosts: a held land troop is listed
+    // as the city's own recruit row instead.
+    player->AddMercenary(41101, 5);
     CSceneLegionMercenary* dialog = OpenHiring(area);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetForm()->GetText(), "recruit_troop");
-    ASSERT_EQ(dialog->GetSelectedTroopId(), 11401);
+    ASSERT_EQ(dialog->GetSelectedTroopId(), 41101);
     EXPECT_EQ(CostTexts(), std::vector<std::string>{"1/5"});
     EXPECT_TRUE(Find("btn_ok")->IsEnabled());
 }
