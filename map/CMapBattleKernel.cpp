@@ -95,7 +95,11 @@ int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
 }
 
 IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
-    return m_kernel != nullptr ? dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy")) : nullptr;
+    // The kernel makes the strategy as a system; an entity of the name also serves.
+    if (m_kernel == nullptr) return nullptr;
+    if (auto* system = dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetSystem("GameStrategy")))
+        return system;
+    return dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy"));
 }
 
 namespace {
@@ -139,11 +143,13 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
     std::unique_ptr<CBattleController> controller;
     if (game) {
         Services() = std::make_unique<CMapBattleKernel>(kernel);
-        auto game = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        auto game =
+            std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
         // The computer factions' AI, kept by the controller it plays for.
         const CDataSystem* data = kernel->GetDataSystem();
-        game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
-                                                           data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        game->SetOwnedAIDriver(
+            std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
+                                        data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
         game->SetSession(Services().get());
         controller = std::move(game);
     } else {

@@ -9,6 +9,7 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/LabelBuilders.h"
 #include "builders/SaveInfoBuilders.h"
+#include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
@@ -138,10 +139,12 @@ void CSceneBattleGame::FillFactionInfo() {
     if (faction == nullptr || faction->GetCountry() == nullptr || GetController() == nullptr ||
         battle == nullptr || data == nullptr)
         return;
-    const SConquestCountrySetting* setting =
-        data->FindConquestCountry(battle->GetRefStageId(), faction->GetCountryId());
+    // The stage's conquest names the rows; a stage without one names them itself.
+    const int conquestId = GetController()->GetStageConquestId() != 0 ? GetController()->GetStageConquestId()
+                                                                      : battle->GetRefStageId();
+    const SConquestCountrySetting* setting = data->FindConquestCountry(conquestId, faction->GetCountryId());
     if (setting == nullptr) {
-        KN_LOG_INFO("no conquest faction setting for stage %d, country %d", battle->GetRefStageId(),
+        KN_LOG_INFO("no conquest faction setting for conquest %d, country %d", conquestId,
                     faction->GetCountryId());
         return;
     }

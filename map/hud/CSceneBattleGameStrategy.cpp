@@ -253,8 +253,7 @@ bool CSceneBattleGame::OpenTaskMenu(CBattleAreaInfo* area) {
         any = any || shown[i];
     }
     if (!any) return false;
-    if (CBattleGameController* controller = GetController())
-        controller->PlayBattleSound("sfx_pop2.wav", false, 0.0f);
+    if (CKernel* kernel = GetKernel()) kernel->PlaySound("sfx_pop2.wav");
     menu->SetVisible(true);
     if (m_form != nullptr) m_form->DoLayout();
     PlaceTip(menu->FindElement(kTaskTip), menu->GetWidth(), menu->GetHeight());
@@ -392,8 +391,7 @@ void CSceneBattleGame::ShowGroupTaskSelect() {
     CElement* dismiss = menu->FindElement(kTaskEntries[kDismiss]);
     if (dismiss == nullptr) return;
     dismiss->SetVisible(true);
-    if (CBattleGameController* controller = GetController())
-        controller->PlayBattleSound("sfx_pop2.wav", false, 0.0f);
+    if (CKernel* kernel = GetKernel()) kernel->PlaySound("sfx_pop2.wav");
     menu->SetVisible(true);
     if (m_form != nullptr) m_form->DoLayout();
     const knVec2 screen = CGuiManager::GetInstance()->GetScreenDesignSize();
