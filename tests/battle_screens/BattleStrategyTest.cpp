@@ -428,8 +428,8 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->IsVisible());
-    const CHGroupRepeater* stars =
-        dynamic_cast<const CHGroupRepeater*>(info->FindElement("rpt_select_faction_stars"));
+    const CVGroupRepeater* stars =
+        dynamic_cast<const CVGroupRepeater*>(info->FindElement("rpt_select_faction_stars"));
     ASSERT_NE(stars, nullptr);
     ASSERT_EQ(stars->GetItems().size(), 3u);
     const char* expected[] = {"ui_ico_star_2.png", "ui_ico_star_3.png", "ui_ico_star_3.png"};
@@ -448,7 +448,7 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     // The first faction as the second's vassal: one flag, its master's, type 11.
     first->SetGroupId(2);
     Controller()->NotifyObservers(20, first);
-    const auto* flags = dynamic_cast<const CHGroupRepeater*>(countries->FindElement("rpt_flags"));
+    const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
     ASSERT_NE(flags, nullptr);
     ASSERT_EQ(flags->GetItems().size(), 1u);
     EXPECT_EQ(flags->GetItems()[0]->FindElement("btn_flag")->GetTag(), second->GetCountryId());
@@ -475,7 +475,7 @@ TEST_F(BattleStrategy, ClearingThePickHidesTheInfoOnlyAfterTheSlide) {
     EXPECT_TRUE(m_hud->IsFactionSelecting());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
-    m_harness->Step(0.2f);
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
     EXPECT_TRUE(info->IsVisible());
     for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
     EXPECT_FALSE(info->IsVisible());
