@@ -16,7 +16,7 @@ protected:
     static constexpr const char* kConquest = "battle/battle2.btlx";
     static constexpr int kConquestStage = 2;
 
-    void StartConquest(bool withDevice = false) {
+    void StartConquest(bool withDevice = false, const char* battle = kConquest) {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
@@ -28,7 +28,7 @@ protected:
             },
             withDevice);
         CVarSet arguments;
-        CVarSet::AddString(arguments, kConquest);
+        CVarSet::AddString(arguments, battle);
         CVarSet::AddInt(arguments, kConquestStage);
         m_harness->Change(CSceneBattleGame::kName, arguments);
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
