@@ -275,6 +275,8 @@ public:
     void RefreshDefaultBuildingOrder();
     static void SetBuildingOrderImage(CElement* element, int order);
     void RefreshConquestLog();
+    // The log's scroll viewer at the end that holds the newest line.
+    void ShowNewestLogLine();
     void ShowCityReportFor(CBattleInfo* battle);
     void RefreshDiplomacyReport();
     // Capital first, then key areas, then the highest level facility.

@@ -170,15 +170,22 @@ void CSceneBattleGame::RefreshReportContent() {
         Show(cities, false);
         Show(diplomacy, false);
         RefreshConquestLog();
-        // The newest line is the last: the list shows its end.
-        if (auto* scroll = dynamic_cast<CScrollViewer*>(Find("sclv_content_items")))
-            scroll->ScrollToEnd(1, true);
+        ShowNewestLogLine();
     } else if (m_reportTab == 2) {
         Show(diplomacy, true);
         Show(cities, false);
         Show(log, false);
         RefreshDiplomacyReport();
     }
+}
+
+void CSceneBattleGame::ShowNewestLogLine() {
+    // The newest line is the last: the list is laid out with its new rows,
+    // then shows its end.
+    auto* scroll = dynamic_cast<CScrollViewer*>(Find("sclv_content_items"));
+    if (scroll == nullptr) return;
+    scroll->DoLayout();
+    scroll->ScrollToEnd(1, true);
 }
 
 void CSceneBattleGame::RefreshConquestLog() {

@@ -387,8 +387,7 @@ void CSceneBattleGame::OnConquestLogItem(const Game::ProtoBuf::ConquestLogItemAr
     }
     if (m_reportShown && m_reportTab == 0) {
         RefreshConquestLog();
-        if (auto* scroll = dynamic_cast<CScrollViewer*>(Find("sclv_content_items")))
-            scroll->ScrollToEnd(1, true);
+        ShowNewestLogLine();
     } else if (m_reportShown) {
         SetShown(Find("img_report_tab_dot_0"), true);
     } else {

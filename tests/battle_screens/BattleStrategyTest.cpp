@@ -10,8 +10,10 @@
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleGoalInfo.h"
+#include "profile/CEntityConquest.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CScrollViewer.h"
 
 namespace {
 
@@ -418,6 +420,46 @@ TEST_F(BattleStrategy, DiplomacyRowsShowTheDominanceGradeOutsideDomainOne) {
     }
 }
 
+// The log opens on its newest line, and a line that comes while it is open
+// brings the list to it again.
+TEST_F(BattleStrategy, TheConquestLogShowsItsNewestLineWhenOpenedAndWhenALineComes) {
+    ASSERT_NE(Kernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()), nullptr);
+    auto* conquest = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity(CEntityConquest::kName));
+    ASSERT_NE(conquest, nullptr);
+    Game::ProtoBuf::ConquestLogArgs log;
+    log.set_id(Battle()->GetRefStageId());
+    log.set_conquestid(Battle()->GetRefStageId());
+    for (int i = 0; i < 40; ++i) {
+        auto* item = log.add_items();
+        item->set_round(i + 1);
+        item->set_behaviortype(0);
+    }
+    conquest->SetLog(log);
+    auto* scroll = dynamic_cast<CScrollViewer*>(m_hud->FindElement("sclv_content_items"));
+    ASSERT_NE(scroll, nullptr);
+    const auto hiddenPart = [this, scroll] {
+        const auto* rows = Rows(m_hud->FindElement("gbox_battle_report"), "rpt_content_items");
+        float height = 0.0f;
+        for (const CGroupRepeaterItem* row : rows->GetItems()) height += row->GetHeight();
+        return height - scroll->GetHeight();
+    };
+    m_hud->SetReportTab(0);
+    m_hud->SetReportShown(true);
+    EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 40);
+    ASSERT_GT(hiddenPart(), 0.0f);
+    EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+
+    // Five more lines while the panel is open on the log.
+    Game::ProtoBuf::ConquestLogArgs longer = log;
+    for (int i = 0; i < 5; ++i) longer.add_items()->set_round(41 + i);
+    conquest->SetLog(longer);
+    m_hud->OnConquestLogItem(longer.items(44));
+    EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 45);
+    EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
+    EXPECT_FALSE(Visible("img_report_tab_dot_0"));
+}
+
 // ---- Faction selection ----
 
 TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
@@ -464,6 +506,31 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     EXPECT_FLOAT_EQ(info->FindElement("gbox_select_faction_desc")->GetMargin().bottom, line + 170.0f);
     EXPECT_FLOAT_EQ(countries->GetMargin().bottom, line + 130.0f);
     EXPECT_FLOAT_EQ(info->FindElement("btn_select_faction_ok")->GetMargin().bottom, 106.0f);
+}
+
+TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLayout) {
+    for (int i = 0; i < 7; ++i) {
+        auto vassal = std::make_unique<CBattleFactionInfo>(*Battle(), 20 + i);
+        vassal->SetCountryId(1 + i % 3);
+        vassal->SetGroupId(2);
+        ASSERT_NE(Battle()->AddFaction(std::move(vassal)), nullptr);
+    }
+    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    const CElement* countries = info->FindElement("gbox_master_or_slave_countrys");
+    const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(flags->GetItems().size(), 7u);
+    EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 12);
+    const CElement* cell = flags->GetItems()[0]->FindElement("gbox_flag");
+    ASSERT_EQ(static_cast<int>(flags->GetWidth() / cell->GetWidth()), 5);
+    const float h = cell->GetHeight();
+    const SGuiEdges desc = info->FindElement("gbox_select_faction_desc")->GetMargin();
+    EXPECT_FLOAT_EQ(desc.left, 0.0f);
+    EXPECT_FLOAT_EQ(desc.top, 210.0f);
+    EXPECT_FLOAT_EQ(desc.right, 0.0f);
+    EXPECT_FLOAT_EQ(desc.bottom, 2.0f * h + 170.0f);
+    EXPECT_FLOAT_EQ(countries->GetMargin().bottom, 2.0f * h + 130.0f);
 }
 
 TEST_F(BattleStrategy, ClearingThePickHidesTheInfoOnlyAfterTheSlide) {
