@@ -6,6 +6,7 @@
 #include "BattleStrategyFixture.h"
 #include "CGuiManager.h"
 #include "Game.pb.h"
+#include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
@@ -275,6 +276,50 @@ TEST_F(BattleStrategy, AMissionTipIsItsTextHeightPlus40And45AReward) {
         m_harness->GetManager()->CloseScene(CSceneTip::kName);
         m_harness->Step();
     }
+}
+
+TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
+    // Two groups of missions, the second with two rewards.
+    std::vector<std::unique_ptr<CBattleGoalInfo>> owned;
+    std::vector<CBattleGoalInfo*> missions;
+    for (int i = 0; i < 3; ++i) {
+        Game::ProtoBuf::BattleGoalArgs args;
+        args.set_id(70 + i);
+        args.set_category(CBattleGoalInfo::kCategoryMission);
+        args.set_group(i == 0 ? 1 : 2);
+        args.set_condition(110);
+        args.set_parameterx(1);
+        if (i == 2) {
+            args.set_rewardcoin(10);
+            args.set_rewardfeat(3);
+        }
+        owned.push_back(std::make_unique<CBattleGoalInfo>(*Battle(), 70 + i));
+        owned.back()->LoadFromArgs(args);
+        missions.push_back(owned.back().get());
+    }
+    CSceneTip* tip = OpenTip();
+    ASSERT_NE(tip, nullptr);
+    CSceneBattleGame::ShowMissionGroupTip(tip, missions, m_hud->FindElement("btn_pause"));
+    const auto* rows = Rows(tip->GetForm(), "rpt_mission");
+    ASSERT_NE(rows, nullptr);
+    // Per group a title, a line, its missions, their rewards and a spacer.
+    EXPECT_EQ(rows->GetItems().size(), (3u + 1u) + (3u + 2u + 2u));
+    float sum = 0.0f;
+    for (const CGroupRepeaterItem* row : rows->GetItems()) sum += row->GetHeight();
+    EXPECT_FLOAT_EQ(tip->GetForm()->GetHeight(), sum);
+    m_harness->GetManager()->CloseScene(CSceneTip::kName);
+    m_harness->Step();
+
+    tip = OpenTip();
+    CSceneBattleGame::ShowCampaignGoalTip(tip, Battle(), m_hud->FindElement("btn_pause"));
+    CElement* form = tip->GetForm();
+    ASSERT_NE(form, nullptr);
+    const float lists =
+        PublicMethod::FillGoalLists(Kernel(), form, form->FindElement("group_condition_campaign"), Battle());
+    EXPECT_FLOAT_EQ(form->GetHeight(), lists + 20.0f);
+    // The demo has no branch goal: its line stays hidden; its failure goal shows the other.
+    EXPECT_FALSE(form->FindElement("gbox_line_1")->IsVisible());
+    EXPECT_TRUE(form->FindElement("gbox_line_2")->IsVisible());
 }
 
 TEST(BattleHudTips, AnAreaTipTallerThanTheScreenWidensByItsOverflow) {
