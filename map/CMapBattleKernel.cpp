@@ -143,13 +143,11 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
     std::unique_ptr<CBattleController> controller;
     if (game) {
         Services() = std::make_unique<CMapBattleKernel>(kernel);
-        auto game =
-            std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        auto game = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
         // The computer factions' AI, kept by the controller it plays for.
         const CDataSystem* data = kernel->GetDataSystem();
-        game->SetOwnedAIDriver(
-            std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
-                                        data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
+                                                           data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
         game->SetSession(Services().get());
         controller = std::move(game);
     } else {
