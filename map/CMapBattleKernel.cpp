@@ -95,7 +95,11 @@ int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
 }
 
 IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
-    return m_kernel != nullptr ? dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy")) : nullptr;
+    // The kernel makes the strategy as a system; an entity of the name also serves.
+    if (m_kernel == nullptr) return nullptr;
+    if (auto* system = dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetSystem("GameStrategy")))
+        return system;
+    return dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy"));
 }
 
 namespace {
