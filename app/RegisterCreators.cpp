@@ -10,6 +10,7 @@
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
+#include "RegisterBattleScreens.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterMapCreators.h"
@@ -36,6 +37,7 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
+    RegisterBattleScreens();
     // Battles play on the map's own small screen until the battle screens exist.
     SetScreenCreator("SceneBattleGame",
                      [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });

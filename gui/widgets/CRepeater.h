@@ -57,6 +57,7 @@ public:
     void SetItemWidth(float width);
     float GetItemWidth() const { return m_itemWidth; }
     void SetItemHeight(float height);
+    float GetItemHeight() const { return m_itemHeight; }
     void SetOverlay(CElement* overlay) { m_overlay = overlay; }
     // The template node, for building the items of a repeater made in code.
     void SetTemplateNode(const CXmlNode& node, const std::string& itemId) {
