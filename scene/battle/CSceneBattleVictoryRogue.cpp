@@ -42,6 +42,8 @@ namespace {
 
 constexpr float kRewardViewWidth = 900.0f;
 constexpr int kCityFacilityType = 10;
+// The conquest log's line of a conquest left midway.
+constexpr int kQuitLogBehaviour = 41;
 
 const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDataSystem() : nullptr; }
 
@@ -339,7 +341,18 @@ void CSceneBattleVictoryConquest::OnQuit(CKernel* kernel, CElement* /*sender*/, 
     CBattleGameController* controller = BattleScreens::GetGameController(kernel);
     if (controller == nullptr) return;
     if (self->m_resultKind == kMidwayResult && controller->GetBattle() != nullptr) {
-        // Quitting midway ends the conquest here: its save goes.
+        CBattleInfo* battle = controller->GetBattle();
+        // Quitting midway ends the conquest here: the log says so and its save goes.
+        auto* conquest = kernel != nullptr
+                             ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                             : nullptr;
+        if (conquest != nullptr && battle->GetPlayerFaction() != nullptr) {
+            CEntityConquest::TLogItem item;
+            item.set_round(battle->GetCurrentRound());
+            item.set_behaviortype(kQuitLogBehaviour);
+            item.add_behaviorargs(battle->GetPlayerFaction()->GetCountryId());
+            conquest->AddLogEntry(item);
+        }
         controller->RecordConquestResult();
         controller->GetBattle()->SetStatus(CBattleGameController::kStatusEnded);
         controller->AutoSave(false);

@@ -9,6 +9,7 @@
 #include "CSceneBattleReport.h"
 #include "CSceneBattleRound.h"
 #include "CSceneBattleTalk.h"
+#include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
 #include "model/CBattleEventInfo.h"
 #include "profile/CEntityConquest.h"
@@ -410,6 +411,44 @@ TEST_F(BattleDialogsTest, TheFieldsSoldiersFaceEachOtherAndKeepTheirOwnSkin) {
         EXPECT_EQ(soldier->GetAniScaleX() < 0.0f, row.mirrored);
     }
     EXPECT_EQ(dynamic_cast<const CSkeletonAnimation*>(Find("skam_29"))->GetSkinName(), "Night");
+}
+
+// The tutorial's talk offers to leave the battle, or, while a guide runs, to skip it.
+TEST_F(BattleDialogsTest, TheTutorialTalkOffersToLeaveOrSkipTheGuide) {
+    struct SRow {
+        const char* name;
+        bool guide;
+        const char* button;
+    };
+    const SRow rows[] = {{"tutorial stage", false, "btn_exit_guide"},
+                         {"a guide runs", true, "btn_skip_guide"}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        Battle()->SetRefStageId(CSceneBattleTalk::kTutorialStage);
+        auto* guide = dynamic_cast<CGuideSystem*>(GetKernel()->GetGuideSystem());
+        ASSERT_NE(guide, nullptr);
+        guide->SetTutorialMode(row.guide);
+        CVarSet arguments;
+        TalkArguments(arguments, 1, true);
+        ASSERT_NE(m_harness->Open(CSceneBattleTalk::kName, arguments), nullptr);
+        EXPECT_EQ(Visible("btn_exit_guide"), !row.guide);
+        EXPECT_EQ(Visible("btn_skip_guide"), row.guide);
+        m_harness->Raise(2, row.button);
+        m_harness->Step();
+        ASSERT_TRUE(IsOpen("SceneConfirm"));
+        // The guide's shade holds the touches; the button's click as the GUI raises it.
+        m_harness->Raise(2, "btn_apply");
+        m_harness->Wait(0.3f);
+        if (row.guide) {
+            EXPECT_FALSE(guide->IsShading());
+            EXPECT_EQ(m_harness->GetMovie().stops, 1);
+            EXPECT_FALSE(IsOpen(CSceneBattleTalk::kName));
+        } else {
+            // The tutorial stage is not a stage of the tables: back to the main screen.
+            EXPECT_EQ(Manager()->GetChangeTarget(), "SceneMain");
+        }
+    }
 }
 
 }  // namespace

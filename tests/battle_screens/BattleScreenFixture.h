@@ -15,6 +15,7 @@
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
+#include "app/AppTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "data/SBag.h"
 #include "model/CBattleInfo.h"
@@ -34,6 +35,8 @@ protected:
         SSkeletonCacheAgain() { spine::SkeletonCache::AllowRecreateForTests(); }
     };
     SSkeletonCacheAgain m_cache;
+    // The battle's saves and the profile go here, not into the user's folder.
+    CTempWritableFolder m_folder;
     std::unique_ptr<CSceneHarness> m_harness;
     CBattleGameController* m_controller = nullptr;
 

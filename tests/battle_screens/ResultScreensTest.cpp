@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/knGlobalUniforms.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGoalInfo.h"
+#include "profile/CEntityConquest.h"
 #include "widgets/CScrollViewer.h"
 
 namespace {
@@ -160,6 +162,37 @@ TEST_F(ResultScreensTest, ARewardWiderThanTheStripScrollsWithTheRightArrowUntilI
     EXPECT_TRUE(Visible("img_arrow_left"));
 }
 
+// Quitting midway: the log's line, the conquest ended and its save gone.
+TEST_F(ResultScreensTest, QuittingTheConquestMidwayLogsItAndRemovesItsSave) {
+    Battle()->SetGameMode(kConquestMode);
+    // A stage that keeps a save (the first ten do not).
+    Battle()->SetRefStageId(500);
+    auto* conquest = dynamic_cast<CEntityConquest*>(
+        GetKernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
+    ASSERT_NE(conquest, nullptr);
+    CEntityConquest::TLog log;
+    log.set_id(7);
+    conquest->SetLog(log);
+    conquest->SetCurrentLogId(7);
+    const std::string save =
+        CBattleGameController::GetBattleSaveFileName(kConquestMode, Battle()->GetRefStageId());
+    ASSERT_FALSE(save.empty());
+    ASSERT_TRUE(m_controller->AutoSave(false));
+    ASSERT_TRUE(std::filesystem::exists(m_folder.File(save)));
+    ASSERT_NE(OpenResult(CSceneBattleVictoryConquest::kConquestName, SBag(),
+                         CSceneBattleVictoryConquest::kMidwayResult),
+              nullptr);
+    ASSERT_TRUE(WaitUntilIdle(CSceneBattleVictoryConquest::kConquestName));
+    ASSERT_TRUE(m_harness->Click("btn_quit"));
+    EXPECT_EQ(Battle()->GetStatus(), CBattleGameController::kStatusEnded);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File(save)));
+    ASSERT_EQ(conquest->GetLog(7)->items_size(), 1);
+    EXPECT_EQ(conquest->GetLog(7)->items(0).behaviortype(), 41);
+    EXPECT_EQ(conquest->GetLog(7)->items(0).behaviorargs(0), Battle()->GetPlayerFaction()->GetCountryId());
+    // Stage 500 is in no table: back to the main screen.
+    EXPECT_EQ(Manager()->GetChangeTarget(), "SceneMain");
+}
+
 TEST_F(ResultScreensTest, ConquestMidwayContinueResumesAndQuitEndsTheConquest) {
     struct SRow {
         const char* button;
@@ -303,6 +336,26 @@ TEST_F(ResultScreensTest, WithoutATitleSkeletonTheContentComesAtOnce) {
     EXPECT_FALSE(Victory()->IsBusy());
     EXPECT_TRUE(Visible("gbox_content"));
     EXPECT_TRUE(Visible("lbl_quit"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each failure screen sounds the defeat once: the plain one on entry, the
+// conquest's at the end of its title callback.
+TEST_F(ResultScreensTest, EachFailureScreenSoundsTheDefeatOnce) {
+    for (const char* screen : {CSceneBattleFailure::kName, CSceneBattleFailureConquest::kName}) {
+        SCOPED_TRACE(screen);
+        Restart();
+        m_harness->ClearSounds();
+        ASSERT_NE(Manager()->OpenScene(screen, CVarSet()), nullptr);
+        m_harness->Wait(0.8f);
+        int heard = 0;
+        for (const std::string& sound : m_harness->GetSounds())
+            heard += sound.find("defeat.wav") != std::string::npos;
+        EXPECT_EQ(heard, 1);
+    }
 }
 
 }  // namespace
