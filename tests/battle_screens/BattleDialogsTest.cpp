@@ -11,6 +11,7 @@
 #include "CSceneBattleTalk.h"
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
+#include "data/ConquestTables.h"
 #include "model/CBattleEventInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
@@ -449,6 +450,84 @@ TEST_F(BattleDialogsTest, TheTutorialTalkOffersToLeaveOrSkipTheGuide) {
             EXPECT_EQ(Manager()->GetChangeTarget(), "SceneMain");
         }
     }
+}
+
+// Conquest challenge options: a row per option that scores, the sum over all.
+TEST_F(BattleDialogsTest, TheRoundNoticeListsTheScoringChallengeOptions) {
+    SChallConquestBuffSetting scoring;
+    scoring.Id = 71;
+    scoring.Score = 30;
+    scoring.BGLevel = 2;
+    scoring.Icon = "ui_ico_coin";
+    SChallConquestBuffSetting free;
+    free.Id = 72;
+    free.Score = 0;
+    SChallConquestBuffSetting second;
+    second.Id = 73;
+    second.Score = 12;
+    Battle()->SetGameMode(1);
+    Battle()->SetChallengeOptions({&scoring, &free, nullptr, &second});
+    ASSERT_NE(m_harness->Open(CSceneBattleRound::kName), nullptr);
+    EXPECT_TRUE(Visible("group_condition_conquest"));
+    EXPECT_FALSE(Visible("group_condition_campaign"));
+    EXPECT_TRUE(Visible("group_challenge"));
+    EXPECT_FALSE(Visible("group_normal"));
+    EXPECT_TRUE(Visible("btn_conquest_victory_tips"));
+    EXPECT_NE(Text("group_challenge/lbl_score").find("42"), std::string::npos);
+    auto* rows = dynamic_cast<CRepeater*>(Find("rpt_items"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    EXPECT_EQ(rows->GetItem(0)->FindElement("btn_challenge_item")->GetTag(), 71);
+    EXPECT_TRUE(rows->GetItem(0)->FindElement("img_level_2")->IsVisible());
+    EXPECT_FALSE(rows->GetItem(0)->FindElement("img_level_1")->IsVisible());
+    EXPECT_EQ(dynamic_cast<const CImage*>(rows->GetItem(0)->FindElement("img_buff_icon"))->GetSourceName(),
+              "ui_ico_coin.png");
+    EXPECT_EQ(rows->GetItem(1)->FindElement("btn_challenge_item")->GetTag(), 73);
+}
+
+// Slid-in bars: taps wait for the first line; the same speaker is not drawn again.
+TEST_F(BattleDialogsTest, TheBarsSlideInBeforeTheFirstLineAndTheSpeakerStays) {
+    CVarSet arguments;
+    for (int i = 0; i < 2; ++i) {
+        CVarSet::AddString(arguments, "battle_talk_1");
+        CVarSet::AddInt(arguments, 1001);
+        CVarSet::AddBool(arguments, false);
+    }
+    CVarSet::AddBool(arguments, false);
+    auto* talk = dynamic_cast<CSceneBattleTalk*>(m_harness->Open(CSceneBattleTalk::kName, arguments));
+    ASSERT_NE(talk, nullptr);
+    EXPECT_FALSE(talk->HasStarted());
+    Tap(10.0f, 10.0f);
+    EXPECT_EQ(talk->GetLinesLeft(), 1u);
+    EXPECT_TRUE(IsOpen(CSceneBattleTalk::kName));
+    m_harness->Wait(0.9f);
+    ASSERT_TRUE(talk->HasStarted());
+    EXPECT_TRUE(Visible("gbox_left/img_top_fill"));
+    auto* name = dynamic_cast<CLabel*>(Find("gbox_left/lbl_general_name"));
+    ASSERT_NE(name, nullptr);
+    const std::string speaker = name->GetStringValue();
+    EXPECT_FALSE(speaker.empty());
+    name->SetString("changed");
+    Tap(10.0f, 10.0f);
+    Tap(10.0f, 10.0f);
+    EXPECT_EQ(talk->GetLinesLeft(), 0u);
+    EXPECT_EQ(name->GetStringValue(), "changed");
+    // The end: the bars slide out, then the screen goes.
+    Tap(10.0f, 10.0f);
+    Tap(10.0f, 10.0f);
+    m_harness->Wait(0.6f);
+    EXPECT_FALSE(IsOpen(CSceneBattleTalk::kName));
+    EXPECT_FALSE(m_controller->IsPaused());
+}
+
+TEST_F(BattleDialogsTest, AConfirmedBoxOfAnotherIdLeavesThePauseMenuAlone) {
+    auto* pause = m_harness->Open(CSceneBattlePause::kName);
+    ASSERT_NE(pause, nullptr);
+    GetKernel()->SetIntProperty("MsgBoxId", 16, true);
+    EXPECT_TRUE(pause->DispatchGuiEvent(15, nullptr, 10000));
+    m_harness->Step();
+    EXPECT_TRUE(IsOpen(CSceneBattlePause::kName));
+    EXPECT_TRUE(Manager()->GetChangeTarget().empty());
 }
 
 }  // namespace
