@@ -390,6 +390,8 @@ TEST_F(BattleDialogsTest, TheRogueReportAddsARowPerLogAndSumsUpTheLast) {
     EXPECT_EQ(Text("lbl_round"), "10");
     EXPECT_EQ(Text("lbl_score"), "100");
     EXPECT_EQ(Text("lbl_stage_name"), PublicMethod::Localise(GetKernel(), "stage_name_3"));
+    // 100 reaches the first grade row.
+    EXPECT_EQ(Image("img_grade"), "ui_battle_result_grade_1.png");
     EXPECT_NE(SkeletonOf("skel_anim").find("effect_ui13"), std::string::npos);
 }
 

@@ -359,3 +359,43 @@ TEST_F(ResultScreensTest, EachFailureScreenSoundsTheDefeatOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rogue result: counts, the grade of the highest row the score reaches
+// (unchanged below every row), and the buttons moved down under a reward.
+TEST_F(ResultScreensTest, TheRogueResultGradesTheScoreAndMakesRoomForTheReward) {
+    struct SRow {
+        int score;
+        const char* grade;
+        bool reward;
+    };
+    const SRow rows[] = {{50, "ui_ico_title_dot.png", false}, {450, "ui_battle_result_grade_2.png", true}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.score);
+        Restart();
+        Battle()->SetGameMode(kRogueMode);
+        Battle()->SetScore(row.score);
+        Battle()->SetCurrentRound(7);
+        SBag bag;
+        if (row.reward) bag.AddByType(1001, 2);
+        ASSERT_NE(OpenResult(CSceneBattleVictoryRogue::kRogueName, bag), nullptr);
+        EXPECT_EQ(Image("img_grade"), row.grade);
+        EXPECT_EQ(Text("lbl_score"), std::to_string(row.score));
+        EXPECT_EQ(Text("lbl_round"), "7");
+        const CElement* buttons = Find("gbox_btns");
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->GetMargin().top == 640.0f, row.reward);
+    }
+}
+
+// A result screen gone before its title has loaded: the title's callbacks touch nothing.
+TEST_F(ResultScreensTest, AClosedResultScreenIgnoresItsTitlesCallbacks) {
+    ASSERT_NE(Manager()->OpenScene(CSceneBattleVictory::kName, CVarSet()), nullptr);
+    Manager()->RemoveScene(CSceneBattleVictory::kName);
+    m_harness->Wait(1.0f);
+    EXPECT_FALSE(IsOpen(CSceneBattleVictory::kName));
+    EXPECT_TRUE(Manager()->GetChangeTarget().empty());
+}
+
+}  // namespace
