@@ -10,6 +10,7 @@
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
 #include "model/CBattleFactionInfo.h"
@@ -396,6 +397,52 @@ TEST_F(ResultScreensTest, AClosedResultScreenIgnoresItsTitlesCallbacks) {
     m_harness->Wait(1.0f);
     EXPECT_FALSE(IsOpen(CSceneBattleVictory::kName));
     EXPECT_TRUE(Manager()->GetChangeTarget().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The final conquest result: the current log's score and grade when it is
+// the stage's conquest, else 0 and grade 1; the challenge score when any.
+TEST_F(ResultScreensTest, TheFinalConquestResultShowsItsLogsScoreAndGrade) {
+    struct SRow {
+        const char* name;
+        int logConquest;
+        const char* score;
+        const char* grade;
+    };
+    // The demo stage plays conquest 0.
+    const SRow rows[] = {{"the stage's log", 0, "777", "ui_battle_result_grade_4.png"},
+                         {"another conquest's log", 9, "0", "ui_battle_result_grade_1.png"}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        Battle()->SetGameMode(kConquestMode);
+        Battle()->SetCurrentRound(12);
+        auto* conquest = dynamic_cast<CEntityConquest*>(
+            GetKernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
+        ASSERT_NE(conquest, nullptr);
+        CEntityConquest::TLog log;
+        log.set_id(4);
+        log.set_conquestid(row.logConquest);
+        log.set_score(777);
+        log.set_grade(4);
+        conquest->SetLog(log);
+        conquest->SetCurrentLogId(4);
+        SChallConquestBuffSetting option;
+        option.Score = 25;
+        Battle()->SetChallengeOptions({&option});
+        ASSERT_NE(OpenResult(CSceneBattleVictoryConquest::kConquestName, SBag(),
+                             CSceneBattleVictoryConquest::kFinalResult),
+                  nullptr);
+        EXPECT_TRUE(Visible("group_result_final"));
+        EXPECT_FALSE(Visible("group_result_midway"));
+        EXPECT_EQ(Text("group_result_final/lbl_score"), row.score);
+        EXPECT_EQ(Image("group_result_final/img_grade"), row.grade);
+        EXPECT_EQ(Text("group_result_final/lbl_round"), "12");
+        EXPECT_NE(Text("group_result_final/lbl_chall_score").find("25"), std::string::npos);
+    }
 }
 
 }  // namespace
