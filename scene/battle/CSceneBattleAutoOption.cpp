@@ -154,38 +154,3 @@ void CSceneBattleAutoOption::OnExit() {
     UnloadForm();
     BattleScreens::PauseBattle(m_kernel, false);
 }
-
-// ---- Battlefield ----
-
-bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_battle_field", true)) return false;
-    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    if (data == nullptr) return true;
-    for (int i = 0; i < kSlots; ++i) {
-        auto* element = dynamic_cast<CSkeletonAnimation*>(FindElement(Format("skam_%d", i)));
-        if (element == nullptr) continue;
-        const SSkeletonSetting* found = data->FindSkeletonSetting(element->GetText());
-        if (found == nullptr) continue;
-        const SSkeletonSetting setting = *found;
-        const bool mirrored = i >= kFirstMirrored;
-        const bool ownSkin = !element->GetSkinName().empty();
-        auto ready = [element, setting, mirrored, ownSkin](spine::SkeletonDrawable* drawable) {
-            element->MoveBy(setting.OffsetX, setting.OffsetY);
-            if (drawable == nullptr || !BattleScreens::HasSkeleton(element)) return;
-            if (!ownSkin && !setting.Skin.empty()) drawable->setSkin(setting.Skin);
-            drawable->setDefaultMix(setting.Mix);
-            const float scale = std::fabs(element->GetAniScaleX());
-            element->SetAniScaleX(mirrored ? -scale : scale);
-            element->SetAnimation("Wait", true);
-        };
-        const std::string file = SkeletonFileOf(setting.Skel);
-        const std::string atlas = AtlasFileOf(setting.Atlas);
-        const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
-        if (binary) {
-            element->SetSkeleton(file, atlas, ready, setting.Scale);
-        } else {
-            element->SetSkeletonJson(file, atlas, ready, setting.Scale);
-        }
-    }
-    return true;
-}

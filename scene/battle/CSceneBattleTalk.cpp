@@ -74,9 +74,8 @@ void AskSkip(CKernel* kernel, std::function<void()> apply) {
 
 }  // namespace
 
-bool CSceneBattleTalk::Init(CKernel* kernel) {
+bool CSceneBattleTalk::Init(CKernel* /*kernel*/) {
     m_actions = CGUIActionManager::GetCurrent();
-    (void)kernel;
     RegisterGuiEvent(2, "btn_skip_guide", &CSceneBattleTalk::GuiEvent_OnBtnSkipGuideClick);
     RegisterGuiEvent(2, "btn_exit_guide", &CSceneBattleTalk::GuiEvent_OnBtnExitGuideClick);
     return true;

@@ -3,12 +3,16 @@
 #include <memory>
 
 #include "CSceneBattleAutoOption.h"
+#include "CSceneBattleChoice.h"
 #include "CSceneBattleFailure.h"
+#include "CSceneBattleField.h"
 #include "CSceneBattleNotice.h"
+#include "CSceneBattlePause.h"
 #include "CSceneBattleReport.h"
 #include "CSceneBattleRound.h"
 #include "CSceneBattleTalk.h"
 #include "CSceneBattleVictory.h"
+#include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
 #include "CSceneManager.h"
 #include "RegisterScenes.h"

@@ -6,6 +6,7 @@
 #include "CGuiManager.h"
 #include "CSceneBattleFailure.h"
 #include "CSceneBattleVictory.h"
+#include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
