@@ -33,16 +33,3 @@ public:
     // The two buttons of both failure screens.
     static void BindButtons(CSceneBase& scene);
 };
-
-// The lost conquest: the stage name and why; the defeat sound comes with the content.
-class CSceneBattleFailureConquest : public CSceneBase {
-public:
-    static constexpr const char* kName = "SceneBattleFailureConquest";
-
-    CSceneBattleFailureConquest() { m_name = kName; }
-    bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* /*kernel*/) override { return true; }
-    bool OnEntry(const IVarSet& arguments) override;
-    void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
-};

@@ -27,18 +27,3 @@ public:
     int GetSelected() const { return m_selected; }
     void Select(int logId);
 };
-
-// The rogue run logs: one row per log with its time; the summary shows the last.
-class CSceneBattleReportRogue : public CSceneBase {
-public:
-    static constexpr const char* kName = "SceneBattleReportRogue";
-
-private:
-    const CEntityRogue* m_rogue = nullptr;
-
-public:
-    CSceneBattleReportRogue() { m_name = kName; }
-    bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* /*kernel*/) override { return true; }
-    bool OnEntry(const IVarSet& arguments) override;
-};

@@ -10,6 +10,7 @@
 #include "CSceneBattleNotice.h"
 #include "CSceneBattlePause.h"
 #include "CSceneBattleReport.h"
+#include "CSceneBattleReportRogue.h"
 #include "CSceneBattleRound.h"
 #include "CSceneBattleTalk.h"
 #include "anim/CGuideSystem.h"

@@ -5,6 +5,7 @@
 #include "BattleScreenFixture.h"
 #include "CGuiManager.h"
 #include "CSceneBattleFailure.h"
+#include "CSceneBattleFailureConquest.h"
 #include "CSceneBattleVictory.h"
 #include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
