@@ -6,6 +6,7 @@
 
 #include "GameStrategyGeometry.h"
 #include "IEntity.h"
+#include "StrategyArrows.h"
 #include "controller/IBattleStrategyPlans.h"
 #include "model/CGameStrategyPlans.h"
 #include "ports/IController.h"
@@ -114,7 +115,11 @@ public:
     // The arrow's quads of the plan as last built; empty without one.
     const std::vector<knVertex>& GetArrow(SPlan plan) const;
 
+    // The arrows and fight marks of the strategic view, per strategy node.
+    std::vector<SStrategyArrowNode>& GetArrowNodes() { return m_arrowNodes; }
+
 private:
+    std::vector<SStrategyArrowNode> m_arrowNodes;
     struct SArrowKey {
         int group;
         int legionId;

@@ -17,6 +17,7 @@
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -53,22 +54,22 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapTerrainLayer2", nullptr},
     {"MapTerrainLayer3", nullptr},
     {"MapMarginLayer", nullptr},
-    {"MapGridHexaLayer", nullptr},
+    {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>},
     {"MapAreaDisabledLayer", nullptr},
     {"MapAreaLockedLayer", nullptr},
     {"MapAreaFactionFillLayer", nullptr},
-    {"MapAreaCityLayer", nullptr},
-    {"MapAreaProvinceLayer", nullptr},
+    {"MapAreaCityLayer", NewGridLayer<CMapAreaCityLayer>},
+    {"MapAreaProvinceLayer", NewGridLayer<CMapAreaProvinceLayer>},
     {"MapAreaFactionBorderLayer", nullptr},
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
-    {"MapGridAnnotationLayer0", nullptr},
+    {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>},
     {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
-    {"MapGridAnnotationLayer1", nullptr},
+    {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>},
     {"MapBuildingStrategicLayer", nullptr},
     {"MapBarracksStrategicLayer", nullptr},
-    {"MapStrategicLayer", nullptr},
+    {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>},
     {"MapTimeLayer", nullptr},
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
@@ -79,10 +80,10 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
     {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
     {"MapLegionStrategicLayer", nullptr},
-    {"MapAllLegionStrategicLayer", nullptr},
-    {"MapAllLegionStrategicGroupLayer", nullptr},
-    {"MapSelectedLegionStrategicLayer", nullptr},
-    {"MapGridAnnotationLayer2", nullptr},
+    {"MapAllLegionStrategicLayer", NewGridLayer<CMapAllLegionStrategicLayer>},
+    {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>},
+    {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>},
+    {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>},
     {"MapEffectLayer0", nullptr},
     {"MapAreaEmbattleLayer", nullptr},
     {"MapAreaCountrySymbolLayer", nullptr},

@@ -8,6 +8,7 @@
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/GridLayers.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -73,12 +74,19 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
     return camera.GetZoom();
 }
 
+// The layer of the name, or a placeholder of it.
+std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
+    if (std::unique_ptr<CMapLayer> layer = NewGridLayerByName(map, name)) return layer;
+    if (std::unique_ptr<CMapLayer> layer = CreateAreaLayer(map, name)) return layer;
+    return std::make_unique<CMapNamedLayer>(map, name);
+}
+
 }  // namespace
 
 // ---- Fame map ----
 
 void CBattleFameMap::BuildLayers() {
-    for (const char* name : kFameLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
+    for (const char* name : kFameLayers) AddLayer(SideLayer(this, name));
     AddTool(std::make_unique<CMapFameTool>(this));
     SetTool(CMapFameTool::kId);
 }
@@ -105,10 +113,7 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
-    for (const char* name : kSumLayers) {
-        std::unique_ptr<CMapLayer> layer = CreateAreaLayer(this, name);
-        AddLayer(layer ? std::move(layer) : std::make_unique<CMapNamedLayer>(this, name));
-    }
+    for (const char* name : kSumLayers) AddLayer(SideLayer(this, name));
 }
 
 void CBattleSumMap::SetupCamera() {

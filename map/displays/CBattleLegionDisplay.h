@@ -100,6 +100,24 @@ public:
         m_lowMorale = lowMorale;
     }
     bool HasWeakMark() const { return m_lowStrength || m_lowMorale; }
+
+    // ---- Strategic view: the icon that rides an order arrow ----
+    bool IsStrategicShown() const { return m_strategicShown; }
+    void SetStrategicShown(bool shown) { m_strategicShown = shown; }
+    float GetStrategicAlpha() const { return m_strategicAlpha; }
+    void SetStrategicAlpha(float alpha) { m_strategicAlpha = alpha; }
+    float GetStrategicX() const { return m_strategicX; }
+    float GetStrategicY() const { return m_strategicY; }
+    void SetStrategicPosition(float x, float y) {
+        m_strategicX = x;
+        m_strategicY = y;
+    }
+
+private:
+    bool m_strategicShown = false;
+    float m_strategicAlpha = 0.0f;
+    float m_strategicX = 0.0f;
+    float m_strategicY = 0.0f;
 };
 
 // One unit skeleton of a troop; the main unit (index 0) owns the extra

@@ -86,8 +86,11 @@ TEST(BattleScreenshot, FactionBordersRunAlongTheEdgeOfCells71And72InEachSidesLin
     EXPECT_NE(expected(*west), expected(*east));
     EXPECT_TRUE(near(probe(*west, 20.0f), expected(*west))) << std::hex << probe(*west, 20.0f);
     EXPECT_TRUE(near(probe(*east, -20.0f), expected(*east))) << std::hex << probe(*east, -20.0f);
-    // No border between two cells of one area (70 and 71).
-    EXPECT_EQ(probe(*west, -27.5f) & 0xffffffu, 0u);
+    // No border between two cells of one area (70 and 71): only the grey of
+    // the grid's own line, if any.
+    const uint32_t inner = probe(*west, -27.5f);
+    EXPECT_TRUE(near(inner, (inner & 0xffu) * 0x010101u)) << std::hex << inner;
+    EXPECT_FALSE(near(inner, expected(*west))) << std::hex << inner;
 }
 
 }  // namespace
