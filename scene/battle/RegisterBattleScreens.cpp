@@ -54,3 +54,7 @@ const SBattleScreen kBattleScreens[] = {
 void RegisterBattleScreens() {
     for (const SBattleScreen& screen : kBattleScreens) SetScreenCreator(screen.name, screen.factory);
 }
+
+void ForgetBattleScreens() {
+    for (const SBattleScreen& screen : kBattleScreens) ForgetScreenCreator(screen.name);
+}

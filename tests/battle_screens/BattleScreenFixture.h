@@ -57,7 +57,12 @@ protected:
         // The demo battle played as stage 1 of the campaign.
         Battle()->SetRefStageId(1);
     }
-    void TearDown() override { m_harness.reset(); }
+    // The screens are process-wide: later suites of this binary get placeholders again.
+    void TearDown() override {
+        m_harness.reset();
+        ForgetBattleScreens();
+        ForgetScreenCreator("SceneBattleGame");
+    }
     // A fresh game for the next row of a table.
     void Restart() {
         m_harness.reset();

@@ -37,6 +37,12 @@ TEST(ResultPixelTest, TheArenaFinishTitleIsDrawnOverTheBattle) {
         return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
     }));
     RegisterBattleScreens();
+    struct SForget {
+        ~SForget() {
+            ForgetBattleScreens();
+            ForgetScreenCreator("SceneBattleGame");
+        }
+    } forget;
     {
         CSceneHarness harness([](CEntityFactory& factory) {
             RegisterMapCreators(factory);
