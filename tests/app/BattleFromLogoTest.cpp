@@ -139,17 +139,18 @@ protected:
             frames);
     }
 
-    // The frame as drawn at a player turn start, kept beside the build.
-    void Shoot() {
+    // The frame as drawn (at a player turn start, or the result), kept beside the build.
+    void Shoot() { Shoot(m_shotPrefix + std::to_string(m_playerTurns)); }
+    void Shoot(const std::string& name) {
         const CSceneHarness::SPicture picture = m_harness->Screenshot();
         ASSERT_EQ(picture.width, CSceneHarness::kWidth);
         bool drawn = false;
         for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
             drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
-        EXPECT_TRUE(drawn) << "turn " << m_playerTurns;
+        EXPECT_TRUE(drawn) << name;
         const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_from_logo";
         std::filesystem::create_directories(folder);
-        std::ofstream out(folder / (m_shotPrefix + std::to_string(m_playerTurns) + ".ppm"), std::ios::binary);
+        std::ofstream out(folder / (name + ".ppm"), std::ios::binary);
         out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
         for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
             out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
@@ -302,6 +303,8 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     EXPECT_TRUE(Seen("SceneBattleTalk")) << ::testing::PrintToString(m_screensSeen);
     EXPECT_GE(m_talksClosed, 1);
     EXPECT_FALSE(Seen("SceneBattleFailure"));
+    m_harness->Wait(1.5f);
+    Shoot("victory");
     // The campaign stage leaves for the campaign's next stage.
     LeaveByClose("SceneCampaignMain");
 }
@@ -317,6 +320,8 @@ TEST_F(BattleFromLogo, OnlyEndingTurnsLosesTheDemoBattle) {
     EXPECT_EQ(m_roundsClosed, m_playerTurns);
     EXPECT_TRUE(Seen("SceneBattleTalk")) << ::testing::PrintToString(m_screensSeen);
     EXPECT_FALSE(Seen("SceneBattleVictory"));
+    m_harness->Wait(1.5f);
+    Shoot("failure");
     LeaveByClose("SceneCampaignMain");
 }
 
