@@ -63,6 +63,8 @@ public:
     bool OnEntry(const IVarSet& arguments) override;
     void OnExit() override;
     void OnTouchEnded(CKernel* kernel, int id, float x, float y) override;
+    // A tap between the bars is the talk's own: it types or advances, never closes.
+    bool OnTapOutside(CKernel* /*kernel*/) override { return true; }
 
     // The next line, or the end of the conversation.
     void Advance();

@@ -11,6 +11,7 @@
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
+#include "CSceneBattleTalk.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CScenePlaceholder.h"
@@ -26,6 +27,7 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "widgets/CLabel.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ protected:
     std::vector<std::string> m_screensSeen;
     int m_playerTurns = 0;
     int m_talksClosed = 0;
+    int m_talkTaps = 0;
+    std::vector<std::string> m_talkLines;
     int m_roundsClosed = 0;
     std::string m_shotPrefix;
 
@@ -97,11 +101,16 @@ protected:
             return true;
         }
         if (top == "SceneBattleTalk") {
-            // The first tap completes the typing line, the next one moves on.
-            TapAt(CSceneHarness::kWidth * 0.5f, CSceneHarness::kHeight * 0.5f);
-            m_harness->Wait(0.1f);
-            if (TopName() == "SceneBattleTalk")
+            auto* talk = dynamic_cast<CSceneBattleTalk*>(m_harness->Top());
+            // A tap completes the typing line, the next one moves on.
+            for (int taps = 0; taps < 3 && TopName() == "SceneBattleTalk"; ++taps) {
                 TapAt(CSceneHarness::kWidth * 0.5f, CSceneHarness::kHeight * 0.5f);
+                ++m_talkTaps;
+                if (taps == 0 && TopName() == "SceneBattleTalk" && talk != nullptr &&
+                    talk->GetContentLabel() != nullptr)
+                    m_talkLines.push_back(talk->GetContentLabel()->GetStringValue());
+                m_harness->Wait(0.1f);
+            }
             ++m_talksClosed;
             return true;
         }
@@ -301,7 +310,12 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     EXPECT_GT(m_playerTurns, 1);
     EXPECT_EQ(m_roundsClosed, m_playerTurns);
     EXPECT_TRUE(Seen("SceneBattleTalk")) << ::testing::PrintToString(m_screensSeen);
-    EXPECT_GE(m_talksClosed, 1);
+    EXPECT_EQ(m_talksClosed, 1);
+    // One tap completed the typing line, the next closed the talk.
+    EXPECT_EQ(m_talkTaps, 2);
+    // The south's word at round 3, in the player's language.
+    EXPECT_EQ(m_talkLines, std::vector<std::string>{
+                               "The south sends word: hold your capital, and our riders will come to you."});
     EXPECT_FALSE(Seen("SceneBattleFailure"));
     m_harness->Wait(1.5f);
     Shoot("victory");

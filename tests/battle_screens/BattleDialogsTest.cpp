@@ -127,7 +127,9 @@ TEST_F(BattleDialogsTest, ATapCompletesTheTypingAndTheNextAdvances) {
     const std::string full = PublicMethod::Localise(GetKernel(), "battle_talk_1");
     m_harness->Step();
     EXPECT_NE(content->GetStringValue(), full);
-    Tap(10.0f, 10.0f);
+    // Between the bars, where nothing of the form lies: still the talk's own tap.
+    Tap(667.0f, 375.0f);
+    ASSERT_TRUE(IsOpen(CSceneBattleTalk::kName));
     EXPECT_EQ(content->GetStringValue(), full);
     EXPECT_EQ(talk->GetLinesLeft(), 1u);
     EXPECT_FLOAT_EQ(talk->GetAdvanceTimer(), CSceneBattleTalk::kCompletedHold);
