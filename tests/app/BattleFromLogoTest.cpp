@@ -323,14 +323,15 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     LeaveByClose("SceneCampaignMain");
 }
 
-// The demo battle, where the player only ends turns: the computers take the
-// player's cities and the failure screen comes.
+// The demo battle, where the player only ends turns: the key areas are never
+// taken, the rounds run out and the failure screen comes.
 TEST_F(BattleFromLogo, OnlyEndingTurnsLosesTheDemoBattle) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
     m_shotPrefix = "lost_turn_";
     StartTheGame();
     PlayToTheResult(false, 60);
     ASSERT_EQ(TopName(), "SceneBattleFailure") << ::testing::PrintToString(m_screensSeen);
+    EXPECT_EQ(m_playerTurns, Battle()->GetMaxRound());
     EXPECT_EQ(m_roundsClosed, m_playerTurns);
     EXPECT_TRUE(Seen("SceneBattleTalk")) << ::testing::PrintToString(m_screensSeen);
     EXPECT_FALSE(Seen("SceneBattleVictory"));
