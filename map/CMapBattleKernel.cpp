@@ -104,8 +104,10 @@ IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
 
 namespace {
 
-// A screen's arguments: its integers in order, then its texts.
+// A screen's arguments: the bag (a pointer, valid while the screen enters)
+// when it has one, its integers in order, then its texts.
 void SceneArguments(const IBattleSession::SScene& scene, CVarSet& arguments) {
+    if (scene.hasBag) CVarSet::AddPointer(arguments, const_cast<SBag*>(&scene.bag));
     for (int value : scene.values) CVarSet::AddInt(arguments, value);
     for (const std::string& text : scene.texts) CVarSet::AddString(arguments, text.c_str());
 }

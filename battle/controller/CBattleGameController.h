@@ -233,6 +233,7 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    IBattleAIDriver* GetAIDriver() const { return m_ai; }
     void SetStrategyPlans(IBattleStrategyPlans* plans) { m_plans = plans; }
     // Plans that go before the controller call this.
     void UnbindStrategyPlans(const IBattleStrategyPlans* plans) {

@@ -9,8 +9,6 @@
 
 #include "CBattleMap.h"
 #include "CEntityAI.h"
-#include "controller/IBattleProfile.h"
-#include "file/knFileUtils.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
 #include "CMapLayer.h"
@@ -18,9 +16,12 @@
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
 #include "displays/CBattleEffectDisplay.h"
+#include "displays/CMapDisplayFactory.h"
 #include "displays/IDisplay.h"
 #include "displays/ISelectableDisplay.h"
+#include "file/knFileUtils.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
@@ -330,6 +331,25 @@ TEST_F(BattleMap, TheSelectedLegionStaysListedOffScreen) {
     EXPECT_EQ(m_map->GetVisibleLegions().front(), held->GetLegion());
 }
 
+// With the map's own displays, a legion that leaves the battle leaves the
+// map's lists at once: the layers walk them before the next frame's refresh.
+TEST_F(BattleMap, ALegionRemovedInViewLeavesTheVisibleListAtOnce) {
+    m_controller->SetDisplays(nullptr);
+    auto owned = std::make_unique<CSmallMap>(m_controller);
+    CSmallMap* shown = owned.get();
+    m_kernel->AddEntity("BattleShownMap", std::move(owned));
+    ASSERT_EQ(m_controller->GetDisplays(), &CMapDisplayFactory::GetShared());
+    EXPECT_EQ(CMapDisplayFactory::GetShared().GetMap(), shown);
+    CBattleInfo& battle = Start();
+    ASSERT_FALSE(shown->GetVisibleLegions().empty());
+    const int gone = shown->GetVisibleLegions().front()->GetId();
+    const size_t before = shown->GetVisibleLegions().size();
+    ASSERT_TRUE(battle.RemoveLegion(gone));
+    ASSERT_EQ(shown->GetVisibleLegions().size(), before - 1);
+    for (const CBattleLegionInfo* legion : shown->GetVisibleLegions()) EXPECT_NE(legion->GetId(), gone);
+    Frames(2);
+}
+
 TEST_F(BattleMap, SelectingAnAreaMarksItsDisplayAloneAndTellsTheMap) {
     CBattleInfo& battle = Start();
     CBattleAreaInfo* a = battle.GetAreaList()[0];
@@ -409,7 +429,8 @@ TEST_F(BattleMap, TheEffectsSeeTheLiveMapAndItsBattleOnlyWhileTheyExist) {
                             [](IObserver* o) { return dynamic_cast<CEntityAI*>(o) != nullptr; }));
     // And with the kernel's side of a battle's end: the writable folder its saves go to.
     ASSERT_NE(m_controller->GetSession(), nullptr);
-    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(), knFileUtils::GetInstance()->GetWritablePath(""));
+    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(),
+              knFileUtils::GetInstance()->GetWritablePath(""));
     EXPECT_EQ(CDisplayRefreshQueue::GetCurrent(), nullptr);
     battle.GetAreaList().front()->Refresh(false);  // nothing to join
 }
