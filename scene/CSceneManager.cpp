@@ -51,11 +51,14 @@ bool CSceneManager::Exit(CKernel* kernel) {
         if (request.operation == SceneRequest::kOpen) Destroy(AsScene(request.scene));
     }
     m_requests.clear();
-    for (IScene* scene : m_stack) {
+    // Each scene leaves the stack before it exits, so a scene that looks for
+    // others on its way out finds only live ones.
+    while (!m_stack.empty()) {
+        IScene* scene = m_stack.front();
+        m_stack.erase(m_stack.begin());
         scene->Exit(kernel);
         delete scene;
     }
-    m_stack.clear();
     Destroy(m_dataScene);
     m_dataScene = nullptr;
     Destroy(m_transition);
