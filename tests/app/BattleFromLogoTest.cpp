@@ -27,6 +27,7 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "platform/knScreenshot.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -44,6 +45,7 @@ protected:
     std::vector<std::string> m_talkLines;
     int m_roundsClosed = 0;
     std::string m_shotPrefix;
+    bool m_readmeFirstTurn = false;
 
     void SetUp() override {
         m_harness =
@@ -149,20 +151,57 @@ protected:
     }
 
     // The frame as drawn (at a player turn start, or the result), kept beside the build.
-    void Shoot() { Shoot(m_shotPrefix + std::to_string(m_playerTurns)); }
-    void Shoot(const std::string& name) {
+    void Shoot() {
+        const CSceneHarness::SPicture picture = Shoot(m_shotPrefix + std::to_string(m_playerTurns));
+        // The player's first turn of the demo battle is the README's picture of the HUD.
+        // The HUD's end-turn and pause buttons.
+        if (m_playerTurns == 1 && m_readmeFirstTurn)
+            WriteReadmeShot("battle_hud", picture, {{1080, 700, 192, 128, 48}, {1000, 50, 58, 110, 165}});
+    }
+    CSceneHarness::SPicture Shoot(const std::string& name) {
         const CSceneHarness::SPicture picture = m_harness->Screenshot();
-        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
+        EXPECT_EQ(picture.width, CSceneHarness::kWidth);
         bool drawn = false;
         for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
             drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
         EXPECT_TRUE(drawn) << name;
         const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_from_logo";
         std::filesystem::create_directories(folder);
-        std::ofstream out(folder / (name + ".ppm"), std::ios::binary);
-        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-        for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
-            out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
+        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
+                                       picture.rgba))
+            << name;
+        return picture;
+    }
+    // A README picture, where scripts/screenshots.sh takes its small copy, with
+    // a few pixels that tell it is the screen named. The copy under docs/ may
+    // lag behind the look, not be missing.
+    struct SProbe {
+        int x;
+        int y;
+        int red;
+        int green;
+        int blue;
+    };
+    static void WriteReadmeShot(const std::string& name, const CSceneHarness::SPicture& picture,
+                                const std::vector<SProbe>& probes) {
+        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
+                                       picture.rgba))
+            << name;
+        constexpr int kTolerance = 24;
+        for (const SProbe& probe : probes) {
+            const uint32_t pixel = picture.At(probe.x, probe.y);
+            const int got[3] = {static_cast<int>(pixel & 0xFFu), static_cast<int>((pixel >> 8) & 0xFFu),
+                                static_cast<int>((pixel >> 16) & 0xFFu)};
+            const int want[3] = {probe.red, probe.green, probe.blue};
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(got[c], want[c], kTolerance)
+                    << name << " at (" << probe.x << ", " << probe.y << "): " << got[0] << " " << got[1] << " " << got[2];
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+            << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
     }
 
     float DistanceToEnemy(const CBattleAreaInfo& area) const {
@@ -318,7 +357,9 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
                                "The south sends word: hold your capital, and our riders will come to you."});
     EXPECT_FALSE(Seen("SceneBattleFailure"));
     m_harness->Wait(1.5f);
-    Shoot("victory");
+    // The title bar, the dark panel and the button of the victory screen.
+    WriteReadmeShot("victory", Shoot("victory"),
+                    {{560, 60, 172, 137, 69}, {667, 400, 26, 34, 48}, {560, 650, 58, 110, 165}});
     // The campaign stage leaves for the campaign's next stage.
     LeaveByClose("SceneCampaignMain");
 }
@@ -329,6 +370,7 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
 TEST_F(BattleFromLogo, OnlyEndingTurnsLosesTheDemoBattle) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
     m_shotPrefix = "lost_turn_";
+    m_readmeFirstTurn = true;
     StartTheGame();
     PlayToTheResult(false, 60);
     ASSERT_EQ(TopName(), "SceneBattleFailure") << ::testing::PrintToString(m_screensSeen);
