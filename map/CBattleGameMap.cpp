@@ -16,6 +16,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapGroundLayer.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -43,7 +44,7 @@ constexpr float kSpeechCoolDown = 30.0f;
 // The stack, bottom first. Layers whose classes are not in this build hold
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
-    {"MapGroundLayer", nullptr},
+    {"MapGroundLayer", &CreateGroundLayer},
     {"MapTerrainLayer0", nullptr},
     {"MapTerrainLayer1", nullptr},
     {"MapSeaWaveLayer", nullptr},

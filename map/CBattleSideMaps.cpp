@@ -7,6 +7,7 @@
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapGroundLayer.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -15,9 +16,9 @@ constexpr int kEventBattleLoaded = 2;
 constexpr int kEventAreaSelected = 8;
 
 // Bottom first; the layers are placeholders of their names in this build.
-constexpr const char* kFameLayers[] = {"MapGroundLayer", "MapPassageLayer", "MapGridAnnotationLayer0"};
+constexpr const char* kFameLayers[] = {"MapPassageLayer", "MapGridAnnotationLayer0"};
 constexpr const char* kSumLayers[] = {
-    "MapGroundLayer",          "MapTerrainLayer0",          "MapTerrainLayer1",
+    "MapTerrainLayer0",        "MapTerrainLayer1",
     "MapTerrainLayer2",        "MapTerrainLayer3",          "MapMarginLayer",
     "MapShadeLayer",           "MapAreaDisabledLayer",      "MapAreaLockedLayer",
     "MapAreaFactionFillLayer", "MapAreaFactionBorderLayer", "MapGridAnnotationLayer0",
@@ -77,6 +78,8 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 // ---- Fame map ----
 
 void CBattleFameMap::BuildLayers() {
+    // Each map has its own ground, below everything.
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kFameLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
     AddTool(std::make_unique<CMapFameTool>(this));
     SetTool(CMapFameTool::kId);
@@ -104,6 +107,7 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kSumLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
 }
 

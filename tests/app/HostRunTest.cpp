@@ -173,9 +173,9 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
         return picture.rgba[i] == 0 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0 &&
                picture.rgba[i + 3] == 255;
     };
-    // The logo screen's window in the middle of the cleared screen.
-    EXPECT_TRUE(black(10, 10));
-    EXPECT_TRUE(black(1320, 740));
+    // The logo screen's window in the middle, over the battle's ground
+    // behind it (the start plays its battle under the logo).
+    EXPECT_FALSE(black(1320, 740));
     EXPECT_FALSE(black(667, 230));
     EXPECT_FALSE(black(400, 300));
 }
