@@ -116,9 +116,11 @@ void CMapGroundLayer::OnCreate(CKernel* kernel) {
     ReleaseBuild();
     if (kernel == nullptr) return;
     if (IController* controller = kernel->GetBattleController()) controller->AddObserver(this);
-    // A new detail level renders the pieces again.
-    kernel->SetGroundLayerRefresh([this] {
-        for (auto& overview : m_overviews) overview->InvalidateAll();
+    // A new detail level renders every registered map's pieces again. The
+    // maps are looked up at the call, so no layer is named that may be gone.
+    kernel->SetGroundLayerRefresh([kernel] {
+        for (const char* name : {"BattleGameMap", "BattleFameMap", "BattleSumMap"})
+            InvalidateOverviewPieces(dynamic_cast<CBattleMap*>(kernel->GetEntity(name)));
     });
 }
 
@@ -126,9 +128,8 @@ void CMapGroundLayer::OnRelease(CKernel* kernel) {
     ReleaseBuild();
     if (kernel == nullptr) return;
     if (IController* controller = kernel->PeekBattleController()) controller->RemoveObserver(this);
-    kernel->SetGroundLayerRefresh({});
     const CBattleInfo* battle = m_map != nullptr ? m_map->GetBattle() : nullptr;
-    if (battle == nullptr || battle->GetFileName() != GetPreloadedBattle()) ClearPreloadedGround();
+    if (battle == nullptr || battle->GetDocumentPath() != GetPreloadedBattle()) ClearPreloadedGround();
 }
 
 void CMapGroundLayer::ReleaseBuild() {
@@ -205,19 +206,22 @@ void CMapGroundLayer::CreateGround() {
     if (m_seaProgram == 0) m_seaProgram = device->LoadShader("sea_normal_new", 6, 0);
     if (m_waveProgram == 0) m_waveProgram = device->LoadShader("sea_wave_new", 6, 0);
     m_newWater = IsNewWater() && m_landProgram != 0 && m_seaProgram != 0 && m_waveProgram != 0;
+    // The mesh is read for the water set as it stands now; a picture that
+    // fails later only turns its drawing off.
+    const bool readHeights = m_newWater;
     StartTextureLoads();
 
     const CEntityCamera* camera = GetCameraEntity();
     const bool hd = camera != nullptr && camera->IsHighResolution();
     m_tileSize = hd ? kTileSizeHd : kTileSize;
     std::vector<uint8_t> bytes;
-    if (battle != nullptr && !Preloaded().battle.empty() && Preloaded().battle == battle->GetFileName()) {
+    if (battle != nullptr && !Preloaded().battle.empty() && Preloaded().battle == battle->GetDocumentPath()) {
         bytes = Preloaded().bytes;
     } else {
         bytes = ReadBundleFile(WithMapId(hd ? "map%d_hd.bin" : "map%d.bin", m_mapId));
     }
     std::vector<uint8_t> heights;
-    if (m_newWater) heights = ReadBundleFile(WithMapId("newWater/map%d_height.bin", m_mapId));
+    if (readHeights) heights = ReadBundleFile(WithMapId("newWater/map%d_height.bin", m_mapId));
     MapFileLoadOK(bytes.data(), bytes.size(), heights.empty() ? nullptr : heights.data(), heights.size());
 
     const ILayer* waves = m_map != nullptr ? m_map->FindLayer("MapSeaWaveLayer") : nullptr;
@@ -255,6 +259,15 @@ void CMapGroundLayer::OnTextureLoaded(int slot, knTexture* texture) {
 
 void CMapGroundLayer::MapFileLoadOK(const uint8_t* bytes, size_t size, const uint8_t* heights,
                                     size_t heightSize) {
+    for (auto& tile : m_tiles) knGraphics::CancelLoadMT(&m_textureOwner, tile->SheetName);
+    m_overviews.clear();
+    m_tiles.clear();
+    m_pending.clear();
+    m_table.clear();
+    m_waterMesh.clear();
+    m_piecesRendered = false;
+    TileColumns = TileRows = TileCount = 0;
+    m_builtColumns = m_builtRows = 0;
     SGroundFile file;
     if (!ReadGroundFile(bytes, size, m_tileSize, file)) {
         if (size > 0) KN_LOG_WARNING("ground file of map %d: no tiles", m_mapId);
@@ -486,7 +499,7 @@ void CMapGroundLayer::DrawTile(const STile& tile) const {
     }
 }
 
-void CMapGroundLayer::OnPostUpdate(CKernel* /*kernel*/, float /*dt*/) {
+void CMapGroundLayer::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     if (!CBattleGameMap::IsStrategicView() || !Built || !TexturesReady) return;
     for (auto& overview : m_overviews) {
         for (int i = 0; i < overview->GetCount(); ++i) {

@@ -127,7 +127,8 @@ public:
 
     std::string GetName() const override { return "MapGroundLayer"; }
     void OnNotify(int eventId, void* data) override;
-    void OnPostUpdate(CKernel* kernel, float dt) override;
+    // In the strategic view: renders the pieces (or overlays) not yet rendered.
+    void OnUpdate(CKernel* kernel, float dt) override;
 
     // Builds the ground of the map's battle (its map id, 1 without one).
     void CreateGround();
