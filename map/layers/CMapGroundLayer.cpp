@@ -27,8 +27,9 @@ constexpr int kSheetCells = 16;
 constexpr float kSheetCell = 64.0f;
 // Built tiles reach this far past the map setting's extent (in tiles).
 constexpr int kBuiltMargin = 66;
-// A ground file larger than this is refused before it is read.
-constexpr size_t kMaxGroundFile = 64u << 20;
+// A ground file larger than this (a table of a million tiles) is refused
+// before it is read.
+constexpr size_t kMaxGroundFile = 8 + (4u << 20);
 
 constexpr const char* kTextureNames[CMapGroundLayer::kTextureCount] = {
     "map_sea.xxx",           "sea_noist.xxx",         "newWater/map%d_alpha-1.xxx", "newWater/shadow_sea.xxx",

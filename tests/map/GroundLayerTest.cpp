@@ -230,7 +230,7 @@ TEST_F(GroundLayer, ARefusedOrShortFileLeavesNoTiles) {
         EXPECT_EQ(ground.GetTiles().size(), 0u);
         EXPECT_EQ(ground.GetPendingSheetCount(), 0u);
         // Drawing a ground without tiles draws nothing and breaks nothing.
-        m_map->Render(m_kernel);
+        m_map->RenderTree(m_kernel);
     }
 }
 
