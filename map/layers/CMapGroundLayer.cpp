@@ -10,6 +10,7 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "base/knLog.h"
+#include "controller/GroundPreload.h"
 #include "data/MapTables.h"
 #include "file/knFileUtils.h"
 #include "graphics/knGlobalUniforms.h"
@@ -170,22 +171,17 @@ knTexture* CMapGroundLayer::GetTexture(int slot) const {
 
 // ---- The preloaded ground file ----
 
-CMapGroundLayer::SPreloaded& CMapGroundLayer::Preloaded() {
-    static SPreloaded slot;
-    return slot;
+void CMapGroundLayer::SetPreloadedGround(const std::string& battleName, const std::string& file,
+                                         std::vector<uint8_t> bytes) {
+    SGroundPreload& slot = SGroundPreload::Get();
+    slot.battle = battleName;
+    slot.file = file;
+    slot.bytes = std::move(bytes);
 }
 
-void CMapGroundLayer::SetPreloadedGround(const std::string& battleName, std::vector<uint8_t> bytes) {
-    Preloaded().battle = battleName;
-    Preloaded().bytes = std::move(bytes);
-}
+const std::string& CMapGroundLayer::GetPreloadedBattle() { return SGroundPreload::Get().battle; }
 
-const std::string& CMapGroundLayer::GetPreloadedBattle() { return Preloaded().battle; }
-
-void CMapGroundLayer::ClearPreloadedGround() {
-    Preloaded().battle.clear();
-    Preloaded().bytes.clear();
-}
+void CMapGroundLayer::ClearPreloadedGround() { SGroundPreload::Clear(); }
 
 // ---- Building ----
 
@@ -215,11 +211,15 @@ void CMapGroundLayer::CreateGround() {
     const CEntityCamera* camera = GetCameraEntity();
     const bool hd = camera != nullptr && camera->IsHighResolution();
     m_tileSize = hd ? kTileSizeHd : kTileSize;
+    SGroundPreload::SetHighResolution(hd);
+    const std::string fileName = WithMapId(hd ? "map%d_hd.bin" : "map%d.bin", m_mapId);
+    const SGroundPreload& preloaded = SGroundPreload::Get();
     std::vector<uint8_t> bytes;
-    if (battle != nullptr && !Preloaded().battle.empty() && Preloaded().battle == battle->GetDocumentPath()) {
-        bytes = Preloaded().bytes;
+    if (battle != nullptr && !preloaded.battle.empty() && preloaded.battle == battle->GetDocumentPath() &&
+        preloaded.file == fileName) {
+        bytes = preloaded.bytes;
     } else {
-        bytes = ReadBundleFile(WithMapId(hd ? "map%d_hd.bin" : "map%d.bin", m_mapId));
+        bytes = ReadBundleFile(fileName);
     }
     std::vector<uint8_t> heights;
     if (readHeights) heights = ReadBundleFile(WithMapId("newWater/map%d_height.bin", m_mapId));

@@ -179,9 +179,10 @@ public:
     static bool IsNewWater() { return NewWaterFlag(); }
 
     // ---- The preloaded ground file ----
-    // Bytes read ahead for the battle of the name; CreateGround takes them
-    // when its battle has that name.
-    static void SetPreloadedGround(const std::string& battleName, std::vector<uint8_t> bytes);
+    // Bytes of the file read ahead for the battle of the path; CreateGround
+    // takes them when its battle has that path and would read that file.
+    static void SetPreloadedGround(const std::string& battlePath, const std::string& file,
+                                   std::vector<uint8_t> bytes);
     static const std::string& GetPreloadedBattle();
     static void ClearPreloadedGround();
 
@@ -190,11 +191,6 @@ private:
         static bool on = true;
         return on;
     }
-    struct SPreloaded {
-        std::string battle;
-        std::vector<uint8_t> bytes;
-    };
-    static SPreloaded& Preloaded();
 };
 
 // The ground layer of the map; null when it has none.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +17,8 @@
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "controller/CBattleGameController.h"
+#include "controller/GroundPreload.h"
+#include "resource/ResourceSystemMT.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
@@ -103,6 +109,36 @@ TEST(GroundFile, SheetNamesAndDepthAlphas) {
         SCOPED_TRACE(d.depth);
         EXPECT_EQ(CMapGroundLayer::DepthAlpha(d.depth), d.alpha);
     }
+}
+
+// The battle's background preload reads its ground file too (no kernel:
+// the loader is the process's own).
+TEST(GroundPreload, TheBattlePreloadReadsTheGroundFile) {
+    CPackedBundle bundle;
+    CMapGroundLayer::ClearPreloadedGround();
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+    ASSERT_NE(loader, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            loader->UpdateMT(0.001f);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    ASSERT_TRUE(CBattleController::PreLoadBattleMT(kDemo));
+    for (int i = 0; i < 2000 && CBattleController::GetPreloadedPath().empty(); ++i) {
+        loader->Update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    worker.join();
+    ASSERT_EQ(CBattleController::GetPreloadedPath(), kDemo);
+    EXPECT_EQ(CMapGroundLayer::GetPreloadedBattle(), kDemo);
+    const SGroundPreload& slot = SGroundPreload::Get();
+    EXPECT_EQ(slot.file, "map1.bin");
+    EXPECT_EQ(slot.bytes.size(), std::filesystem::file_size(CPackedBundle::GetRoot() + "/map1.bin"));
+    CBattleController::ClearPreload();
+    CMapGroundLayer::ClearPreloadedGround();
 }
 
 // ---- The layer on the demo battle ----
@@ -235,12 +271,17 @@ TEST_F(GroundLayer, ARefusedOrShortFileLeavesNoTiles) {
 }
 
 TEST_F(GroundLayer, APreloadedFileOfTheBattleIsTakenOthersAreNot) {
-    CMapGroundLayer::SetPreloadedGround(kDemo, GroundFile(2 * 62, 2 * 62, 4, -1));
+    const std::vector<uint8_t> small = GroundFile(2 * 62, 2 * 62, 4, -1);
+    CMapGroundLayer::SetPreloadedGround(kDemo, "map1.bin", small);
     Start();
     EXPECT_EQ(Ground().GetTileColumns(), 2);
-    CMapGroundLayer::SetPreloadedGround("battle/other.btlx", GroundFile(2 * 62, 2 * 62, 4, -1));
-    Ground().CreateGround();
-    EXPECT_EQ(Ground().GetTileColumns(), 50);
+    // Another battle's, or another screen class's file, is read afresh.
+    for (const auto& [battle, file] : std::vector<std::pair<std::string, std::string>>{
+             {"battle/battle2.btlx", "map1.bin"}, {kDemo, "map1_hd.bin"}}) {
+        CMapGroundLayer::SetPreloadedGround(battle, file, small);
+        Ground().CreateGround();
+        EXPECT_EQ(Ground().GetTileColumns(), 50) << battle << " " << file;
+    }
 }
 
 // Each map reaches its own ground: the summary map's going does not touch
