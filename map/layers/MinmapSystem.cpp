@@ -11,6 +11,7 @@
 #include "graphics/knGraphics.h"
 #include "layers/CMapGroundLayer.h"
 #include "model/CBattleGridInfo.h"
+#include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -82,6 +83,10 @@ void MinmapSystem::Build(CKernel* /*kernel*/, float groundScale) {
     const int tileCount = ground != nullptr ? static_cast<int>(ground->GetTiles().size()) : 0;
     const int tileRows = tileColumns > 0 ? (tileCount + tileColumns - 1) / tileColumns : 0;
     const float tileScale = groundScale > 0.0f ? groundScale : 1.0f;
+    // Cells are clamped to the map's grid; those outside the battle's are drawn as outside.
+    const SMapSetting* setting = battle->GetMapSetting();
+    const int mapColumns = setting != nullptr && setting->GridCols > 0 ? setting->GridCols : grid.X + grid.Width;
+    const int mapRows = setting != nullptr && setting->GridRows > 0 ? setting->GridRows : grid.Y + grid.Height;
     m_pieces.resize(static_cast<size_t>(Count));
     for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < Columns; ++c) {
@@ -96,10 +101,10 @@ void MinmapSystem::Build(CKernel* /*kernel*/, float groundScale) {
             int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
             PointToGridCell(piece.X, piece.Y, &c0, &r0);
             PointToGridCell(piece.X + PieceWorld, piece.Y + PieceWorld, &c1, &r1);
-            piece.FirstColumn = std::max(c0 - 2, grid.X);
-            piece.FirstRow = std::max(r0 - 2, grid.Y);
-            piece.LastColumn = std::min(c1 + 2, grid.X + grid.Width - 1);
-            piece.LastRow = std::min(r1 + 2, grid.Y + grid.Height - 1);
+            piece.FirstColumn = std::max(c0 - 2, 0);
+            piece.FirstRow = std::max(r0 - 2, 0);
+            piece.LastColumn = std::min(c1 + 2, mapColumns - 1);
+            piece.LastRow = std::min(r1 + 2, mapRows - 1);
             std::set<CBattleAreaInfo*> seen;
             for (int row = piece.FirstRow; row <= piece.LastRow; ++row) {
                 for (int column = piece.FirstColumn; column <= piece.LastColumn; ++column) {
@@ -251,6 +256,41 @@ void MinmapSystem_Normal::DrawGround(int index) {
     device->SetTexture(nullptr);
 }
 
-void MinmapSystem_Normal::DrawOutside(int /*index*/) {}
+void MinmapSystem_Normal::DrawOutside(int index) {
+    const CBattleInfo* battle = m_map != nullptr ? m_map->GetBattle() : nullptr;
+    if (battle == nullptr) return;
+    knGraphics* device = knGraphics::GetInstance();
+    if (!m_outside) m_outside = device->LoadTexture("blank.png", true);
+    if (!m_outside) return;
+    const SPiece& piece = m_pieces[static_cast<size_t>(index)];
+    const CBattleInfo::SRect& grid = battle->GetRect();
+    const float width = static_cast<float>(std::max(1, m_outside->GetWidth())) * 0.609375f;
+    const float height = static_cast<float>(std::max(1, m_outside->GetHeight())) * 0.609375f;
+    static constexpr float kCorners[6][2] = {{27.5f, -16.0f}, {27.5f, 16.0f},   {0.0f, 32.0f},
+                                             {-27.5f, 16.0f}, {-27.5f, -16.0f}, {0.0f, -32.0f}};
+    static constexpr int kTriangles[12] = {0, 1, 2, 2, 3, 4, 4, 5, 0, 0, 2, 4};
+    device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+    device->SetBlendMode(2);
+    device->SetTexture(m_outside.Get());
+    for (int row = piece.FirstRow; row <= piece.LastRow; ++row) {
+        for (int column = piece.FirstColumn; column <= piece.LastColumn; ++column) {
+            if (column >= grid.X && column < grid.X + grid.Width && row >= grid.Y && row < grid.Y + grid.Height)
+                continue;
+            const float cx = row % 2 != 0 ? 55.0f * static_cast<float>(column) : 55.0f * static_cast<float>(column) - 27.5f;
+            const float cy = 48.0f * static_cast<float>(row);
+            knVertex v[12];
+            for (int k = 0; k < 12; ++k) {
+                v[k].x = cx + kCorners[kTriangles[k]][0];
+                v[k].y = cy + kCorners[kTriangles[k]][1];
+                v[k].colour = 0x80ffffffu;
+                v[k].u = v[k].x / width;
+                v[k].v = v[k].y / height;
+            }
+            device->AddTriangles(v, 4);
+        }
+    }
+    device->CommitBatch();
+    device->SetTexture(nullptr);
+}
 
 void MinmapSystem_Normal::DrawOverlay(int /*index*/) {}

@@ -5,6 +5,7 @@
 
 #include "graphics/knCamera.h"
 #include "graphics/knRenderTexture.h"
+#include "graphics/knTexture.h"
 
 class CBattleAreaInfo;
 class CBattleGridInfo;
@@ -94,6 +95,9 @@ public:
 };
 
 class MinmapSystem_Normal final : public MinmapSystem {
+    // The picture of the cells outside the battle's grid.
+    knRefPtr<knTexture> m_outside;
+
 public:
     using MinmapSystem::MinmapSystem;
     void DrawGround(int index) override;

@@ -185,8 +185,9 @@ TEST_F(GroundPixel, ASeaTileShowsTheSeaPictureAndALandTileItsSheet) {
 
 namespace {
 
-// The strategic view draws the overview pieces in place of the tiles: the
-// same ground within a few levels, on both sides of the seam of two pieces.
+// The strategic view draws the overview pieces in place of the tiles: inside
+// the battle's grid the same ground within a few levels, on both sides of
+// the seam of two pieces; outside it the outside cells lie over the ground.
 TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     CMapGroundLayer::SetNewWater(false);
     DrawGround();
@@ -195,8 +196,8 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     const float seam = overview.GetOriginX() + overview.GetStep();
     std::vector<std::pair<float, float>> points;
     for (float dx : {-40.0f, -3.0f, -1.5f, -0.5f, 0.5f, 1.5f, 3.0f, 40.0f})
-        for (float y : {60.0f, 185.0f, 300.0f}) points.emplace_back(seam + dx, y);
-    for (float x : {20.0f, 162.0f, 700.0f}) points.emplace_back(x, 185.0f);
+        for (float y : {100.0f, 185.0f, 300.0f}) points.emplace_back(seam + dx, y);
+    for (float x : {120.0f, 162.0f, 700.0f}) points.emplace_back(x, 185.0f);
     const auto read = [this](float x, float y) {
         Camera()->WorldToScreen(x, y);
         const uint32_t c = m_gl.Context().ReadPixel(static_cast<int>(x), static_cast<int>(y));
@@ -204,6 +205,8 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     };
     std::vector<SRgb> normal;
     for (const auto& [x, y] : points) normal.push_back(read(x, y));
+    // The centre of cell (3, 1), outside the battle's grid.
+    const SRgb outsideNormal = read(165.0f, 48.0f);
     CBattleGameMap::SetStrategicView(true);
     knGL2Graphics* device = m_gl.Device();
     device->BindScreenFramebuffer();
@@ -212,6 +215,10 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     m_map->RenderTree(m_kernel);
     device->EndFrame();
     CBattleGameMap::SetStrategicView(false);
+    const SRgb outside = read(165.0f, 48.0f);
+    // Half-transparent white over the ground there.
+    EXPECT_NEAR(outside.r, (outsideNormal.r + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
+    EXPECT_NEAR(outside.b, (outsideNormal.b + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
     for (size_t i = 0; i < points.size(); ++i) {
         const SRgb piece = read(points[i].first, points[i].second);
         SCOPED_TRACE(std::to_string(points[i].first) + ", " + std::to_string(points[i].second));
