@@ -26,6 +26,11 @@ const CGeneralBank* CEntityMultiplayer::GetGeneralBank() const {
     return corps != nullptr ? &corps->GetBanks().GetGeneralBank() : nullptr;
 }
 
+const CItemStorage* CEntityMultiplayer::GetPlayerItemStorage() const {
+    const CCorps* corps = GetCurrentCorps();
+    return corps != nullptr ? &corps->GetItemStorage() : nullptr;
+}
+
 const CTroopBank* CEntityMultiplayer::GetTroopBank() const {
     const CCorps* corps = GetCurrentCorps();
     return corps != nullptr ? &corps->GetBanks().GetTroopBank() : nullptr;

@@ -8,6 +8,7 @@
 #include "ports/IMultiplayer.h"
 #include "ports/IPlayerBanks.h"
 #include "ports/IPlayerItems.h"
+#include "ports/IPlayerRecords.h"
 
 // The local player: the record that owns the corps.
 class CPlayerRecord {
@@ -27,7 +28,8 @@ public:
 
 // The entity "Multiplayer": the local player's record and corps, made by
 // InitPlayerCorps. The screens read the corps' counts through it.
-class CEntityMultiplayer : public IMultiplayer, public ICorpsCounts, public IPlayerItems, public IPlayerBanks {
+class CEntityMultiplayer : public IMultiplayer, public ICorpsCounts, public IPlayerItems, public IPlayerBanks,
+                           public IPlayerRecords {
     std::unique_ptr<CPlayerRecord> m_current;
 
 public:
@@ -49,6 +51,7 @@ public:
     const CGeneralBank* GetGeneralBank() const override;
     const CTroopBank* GetTroopBank() const override;
     void ShowBagReward(const SBag& bag) override;
+    const CItemStorage* GetPlayerItemStorage() const override;
 };
 
 // The current player's corps, or null.

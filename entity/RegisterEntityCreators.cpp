@@ -4,6 +4,7 @@
 #include "CEntityHeadquarters.h"
 #include "CEntityMovie.h"
 #include "CEntityMultiplayer.h"
+#include "CEntityActivity.h"
 #include "CEntityProgress.h"
 #include "CEntityScheduler.h"
 #include "CEntityScript.h"
@@ -14,5 +15,6 @@ void RegisterEntityCreators(CEntityFactory& factory) {
     factory.Register<CEntityScheduler>("Scheduler");
     factory.Register<CEntityMovie>("Movie");
     factory.Register<CEntityProgress>("Progress");
+    factory.Register<CEntityActivity>("Activity");
     factory.Register<CEntityHeadquarters>("Headquarters");
 }

@@ -185,6 +185,8 @@ private:
     float m_totalTime = 0.0f;
     float m_shaderTime = 0.0f;
     bool m_saveSuspended = false;
+    // Set once the server's activity list is known and activities may show.
+    bool m_activityEnabled = false;
 
     int m_detailLevel = 0;
     bool m_detailSwitches[kDetailSwitchCount] = {true, true, true, true, true, true};
@@ -370,6 +372,8 @@ public:
     int GetWorldHiding() const { return m_worldHiding; }
     void SetSaveSuspended(bool suspended) { m_saveSuspended = suspended; }
     bool IsSaveSuspended() const { return m_saveSuspended; }
+    void SetActivityEnabled(bool enabled) { m_activityEnabled = enabled; }
+    bool IsActivityEnabled() const { return m_activityEnabled; }
     float GetTimeScale() const { return m_timeScale; }
     void SetTimeScale(float scale) { m_timeScale = scale; }
     // The radial blurs on screen; never below 0.

@@ -16,7 +16,9 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaLayer.h"
 #include "layers/CMapGroundLayer.h"
+#include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -62,7 +64,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaHighlightLayer", nullptr},
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
-    {"MapBuildingModelLayer", nullptr},
+    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
     {"MapTerrainEffectLayer", nullptr},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
@@ -72,11 +74,11 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", nullptr},
-    {"MapLegionBottomLayer", nullptr},
-    {"MapLegionModelLayer", nullptr},
-    {"MapBuildingIconLayer", nullptr},
-    {"MapLegionModelLayer_selected", nullptr},
+    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>},
+    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>},
+    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
+    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
+    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
     {"MapLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicLayer", nullptr},
     {"MapAllLegionStrategicGroupLayer", nullptr},
@@ -90,9 +92,9 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaSkillableLayer", nullptr},
     {"MapAreaExchangeableLayer", nullptr},
     {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", nullptr},
-    {"MapBuildingTextLayer", nullptr},
-    {"MapLegionSpeakLayer", nullptr},
+    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
+    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
+    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
     {"MapCloudShadowLayer", nullptr},
     {"MapCloudLayer", nullptr},
 };
@@ -140,8 +142,8 @@ int64_t CBattleGameMap::Now() const {
 
 void CBattleGameMap::BuildLayers() {
     for (const SLayerRow& row : kLayers) {
-        std::unique_ptr<CMapLayer> layer =
-            row.create != nullptr ? row.create(this) : std::make_unique<CMapNamedLayer>(this, row.name);
+        std::unique_ptr<CMapLayer> layer = row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+        if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
         AddLayer(std::move(layer));
     }
     AddTool(std::make_unique<CMapGameTool>(this));

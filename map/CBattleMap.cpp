@@ -11,6 +11,7 @@
 #include "data/CDataSystem.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleEffectDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
@@ -19,6 +20,7 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "model/IBattleDisplay.h"
 #include "ports/IScriptEntity.h"
 
@@ -261,6 +263,11 @@ void CBattleMap::RefreshVisibleObjects() {
     std::sort(m_sortedCells.begin(), m_sortedCells.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, cell] : m_sortedCells) m_visibleCells.push_back(cell);
+    // A legion once in view counts as seen: its display shows from then on.
+    for (CBattleLegionInfo* legion : m_visibleLegions) {
+        auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+        if (display != nullptr && display->GetVisibleCount() == 0) display->MarkSeen();
+    }
 }
 
 // ---- Effects ----

@@ -7,6 +7,7 @@
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaLayer.h"
 #include "layers/CMapGroundLayer.h"
 #include "model/CBattleInfo.h"
 
@@ -108,7 +109,10 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 
 void CBattleSumMap::BuildLayers() {
     AddLayer(CreateGroundLayer(this));
-    for (const char* name : kSumLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
+    for (const char* name : kSumLayers) {
+        std::unique_ptr<CMapLayer> layer = CreateAreaLayer(this, name);
+        AddLayer(layer ? std::move(layer) : std::make_unique<CMapNamedLayer>(this, name));
+    }
 }
 
 void CBattleSumMap::SetupCamera() {

@@ -84,6 +84,10 @@ void CMapBattleKernel::FireCommandHook(int type) {
 
 float CMapBattleKernel::GetGameSpeedFactor() const { return ::GetGameSpeedFactor(); }
 
+int CMapBattleKernel::GetClockSeconds() const {
+    return m_kernel != nullptr ? static_cast<int>(m_kernel->GetCurrentTime()) : 0;
+}
+
 int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
     const auto* progress =
         m_kernel != nullptr ? dynamic_cast<const IProgress*>(m_kernel->GetEntity("Progress")) : nullptr;

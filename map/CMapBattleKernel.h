@@ -27,6 +27,7 @@ public:
     void SetMoviePaused(bool paused) override;
     void FireCommandHook(int type) override;
     float GetGameSpeedFactor() const override;
+    int GetClockSeconds() const override;
 
     void OpenScene(const SScene& scene) override;
     void ChangeScene(const SScene& scene, int mode) override;

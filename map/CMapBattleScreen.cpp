@@ -12,6 +12,7 @@
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
 #include "file/knFileUtils.h"
+#include "systems/CCommonRes.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ bool CMapBattleScreen::OnEntry(const IVarSet& /*arguments*/) {
     auto* controller =
         kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController()) : nullptr;
     if (controller == nullptr) return false;
+    // The shared textures and the battle atlases before the layers that draw with them.
+    if (auto* res = dynamic_cast<CCommonRes*>(kernel->GetResource())) {
+        res->LoadCommonTextures();
+        res->LoadAtlases();
+    }
     // The map first: the battle's objects get its displays as they are built.
     auto map = std::make_unique<CBattleGameMap>(controller);
     m_map = map.get();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agent/AIBTAgent.h"
+#include "agent/AIBTBuildingRules.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTValues.h"
 #include "allocation/AIAllocations.h"
@@ -55,6 +56,8 @@ constexpr int kUnitUpgradeTypes[] = {21, 22, 23, 24, 25};
 // The host facility types of each recruit kind 1..6, in the order they decide.
 const std::vector<int> kRecruitHosts[] = {{10, 21}, {22}, {15}, {23}, {24}, {25}};
 constexpr int kNavyKind = 3;
+// The building lists: barracks of facility types 21..25 in 12..16, towers in 22.
+constexpr int kTowerList = 22;
 
 // Working-memory keys of the lists and blackboard keys of the facts.
 constexpr int32_t kUnitPowers = 29;
@@ -214,6 +217,66 @@ float AIBTFactionInputHandler::ReadCandidates(AIBTContext& context, int list, in
     return ratio;
 }
 
+float AIBTFactionInputHandler::CollectBarracksCandidates(AIBTContext& context, int type,
+                                                         std::vector<CBattleAreaInfo*>& list) {
+    list.clear();
+    CBattleFactionInfo& faction = *FactionOf(context);
+    const CBattleInfo& battle = faction.GetBattle();
+    const STerrainTypeSetting* kind = aibt::FindBarracksKind(battle, type);
+    if (kind == nullptr || aibt::IsKindBarred(battle, *kind)) return 0.0f;
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    std::vector<CBattleAreaInfo*> stands;
+    int considered = 0;
+    for (CBattleAreaInfo* area : areas) {
+        if (!area->IsPrimary() || area->GetStatus() != 0 || area->GetBuilding() == nullptr) continue;
+        ++considered;
+        if (aibt::IsCityBuildingSlotsFull(*area) || !aibt::CanPayKind(faction, *kind)) continue;
+        aibt::GetKindStandAreas(*area, *kind, stands);
+        if (!stands.empty()) list.push_back(area);
+    }
+    return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
+}
+
+float AIBTFactionInputHandler::CollectTowerCandidates(AIBTContext& context, std::vector<CBattleAreaInfo*>& list) {
+    list.clear();
+    CBattleFactionInfo& faction = *FactionOf(context);
+    const CBattleInfo& battle = faction.GetBattle();
+    std::vector<const STerrainTypeSetting*> kinds;
+    aibt::GetBuildingKindsOfCategory(battle, 3, kinds);
+    std::erase_if(kinds, [&](const STerrainTypeSetting* kind) {
+        return aibt::IsKindBarred(battle, *kind) ||
+               (battle.GetGameMode() == 1 && kind->Id >= 12600 && kind->Id <= 12699) ||
+               !aibt::CanPayKind(faction, *kind);
+    });
+    if (kinds.empty()) return 0.0f;
+    std::vector<CBattleAreaInfo*> areas;
+    faction.GetAreas(areas);
+    std::vector<CBattleAreaInfo*> stands;
+    int considered = 0;
+    for (CBattleAreaInfo* area : areas) {
+        if (!area->IsPrimary() || area->GetStatus() != 0 || area->GetBuilding() == nullptr) continue;
+        ++considered;
+        if (aibt::IsCityBuildingSlotsFull(*area)) continue;
+        const bool listed = std::any_of(kinds.begin(), kinds.end(), [&](const STerrainTypeSetting* kind) {
+            if (!aibt::HasRequiredFacilityLevel(*area, *kind)) return false;
+            aibt::GetKindStandAreas(*area, *kind, stands);
+            return !stands.empty();
+        });
+        if (listed) list.push_back(area);
+    }
+    return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
+}
+
+float AIBTFactionInputHandler::ReadBuildCandidates(AIBTContext& context, int list, int ratioKey) {
+    std::vector<CBattleAreaInfo*>& areas = m_lists[static_cast<size_t>(list - 1)];
+    const float ratio = list == kTowerList ? CollectTowerCandidates(context, areas)
+                                           : CollectBarracksCandidates(context, kUnitUpgradeTypes[list - 12], areas);
+    StorePointer(*context.workingMemory, list, &areas, SAIValue::kAreaList);
+    StoreFloat(*context.blackboard, ratioKey, ratio);
+    return ratio;
+}
+
 float AIBTFactionInputHandler::ReadBudget(int32_t code, AIBTContext& context) {
     if (code < 1 || code > 32 || kBudgetNodes[code - 1] == nullptr) return kUnknown;
     // The budget of the faction whose turn it is.
@@ -323,8 +386,10 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 type = code - 22;
                 recruit = true;
                 ratioKey = 39 + code;
+            } else if ((code >= 12 && code <= 16) || code == kTowerList) {
+                if (cached.type != SAIValue::kPointer) ReadBuildCandidates(context, code, code + 39);
+                return static_cast<float>(m_lists[static_cast<size_t>(code - 1)].size());
             } else {
-                // The building lists (12..16, 22) need the controller's building rules.
                 return kUnknown;
             }
             if (cached.type != SAIValue::kPointer) ReadCandidates(context, code, type, recruit, ratioKey);
@@ -410,7 +475,7 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
             }
             if (code >= 56 && code <= 60) return ReadCandidates(context, code - 39, kUnitUpgradeTypes[code - 56], false, code);
             if (code >= 62 && code <= 67) return ReadCandidates(context, code - 39, code - 61, true, code);
-            // The building ratios (51..55, 61) need the controller's building rules.
+            if ((code >= 51 && code <= 55) || code == kTowerList + 39) return ReadBuildCandidates(context, code - 39, code);
             return kUnknown;
     }
 }

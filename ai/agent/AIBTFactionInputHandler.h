@@ -42,6 +42,11 @@ private:
     // keeps its ratio under the blackboard key; answers the ratio, -1 for a
     // list not written yet.
     float ReadCandidates(AIBTContext& context, int list, int type, bool recruit, int ratioKey);
+    // Where the faction could put a barracks with a facility of the type (21..25), or a tower (26).
+    float CollectBarracksCandidates(AIBTContext& context, int type, std::vector<CBattleAreaInfo*>& list);
+    float CollectTowerCandidates(AIBTContext& context, std::vector<CBattleAreaInfo*>& list);
+    // Fills building list 12..16 or 22 and keeps its ratio, as ReadCandidates.
+    float ReadBuildCandidates(AIBTContext& context, int list, int ratioKey);
     void FindFreeGenerals(AIBTContext& context, CBattleFactionInfo& faction);
 
 public:

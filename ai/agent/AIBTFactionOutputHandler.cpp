@@ -5,6 +5,7 @@
 #include <set>
 
 #include "agent/AIBTAgent.h"
+#include "agent/AIBTBuildingRules.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
@@ -12,8 +13,10 @@
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
+#include "command/BattleStateCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
@@ -27,6 +30,7 @@
 #include "model/CBattleTroopInfo.h"
 #include "pqs/PQSType.h"
 #include "pqs/SPQSQueryResult.h"
+#include "util/CRandom.h"
 
 using aibt::MapDiagonal;
 using aibt::Near;
@@ -79,6 +83,9 @@ constexpr SUpgradeAction kUpgrades[] = {
     {50, 25, "arm_upgrade_artillery"},   {51, 15, "arm_upgrade_cityshipyard"}, {52, 10, "def_upgrade_citysize"},
     {54, 14, "def_upgrade_citytemple"},
 };
+constexpr const char* kBarracksNodes[] = {"arm_build_infantry", "arm_build_cavalry", "arm_build_archer",
+                                          "arm_build_musketeer", "arm_build_artillery"};
+constexpr int kTowerList = 22;
 constexpr const char* kRecruitNodes[] = {"recruit_unit_infantry", "recruit_unit_cavalry", "recruit_unit_navy",
                                          "recruit_unit_archer",   "recruit_unit_musketeer", "recruit_unit_artillery"};
 // The host facility types of each recruit kind, in the order they decide.
@@ -134,6 +141,18 @@ EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
         case 59:
         case 60:
             return RecruitLegion(ai, code - 54, kRecruitNodes[code - 55]);
+        case 41:
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+            return BuildBarracks(ai, code - 20, kBarracksNodes[code - 41]);
+        case 53:
+            return BuildTower(ai);
+        case 61:
+            return ManageProvince(ai);
+        case 62:
+            return ApplyTactic(ai);
         case 63:
             return PlaceGeneral(ai, false);
         case 64:
@@ -142,7 +161,6 @@ EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
             for (const SUpgradeAction& upgrade : kUpgrades) {
                 if (upgrade.code == code) return UpgradeFacility(ai, upgrade.type, upgrade.node);
             }
-            // Building barracks and towers, provinces and tactics wait for their rules.
             return EBTStatus::Failure;
     }
 }
@@ -631,4 +649,90 @@ EBTStatus AIBTFactionOutputHandler::PlaceGeneral(AIBTContext& context, bool join
         join ? controller->TryPushCommand(std::make_unique<CBattleJoinGeneralCommand>(*controller, area, id))
              : controller->TryPushCommand(std::make_unique<CBattleAssignGeneralCommand>(*controller, area, id));
     return pushed ? EBTStatus::Success : EBTStatus::Failure;
+}
+
+EBTStatus AIBTFactionOutputHandler::ManageProvince(AIBTContext& context) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    if (controller == nullptr) return EBTStatus::Failure;
+    // The provinces of the faction's primary areas in play, each once, in table order.
+    std::set<const SProvinceSetting*> held;
+    for (CBattleAreaInfo* area : m_primaryAreas) {
+        if (area->GetStatus() != 0 || area->GetFactionId() != faction.GetId()) continue;
+        if (const SProvinceSetting* province = area->GetProvinceSetting()) held.insert(province);
+    }
+    for (const SProvinceSetting* province : faction.GetBattle().GetData().GetProvinceTable().List) {
+        if (!held.contains(province) || !CBattleManageProvinceCommand::CanManageProvince(faction, *province))
+            continue;
+        auto command = std::make_unique<CBattleManageProvinceCommand>(*controller, province->Id);
+        if (command->GetCoinPrice() > faction.GetCoin()) continue;
+        return controller->TryPushCommand(std::move(command)) ? EBTStatus::Success : EBTStatus::Failure;
+    }
+    return EBTStatus::Failure;
+}
+
+EBTStatus AIBTFactionOutputHandler::ApplyTactic(AIBTContext& context) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    if (controller == nullptr || faction.GetCountry() == nullptr) return EBTStatus::Failure;
+    const auto& tactics = faction.GetBattle().GetData().GetTacticTable().Map;
+    for (int id : faction.GetCountry()->TacticIds) {
+        if ((id >= 10000 && id < 10100) || !tactics.contains(id)) continue;
+        auto command = std::make_unique<CBattleApplyTacticCommand>(*controller, id);
+        if (command->IsBlocked() || command->GetManaPrice() > faction.GetMana()) continue;
+        return controller->TryPushCommand(std::move(command)) ? EBTStatus::Success : EBTStatus::Failure;
+    }
+    return EBTStatus::Failure;
+}
+
+EBTStatus AIBTFactionOutputHandler::PushBuilding(AIBTContext& context, CBattleAreaInfo& city,
+                                                 const STerrainTypeSetting& kind, const char* node) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    CBattleGameController* controller = ControllerOf(faction);
+    std::vector<CBattleAreaInfo*> stands;
+    aibt::GetKindStandAreas(city, kind, stands);
+    if (controller == nullptr || stands.empty()) return EBTStatus::Failure;
+    CBattleInfo& battle = faction.GetBattle();
+    CBattleAreaInfo* area = stands[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(stands.size())))];
+    int coin = 0;
+    int tech = 0;
+    const bool priced = controller->CanCreateBuilding(area, &kind, &coin, &tech);
+    if (!controller->TryPushCommand(std::make_unique<CBattleCreateBuildingCommand>(*controller, area, &kind)) ||
+        !priced) {
+        return EBTStatus::Failure;
+    }
+    if (context.allocations != nullptr) {
+        context.allocations->Spend(faction.GetId(), node, static_cast<float>(coin), 0);
+        context.allocations->Spend(faction.GetId(), node, static_cast<float>(tech), 2);
+    }
+    return EBTStatus::Success;
+}
+
+EBTStatus AIBTFactionOutputHandler::BuildBarracks(AIBTContext& context, int type, const char* node) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    const std::vector<CBattleAreaInfo*>* list = ReadList(context, 12 + type - 21);
+    const STerrainTypeSetting* kind = aibt::FindBarracksKind(faction.GetBattle(), type);
+    if (list == nullptr || kind == nullptr) return EBTStatus::Failure;
+    CRandom& random = faction.GetBattle().GetRandom();
+    CBattleAreaInfo* city = (*list)[static_cast<size_t>(random.Next(static_cast<int>(list->size())))];
+    return PushBuilding(context, *city, *kind, node);
+}
+
+EBTStatus AIBTFactionOutputHandler::BuildTower(AIBTContext& context) {
+    CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
+    const std::vector<CBattleAreaInfo*>* list = ReadList(context, kTowerList);
+    if (list == nullptr) return EBTStatus::Failure;
+    const CBattleInfo& battle = faction.GetBattle();
+    CRandom& random = faction.GetBattle().GetRandom();
+    CBattleAreaInfo* city = (*list)[static_cast<size_t>(random.Next(static_cast<int>(list->size())))];
+    std::vector<const STerrainTypeSetting*> kinds;
+    aibt::GetBuildingKindsOfCategory(battle, 3, kinds);
+    std::erase_if(kinds, [&](const STerrainTypeSetting* kind) {
+        return aibt::IsKindBarred(battle, *kind) ||
+               (battle.GetGameMode() == 1 && kind->Id >= 12600 && kind->Id <= 12699) ||
+               !aibt::HasRequiredFacilityLevel(*city, *kind) || !aibt::CanPayKind(faction, *kind);
+    });
+    if (kinds.empty()) return EBTStatus::Failure;
+    const STerrainTypeSetting* kind = kinds[static_cast<size_t>(random.Next(static_cast<int>(kinds.size())))];
+    return PushBuilding(context, *city, *kind, "def_build_tower");
 }

@@ -11,6 +11,7 @@ class CBattleAreaInfo;
 class CBattleFactionInfo;
 struct AIBTContext;
 struct SAIGoal;
+struct STerrainTypeSetting;
 
 // What a computer faction's trees do: plan and size goals, hand units to
 // group agents and tick them, choose the faction to fight and end the turn.
@@ -36,6 +37,13 @@ class AIBTFactionOutputHandler : public IBTOutputHandler {
     EBTStatus UpgradeFacility(AIBTContext& context, int type, const char* node);
     EBTStatus RecruitLegion(AIBTContext& context, int kind, const char* node);
     EBTStatus PlaceGeneral(AIBTContext& context, bool join);
+    EBTStatus BuildBarracks(AIBTContext& context, int type, const char* node);
+    EBTStatus BuildTower(AIBTContext& context);
+    // Pushes the building of the kind on a free area of the city and spends its price.
+    EBTStatus PushBuilding(AIBTContext& context, CBattleAreaInfo& city, const STerrainTypeSetting& kind,
+                           const char* node);
+    EBTStatus ManageProvince(AIBTContext& context);
+    EBTStatus ApplyTactic(AIBTContext& context);
 
     float GetGroupPower(AIBTContext& context, const AIBTAgentGroup& group) const;
     CBattleAreaInfo* GetFactionCentralArea(const CBattleFactionInfo& faction) const;

@@ -335,7 +335,7 @@ bool CBattleGameController::StepAIFaction() {
     CBattleInfo* battle = GetBattle();
     if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
         !m_ai->IsBusy()) {
-        m_ai->StepFaction(*battle->GetCurrentFaction());
+        RunAIFactionStep();
     }
     PopNextCommand();
     return m_currentCommand != nullptr;
@@ -456,7 +456,9 @@ bool CBattleGameController::NextRound() {
     battle->SetCurrentRound(battle->GetCurrentRound() + 1);
     battle->SetCanntChangeLeader(false);
     battle->SetPreviousFaction(battle->GetCurrentFaction());
+    m_roundStarting = true;
     battle->OnBeginRound();
+    m_roundStarting = false;
     return NextFaction();
 }
 
@@ -613,7 +615,7 @@ void CBattleGameController::OnStatusPlaying(float dt) {
         m_busyTime = 0.0f;
         if (TryNextFaction() || TryBeginNextRound()) return;
     }
-    if (StepAIFaction() || StepAutoPlay()) return;
+    if (StepAIFaction() || StepAutoPlay() || TryAskPlayerDiplomacy()) return;
     if (m_idleTime > kIdleTimeout) {
         m_idleTime = 0.0f;
         PushEndTurn();

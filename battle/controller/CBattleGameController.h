@@ -21,6 +21,8 @@ class CBattleLegionInfo;
 class CMovieInfo;
 class IBattleCommand;
 class IBuffableObject;
+struct SConquestTradeItemSetting;
+struct SBattleRelation;
 struct SFacilitySetting;
 struct SRogueRelicSetting;
 struct SSkillSetting;
@@ -99,6 +101,8 @@ public:
     virtual void SetMoviePaused(bool /*paused*/) {}
     // The battle's animation speed factor.
     virtual float GetGameSpeedFactor() const { return 1.0f; }
+    // The kernel's clock in whole seconds (the time a diplomacy request is sent).
+    virtual int GetClockSeconds() const { return 0; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -133,6 +137,8 @@ public:
     static constexpr float kIdleTimeout = 5.0f;
     // A computer faction whose AI is still busy after this long is ended too.
     static constexpr float kBusyBudget = 30.0f;
+    // A rogue computer faction thinks at most this often before its turn ends.
+    static constexpr int kRethinkLimit = 64;
 
     struct SMarchUndo {
         int legionId = 0;
@@ -162,6 +168,7 @@ private:
     bool m_deployPhase = false;
     bool m_randomized = false;
     bool m_checksDone = false;
+    bool m_roundStarting = false;
     float m_idleTime = 0.0f;
     float m_busyTime = 0.0f;
     bool m_recordProcess = false;
@@ -307,6 +314,9 @@ public:
     bool IsInputBlocked() const;
     bool StepAIFaction();
     bool StepAutoPlay();
+    // The controller's diplomacy rules, then the faction's tree (CBattleDiplomacyRules.cpp).
+    bool RunAIFactionStep();
+    bool TryAskPlayerDiplomacy();
 
     // ---- March undo ----
     const SMarchUndo& GetMarchUndo() const { return m_undoMarch; }
@@ -395,6 +405,10 @@ public:
     bool CloseConquestRecord();
     // The conquest of the stage being played; 0 none.
     int GetStageConquestId() const;
+    // The trade rows of the faction's role in this conquest, in table order;
+    // empty without a country row or with a role of 0 or less.
+    void GetTradeOptions(const CBattleFactionInfo& faction,
+                         std::vector<const SConquestTradeItemSetting*>& out) const;
 
     // The area's waiting legions whose join round has come enter the battle;
     // answers how many did.
@@ -481,6 +495,12 @@ public:
     void CastSkill(const SSkillSetting& skill, IBuffableObject& caster, IBuffableObject& target,
                    std::unique_ptr<CMovieInfo>* movie) override;
     void RunAreaRoundStep(CBattleAreaInfo& area) override;
+    // The round start's diplomacy (CBattleDiplomacyRules.cpp); the favour
+    // drift fires the factions' buffs only within the round start.
+    int GetFavorChange(CBattleFactionInfo& d, CBattleFactionInfo& e) override;
+    void SettleAgreement(CBattleFactionInfo& d, CBattleFactionInfo& e, SBattleRelation& relation) override;
+    void ConsiderWar(CBattleFactionInfo& d, CBattleFactionInfo& e) override;
+    void ConsiderLeavingGroup(CBattleFactionInfo& d, CBattleFactionInfo& e) override;
     // Commands' movies go to the kernel's player; the count stays for the tests.
     void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
     int GetMoviesPlayed() const { return m_moviesPlayed; }

@@ -82,13 +82,6 @@ const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
     return found != map.end() ? found->second : nullptr;
 }
 
-const SConquestCountrySetting* FindConquestCountry(const CDataSystem& data, int conquestId, int countryId) {
-    for (const auto& row : data.GetConquestCountryTable().Owned) {
-        if (row->ConquestId == conquestId && row->CountryId == countryId) return row.get();
-    }
-    return nullptr;
-}
-
 int CountAction(const CBattleFactionInfo* faction, const char* name) {
     return faction != nullptr ? faction->GetActionCount(name) : 0;
 }
@@ -252,7 +245,7 @@ void CBattleGameController::GrantChallengeRows(SBag& result) {
     }
     const int countryId = player->GetCountryId();
     const int best = m_profile->GetChallengeScore(stage->Id, countryId);
-    const SConquestCountrySetting* country = FindConquestCountry(*data, stage->ConquestId, countryId);
+    const SConquestCountrySetting* country = data->FindConquestCountry(stage->ConquestId, countryId);
     SBag rows;
     if (country != nullptr) {
         std::vector<const SChallConquestRewardSetting*> rewards;
@@ -382,7 +375,7 @@ void CBattleGameController::ComputeConquestScore(int conquestId, int* score, int
     if (data == nullptr || player == nullptr) return;
     const auto& conquests = data->GetConquestTable().Map;
     const auto found = conquests.find(conquestId);
-    const SConquestCountrySetting* country = FindConquestCountry(*data, conquestId, player->GetCountryId());
+    const SConquestCountrySetting* country = data->FindConquestCountry(conquestId, player->GetCountryId());
     if (found == conquests.end() || country == nullptr) return;
     const SConquestSetting& conquest = *found->second;
     const auto param = [this](const char* key) {

@@ -17,13 +17,6 @@ namespace {
 constexpr int kConquestMode = 1;
 constexpr int kChooseFactionAction = 4;
 
-const SConquestCountrySetting* FindCountryRow(const CDataSystem& data, int conquestId, int countryId) {
-    for (const auto& [id, row] : data.GetConquestCountryTable().Map) {
-        if (row->ConquestId == conquestId && row->CountryId == countryId) return row;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int CBattleGameController::GetStageConquestId() const {
@@ -35,6 +28,19 @@ int CBattleGameController::GetStageConquestId() const {
     return stages.empty() ? 0 : stages.front()->ConquestId;
 }
 
+void CBattleGameController::GetTradeOptions(const CBattleFactionInfo& faction,
+                                            std::vector<const SConquestTradeItemSetting*>& out) const {
+    out.clear();
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr) return;
+    const CDataSystem& data = battle->GetData();
+    const SConquestCountrySetting* row = data.FindConquestCountry(GetStageConquestId(), faction.GetCountryId());
+    if (row == nullptr || row->Role <= 0) return;
+    for (const SConquestTradeItemSetting* option : data.GetConquestTradeItemTable().List) {
+        if (option->NeedRole == row->Role) out.push_back(option);
+    }
+}
+
 bool CBattleGameController::GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag) {
     if (bag != nullptr) bag->Clear();
     const CBattleInfo* battle = GetBattle();
@@ -43,7 +49,7 @@ bool CBattleGameController::GetFactionChoiceCost(const CBattleFactionInfo* facti
         return false;
     }
     const SConquestCountrySetting* row =
-        FindCountryRow(battle->GetData(), GetStageConquestId(), faction->GetCountryId());
+        battle->GetData().FindConquestCountry(GetStageConquestId(), faction->GetCountryId());
     if (row == nullptr) return false;
     if (m_profile->HasConquestUnlock(row->Id)) return true;
     if (bag != nullptr) *bag = row->CostNums;
@@ -56,7 +62,7 @@ bool CBattleGameController::SelectPlayerFaction(CBattleFactionInfo* faction) {
     CBattleInfo& battle = *GetBattle();
     const int conquestId = GetStageConquestId();
     const SConquestCountrySetting* row =
-        FindCountryRow(battle.GetData(), conquestId, faction->GetCountryId());
+        battle.GetData().FindConquestCountry(conquestId, faction->GetCountryId());
     // The price is taken before the faction changes hands, so a failed
     // payment leaves the battle as it was.
     if (!cost.IsEmpty()) {

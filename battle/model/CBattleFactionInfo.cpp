@@ -457,6 +457,12 @@ void CBattleFactionInfo::ClearRequirements() {
     if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);
 }
 
+bool CBattleFactionInfo::RemoveRequirement(int srcFactionId) {
+    if (m_requirements.erase(srcFactionId) == 0) return false;
+    if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);
+    return true;
+}
+
 SBattleRequirement* CBattleFactionInfo::GetNextRequirement(bool all) {
     SBattleRequirement* best = nullptr;
     // The map walks the senders in ascending id, so a later tie never wins.

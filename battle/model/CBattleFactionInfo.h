@@ -249,6 +249,7 @@ public:
     // The country's attribute ids whose bit is set in Attributes, in the country's order.
     const std::vector<int>& GetSelectedAttributes() const;
     bool IsDiplomacyPending() const { return m_diplomacyPending; }
+    void ClearDiplomacyPending() { m_diplomacyPending = false; }
     int GetDiplomacyProc() const { return m_diplomacyProc; }
     void SetDiplomacyProc(int code) { m_diplomacyProc = code; }
     int GetKeyKilling() const { return m_keyKilling; }
@@ -272,6 +273,8 @@ public:
     int GetFeat() const { return m_feat; }
     void SetFeat(int feat);
     int GetCredit() const { return m_credit; }
+    // Kept within 0..100.
+    void SetCredit(int credit) { m_credit = credit < 0 ? 0 : credit > 100 ? 100 : credit; }
     // The computer vassal's ambition follows its order.
     int GetAmbition() const;
     void SetAmbition(int ambition);
@@ -336,6 +339,8 @@ public:
     const std::vector<int>& GetDominanceOptions() const { return m_dominanceOptions; }
     SDominanceJob* AddDominanceJob(int jobId);
     void ClearDominanceJobs() { m_jobs.clear(); }
+    // False when the faction has no job of the id.
+    bool RemoveDominanceJob(int jobId) { return m_jobs.erase(jobId) > 0; }
     const std::map<int, SDominanceJob>& GetDominanceJobs() const { return m_jobs; }
     // False with three zeros when the job, its row or its general is missing.
     bool GetJobCost(int jobId, int& coin, int& tech, int& food) const;
@@ -385,6 +390,8 @@ public:
     // ---- Requests ----
     SBattleRequirement* AddRequirement(int srcFactionId);
     void ClearRequirements();
+    // False when the sender has no request here.
+    bool RemoveRequirement(int srcFactionId);
     const std::map<int, SBattleRequirement>& GetRequirements() const { return m_requirements; }
     // The earliest request (smallest round sent, then smaller sender id); with
     // all false only those not yet asked.

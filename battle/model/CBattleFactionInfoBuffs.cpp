@@ -245,6 +245,8 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
         {"Props.ExtraDiplomacyPlusCredit+", AddField<&P::ExtraDiplomacyPlusCredit>},
         {"Props.ExtraDiplomacyMinusCredit+", AddField<&P::ExtraDiplomacyMinusCredit>},
         {"Props.ExtraDiplomacySuccPercent+", AddField<&P::ExtraDiplomacySuccPercent>},
+        {"Props.TributeGuard+", AddField<&P::TributeGuard>},
+        {"Props.TributePercent+", AddField<&P::TributePercent>},
         {"Props.InitialItemsCount+", AddField<&P::InitialItemsCount>},
         {"Props.InitialEquipmentsCount+", AddField<&P::InitialEquipmentsCount>},
         {"Props.ExtraFindItemPercent+", AddField<&P::ExtraFindItemPercent>},

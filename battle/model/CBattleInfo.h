@@ -90,6 +90,12 @@ private:
     int m_domain = 0;
     int m_difficulty = 1;
     int m_shortRange = 0;
+    // Diplomacy switches of the model (no file field): agreements and
+    // surrenders free and sure; the computer's tribute and assistance asks sure.
+    bool m_freeAgreement = false;
+    bool m_freeSurrender = false;
+    bool m_alwaysTribute = false;
+    bool m_alwaysAssist = false;
     bool m_assetVisible = true;
     bool m_autoVisible = true;
     int m_winningMovieId = 0;
@@ -296,6 +302,14 @@ public:
     // Rates from a roll of 100..124: 3 / x / 1.25 and x / 3 / 1.25, x = roll / 100.
     void SetExchangeRoll(int roll);
     int GetShortRange() const { return m_shortRange; }
+    bool IsFreeAgreement() const { return m_freeAgreement; }
+    void SetFreeAgreement(bool on) { m_freeAgreement = on; }
+    bool IsFreeSurrender() const { return m_freeSurrender; }
+    void SetFreeSurrender(bool on) { m_freeSurrender = on; }
+    bool IsAlwaysTribute() const { return m_alwaysTribute; }
+    void SetAlwaysTribute(bool on) { m_alwaysTribute = on; }
+    bool IsAlwaysAssist() const { return m_alwaysAssist; }
+    void SetAlwaysAssist(bool on) { m_alwaysAssist = on; }
     bool IsAssetVisible() const { return m_assetVisible; }
     void SetAssetVisible(bool visible) { m_assetVisible = visible; }
     bool IsAutoVisible() const { return m_autoVisible; }

@@ -42,6 +42,10 @@ struct SFactionProps {
     int ExtraDiplomacyPlusCredit = 0;
     int ExtraDiplomacyMinusCredit = 0;
     int ExtraDiplomacySuccPercent = 0;
+    // A negative guard lets the computer ask this faction for tribute; the
+    // percent raises what it asks.
+    int TributeGuard = 0;
+    int TributePercent = 0;
     int InitialItemsCount = 0;
     int InitialEquipmentsCount = 0;
     int ExtraFindItemPercent = 0;

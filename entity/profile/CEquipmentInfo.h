@@ -41,6 +41,8 @@ public:
     int GetTierLevel() const;
     const SEquipmentTierSetting* GetTierSetting() const { return m_tier; }
     int GetRuneId() const;
+    // The EquipmentInfusion row id of the piece's infusion; 0 for none.
+    int GetInfusionId() const { return m_infusionId; }
     const std::vector<int>& GetEffects() const { return m_effects; }
 
 private:

@@ -34,5 +34,12 @@ CGroupRepeaterItem* TGroupRepeater<Stack>::AddItem() {
     return item;
 }
 
+template <class Stack>
+void TGroupRepeater<Stack>::ClearItems() {
+    std::vector<CGroupRepeaterItem*> rows;
+    rows.swap(m_items);
+    for (CGroupRepeaterItem* row : rows) this->DeleteChild(row);
+}
+
 template class TGroupRepeater<CHGroup>;
 template class TGroupRepeater<CVGroup>;

@@ -40,6 +40,8 @@ public:
     // The layout children are a template, not children.
     void CreateChildren(const CXmlNode& /*node*/) override {}
     CGroupRepeaterItem* AddItem();
+    // Deletes every row.
+    void ClearItems();
 
     const std::vector<CGroupRepeaterItem*>& GetItems() const { return m_items; }
     bool IsReverseRender() const { return m_reverseRender; }

@@ -36,6 +36,7 @@ struct SAchievementSetting;
 struct SChallConquestBuffSetting;
 struct SChallConquestRewardSetting;
 struct SChapterSetting;
+struct SConquestCountrySetting;
 struct SConquestScoreRewardSetting;
 struct SEquipmentInfusionSetting;
 struct SEquipmentSetting;
@@ -310,6 +311,8 @@ public:
     void GetChallConquestBuffsOfConquest(int conquestId,
                                          std::vector<const SChallConquestBuffSetting*>& out) const;
     const SChallConquestBuffSetting* FindChallConquestBuff(int baseId, int x, int y) const;
+    // The country's row in the conquest; null when it has none.
+    const SConquestCountrySetting* FindConquestCountry(int conquestId, int countryId) const;
     const std::vector<SAchievementSetting*>* FindAchievementLevels(int achievementClass, int type) const;
     std::vector<int> GetAchievementTypes(int achievementClass) const;
     std::vector<int> GetAchievementTypesAtLevel(int achievementClass, int level) const;

@@ -249,6 +249,13 @@ void CDataSystem::GetChallConquestBuffsOfConquest(int conquestId,
     });
 }
 
+const SConquestCountrySetting* CDataSystem::FindConquestCountry(int conquestId, int countryId) const {
+    for (const auto& row : m_store->conquestCountryTable.Owned) {
+        if (row->ConquestId == conquestId && row->CountryId == countryId) return row.get();
+    }
+    return nullptr;
+}
+
 const SChallConquestBuffSetting* CDataSystem::FindChallConquestBuff(int baseId, int x, int y) const {
     for (const SChallConquestBuffSetting* buff : m_store->challConquestBuffTable.List) {
         if (buff->BaseId == baseId && buff->PosA == x && buff->PosB == y) return buff;

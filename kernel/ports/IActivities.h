@@ -10,6 +10,11 @@ public:
         int code = 0;
         int64_t startTime = 0;
         int64_t endTime = 0;
+        // The daily steps: the last take (server seconds), steps taken and
+        // the number of steps the activity has.
+        int64_t lastTake = 0;
+        int stepIndex = 0;
+        int stepCount = 0;
     };
 
     virtual ~IActivities() = default;

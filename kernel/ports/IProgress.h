@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "IEntity.h"
 
@@ -13,6 +14,8 @@ protected:
     std::set<int> m_pendingGuides;
     int m_currentGuide = 0;
     std::map<int, int> m_chapterAlternatives;
+    // The progress tips: names of things the player has seen or still has to see.
+    std::set<std::string> m_tips;
 
 public:
     // Ascending.
@@ -28,4 +31,9 @@ public:
     void SetChapterAlternative(int chapterId, int alternative) {
         m_chapterAlternatives[chapterId] = alternative;
     }
+    bool HasProgressTip(const std::string& name) const { return m_tips.count(name) != 0; }
+    void AddProgressTip(const std::string& name) { m_tips.insert(name); }
+    // Removes the tip when it is recorded.
+    void ClearProgressFlag(const std::string& name) { m_tips.erase(name); }
+    const std::set<std::string>& GetProgressTips() const { return m_tips; }
 };

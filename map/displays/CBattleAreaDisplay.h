@@ -96,6 +96,8 @@ public:
     int GetSymbolFlags() const { return m_symbolFlags; }
     bool HasTreasure() const { return m_treasure; }
     bool IsEmbattleable() const { return m_embattleable; }
+    // Until the next refresh asks the controller again.
+    void SetEmbattleable(bool on) { m_embattleable = on; }
     bool IsGoalMarked() const { return m_goalMarked; }
     int GetGroundStatus() const { return m_groundStatus; }
     int GetGroundFaction() const { return m_groundFaction; }

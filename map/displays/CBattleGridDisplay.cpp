@@ -1,9 +1,12 @@
 #include "displays/CBattleGridDisplay.h"
 
+#include "CKernel.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "graphics/knGraphics.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
+#include "systems/CCommonRes.h"
 
 namespace {
 
@@ -117,4 +120,27 @@ void CBattleGridDisplay::ComputeEdgeCode(int direction) {
     const unsigned code = (joins(p) ? 6u : 0u) + (joins(q) ? 2u : 0u);
     const int shift = 4 * direction;
     m_edgeCodes = (m_edgeCodes & ~(15u << shift)) | (code << shift);
+}
+
+void CBattleGridDisplay::DrawFill(uint32_t colour) const {
+    static constexpr float kCorners[6][2] = {{27.5f, -16.0f}, {27.5f, 16.0f},   {0.0f, 32.0f},
+                                             {-27.5f, 16.0f}, {-27.5f, -16.0f}, {0.0f, -32.0f}};
+    static constexpr int kTriangles[4][3] = {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 2, 4}};
+    CKernel* kernel = CKernel::PeekInstance();
+    const auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
+    knGraphics* device = knGraphics::GetInstance();
+    device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+    device->SetTexture(res != nullptr ? res->GetTexture(CCommonRes::kBlank) : nullptr);
+    knVertex triangle[3];
+    for (const auto& t : kTriangles) {
+        for (int i = 0; i < 3; ++i) {
+            triangle[i].x = m_position[2] + kCorners[t[i]][0];
+            triangle[i].y = m_position[1] + kCorners[t[i]][1];
+            triangle[i].z = 0.0f;
+            triangle[i].colour = colour;
+            triangle[i].u = 0.5f;
+            triangle[i].v = 0.5f;
+        }
+        device->AddTriangle(triangle);
+    }
 }

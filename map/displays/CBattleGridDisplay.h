@@ -38,6 +38,8 @@ public:
     int GetEdgeKind(int direction) const { return (m_edgeKinds >> (2 * direction)) & 3; }
     int GetEdgeCode(int direction) const { return static_cast<int>((m_edgeCodes >> (4 * direction)) & 15u); }
     int GetShownFactionId() const { return m_shownFactionId; }
+    // The cell's hexagon in one solid colour through the shared blank texture.
+    void DrawFill(uint32_t colour) const;
 };
 
 // The faction an area shows for the border tests: none for a missing or

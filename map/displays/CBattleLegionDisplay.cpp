@@ -24,6 +24,8 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 #include "model/IBattleHost.h"
+#include "particle/knParticleEffect.h"
+#include "particle/knParticleManager.h"
 #include "spine/SkeletonDrawable.h"
 #include "spine/runtime/Animation.h"
 #include "systems/CCommonRes.h"
@@ -359,8 +361,30 @@ int CBattleTroopDisplay::ReturnState() const {
     return m_weak ? kStateWeak : kStateWait;
 }
 
+void CBattleTroopDisplay::OnPointChanged() {
+    if (m_movingEffect) m_movingEffect->MoveTo(false, m_point[2], m_point[1]);
+}
+
+void CBattleTroopDisplay::UpdateMovingEffect(float dt) {
+    if (!m_movingEffect) return;
+    m_movingEffect->Update(dt);
+    if (!m_movingEffect->IsAlive()) m_movingEffect.reset();
+}
+
 void CBattleTroopDisplay::PlayAnimation(int state, float /*rest*/) {
     const float f = GetGameSpeedFactor();
+    if (!m_suppressMovingEffect && m_unitIndex == 0) {
+        if (state == kStateMove) {
+            m_movingEffect.reset();
+            const CBattleLegionDisplay* legion = LegionDisplay();
+            if (legion != nullptr && !legion->IsOnSpecialCell()) {
+                m_movingEffect = knParticleManager::GetInstance()->CreateEffect("effect/effect_moving1.xml");
+                if (m_movingEffect) m_movingEffect->Start(m_point[2], m_point[1], 1.0f, 0.0f);
+            }
+        } else if (m_movingEffect) {
+            m_movingEffect->Stop(false);
+        }
+    }
     switch (state) {
         case kStateWait:
             PlayAnimationByName("Wait", true, 1.0f);
@@ -548,6 +572,11 @@ void CBattleGeneralDisplay::Update(float dt) {
         m_coolDown -= dt;
         if (m_coolDown < 0.0f) m_coolDown = 0.0f;
     }
+}
+
+float CBattleGeneralDisplay::GetSpeechTimeLeft() const {
+    if (m_speech.empty()) return 0.0f;
+    return std::max(0.0f, kSpeechTime - m_speechAge) + m_speechAlpha * 0.5f;
 }
 
 void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scale, float alpha) {

@@ -18,6 +18,7 @@ class CBattleLegionInfo;
 class CBattleSpineDisplay;
 class CBattleTroopDisplay;
 class CBattleTroopInfo;
+class knParticleEffect;
 
 // The drawable side of a legion: its map point moved along marches, its
 // flag, fading, hit prompts and buff effects. Its troops draw its units.
@@ -82,7 +83,14 @@ public:
     float GetFadeRate() const { return m_fadeRate; }
     bool IsShown() const { return m_shown; }
     void AddVisibleCount(int delta) { m_visibleCount += delta; }
+    int GetVisibleCount() const { return m_visibleCount; }
+    // One viewer more; the legion shows at once, without waiting for a refresh.
+    void MarkSeen() {
+        ++m_visibleCount;
+        m_shown = true;
+    }
     void SetRaised(bool raised) { m_raised = raised; }
+    bool IsRaised() const { return m_raised; }
     // Bit 0 forces IsOnSpecialCell false, bit 1 true.
     void SetSpecialCellFlags(int flags) { m_specialCellFlags = flags; }
     bool IsTransparent() const { return m_transparent; }
@@ -125,6 +133,9 @@ private:
     std::vector<CBattleTroopDisplay*> m_drawList;
     bool m_weak = false;
     bool m_visible = true;
+    // The dust of a march; null when none runs.
+    std::unique_ptr<knParticleEffect> m_movingEffect;
+    bool m_suppressMovingEffect = false;
 
     CBattleLegionDisplay* LegionDisplay() const;
     int ReturnState() const;
@@ -143,6 +154,8 @@ public:
     void DrawAt(const float& x, const float& y, const float& rotation, const float& scale) override;
     void UpdateAnimation(int facing, float dt, float alpha) override;
     void PlayAnimation(int state, float rest) override;
+    // The moving effect follows the point.
+    void OnPointChanged() override;
     // Enters the state now (also on the extra units).
     void EnterStateNow(int state) { EnterState(state, 0.0f); }
 
@@ -165,6 +178,10 @@ public:
     void SetIdleTimer(float timer) { m_idleTimer = timer; }
     bool IsWeak() const { return m_weak; }
     void SetVisible(bool visible) { m_visible = visible; }
+    knParticleEffect* GetMovingEffect() const { return m_movingEffect.get(); }
+    void SetSuppressMovingEffect(bool suppress) { m_suppressMovingEffect = suppress; }
+    // Advances the moving effect; it goes when it has finished.
+    void UpdateMovingEffect(float dt);
 };
 
 // A general's speech bubble and portrait.
@@ -201,6 +218,8 @@ public:
     CBattleGeneralInfo& GetGeneral() const { return *m_general; }
     const std::string& GetSpeech() const { return m_speech; }
     float GetSpeechAlpha() const { return m_speechAlpha; }
+    // Seconds until the speech is gone: its showing time, then its fade.
+    float GetSpeechTimeLeft() const;
     float GetCoolDown() const { return m_coolDown; }
     void SetCoolDown(float seconds) { m_coolDown = seconds; }
 };

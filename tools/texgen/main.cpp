@@ -181,6 +181,30 @@ Image River() {
     });
 }
 
+Image LineSolid() {
+    // An outline's line: white across, its edges softened, the same all along.
+    return Draw(32, 8, [](float, float v, int, int, float* c) {
+        c[0] = c[1] = c[2] = 1.0f;
+        c[3] = std::clamp((0.5f - std::fabs(v - 0.5f)) / 0.2f, 0.0f, 1.0f);
+    });
+}
+
+Image LineDotted() {
+    // A border's line: dashes along its length, each half the period.
+    return Draw(32, 8, [](float u, float v, int, int, float* c) {
+        c[0] = c[1] = c[2] = 1.0f;
+        const float across = std::clamp((0.5f - std::fabs(v - 0.5f)) / 0.2f, 0.0f, 1.0f);
+        c[3] = u < 0.6f ? across : 0.0f;
+    });
+}
+
+Image Imaginary() {
+    // The target line: white dashes with gaps of the same length.
+    return Draw(16, 4, [](float u, float, int, int, float* c) {
+        c[0] = c[1] = c[2] = 1.0f;
+        c[3] = u < 0.5f ? 1.0f : 0.0f;
+    });
+}
 
 // ---- The sea of the ground and its water set ----
 
@@ -244,6 +268,9 @@ const TextureRow kTextures[] = {
     {"image_arrow", Arrow},
     {"rain_noise", RainNoise},
     {"river1", River},
+    {"tex_line1", LineSolid},
+    {"tex_line2", LineDotted},
+    {"image_imaginary", Imaginary},
     {"map_sea", MapSea},
     {"sea_noist", [] { return WaterNoise(31u, 6, 1.0f); }},
     {"map1_alpha-1", [] { return WaterNoise(43u, 2, 1.0f); }},

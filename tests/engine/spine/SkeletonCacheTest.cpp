@@ -312,8 +312,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 12);
-    EXPECT_EQ(figures, 19);
+    EXPECT_EQ(rows, 27);
+    EXPECT_EQ(figures, 34);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {

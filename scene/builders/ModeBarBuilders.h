@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+class CElement;
+class CKernel;
+class CSceneBase;
+
+// The left column of side buttons and the bottom bar of the mode main
+// screens (campaign chapters, campaign, conquest, empire): their bindings,
+// the per-mode layout, the red dots and the staggered pop-in.
+namespace PublicMethod {
+
+inline constexpr int kSideColumnCampaign = 0;
+inline constexpr int kSideColumnConquest = 1;
+inline constexpr int kSideColumnEmpire = 2;
+inline constexpr float kPopInStep = 0.1f;
+inline constexpr float kPopInDuration = 0.1f;
+inline constexpr float kPopInStartScale = 0.01f;
+
+void BindModeSideButtons(CSceneBase* scene);
+void InitModeSideButtons(CKernel* kernel, CSceneBase* scene);
+void RefreshCollapsedBarDot(CKernel* kernel, CSceneBase* scene);
+bool RefreshStageRewardDot(CKernel* kernel, CSceneBase* scene);
+bool RefreshConquestRankDot(CKernel* kernel, CSceneBase* scene);
+// A battle screen passes its battle's game mode and stage id; -1: no battle.
+bool RefreshAchievementDot(CKernel* kernel, CSceneBase* scene, int battleMode = -1, int stageId = 0);
+// Whether the conquest ranking (value, claimed mask) has an unclaimed reward reached.
+bool HasUnclaimedRankingReward(CKernel* kernel, int value, long long mask);
+// Wide: the screen preset leaves room at the sides (IsWideLayout).
+void LayoutModeSideButtons(CElement* root, int mode, bool wide = false);
+bool IsWideLayout(CKernel* kernel);
+void BindModeBottomButtons(CSceneBase* scene);
+void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene);
+bool EmpireHasFacilityType(CKernel* kernel, int facilityType);
+void PlaySideButtonsEntrance(CSceneBase* scene);
+void PlayBottomButtonsEntrance(CSceneBase* scene);
+void PlayButtonsEntrance(const std::vector<CElement*>& groups);
+void PopInElement(CElement* element, float delay);
+
+}  // namespace PublicMethod

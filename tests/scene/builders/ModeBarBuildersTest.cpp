@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProfileDotFakes.h"
+#include "anim/CGUIActionManager.h"
+#include "builders/ModeBarBuilders.h"
+#include "dialogs/CSceneTip.h"
+#include "widgets/CVGroup.h"
+
+using namespace PublicMethod;
+
+namespace {
+
+// Ranking rewards: class-2 achievement rows with thresholds 100, 200, 300.
+const char* const kRankRows = R"([
+  {"Id": 1, "Class": 2, "Type": 1, "Level": 1, "X": 100},
+  {"Id": 2, "Class": 2, "Type": 2, "Level": 1, "X": 200},
+  {"Id": 3, "Class": 2, "Type": 3, "Level": 2, "X": 300}
+])";
+
+class ModeBarTest : public ProfileDotTest {
+protected:
+    CSceneBase* screen = nullptr;
+
+    void SetUp() override {
+        ProfileDotTest::SetUp();
+        LoadTables({{"Achievement", kRankRows}});
+        screen = OpenForm("form_mode_bar_demo");
+        ASSERT_NE(screen, nullptr);
+    }
+
+    bool Shown(const char* name) const { return harness->Find(name)->IsVisible(); }
+};
+
+// The delay of the pop-in running on each element (its sequence's first step).
+std::map<const CElement*, float> PopInDelays() {
+    std::map<const CElement*, float> delays;
+    for (const auto& action : CGUIActionManager::GetCurrent()->GetRunning()) {
+        const auto* sequence = dynamic_cast<const CUISequence*>(action.get());
+        if (sequence != nullptr && sequence->first != nullptr)
+            delays[sequence->target] = sequence->first->duration;
+    }
+    return delays;
+}
+
+}  // namespace
+
+TEST_F(ModeBarTest, SideColumnGapsAndButtonsFollowTheMode) {
+    CElement* root = screen->GetForm();
+    const auto* column = dynamic_cast<CVGroup*>(harness->Find("gbox_btns"));
+    ASSERT_NE(column, nullptr);
+    const struct {
+        int mode;
+        bool wide;
+        float gap;
+        bool achievement, tutorial, guide;
+    } cases[] = {
+        {kSideColumnCampaign, false, 15.0f, true, false, false},
+        {kSideColumnConquest, false, 20.0f, false, true, false},
+        {kSideColumnCampaign, true, 25.0f, true, false, false},
+        {kSideColumnConquest, true, 25.0f, false, true, false},
+        {kSideColumnEmpire, true, 25.0f, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.wide ? " wide" : ""));
+        LayoutModeSideButtons(root, c.mode, c.wide);
+        EXPECT_FLOAT_EQ(column->GetGap(), c.gap);
+        EXPECT_EQ(Shown("btn_achievement"), c.achievement);
+        EXPECT_EQ(Shown("btn_conquest_tutorial"), c.tutorial);
+        EXPECT_EQ(Shown("btn_battle_report"), c.tutorial);
+        EXPECT_EQ(Shown("btn_empire_guide"), c.guide);
+        EXPECT_FALSE(Shown("btn_conquest_rank"));
+    }
+
+    // The empire column on a narrow screen drops to the bottom, 76 from the top, gap unchanged.
+    CElement* border = harness->Find("gbox_btns_border_left");
+    const SGuiEdges before = border->GetMarginRect();
+    LayoutModeSideButtons(root, kSideColumnCampaign, false);
+    LayoutModeSideButtons(root, kSideColumnEmpire, false);
+    EXPECT_FLOAT_EQ(column->GetGap(), 15.0f);
+    EXPECT_FLOAT_EQ(border->GetMarginRect().top, 76.0f);
+    EXPECT_FLOAT_EQ(border->GetMarginRect().left, before.left);
+    EXPECT_EQ(border->GetVAlign(), CElement::kAlignBottom);
+}
+
+TEST_F(ModeBarTest, VisibleGroupsPopInInTurnAndHiddenOnesStayWhole) {
+    std::vector<CElement*> groups;
+    for (const char* name : {"gbox_left_btn_fetters", "gbox_left_btn_conquest_tutorial",
+                             "gbox_left_btn_battle_report", "gbox_left_btn_conquest_rank"})
+        groups.push_back(harness->Find(name));
+    groups[1]->SetVisible(false);
+    groups[1]->SetScale(0.5f);
+    PlayButtonsEntrance(groups);
+
+    const auto delays = PopInDelays();
+    const float expected[] = {0.1f, -1.0f, 0.2f, 0.3f};
+    for (size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (expected[i] < 0.0f) {
+            EXPECT_EQ(delays.count(groups[i]), 0u);
+            EXPECT_FLOAT_EQ(groups[i]->GetScale().x, 1.0f);
+            continue;
+        }
+        ASSERT_EQ(delays.count(groups[i]), 1u);
+        EXPECT_FLOAT_EQ(delays.at(groups[i]), expected[i]);
+        EXPECT_FLOAT_EQ(groups[i]->GetScale().x, kPopInStartScale);
+    }
+    // After the last pop-in every group is whole.
+    harness->Wait(0.6f);
+    for (CElement* group : groups) EXPECT_FLOAT_EQ(group->GetScale().x, 1.0f);
+}
+
+TEST_F(ModeBarTest, CollapsedDotCountsAdsStageRewardsAndAShownRankingOnly) {
+    AddDotEntities();
+    struct Case {
+        const char* what;
+        int adLimit, adViews;
+        bool stageReward;
+        int ranking;
+        int64_t mask;
+        bool rankShown;
+        bool dot;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, false, 0, 0, true, false},
+        {"ad views left", 3, 2, false, 0, 0, true, true},
+        {"ad views used", 3, 3, false, 0, 0, true, false},
+        {"stage reward", 0, 0, true, 0, 0, true, true},
+        {"ranking below every threshold", 0, 0, false, 99, 0, true, false},
+        {"ranking reward 2 unclaimed", 0, 0, false, 250, 0b010, true, true},
+        {"ranking rewards 1 and 2 claimed", 0, 0, false, 250, 0b110, true, false},
+        {"ranking button hidden", 0, 0, false, 250, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dots->adLimit = c.adLimit;
+        dots->adViews = c.adViews;
+        dots->stageRewardTypes.clear();
+        if (c.stageReward) dots->stageRewardTypes.insert(2);
+        dots->rankingValue = c.ranking;
+        dots->rankingMask = c.mask;
+        harness->Find("btn_conquest_rank")->SetVisible(c.rankShown);
+        RefreshCollapsedBarDot(kernel, screen);
+        EXPECT_EQ(Shown("img_down_dot"), c.dot);
+        EXPECT_EQ(Shown("btn_ad"), c.adLimit > c.adViews);
+    }
+}
+
+TEST_F(ModeBarTest, AchievementDotInAConquestBattleLooksAtItsStageOnly) {
+    AddDotEntities();
+    dots->claimable.insert({2, 3});  // type 3 sits at level 2
+    EXPECT_FALSE(RefreshAchievementDot(kernel, screen, 1, 1));
+    EXPECT_TRUE(RefreshAchievementDot(kernel, screen, 1, 2));
+    EXPECT_TRUE(Shown("img_achievement_dot"));
+    EXPECT_FALSE(RefreshAchievementDot(kernel, screen));
+    dots->anyAchievement = true;
+    EXPECT_TRUE(RefreshAchievementDot(kernel, screen));
+}
+
+TEST_F(ModeBarTest, BottomBarDotsAndTheShopButton) {
+    AddDotEntities();
+    corps->bag.AddItem(kernel->GetDataSystem()->GetItemSetting(5001), 1);
+    auto* stack = const_cast<CItemInfo*>(corps->bag.GetItem(5001));
+    ASSERT_NE(stack, nullptr);
+    stack->SetNew(false);
+    RefreshBottomBarDots(kernel, screen);
+    EXPECT_FALSE(Shown("img_item_red_point"));
+    EXPECT_FALSE(Shown("btn_bottom_shop"));
+
+    stack->SetNew(true);
+    dots->facilityTypes = {3, 6};
+    RefreshBottomBarDots(kernel, screen);
+    EXPECT_TRUE(Shown("img_item_red_point"));
+    EXPECT_TRUE(Shown("btn_bottom_shop"));
+    EXPECT_FALSE(Shown("img_barracks_red_point"));
+
+    // Souls of a general not yet owned, counted against the first title's cost.
+    LoadTables({{"GeneralTitle", R"([{"Id": 1, "Level": 1, "UpCostSoul": 20}])"}});
+    corps->bag.AddItem(kernel->GetDataSystem()->GetItemSetting(1012), 19);
+    RefreshBottomBarDots(kernel, screen);
+    EXPECT_FALSE(Shown("img_barracks_red_point"));
+    corps->bag.AddItem(kernel->GetDataSystem()->GetItemSetting(1012), 1);
+    RefreshBottomBarDots(kernel, screen);
+    EXPECT_TRUE(Shown("img_barracks_red_point"));
+    Own(1012);
+    RefreshBottomBarDots(kernel, screen);
+    EXPECT_FALSE(Shown("img_barracks_red_point"));
+}
+
+TEST_F(ModeBarTest, BottomButtonsOpenTheirScreensOnceTheSecondChapterIsOpen) {
+    AddDotEntities();
+    BindModeBottomButtons(screen);
+    const auto opened = [this](const std::string& name) {
+        for (const std::string& entry : harness->Stack()) {
+            if (entry == name || entry == "+" + name) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
+    EXPECT_FALSE(opened("SceneTroopMain"));
+    ASSERT_TRUE(opened(CSceneTip::kName));
+    auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->FindElement("lbl_name")->GetText(), "need_pass_chapter");
+    EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 260.0f);
+    harness->GetManager()->RemoveScene(CSceneTip::kName);
+    harness->Step();
+
+    dots->unlockedChapters.insert(2);
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
+    EXPECT_TRUE(opened("SceneTroopMain")) << testing::PrintToString(harness->Stack());
+}
