@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "CBattleMap.h"
 #include "CBattleGameMap.h"
@@ -136,7 +137,6 @@ void CMapGroundLayer::OnRelease(CKernel* kernel) {
 
 void CMapGroundLayer::ReleaseBuild() {
     knGraphics::CancelLoadsMT(&m_textureOwner);
-    for (auto& tile : m_tiles) knGraphics::CancelLoadsMT(tile.get());
     m_overviews.clear();
     m_tiles.clear();
     m_pending.clear();
@@ -441,9 +441,8 @@ void CMapGroundLayer::OnSheetLoaded(const std::string& name, knTexture* texture)
 }
 
 void CMapGroundLayer::BuildOverview() {
-    const CEntityCamera* camera = GetCameraEntity();
+    // Low-end devices render the pieces at half the resolution.
     const float scale = knGraphics::IsLowMemory() ? 2.0f : 1.0f;
-    (void)camera;
     auto overview = std::make_unique<MinmapSystem_Normal>(m_map, 512.0f, scale);
     overview->Build(m_kernel, m_scale);
     m_overviews.clear();
@@ -477,11 +476,9 @@ CMapGroundLayer::STileRect CMapGroundLayer::GetVisibleTiles() const {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    const float unit = kUnit * m_scale;
     // Tile x runs from column * 62 - 55, y from row * 62 - 32.
     const auto column = [&](float x) { return static_cast<int>(std::floor((x / m_scale + 55.0f) / kUnit)); };
     const auto row = [&](float y) { return static_cast<int>(std::floor((y / m_scale + 32.0f) / kUnit)); };
-    (void)unit;
     rect.firstColumn = std::clamp(column(left) - 1, 0, m_builtColumns);
     rect.firstRow = std::clamp(row(top) - 1, 0, m_builtRows);
     rect.endColumn = std::clamp(column(right) + 2, 0, m_builtColumns);
@@ -520,7 +517,6 @@ void CMapGroundLayer::Draw() {
     if (camera == nullptr) return;
     camera->ApplyCamera(0);
     if (CBattleGameMap::IsStrategicView() && !m_overviews.empty() && m_piecesRendered) {
-        const float* view = camera->GetVisibleRect();
         float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
         for (int i = 0; i < 4; ++i) {
             float x = 0.0f, y = 0.0f;
@@ -530,7 +526,6 @@ void CMapGroundLayer::Draw() {
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-        (void)view;
         for (auto& overview : m_overviews) overview->DrawPieces(left, top, right, bottom);
         return;
     }
@@ -550,17 +545,27 @@ void CMapGroundLayer::DrawTileSheet(const STile& tile, knTexture* sheet) {
     device->AddQuad32(quad);
 }
 
+void CMapGroundLayer::CollectVisible(const STileRect& rect) {
+    m_drawList.clear();
+    for (int row = rect.firstRow; row < rect.endRow; ++row) {
+        for (int column = rect.firstColumn; column < rect.endColumn; ++column) {
+            const size_t index = static_cast<size_t>(column + row * m_builtColumns);
+            if (index >= m_tiles.size()) return;
+            m_drawList.push_back(m_tiles[index].get());
+        }
+    }
+    // By picture, so that each sheet is bound once.
+    std::stable_sort(m_drawList.begin(), m_drawList.end(), [](const STile* a, const STile* b) {
+        return std::less<const knTexture*>()(a->Sheet.Get(), b->Sheet.Get());
+    });
+}
+
 void CMapGroundLayer::DrawPlain(const STileRect& rect) {
     knGraphics* device = knGraphics::GetInstance();
     device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
     device->SetBlendMode(2);
-    for (int row = rect.firstRow; row < rect.endRow; ++row) {
-        for (int column = rect.firstColumn; column < rect.endColumn; ++column) {
-            const size_t index = static_cast<size_t>(column + row * m_builtColumns);
-            if (index >= m_tiles.size()) break;
-            DrawTile(*m_tiles[index]);
-        }
-    }
+    CollectVisible(rect);
+    for (const STile* tile : m_drawList) DrawTile(*tile);
     device->CommitBatch();
 }
 
@@ -574,14 +579,9 @@ void CMapGroundLayer::DrawWater(const STileRect& rect) {
         const knVertexTwoTex quad[4] = {tl, tr, br, bl};
         device->AddQuad32(quad);
     };
-    const auto each = [this, &rect](auto&& draw) {
-        for (int row = rect.firstRow; row < rect.endRow; ++row) {
-            for (int column = rect.firstColumn; column < rect.endColumn; ++column) {
-                const size_t index = static_cast<size_t>(column + row * m_builtColumns);
-                if (index >= m_tiles.size()) return;
-                draw(*m_tiles[index]);
-            }
-        }
+    CollectVisible(rect);
+    const auto each = [this](auto&& draw) {
+        for (const STile* tile : m_drawList) draw(*tile);
     };
     // The sea: every tile with sea, on the sea picture and its noise.
     device->UseShader(m_seaProgram);
@@ -598,9 +598,11 @@ void CMapGroundLayer::DrawWater(const STileRect& rect) {
     device->SetBlendMode(2);
     each([&](const STile& tile) {
         if (tile.SheetIndex < 0 || !tile.Sheet) return;
-        device->SetTexture(tile.Sheet.Get());
-        device->BindTexture(1, m_textures[3].Get());
-        device->BindTexture(2, m_textures[2].Get());
+        if (device->GetTextureUnit(0) != tile.Sheet.Get()) {
+            device->SetTexture(tile.Sheet.Get());
+            device->BindTexture(1, m_textures[3].Get());
+            device->BindTexture(2, m_textures[2].Get());
+        }
         const knVertexTwoTex* v = tile.Vertices;
         const knVertexTwoTex quad[4] = {v[0], v[1], v[4], v[2]};
         device->AddQuad32(quad);

@@ -101,6 +101,8 @@ private:
     bool TexturesReady = false;
     bool m_piecesRendered = false;
     std::vector<std::unique_ptr<MinmapSystem>> m_overviews;
+    // Scratch of the passes: the visible tiles by picture.
+    std::vector<const STile*> m_drawList;
 
     void ReleaseBuild();
     void StartTextureLoads();
@@ -112,6 +114,7 @@ private:
     void BuildOverview();
     void RenderPiecesWhenReady();
     CEntityCamera* GetCameraEntity() const;
+    void CollectVisible(const STileRect& rect);
     void DrawPlain(const STileRect& rect);
     void DrawWater(const STileRect& rect);
     static void DrawTileSheet(const STile& tile, knTexture* sheet);
