@@ -17,6 +17,7 @@
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/CMapGroundLayer.h"
 #include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
@@ -46,7 +47,7 @@ constexpr float kSpeechCoolDown = 30.0f;
 // The stack, bottom first. Layers whose classes are not in this build hold
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
-    {"MapGroundLayer", nullptr},
+    {"MapGroundLayer", &CreateGroundLayer},
     {"MapTerrainLayer0", nullptr},
     {"MapTerrainLayer1", nullptr},
     {"MapSeaWaveLayer", nullptr},

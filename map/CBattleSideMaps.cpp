@@ -8,6 +8,7 @@
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/CMapGroundLayer.h"
 #include "layers/GridLayers.h"
 #include "model/CBattleInfo.h"
 
@@ -17,9 +18,9 @@ constexpr int kEventBattleLoaded = 2;
 constexpr int kEventAreaSelected = 8;
 
 // Bottom first; the layers are placeholders of their names in this build.
-constexpr const char* kFameLayers[] = {"MapGroundLayer", "MapPassageLayer", "MapGridAnnotationLayer0"};
+constexpr const char* kFameLayers[] = {"MapPassageLayer", "MapGridAnnotationLayer0"};
 constexpr const char* kSumLayers[] = {
-    "MapGroundLayer",          "MapTerrainLayer0",          "MapTerrainLayer1",
+    "MapTerrainLayer0",        "MapTerrainLayer1",
     "MapTerrainLayer2",        "MapTerrainLayer3",          "MapMarginLayer",
     "MapShadeLayer",           "MapAreaDisabledLayer",      "MapAreaLockedLayer",
     "MapAreaFactionFillLayer", "MapAreaFactionBorderLayer", "MapGridAnnotationLayer0",
@@ -86,6 +87,8 @@ std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
 // ---- Fame map ----
 
 void CBattleFameMap::BuildLayers() {
+    // Each map has its own ground, below everything.
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kFameLayers) AddLayer(SideLayer(this, name));
     AddTool(std::make_unique<CMapFameTool>(this));
     SetTool(CMapFameTool::kId);
@@ -113,6 +116,7 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kSumLayers) AddLayer(SideLayer(this, name));
 }
 

@@ -42,6 +42,8 @@ TEST(BattleScreenshot, FactionBordersRunAlongTheEdgeOfCells71And72InEachSidesLin
     auto* controller = dynamic_cast<CBattleGameController*>(harness.GetKernel()->GetBattleGameController());
     ASSERT_NE(controller, nullptr);
     controller->SetPaused(true);
+    // The borders are probed over black: the ground beneath them is hidden.
+    ASSERT_TRUE(map->SetLayerState("MapGroundLayer", false));
     for (int i = 0; i < 30; ++i) harness.Step();
     CBattleInfo* battle = map->GetBattle();
     ASSERT_NE(battle, nullptr);

@@ -206,6 +206,50 @@ Image Imaginary() {
     });
 }
 
+// ---- The sea of the ground and its water set ----
+
+Image MapSea() {
+    // Open water: a deep blue with soft, tileable swell.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 3, 71u);
+        c[0] = 0.10f + 0.06f * n;
+        c[1] = 0.32f + 0.10f * n;
+        c[2] = 0.62f + 0.12f * n;
+    });
+}
+
+Image WaterNoise(uint32_t seed, int cells, float alpha) {
+    // A grey noise the water passes sample for movement and foam.
+    return Draw(128, 128, [seed, cells, alpha](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, cells, 3, seed);
+        c[0] = c[1] = c[2] = n;
+        c[3] = alpha;
+    });
+}
+
+Image WaterTint(float r, float g, float b) {
+    // A plain tint with a little grain.
+    return Draw(64, 64, [r, g, b](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 2, 5u) * 0.08f;
+        c[0] = r + n;
+        c[1] = g + n;
+        c[2] = b + n;
+    });
+}
+
+Image WaterNormal() {
+    // A tileable normal map of small ripples: x and y slopes in red and green.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float e = 1.0f / 128.0f;
+        const float h = Clouds(u, v, 8, 2, 17u);
+        const float dx = Clouds(u + e, v, 8, 2, 17u) - h;
+        const float dy = Clouds(u, v + e, 8, 2, 17u) - h;
+        c[0] = 0.5f + dx * 8.0f;
+        c[1] = 0.5f + dy * 8.0f;
+        c[2] = 1.0f;
+    });
+}
+
 struct TextureRow {
     const char* stem;
     std::function<Image()> draw;
@@ -227,6 +271,16 @@ const TextureRow kTextures[] = {
     {"tex_line1", LineSolid},
     {"tex_line2", LineDotted},
     {"image_imaginary", Imaginary},
+    {"map_sea", MapSea},
+    {"sea_noist", [] { return WaterNoise(31u, 6, 1.0f); }},
+    {"map1_alpha-1", [] { return WaterNoise(43u, 2, 1.0f); }},
+    {"shadow_sea", [] { return WaterTint(0.05f, 0.18f, 0.35f); }},
+    {"deep_sea", [] { return WaterTint(0.04f, 0.16f, 0.42f); }},
+    {"foam", [] { return WaterNoise(59u, 12, 1.0f); }},
+    {"7657-normal", WaterNormal},
+    {"mw", [] { return WaterNoise(61u, 5, 1.0f); }},
+    {"ms", [] { return WaterNoise(67u, 3, 1.0f); }},
+    {"map1_foam", [] { return WaterNoise(73u, 8, 1.0f); }},
 };
 
 bool WritePng(const Image& image, const std::string& path) {
