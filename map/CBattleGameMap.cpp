@@ -16,6 +16,8 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapSkyLayers.h"
+#include "layers/CMapTerrainLayers.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -44,13 +46,13 @@ constexpr float kSpeechCoolDown = 30.0f;
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapGroundLayer", nullptr},
-    {"MapTerrainLayer0", nullptr},
-    {"MapTerrainLayer1", nullptr},
-    {"MapSeaWaveLayer", nullptr},
-    {"MapRiverLayer", nullptr},
-    {"MapTerrainLayer2", nullptr},
-    {"MapTerrainLayer3", nullptr},
-    {"MapMarginLayer", nullptr},
+    {"MapTerrainLayer0", CreateTerrainLayer0},
+    {"MapTerrainLayer1", CreateTerrainLayer1},
+    {"MapSeaWaveLayer", CreateSeaWaveLayer},
+    {"MapRiverLayer", CreateRiverLayer},
+    {"MapTerrainLayer2", CreateTerrainLayer2},
+    {"MapTerrainLayer3", CreateTerrainLayer3},
+    {"MapMarginLayer", CreateMarginLayer},
     {"MapGridHexaLayer", nullptr},
     {"MapAreaDisabledLayer", nullptr},
     {"MapAreaLockedLayer", nullptr},
@@ -62,12 +64,12 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", nullptr},
     {"MapBuildingModelLayer", nullptr},
-    {"MapTerrainEffectLayer", nullptr},
+    {"MapTerrainEffectLayer", CreateTerrainEffectLayer},
     {"MapGridAnnotationLayer1", nullptr},
     {"MapBuildingStrategicLayer", nullptr},
     {"MapBarracksStrategicLayer", nullptr},
     {"MapStrategicLayer", nullptr},
-    {"MapTimeLayer", nullptr},
+    {"MapTimeLayer", CreateTimeLayer},
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
@@ -81,7 +83,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAllLegionStrategicGroupLayer", nullptr},
     {"MapSelectedLegionStrategicLayer", nullptr},
     {"MapGridAnnotationLayer2", nullptr},
-    {"MapEffectLayer0", nullptr},
+    {"MapEffectLayer0", CreateEffectLayer0},
     {"MapAreaEmbattleLayer", nullptr},
     {"MapAreaCountrySymbolLayer", nullptr},
     {"MapAreaAimableLayer", nullptr},
@@ -92,8 +94,8 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapLegionTextLayer", nullptr},
     {"MapBuildingTextLayer", nullptr},
     {"MapLegionSpeakLayer", nullptr},
-    {"MapCloudShadowLayer", nullptr},
-    {"MapCloudLayer", nullptr},
+    {"MapCloudShadowLayer", CreateCloudShadowLayer},
+    {"MapCloudLayer", CreateCloudLayer},
 };
 
 // Shown in the normal view, hidden in the strategic one.

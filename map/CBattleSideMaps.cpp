@@ -7,6 +7,7 @@
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapTerrainLayers.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -77,7 +78,10 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 // ---- Fame map ----
 
 void CBattleFameMap::BuildLayers() {
-    for (const char* name : kFameLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
+    for (const char* name : kFameLayers) {
+        std::unique_ptr<CMapLayer> layer = CreateSkyTerrainLayer(this, name);
+        AddLayer(layer ? std::move(layer) : std::make_unique<CMapNamedLayer>(this, name));
+    }
     AddTool(std::make_unique<CMapFameTool>(this));
     SetTool(CMapFameTool::kId);
 }
@@ -104,7 +108,10 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
-    for (const char* name : kSumLayers) AddLayer(std::make_unique<CMapNamedLayer>(this, name));
+    for (const char* name : kSumLayers) {
+        std::unique_ptr<CMapLayer> layer = CreateSkyTerrainLayer(this, name);
+        AddLayer(layer ? std::move(layer) : std::make_unique<CMapNamedLayer>(this, name));
+    }
 }
 
 void CBattleSumMap::SetupCamera() {

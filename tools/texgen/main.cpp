@@ -181,6 +181,35 @@ Image River() {
     });
 }
 
+Image Octave(int octave) {
+    // One octave of the cloud shadows' noise in the alpha, finer with each octave.
+    return Draw(128, 128, [octave](float u, float v, int, int, float* c) {
+        c[3] = ValueNoise(u, v, 4 << octave, 51u + static_cast<uint32_t>(octave));
+    });
+}
+
+Image RiverNoise() {
+    // The river water's ripples: soft streaks in the alpha, tiling both ways.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        c[3] = Clouds(u, v, 4, 3, 61u);
+    });
+}
+
+Image SummaryBackdrop() {
+    // The summary map's backdrop: parchment, darker toward the edges.
+    return Draw(256, 256, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 4, 71u);
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f;
+        const float edge = std::clamp(1.0f - (dx * dx + dy * dy) * 1.6f, 0.0f, 1.0f);
+        const float shade = (0.55f + 0.25f * n) * (0.6f + 0.4f * edge);
+        c[0] = shade;
+        c[1] = shade * 0.88f;
+        c[2] = shade * 0.68f;
+        c[3] = 1.0f;
+    });
+}
+
 struct TextureRow {
     const char* stem;
     std::function<Image()> draw;
@@ -199,6 +228,12 @@ const TextureRow kTextures[] = {
     {"image_arrow", Arrow},
     {"rain_noise", RainNoise},
     {"river1", River},
+    {"Octave0", [] { return Octave(0); }},
+    {"Octave1", [] { return Octave(1); }},
+    {"Octave2", [] { return Octave(2); }},
+    {"Octave3", [] { return Octave(3); }},
+    {"river_noist", RiverNoise},
+    {"btl_bg_battlesum", SummaryBackdrop},
 };
 
 bool WritePng(const Image& image, const std::string& path) {
