@@ -98,13 +98,22 @@ Image Cloud(uint32_t seed, int cells) {
     });
 }
 
-Image CloudMask() {
-    // Opaque centre fading to clear at the edges.
+Image CloudBase() {
+    // The cloud frame's first layer: opaque, white with soft grey shading,
+    // so that nothing beyond the battle's edge shows through.
     return Draw(128, 128, [](float u, float v, int, int, float* c) {
-        const float dx = u - 0.5f;
-        const float dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-        c[3] = std::clamp(1.0f - r * r, 0.0f, 1.0f);
+        const float n = Clouds(u, v, 4, 4, 11u);
+        c[0] = c[1] = c[2] = 0.82f + 0.18f * n;
+        c[3] = 1.0f;
+    });
+}
+
+Image CloudMask() {
+    // The ragged fringe of the cloud bands inside the battle's edge: mostly
+    // solid with soft gaps, sliced in nine by the bands.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 3, 17u);
+        c[3] = std::clamp(0.55f + 0.6f * n, 0.0f, 1.0f);
     });
 }
 
@@ -217,7 +226,7 @@ struct TextureRow {
 
 const TextureRow kTextures[] = {
     {"tex_stripe", Stripe},
-    {"tex_cloud1", [] { return Cloud(11u, 4); }},
+    {"tex_cloud1", CloudBase},
     {"tex_cloud2", [] { return Cloud(23u, 2); }},
     {"tex_cloudmask", CloudMask},
     {"image_line", Line},

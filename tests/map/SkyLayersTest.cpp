@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SkyLayersFixture.h"
+#include "displays/CBattleEffectDisplay.h"
+#include "graphics/recording/knRecordingGraphics.h"
+#include "layers/CMapSkyLayers.h"
+#include "layers/CMapTerrainLayers.h"
+
+namespace {
+
+using skytest::SkyLayersBase;
+
+// The same over a recording device, with what a layer's render put down.
+class SkyLayers : public SkyLayersBase {
+protected:
+    knRecordingGraphics m_device;
+
+    knGraphics* StartDevice() override {
+        knGraphics::SetInstance(&m_device);
+        m_device.Init(1334, 750, 0, 1334, 750);
+        return &m_device;
+    }
+
+    // The vertices the layer's render put down, with the program of each.
+    struct SDrawn {
+        std::string program;
+        knVertex vertex;
+    };
+    std::vector<SDrawn> Render(ILayer& layer) {
+        m_device.Flush();
+        const size_t first = m_device.GetFlushes().size();
+        layer.PreRender(m_kernel);
+        layer.Render(m_kernel);
+        m_device.Flush();
+        std::vector<SDrawn> drawn;
+        for (size_t f = first; f < m_device.GetFlushes().size(); ++f) {
+            const knRecordingGraphics::FlushRecord& flush = m_device.GetFlushes()[f];
+            for (const knDrawRecord& run : flush.records) {
+                const std::string name = run.program != nullptr ? run.program->GetName() : "";
+                for (int i = run.first; i < run.first + run.count; ++i) {
+                    SDrawn entry{name, {}};
+                    if (i < static_cast<int>(flush.vertices.size())) entry.vertex = flush.vertices[i];
+                    drawn.push_back(entry);
+                }
+            }
+        }
+        return drawn;
+    }
+};
+
+// ---- Clouds ----
+
+TEST_F(SkyLayers, CloudsDriftAndWrapEachOffsetOnItsOwnSide) {
+    struct SCase {
+        float seconds;
+        float u1, u2, v1, v2;
+    };
+    // U1 reaches 1 at 200 s: just before it has not wrapped, just after once.
+    const SCase cases[] = {
+        {100.0f, 0.5f, -0.5f, 0.2f, 0.2f},
+        {199.5f, 0.9975f, -0.9925f, 0.394f, 0.399f},
+        {200.5f, 0.0025f, -0.0075f, 0.406f, 0.401f},
+    };
+    for (const SCase& c : cases) {
+        CMapCloudLayer layer(m_map);
+        Run(layer, m_kernel, c.seconds, 0.5f);
+        EXPECT_NEAR(layer.GetScrollU1(), c.u1, 1e-3f) << c.seconds;
+        EXPECT_NEAR(layer.GetScrollU2(), c.u2, 1e-3f) << c.seconds;
+        EXPECT_NEAR(layer.GetScrollV1(), c.v1, 1e-3f) << c.seconds;
+        EXPECT_NEAR(layer.GetScrollV2(), c.v2, 1e-3f) << c.seconds;
+    }
+}
+
+TEST_F(SkyLayers, CloudFrameFitsTheLoadedBattleAndFadesItsBandsInward) {
+    CMapCloudLayer* clouds = Add(std::make_unique<CMapCloudLayer>(m_map));
+    EXPECT_FALSE(clouds->IsBuilt());
+    CBattleInfo& battle = Start();
+    ASSERT_TRUE(clouds->IsBuilt()) << "the battle's load event builds the frame";
+    const CBattleInfo::SRect& grid = battle.GetRect();
+    float left = static_cast<float>(grid.X) * 55.0f - 27.5f;
+    if (grid.Y % 2 == 0) left -= 27.5f;
+    const float top = static_cast<float>(grid.Y) * 48.0f - 72.0f;
+    const float right = left + static_cast<float>(grid.Width) * 55.0f + 27.5f;
+    const float bottom = top + static_cast<float>(grid.Height) * 48.0f + 88.0f;
+    // The opaque frame runs from the grid's rectangle out 1000 on every side.
+    float minX = 1e9f, maxX = -1e9f;
+    for (const knVertex& v : clouds->GetOuterMesh()) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        EXPECT_EQ(v.colour >> 24, 0xffu);
+    }
+    EXPECT_FLOAT_EQ(minX, left - 1000.0f);
+    EXPECT_FLOAT_EQ(maxX, right + 1000.0f);
+    struct SBand {
+        const char* name;
+        const std::array<knVertexTwoTex, 32>* mesh;
+        float width;
+    };
+    const SBand bands[] = {{"inner", &clouds->GetInnerBand(), 72.0f},
+                           {"wide", &clouds->GetWideBand(), 150.0f}};
+    for (const SBand& band : bands) {
+        for (const knVertexTwoTex& v : *band.mesh) {
+            const bool onEdge = v.x == left || v.x == right || v.y == top || v.y == bottom;
+            EXPECT_EQ(v.colour, onEdge ? 0xd2ffffffu : 0x00ffffffu) << band.name << " " << v.x << "," << v.y;
+            EXPECT_TRUE(v.x >= left && v.x <= right && v.y >= top && v.y <= bottom) << band.name;
+            const bool onInnerEdge = std::fabs(v.x - (left + band.width)) < 0.01f ||
+                                     std::fabs(v.x - (right - band.width)) < 0.01f ||
+                                     std::fabs(v.y - (top + band.width)) < 0.01f ||
+                                     std::fabs(v.y - (bottom - band.width)) < 0.01f;
+            EXPECT_TRUE(onEdge || onInnerEdge) << band.name << " " << v.x << "," << v.y;
+        }
+    }
+}
+
+TEST_F(SkyLayers, CloudShadowsShowOnlyBelowTenDegreesOfTiltAndWithTheEffectLevel) {
+    Start();
+    // The octaves already cached complete inside the layer's requests.
+    std::vector<knRefPtr<knTexture>> octaves;
+    for (int i = 0; i < CMapCloudShadowLayer::kOctaves; ++i) {
+        octaves.push_back(m_device.LoadTexture("cloud/Octave" + std::to_string(i) + ".png", true));
+        ASSERT_TRUE(octaves.back()) << i;
+    }
+    struct SCase {
+        float tilt;
+        int level;
+        int alpha;  // -1: nothing drawn
+    };
+    const SCase cases[] = {{0.0f, 2, 255}, {5.0f, 2, 127}, {9.9f, 0, 2},
+                           {10.0f, 2, -1}, {15.0f, 2, -1}, {0.0f, 1, -1}};
+    for (const SCase& c : cases) {
+        m_kernel->ApplyGameEffect(c.level);
+        CMapCloudShadowLayer* shadows = Add(std::make_unique<CMapCloudShadowLayer>(m_map));
+        ASSERT_TRUE(shadows->IsReady());
+        Camera()->SetTilt(c.tilt, true);
+        shadows->Update(m_kernel, 1.0f / 60.0f);
+        int drawn = 0;
+        for (const SDrawn& d : Render(*shadows)) {
+            if (d.program != "cloud") continue;
+            ++drawn;
+            EXPECT_EQ(static_cast<int>(d.vertex.colour >> 24), c.alpha) << c.tilt;
+            EXPECT_EQ(d.vertex.colour & 0xffffffu, 0xc8c8c8u);
+        }
+        EXPECT_EQ(drawn, c.alpha < 0 ? 0 : 6) << c.tilt << " level " << c.level;
+        m_map->RemoveLayer(shadows);
+    }
+}
+
+TEST_F(SkyLayers, CloudShadowsWithoutTheirProgramNeverBecomeReady) {
+    m_device.FailShader("cloud");
+    CMapCloudShadowLayer shadows(m_map);
+    EXPECT_EQ(shadows.GetShader(), 0);
+    EXPECT_FALSE(shadows.IsReady());
+    EXPECT_FALSE(shadows.WillDraw());
+}
+
+// ---- Effects ----
+
+TEST_F(SkyLayers, AFinishedEffectStaysWhilePausedAndGoesOnTheNextUpdate) {
+    Start();
+    CMapEffectLayer* layer = Add(std::make_unique<CMapEffectLayer>(m_map, 0));
+    const auto effect = [this](int index, bool finished) {
+        auto display = std::make_unique<CBattleEffectDisplay>(m_map, nullptr, 0, 1.0f, index, "");
+        if (finished) display->PlayAnimation(CBattleEffectDisplay::kStateFinish, 0.0f);
+        return m_map->AddEffect(std::move(display));
+    };
+    IAnimatedDisplay* running = effect(0, false);
+    IAnimatedDisplay* done = effect(0, true);
+    IAnimatedDisplay* otherLayer = effect(1, true);
+    m_controller->SetPaused(true);
+    layer->Update(m_kernel, 0.1f);
+    EXPECT_EQ(m_map->GetEffects().size(), 3u);
+    m_controller->SetPaused(false);
+    layer->Update(m_kernel, 0.1f);
+    std::vector<IAnimatedDisplay*> left;
+    for (const auto& e : m_map->GetEffects()) left.push_back(e.get());
+    EXPECT_EQ(left, (std::vector<IAnimatedDisplay*>{running, otherLayer})) << done;
+}
+
+// ---- Day and night ----
+
+TEST_F(SkyLayers, NightTintsAtOnceAtTheStartAndFadesOverASecondLater) {
+    CBattleInfo& battle = Start();
+    struct SStep {
+        int time;
+        float seconds;
+        float blend;
+    };
+    struct SCase {
+        const char* name;
+        int editor;
+        std::vector<SStep> steps;
+    };
+    const SCase cases[] = {
+        {"starts at night", 0, {{1, 1.0f / 60.0f, 1.0f}}},
+        {"starts by day", 0, {{0, 1.0f / 60.0f, 0.0f}}},
+        {"dusk", 0, {{0, 0.1f, 0.0f}, {1, 0.5f, 0.5f}, {1, 0.5f, 1.0f}, {1, 1.0f, 1.0f}}},
+        {"dawn", 0, {{1, 0.1f, 1.0f}, {0, 0.25f, 0.75f}, {0, 1.0f, 0.0f}}},
+        {"editor", 1, {{0, 0.1f, 0.0f}, {1, 0.1f, 1.0f}, {0, 0.1f, 0.0f}}},
+    };
+    for (const SCase& c : cases) {
+        m_kernel->SetBattleEditor(c.editor);
+        CMapTimeLayer* time = Add(std::make_unique<CMapTimeLayer>(m_map));
+        for (const SStep& step : c.steps) {
+            battle.SetTime(step.time);
+            Run(*time, m_kernel, step.seconds, 0.05f);
+            EXPECT_NEAR(time->GetNightBlend(), step.blend, 1e-3f) << c.name << " at " << step.time;
+        }
+        m_map->RemoveLayer(time);
+    }
+    m_kernel->SetBattleEditor(0);
+}
+
+TEST_F(SkyLayers, TheTintAndTheNightPictureFollowTheBlend) {
+    Start();
+    CMapTimeLayer* time = Add(std::make_unique<CMapTimeLayer>(m_map));
+    struct SCase {
+        float blend;
+        uint32_t colour;  // 0: nothing drawn
+        bool pictureShown;
+    };
+    const SCase cases[] = {
+        {1.0f, CMapTimeLayer::kNightColour, true},
+        // Halfway, each byte truncated: red 0x44 + (0x13 - 0x44) / 2 = 43.5 gives 0x2b.
+        {0.5f, 0x3344502bu, true},
+        {0.0f, 0u, false},
+    };
+    for (const SCase& c : cases) {
+        time->SetNightBlend(c.blend);
+        const std::vector<SDrawn> drawn = Render(*time);
+        if (c.colour == 0u) {
+            EXPECT_TRUE(drawn.empty()) << c.blend;
+        } else {
+            ASSERT_FALSE(drawn.empty()) << c.blend;
+            for (const SDrawn& d : drawn) EXPECT_EQ(d.vertex.colour, c.colour) << std::hex << d.vertex.colour;
+        }
+        EXPECT_EQ(m_scene.night->IsVisible(), c.pictureShown) << c.blend;
+        if (c.pictureShown) {
+            EXPECT_FLOAT_EQ(m_scene.night->GetAlpha(), c.blend);
+        }
+    }
+}
+
+}  // namespace
