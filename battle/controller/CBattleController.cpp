@@ -8,6 +8,8 @@
 
 #include "CBattleFile.h"
 #include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -153,6 +155,10 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
         return false;
     }
     return true;
+}
+
+const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
+    return m_data != nullptr ? m_data->GetRiverDefinitions().Find(id) : nullptr;
 }
 
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {
