@@ -100,8 +100,7 @@ SRiverMesh BuildRiverMesh(const CBattleRiverNodeInfo& course, float groundWidth,
         bottom = std::max(bottom, y);
     }
     const double l = std::trunc(left), t = std::trunc(top), r = std::trunc(right), b = std::trunc(bottom);
-    mesh.rect = {static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l),
-                 static_cast<float>(b - t)};
+    mesh.rect = {static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
     if (nodes.size() < 2) return mesh;
 
     const std::size_t n = nodes.size();
@@ -123,8 +122,7 @@ SRiverMesh BuildRiverMesh(const CBattleRiverNodeInfo& course, float groundWidth,
             angle = (angleOf(i - 1, i) + angleOf(i, i + 1)) / 2.0;
         }
         const double s = std::sin(angle), c = std::cos(angle), half = nodes[i].W / 2.0;
-        SBankF bank{nodes[i].X - half * s, nodes[i].Y + half * c, nodes[i].X + half * s,
-                    nodes[i].Y - half * c};
+        SBankF bank{nodes[i].X - half * s, nodes[i].Y + half * c, nodes[i].X + half * s, nodes[i].Y - half * c};
         // Each side stays on its bank: the two bank edges of a segment never cross.
         if (i > 0) {
             const SBankF& prev = banks[i - 1];
@@ -137,8 +135,7 @@ SRiverMesh BuildRiverMesh(const CBattleRiverNodeInfo& course, float groundWidth,
     }
     for (const SBankF& bank : banks) {
         mesh.banks.push_back({static_cast<int>(std::lround(bank.x1)), static_cast<int>(std::lround(bank.y1)),
-                              static_cast<int>(std::lround(bank.x2)),
-                              static_cast<int>(std::lround(bank.y2))});
+                              static_cast<int>(std::lround(bank.x2)), static_cast<int>(std::lround(bank.y2))});
     }
 
     const float gw = groundWidth > 0.0f ? groundWidth : 512.0f;

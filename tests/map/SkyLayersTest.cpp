@@ -7,19 +7,32 @@
 #include <vector>
 
 #include "SkyLayersFixture.h"
+#include "defs/CRiverDefinitions.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
+#include "model/CBattleRiverInfo.h"
 
 namespace {
 
 using skytest::SkyLayersBase;
 
+// A recording device whose vertex buffers exist, counting the strips drawn from them.
+class CStripRecorder : public knRecordingGraphics {
+public:
+    int strips = 0;
+    unsigned CreateVertexBuffer() override { return 1; }
+    void DrawVertexBuffer44(unsigned buffer, int count) override {
+        ++strips;
+        knRecordingGraphics::DrawVertexBuffer44(buffer, count);
+    }
+};
+
 // The same over a recording device, with what a layer's render put down.
 class SkyLayers : public SkyLayersBase {
 protected:
-    knRecordingGraphics m_device;
+    CStripRecorder m_device;
 
     knGraphics* StartDevice() override {
         knGraphics::SetInstance(&m_device);
@@ -247,3 +260,38 @@ TEST_F(SkyLayers, TheTintAndTheNightPictureFollowTheBlend) {
 }
 
 }  // namespace
+
+// ---- Rivers ----
+
+TEST_F(SkyLayers, RiverPicturesAreTintedByTheSelectionAndTheWaterFollowsTheEffectLevel) {
+    CMapRiverLayer* rivers = Add(std::make_unique<CMapRiverLayer>(m_map));
+    CBattleInfo& battle = Start();
+    ASSERT_FALSE(battle.GetRiverCourses().empty());
+    // The settings come from the game's tables.
+    CBattleRiverInfo* first = CBattleRiverInfo::Create(battle, 1);
+    ASSERT_NE(first, nullptr);
+    m_map->SetVisibleRect({0, 0, battle.GetGridCols() - 1, battle.GetGridRows() - 1});
+    struct SCase {
+        bool selected;
+        int level;
+        uint32_t tint;
+        bool water;
+    };
+    const SCase cases[] = {
+        {false, 2, 0xffffffffu, true}, {true, 2, 0xffffff00u, true}, {true, 1, 0xffffff00u, false}};
+    for (const SCase& c : cases) {
+        m_kernel->ApplyGameEffect(c.level);
+        m_map->SetSelectedRiver(c.selected ? first : nullptr);
+        m_device.strips = 0;
+        std::vector<uint32_t> tints;
+        for (const SDrawn& d : Render(*rivers)) tints.push_back(d.vertex.colour);
+        ASSERT_EQ(tints.size(), 6u) << "one picture";
+        for (uint32_t tint : tints) EXPECT_EQ(tint, c.tint) << std::hex << tint;
+        EXPECT_EQ(m_device.strips, c.water ? static_cast<int>(battle.GetRiverCourses().size()) : 0)
+            << c.level;
+    }
+    // Numbers above 1000 take the setting of their last three digits.
+    CBattleRiverInfo* again = CBattleRiverInfo::Create(battle, 1001);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSetting().Id, 1);
+}
