@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "CBattleGameMap.h"
 #include "SkyLayersFixture.h"
+#include "data/MapTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
+#include "model/BattleDisplayRules.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattlePassageInfo.h"
 #include "model/CBattleRiverInfo.h"
+#include "systems/CCommonRes.h"
 
 namespace {
 
@@ -294,4 +300,88 @@ TEST_F(SkyLayers, RiverPicturesAreTintedByTheSelectionAndTheWaterFollowsTheEffec
     CBattleRiverInfo* again = CBattleRiverInfo::Create(battle, 1001);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetSetting().Id, 1);
+}
+
+// ---- Margin, terrain, passages, skip range ----
+
+TEST_F(SkyLayers, TheMarginStripesEveryCellInViewOutsideTheBattleGrid) {
+    CMapMarginLayer* margin = Add(std::make_unique<CMapMarginLayer>(m_map));
+    CBattleInfo& battle = Start();
+    const CBattleInfo::SRect& grid = battle.GetRect();
+    struct SCase {
+        CBattleMap::SGridRect view;
+        int outside;
+    };
+    const int lastColumn = battle.GetGridCols() - 1;
+    const int lastRow = battle.GetGridRows() - 1;
+    const SCase cases[] = {
+        // Wholly inside the battle grid: nothing.
+        {{grid.X, grid.Y, grid.X + grid.Width - 1, grid.Y + grid.Height - 1}, 0},
+        // One column to its left, as tall as the grid.
+        {{grid.X - 1, grid.Y, grid.X + grid.Width - 1, grid.Y + grid.Height - 1}, grid.Height},
+        {{0, 0, lastColumn, lastRow}, (lastColumn + 1) * (lastRow + 1) - grid.Width * grid.Height},
+    };
+    for (const SCase& c : cases) {
+        m_map->SetVisibleRect(c.view);
+        const std::vector<SDrawn> drawn = Render(*margin);
+        // Four triangles a hexagon.
+        EXPECT_EQ(static_cast<int>(drawn.size()), c.outside * 12) << c.view.firstColumn;
+        for (const SDrawn& d : drawn) EXPECT_EQ(d.vertex.colour, CMapMarginLayer::kStripeColour);
+    }
+    CBattleGameMap::SetStrategicView(true);
+    EXPECT_TRUE(Render(*margin).empty());
+    CBattleGameMap::SetStrategicView(false);
+}
+
+TEST_F(SkyLayers, TerrainLayersDrawTheirObjectsExceptInTheStrategicView) {
+    CBattleInfo& battle = Start();
+    auto* res = dynamic_cast<CCommonRes*>(m_kernel->GetResource());
+    ASSERT_NE(res, nullptr);
+    ASSERT_TRUE(res->LoadAtlases());
+    m_map->SetVisibleRect({0, 0, battle.GetGridCols() - 1, battle.GetGridRows() - 1});
+    m_map->RefreshVisibleObjects();
+    for (int index = 0; index < 4; ++index) {
+        CMapTerrainLayer* terrain = Add(std::make_unique<CMapTerrainLayer>(m_map, index));
+        EXPECT_EQ(terrain->GetName(), "MapTerrainLayer" + std::to_string(index));
+        int objects = 0;
+        for (const CBattleGridInfo* cell : m_map->GetVisibleCells()) {
+            SBattleTerrainDraw plan;
+            if (PlanTerrainDraw(*cell, index, index > 0, false, &plan) &&
+                res->GetImage(plan.terrain->Icon) != nullptr)
+                ++objects;
+        }
+        EXPECT_EQ(static_cast<int>(Render(*terrain).size()), objects * 6) << index;
+        EXPECT_EQ(Camera()->GetAppliedCamera(), terrain->GetCameraIndex());
+        CBattleGameMap::SetStrategicView(true);
+        EXPECT_TRUE(Render(*terrain).empty()) << index;
+        CBattleGameMap::SetStrategicView(false);
+        if (index == 1) {
+            EXPECT_GT(objects, 0) << "the demo's forests and hills";
+        }
+    }
+}
+
+TEST_F(SkyLayers, TheSelectedPassagePulsesOnceASecondAndTheOthersRest) {
+    CBattleInfo& battle = Start();
+    CMapPassageLayer* passages = Add(std::make_unique<CMapPassageLayer>(m_map));
+    CBattlePassageInfo* selected = CBattlePassageInfo::Create(battle, 20, 21);
+    CBattlePassageInfo* other = CBattlePassageInfo::Create(battle, 40, 41);
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->SetHighlightPhase(0.3f);
+    m_map->SetSelectedPassage(selected);
+    // Steps of 0.1 s: up to 0.5, back down to 0, up again.
+    const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f, 0.0f, 0.1f};
+    for (float value : expected) {
+        passages->Update(m_kernel, 0.1f);
+        EXPECT_NEAR(selected->GetHighlightPhase(), value, 1e-4f);
+        EXPECT_EQ(other->GetHighlightPhase(), 0.0f);
+    }
+}
+
+TEST_F(SkyLayers, TheTerrainEffectLayerEndsTheSkippedRange) {
+    CMapTerrainEffectLayer* end = Add(std::make_unique<CMapTerrainEffectLayer>(m_map));
+    ILayer::SetSkipDraw(true);
+    Render(*end);
+    EXPECT_FALSE(ILayer::IsSkipDraw());
 }
