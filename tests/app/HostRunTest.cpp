@@ -173,9 +173,10 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
         return picture.rgba[i] == 0 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0 &&
                picture.rgba[i + 3] == 255;
     };
-    // The logo screen's window in the middle of the cleared screen.
+    // The logo screen's window in the middle, over the battle the run plays,
+    // whose left edge lies under the demo's black cloud frame.
     EXPECT_TRUE(black(10, 10));
-    EXPECT_TRUE(black(1320, 740));
+    EXPECT_TRUE(black(10, 740));
     EXPECT_FALSE(black(667, 230));
     EXPECT_FALSE(black(400, 300));
 }
