@@ -18,6 +18,8 @@
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
 #include "layers/CMapGroundLayer.h"
+#include "layers/CMapSkyLayers.h"
+#include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
@@ -48,13 +50,13 @@ constexpr float kSpeechCoolDown = 30.0f;
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapGroundLayer", &CreateGroundLayer},
-    {"MapTerrainLayer0", nullptr},
-    {"MapTerrainLayer1", nullptr},
-    {"MapSeaWaveLayer", nullptr},
-    {"MapRiverLayer", nullptr},
-    {"MapTerrainLayer2", nullptr},
-    {"MapTerrainLayer3", nullptr},
-    {"MapMarginLayer", nullptr},
+    {"MapTerrainLayer0", CreateTerrainLayer0},
+    {"MapTerrainLayer1", CreateTerrainLayer1},
+    {"MapSeaWaveLayer", CreateSeaWaveLayer},
+    {"MapRiverLayer", CreateRiverLayer},
+    {"MapTerrainLayer2", CreateTerrainLayer2},
+    {"MapTerrainLayer3", CreateTerrainLayer3},
+    {"MapMarginLayer", CreateMarginLayer},
     {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>},
     {"MapAreaDisabledLayer", nullptr},
     {"MapAreaLockedLayer", nullptr},
@@ -66,12 +68,12 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>},
     {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
-    {"MapTerrainEffectLayer", nullptr},
+    {"MapTerrainEffectLayer", CreateTerrainEffectLayer},
     {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>},
     {"MapBuildingStrategicLayer", nullptr},
     {"MapBarracksStrategicLayer", nullptr},
     {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>},
-    {"MapTimeLayer", nullptr},
+    {"MapTimeLayer", CreateTimeLayer},
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
@@ -85,7 +87,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>},
     {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>},
     {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>},
-    {"MapEffectLayer0", nullptr},
+    {"MapEffectLayer0", CreateEffectLayer0},
     {"MapAreaEmbattleLayer", nullptr},
     {"MapAreaCountrySymbolLayer", nullptr},
     {"MapAreaAimableLayer", nullptr},
@@ -96,8 +98,8 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
     {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
     {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
-    {"MapCloudShadowLayer", nullptr},
-    {"MapCloudLayer", nullptr},
+    {"MapCloudShadowLayer", CreateCloudShadowLayer},
+    {"MapCloudLayer", CreateCloudLayer},
 };
 
 // Shown in the normal view, hidden in the strategic one.

@@ -9,6 +9,7 @@
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
 #include "layers/CMapGroundLayer.h"
+#include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
 #include "model/CBattleInfo.h"
 
@@ -78,6 +79,7 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 // The layer of the name, or a placeholder of it.
 std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
     if (std::unique_ptr<CMapLayer> layer = NewGridLayerByName(map, name)) return layer;
+    if (std::unique_ptr<CMapLayer> layer = CreateSkyTerrainLayer(map, name)) return layer;
     if (std::unique_ptr<CMapLayer> layer = CreateAreaLayer(map, name)) return layer;
     return std::make_unique<CMapNamedLayer>(map, name);
 }

@@ -9,6 +9,8 @@
 #include "CBattleFile.h"
 #include "controller/GroundPreload.h"
 #include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -168,6 +170,10 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
         return false;
     }
     return true;
+}
+
+const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
+    return m_data != nullptr ? m_data->GetRiverDefinitions().Find(id) : nullptr;
 }
 
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {

@@ -622,6 +622,11 @@ void CMapGroundLayer::DrawWater(const STileRect& rect) {
 
 // ---- Reaching the ground through its map ----
 
+void CMapGroundLayer::SetSeaWave(bool on) {
+    m_seaWave = on && m_newWater;
+    for (auto& overview : m_overviews) overview->InvalidateOverlays();
+}
+
 CMapGroundLayer* FindGroundLayer(const CBattleMap* map) {
     return map != nullptr ? dynamic_cast<CMapGroundLayer*>(map->FindLayer("MapGroundLayer")) : nullptr;
 }

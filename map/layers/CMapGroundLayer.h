@@ -154,6 +154,9 @@ public:
     bool IsBuilt() const { return Built; }
     bool IsTexturesReady() const { return TexturesReady; }
     bool IsSeaWave() const { return m_seaWave; }
+    // The water shading switch, held while the water set is in; the pieces'
+    // overlays are rendered again.
+    void SetSeaWave(bool on);
     int GetMapId() const { return m_mapId; }
     int GetTileSize() const { return m_tileSize; }
     int GetPictureWidth() const { return PictureWidth; }

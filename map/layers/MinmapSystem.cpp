@@ -234,6 +234,10 @@ void MinmapSystem::InvalidateAll() {
     for (SPiece& piece : m_pieces) piece.GroundRendered = false;
 }
 
+void MinmapSystem::InvalidateOverlays() {
+    for (SPiece& piece : m_pieces) piece.OverlayRendered = false;
+}
+
 // ---- The normal overview ----
 
 void MinmapSystem_Normal::DrawGround(int index) {

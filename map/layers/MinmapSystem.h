@@ -79,6 +79,8 @@ public:
     // Marks the pieces that meet the world box for rendering again.
     void Invalidate(float left, float top, float right, float bottom);
     void InvalidateAll();
+    // Marks every piece's overlay for rendering again.
+    void InvalidateOverlays();
 
     float GetStep() const { return Step; }
     float GetPieceWorld() const { return PieceWorld; }
