@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -112,12 +114,15 @@ TEST(GroundFile, SheetNamesAndDepthAlphas) {
 }
 
 // The battle's background preload reads its ground file too (no kernel:
-// the loader is the process's own).
-TEST(GroundPreload, TheBattlePreloadReadsTheGroundFile) {
+// the loader is the process's own). False with the reason on standard error.
+bool PreloadReadsTheGroundFile() {
     CPackedBundle bundle;
     CMapGroundLayer::ClearPreloadedGround();
     ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
-    ASSERT_NE(loader, nullptr);
+    if (loader == nullptr) {
+        std::fprintf(stderr, "no loader\n");
+        return false;
+    }
     std::atomic<bool> stop{false};
     std::thread worker([&] {
         while (!stop.load()) {
@@ -125,20 +130,32 @@ TEST(GroundPreload, TheBattlePreloadReadsTheGroundFile) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    ASSERT_TRUE(CBattleController::PreLoadBattleMT(kDemo));
-    for (int i = 0; i < 2000 && CBattleController::GetPreloadedPath().empty(); ++i) {
+    const bool started = CBattleController::PreLoadBattleMT(kDemo);
+    for (int i = 0; started && i < 2000 && CBattleController::GetPreloadedPath().empty(); ++i) {
         loader->Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop = true;
     worker.join();
-    ASSERT_EQ(CBattleController::GetPreloadedPath(), kDemo);
-    EXPECT_EQ(CMapGroundLayer::GetPreloadedBattle(), kDemo);
     const SGroundPreload& slot = SGroundPreload::Get();
-    EXPECT_EQ(slot.file, "map1.bin");
-    EXPECT_EQ(slot.bytes.size(), std::filesystem::file_size(CPackedBundle::GetRoot() + "/map1.bin"));
+    const bool ok = started && CBattleController::GetPreloadedPath() == kDemo &&
+                    CMapGroundLayer::GetPreloadedBattle() == kDemo && slot.file == "map1.bin" &&
+                    slot.bytes.size() == std::filesystem::file_size(CPackedBundle::GetRoot() + "/map1.bin");
+    if (!ok) {
+        std::fprintf(stderr, "started %d, battle \"%s\", ground of \"%s\", file \"%s\" of %zu bytes\n", started,
+                     CBattleController::GetPreloadedPath().c_str(), CMapGroundLayer::GetPreloadedBattle().c_str(),
+                     slot.file.c_str(), slot.bytes.size());
+    }
     CBattleController::ClearPreload();
     CMapGroundLayer::ClearPreloadedGround();
+    return ok;
+}
+
+// In a fresh process: the process's loader is gone for good once an earlier
+// case of this program has shut it down.
+TEST(GroundPreload, TheBattlePreloadReadsTheGroundFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(PreloadReadsTheGroundFile() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // ---- The layer on the demo battle ----
