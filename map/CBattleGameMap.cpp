@@ -82,7 +82,7 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
     {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
     {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
-    {"MapLegionStrategicLayer", nullptr},
+    {"MapLegionStrategicLayer", NewGridLayer<CMapLegionStrategicLayer>},
     {"MapAllLegionStrategicLayer", NewGridLayer<CMapAllLegionStrategicLayer>},
     {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>},
     {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>},
