@@ -312,8 +312,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 27);
-    EXPECT_EQ(figures, 34);
+    EXPECT_EQ(rows, 28);
+    EXPECT_EQ(figures, 35);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
