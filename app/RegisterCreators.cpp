@@ -4,7 +4,6 @@
 
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
-#include "CMapBattleScreen.h"
 #include "CMoviePorts.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
@@ -18,6 +17,7 @@
 #include "RegisterScenes.h"
 #include "displays/DisplayStates.h"
 #include "controller/CBattleController.h"
+#include "hud/CSceneBattleGame.h"
 #include "model/CBattlePatchList.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knRewardedVideo.h"
@@ -36,9 +36,8 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
-    // Battles play on the map's own small screen until the battle screens exist.
-    SetScreenCreator("SceneBattleGame",
-                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>()); });
+    SetScreenCreator(CSceneBattleGame::kName,
+                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>()); });
     // The loading screen reads a battle file under its cover.
     CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
         if (!path.empty()) CBattleController::PreLoadBattleMT(path);

@@ -12,6 +12,7 @@
 #include "SScreenLayout.h"
 #include "ViewController.h"
 #include "base/knLog.h"
+#include "graphics/gles2/knEglQuiet.h"
 #include "graphics/gles2/knFrameBuffer.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "input/knSystemLinks.h"
@@ -248,10 +249,17 @@ public:
     }
 };
 
+void SdlMessage(void* /*data*/, int category, SDL_LogPriority /*priority*/, const char* message) {
+    KN_LOG_DEBUG("SDL: %s (category %d)", message != nullptr ? message : "", category);
+}
+
 }  // namespace
 
 EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     exitCode = 0;
+    // SDL's own messages, and those of the EGL it opens, go to the debug log.
+    SDL_LogSetOutputFunction(&SdlMessage, nullptr);
+    knQuietEgl();
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -17,6 +17,7 @@
 
 #include "BattleGenerator.h"
 #include "CBattleHarness.h"
+#include "agent/AIStepCounts.h"
 #include "CEntityAI.h"
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
@@ -169,6 +170,24 @@ void BM_PathSearchAcrossTheMap(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_PathSearchAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+// The planning steps from one legion to every area of the map in one search,
+// as a group weighs its members against its candidates.
+void BM_StepCountsToEveryArea(benchmark::State& state) {
+    SStartedBattle started;
+    if (!started.Ready()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    CBattleInfo* battle = started.game.GetController()->GetBattle();
+    CBattleLegionInfo* legion = battle->GetLegionMap().begin()->second.get();
+    CBattleAreaInfo* from = legion->GetAreaLink();
+    const std::vector<CBattleAreaInfo*>& areas = battle->GetAreaList();
+    AIStepCounts counts;
+    for (auto _ : state) benchmark::DoNotOptimize(counts.Search(*battle, *from, *legion, areas));
+    state.counters["steps_to_last"] = counts.StepsTo(*areas.back());
+}
+BENCHMARK(BM_StepCountsToEveryArea)->Unit(benchmark::kMicrosecond);
 
 // One legion's turn: its task, its target and the attack, march or skill
 // queries of its tree; the commands it pushes are dropped unrun.

@@ -562,6 +562,12 @@ IController* CKernel::GetBattleGameController() {
     return m_battleGameController.get();
 }
 
+void CKernel::ReleaseBattleGameController() {
+    if (m_battleGameController == nullptr) return;
+    if (m_currentController == m_battleGameController.get()) SetBattleController(nullptr);
+    m_battleGameController.reset();
+}
+
 void CKernel::SetBattleController(IController* controller) {
     m_currentController = controller;
     IBattleView::SetCurrent(controller != nullptr ? controller->GetBattleView() : nullptr);
@@ -616,7 +622,8 @@ void CKernel::Shutdown() {
 void CKernel::ReleaseProcessObjects(bool loaderBusy) {
     // The process-wide objects the shutdown releases, in this order. A row
     // without a function is owned by a higher library, which registers its
-    // release under the row's name with the entity factory.
+    // release under the row's name with the entity factory. The weighted
+    // graph has no row: each battle controller owns its own.
     struct SReleaseRow {
         const char* name;
         void (*release)();
@@ -625,7 +632,6 @@ void CKernel::ReleaseProcessObjects(bool loaderBusy) {
     };
     static const SReleaseRow kReleaseOrder[] = {
         {"FileUtils", [] { knFileUtils::DestroyInstance(); }, true},
-        {"WeightedGraph", nullptr, false},
         {"ResourceLoader", [] { ResourceSystemMT::Shutdown(); }, true},
         {"GuiCreators", nullptr, false},
         {"RadioGroups", nullptr, false},

@@ -353,6 +353,8 @@ public:
     // The one game controller, made on first use; it becomes current.
     IController* GetBattleGameController();
     IController* PeekBattleGameController() const { return m_battleGameController.get(); }
+    // Deletes the game controller; it stops being current first.
+    void ReleaseBattleGameController();
     // Makes one of the kernel's controllers current (null: none); what it
     // offers the effect system and the weather is installed with it.
     void SetBattleController(IController* controller);

@@ -1,7 +1,6 @@
 // The kernel's worker thread: calls every background worker's worker-thread
 // step about every 50 ms until the kernel stops it.
 
-#include <algorithm>
 #include <chrono>
 
 #include "CKernel.h"
@@ -10,7 +9,7 @@
 
 namespace {
 
-constexpr float kCycleSeconds = 0.05f;
+constexpr int kCycleMillis = 50;
 // The shutdown gives the thread this long to stop, in microseconds.
 constexpr int64_t kStopWaitMicros = 999999;
 
@@ -51,6 +50,7 @@ void CKernel::StartWorkerThread() {
 
 void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
     int64_t last = WallClockMicros();
+    auto next = std::chrono::steady_clock::now();
     int expected = kWorkerStarting;
     // A stop requested before the thread ran is kept.
     context->state.compare_exchange_strong(expected, kWorkerRunning);
@@ -70,16 +70,18 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
             worker->UpdateMT(dt);
             context->current.store(nullptr);
         }
-        // The rest of this cycle's 50 ms: the sleep is measured from this
-        // cycle's start, so that a fast step gives a period of about 50 ms
-        // (dt includes the previous sleep and would alternate 0 and 50 ms).
-        const int64_t spent = std::max<int64_t>(0, WallClockMicros() - now);
-        const float busy = static_cast<float>(spent) / 1000000.0f;
-        if (busy < kCycleSeconds) {
-            const int millis = static_cast<int>((kCycleSeconds - busy) * 1000.0f);
+        // Cycles keep to a fixed 50 ms schedule, so that a late wake-up is made
+        // up by the next wait (a sleep measured from each cycle's start would
+        // add every wake-up's lateness to the period). A cycle that ran past
+        // its slot starts the schedule afresh instead of running back to back.
+        next += std::chrono::milliseconds(kCycleMillis);
+        const auto steadyNow = std::chrono::steady_clock::now();
+        if (steadyNow >= next) {
+            next = steadyNow;
+        } else {
             std::unique_lock<std::mutex> lock(context->wakeMutex);
-            context->wake.wait_for(lock, std::chrono::milliseconds(millis),
-                                   [&context] { return context->state.load() >= kWorkerStopRequested; });
+            context->wake.wait_until(lock, next,
+                                     [&context] { return context->state.load() >= kWorkerStopRequested; });
         }
     }
     context->state.store(kWorkerStopped);

@@ -22,6 +22,8 @@ public:
     // "id:name".
     virtual std::string Describe() const;
     virtual bool IsAutoSkip() const { return false; }
+    // Whether a pinch may zoom while a command blocks the input.
+    virtual bool AllowsZoom() const { return false; }
     virtual void OnEnter() {}
     virtual void OnLeave() {}
     virtual void Update(float /*dt*/) {}

@@ -10,6 +10,7 @@
 #include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTTaskHelper.h"
+#include "agent/AIStepCounts.h"
 #include "controller/CWeightedGraph.h"
 #include "data/MapTables.h"
 #include "domain/BTPrefSet.h"
@@ -33,6 +34,19 @@ constexpr int32_t kStateFailed = 2;
 constexpr int32_t kStateUnderWay = 3;
 constexpr int kCandidateRange = 5;
 constexpr int32_t kUnitPowers = 29;
+
+// The steps of the planning path of the legion, enemies and water ignored; -1 for none.
+int PlanningSteps(CBattleInfo& battle, CBattleAreaInfo& from, CBattleAreaInfo& to, CBattleLegionInfo* legion) {
+    AIPassOption option(battle, from.GetId(), to.GetId());
+    option.hostileDestination = true;
+    option.ignoreEnemies = true;
+    option.unitSteps = false;
+    option.ignoreWater = true;
+    option.legion = legion;
+    option.costMode = 0;
+    std::vector<CBattleAreaInfo*> path;
+    return FindAreaPath(battle, from, to, path, &option);
+}
 
 AIBTAgentGroup& GroupOf(AIBTContext& context) {
     return static_cast<AIBTAgentGroup&>(*static_cast<AIBTAgent*>(context.agent));
@@ -298,6 +312,23 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
         float weight;
     };
     std::vector<SPairing> pairings;
+    // One search per member serves all of its candidates.
+    struct SMemberSearch {
+        bool done = false;
+        bool dense = false;
+        AIStepCounts counts;
+    };
+    std::vector<SMemberSearch> searches(group.members.size());
+    std::vector<CBattleAreaInfo*> targets;
+    for (const SAIGroupCandidate& candidate : group.candidates) {
+        if (candidate.task.targetKind == 2) {
+            if (const CBattleLegionInfo* legion = battle.GetLegion(candidate.task.targetId)) {
+                targets.push_back(legion->GetAreaLink());
+            }
+        } else if (candidate.task.targetKind == 1) {
+            targets.push_back(battle.GetArea(candidate.task.targetId));
+        }
+    }
     for (size_t k = 0; k < group.candidates.size(); ++k) {
         const SAIGroupCandidate& candidate = group.candidates[k];
         const float share = total != 0.0f ? candidate.score / total : 0.0f;
@@ -307,7 +338,8 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
         } else if (candidate.task.targetKind == 1) {
             targetArea = battle.GetArea(candidate.task.targetId);
         }
-        for (AIBTAgentUnit* member : group.members) {
+        for (size_t i = 0; i < group.members.size(); ++i) {
+            AIBTAgentUnit* member = group.members[i];
             if (member->task.kind != 0) continue;
             CBattleLegionInfo* legion = member->GetLegion();
             CBattleAreaInfo* from = legion != nullptr ? legion->GetAreaLink() : nullptr;
@@ -316,17 +348,18 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
                 int distance = CBattleAreaInfo::GetAreaDistance(*from, *targetArea);
                 bool known = true;
                 if (!(battle.GetGameMode() == 1 && distance >= 11)) {
-                    AIPassOption option(battle, from->GetId(), targetArea->GetId());
-                    option.hostileDestination = true;
-                    option.ignoreEnemies = true;
-                    option.unitSteps = false;
-                    option.ignoreWater = true;
-                    option.legion = legion;
-                    option.costMode = 0;
-                    std::vector<CBattleAreaInfo*> path;
-                    const int steps = FindAreaPath(battle, *from, *targetArea, path, &option);
-                    known = steps >= 0;
-                    distance = steps;
+                    SMemberSearch& search = searches[i];
+                    if (!search.done) {
+                        search.done = true;
+                        search.dense = legion != nullptr && search.counts.Search(battle, *from, *legion, targets);
+                    }
+                    if (search.dense) {
+                        distance = search.counts.StepsTo(*targetArea);
+                        known = distance >= 0;
+                    } else {
+                        distance = PlanningSteps(battle, *from, *targetArea, legion);
+                        known = distance >= 0;
+                    }
                 }
                 if (known) base += 100.0f * std::clamp(1.0f - static_cast<float>(distance) / diagonal, 0.0f, 1.0f);
             }

@@ -331,6 +331,13 @@ bool CBattleGameController::IsInputBlocked() const {
     return (m_kernel != nullptr && m_kernel->IsInputHeld()) || IsBusy();
 }
 
+bool CBattleGameController::IsAutoButtonAllowed() const {
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || IsEmbattlePhase() || !battle->IsAutoVisible()) return false;
+    const int stage = battle->GetRefStageId();
+    return stage == 0 || (stage > 10 && stage != 6000001);
+}
+
 bool CBattleGameController::StepAIFaction() {
     CBattleInfo* battle = GetBattle();
     if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
@@ -427,9 +434,10 @@ int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vec
         CBattleAreaInfo* reached = battle->GetArea(id);
         if (reached == nullptr || cost < 0) continue;
         const CBattleBuildingInfo* building = reached->GetBuilding();
-        const bool free =
-            reached->GetLegion() == nullptr && (building == nullptr || building->GetStrength() <= 0);
-        if (free || reached->GetFactionId() == legion->GetFactionId()) out.push_back(reached);
+        // A standing building bars only a foreign area; any legion bars the stop.
+        const bool open = building == nullptr || building->GetStrength() <= 0 ||
+                          reached->GetFactionId() == legion->GetFactionId();
+        if (reached->GetLegion() == nullptr && open) out.push_back(reached);
     }
     std::sort(out.begin(), out.end(),
               [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });

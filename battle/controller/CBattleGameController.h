@@ -312,6 +312,9 @@ public:
     std::size_t GetPendingCount() const { return m_pendingCommands.size(); }
     bool IsBusy() const;
     bool IsInputBlocked() const;
+    // The HUD's auto button: never in the embattle phase, without AutoVisible
+    // or on the tutorial stages (1 to 10 and 6000001).
+    bool IsAutoButtonAllowed() const;
     bool StepAIFaction();
     bool StepAutoPlay();
     // The controller's diplomacy rules, then the faction's tree (CBattleDiplomacyRules.cpp).

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "Game.pb.h"
@@ -319,12 +320,27 @@ bool CBattleGameController::TryEliminateFactions() {
     if (battle == nullptr || m_deployPhase) return false;
     std::vector<CBattleFactionInfo*> alive;
     battle->GetAliveFactions(&alive);
+    // Runs after every command: one pass over the areas and the legions tells
+    // which factions still hold any, and only when some faction can fail.
+    if (std::none_of(alive.begin(), alive.end(), [](const CBattleFactionInfo* faction) {
+            return !faction->IsFailed() && faction->GetFailingCondition() > 0;
+        })) {
+        return false;
+    }
+    std::unordered_set<int> holdAreas;
+    std::unordered_set<int> holdLegions;
+    for (const CBattleAreaInfo* area : battle->GetAreaList()) {
+        if (area->GetStatus() == 0) holdAreas.insert(area->GetFactionId());
+    }
+    for (const auto& [id, legion] : battle->GetLegionMap()) {
+        const CBattleAreaInfo* area = legion->GetAreaLink();
+        if (area != nullptr && area->GetStatus() == 0) holdLegions.insert(legion->GetFactionId());
+    }
     bool any = false;
     for (CBattleFactionInfo* faction : alive) {
         if (faction->IsFailed()) continue;
-        std::vector<CBattleAreaInfo*> areas;
-        faction->GetAreas(areas);
-        const int bits = (areas.empty() ? 1 : 0) | (faction->GetLegions(nullptr) == 0 ? 2 : 0);
+        const int bits =
+            (holdAreas.contains(faction->GetId()) ? 0 : 1) | (holdLegions.contains(faction->GetId()) ? 0 : 2);
         const int condition = faction->GetFailingCondition();
         if (condition > 0 && (bits & condition) == condition && EliminateFaction(*faction)) any = true;
     }

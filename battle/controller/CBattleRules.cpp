@@ -1,6 +1,9 @@
 #include "controller/CBattleRules.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
@@ -51,6 +54,36 @@ bool AimsAtLegion(int aim, const CBattleLegionInfo& caster, const CBattleLegionI
            ((aim & kAimFriends) != 0 && friendly) || ((aim & kAimEnemies) != 0 && IsEnemy(side, other));
 }
 
+// An area a legion of this side may strike, whatever the range.
+bool IsAttackTarget(const CBattleAreaInfo& area, const CBattleFactionInfo* side) {
+    if (area.GetStatus() != 0) return false;
+    const CBattleLegionInfo* standing = area.GetLegion();
+    if (standing != nullptr && !standing->GetProps().Invisible) return IsEnemy(side, standing->GetFaction());
+    const CBattleBuildingInfo* building = area.GetBuilding();
+    return building != nullptr && building->GetStrength() > 0 && IsEnemy(side, area.GetFaction());
+}
+
+// The fewest steps (1 or more) of a walk from the origin to the area, over
+// the areas' neighbour lists, looking no further than `most` steps; -1 when
+// none is that short. A walk back to the origin counts too.
+int FewestWalkSteps(CBattleAreaInfo& origin, const CBattleAreaInfo& area, int most) {
+    std::unordered_map<const CBattleAreaInfo*, int> steps{{&origin, 0}};
+    std::vector<CBattleAreaInfo*> frontier{&origin};
+    CBattleAreaInfo::TAreaList neighbors;
+    for (int depth = 1; depth <= most && !frontier.empty(); ++depth) {
+        std::vector<CBattleAreaInfo*> next;
+        for (CBattleAreaInfo* at : frontier) {
+            at->GetNeighborAreasCached(neighbors);
+            for (CBattleAreaInfo* near : neighbors) {
+                if (near == &area) return depth;
+                if (steps.emplace(near, depth).second) next.push_back(near);
+            }
+        }
+        frontier = std::move(next);
+    }
+    return -1;
+}
+
 const SSkillSetting* FindSkill(const CBattleInfo& battle, int id) {
     const auto& skills = battle.GetData().GetSkillTable().Map;
     const auto found = skills.find(id);
@@ -68,23 +101,30 @@ int GetAttackableAreas(CBattleLegionInfo& legion, std::vector<CBattleAreaInfo*>&
     std::vector<CBattleAreaInfo*> candidates;
     from->GetAreasInRange(candidates, troop->GetMinRange(), troop->GetMaxRange());
     for (CBattleAreaInfo* area : candidates) {
-        if (area->GetStatus() != 0) continue;
-        const CBattleLegionInfo* standing = area->GetLegion();
-        if (standing != nullptr && !standing->GetProps().Invisible) {
-            if (IsEnemy(side, standing->GetFaction())) out.push_back(area);
-            continue;
-        }
-        const CBattleBuildingInfo* building = area->GetBuilding();
-        if (building != nullptr && building->GetStrength() > 0 && IsEnemy(side, area->GetFaction()))
-            out.push_back(area);
+        if (IsAttackTarget(*area, side)) out.push_back(area);
     }
     return static_cast<int>(out.size());
 }
 
+// As whether GetAttackableAreas lists the area, without listing them all: a
+// range past the rings is the walks of minRange..maxRange steps, so the
+// fewest steps of a walk to the area tells.
 bool CanAttackArea(CBattleLegionInfo& legion, const CBattleAreaInfo& area) {
-    std::vector<CBattleAreaInfo*> areas;
-    GetAttackableAreas(legion, areas);
-    return Holds(areas, &area);
+    CBattleAreaInfo* from = legion.GetAreaLink();
+    const CBattleTroopInfo* troop = legion.GetActiveTroop();
+    if (from == nullptr || troop == nullptr || !IsAttackTarget(area, legion.GetFaction())) return false;
+    const int minRange = troop->GetMinRange();
+    const int maxRange = troop->GetMaxRange();
+    if (minRange > maxRange) return false;
+    if (maxRange <= 3) {
+        std::vector<CBattleAreaInfo*> candidates;
+        from->GetAreasInRange(candidates, minRange, maxRange);
+        return Holds(candidates, &area);
+    }
+    // Any walk of fewer steps than the map has areas is as long as needed.
+    const int areaCount = static_cast<int>(legion.GetBattle().GetAreaList().size());
+    const int steps = FewestWalkSteps(*from, area, std::min(maxRange, areaCount + 1));
+    return steps >= 1 && !(minRange >= 2 && steps <= minRange - 1);
 }
 
 int GetAttackTargetsFrom(CBattleAreaInfo& area, std::vector<CBattleAreaInfo*>& out) {

@@ -180,9 +180,11 @@ void SearchAreas(CBattleInfo* battle, int start, int range, IWeightedGraph& grap
     context.costs[start] = 0;
     std::vector<int> neighbors;
     while (!open.empty()) {
-        const int g = open.top().second;
+        const auto [key, g] = open.top();
         open.pop();
         const int c = context.costs[g];
+        // An entry left behind by a cheaper one was expanded at that cost.
+        if (key > static_cast<float>(c)) continue;
         if (battle != nullptr) battle->SetPathSpentCost(c);
         graph.GetNeighbors(g, neighbors);
         for (int n : neighbors) {

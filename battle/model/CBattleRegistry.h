@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The battle's owning registry of one object kind, keyed by an int the object
 // answers (its id, or its cell's id). Every way an object leaves — replaced by
@@ -19,6 +20,12 @@ public:
     using TDisplaced = std::function<void(T&)>;
 
 private:
+    // Keys below this are also found through a flat table: the searches ask
+    // for areas and factions by id at every step.
+    static constexpr int kFlatKeys = 1 << 16;
+
+    // Declared first so that it outlives the objects as they are destroyed.
+    std::vector<T*> m_flat;
     TMap m_items;
     TKeyOf m_keyOf;
     TDisplaced m_displaced;
@@ -26,10 +33,20 @@ private:
     void Displace(T& object) {
         if (m_displaced) m_displaced(object);
     }
+    void SetFlat(int key, T* object) {
+        if (key < 0 || key >= kFlatKeys) return;
+        const auto index = static_cast<std::size_t>(key);
+        if (index >= m_flat.size()) {
+            if (object == nullptr) return;
+            m_flat.resize(index + 1, nullptr);
+        }
+        m_flat[index] = object;
+    }
 
 public:
     explicit CBattleRegistry(TKeyOf keyOf, TDisplaced displaced = {})
         : m_keyOf(keyOf), m_displaced(std::move(displaced)) {}
+    ~CBattleRegistry() { m_flat.clear(); }
     CBattleRegistry(const CBattleRegistry&) = delete;
     CBattleRegistry& operator=(const CBattleRegistry&) = delete;
 
@@ -40,6 +57,10 @@ public:
     bool empty() const { return m_items.empty(); }
 
     T* Find(int key) const {
+        if (key >= 0 && key < kFlatKeys) {
+            const auto index = static_cast<std::size_t>(key);
+            return index < m_flat.size() ? m_flat[index] : nullptr;
+        }
         const auto found = m_items.find(key);
         return found != m_items.end() ? found->second.get() : nullptr;
     }
@@ -47,11 +68,13 @@ public:
     // Registers the object under its key; an object already there is displaced
     // and handed back (null when the key was free or held this object).
     std::unique_ptr<T> Replace(std::unique_ptr<T> object) {
-        std::unique_ptr<T>& slot = m_items[m_keyOf(*object)];
+        const int key = m_keyOf(*object);
+        std::unique_ptr<T>& slot = m_items[key];
         if (slot == object) {
             object.release();
             return nullptr;
         }
+        SetFlat(key, object.get());
         std::unique_ptr<T> old = std::exchange(slot, std::move(object));
         if (old != nullptr) Displace(*old);
         return old;
@@ -70,6 +93,7 @@ public:
         if (found == m_items.end()) return nullptr;
         std::unique_ptr<T> object = std::move(found->second);
         m_items.erase(found);
+        SetFlat(key, nullptr);
         Displace(*object);
         return object;
     }
@@ -94,5 +118,8 @@ public:
         return count;
     }
 
-    void Clear() { m_items.clear(); }
+    void Clear() {
+        m_flat.clear();
+        m_items.clear();
+    }
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CGuiManager.h"
 #include "controls/CTmpFrame.h"
 #include "controls/ControlHost.h"
 #include "image/knImage.h"
@@ -42,6 +43,16 @@ void AddTitleLabel(CElement& row, const std::string& key, uint32_t color) {
 GUI::CButton* AddCloseButton(CElement& frame, const SGuiEdges& margin) {
     auto* button = Add<GUI::CButton>(frame, false);
     button->Setup(tmpframe::kCloseButton, margin, "ui_btn_close.png", "ui_btn_close.png", true);
+    // As big as its picture, at the frame's top right corner: left without
+    // a size it would cover the whole frame and take every touch.
+    const knImage* picture = button->GetImage(0);
+    const float scale = CGuiManager::GetContentScale();
+    if (picture != nullptr && scale > 0.0f) {
+        button->SetSize(picture->GetSrcW() / scale, picture->GetSrcH() / scale);
+    } else {
+        button->SetSize(0.0f, 0.0f);
+    }
+    button->SetHAlign(CElement::kAlignRight);
     button->SetVAlign(CElement::kAlignTop);
     return button;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "AITestFakes.h"
 #include "PackedBundle.h"
@@ -501,14 +502,17 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
     m_output.Script(38, {S::Failure});
     m_output.Script(2, {S::Running, S::Running, S::Success});
 
-    // Food scores 0.95 but fails; infantry (0.45) beats markets (0.4); the
-    // groups run for three ticks before the turn ends.
+    // Infantry (0.9 + 0.5, clamped to 1) outranks food (0.95) and markets
+    // (0.4); the groups run for three ticks before the turn ends.
     EXPECT_EQ(Ticks(*tree, 3), (std::vector<S>{S::Running, S::Running, S::Success}));
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 38, 55, 63, 2, 2, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 55, 63, 2, 2, 2, 5}));
 
-    // Next turn, same round, the steady profile: nothing passes 0.5 but food.
+    // Next turn, same round, the steady profile and no city to recruit in:
+    // infantry scores the reserve weight alone (0.5), not above the
+    // threshold; nothing passes 0.5 but food.
     m_output.executed.clear();
     m_input.values[{3, 0}] = 0.0f;
+    m_input.values[{3, 62}] = 0.0f;
     spend->SetThreshold(m_domain.FindPrefSet(1)->FindByKey(13)->value);
     EXPECT_EQ(Tick(*tree), S::Success);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 2, 5}));
@@ -532,14 +536,32 @@ TEST_F(DemoDomainTest, GroupTreePlansThenRunsItsMembers) {
 TEST_F(DemoDomainTest, UnitTreeActsOnItsQueries) {
     auto tree = BTBehaviorTree::Instantiate(m_domain.FindTree(2));
     ASSERT_NE(tree, nullptr);
-    for (int32_t code : {200, 201, 212, 213}) m_output.Script(code, {S::Success});
+    for (int32_t code : {200, 201, 204, 205, 212, 213}) m_output.Script(code, {S::Success});
     // The actions succeed only on the area the queries should rank first.
     m_output.hooks[208] = [](BTContext& c) { return BestOf(c, 206) == 2 ? S::Success : S::Failure; };
     m_output.hooks[203] = [](BTContext& c) { return BestOf(c, 205) == 4 ? S::Success : S::Failure; };
 
-    // No skill; able to attack: C scores 1 + 0.5 against A's 1.1 and B's 0.5.
+    // An open target within reach is marched to; an attackable one is struck
+    // before anything else in range; neither when the legion cannot attack.
+    struct SCase {
+        float open, inReach, canAttack, attackable;
+        std::vector<int32_t> executed;
+    };
+    for (const SCase& c :
+         {SCase{1, 1, 1, 1, {200, 201, 205, 212}}, SCase{1, 0, 1, 1, {200, 201, 204, 212}},
+          SCase{0, 1, 1, 1, {200, 201, 204, 212}}, SCase{0, 0, 0, 1, {200, 201, 203, 212}}}) {
+        m_output.executed.clear();
+        m_input.values = {{{3, 213}, 0.0f},        {{3, 206}, c.open},       {{3, 204}, c.inReach},
+                          {{3, 207}, c.canAttack}, {{3, 210}, c.attackable}, {{3, 208}, 1.0f}};
+        EXPECT_EQ(Tick(*tree), S::Failure);
+        EXPECT_EQ(m_output.executed, c.executed);
+    }
+
+    // No skill, no target of its own; able to attack: C scores 1 + 0.5 against A's 1.1 and B's 0.5.
     // A turn answers failure whatever it did, so that its group goes on with the next member.
-    m_input.values = {{{3, 213}, 0.0f}, {{3, 207}, 1.0f}, {{3, 208}, 1.0f}};
+    m_output.executed.clear();
+    m_input.values = {
+        {{3, 213}, 0.0f}, {{3, 206}, 0.0f}, {{3, 210}, 0.0f}, {{3, 207}, 1.0f}, {{3, 208}, 1.0f}};
     EXPECT_EQ(Tick(*tree), S::Failure);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{200, 201, 208, 212}));
 

@@ -13,12 +13,19 @@
 #include <vector>
 
 #include "BattleGenerator.h"
+#include "agent/AIStepCounts.h"
 #include "CBattleHarness.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "controller/CWeightedGraph.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
 
 namespace {
 
@@ -36,7 +43,8 @@ std::string Describe(const SHarnessRun& run) {
     std::string text = "status " + std::to_string(run.status) + ", round " + std::to_string(run.rounds) + "\n";
     for (const SHarnessFaction& faction : run.factions) {
         text += "faction " + std::to_string(faction.id) + ": " + std::to_string(faction.commands) + " commands, " +
-                std::to_string(faction.marches) + " marches, " + std::to_string(faction.attacks) + " attacks\n";
+                std::to_string(faction.marches) + " marches, " + std::to_string(faction.attacks) + " attacks, " +
+                std::to_string(faction.recruits) + " recruits\n";
     }
     return text;
 }
@@ -125,13 +133,35 @@ protected:
     }
 };
 
-// The campaign and conquest demos end; the campaign's computers fight.
+// Every computer faction gave orders of its own (marches, attacks or
+// recruits), not only the ends of its turns.
+void ExpectComputersGiveOrders(const SHarnessRun& run) {
+    for (const SHarnessFaction& faction : run.factions) {
+        if (faction.player) continue;
+        EXPECT_GT(faction.marches + faction.attacks + faction.recruits, 0)
+            << "faction " << faction.id << "\n" << Describe(run);
+        EXPECT_GT(faction.endTurns, 0) << "faction " << faction.id;
+    }
+}
+
+// The campaign, conquest and rogue demos end and their computers give
+// orders; the campaign's computers fight; the rogue battle leaves its
+// deployment through the player's start.
 TEST_F(BattleHarnessTest, TheDemoBattlesEndWithinTheirRounds) {
-    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx"}) {
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
         SCOPED_TRACE(path);
         const SHarnessRun run = Play(path);
         ExpectEnded(run);
+        ExpectComputersGiveOrders(run);
         if (std::string(path) == "battle/battle1.btlx") ExpectComputersAct(run);
+        if (std::string(path) == "battle/battle3.btlx") {
+            EXPECT_EQ(std::count_if(run.commands.begin(), run.commands.end(),
+                                    [](const std::string& command) {
+                                        return command.find("BattleChallengeCommand()") != std::string::npos;
+                                    }),
+                      1);
+            EXPECT_GT(run.rounds, 1);
+        }
     }
 }
 
@@ -141,18 +171,25 @@ TEST_F(BattleHarnessTest, TheSameSeedPlaysTheSameBattle) {
     ExpectSameRun(Play("battle/battle1.btlx", options), Play("battle/battle1.btlx", options));
 }
 
+// The campaign, conquest (its strategy plans in the save) and rogue demos.
 TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
-    SHarnessOptions options;
-    options.seed = 99;
-    options.saveAtRound = 5;
-    options.savePath = SavePath("demo");
-    const SHarnessRun saving = Play("battle/battle1.btlx", options);
-    SHarnessOptions resume;
-    resume.seed = options.seed;
-    resume.resumedRound = options.saveAtRound;
-    const SHarnessRun resumed = Play(options.savePath, resume);
-    std::remove(options.savePath.c_str());
-    ExpectResumedAlike(saving, resumed);
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
+        SCOPED_TRACE(path);
+        SHarnessOptions options;
+        options.seed = 99;
+        options.saveAtRound = 5;
+        options.savePath = SavePath("demo");
+        // The save holds the battle, not the AI's groups and tasks.
+        options.freshAIAtSave = true;
+        const SHarnessRun saving = Play(path, options);
+        SHarnessOptions resume;
+        resume.seed = options.seed;
+        resume.resumedRound = options.saveAtRound;
+        const SHarnessRun resumed = Play(options.savePath, resume);
+        std::remove(options.savePath.c_str());
+        ExpectResumedAlike(saving, resumed);
+        ExpectEnded(resumed);
+    }
 }
 
 // A battle that is not there, or is damaged, is no run.
@@ -241,8 +278,9 @@ TEST_F(GeneratedBattleHarnessTest, TheSameSeedPlaysTheSameGeneratedBattle) {
 
 // The save holds the whole battle but not the AI's groups and tasks, which
 // the resumed AI forms anew: a saving run whose AI starts afresh at the save
-// and the resumed run play alike to the end; with its memory kept the saving
-// run's first turn after the save is still the resumed run's.
+// and the resumed run play alike to the end; with its memory kept (legions
+// raised in play sit in other groups than a fresh AI gives them) the saving
+// run still ends in the same round.
 TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave) {
     for (const bool fresh : {true, false}) {
         SCOPED_TRACE(fresh ? "the AI afresh at the save" : "the AI's memory kept");
@@ -263,19 +301,78 @@ TEST_F(GeneratedBattleHarnessTest, AGeneratedBattleSavedMidwayPlaysOnFromItsSave
             continue;
         }
         ASSERT_TRUE(saving.saved);
+        ExpectEnded(saving);
         EXPECT_EQ(resumed.rounds, saving.rounds);
-        const auto firstTurn = [](const std::vector<std::string>& commands, std::size_t from) {
-            std::vector<std::string> turn;
-            for (std::size_t i = from; i < commands.size(); ++i) {
-                turn.push_back(commands[i]);
-                if (commands[i].find("BattleEndTurnCommand") != std::string::npos) break;
-            }
-            return turn;
-        };
-        const std::vector<std::string> after = firstTurn(saving.commands, saving.commandsAtSave);
-        EXPECT_FALSE(after.empty());
-        EXPECT_EQ(after, firstTurn(resumed.commands, 0));
+        EXPECT_GT(saving.commands.size(), saving.commandsAtSave);
     }
+}
+
+// The counts of one search per legion over all targets are those of one
+// planning path search per target, in a battle that has been played a while
+// (legions spread, mobility spent), whether the search runs to its end or
+// stops at a few targets.
+TEST_F(GeneratedBattleHarnessTest, OneSearchPerLegionCountsTheStepsOfEachPathSearch) {
+    CBattleHarnessGame game(*s_data, *s_domain, s_bundle->GetPath(2), SHarnessOptions());
+    ASSERT_TRUE(game.IsStarted());
+    for (int round = 0; round < 3; ++round) ASSERT_TRUE(game.PlayRound());
+    for (int i = 0; i < 25; ++i) game.Step();
+    CBattleInfo& battle = *game.GetController()->GetBattle();
+    const std::vector<CBattleAreaInfo*>& areas = battle.GetAreaList();
+    const std::vector<CBattleAreaInfo*> few = [&areas] {
+        std::vector<CBattleAreaInfo*> some;
+        for (std::size_t i = 0; i < areas.size(); i += 37) some.push_back(areas[i]);
+        return some;
+    }();
+    int legions = 0;
+    int reached = 0;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        CBattleAreaInfo* from = legion->GetAreaLink();
+        if (from == nullptr || legions >= 12) continue;
+        ++legions;
+        for (const std::vector<CBattleAreaInfo*>* targets : {&areas, &few}) {
+            AIStepCounts counts;
+            ASSERT_TRUE(counts.Search(battle, *from, *legion, *targets));
+            for (CBattleAreaInfo* to : *targets) {
+                AIPassOption option(battle, from->GetId(), to->GetId());
+                option.ignoreEnemies = true;
+                option.unitSteps = false;
+                option.legion = legion.get();
+                option.costMode = 0;
+                std::vector<CBattleAreaInfo*> path;
+                const int steps = FindAreaPath(battle, *from, *to, path, &option);
+                ASSERT_EQ(counts.StepsTo(*to), steps) << "legion " << id << " to area " << to->GetId();
+                if (steps > 0) ++reached;
+            }
+            EXPECT_EQ(battle.GetPathSpentCost(), 0);
+        }
+    }
+    EXPECT_GT(legions, 0);
+    EXPECT_GT(reached, legions);
+}
+
+// Whether a legion can attack an area is whether the area is among its
+// attackable areas, for every legion and area of a battle played a while,
+// the long-ranged troops among them.
+TEST_F(GeneratedBattleHarnessTest, CanAttackAreaAgreesWithTheAttackableAreas) {
+    CBattleHarnessGame game(*s_data, *s_domain, s_bundle->GetPath(2), SHarnessOptions());
+    ASSERT_TRUE(game.IsStarted());
+    for (int round = 0; round < 3; ++round) ASSERT_TRUE(game.PlayRound());
+    CBattleInfo& battle = *game.GetController()->GetBattle();
+    int longRanged = 0;
+    int attackable = 0;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        if (legion->GetAreaLink() == nullptr || legion->GetActiveTroop() == nullptr) continue;
+        if (legion->GetActiveTroop()->GetMaxRange() > 3) ++longRanged;
+        std::vector<CBattleAreaInfo*> areas;
+        GetAttackableAreas(*legion, areas);
+        for (CBattleAreaInfo* area : battle.GetAreaList()) {
+            const bool listed = std::find(areas.begin(), areas.end(), area) != areas.end();
+            ASSERT_EQ(CanAttackArea(*legion, *area), listed) << "legion " << id << ", area " << area->GetId();
+            if (listed) ++attackable;
+        }
+    }
+    EXPECT_GT(longRanged, 0);
+    EXPECT_GT(attackable, 0);
 }
 
 // The generator: the same arguments give the same battle, the sizes asked

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "battle/BattleTestSupport.h"
@@ -154,6 +155,34 @@ TEST_F(InfluenceMapTest, SpreadStopsAtAreasOutOfPlay) {
     EXPECT_EQ(Values(map, 5), (std::vector<int>{100, 75, 0, 0, 0}));
     EXPECT_EQ(map.GetValues().count(3), 0u);
     EXPECT_EQ(map.GetValues().count(4), 0u);
+}
+
+// The spread reaches the areas, at the steps, of the graph's own range search
+// with every step costing 1: from every start (one out of play, one missing)
+// and every reach, around a hole in the field.
+TEST_F(InfluenceMapTest, SpreadFollowsTheRangeSearch) {
+    CBattleInfo& battle = Build(Grid());
+    for (int hole : {9, 10, 15}) battle.GetArea(hole)->SetStatus(1);
+    AIWeightedGraph graph(&battle);
+    for (int start : {1, 8, 9, 24, 99}) {
+        for (int reach = 0; reach <= 8; ++reach) {
+            SCOPED_TRACE("start " + std::to_string(start) + ", reach " + std::to_string(reach));
+            AIPassOption option(battle, 0, 0);
+            option.SetAllFlags();
+            AreaSearchContext context;
+            context.option = &option;
+            SearchAreas(&battle, start, reach, graph, context, false);
+            CInfluenceMap map;
+            map.AddInfluence(graph, start, reach, false, 800.0f);
+            std::map<int, int> expected;
+            for (const auto& [area, cost] : context.costs) {
+                const float share = reach <= 0 ? 0.0f : 1.0f - static_cast<float>(cost) / static_cast<float>(reach);
+                expected[area] = static_cast<int>(share * 800.0f);
+            }
+            const std::map<int, int> spread(map.GetValues().begin(), map.GetValues().end());
+            EXPECT_EQ(spread, expected);
+        }
+    }
 }
 
 TEST_F(InfluenceMapTest, FullUpdateSumsLegionsAndTellsFriendFromFoe) {

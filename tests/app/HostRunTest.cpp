@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -200,20 +201,50 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     EXPECT_FALSE(white(500, 300));
 }
 
-// The sound libraries print nothing of their own, with the null output and
-// with no sound device at all (ALSA with no card behind it here).
+// A line the game wrote itself: its log ("[info] ...") or its own notes
+// ("marchfield: ...").
+bool IsGameLine(const std::string& line) {
+    return line.empty() || line[0] == '[' || line.rfind("marchfield: ", 0) == 0;
+}
+
+// The sound and GL libraries print nothing of their own, with the null
+// output, with no sound device at all (ALSA with no card behind it here, or a
+// driver OpenAL does not have) and with a GL driver that cannot be loaded; at
+// debug level what they said is in the game's log.
 TEST_F(HostRunTest, WithOrWithoutASoundDeviceOnlyTheGamesOwnLinesArePrinted) {
-    for (const char* drivers : {"null", "alsa"}) {
-        CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", std::string("ALSOFT_DRIVERS=") + drivers,
-                                 "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
-                                Out(), Err()));
-        ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
-        std::istringstream lines(ReadFile(Out()) + ReadFile(Err()));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(line.empty() || line[0] == '[' || line.rfind("marchfield: ", 0) == 0)
-                << drivers << ": " << line;
+    struct SCase {
+        const char* what;
+        std::vector<std::string> env;
+        // Found in the debug log; null for no check.
+        const char* debugLine;
+    };
+    const SCase cases[] = {
+        {"null output", {"ALSOFT_DRIVERS=null"}, nullptr},
+        {"ALSA with no device",
+         {"ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf")},
+         "[debug] Audio: ALSA "},
+        {"no such sound driver", {"ALSOFT_DRIVERS=bogus"}, nullptr},
+        {"no GL driver",
+         {"ALSOFT_DRIVERS=null", "LIBGL_DRIVERS_PATH=" + m_folder.File("no-dri")},
+         "[debug] EGL: eglInitialize: "},
+    };
+    for (const SCase& c : cases) {
+        for (const char* level : {"MF_LOG_LEVEL", "MF_LOG_LEVEL=debug"}) {
+            std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", "EGL_LOG_LEVEL",
+                                            level};
+            env.insert(env.end(), c.env.begin(), c.env.end());
+            CChild child;
+            ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()}, env,
+                                    Out(), Err()));
+            ASSERT_EQ(child.Wait(120), 0) << c.what << "\n" << ReadFile(Err());
+            const std::string printed = ReadFile(Out()) + ReadFile(Err());
+            std::istringstream lines(printed);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(IsGameLine(line)) << c.what << " (" << level << "): " << line;
+            }
+            if (c.debugLine != nullptr && std::strchr(level, '=') != nullptr) {
+                EXPECT_NE(printed.find(c.debugLine), std::string::npos) << c.what << "\n" << printed;
+            }
         }
     }
 }
@@ -245,6 +276,89 @@ TEST_F(HostRunTest, BadOptionsAreRefusedWithTheUsage) {
     ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
     EXPECT_EQ(help.Wait(30), 0);
     EXPECT_NE(ReadFile(Out()).find("--screenshot FILE.png"), std::string::npos);
+}
+
+// The options --help lists, one line each, are those the README's "Build
+// and run" section names.
+TEST_F(HostRunTest, TheReadmeNamesTheOptionsThatHelpLists) {
+    CChild help;
+    ASSERT_TRUE(help.Start({kProgram, "--help"}, {}, Out(), Err()));
+    ASSERT_EQ(help.Wait(30), 0);
+    const std::regex option(R"(--[a-z][a-z-]*)");
+    std::set<std::string> listed;
+    std::istringstream lines(ReadFile(Out()));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (line.rfind("  --", 0) != 0 || !std::regex_search(line, match, option)) continue;
+        EXPECT_TRUE(listed.insert(match.str()).second) << "listed twice: " << match.str();
+    }
+    EXPECT_TRUE(listed.count("--battle") == 1 && listed.count("--help") == 1) << ReadFile(Out());
+
+    const std::string readme = ReadFile(MF_SOURCE_DIR "/README.md");
+    const size_t begin = readme.find("## Build and run");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+    std::set<std::string> named;
+    for (std::sregex_iterator it(section.begin(), section.end(), option), end; it != end; ++it) {
+        named.insert(it->str());
+    }
+    EXPECT_EQ(named, listed);
+}
+
+// The README's pictures: the script writes each screen's screenshot into the
+// build folder, and a few pixels tell that it is the screen named. The small
+// copies under docs/ are committed; they may lag behind the look, not be
+// missing.
+TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
+    struct SProbe {
+        int x;
+        int y;
+        uint8_t red;
+        uint8_t green;
+        uint8_t blue;
+    };
+    struct SShot {
+        const char* name;
+        std::vector<SProbe> probes;
+    };
+    const SShot shots[] = {
+        // White around the blue box with its gold star.
+        {"logo",
+         {{10, 10, 255, 255, 255},
+          {1320, 740, 255, 255, 255},
+          {450, 250, 58, 110, 165},
+          {667, 300, 224, 192, 112}}},
+        // The dark panel inside its slate frame.
+        {"loading",
+         {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
+        // Off the map, the green strip and the river of the demo battle, a button of the HUD's bar.
+        {"battle", {{100, 450, 0, 0, 0}, {1300, 650, 38, 76, 0}, {1100, 420, 0, 0, 114}, {800, 650, 42, 73, 111}}},
+    };
+    CChild script;
+    ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),
+                             Err()));
+    ASSERT_EQ(script.Wait(300), 0) << ReadFile(Err());
+    constexpr int kTolerance = 24;
+    for (const SShot& shot : shots) {
+        const std::string name = shot.name;
+        SPicture picture;
+        ASSERT_TRUE(ReadPng(MF_BINARY_DIR "/screenshots/" + name + ".png", picture)) << name;
+        ASSERT_EQ(picture.width, 1334) << name;
+        ASSERT_EQ(picture.height, 750) << name;
+        for (const SProbe& probe : shot.probes) {
+            const size_t i = (static_cast<size_t>(probe.y) * static_cast<size_t>(picture.width) +
+                              static_cast<size_t>(probe.x)) *
+                             4;
+            const int got[3] = {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+            const int want[3] = {probe.red, probe.green, probe.blue};
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(got[c], want[c], kTolerance) << name << " at (" << probe.x << ", " << probe.y
+                                                         << "): " << got[0] << " " << got[1] << " " << got[2];
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+            << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
+    }
 }
 
 TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
@@ -677,6 +791,29 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
     // A window run writes no screenshot unless asked to.
     EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
+}
+
+// A window's run prints only the game's lines too: SDL, the X libraries and
+// the EGL under them keep quiet.
+TEST_F(HostRunTest, UnderXvfbAWindowRunPrintsOnlyTheGamesOwnLines) {
+    if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    for (const char* drivers : {"ALSOFT_DRIVERS=null", "ALSOFT_DRIVERS=alsa"}) {
+        CChild game;
+        ASSERT_TRUE(game.Start(
+            {kProgram, "--frames", "30", "--data-dir", DataDir()},
+            {"DISPLAY=" + xvfb.display, "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", "EGL_LOG_LEVEL", "MF_LOG_LEVEL",
+             drivers, "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf"), "ASAN_OPTIONS=detect_leaks=0"},
+            Out(), Err()));
+        ASSERT_EQ(game.Wait(120), 0) << ReadFile(Err());
+        const std::string printed = ReadFile(Out()) + ReadFile(Err());
+        EXPECT_NE(printed.find("Window: "), std::string::npos) << printed;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(IsGameLine(line)) << drivers << ": " << line;
+        }
+    }
 }
 
 // Runs in a fresh child process and ends with _exit: the X and GL libraries

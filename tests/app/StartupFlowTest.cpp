@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CEntityFactory.h"
 #include "CGuiManager.h"
@@ -54,19 +55,26 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     EXPECT_LT(CountColour(cover, kWhite), samples / 10);
     EXPECT_LT(CountColour(cover, kBlack), samples / 10);
 
-    // The battle screen once the cover has gone.
+    // The battle screen once the cover has gone, under the player's first round notice.
     ASSERT_TRUE(harness.StepUntil([&] { return scenes->GetModalScene() == nullptr; }));
     ASSERT_NE(harness.Top(), nullptr);
-    EXPECT_EQ(harness.Top()->GetName(), "SceneBattleGame");
-    EXPECT_EQ(harness.Stack(), std::vector<std::string>{"SceneBattleGame"});
+    const std::vector<std::string> stack = harness.Stack();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.front(), "SceneBattleGame");
+    EXPECT_EQ(scenes->FindScene("SceneLoading"), nullptr);
+    EXPECT_EQ(scenes->FindScene("SceneLogo"), nullptr);
     EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
     EXPECT_NE(harness.GetKernel()->GetEntity("BattleGameMap"), nullptr);
     harness.Step();
     // The map is drawn; neither the logo's white nor the loading form is left.
     const CSceneHarness::SPicture battle = harness.Screenshot();
     EXPECT_GT(samples - CountColour(battle, 0u) - CountColour(battle, kBlack), samples / 20);
-    EXPECT_LT(CountColour(battle, kWhite), samples / 100);
-    EXPECT_EQ(CountColour(battle, cover.At(667, 30)), 0);
+    EXPECT_LT(CountColour(battle, kWhite), samples / 10);
+    int sameAsCover = 0;
+    for (int y = 0; y < battle.height; y += 10) {
+        for (int x = 0; x < battle.width; x += 10) sameAsCover += battle.At(x, y) == cover.At(x, y) ? 1 : 0;
+    }
+    EXPECT_LT(sameAsCover, samples / 10);
 }
 
 }  // namespace

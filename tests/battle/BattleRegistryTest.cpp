@@ -53,6 +53,34 @@ TEST(BattleRegistryTest, EveryWayOutRunsTheHookOnceWhileTheObjectLives) {
     EXPECT_EQ(displaced.size(), 3u);
 }
 
+// Small keys are found through a table, others through the map: both answer
+// alike through adding, replacing, taking out and clearing.
+TEST(BattleRegistryTest, EveryKeyIsFoundUntilItsObjectLeaves) {
+    CBattleRegistry<SItem> items(KeyOf);
+    for (const int key : {0, 1, 65535, 65536, 1 << 20, -1, -70000}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(items.Find(key), nullptr);
+        SItem* added = items.Add(std::make_unique<SItem>(SItem{key, 1}));
+        EXPECT_EQ(items.Find(key), added);
+        std::unique_ptr<SItem> old = items.Replace(std::make_unique<SItem>(SItem{key, 2}));
+        EXPECT_EQ(old.get(), added);
+        ASSERT_NE(items.Find(key), nullptr);
+        EXPECT_EQ(items.Find(key)->Value, 2);
+        EXPECT_TRUE(items.Erase(key));
+        EXPECT_EQ(items.Find(key), nullptr);
+        items.Add(std::make_unique<SItem>(SItem{key, 3}));
+        EXPECT_EQ(items.EraseIf([](const SItem& item) { return item.Value == 3; }), 1u);
+        EXPECT_EQ(items.Find(key), nullptr);
+        items.Add(std::make_unique<SItem>(SItem{key, 4}));
+        items.Clear();
+        EXPECT_EQ(items.Find(key), nullptr);
+    }
+    // A key past the table's end finds nothing and grows nothing.
+    items.Add(std::make_unique<SItem>(SItem{3, 5}));
+    EXPECT_EQ(items.Find(40000), nullptr);
+    EXPECT_EQ(items.Find(3)->Value, 5);
+}
+
 // Four areas of one city; faction 1 the player, faction 2 the one whose turn it is.
 class BattleRegistryModelTest : public BattleModelTest {
 protected:

@@ -252,14 +252,18 @@ protected:
         m_feed.TouchBegan(*m_map, 1, x, y);
         m_feed.TouchEnded(*m_map, 1, x + dx, y + dy);
     }
+    // A player's legion that has somewhere to march to, else the first one.
     CBattleAreaInfo* PlayerLegionArea() const {
+        CBattleAreaInfo* first = nullptr;
+        std::vector<CBattleAreaInfo*> reach;
         for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
             const CBattleLegionInfo* legion = area->GetLegion();
-            if (legion != nullptr && legion->GetFaction() == m_battle->GetPlayerFaction() &&
-                area->GetStatus() == 0)
-                return area;
+            if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction() || area->GetStatus() != 0)
+                continue;
+            if (first == nullptr) first = area;
+            if (m_controller->GetReachableFreeAreas(area, reach) > 0) return area;
         }
-        return nullptr;
+        return first;
     }
     // An open area other than the one given with none of the tap marks.
     CBattleAreaInfo* UnmarkedArea(const CBattleAreaInfo* not_this) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "CBattleGameMap.h"
 #include "CElement.h"
@@ -73,8 +74,9 @@ TEST_F(MapBattleScreen, TapsOnALegionAndAReachableAreaPushOneMarch) {
     CBattleAreaInfo* own = nullptr;
     for (CBattleAreaInfo* area : battle->GetAreaList()) {
         const CBattleLegionInfo* legion = area->GetLegion();
+        std::vector<CBattleAreaInfo*> reach;
         if (own == nullptr && legion != nullptr && legion->GetFaction() == battle->GetPlayerFaction() &&
-            legion->GetMobility() > 0)
+            legion->GetMobility() > 0 && controller->GetReachableFreeAreas(area, reach) > 0)
             own = area;
     }
     ASSERT_NE(own, nullptr);

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "CEntityAI.h"
+#include "command/BattleChallengeCommand.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
@@ -228,6 +229,20 @@ void CBattleHarnessGame::Step() {
     SState& state = *m_state;
     if (IsOver()) return;
     CBattleInfo& battle = *state.controller->GetBattle();
+    CBattleGameController& controller = *state.controller;
+    // The player's side of a battle that opens with its deployment: the
+    // legions stand as the file placed them, and the player starts the battle
+    // proper as the battle screen's start button does; auto mode, refused
+    // while the deployment lasts, takes over from then on.
+    if (controller.IsDeployPhase()) {
+        const CBattleFactionInfo* current = battle.GetCurrentFaction();
+        if (current != nullptr && current->IsPlayer() && current->IsOnTurn() && !controller.IsBusy() &&
+            battle.GetStatus() == CBattleGameController::kStatusPlaying) {
+            controller.PushCommand(std::make_unique<CBattleChallengeCommand>(controller));
+        }
+    } else if (!controller.IsAutoMode()) {
+        controller.SetAutoMode(true);
+    }
     state.controller->UpdateState(state.options.frameTime);
     ++state.run.frames;
     const int status = battle.GetStatus();

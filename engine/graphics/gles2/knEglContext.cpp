@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/gles2/knEglQuiet.h"
+
 namespace {
 
 std::string EglError(const char* what) {
@@ -42,6 +44,7 @@ knEglContext::~knEglContext() { Destroy(); }
 
 bool knEglContext::CreateHeadless(int width, int height) {
     Destroy();
+    knQuietEgl();
     m_error.clear();
     if (width <= 0 || height <= 0) {
         m_error = "empty framebuffer size";

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "controls/CSceneBox.h"
+#include "image/knImage.h"
+#include "widgets/CButton.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
@@ -108,6 +112,54 @@ TEST_F(ControlPixelTest, ABlurryBoxBlendsOnlyNearTheSeam) {
     const Rgb seam = Pixel(128, 64);
     EXPECT_GT(seam.r, 40) << "red and blue mix at the seam";
     EXPECT_GT(seam.b, 40);
+}
+
+// The close button draws its picture at its natural size at the window's
+// top right corner: only there does the window differ from one without it.
+TEST_F(ControlPixelTest, AWindowsClosePictureSitsAtItsCornerAtItsOwnSize) {
+    const char* const windows[] = {
+        "<TmpWindow id=\"w\" anim=\"true\" title=\"false\" width=\"100\" height=\"40\" margin=\"100,70,0,0\"/>",
+        "<TmpWindow id=\"w\" anim=\"true\" title=\"false\" close=\"false\" width=\"100\" height=\"40\""
+        " margin=\"100,70,0,0\"/>",
+    };
+    std::vector<uint8_t> shots[2];
+    float pictureW = 0.0f;
+    float pictureH = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        CElement* window = m_controls.Create(Parse(windows[i]), m_manager);
+        ASSERT_NE(window, nullptr);
+        if (const auto* close = dynamic_cast<const GUI::CButton*>(window->FindElement("inner_winbtn_close"))) {
+            ASSERT_NE(close->GetImage(0), nullptr);
+            pictureW = close->GetImage(0)->GetSrcW();
+            pictureH = close->GetImage(0)->GetSrcH();
+        }
+        for (int step = 0; step < 4; ++step) RunLoader();
+        Frame();
+        ASSERT_TRUE(m_gl.Context().ReadPixels(0, 0, kScreenW, kScreenH, shots[i]));
+        m_manager->DeleteChild(window);
+    }
+    ASSERT_GT(pictureW, 0.0f);
+    // Right edge at the window's (200), top 45 above it (70).
+    const float left = 200.0f - pictureW;
+    const float top = 70.0f - 45.0f;
+    int inside = 0;
+    int outside = 0;
+    int minX = kScreenW, maxX = -1;
+    for (int y = 0; y < kScreenH; ++y) {
+        for (int x = 0; x < kScreenW; ++x) {
+            const size_t at = size_t(y * kScreenW + x) * 4;
+            int change = 0;
+            for (size_t k = 0; k < 3; ++k) change += std::abs(int(shots[0][at + k]) - int(shots[1][at + k]));
+            if (change <= 12) continue;
+            const bool in = x >= left - 1 && x <= 201 && y >= top - 1 && y <= top + pictureH + 1;
+            (in ? inside : outside) += 1;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+    }
+    EXPECT_EQ(outside, 0) << "the picture is drawn nowhere but at the corner";
+    EXPECT_GT(inside, int(pictureW * pictureH / 4)) << "the picture is drawn";
+    EXPECT_GT(maxX - minX, int(pictureW / 2)) << "at its own width";
 }
 
 }  // namespace

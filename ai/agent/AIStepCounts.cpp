@@ -1,0 +1,98 @@
+#include "agent/AIStepCounts.h"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
+
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+// Area ids above this are kept out of the flat tables.
+constexpr int kMaxDenseId = 1 << 20;
+constexpr int kUnreached = -1;
+
+}  // namespace
+
+bool AIStepCounts::Search(CBattleInfo& battle, CBattleAreaInfo& from, CBattleLegionInfo& legion,
+                          const std::vector<CBattleAreaInfo*>& targets) {
+    const std::vector<CBattleAreaInfo*>& areas = battle.GetAreaList();
+    int top = from.GetId();
+    for (const CBattleAreaInfo* area : areas) {
+        if (area == nullptr) continue;
+        if (area->GetId() < 0 || area->GetId() > kMaxDenseId) {
+            m_dense = false;
+            return false;
+        }
+        top = std::max(top, area->GetId());
+    }
+    if (from.GetId() < 0 || top > kMaxDenseId) {
+        m_dense = false;
+        return false;
+    }
+    m_dense = true;
+    const auto size = static_cast<std::size_t>(top) + 1;
+    m_areas.assign(size, nullptr);
+    for (CBattleAreaInfo* area : areas) {
+        if (area != nullptr) m_areas[static_cast<std::size_t>(area->GetId())] = area;
+    }
+    m_areas[static_cast<std::size_t>(from.GetId())] = &from;
+    m_costs.assign(size, kUnreached);
+    m_steps.assign(size, kUnreached);
+    m_wanted.assign(size, 0);
+    std::size_t left = 0;
+    for (const CBattleAreaInfo* target : targets) {
+        if (target == nullptr || target->GetId() < 0 || target->GetId() > top) continue;
+        char& wanted = m_wanted[static_cast<std::size_t>(target->GetId())];
+        if (wanted == 0) ++left;
+        wanted = 1;
+    }
+
+    using TOpen = std::pair<float, int>;
+    std::priority_queue<TOpen, std::vector<TOpen>, std::greater<TOpen>> open;
+    const auto start = static_cast<std::size_t>(from.GetId());
+    m_costs[start] = 0;
+    m_steps[start] = 0;
+    open.emplace(0.0f, from.GetId());
+    while (!open.empty()) {
+        const auto [key, id] = open.top();
+        open.pop();
+        // An entry left behind by a cheaper one was expanded at that cost.
+        if (key > static_cast<float>(m_costs[static_cast<std::size_t>(id)])) continue;
+        // A target's count is final when it first comes off the queue.
+        if (char& wanted = m_wanted[static_cast<std::size_t>(id)]; wanted == 1) {
+            wanted = 2;
+            if (--left == 0) break;
+        }
+        CBattleAreaInfo* area = m_areas[static_cast<std::size_t>(id)];
+        if (area == nullptr) continue;
+        const int spent = m_costs[static_cast<std::size_t>(id)];
+        const int steps = m_steps[static_cast<std::size_t>(id)];
+        battle.SetPathSpentCost(spent);
+        for (CBattleAreaInfo* near : area->GetNeighborAreas()) {
+            // Areas out of play are neither listed nor entered.
+            if (near == nullptr || near->GetStatus() != 0) continue;
+            const int nearId = near->GetId();
+            if (nearId < 0 || nearId > top) continue;
+            const int cost = legion.GetMoveCost(*area, *near);
+            if (cost < 0) continue;
+            const int total = spent + cost;
+            int& known = m_costs[static_cast<std::size_t>(nearId)];
+            if (known == kUnreached || total < known) {
+                known = total;
+                m_steps[static_cast<std::size_t>(nearId)] = steps + 1;
+                open.emplace(static_cast<float>(total), nearId);
+            }
+        }
+    }
+    battle.SetPathSpentCost(0);
+    return true;
+}
+
+int AIStepCounts::StepsTo(const CBattleAreaInfo& to) const {
+    if (!m_dense || to.GetId() < 0 || static_cast<std::size_t>(to.GetId()) >= m_steps.size()) return kUnreached;
+    return m_steps[static_cast<std::size_t>(to.GetId())];
+}

@@ -1,0 +1,128 @@
+#include "command/BattleChallengeCommand.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "command/BattleTurnCommands.h"
+#include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/ItemTables.h"
+#include "data/TroopTables.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/CBattleTroopInfo.h"
+#include "profile/CEquipmentInfo.h"
+
+namespace {
+
+constexpr int kRogueMode = 4;
+constexpr int kMomentBattleBegins = 4;
+constexpr int kStartItemCategory = 6;
+constexpr int kEquipmentCategory = 1;
+
+bool InDropRange(const SItemSetting& item, int roll) {
+    return item.DropRngs.size() == 2 && item.DropRngs[0] <= roll && roll <= item.DropRngs[1];
+}
+
+// The settings that pass the filter and whose drop range holds a fresh roll each.
+std::vector<const SItemSetting*> DrawCandidates(const CDataSystem& data, CRandom& random, bool equipment) {
+    std::vector<const SItemSetting*> all;
+    data.GetAllItemSettings(all);
+    std::vector<const SItemSetting*> picked;
+    for (const SItemSetting* item : all) {
+        if (item == nullptr) continue;
+        const bool fits = equipment ? item->Category == kEquipmentCategory && item->Level >= 1 && item->Level <= 3
+                                    : item->Category == kStartItemCategory;
+        if (!fits) continue;
+        if (InDropRange(*item, random.NextRange(1, 100))) picked.push_back(item);
+    }
+    return picked;
+}
+
+// The rogue player's starting items and equipment, drawn from the battle's generator.
+void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
+    const CDataSystem& data = battle.GetData();
+    CRandom& random = battle.GetRandom();
+    const int items = faction.GetProps().InitialItemsCount;
+    if (items > 0) {
+        const std::vector<const SItemSetting*> candidates = DrawCandidates(data, random, false);
+        for (int i = 0; i < items && !candidates.empty(); ++i) {
+            const int index = random.Next(static_cast<int>(candidates.size()));
+            battle.GetPack().AddItem(candidates[static_cast<std::size_t>(index)]->Id, 1);
+        }
+    }
+    const int equipments = faction.GetProps().InitialEquipmentsCount;
+    if (equipments > 0) {
+        const std::vector<const SItemSetting*> candidates = DrawCandidates(data, random, true);
+        for (int i = 0; i < equipments && !candidates.empty(); ++i) {
+            const int index = random.Next(static_cast<int>(candidates.size()));
+            CEquipmentInfo piece(data, candidates[static_cast<std::size_t>(index)]->Id);
+            Game::ProtoBuf::EquipmentArgs record;
+            piece.SaveToArgs(&record);
+            std::vector<const SEquipmentInfusionSetting*> infusions;
+            data.FindRollTableEntries(0, random.NextRange(1, 100), infusions);
+            if (!infusions.empty()) {
+                const SEquipmentInfusionSetting* infusion =
+                    infusions[static_cast<std::size_t>(random.Next(static_cast<int>(infusions.size())))];
+                CEquipmentInfo infused(data, record.id());
+                record.set_infusionid(infusion->Id);
+                if (infused.LoadFromArgs(data, record)) {
+                    RefreshEquipment(infused);
+                    record.Clear();
+                    infused.SaveToArgs(&record);
+                }
+            }
+            battle.GetPack().AddEquipment(record);
+        }
+    }
+}
+
+}  // namespace
+
+bool CBattleChallengeCommand::CanExecute() {
+    const CBattleFactionInfo* faction = GetActingFaction();
+    return GetBattle() != nullptr && GetController().IsDeployPhase() && faction != nullptr && faction->IsPlayer();
+}
+
+void CBattleChallengeCommand::OnStart() {
+    CBattleInfo& battle = *GetBattle();
+    CBattleFactionInfo& faction = *GetActingFaction();
+    std::vector<CBattleAreaInfo*> embattled;
+    battle.GetEmbattledAreas(&embattled);
+    for (CBattleAreaInfo* area : embattled) {
+        if (area != nullptr) area->SetEmbattlePrivilege(-1);
+    }
+    const bool rogue = battle.GetGameMode() == kRogueMode;
+    if (rogue) {
+        if (CBattleFactionInfo* player = battle.GetPlayerFaction()) {
+            player->TriggerBuffs(kMomentBattleBegins, nullptr);
+            GrantStartingPack(battle, *player);
+        }
+    }
+    GetController().SetDeployPhase(false);
+    // Strengths keep their share of the maximum across the refresh.
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    std::vector<double> ratios;
+    ratios.reserve(legions.size());
+    for (const CBattleLegionInfo* legion : legions) {
+        const int most = legion->GetMaxStrength();
+        ratios.push_back(most < 1 ? 1.0 : static_cast<double>(legion->GetStrength()) / most);
+    }
+    GetController().RefreshAll();
+    if (rogue) {
+        for (const auto& [id, legion] : battle.GetLegionMap()) {
+            const CBattleTroopInfo* troop = legion->GetActiveTroop();
+            if (troop != nullptr && troop->GetSetting() != nullptr) legion->SetTroopLevel(troop->GetSetting()->DefaultLevel);
+        }
+    }
+    for (std::size_t i = 0; i < legions.size(); ++i) {
+        legions[i]->SetStrength(static_cast<int>(ratios[i] * legions[i]->GetMaxStrength()));
+    }
+    EndFactionTurn(GetController(), faction);
+    SetState(kStateFinishing);
+}
+
+void CBattleChallengeCommand::OnFinish() { GetController().NotifyObservers(kEventDeployEnded, nullptr); }

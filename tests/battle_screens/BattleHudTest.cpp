@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "BattleHudFixture.h"
+#include "CElement.h"
+#include "Game.pb.h"
+#include "IMapTool.h"
+#include "SGuiEventRecord.h"
+#include "SceneEvent.h"
+#include "builders/SaveInfoBuilders.h"
+#include "data/ItemTables.h"
+#include "dialogs/CSceneConfirm.h"
+#include "dialogs/CSceneMessageBox.h"
+#include "file/knFileUtils.h"
+#include "profile/CEntityStage.h"
+#include "widgets/CLabel.h"
+
+namespace {
+
+class BattleHud : public BattleHudFixture {
+protected:
+    void SetUp() override { Start(); }
+
+    // Some player legion that can still act this turn.
+    CBattleLegionInfo* IdleLegion() const {
+        const std::vector<CBattleLegionInfo*> idle = m_hud->GetIdleLegions();
+        for (CBattleLegionInfo* legion : idle) {
+            if (IsOnScreen(*legion->GetArea())) return legion;
+        }
+        return idle.empty() ? nullptr : idle.front();
+    }
+    // Spends every player legion's mobility, so none is idle.
+    void SpendMobility() {
+        for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+            CBattleLegionInfo* legion = area->GetLegion();
+            if (legion != nullptr && legion->GetFaction() == Battle()->GetPlayerFaction())
+                legion->SetMobility(0);
+        }
+    }
+};
+
+TEST_F(BattleHud, TheGameChangesToTheHudWhichLoadsItsFormAndTagsTheFunctionBar) {
+    EXPECT_EQ(m_harness->Top(), m_hud);
+    ASSERT_NE(m_hud->GetForm(), nullptr);
+    ASSERT_NE(m_hud->GetMap(), nullptr);
+    EXPECT_EQ(m_hud->GetMap()->GetCurrentTool()->GetId(), 1000);
+    EXPECT_TRUE(Controller()->IsStarted());
+    const CElement* bar = m_hud->FindElement("gbox_area_func");
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < CSceneBattleGame::kFuncButtons; ++i) {
+        const CElement* button = m_hud->GetFuncButton(i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->GetTag(), i);
+        EXPECT_EQ(button->GetParent(), bar);
+    }
+    for (const char* name : {"gbox_select_area_info", "gbox_skill_tips", "gbox_drop_item", "btn_battle_pack"})
+        EXPECT_NE(m_hud->FindElement(name), nullptr) << name;
+    // The demo's player starts with its stocks on the labels.
+    const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->GetStringValue(), std::to_string(Battle()->GetPlayerFaction()->GetCoin()));
+}
+
+TEST_F(BattleHud, TapsOnTheDrawnMapSelectAnAreaAndMarchALegion) {
+    CBattleLegionInfo* legion = IdleLegion();
+    ASSERT_NE(legion, nullptr);
+    TapArea(legion->GetArea()->GetId());
+    ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), legion->GetArea());
+    CBattleAreaInfo* target = nullptr;
+    std::vector<CBattleAreaInfo*> free;
+    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
+    if (!free.empty()) target = free.front();
+    ASSERT_NE(target, nullptr);
+    TapArea(target->GetId());
+    const std::vector<int> log = CommandLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), 30);
+}
+
+// "btn_end": a confirmation while a legion can still act; else the turn ends at once.
+TEST_F(BattleHud, EndTurnAsksWhileLegionsAreIdleAndEndsTheTurnWhenNoneIs) {
+    ASSERT_NE(IdleLegion(), nullptr);
+    ASSERT_TRUE(m_harness->Click("btn_end"));
+    m_harness->Step();
+    auto* confirm = dynamic_cast<CSceneConfirm*>(m_harness->Top());
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(confirm->GetInfoLabel(), nullptr);
+    // The key's text of the string table.
+    EXPECT_EQ(confirm->GetInfoLabel()->GetText(), "Some legions can still act. End the turn?");
+    EXPECT_FALSE(Controller()->IsAutoFinish());
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_apply");
+    m_harness->Step();
+    EXPECT_TRUE(Controller()->IsAutoFinish() ||
+                Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction());
+    EXPECT_GE(m_commands.Count(10), 1);
+}
+
+TEST_F(BattleHud, EndTurnWithoutIdleLegionsEndsAtOnce) {
+    SpendMobility();
+    ASSERT_TRUE(m_hud->GetIdleLegions().empty());
+    ASSERT_TRUE(m_harness->Click("btn_end"));
+    EXPECT_EQ(m_harness->Top()->GetSceneName(), CSceneBattleGame::kName);
+    EXPECT_GE(m_commands.Count(10), 1);
+}
+
+TEST_F(BattleHud, ReplaySpeedStopsAt32AndAtOneThirtySecond) {
+    const struct {
+        const char* button;
+        float limit;
+    } rows[] = {{"btn_replay_inc", CSceneBattleGame::kMaxReplaySpeed},
+                {"btn_replay_dec", CSceneBattleGame::kMinReplaySpeed}};
+    for (const auto& row : rows) {
+        for (int i = 0; i < 40; ++i) m_harness->Raise(SGuiEventRecord::kEventClick, row.button);
+        EXPECT_FLOAT_EQ(m_hud->GetReplaySpeed(), row.limit) << row.button;
+    }
+}
+
+// The remove-building box pushes its command only for an area selected at the OK.
+TEST_F(BattleHud, RemoveBuildingOkWithoutASelectedAreaPushesNothing) {
+    m_hud->GetMap()->SetSelectedArea(nullptr);
+    Kernel()->SetIntProperty("MsgBoxId", CSceneBattleGame::kMsgBoxRemoveBuilding);
+    const size_t before = CommandLog().size();
+    m_hud->DispatchGuiEvent(CSceneMessageBox::kAnswerKind, nullptr, CSceneMessageBox::kAnswerOk);
+    m_harness->Step();
+    EXPECT_EQ(CommandLog().size(), before);
+    EXPECT_EQ(Controller()->GetPendingCount(), 0u);
+}
+
+// The bar works in play: function 19 asks its question while the controller is free,
+// and nothing happens while a command blocks the input.
+TEST_F(BattleHud, FunctionButtonsActUnderTheNormalInputGate) {
+    // A march under way blocks the input: the bar does nothing.
+    Controller()->SetPaused(true);
+    CBattleLegionInfo* legion = IdleLegion();
+    ASSERT_NE(legion, nullptr);
+    std::vector<CBattleAreaInfo*> free;
+    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
+    ASSERT_FALSE(free.empty());
+    TapArea(legion->GetArea()->GetId());
+    TapArea(free.front()->GetId());
+    ASSERT_TRUE(Controller()->IsInputBlocked());
+    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFuncButton(19), 0);
+    m_harness->Step();
+    EXPECT_TRUE(m_harness->GetBoxes().empty());
+
+    // In play, with the controller free, the bar acts.
+    Controller()->SetPaused(false);
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 1200));
+    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFuncButton(19), 0);
+    m_harness->Step();
+    ASSERT_EQ(m_harness->GetBoxes().size(), 1u);
+    EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxRemoveBuilding);
+    EXPECT_EQ(m_harness->GetBoxes().back().text, "Pull down the building of this area?");
+}
+
+TEST_F(BattleHud, ADiplomacyRequestFromAFactionTheBattleLacksOpensNothing) {
+    SBattleRequirement request;
+    request.SrcFactionId = 987654;
+    request.AimFactionId = Battle()->GetPlayerFaction()->GetId();
+    const std::vector<std::string> before = m_harness->Stack();
+    Controller()->NotifyObservers(50, &request);
+    m_harness->Step();
+    EXPECT_EQ(m_harness->Stack(), before);
+}
+
+// A dialog holding battle pointers goes with the screen, before the controller does.
+TEST_F(BattleHud, LeavingTheBattleClosesItsDialogsBeforeTheControllerIsDeleted) {
+    ASSERT_NE(IdleLegion(), nullptr);
+    ASSERT_TRUE(m_harness->Click("btn_end"));
+    m_harness->Step();
+    ASSERT_NE(dynamic_cast<CSceneConfirm*>(m_harness->Top()), nullptr);
+    m_harness->GetManager()->CloseScene(CSceneBattleGame::kName);
+    for (int i = 0; i < 5; ++i) m_harness->Step();
+    EXPECT_EQ(m_harness->GetManager()->FindScene("SceneConfirm"), nullptr);
+    EXPECT_EQ(FindHud(), nullptr);
+    EXPECT_EQ(Kernel()->PeekBattleGameController(), nullptr);
+    EXPECT_FALSE(Kernel()->IsInputLocked());
+}
+
+// "btn_load" belongs to conquests: in the demo's campaign battle it opens nothing.
+TEST_F(BattleHud, LoadOutsideAConquestOpensNothing) {
+    ASSERT_NE(Battle()->GetGameMode(), 1);
+    const std::vector<std::string> before = m_harness->Stack();
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_load");
+    m_harness->Step();
+    EXPECT_EQ(m_harness->Stack(), before);
+    EXPECT_TRUE(m_harness->GetBoxes().empty());
+}
+
+TEST(BattleHudRules, GainsShowTheirSignAndColour) {
+    const struct {
+        int value;
+        const char* text;
+        uint32_t colour;
+    } rows[] = {{0, "+0", 0xff13d004u}, {7, "+7", 0xff13d004u}, {-3, "-3", 0xff193dd5u}};
+    for (const auto& row : rows) {
+        uint32_t colour = 0;
+        EXPECT_EQ(CSceneBattleGame::FormatGain(row.value, &colour), row.text);
+        EXPECT_EQ(colour, row.colour) << row.value;
+    }
+}
+
+TEST_F(BattleHud, TheAutoButtonFollowsTheStageAndAutoVisible) {
+    const struct {
+        int stage;
+        bool autoVisible;
+        bool allowed;
+    } rows[] = {{1, true, false}, {10, true, false}, {6000001, true, false},
+                {0, true, true},  {0, false, false}, {11, true, true}};
+    for (const auto& row : rows) {
+        Battle()->SetRefStageId(row.stage);
+        Battle()->SetAutoVisible(row.autoVisible);
+        EXPECT_EQ(Controller()->IsAutoButtonAllowed(), row.allowed) << row.stage;
+    }
+}
+
+TEST_F(BattleHud, APinchWhileACommandRunsIsIgnoredUnlessTheToolAllowsIt) {
+    CEntityCamera* camera = Camera();
+    camera->SetMapBounds(0.0f, 0.0f, 6000.0f, 4000.0f, 0.0f);
+    camera->SetMinZoom(0.5f);
+    camera->SetMaxZoom(2.0f);
+    camera->SetPinchLimit(2.0f);
+    camera->SetZoom(1.0f, false);
+    Controller()->SetPaused(true);
+    CBattleLegionInfo* legion = IdleLegion();
+    ASSERT_NE(legion, nullptr);
+    std::vector<CBattleAreaInfo*> free;
+    Controller()->GetReachableFreeAreas(legion->GetArea(), free);
+    ASSERT_FALSE(free.empty());
+    TapArea(legion->GetArea()->GetId());
+    TapArea(free.front()->GetId());
+    ASSERT_TRUE(Controller()->IsInputBlocked());
+    const float before = camera->GetZoom();
+    Kernel()->OnZoomGesture(1.0f);
+    EXPECT_FLOAT_EQ(camera->GetZoom(), before);
+    Controller()->SetPaused(false);
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 1200));
+    Kernel()->OnZoomGesture(1.0f);
+    EXPECT_GT(camera->GetZoom(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Several items at once fly one after another, at least 0.3 s apart; the
+// touches are locked from the first flight until the last has landed.
+TEST_F(BattleHud, ReceivedItemsDropOneAfterAnotherUnderTheTouchLock) {
+    static SItemSetting items[3];
+    for (int i = 0; i < 3; ++i) items[i].Id = 100 + i;
+    CBattleLegionInfo* legion = IdleLegion();
+    ASSERT_NE(legion, nullptr);
+    CBattleAreaInfo* area = legion->GetArea();
+    for (const SItemSetting& item : items) area->AddTreasureItem(&item);
+    Controller()->NotifyObservers(26, area);
+    area->ClearTreasureItems();
+    EXPECT_EQ(m_hud->GetDropQueueSize(), 3u);
+
+    std::vector<float> starts;
+    float time = 0.0f;
+    size_t queued = m_hud->GetDropQueueSize();
+    for (int frame = 0; frame < 600 && (queued > 0 || m_hud->GetDropsInFlight() > 0); ++frame) {
+        m_harness->Step();
+        time += CSceneHarness::kFrame;
+        if (m_hud->GetDropQueueSize() < queued) {
+            starts.push_back(time);
+            EXPECT_TRUE(Kernel()->IsInputLocked());
+        }
+        queued = m_hud->GetDropQueueSize();
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 0.3f - 1e-3f);
+    EXPECT_EQ(m_hud->GetDropsInFlight(), 0u);
+    EXPECT_FALSE(Kernel()->IsInputLocked());
+    EXPECT_EQ(m_hud->FindElement("gbox_drop_item")->GetChildren().size(), 0u);
+}
+
+// A new turn of the player's: the round notice in most modes, the round tips in expeditions.
+TEST_F(BattleHud, APlayerTurnOpensTheRoundNoticeOrShowsTheExpeditionTips) {
+    const struct {
+        int mode;
+        bool notice;
+    } rows[] = {{0, true}, {5, false}};
+    for (const auto& row : rows) {
+        Battle()->SetGameMode(row.mode);
+        m_hud->FindElement("img_round_tips")->SetVisible(false);
+        Controller()->NotifyObservers(6, Battle()->GetCurrentFaction());
+        m_harness->Step();
+        EXPECT_EQ(m_harness->GetManager()->FindScene("SceneBattleRound") != nullptr, row.notice) << row.mode;
+        EXPECT_EQ(m_hud->FindElement("img_round_tips")->IsVisible(), !row.notice) << row.mode;
+        while (CloseTopPlaceholder()) m_harness->Step();
+    }
+}
+
+TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    player->SetCoin(player->GetCoin() + 123);
+    Controller()->NotifyObservers(29, player);
+    const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->GetStringValue(), std::to_string(player->GetCoin()));
+}
+
+}  // namespace
+
+namespace {
+
+// The stage store as far as "btn_load" uses it: the saves it was asked to resume.
+class CFakeStage : public CEntityStage {
+public:
+    std::vector<std::pair<int, int>> resumed;
+    bool LoadBattleSave(int gameMode, int stageId) override {
+        resumed.emplace_back(gameMode, stageId);
+        return true;
+    }
+};
+
+// "btn_load" in a conquest: a usable save is resumed and kept; only one that
+// cannot be used is removed, and box 68 says so.
+TEST_F(BattleHud, LoadResumesAUsableConquestSaveAndRemovesOnlyAnUnusableOne) {
+    constexpr int kStage = 50;
+    auto* stage =
+        dynamic_cast<CFakeStage*>(Kernel()->AddEntity(CEntityStage::kName, std::make_unique<CFakeStage>()));
+    ASSERT_NE(stage, nullptr);
+    Battle()->SetGameMode(1);
+    Battle()->SetRefStageId(kStage);
+    const std::string path =
+        knFileUtils::GetInstance()->GetWritablePath(PublicMethod::GetBattleSaveName(1, kStage));
+    Game::ProtoBuf::BattleArgs usable;
+    usable.add_factions();
+    usable.add_areas();
+    usable.add_goals();
+    usable.set_currentround(3);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool resumed;
+    } rows[] = {{"usable", usable.SerializeAsString(), true}, {"damaged", "not a battle", false}};
+    for (const auto& row : rows) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << row.bytes;
+        }
+        stage->resumed.clear();
+        const size_t boxes = m_harness->GetBoxes().size();
+        m_harness->Raise(SGuiEventRecord::kEventClick, "btn_load");
+        m_harness->Step();
+        EXPECT_EQ(stage->resumed.size(), row.resumed ? 1u : 0u) << row.name;
+        EXPECT_EQ(std::ifstream(path).good(), row.resumed) << row.name;
+        if (row.resumed) {
+            EXPECT_EQ(m_harness->GetBoxes().size(), boxes) << row.name;
+        } else {
+            ASSERT_EQ(m_harness->GetBoxes().size(), boxes + 1) << row.name;
+            EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxSaveError);
+        }
+        while (m_harness->Top() != m_hud) {
+            m_harness->GetManager()->CloseScene(m_harness->Top()->GetSceneName());
+            m_harness->Step();
+        }
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// "btn_auto" switches the computer onto the player's side; a conquest asks
+// its options first, which the scene event "SceneEvent_StartAuto" skips.
+TEST_F(BattleHud, AutoBattleStartsFromTheButtonOrTheOptionsEvent) {
+    ASSERT_FALSE(Controller()->IsAutoMode());
+    Battle()->SetGameMode(1);
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_auto");
+    m_harness->Step();
+    EXPECT_FALSE(Controller()->IsAutoMode());
+    EXPECT_NE(m_harness->GetManager()->FindScene("SceneBattleAutoOption"), nullptr);
+    while (CloseTopPlaceholder()) m_harness->Step();
+    RaiseSceneEvent("SceneEvent_StartAuto", nullptr);
+    EXPECT_TRUE(Controller()->IsAutoMode());
+    EXPECT_GE(m_commands.Count(9), 1);
+
+    Battle()->SetGameMode(0);
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_auto");
+    EXPECT_FALSE(Controller()->IsAutoMode());
+}
+
+}  // namespace

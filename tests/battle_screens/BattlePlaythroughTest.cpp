@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "BattleHudFixture.h"
+#include "CElement.h"
+#include "SGuiEventRecord.h"
+#include "dialogs/CSceneConfirm.h"
+#include "support/SkipOrFail.h"
+
+namespace {
+
+class BattlePlaythrough : public BattleHudFixture {
+protected:
+    int m_shots = 0;
+
+    // The frame as drawn, kept as a PPM beside the build for a look by hand.
+    void Shoot() {
+        const CSceneHarness::SPicture picture = m_harness->Screenshot();
+        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
+        bool drawn = false;
+        for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
+            drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
+        EXPECT_TRUE(drawn) << "turn " << m_shots;
+        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / ("player_turn_" + std::to_string(m_shots++) + ".ppm"), std::ios::binary);
+        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+        for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
+            out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
+    }
+
+    // The battle's end status, or the screen gone with it.
+    bool Ended() const { return FindHud() == nullptr || Battle() == nullptr || Battle()->GetStatus() >= 20; }
+
+    // The nearest enemy-held area to the area, by cell centres.
+    float DistanceToEnemy(const CBattleAreaInfo& area) const {
+        float best = std::numeric_limits<float>::max();
+        if (area.GetCells().empty()) return best;
+        const SBattlePointF from = area.GetCells().front()->GetCenter();
+        for (CBattleAreaInfo* other : Battle()->GetAreaList()) {
+            const CBattleFactionInfo* owner = other->GetFaction();
+            if (owner == nullptr || owner == Battle()->GetPlayerFaction() || other->GetCells().empty())
+                continue;
+            const SBattlePointF to = other->GetCells().front()->GetCenter();
+            best = std::min(best, (to.X - from.X) * (to.X - from.X) + (to.Y - from.Y) * (to.Y - from.Y));
+        }
+        return best;
+    }
+
+    // One legion's move by two taps: an enemy in reach is attacked, else the
+    // legion marches to the free area nearest the enemy.
+    bool PlayLegion(CBattleLegionInfo& legion) {
+        CBattleAreaInfo* from = legion.GetArea();
+        std::vector<CBattleAreaInfo*> targets;
+        Controller()->GetEnemyAreasInRange(&legion, from, targets);
+        CBattleAreaInfo* target = targets.empty() ? nullptr : targets.front();
+        if (target == nullptr) {
+            std::vector<CBattleAreaInfo*> free;
+            Controller()->GetReachableFreeAreas(from, free);
+            for (CBattleAreaInfo* area : free) {
+                if (target == nullptr || DistanceToEnemy(*area) < DistanceToEnemy(*target)) target = area;
+            }
+        }
+        if (target == nullptr) return false;
+        m_hud->GetMap()->SetSelectedArea(nullptr);
+        TapArea(from->GetId());
+        if (m_hud->GetMap()->GetSelectedArea() != from) return false;
+        const size_t before = CommandLog().size();
+        TapArea(target->GetId());
+        if (CommandLog().size() == before) {
+            m_hud->GetMap()->SetSelectedArea(nullptr);
+            return false;
+        }
+        return WaitPlayerTurn(6000);
+    }
+};
+
+// The game's own path into the demo battle, played to its end by taps on the
+// drawn map and the HUD while the computer factions take their turns.
+TEST_F(BattlePlaythrough, TheDemoBattleIsPlayedToItsEndByTouches) {
+    Start(true);
+    if (!m_harness->HasDevice()) {
+        MF_SKIP_OR_FAIL("no headless EGL context");
+        return;
+    }
+    int turns = 0;
+    while (!Ended() && turns < 60) {
+        ASSERT_TRUE(WaitPlayerTurn());
+        if (Ended()) break;
+        ++turns;
+        Shoot();
+        // Each legion acts once; one that cannot is left idle.
+        for (int moves = 0; moves < 12 && !Ended(); ++moves) {
+            const std::vector<CBattleLegionInfo*> idle = m_hud->GetIdleLegions();
+            bool moved = false;
+            for (CBattleLegionInfo* legion : idle) {
+                if (PlayLegion(*legion)) {
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) break;
+        }
+        if (Ended()) break;
+        ASSERT_TRUE(WaitPlayerTurn(6000));
+        ASSERT_TRUE(m_harness->Click("btn_end"));
+        m_harness->Step();
+        if (dynamic_cast<CSceneConfirm*>(m_harness->Top()) != nullptr) {
+            ASSERT_TRUE(m_harness->Click("btn_apply"));
+        }
+        ASSERT_TRUE(m_harness->StepUntil(
+            [this] { return Ended() || Battle()->GetCurrentFaction() != Battle()->GetPlayerFaction(); },
+            6000));
+        if (Ended()) break;
+    }
+    EXPECT_TRUE(Ended()) << "after " << turns << " player turns";
+    EXPECT_EQ(m_shots, turns);
+    // The player's own marches and attacks are in the log beside the computers'.
+    EXPECT_FALSE(CommandLog().empty());
+}
+
+}  // namespace
