@@ -426,6 +426,9 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
 
     // This run's own picture; the plates' records come from its draw.
     const CSceneHarness::SPicture mine = harness.Screenshot();
+    // The HUD and the screens over the map: a probe stays where only the world shows.
+    const CSceneHarness::SPicture world = harness.WorldScreenshot();
+    const auto uncovered = [&](int px, int py) { return mine.At(px, py) == world.At(px, py); };
     struct SProbe {
         const char* what;
         const char* layer;
@@ -437,10 +440,6 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     const auto ground = [&](const char* what, const char* layer, float x, float y, int tolerance) {
         camera->WorldToScreen(x, y);
         probes.push_back({what, layer, static_cast<int>(x * pixels), static_cast<int>(y * pixels), tolerance});
-    };
-    const auto billboard = [&](const char* what, const char* layer, float x, float h, float depth) {
-        const knVec2 p = camera->GetEngineCamera(1).WorldToScreen({x, h, depth});
-        probes.push_back({what, layer, static_cast<int>(p.x * pixels), static_cast<int>(p.y * pixels), 16});
     };
 
     // Land and sea: of the points where the ground shows through the layers
@@ -466,6 +465,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
                 const int px = static_cast<int>(sx * pixels);
                 const int py = static_cast<int>(sy * pixels);
                 if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+                if (!uncovered(px, py)) continue;
                 const uint32_t a = mine.At(px, py);
                 const uint32_t b = bare.At(px, py);
                 int d = 0;
@@ -513,6 +513,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
         const int px = static_cast<int>(p.x * pixels);
         const int py = static_cast<int>(p.y * pixels);
         if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+        if (!uncovered(px, py)) continue;
         const uint32_t a = mine.At(px, py);
         const uint32_t b = plain.At(px, py);
         int d = 0;
@@ -524,19 +525,40 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
         }
     }
     ASSERT_GT(plates, 0) << "no city plate in view";
-    // A legion's plate: its strength bar, a quarter of the way along.
-    const CBattleLegionInfo* legion = nullptr;
-    for (CBattleLegionInfo* each : map->GetVisibleLegions())
-        if (legion == nullptr && each->GetAreaLink() != nullptr && each->GetAreaLink()->GetStatus() == 0) legion = each;
-    ASSERT_NE(legion, nullptr) << "no legion in view";
-    const auto* display = dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay());
-    ASSERT_NE(display, nullptr);
+    // A legion's plate: its strength bar, a quarter of the way along, on the
+    // legion in view that the HUD leaves clear and the bar shows most on.
     const knImage* bar = res->GetImage("bt15_troophp_fore.png");
     ASSERT_NE(bar, nullptr);
     const float s = CMapLegionLayer::GetIconScale(camera->GetZoom(), camera->GetPinchLimit());
-    billboard("legion plate", "MapLegionModelLayer", display->GetMapX() - 9.0f * s + 0.25f * bar->GetSrcW() * s * 0.8f,
-              5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f, -10.0f - display->GetMapY());
-    ASSERT_EQ(probes.size(), 7u);
+    ASSERT_TRUE(map->SetLayerState("MapLegionModelLayer", false));
+    const CSceneHarness::SPicture unmarched = harness.Screenshot();
+    map->SetLayerState("MapLegionModelLayer", true);
+    int legions = 0;
+    int barShown = -1;
+    for (CBattleLegionInfo* each : map->GetVisibleLegions()) {
+        if (each->GetAreaLink() == nullptr || each->GetAreaLink()->GetStatus() != 0) continue;
+        const auto* display = dynamic_cast<const CBattleLegionDisplay*>(each->GetDisplay());
+        if (display == nullptr) continue;
+        ++legions;
+        const knVec2 p = camera->GetEngineCamera(1).WorldToScreen(
+            {display->GetMapX() - 9.0f * s + 0.25f * bar->GetSrcW() * s * 0.8f,
+             5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f, -10.0f - display->GetMapY()});
+        const int px = static_cast<int>(p.x * pixels);
+        const int py = static_cast<int>(p.y * pixels);
+        if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+        if (!uncovered(px, py)) continue;
+        const uint32_t a = mine.At(px, py);
+        const uint32_t b = unmarched.At(px, py);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+        if (d > barShown) {
+            barShown = d;
+            if (std::string(probes.back().what) == "legion plate") probes.pop_back();
+            probes.push_back({"legion plate", "MapLegionModelLayer", px, py, 16});
+        }
+    }
+    ASSERT_GT(legions, 0) << "no legion in view";
+    ASSERT_EQ(probes.size(), 7u) << "a probe has no point the HUD leaves clear";
 
     const auto channel = [](uint32_t pixel, int c) { return static_cast<int>(pixel >> (8 * c) & 0xffu); };
     const auto shotAt = [&shot](int x, int y) {
@@ -551,6 +573,8 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     for (const SProbe& probe : probes) {
         ASSERT_TRUE(probe.x >= 0 && probe.x < shot.width && probe.y >= 0 && probe.y < shot.height)
             << probe.what << " at " << probe.x << "," << probe.y;
+        EXPECT_TRUE(uncovered(probe.x, probe.y))
+            << probe.what << " lies under the HUD at " << probe.x << "," << probe.y;
         const uint32_t child = shotAt(probe.x, probe.y);
         const uint32_t here = mine.At(probe.x, probe.y) & 0xffffffu;
         EXPECT_LE(distance(child, here), probe.tolerance)
