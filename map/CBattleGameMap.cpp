@@ -17,6 +17,9 @@
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/CMapGroundLayer.h"
+#include "layers/CMapSkyLayers.h"
+#include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
 #include "model/CBattleAreaInfo.h"
@@ -46,14 +49,14 @@ constexpr float kSpeechCoolDown = 30.0f;
 // The stack, bottom first. Layers whose classes are not in this build hold
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
-    {"MapGroundLayer", nullptr},
-    {"MapTerrainLayer0", nullptr},
-    {"MapTerrainLayer1", nullptr},
-    {"MapSeaWaveLayer", nullptr},
-    {"MapRiverLayer", nullptr},
-    {"MapTerrainLayer2", nullptr},
-    {"MapTerrainLayer3", nullptr},
-    {"MapMarginLayer", nullptr},
+    {"MapGroundLayer", &CreateGroundLayer},
+    {"MapTerrainLayer0", CreateTerrainLayer0},
+    {"MapTerrainLayer1", CreateTerrainLayer1},
+    {"MapSeaWaveLayer", CreateSeaWaveLayer},
+    {"MapRiverLayer", CreateRiverLayer},
+    {"MapTerrainLayer2", CreateTerrainLayer2},
+    {"MapTerrainLayer3", CreateTerrainLayer3},
+    {"MapMarginLayer", CreateMarginLayer},
     {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>},
     {"MapAreaDisabledLayer", nullptr},
     {"MapAreaLockedLayer", nullptr},
@@ -65,12 +68,12 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapAreaAimedLayer", nullptr},
     {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>},
     {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
-    {"MapTerrainEffectLayer", nullptr},
+    {"MapTerrainEffectLayer", CreateTerrainEffectLayer},
     {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>},
-    {"MapBuildingStrategicLayer", nullptr},
-    {"MapBarracksStrategicLayer", nullptr},
+    {"MapBuildingStrategicLayer", NewStandingLayer<CMapBuildingStrategicLayer>},
+    {"MapBarracksStrategicLayer", NewStandingLayer<CMapBarracksStrategicLayer>},
     {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>},
-    {"MapTimeLayer", nullptr},
+    {"MapTimeLayer", CreateTimeLayer},
     {"MapAreaReachableLayer", nullptr},
     {"MapAreaKeySymbolLayer", nullptr},
     {"MapAreaBuffLayer", nullptr},
@@ -79,12 +82,12 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
     {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
     {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
-    {"MapLegionStrategicLayer", nullptr},
+    {"MapLegionStrategicLayer", NewGridLayer<CMapLegionStrategicLayer>},
     {"MapAllLegionStrategicLayer", NewGridLayer<CMapAllLegionStrategicLayer>},
     {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>},
     {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>},
     {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>},
-    {"MapEffectLayer0", nullptr},
+    {"MapEffectLayer0", CreateEffectLayer0},
     {"MapAreaEmbattleLayer", nullptr},
     {"MapAreaCountrySymbolLayer", nullptr},
     {"MapAreaAimableLayer", nullptr},
@@ -95,8 +98,8 @@ constexpr CBattleGameMap::SLayerRow kLayers[] = {
     {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
     {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
     {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
-    {"MapCloudShadowLayer", nullptr},
-    {"MapCloudLayer", nullptr},
+    {"MapCloudShadowLayer", CreateCloudShadowLayer},
+    {"MapCloudLayer", CreateCloudLayer},
 };
 
 // Shown in the normal view, hidden in the strategic one.

@@ -44,6 +44,8 @@ IScriptEntity* Script(CKernel* kernel) {
 CBattleMap::CBattleMap(CBattleController* controller) : IMap(this), m_controller(controller) {}
 
 CBattleMap::~CBattleMap() {
+    // The layers go while this is still a map: their release asks it for its battle.
+    RemoveAllLayers();
     // A map deleted without its release leaves nothing pointing at it.
     if (m_controller != nullptr) {
         if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared())

@@ -19,6 +19,8 @@ class CBattleFactionInfo;
 class CBattleGridInfo;
 class CBattleInfo;
 class CBattleLegionInfo;
+class CBattlePassageInfo;
+class CBattleRiverInfo;
 class CEntityCamera;
 class CMapScroller;
 class CBattleEffectDisplay;
@@ -70,6 +72,8 @@ protected:
     CBattleGridInfo* m_selectedGrid = nullptr;
     CBattleAreaInfo* m_selectedArea = nullptr;
     CBattleLegionInfo* m_selectedLegion = nullptr;
+    CBattleRiverInfo* m_selectedRiver = nullptr;
+    CBattlePassageInfo* m_selectedPassage = nullptr;
 
     std::vector<std::unique_ptr<IAnimatedDisplay>> m_effects;
     CDisplayRefreshQueue m_refreshQueue;
@@ -123,6 +127,11 @@ public:
     CBattleAreaInfo* GetSelectedArea() const { return m_selectedArea; }
     CBattleLegionInfo* GetSelectedLegion() const { return m_selectedLegion; }
     CBattleGridInfo* GetSelectedGrid() const { return m_selectedGrid; }
+    // Drawn without red by the river layer; pulsed by the passage layer.
+    void SetSelectedRiver(CBattleRiverInfo* river) { m_selectedRiver = river; }
+    CBattleRiverInfo* GetSelectedRiver() const { return m_selectedRiver; }
+    void SetSelectedPassage(CBattlePassageInfo* passage) { m_selectedPassage = passage; }
+    CBattlePassageInfo* GetSelectedPassage() const { return m_selectedPassage; }
 
     // ---- The view and the grid ----
     // The cells under the screen through the camera of the index, two cells

@@ -8,6 +8,8 @@
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/CMapGroundLayer.h"
+#include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
 #include "model/CBattleInfo.h"
 
@@ -17,9 +19,9 @@ constexpr int kEventBattleLoaded = 2;
 constexpr int kEventAreaSelected = 8;
 
 // Bottom first; the layers are placeholders of their names in this build.
-constexpr const char* kFameLayers[] = {"MapGroundLayer", "MapPassageLayer", "MapGridAnnotationLayer0"};
+constexpr const char* kFameLayers[] = {"MapPassageLayer", "MapGridAnnotationLayer0"};
 constexpr const char* kSumLayers[] = {
-    "MapGroundLayer",          "MapTerrainLayer0",          "MapTerrainLayer1",
+    "MapTerrainLayer0",        "MapTerrainLayer1",
     "MapTerrainLayer2",        "MapTerrainLayer3",          "MapMarginLayer",
     "MapShadeLayer",           "MapAreaDisabledLayer",      "MapAreaLockedLayer",
     "MapAreaFactionFillLayer", "MapAreaFactionBorderLayer", "MapGridAnnotationLayer0",
@@ -77,6 +79,7 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 // The layer of the name, or a placeholder of it.
 std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
     if (std::unique_ptr<CMapLayer> layer = NewGridLayerByName(map, name)) return layer;
+    if (std::unique_ptr<CMapLayer> layer = CreateSkyTerrainLayer(map, name)) return layer;
     if (std::unique_ptr<CMapLayer> layer = CreateAreaLayer(map, name)) return layer;
     return std::make_unique<CMapNamedLayer>(map, name);
 }
@@ -86,6 +89,8 @@ std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
 // ---- Fame map ----
 
 void CBattleFameMap::BuildLayers() {
+    // Each map has its own ground, below everything.
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kFameLayers) AddLayer(SideLayer(this, name));
     AddTool(std::make_unique<CMapFameTool>(this));
     SetTool(CMapFameTool::kId);
@@ -113,6 +118,7 @@ void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
 // ---- Summary map ----
 
 void CBattleSumMap::BuildLayers() {
+    AddLayer(CreateGroundLayer(this));
     for (const char* name : kSumLayers) AddLayer(SideLayer(this, name));
 }
 

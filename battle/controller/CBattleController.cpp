@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "CBattleFile.h"
+#include "controller/GroundPreload.h"
 #include "base/knLog.h"
+#include "data/CDataSystem.h"
+#include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -46,9 +49,11 @@ ResourceLoaded& PreloadOwner() {
 // The completion record: the parsed record, or null when the file did not load.
 struct MapBinMTLoadOK : vMTLoadOK {
     pb::BattleArgs* args = nullptr;
+    // The battle's ground file, read beside it; null when none was read.
+    SGroundPreload* ground = nullptr;
 
-    MapBinMTLoadOK(vResourceInfo* forRequest, pb::BattleArgs* parsed)
-        : vMTLoadOK(kLoaded, forRequest), args(parsed) {
+    MapBinMTLoadOK(vResourceInfo* forRequest, pb::BattleArgs* parsed, SGroundPreload* groundFile)
+        : vMTLoadOK(kLoaded, forRequest), args(parsed), ground(groundFile) {
         size = sizeof(MapBinMTLoadOK);
     }
 };
@@ -59,7 +64,14 @@ class MapBinSrcInfo : public vResourceInfo {};
 void PreloadWorker(vResourceInfo* request, ResourceRing* completions) {
     auto args = std::make_unique<pb::BattleArgs>();
     if (!CBattleController::ReadBattleArgs(request->m_name, args.get())) args.reset();
-    completions->Push<MapBinMTLoadOK>(request, args.release());
+    std::unique_ptr<SGroundPreload> ground;
+    if (args != nullptr) {
+        ground = std::make_unique<SGroundPreload>();
+        ground->battle = request->m_name;
+        ground->file = SGroundPreload::FileName(args->mapid());
+        ground->bytes = SGroundPreload::Read(ground->file);
+    }
+    completions->Push<MapBinMTLoadOK>(request, args.release(), ground.release());
 }
 
 void PreloadDispatch(vMTLoadOK* record, WaitingLoadInfo* waiting) {
@@ -67,6 +79,9 @@ void PreloadDispatch(vMTLoadOK* record, WaitingLoadInfo* waiting) {
     SPreload& preload = Preload();
     if (waiting == nullptr || preload.loading != record->request->m_name) return;
     preload.loading.clear();
+    if (loaded->ground != nullptr && !loaded->ground->bytes.empty()) {
+        SGroundPreload::Get() = std::move(*loaded->ground);
+    }
     if (loaded->args == nullptr) return;
     preload.path = record->request->m_name;
     preload.args.reset(loaded->args);
@@ -77,6 +92,8 @@ void PreloadRelease(vMTLoadOK* record) {
     auto* loaded = static_cast<MapBinMTLoadOK*>(record);
     delete loaded->args;
     loaded->args = nullptr;
+    delete loaded->ground;
+    loaded->ground = nullptr;
 }
 
 }  // namespace
@@ -153,6 +170,10 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
         return false;
     }
     return true;
+}
+
+const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
+    return m_data != nullptr ? m_data->GetRiverDefinitions().Find(id) : nullptr;
 }
 
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {

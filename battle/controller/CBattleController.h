@@ -102,6 +102,8 @@ public:
 
     // ---- IBattleHost ----
     CDataSystem* GetDataSystem() override { return m_data; }
+    // From the data system's river table; null without one.
+    const SRiverSetting* FindRiverSetting(int id) const override;
     bool LoadTemplate(const std::string& path, Game::ProtoBuf::BattleArgs* args) override;
     void NotifyObservers(int event, void* data) override { IController::NotifyObservers(event, data); }
     void SetRefreshRequested() override { m_needsRefresh = true; }

@@ -51,6 +51,7 @@ public:
     void Refresh() override;
 
     CBattleInfo& GetBattle() const { return m_battle; }
+    IBattleDisplay* GetDisplay() const { return m_display.get(); }
     bool IsTemplate() const { return m_template; }
     // Stores the nodes in order and recomputes the box.
     void SetNodes(const std::vector<SNode>& nodes);

@@ -106,6 +106,22 @@ void CCommonRes::AddNamedTexture(const std::string& name, knTexture* texture) {
     m_namedTextures[name].push_back({knRefPtr<knTexture>(texture)});
 }
 
+knImage* CCommonRes::GetRiverPicture(const std::string& name) {
+    const auto found = m_riverPictures.find(name);
+    if (found != m_riverPictures.end()) return found->second.image.get();
+    knGraphics* device = knGraphics::GetInstance();
+    if (device == nullptr || name.empty()) return nullptr;
+    const bool whole = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    knRefPtr<knTexture> texture = device->LoadTexture(whole ? name : "river/" + name + ".png", true);
+    if (!texture || texture->GetWidth() <= 0) return nullptr;
+    const float w = static_cast<float>(texture->GetWidth());
+    const float h = static_cast<float>(texture->GetHeight());
+    SRiverPicture& picture = m_riverPictures[name];
+    picture.image = std::make_unique<knImage>(texture.Get(), 1.0f, 0.0f, 0.0f, w, h, w * 0.5f, h * 0.5f);
+    picture.texture = std::move(texture);
+    return picture.image.get();
+}
+
 void CCommonRes::ReleaseAll() {
     if (knParticleManager* particles = knParticleManager::GetInstance()) particles->Clear();
     knParticleLibrary* library = knParticleLibrary::GetInstance();
@@ -114,6 +130,7 @@ void CCommonRes::ReleaseAll() {
     // The sprites first: they point into the textures.
     m_blankSprite.reset();
     m_shadeSprite.reset();
+    m_riverPictures.clear();
     for (knRefPtr<knTexture>& texture : m_textures) texture = nullptr;
     m_namedTextures.clear();
     m_sprites.clear();

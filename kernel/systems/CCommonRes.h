@@ -50,6 +50,12 @@ private:
     // Over the shade texture, anchored at its centre, half-transparent black.
     std::unique_ptr<knImage> m_shadeSprite;
     std::map<std::string, std::vector<STextureEntry>> m_namedTextures;
+    // The river pictures by name, each over its whole texture.
+    struct SRiverPicture {
+        knRefPtr<knTexture> texture;
+        std::unique_ptr<knImage> image;
+    };
+    std::map<std::string, SRiverPicture> m_riverPictures;
 
     // A sprite made over the whole texture.
     static std::unique_ptr<knImage> SpriteOver(knTexture* texture);
@@ -77,6 +83,11 @@ public:
     void LoadAtlasesMT();
     // Lets every texture, sprite, atlas and the particles' definitions go.
     void ReleaseAll();
+
+    // The river picture of the name ("river/<name>.png", or the file name
+    // itself when it ends in ".png"), its hot spot at its middle, loaded on
+    // first use; null while it cannot be loaded (tried again next time).
+    knImage* GetRiverPicture(const std::string& name);
 
     // Keeps one more reference to the texture under the name.
     void AddNamedTexture(const std::string& name, knTexture* texture);

@@ -6,42 +6,19 @@
 #include <memory>
 #include <string>
 
+#include "CKernel.h"
 #include "defs/CRiverDefinitions.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "model/CBattleRiverInfo.h"
 #include "model/CBattleRiverNodeInfo.h"
+#include "systems/CCommonRes.h"
 #include "util/StringUtils.h"
 
 namespace {
 
 constexpr uint32_t kFadedWhite = 0x00ffffffu;
-
-struct SRiverPicture {
-    knRefPtr<knTexture> texture;
-    std::unique_ptr<knImage> image;
-};
-
-// Pictures by name, loaded on first use; a failed load is tried again.
-knImage* GetRiverPicture(const std::string& name) {
-    static std::map<std::string, SRiverPicture> pictures;
-    const auto found = pictures.find(name);
-    if (found != pictures.end()) return found->second.image.get();
-    knGraphics* device = knGraphics::GetInstance();
-    if (device == nullptr) return nullptr;
-    // The river table may give the whole file name ("river/river1.png") or its stem.
-    const bool whole = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-    knRefPtr<knTexture> texture =
-        device->LoadTexture(whole ? name : std::string(StrFormat("river/%s.png", name.c_str())), true);
-    if (texture.Get() == nullptr || texture->GetWidth() <= 0) return nullptr;
-    const float w = static_cast<float>(texture->GetWidth());
-    const float h = static_cast<float>(texture->GetHeight());
-    SRiverPicture& picture = pictures[name];
-    picture.image = std::make_unique<knImage>(texture.Get(), 1.0f, 0.0f, 0.0f, w, h, w * 0.5f, h * 0.5f);
-    picture.texture = texture;
-    return picture.image.get();
-}
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
@@ -70,14 +47,20 @@ void CBattleRiverDisplay::OnRefresh() {
 void CBattleRiverDisplay::Draw(uint32_t colour) {
     const SRiverSetting& setting = m_river->GetSetting();
     if (setting.Path.empty()) return;
-    knImage* image = GetRiverPicture(setting.Path);
+    // The picture cache belongs to the "Resource" entity, so that its
+    // textures go with the device that made them.
+    const CKernel* kernel = CKernel::PeekInstance();
+    auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
+    knImage* image = res != nullptr ? res->GetRiverPicture(setting.Path) : nullptr;
     if (image == nullptr) return;
-    image->SetHotSpot(image->GetSrcW() * 0.5f, image->GetSrcH() * 0.5f);
-    image->SetColor(colour, -1);
     const SBattlePoint centre = m_river->GetPosition();
     const float w = static_cast<float>(setting.Width);
     const float h = static_cast<float>(setting.Height);
-    image->Render(static_cast<float>(centre.X) - w * 0.5f, static_cast<float>(centre.Y) - h * 0.5f, w, h);
+    // The hot spot is where Render puts the point: half the drawn size
+    // centres the stretched picture on the river's point.
+    image->SetHotSpot(w * 0.5f, h * 0.5f);
+    image->SetColor(colour, -1);
+    image->Render(static_cast<float>(centre.X), static_cast<float>(centre.Y), w, h);
 }
 
 SRiverMesh BuildRiverMesh(const CBattleRiverNodeInfo& course, float groundWidth, float groundHeight) {

@@ -6,12 +6,14 @@
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
 #include "graphics/knGraphics.h"
 #include "image/knImage.h"
+#include "layers/MapDisplaySettings.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
@@ -207,6 +209,76 @@ void CMapBuildingIconLayer::Draw() {
                                 : nullptr;
         if (marks != nullptr && (marks->IsKey() || marks->IsGoalMarked()))
             record.display->DrawGoalMarker(k, record);
+    }
+}
+
+// ---- Strategic plates ----
+
+CMapBuildingStrategicLayer::CMapBuildingStrategicLayer(CBattleMap* map, bool withKeyEffect)
+    : CMapBuildingLayer(map) {
+    if (!withKeyEffect) return;
+    const CKernel* kernel = CKernel::PeekInstance();
+    const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    const SSkeletonSetting* setting =
+        data != nullptr ? data->FindSkeletonSetting("effect_key_area_big") : nullptr;
+    m_keyEffect = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
+}
+
+CMapBuildingStrategicLayer::~CMapBuildingStrategicLayer() = default;
+
+float CMapBuildingStrategicLayer::StrategicPlateScale(float raw) {
+    return raw * SMapDisplaySettings::Get().BuildingStrategicScale;
+}
+
+void CMapBuildingStrategicLayer::OnCreate(CKernel* kernel) {
+    if (CCommonRes* res = Res(kernel)) res->LoadAtlases();
+    m_text = std::make_unique<knText>();
+    m_text->SetFont("font_text_3bo");
+    CBattleBuildingDisplay::PrepareSharedImages();
+}
+
+void CMapBuildingStrategicLayer::OnRelease(CKernel* /*kernel*/) { m_text.reset(); }
+
+void CMapBuildingStrategicLayer::OnUpdate(CKernel* kernel, float dt) {
+    CMapBuildingLayer::OnUpdate(kernel, dt);
+    if (m_keyEffect) m_keyEffect->Update(dt);
+}
+
+void CMapBuildingStrategicLayer::Draw() {
+    CEntityCamera* camera = m_map != nullptr ? m_map->GetCamera() : nullptr;
+    if (camera == nullptr) return;
+    camera->ApplyCamera(1);
+    CBattleBuildingDisplay::PrepareSharedImages();
+    const float contentScale = knGraphics::GetContentScale();
+    const float textScale = 0.5f / (contentScale > 0.0f ? contentScale : 1.0f);
+    const float k = StrategicPlateScale(StrategicSizes(camera->GetZoom() * camera->GetTiltCos()).raw);
+    m_plateScale = k;
+    m_records.clear();
+    for (CBattleBuildingInfo* building : m_map->GetVisibleBuildings()) {
+        const STerrainTypeSetting* type = building->GetSetting();
+        CBattleBuildingDisplay* display = DisplayOf(*building);
+        if (type == nullptr || display == nullptr || !TakesKind(type->Func)) continue;
+        SBuildingIconRecord record;
+        if (display->PrepareIconRecord(textScale, k, record, m_text.get(), GetMode()))
+            m_records.push_back(record);
+    }
+    for (const SBuildingIconRecord& record : m_records) {
+        if (record.showsStrength) record.display->DrawStrengthArc(k, record);
+    }
+    for (const SBuildingIconRecord& record : m_records) {
+        if (record.showsNames) record.display->DrawNames(textScale, k, record, m_text.get());
+    }
+    for (const SBuildingIconRecord& record : m_records) {
+        record.display->DrawLevelIcon(k, record);
+        const auto* marks = record.area != nullptr
+                                ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay())
+                                : nullptr;
+        if (marks == nullptr) continue;
+        if (marks->IsKey() || marks->IsGoalMarked()) record.display->DrawGoalMarker(k, record);
+        if (marks->IsKey() && m_keyEffect) {
+            m_keyEffect->SetPoint(0.0f, record.point[1], record.point[2]);
+            m_keyEffect->Draw();
+        }
     }
 }
 

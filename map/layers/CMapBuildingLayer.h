@@ -8,6 +8,7 @@
 #include "displays/CBattleBuildingDisplay.h"
 
 class CBattleBuildingInfo;
+class CBattleSpineDisplay;
 class knText;
 
 // The base of the layers that draw the buildings in view: camera 1, then
@@ -94,4 +95,47 @@ public:
 
     // The text layer that exists now, or null.
     static CMapBuildingTextLayer* GetCurrent();
+};
+
+// The strategic view's plates of the buildings of kinds 1 and 3 (the type
+// setting's Func), sized by the raw strategic size; a key building also
+// shows the layer's "effect_key_area_big". Camera 1.
+class CMapBuildingStrategicLayer : public CMapBuildingLayer {
+    std::unique_ptr<knText> m_text;
+    std::unique_ptr<CBattleSpineDisplay> m_keyEffect;
+    std::vector<SBuildingIconRecord> m_records;
+    float m_plateScale = 1.0f;
+
+protected:
+    // The plate style the display draws: 1 here, 2 for the barracks.
+    virtual int GetMode() const { return 1; }
+    virtual bool TakesKind(int kind) const { return kind == 1 || kind == 3; }
+    void OnCreate(CKernel* kernel) override;
+    void OnRelease(CKernel* kernel) override;
+    void Draw() override;
+    CMapBuildingStrategicLayer(CBattleMap* map, bool withKeyEffect);
+
+public:
+    explicit CMapBuildingStrategicLayer(CBattleMap* map) : CMapBuildingStrategicLayer(map, true) {}
+    ~CMapBuildingStrategicLayer() override;
+
+    std::string GetName() const override { return "MapBuildingStrategicLayer"; }
+    void OnUpdate(CKernel* kernel, float dt) override;
+    const std::vector<SBuildingIconRecord>& GetRecords() const { return m_records; }
+    float GetPlateScale() const { return m_plateScale; }
+    CBattleSpineDisplay* GetKeyEffect() const { return m_keyEffect.get(); }
+    // The plate scale: the raw strategic size x `BuildingStrategicScale`.
+    static float StrategicPlateScale(float raw);
+};
+
+// The same for the barracks (kind 4), in the barracks' plate style.
+class CMapBarracksStrategicLayer final : public CMapBuildingStrategicLayer {
+protected:
+    int GetMode() const override { return 2; }
+    bool TakesKind(int kind) const override { return kind == 4; }
+
+public:
+    explicit CMapBarracksStrategicLayer(CBattleMap* map) : CMapBuildingStrategicLayer(map, false) {}
+
+    std::string GetName() const override { return "MapBarracksStrategicLayer"; }
 };

@@ -10,6 +10,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "image/knImage.h"
@@ -71,6 +72,76 @@ float FlagScale(float z, float scale, bool& small) {
 }
 
 }  // namespace
+
+// ---- The legions the arrows carry ----
+
+float CMapLegionStrategicLayer::LegionSize(float blended) {
+    return SMapDisplaySettings::Get().LegionStrategicScale * blended;
+}
+
+void CMapLegionStrategicLayer::UpdateLegion(CBattleLegionInfo& legion, float dt) {
+    auto* display = dynamic_cast<CBattleLegionDisplay*>(legion.GetDisplay());
+    if (display == nullptr || !display->IsStrategicShown() || legion.GetGeneralInfo() != nullptr ||
+        display->GetStrategicAlpha() <= 0.001f)
+        return;
+    display->Update(dt);
+    for (int i = 0; const CBattleTroopInfo* troop = legion.GetTroop(i); ++i) {
+        if (auto* troopDisplay = dynamic_cast<CBattleTroopDisplay*>(troop->GetDisplay()))
+            troopDisplay->Update(dt);
+    }
+    std::vector<CBattleBuffDisplay*> buffs;
+    display->GetBuffDisplays(buffs);
+    for (CBattleBuffDisplay* buff : buffs) buff->Update(dt);
+}
+
+void CMapLegionStrategicLayer::Draw() {
+    CEntityCamera* camera = m_map != nullptr ? m_map->GetCamera() : nullptr;
+    if (camera == nullptr) return;
+    camera->ApplyCamera(1);
+    const CKernel* kernel = CKernel::PeekInstance();
+    const bool editor = kernel != nullptr && kernel->GetBattleEditor() == 1;
+    std::vector<std::pair<int64_t, CBattleLegionInfo*>> order;
+    for (CBattleLegionInfo* legion : m_map->GetVisibleLegions()) {
+        const auto* display = dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay());
+        const CBattleAreaInfo* area = legion->GetAreaLink();
+        if (display == nullptr || !display->IsShown() || area == nullptr ||
+            (area->GetStatus() != 0 && !editor) || FirstTroopType(*legion) == kPlainTroopType)
+            continue;
+        order.emplace_back(GetDepthKey(*legion), legion);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const float z = camera->GetZoom() * camera->GetTiltCos();
+    const float size = LegionSize(StrategicSizes(z).blended);
+
+    // Generals first, then the troops riding the arrows above them.
+    for (const auto& [key, legion] : order) {
+        const CBattleGeneralInfo* general = legion->GetGeneralInfo();
+        if (general == nullptr) continue;
+        const auto* display = dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay());
+        const bool riding = display->IsStrategicShown();
+        const float x = riding ? display->GetStrategicX() : display->GetMapX();
+        const float depth = -(riding ? display->GetStrategicY() : display->GetMapY());
+        const int quality = general->GetSetting() != nullptr ? general->GetSetting()->Quality : 0;
+        const float g = 0.75f * size;
+        Put(Centred(Image(Format("bt15_general_back%d.png", quality))), x, 0.0f, depth, g);
+        bool small = false;
+        const float scale = FlagScale(z, g, small);
+        if (auto* portrait = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()))
+            portrait->DrawPortrait(small, x, 0.0f, scale, 1.0f);
+    }
+    for (const auto& [key, legion] : order) {
+        const auto* display = dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay());
+        const float alpha = display->GetStrategicAlpha();
+        if (legion->GetGeneralInfo() != nullptr || !display->IsStrategicShown() || alpha <= 0.001f) continue;
+        const float depth = -display->GetStrategicY();
+        for (int i = 0; const CBattleTroopInfo* troop = legion->GetTroop(i); ++i) {
+            if (troop->GetSetting() == nullptr) continue;
+            knImage* icon = Centred(Image(troop->GetSetting()->Icon + ".png"));
+            Put(icon, display->GetStrategicX() + 5.0f * static_cast<float>(i) * size, 0.0f, depth,
+                0.4f * size * alpha);
+        }
+    }
+}
 
 // ---- Every legion ----
 
@@ -167,11 +238,13 @@ void CMapSelectedLegionStrategicLayer::Draw() {
     camera->ApplyCamera(1);
     const CBattleAreaInfo* area = m_map->GetSelectedArea();
     CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
-    const auto* display = legion != nullptr ? dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay()) : nullptr;
+    const auto* display =
+        legion != nullptr ? dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay()) : nullptr;
     if (legion != nullptr && display != nullptr && display->IsShown() && IsShown(*legion) && Takes(*legion))
         DrawIcons(*legion, IconSize() * 1.5f);
     const SStrategicSizes sizes = StrategicSizes(camera->GetZoom() * camera->GetTiltCos());
-    if (CGameStrategy* strategy = CGameStrategy::GetInstance()) strategy->Draw(sizes.blended, camera->GetZoom());
+    if (CGameStrategy* strategy = CGameStrategy::GetInstance())
+        strategy->Draw(sizes.blended, camera->GetZoom());
 }
 
 // ---- The player's legions ----

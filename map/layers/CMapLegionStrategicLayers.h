@@ -7,6 +7,23 @@
 
 class CBattleLegionInfo;
 
+// The legions that the strategy's arrows carry: a general's portrait at the
+// legion (at the arrow's tip while one carries it), and for a legion without
+// one its troop icons at the tip, fading with the arrow's growth. Camera 1.
+class CMapLegionStrategicLayer final : public CMapLegionLayer {
+protected:
+    void Draw() override;
+
+public:
+    using CMapLegionLayer::CMapLegionLayer;
+
+    std::string GetName() const override { return "MapLegionStrategicLayer"; }
+    void UpdateLegion(CBattleLegionInfo& legion, float dt) override;
+
+    // The icon size: `LegionStrategicScale` x the blended size.
+    static float LegionSize(float blended);
+};
+
 // The legions of the strategic view as flat icons: a general's portrait or
 // the faction's flag, a troop icon per unit of size in the legion's colour
 // and the troop level badge. Camera 1.

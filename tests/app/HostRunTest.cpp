@@ -25,16 +25,33 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "CBattleGameMap.h"
 #include "CElement.h"
+#include "CEntityCamera.h"
 #include "CEntityFactory.h"
+#include "CKernel.h"
+#include "CMapBattleScreen.h"
+#include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "graphics/gles2/knFrameBuffer.h"
+#include "graphics/knGraphics.h"
+#include "image/knImage.h"
+#include "layers/CMapBuildingLayer.h"
+#include "layers/CMapLegionLayer.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "platform/knLetterbox.h"
 #include "save/CSaveContainer.h"
 #include "support/SkipOrFail.h"
+#include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -176,7 +193,8 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     EXPECT_EQ(picture.width, 1334);
     EXPECT_EQ(picture.height, 750);
     const auto white = [&picture](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
         return picture.rgba[i] == 255 && picture.rgba[i + 1] == 255 && picture.rgba[i + 2] == 255 &&
                picture.rgba[i + 3] == 255;
     };
@@ -317,7 +335,8 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         // The dark panel inside its slate frame.
         {"loading",
          {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
-        // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn button.
+        // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn
+        // button.
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 700, 192, 128, 48}}},
     };
     CChild script;
@@ -354,18 +373,263 @@ TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
                                std::filesystem::copy_options::overwrite_existing);
     for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
         CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        ASSERT_TRUE(
+            child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
+                        {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
         EXPECT_EQ(child.Wait(120), 0) << name << ": " << ReadFile(Err());
         EXPECT_EQ(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
     }
-    for (const char* name : {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
+    for (const char* name :
+         {"nosuch", "battle/../battle/battle1.btlx", "/etc/passwd", "battle/nosuch.btlx"}) {
         CChild child;
-        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        ASSERT_TRUE(
+            child.Start({kProgram, "--headless", "--battle", name, "--frames", "5", "--data-dir", DataDir()},
+                        {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
         EXPECT_EQ(child.Wait(30), 2) << name;
         EXPECT_NE(ReadFile(Err()).find("no battle"), std::string::npos) << name << ": " << ReadFile(Err());
     }
+}
+
+// A headless battle run's screenshot, probed where the battle's cameras put
+// the demo's land, sea, border, plates and cloud frame. The same run is
+// played in this process with the game's own creators for the cameras and
+// for a picture with each probe's layer hidden: the child's pixel must match
+// this run's and differ from the one without the layer.
+TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
+    // The logo fades for about two seconds before the battle loads,
+    // and the camera settles on the player at the first turn.
+    constexpr int kFrames = 420;
+    const std::string png = m_folder.File("map.png");
+    CChild child;
+    ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", "battle1", "--frames",
+                             std::to_string(kFrames), "--screenshot", png, "--data-dir", DataDir()},
+                            {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    SPicture shot;
+    ASSERT_TRUE(ReadPng(png, shot)) << png;
+    ASSERT_EQ(shot.width, CSceneHarness::kWidth);
+    ASSERT_EQ(shot.height, CSceneHarness::kHeight);
+
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
+    // As the run's option names it, before the first frame opens the logo.
+    const std::string battlePath = CMapBattleScreen::ResolveBattle("battle1");
+    ASSERT_FALSE(battlePath.empty());
+    CMapBattleScreen::SetBattle(battlePath);
+    CSceneLogo::SetFirstBattle(battlePath);
+    struct SDefaultBattleAfter {
+        ~SDefaultBattleAfter() {
+            CMapBattleScreen::SetBattle(CMapBattleScreen::kDefaultBattle);
+            CSceneLogo::SetFirstBattle("");
+        }
+    } restore;
+    for (int i = 0; i < kFrames; ++i) harness.Step();
+    auto* map = dynamic_cast<CBattleGameMap*>(harness.GetKernel()->GetEntity("BattleGameMap"));
+    ASSERT_NE(map, nullptr) << "the run did not reach the battle";
+    CBattleInfo* battle = map->GetBattle();
+    ASSERT_NE(battle, nullptr);
+    const auto* camera = dynamic_cast<const CEntityCamera*>(harness.GetKernel()->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    const float pixels = static_cast<float>(CSceneHarness::kWidth) /
+                         static_cast<float>(knGraphics::GetInstance()->GetLogicalWidth());
+
+    // This run's own picture; the plates' records come from its draw.
+    const CSceneHarness::SPicture mine = harness.Screenshot();
+    // The HUD and the screens over the map: a probe stays where only the world shows.
+    const CSceneHarness::SPicture world = harness.WorldScreenshot();
+    const auto uncovered = [&](int px, int py) { return mine.At(px, py) == world.At(px, py); };
+    struct SProbe {
+        const char* what;
+        const char* layer;
+        int x = 0;
+        int y = 0;
+        int tolerance = 0;
+    };
+    std::vector<SProbe> probes;
+    const auto ground = [&](const char* what, const char* layer, float x, float y, int tolerance) {
+        camera->WorldToScreen(x, y);
+        probes.push_back(
+            {what, layer, static_cast<int>(x * pixels), static_cast<int>(y * pixels), tolerance});
+    };
+
+    // Land and sea: of the points where the ground shows through the layers
+    // above it, the one where it shows most; the demo's map has land under
+    // the grid and sea along its top row of tiles, above the grid.
+    const CBattleInfo::SRect& grid = battle->GetRect();
+    const float left = static_cast<float>(grid.X) * 55.0f - (grid.Y % 2 == 0 ? 55.0f : 27.5f);
+    const float top = static_cast<float>(grid.Y) * 48.0f - 32.0f;
+    const float right = left + static_cast<float>(grid.Width) * 55.0f + 27.5f;
+    const float bottom = top + static_cast<float>(grid.Height) * 48.0f + 16.0f;
+    ASSERT_TRUE(map->SetLayerState("MapGroundLayer", false));
+    const CSceneHarness::SPicture bare = harness.Screenshot();
+    map->SetLayerState("MapGroundLayer", true);
+    const auto showing = [&](const char* what, float x0, float y0, float x1, float y1, int tolerance) {
+        int best = -1;
+        float bx = 0.0f;
+        float by = 0.0f;
+        for (float y = y0; y < y1; y += 3.0f) {
+            for (float x = x0; x < x1; x += 3.0f) {
+                float sx = x;
+                float sy = y;
+                camera->WorldToScreen(sx, sy);
+                const int px = static_cast<int>(sx * pixels);
+                const int py = static_cast<int>(sy * pixels);
+                if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+                if (!uncovered(px, py)) continue;
+                const uint32_t a = mine.At(px, py);
+                const uint32_t b = bare.At(px, py);
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+                if (d > best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+        }
+        ground(what, "MapGroundLayer", bx, by, tolerance);
+    };
+    showing("land", std::max(left, 62.0f), top, right, bottom, 16);
+    showing("sea", left, 24.0f, right, 62.0f, 40);
+    // Both sides of the border of cells 71 and 72, 20 from each centre.
+    const CBattleGridInfo* west = battle->GetGrid(71);
+    const CBattleGridInfo* east = battle->GetGrid(72);
+    ASSERT_NE(west, nullptr);
+    ASSERT_NE(east, nullptr);
+    ground("border west", "MapAreaFactionBorderLayer", west->GetCenter().X + 20.0f, west->GetCenter().Y, 16);
+    ground("border east", "MapAreaFactionBorderLayer", east->GetCenter().X - 20.0f, east->GetCenter().Y, 16);
+    // The cloud frame, beyond the grid's left edge.
+    ground("cloud", "MapCloudLayer", left - 60.0f, top + 150.0f, 24);
+    // A city's plate: the left of its strength circle's ring, just below the
+    // middle, on the plate that the cloud frame hides least.
+    const auto* icons = dynamic_cast<const CMapBuildingIconLayer*>(map->FindLayer("MapBuildingIconLayer"));
+    ASSERT_NE(icons, nullptr);
+    auto* res = dynamic_cast<CCommonRes*>(harness.GetKernel()->GetResource());
+    ASSERT_NE(res, nullptr);
+    const knImage* circle = res->GetImage("bt15_city_circle.png");
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(map->SetLayerState("MapBuildingIconLayer", false));
+    const CSceneHarness::SPicture plain = harness.Screenshot();
+    map->SetLayerState("MapBuildingIconLayer", true);
+    const float k = icons->GetPlateScale();
+    const float ring = circle->GetSrcW() * (20.5f / 48.0f) * 0.5f * k;
+    int plates = 0;
+    int shown = -1;
+    for (const SBuildingIconRecord& plate : icons->GetRecords()) {
+        if (!plate.showsStrength) continue;
+        ++plates;
+        // Either side of the ring, as the screens over the map leave one clear.
+        for (const float side : {-0.966f, 0.966f}) {
+            const knVec2 p = camera->GetEngineCamera(1).WorldToScreen(
+                {plate.point[2] + plate.dx + ring * side, plate.h - 0.5f * k + ring * 0.259f,
+                 -plate.point[1]});
+            const int px = static_cast<int>(p.x * pixels);
+            const int py = static_cast<int>(p.y * pixels);
+            if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+            if (!uncovered(px, py)) continue;
+            const uint32_t a = mine.At(px, py);
+            const uint32_t b = plain.At(px, py);
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+            if (d > shown) {
+                shown = d;
+                if (!probes.empty() && std::string(probes.back().what) == "city plate") probes.pop_back();
+                probes.push_back({"city plate", "MapBuildingIconLayer", px, py, 16});
+            }
+        }
+    }
+    ASSERT_GT(plates, 0) << "no city plate in view";
+    // A legion's plate: its strength bar, a quarter of the way along, on the
+    // legion in view that the HUD leaves clear and the bar shows most on.
+    const knImage* bar = res->GetImage("bt15_troophp_fore.png");
+    ASSERT_NE(bar, nullptr);
+    const float s = CMapLegionLayer::GetIconScale(camera->GetZoom(), camera->GetPinchLimit());
+    ASSERT_TRUE(map->SetLayerState("MapLegionModelLayer", false));
+    const CSceneHarness::SPicture unmarched = harness.Screenshot();
+    map->SetLayerState("MapLegionModelLayer", true);
+    int legions = 0;
+    int barShown = -1;
+    for (CBattleLegionInfo* each : map->GetVisibleLegions()) {
+        if (each->GetAreaLink() == nullptr || each->GetAreaLink()->GetStatus() != 0) continue;
+        const auto* display = dynamic_cast<const CBattleLegionDisplay*>(each->GetDisplay());
+        if (display == nullptr) continue;
+        ++legions;
+        const knVec2 p = camera->GetEngineCamera(1).WorldToScreen(
+            {display->GetMapX() - 9.0f * s + 0.25f * bar->GetSrcW() * s * 0.8f,
+             5.0f * s + bar->GetSrcH() * 0.8f * s * 0.25f, -10.0f - display->GetMapY()});
+        const int px = static_cast<int>(p.x * pixels);
+        const int py = static_cast<int>(p.y * pixels);
+        if (px < 0 || py < 0 || px >= CSceneHarness::kWidth || py >= CSceneHarness::kHeight) continue;
+        if (!uncovered(px, py)) continue;
+        const uint32_t a = mine.At(px, py);
+        const uint32_t b = unmarched.At(px, py);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+        if (d > barShown) {
+            barShown = d;
+            if (std::string(probes.back().what) == "legion plate") probes.pop_back();
+            probes.push_back({"legion plate", "MapLegionModelLayer", px, py, 16});
+        }
+    }
+    ASSERT_GT(legions, 0) << "no legion in view";
+    // The player's first round notice covers the middle of the screen and the
+    // camera sits on the player's lands: a probe whose point lies under a
+    // screen or off it is left out; the ground and a legion always show.
+    std::vector<SProbe> clear;
+    std::string found;
+    for (const SProbe& probe : probes) {
+        if (probe.x < 0 || probe.x >= shot.width || probe.y < 0 || probe.y >= shot.height) continue;
+        if (!uncovered(probe.x, probe.y)) continue;
+        clear.push_back(probe);
+        found += std::string(" ") + probe.what;
+    }
+    const auto find = [&clear](const std::string& what) -> const SProbe* {
+        for (const SProbe& probe : clear) {
+            if (what == probe.what) return &probe;
+        }
+        return nullptr;
+    };
+    for (const char* what : {"land", "sea", "legion plate"})
+        ASSERT_NE(find(what), nullptr) << what << " has no point the HUD leaves clear; found" << found;
+
+    const auto channel = [](uint32_t pixel, int c) { return static_cast<int>(pixel >> (8 * c) & 0xffu); };
+    const auto shotAt = [&shot](int x, int y) {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 4;
+        return uint32_t(shot.rgba[i]) | uint32_t(shot.rgba[i + 1]) << 8 | uint32_t(shot.rgba[i + 2]) << 16;
+    };
+    const auto distance = [&](uint32_t a, uint32_t b) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(channel(a, c) - channel(b, c)));
+        return most;
+    };
+    for (const SProbe& probe : clear) {
+        const uint32_t child = shotAt(probe.x, probe.y);
+        const uint32_t here = mine.At(probe.x, probe.y) & 0xffffffu;
+        EXPECT_LE(distance(child, here), probe.tolerance) << probe.what << " at " << probe.x << "," << probe.y
+                                                          << std::hex << ": " << child << " vs " << here;
+        // Drawn without a frame's update, whose view refresh would show it again.
+        ASSERT_TRUE(map->SetLayerState(probe.layer, false)) << probe.layer;
+        const uint32_t without = harness.Screenshot().At(probe.x, probe.y) & 0xffffffu;
+        map->SetLayerState(probe.layer, true);
+        EXPECT_GT(distance(child, without), 24) << probe.what << ": nothing of " << probe.layer << " at "
+                                                << probe.x << "," << probe.y << std::hex << ": " << child;
+    }
+    // The sea is blue, the land is not; the cloud frame has the battle's colour.
+    const uint32_t land = shotAt(find("land")->x, find("land")->y);
+    const uint32_t sea = shotAt(find("sea")->x, find("sea")->y);
+    EXPECT_GT(channel(sea, 2), channel(sea, 0) + 20) << std::hex << sea;
+    EXPECT_LT(channel(land, 2), channel(land, 1)) << std::hex << land;
+    if (const SProbe* cloud = find("cloud")) {
+        EXPECT_LE(distance(shotAt(cloud->x, cloud->y), battle->GetCloudColor() & 0xffffffu), 24)
+            << std::hex << shotAt(cloud->x, cloud->y);
+    }
+    // Each side of the border in its own colour.
+    const SProbe* westSide = find("border west");
+    const SProbe* eastSide = find("border east");
+    if (westSide != nullptr && eastSide != nullptr)
+        EXPECT_GT(distance(shotAt(westSide->x, westSide->y), shotAt(eastSide->x, eastSide->y)), 24);
 }
 
 // The settings a run left in the data folder: the value of an int setting,

@@ -42,6 +42,12 @@ TEST(BattleScreenshot, FactionBordersRunAlongTheEdgeOfCells71And72InEachSidesLin
     auto* controller = dynamic_cast<CBattleGameController*>(harness.GetKernel()->GetBattleGameController());
     ASSERT_NE(controller, nullptr);
     controller->SetPaused(true);
+    // The borders are probed over black: the ground, terrain, river, night
+    // and cloud layers are hidden (the view's own refresh keeps the rest).
+    for (const char* name : {"MapGroundLayer", "MapTerrainLayer0", "MapTerrainLayer1", "MapRiverLayer",
+                             "MapTerrainLayer2", "MapTerrainLayer3", "MapMarginLayer", "MapTerrainEffectLayer",
+                             "MapTimeLayer", "MapCloudShadowLayer", "MapCloudLayer"})
+        ASSERT_TRUE(map->SetLayerState(name, false)) << name;
     for (int i = 0; i < 30; ++i) harness.Step();
     CBattleInfo* battle = map->GetBattle();
     ASSERT_NE(battle, nullptr);

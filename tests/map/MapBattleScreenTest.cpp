@@ -116,6 +116,50 @@ TEST_F(MapBattleScreen, TheWheelZoomsWithinThePinchLimit) {
     EXPECT_NEAR(camera->GetZoom(), std::max(camera->GetPinchLimit() - 0.2f, camera->GetMinZoom()), 1e-4f);
 }
 
+// The conquest demo battle: the wheel zooms the map in to its normal view
+// and back out to its strategic view, as the host's wheel events do.
+TEST(MapBattleScreenConquest, TheWheelZoomsTheConquestDemoInAndDownToItsStrategicView) {
+    ASSERT_TRUE(SetScreenCreator("SceneBattleGame", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
+    }));
+    CMapBattleScreen::SetBattle("battle/battle2.btlx");
+    struct SDefaultAfter {
+        ~SDefaultAfter() { CMapBattleScreen::SetBattle(CMapBattleScreen::kDefaultBattle); }
+    } restore;
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+    auto* screen = dynamic_cast<CMapBattleScreen*>(harness.Open("SceneBattleGame"));
+    ASSERT_NE(screen, nullptr);
+    CBattleGameMap* map = screen->GetMap();
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 10; ++i) harness.Step();
+    ASSERT_NE(map->GetBattle(), nullptr);
+    ASSERT_EQ(map->GetBattle()->GetGameMode(), 1);
+    const auto* camera = dynamic_cast<const CEntityCamera*>(harness.GetKernel()->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_LT(camera->GetMinZoom(), camera->GetStrategicZoom());
+    const auto shown = [map](const char* name) {
+        const ILayer* layer = map->FindLayer(name);
+        return layer != nullptr && layer->IsVisible();
+    };
+    struct SRow {
+        float notches;
+        bool strategic;
+    };
+    for (const SRow& row : {SRow{40.0f, false}, SRow{-40.0f, true}, SRow{40.0f, false}}) {
+        SCOPED_TRACE(row.notches);
+        for (int i = 0; i < 10; ++i) {
+            harness.GetKernel()->OnZoomGesture(row.notches / 10.0f);
+            harness.Step();
+        }
+        for (int i = 0; i < 30; ++i) harness.Step();
+        EXPECT_EQ(camera->GetZoom() < camera->GetStrategicZoom(), row.strategic) << camera->GetZoom();
+        EXPECT_EQ(CBattleGameMap::IsStrategicView(), row.strategic);
+        EXPECT_EQ(shown("MapAreaFactionFillLayer"), row.strategic);
+        EXPECT_EQ(shown("MapLegionModelLayer"), !row.strategic);
+        EXPECT_EQ(shown("MapAreaCityLayer"), !row.strategic);
+    }
+}
+
 TEST_F(MapBattleScreen, TheEmbattleToolSwapsTheButtonsOfTheFormShownAtEachUse) {
     ASSERT_NE(m_screen, nullptr);
     CBattleGameMap* map = m_screen->GetMap();

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "StandingLayersFixture.h"
+#include "data/MapTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
+#include "displays/CBattleSpineDisplay.h"
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
+#include "layers/MapDisplaySettings.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -155,6 +158,94 @@ TEST_F(BuildingLayers, AFloatingTextWaitsOutItsDelay) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].colour & 0x00ffffffu, 0x0000ffffu);
     EXPECT_EQ(CMapBuildingTextLayer::GetCurrent(), m_texts);
+}
+
+// ---- Strategic plates ----
+
+// One building per area, of kinds 1, 3, 4 and 2, each showing one icon.
+class StrategicPlates : public layertest::StandingLayers {
+protected:
+    void LoadTables() override {
+        m_bundle.Load("Terrain", Extended("Terrain", R"(
+            {"Id": 2000011, "TypeId": 20011, "Layers": [2], "Icon": "town", "BD_Icon": "bt15_goal_tip.png"},
+            {"Id": 2000013, "TypeId": 20013, "Layers": [2], "Icon": "fort", "BD_Icon": "bt15_goal_tip.png"},
+            {"Id": 2000014, "TypeId": 20014, "Layers": [2], "Icon": "camp", "BD_Icon": "bt15_goal_tip.png"},
+            {"Id": 2000012, "TypeId": 20012, "Layers": [2], "Icon": "mill", "BD_Icon": "bt15_goal_tip.png"})"));
+        m_bundle.Load("TerrainType", Extended("TerrainType", R"(
+            {"Id": 20011, "Func": 1, "Level": 0, "Compatible": true},
+            {"Id": 20013, "Func": 3, "Level": 0, "Compatible": true},
+            {"Id": 20014, "Func": 4, "Level": 0, "Compatible": true},
+            {"Id": 20012, "Func": 2, "Level": 0, "Compatible": true})"));
+    }
+    void SetUp() override {
+        StandingLayers::SetUp();
+        if (HasFatalFailure()) return;
+        pb::BattleArgs args = Field();
+        const std::pair<int, int> buildings[] = {{0, 2000011}, {2, 2000013}, {4, 2000014}, {60, 2000012}};
+        for (const auto& [cell, terrain] : buildings) {
+            pb::BattleBuildingArgs* building = args.add_buildings();
+            building->set_gridid(cell);
+            building->set_terrainid(terrain);
+        }
+        Build(args);
+        for (CBattleAreaInfo* area : m_battle->GetAreaList()) area->RefreshTerrainTypes();
+        m_battle->Refresh();
+        m_queue.Drain();
+        Look(0.3f);
+        m_map->Buildings() = {m_battle->GetBuilding(0), m_battle->GetBuilding(2), m_battle->GetBuilding(4),
+                              m_battle->GetBuilding(60)};
+    }
+    static std::vector<int> Kinds(const CMapBuildingStrategicLayer& layer) {
+        std::vector<int> kinds;
+        for (const SBuildingIconRecord& record : layer.GetRecords())
+            kinds.push_back(record.building->GetSetting()->Func);
+        return kinds;
+    }
+};
+
+TEST_F(StrategicPlates, EachLayerTakesItsKindsAtTheRawStrategicSizeInItsOwnStyle) {
+    knImage* tip = Res()->GetImage("bt15_goal_tip.png");
+    ASSERT_NE(tip, nullptr);
+    const CEntityCamera* camera = Camera();
+    const float k = 3.0f * StrategicSizes(camera->GetZoom() * camera->GetTiltCos()).raw;
+    auto* plates = m_map->AddLayer(std::make_unique<CMapBuildingStrategicLayer>(m_map.get()));
+    auto* barracks = m_map->AddLayer(std::make_unique<CMapBarracksStrategicLayer>(m_map.get()));
+    struct SRow {
+        CMapBuildingStrategicLayer* layer;
+        std::vector<int> kinds;
+        float iconScale;  // of the raw size; a barracks icon is drawn smaller
+    };
+    const SRow rows[] = {{plates, {1, 3}, 0.5f}, {barracks, {4}, 0.4f}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.layer->GetName());
+        const std::vector<SQuad> quads = Record([&] { row.layer->Render(m_kernel); });
+        EXPECT_EQ(Kinds(*row.layer), row.kinds);
+        EXPECT_NEAR(row.layer->GetPlateScale(), k, 1e-4f);
+        ASSERT_EQ(CountShowing(quads, tip), static_cast<int>(row.kinds.size()));
+        for (const SQuad& quad : quads) {
+            if (Shows(quad, tip)) EXPECT_NEAR(quad.Width(), tip->GetSrcW() * row.iconScale * k, 0.01f);
+        }
+    }
+}
+
+TEST_F(StrategicPlates, AKeyCityCarriesTheBigKeyEffectAtItsPlateTheBarracksHaveNone) {
+    auto* plates = m_map->AddLayer(std::make_unique<CMapBuildingStrategicLayer>(m_map.get()));
+    auto* barracks = m_map->AddLayer(std::make_unique<CMapBarracksStrategicLayer>(m_map.get()));
+    EXPECT_EQ(barracks->GetKeyEffect(), nullptr);
+    CBattleSpineDisplay* effect = plates->GetKeyEffect();
+    ASSERT_NE(effect, nullptr);
+    CBattleAreaInfo* area = m_battle->GetArea(1);
+    ASSERT_EQ(area->GetBuilding(), m_battle->GetBuilding(0));
+    effect->SetPoint(0.0f, -500.0f, -500.0f);
+    plates->Render(m_kernel);
+    EXPECT_FLOAT_EQ(effect->GetMapX(), -500.0f) << "no key area, the effect stays";
+    area->SetKey(true);
+    dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay())->OnRefresh();
+    plates->Render(m_kernel);
+    ASSERT_FALSE(plates->GetRecords().empty());
+    const SBuildingIconRecord& city = plates->GetRecords().front();
+    EXPECT_FLOAT_EQ(effect->GetMapX(), city.point[2]);
+    EXPECT_FLOAT_EQ(effect->GetMapY(), city.point[1]);
 }
 
 // ---- Legions ----

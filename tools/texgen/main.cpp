@@ -98,13 +98,22 @@ Image Cloud(uint32_t seed, int cells) {
     });
 }
 
-Image CloudMask() {
-    // Opaque centre fading to clear at the edges.
+Image CloudBase() {
+    // The cloud frame's first layer: opaque, white with soft grey shading,
+    // so that nothing beyond the battle's edge shows through.
     return Draw(128, 128, [](float u, float v, int, int, float* c) {
-        const float dx = u - 0.5f;
-        const float dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-        c[3] = std::clamp(1.0f - r * r, 0.0f, 1.0f);
+        const float n = Clouds(u, v, 4, 4, 11u);
+        c[0] = c[1] = c[2] = 0.82f + 0.18f * n;
+        c[3] = 1.0f;
+    });
+}
+
+Image CloudMask() {
+    // The ragged fringe of the cloud bands inside the battle's edge: mostly
+    // solid with soft gaps, sliced in nine by the bands.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 3, 17u);
+        c[3] = std::clamp(0.55f + 0.6f * n, 0.0f, 1.0f);
     });
 }
 
@@ -206,6 +215,79 @@ Image Imaginary() {
     });
 }
 
+// ---- The sea of the ground and its water set ----
+
+Image MapSea() {
+    // Open water: a deep blue with soft, tileable swell.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 3, 71u);
+        c[0] = 0.10f + 0.06f * n;
+        c[1] = 0.32f + 0.10f * n;
+        c[2] = 0.62f + 0.12f * n;
+    });
+}
+
+Image WaterNoise(uint32_t seed, int cells, float alpha) {
+    // A grey noise the water passes sample for movement and foam.
+    return Draw(128, 128, [seed, cells, alpha](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, cells, 3, seed);
+        c[0] = c[1] = c[2] = n;
+        c[3] = alpha;
+    });
+}
+
+Image WaterTint(float r, float g, float b) {
+    // A plain tint with a little grain.
+    return Draw(64, 64, [r, g, b](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 2, 5u) * 0.08f;
+        c[0] = r + n;
+        c[1] = g + n;
+        c[2] = b + n;
+    });
+}
+
+Image WaterNormal() {
+    // A tileable normal map of small ripples: x and y slopes in red and green.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        const float e = 1.0f / 128.0f;
+        const float h = Clouds(u, v, 8, 2, 17u);
+        const float dx = Clouds(u + e, v, 8, 2, 17u) - h;
+        const float dy = Clouds(u, v + e, 8, 2, 17u) - h;
+        c[0] = 0.5f + dx * 8.0f;
+        c[1] = 0.5f + dy * 8.0f;
+        c[2] = 1.0f;
+    });
+}
+
+Image Octave(int octave) {
+    // One octave of the cloud shadows' noise in the alpha, finer with each octave.
+    return Draw(128, 128, [octave](float u, float v, int, int, float* c) {
+        c[3] = ValueNoise(u, v, 4 << octave, 51u + static_cast<uint32_t>(octave));
+    });
+}
+
+Image RiverNoise() {
+    // The river water's ripples: soft streaks in the alpha, tiling both ways.
+    return Draw(128, 128, [](float u, float v, int, int, float* c) {
+        c[3] = Clouds(u, v, 4, 3, 61u);
+    });
+}
+
+Image SummaryBackdrop() {
+    // The summary map's backdrop: parchment, darker toward the edges.
+    return Draw(256, 256, [](float u, float v, int, int, float* c) {
+        const float n = Clouds(u, v, 4, 4, 71u);
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f;
+        const float edge = std::clamp(1.0f - (dx * dx + dy * dy) * 1.6f, 0.0f, 1.0f);
+        const float shade = (0.55f + 0.25f * n) * (0.6f + 0.4f * edge);
+        c[0] = shade;
+        c[1] = shade * 0.88f;
+        c[2] = shade * 0.68f;
+        c[3] = 1.0f;
+    });
+}
+
 struct TextureRow {
     const char* stem;
     std::function<Image()> draw;
@@ -213,7 +295,7 @@ struct TextureRow {
 
 const TextureRow kTextures[] = {
     {"tex_stripe", Stripe},
-    {"tex_cloud1", [] { return Cloud(11u, 4); }},
+    {"tex_cloud1", CloudBase},
     {"tex_cloud2", [] { return Cloud(23u, 2); }},
     {"tex_cloudmask", CloudMask},
     {"image_line", Line},
@@ -227,6 +309,22 @@ const TextureRow kTextures[] = {
     {"tex_line1", LineSolid},
     {"tex_line2", LineDotted},
     {"image_imaginary", Imaginary},
+    {"map_sea", MapSea},
+    {"sea_noist", [] { return WaterNoise(31u, 6, 1.0f); }},
+    {"map1_alpha-1", [] { return WaterNoise(43u, 2, 1.0f); }},
+    {"shadow_sea", [] { return WaterTint(0.05f, 0.18f, 0.35f); }},
+    {"deep_sea", [] { return WaterTint(0.04f, 0.16f, 0.42f); }},
+    {"foam", [] { return WaterNoise(59u, 12, 1.0f); }},
+    {"7657-normal", WaterNormal},
+    {"mw", [] { return WaterNoise(61u, 5, 1.0f); }},
+    {"ms", [] { return WaterNoise(67u, 3, 1.0f); }},
+    {"map1_foam", [] { return WaterNoise(73u, 8, 1.0f); }},
+    {"Octave0", [] { return Octave(0); }},
+    {"Octave1", [] { return Octave(1); }},
+    {"Octave2", [] { return Octave(2); }},
+    {"Octave3", [] { return Octave(3); }},
+    {"river_noist", RiverNoise},
+    {"btl_bg_battlesum", SummaryBackdrop},
 };
 
 bool WritePng(const Image& image, const std::string& path) {

@@ -317,8 +317,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 32);
-    EXPECT_EQ(figures, 39);
+    EXPECT_EQ(rows, 33);
+    EXPECT_EQ(figures, 40);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {

@@ -16,6 +16,7 @@
 #include "resource/ResourceSystemMT.h"
 #include "ports/IScene.h"
 #include "HeadlessDevice.h"
+#include "graphics/knGraphics.h"
 #include "systems/CSoundManager.h"
 
 // ---- CFakeNetwork ----
@@ -162,6 +163,21 @@ CSceneHarness::SPicture CSceneHarness::Screenshot() {
     if (!m_device) return picture;
     m_device->Device()->BindScreenFramebuffer();
     m_kernel->Draw();
+    if (m_device->Context().ReadPixels(0, 0, kWidth, kHeight, picture.rgba)) {
+        picture.width = kWidth;
+        picture.height = kHeight;
+    }
+    return picture;
+}
+
+CSceneHarness::SPicture CSceneHarness::WorldScreenshot() {
+    SPicture picture;
+    knGraphics* device = knGraphics::GetInstance();
+    if (!m_device || device == nullptr) return picture;
+    m_device->Device()->BindScreenFramebuffer();
+    device->BeginFrame(true);
+    m_kernel->RenderWorld();
+    device->EndFrame();
     if (m_device->Context().ReadPixels(0, 0, kWidth, kHeight, picture.rgba)) {
         picture.width = kWidth;
         picture.height = kHeight;

@@ -217,4 +217,6 @@ public:
     // Draws one frame through the kernel and reads it back; an empty picture
     // without a device.
     SPicture Screenshot();
+    // The same frame with only the world drawn: no screens, GUI or guidance.
+    SPicture WorldScreenshot();
 };

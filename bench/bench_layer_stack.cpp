@@ -1,0 +1,309 @@
+// The game map's whole stack of 51 layers per frame (update and draw) on the
+// recording device: the demo battle and the generated 100 x 80 battle with
+// 200, 1,000 and 3,000 cells in view, in the normal and the strategic view,
+// in microseconds with the draw records it made, beside a bare walk over
+// the visible lists once per layer (ratio); and on llvmpipe at 1334 x 750
+// the demo battle's frame in milliseconds beside a frame that only clears
+// and finishes. All in one run.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "BenchBattle.h"
+#include "CBattleGameMap.h"
+#include "CEntityCamera.h"
+#include "CEntityFactory.h"
+#include "CKernel.h"
+#include "CMapBattleScreen.h"
+#include "CMapNamedLayer.h"
+#include "GeneratedBattle.h"
+#include "RegisterMapCreators.h"
+#include "RegisterScenes.h"
+#include "SceneHarness.h"
+#include "controller/CBattleController.h"
+#include "controller/CBattleGameController.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "displays/CDisplayRefreshQueue.h"
+#include "displays/CMapDisplayFactory.h"
+#include "graphics/recording/knRecordingGraphics.h"
+#include "layers/CMapAreaLayer.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleGridInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The view's layers as the game map's refresh sets them: the normal view's
+// own, and the strategic view's with its display mode 2 (arrows, marked
+// legions, building plates).
+constexpr const char* kNormalOnly[] = {
+    "MapGridHexaLayer",      "MapLegionModelLayer",  "MapLegionModelLayer_selected", "MapBuildingModelLayer",
+    "MapBuildingFlagLayer",  "MapBuildingIconLayer", "MapAreaReachableLayer",        "MapAreaAttackableLayer",
+    "MapAreaAimedLayer",     "MapAreaCityLayer",     "MapAreaProvinceLayer",         "MapAreaBuffLayer",
+    "MapAreaKeySymbolLayer", "MapAreaEmbattleLayer", "MapGridAnnotationLayer0",      "MapEffectLayer0",
+    "MapLegionSpeakLayer",   "MapLegionTextLayer",
+};
+constexpr const char* kStrategicOnly[] = {
+    "MapAreaFactionFillLayer",   "MapStrategicLayer",         "MapLegionStrategicLayer",
+    "MapBuildingStrategicLayer", "MapBarracksStrategicLayer",
+};
+constexpr const char* kStrategicHidden[] = {
+    "MapAreaCountrySymbolLayer",
+    "MapAllLegionStrategicLayer",
+    "MapSelectedLegionStrategicLayer",
+    "MapAllLegionStrategicGroupLayer",
+};
+
+void ShowView(CBattleMap& map, bool strategic) {
+    CBattleGameMap::SetStrategicView(strategic);
+    for (const char* name : kNormalOnly) map.SetLayerState(name, !strategic);
+    for (const char* name : kStrategicOnly) map.SetLayerState(name, strategic);
+    for (const char* name : kStrategicHidden) map.SetLayerState(name, false);
+}
+
+// A map whose visible lists are the first cells of the battle in id order,
+// with the game map's stack.
+class CViewMap final : public CBattleMap {
+public:
+    using CBattleMap::CBattleMap;
+    std::string GetName() const override { return "BattleViewMap"; }
+
+    void BuildLayers() override {
+        for (const CBattleGameMap::SLayerRow& row : CBattleGameMap::GetLayerRows()) {
+            std::unique_ptr<CMapLayer> layer =
+                row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+            if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
+            AddLayer(std::move(layer));
+        }
+    }
+
+    void Show(const CBattleInfo& battle, int cells) {
+        m_visibleCells.clear();
+        m_visibleLegions.clear();
+        m_visibleBuildings.clear();
+        std::unordered_set<const void*> seen;
+        for (const auto& [id, owned] : battle.GetGridMap()) {
+            if (static_cast<int>(m_visibleCells.size()) >= cells) break;
+            CBattleGridInfo* cell = owned.get();
+            m_visibleCells.push_back(cell);
+            if (CBattleAreaInfo* area = cell->GetArea(); area != nullptr && seen.insert(area).second) {
+                if (CBattleLegionInfo* legion = area->GetLegion();
+                    legion != nullptr && seen.insert(legion).second)
+                    m_visibleLegions.push_back(legion);
+            }
+            if (CBattleBuildingInfo* building = cell->GetBuilding();
+                building != nullptr && seen.insert(building).second)
+                m_visibleBuildings.push_back(building);
+        }
+        for (CBattleLegionInfo* legion : m_visibleLegions) {
+            if (auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay()))
+                display->MarkSeen();
+        }
+    }
+};
+
+// One frame of the stack and the bare walk, timed apart, with the records.
+struct SStackTimes {
+    std::chrono::steady_clock::duration layers{};
+    std::chrono::steady_clock::duration walk{};
+    int drawCalls = 0;
+    int primitives = 0;
+    std::size_t touched = 0;
+};
+
+void StackFrame(CKernel* kernel, const CBattleMap& map, const std::vector<ILayer*>& layers,
+                knRecordingGraphics& device, SStackTimes& times) {
+    using Clock = std::chrono::steady_clock;
+    device.ResetFrameStats();
+    const auto start = Clock::now();
+    for (ILayer* layer : layers) {
+        layer->OnUpdate(kernel, kFrame);
+        layer->Render(kernel);
+    }
+    device.Flush();
+    const auto middle = Clock::now();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        for (CBattleGridInfo* cell : map.GetVisibleCells())
+            times.touched += cell->GetArea() != nullptr ? 1u : 0u;
+        for (CBattleLegionInfo* legion : map.GetVisibleLegions())
+            times.touched += legion->GetDisplay() != nullptr ? 1u : 0u;
+        for (CBattleBuildingInfo* building : map.GetVisibleBuildings())
+            times.touched += building->GetDisplay() != nullptr ? 1u : 0u;
+    }
+    benchmark::DoNotOptimize(times.touched);
+    const auto end = Clock::now();
+    times.layers += middle - start;
+    times.walk += end - middle;
+    times.drawCalls = device.GetDrawCalls();
+    times.primitives = device.GetPrimitives();
+}
+
+void Report(benchmark::State& state, const SStackTimes& times, const CBattleMap& map, std::size_t layers) {
+    const double iterations = static_cast<double>(state.iterations());
+    const double ratio = times.walk.count() > 0 ? static_cast<double>(times.layers.count()) /
+                                                      static_cast<double>(times.walk.count())
+                                                : 0.0;
+    state.counters["layers_us"] =
+        std::chrono::duration<double, std::micro>(times.layers).count() / iterations;
+    state.counters["walk_us"] = std::chrono::duration<double, std::micro>(times.walk).count() / iterations;
+    state.counters["layers_to_walk"] = ratio;
+    state.counters["draw_calls"] = times.drawCalls;
+    state.counters["primitives"] = times.primitives;
+    state.counters["cells"] = static_cast<double>(map.GetVisibleCells().size());
+    state.counters["layers"] = static_cast<double>(layers);
+    char label[64];
+    std::snprintf(label, sizeof(label), "layers/walk=%.0f", ratio);
+    state.SetLabel(label);
+}
+
+// The generated battle under its own controller on the recording device.
+class CGeneratedStack {
+public:
+    battletest::CLargeBattleBundle bundle{"mf_bench_layer_stack"};
+    knRecordingGraphics device;
+    knGraphics* previous = nullptr;
+    std::unique_ptr<CSceneHarness> harness;
+    CMapDisplayFactory displays;
+    CDisplayRefreshQueue queue;
+    std::unique_ptr<CBattleController> controller;
+    std::unique_ptr<CViewMap> map;
+    std::vector<ILayer*> layers;
+
+    CGeneratedStack(int cells, bool strategic) {
+        previous = knGraphics::SetInstance(&device);
+        device.Init(CSceneHarness::kWidth, CSceneHarness::kHeight, 0, CSceneHarness::kWidth,
+                    CSceneHarness::kHeight);
+        device.SetLogging(false);
+        harness =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        CDisplayRefreshQueue::SetCurrent(&queue);
+        controller = std::make_unique<CBattleController>(&bundle.data, &displays);
+        auto battle = std::make_unique<CBattleInfo>(*controller, &displays);
+        battle->BuildFromArgs(battletest::MakeLargeBattle());
+        battle->PostLoad();
+        controller->SetBattle(std::move(battle));
+        queue.Drain();
+        map = std::make_unique<CViewMap>(controller.get());
+        map->SetKernel(harness->GetKernel());
+        map->BuildLayers();
+        map->GetLayers(layers);
+        if (auto* camera = dynamic_cast<CEntityCamera*>(harness->GetKernel()->GetCamera())) {
+            camera->SetMapBounds(0.0f, 0.0f, 5500.0f, 3840.0f, 0.0f);
+            camera->SetZoom(strategic ? 0.2f : 1.0f, false);
+            camera->LookAt(true, 660.0f, 400.0f);
+        }
+        ShowView(*map, strategic);
+        map->Show(*controller->GetBattle(), cells);
+    }
+    ~CGeneratedStack() {
+        CBattleGameMap::SetStrategicView(false);
+        map.reset();
+        controller.reset();
+        CDisplayRefreshQueue::SetCurrent(nullptr);
+        harness.reset();
+        knGraphics::SetInstance(previous);
+    }
+};
+
+void GeneratedStackFrame(benchmark::State& state) {
+    CGeneratedStack bench(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CKernel* kernel = bench.harness->GetKernel();
+    SStackTimes times;
+    for (auto _ : state) StackFrame(kernel, *bench.map, bench.layers, bench.device, times);
+    Report(state, times, *bench.map, bench.layers.size());
+}
+BENCHMARK(GeneratedStackFrame)
+    ->ArgNames({"cells", "strategic"})
+    ->ArgsProduct({{200, 1000, 3000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The battle screen's creator, set before a harness is made.
+void UseBattleScreen() {
+    SetScreenCreator("SceneBattleGame", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
+    });
+}
+
+// The program's battle screen on the demo battle, its controller paused.
+void OpenDemo(CSceneHarness& harness, CBattleGameMap*& map) {
+    auto* screen = dynamic_cast<CMapBattleScreen*>(harness.Open("SceneBattleGame"));
+    map = screen != nullptr ? screen->GetMap() : nullptr;
+    if (auto* controller =
+            dynamic_cast<CBattleGameController*>(harness.GetKernel()->GetBattleGameController()))
+        controller->SetPaused(true);
+    for (int i = 0; i < 30; ++i) harness.Step();
+}
+
+void DemoStackFrame(benchmark::State& state) {
+    knRecordingGraphics device;
+    knGraphics* previous = knGraphics::SetInstance(&device);
+    device.Init(CSceneHarness::kWidth, CSceneHarness::kHeight, 0, CSceneHarness::kWidth,
+                CSceneHarness::kHeight);
+    device.SetLogging(false);
+    UseBattleScreen();
+    {
+        CSceneHarness harness([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        CBattleGameMap* map = nullptr;
+        OpenDemo(harness, map);
+        if (map == nullptr) {
+            state.SkipWithError("the demo battle did not start");
+        } else {
+            CKernel* kernel = harness.GetKernel();
+            // The lists in view of the battle's own camera, then the view.
+            map->CBattleMap::OnUpdate(kernel, kFrame);
+            ShowView(*map, state.range(0) != 0);
+            std::vector<ILayer*> layers;
+            map->GetLayers(layers);
+            SStackTimes times;
+            for (auto _ : state) StackFrame(kernel, *map, layers, device, times);
+            Report(state, times, *map, layers.size());
+        }
+        CBattleGameMap::SetStrategicView(false);
+    }
+    knGraphics::SetInstance(previous);
+}
+BENCHMARK(DemoStackFrame)->ArgName("strategic")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// On llvmpipe: the kernel's own draw of the demo battle, finished, beside a
+// frame that only clears and finishes.
+void DemoFrameOnLlvmpipe(benchmark::State& state) {
+    UseBattleScreen();
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterMapCreators(factory); }, true);
+    if (!harness.HasDevice()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    CBattleGameMap* map = nullptr;
+    OpenDemo(harness, map);
+    if (map == nullptr) {
+        state.SkipWithError("the demo battle did not start");
+        return;
+    }
+    // Binds the screen's framebuffer, as every later frame uses it.
+    harness.Screenshot();
+    CKernel* kernel = harness.GetKernel();
+    const bool clearOnly = state.range(0) != 0;
+    for (auto _ : state) {
+        if (clearOnly) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            kernel->Update(kFrame);
+            kernel->Draw();
+        }
+        glFinish();
+    }
+}
+BENCHMARK(DemoFrameOnLlvmpipe)->ArgName("clear_only")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

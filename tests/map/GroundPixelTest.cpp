@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CEntityCamera.h"
+#include "CGuiManager.h"
+#include "PackedBundle.h"
+#include "RegisterMapCreators.h"
+#include "controller/CBattleGameController.h"
+#include "graphics/knGraphics.h"
+#include "input/knTouchTracker.h"
+#include "kernel/KernelTestSupport.h"
+#include "layers/CMapGroundLayer.h"
+#include "layers/MinmapSystem.h"
+#include "ports/IScriptEntity.h"
+#include "support/HeadlessDevice.h"
+#include "support/SkipOrFail.h"
+
+namespace {
+
+constexpr int kWidth = 1334;
+constexpr int kHeight = 750;
+
+struct SRgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// The least and greatest value of each channel of a picture of the bundle.
+struct SRange {
+    SRgb low{255, 255, 255};
+    SRgb high{0, 0, 0};
+    bool Holds(const SRgb& c, int tolerance) const {
+        return c.r >= low.r - tolerance && c.r <= high.r + tolerance && c.g >= low.g - tolerance &&
+               c.g <= high.g + tolerance && c.b >= low.b - tolerance && c.b <= high.b + tolerance;
+    }
+};
+
+bool ReadRange(const std::string& path, SRange& range) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        range.low = {std::min(range.low.r, int(rgba[i])), std::min(range.low.g, int(rgba[i + 1])),
+                     std::min(range.low.b, int(rgba[i + 2]))};
+        range.high = {std::max(range.high.r, int(rgba[i])), std::max(range.high.g, int(rgba[i + 1])),
+                      std::max(range.high.b, int(rgba[i + 2]))};
+    }
+    return true;
+}
+
+class CTestScript : public IScriptEntity {
+public:
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+};
+
+// The demo battle's ground drawn by its map on the headless GLES2 device,
+// with no tilt at zoom 1.
+class GroundPixel : public KernelTest {
+protected:
+    CPackedBundle m_bundle;
+    CHeadlessDevice m_gl;
+    CBattleGameController* m_controller = nullptr;
+    CBattleGameMap* m_map = nullptr;
+    std::vector<knRefPtr<knTexture>> m_held;
+
+    void SetUp() override {
+        KernelTest::SetUp();
+        if (!m_gl.Start(kWidth, kHeight)) {
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
+            return;
+        }
+        FakeAll({"Camera", "DataSystem", "Script"});
+        CEntityFactory::GetInstance().Register<CTestScript>("Script");
+        RegisterMapCreators(CEntityFactory::GetInstance());
+        StartKernel();
+        for (const char* name : {"GameSpeed", "LastRootSeed", "AreaGrid"}) {
+            const int value = std::string(name) == "GameSpeed" ? 1 : 0;
+            m_kernel->GetSettings().Add(name, CVariableTable::kTypeInt, &value);
+        }
+        m_controller = dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController());
+        ASSERT_NE(m_controller, nullptr);
+        auto map = std::make_unique<CBattleGameMap>(m_controller);
+        m_map = map.get();
+        m_kernel->AddEntity(m_map->GetName(), std::move(map));
+        m_map->BuildLayers();
+        CBattleGameMap::SetStrategicView(false);
+        ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+        // The pictures in the device's cache, so that the ground's loads
+        // complete at once as cached ones do.
+        knGraphics* device = knGraphics::GetInstance();
+        for (const char* name : {"map_sea.xxx", "sea_noist.xxx", "newWater/map1_alpha-1.xxx",
+                                 "newWater/shadow_sea.xxx", "newWater/deep_sea.xxx", "newWater/foam.xxx",
+                                 "newWater/7657-normal.xxx", "newWater/mw.xxx", "newWater/ms.xxx",
+                                 "newWater/map1_foam.xxx", "map/map1_1.pvr", "map/map1_2.pvr"}) {
+            m_held.push_back(device->LoadTexture(name, true));
+            ASSERT_TRUE(m_held.back()) << name;
+        }
+        CEntityCamera* camera = Camera();
+        camera->SetTiltByZoom(false);
+        camera->SetMapBounds(-2000.0f, -2000.0f, 6000.0f, 6000.0f, 0.0f);
+        camera->SetMinZoom(0.1f);
+        camera->SetMaxZoom(4.0f);
+        camera->SetZoom(1.0f, true);
+        camera->LookAt(true, 400.0f, 185.0f);
+        camera->UpdateView();
+    }
+    void TearDown() override {
+        m_held.clear();
+        knTouchTracker::GetInstance().Clear();
+        KernelTest::TearDown();
+        CGuiManager::DestroyInstance();
+        CMapGroundLayer::SetNewWater(true);
+        m_gl.Stop();
+    }
+    CEntityCamera* Camera() const { return dynamic_cast<CEntityCamera*>(m_kernel->GetCamera()); }
+    // Builds the ground anew and draws the map over black.
+    void DrawGround() {
+        CMapGroundLayer* ground = FindGroundLayer(m_map);
+        ASSERT_NE(ground, nullptr);
+        ground->CreateGround();
+        ASSERT_TRUE(ground->IsTexturesReady());
+        ASSERT_EQ(ground->GetPendingSheetCount(), 0u);
+        knGL2Graphics* device = m_gl.Device();
+        device->BindScreenFramebuffer();
+        device->BeginFrame(false);
+        device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+        m_map->RenderTree(m_kernel);
+        device->EndFrame();
+    }
+    // The centre of ground tile (column, row) on the screen.
+    SRgb TilePixel(int column, int row) const {
+        float x = static_cast<float>(column * 62 - 55 + 31);
+        float y = static_cast<float>(row * 62 - 32 + 31);
+        Camera()->WorldToScreen(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(static_cast<int>(x), static_cast<int>(y));
+        return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+    }
+};
+
+std::string Show(const SRgb& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+TEST_F(GroundPixel, ASeaTileShowsTheSeaPictureAndALandTileItsSheet) {
+    SRange sea;
+    SRange land;
+    ASSERT_TRUE(ReadRange(CPackedBundle::GetRoot() + "/map_sea.png", sea));
+    ASSERT_TRUE(ReadRange(CPackedBundle::GetRoot() + "/map/map1_1.png", land));
+    ASSERT_TRUE(ReadRange(CPackedBundle::GetRoot() + "/map/map1_2.png", land));
+    // The plain pass, then the water passes over the same tiles.
+    for (bool water : {false, true}) {
+        SCOPED_TRACE(water ? "water passes" : "plain pass");
+        CMapGroundLayer::SetNewWater(water);
+        DrawGround();
+        EXPECT_EQ(FindGroundLayer(m_map)->IsSeaWave(), water);
+        // Tile (0, 0) is sea, (3, 3) land, (16, 3) deep sea.
+        const SRgb shallow = TilePixel(0, 0);
+        const SRgb open = TilePixel(16, 3);
+        const SRgb field = TilePixel(3, 3);
+        // The shaded sea darkens with the depth and carries waves: only
+        // its hue is the sea picture's there.
+        const int tolerance = water ? 60 : 3;
+        EXPECT_TRUE(sea.Holds(shallow, tolerance)) << Show(shallow);
+        EXPECT_TRUE(sea.Holds(open, tolerance)) << Show(open);
+        EXPECT_GT(open.b, open.g);
+        EXPECT_GT(open.g, open.r);
+        EXPECT_TRUE(land.Holds(field, water ? 12 : 3)) << Show(field);
+        EXPECT_FALSE(sea.Holds(field, 3)) << Show(field);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The strategic view draws the overview pieces in place of the tiles: inside
+// the battle's grid the same ground within a few levels, on both sides of
+// the seam of two pieces; outside it the outside cells lie over the ground.
+TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
+    CMapGroundLayer::SetNewWater(false);
+    DrawGround();
+    const MinmapSystem& overview = *FindGroundLayer(m_map)->GetOverviews().front();
+    ASSERT_GE(overview.GetColumns(), 2);
+    const float seam = overview.GetOriginX() + overview.GetStep();
+    std::vector<std::pair<float, float>> points;
+    for (float dx : {-40.0f, -3.0f, -1.5f, -0.5f, 0.5f, 1.5f, 3.0f, 40.0f})
+        for (float y : {100.0f, 185.0f, 300.0f}) points.emplace_back(seam + dx, y);
+    for (float x : {120.0f, 162.0f, 700.0f}) points.emplace_back(x, 185.0f);
+    const auto read = [this](float x, float y) {
+        Camera()->WorldToScreen(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(static_cast<int>(x), static_cast<int>(y));
+        return SRgb{int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+    };
+    std::vector<SRgb> normal;
+    for (const auto& [x, y] : points) normal.push_back(read(x, y));
+    // The centre of cell (3, 1), outside the battle's grid.
+    const SRgb outsideNormal = read(165.0f, 48.0f);
+    CBattleGameMap::SetStrategicView(true);
+    knGL2Graphics* device = m_gl.Device();
+    device->BindScreenFramebuffer();
+    device->BeginFrame(false);
+    device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+    m_map->RenderTree(m_kernel);
+    device->EndFrame();
+    CBattleGameMap::SetStrategicView(false);
+    const SRgb outside = read(165.0f, 48.0f);
+    // Half-transparent white over the ground there.
+    EXPECT_NEAR(outside.r, (outsideNormal.r + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
+    EXPECT_NEAR(outside.b, (outsideNormal.b + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const SRgb piece = read(points[i].first, points[i].second);
+        SCOPED_TRACE(std::to_string(points[i].first) + ", " + std::to_string(points[i].second));
+        // The grain of the land changes by some 20 levels a pixel: the
+        // pieces' own filtering at their first texels gives up to 4.
+        EXPECT_NEAR(piece.r, normal[i].r, 4) << Show(piece) << " " << Show(normal[i]);
+        EXPECT_NEAR(piece.g, normal[i].g, 4) << Show(piece) << " " << Show(normal[i]);
+        EXPECT_NEAR(piece.b, normal[i].b, 4) << Show(piece) << " " << Show(normal[i]);
+    }
+}
+
+}  // namespace
