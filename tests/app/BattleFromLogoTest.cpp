@@ -287,8 +287,9 @@ protected:
     void EndTurn() {
         ASSERT_TRUE(m_harness->Click("btn_end"));
         m_harness->Step();
-        if (dynamic_cast<CSceneConfirm*>(m_harness->Top()) != nullptr)
+        if (dynamic_cast<CSceneConfirm*>(m_harness->Top()) != nullptr) {
             ASSERT_TRUE(m_harness->Click("btn_apply"));
+        }
         CBattleFactionInfo* player = Battle()->GetPlayerFaction();
         ASSERT_TRUE(m_harness->StepUntil(
             [this, player] { return IsResult(TopName()) || Battle()->GetCurrentFaction() != player; }, 6000));

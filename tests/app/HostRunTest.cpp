@@ -628,8 +628,9 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     // Each side of the border in its own colour.
     const SProbe* westSide = find("border west");
     const SProbe* eastSide = find("border east");
-    if (westSide != nullptr && eastSide != nullptr)
+    if (westSide != nullptr && eastSide != nullptr) {
         EXPECT_GT(distance(shotAt(westSide->x, westSide->y), shotAt(eastSide->x, eastSide->y)), 24);
+    }
 }
 
 // The settings a run left in the data folder: the value of an int setting,

@@ -223,7 +223,9 @@ TEST_F(StrategicPlates, EachLayerTakesItsKindsAtTheRawStrategicSizeInItsOwnStyle
         EXPECT_NEAR(row.layer->GetPlateScale(), k, 1e-4f);
         ASSERT_EQ(CountShowing(quads, tip), static_cast<int>(row.kinds.size()));
         for (const SQuad& quad : quads) {
-            if (Shows(quad, tip)) EXPECT_NEAR(quad.Width(), tip->GetSrcW() * row.iconScale * k, 0.01f);
+            if (Shows(quad, tip)) {
+                EXPECT_NEAR(quad.Width(), tip->GetSrcW() * row.iconScale * k, 0.01f);
+            }
         }
     }
 }
