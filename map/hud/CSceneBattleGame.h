@@ -358,4 +358,24 @@ public:
     static void SetDiplomacyTypeButton(CElement* box, int type);
     static void AddFlagRow(CElement* list, const SCountrySetting* country);
     bool IsFactionSelecting() const { return m_factionSelecting; }
+
+    // ---- Buttons of the tips, the report, the faction panels and the task
+    // menu (CSceneBattleGameStrategyButtons.cpp) ----
+private:
+    void BindStrategyButtons();
+    void OnMissionClick(CElement* sender);
+    void OnDayClick(CElement* sender);
+    void OnTerrainClick(CElement* sender);
+    void OnSwitchReportClick();
+    void OnReportTabClick(CElement* sender);
+    void OnReportCityClick(CElement* sender);
+    void OnReportDiplomacyClick(CElement* sender);
+    void OnSelectFactionOkClick();
+    void OnChallConquestOkClick();
+    void OnTaskEntryClick(CElement* sender);
+    void CloseTaskMenu();
+
+public:
+    // The chosen faction becomes the player's, with its sound.
+    void ChooseFaction();
 };
