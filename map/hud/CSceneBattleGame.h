@@ -374,6 +374,8 @@ private:
     void OnChallConquestOkClick();
     void OnTaskEntryClick(CElement* sender);
     void CloseTaskMenu();
+    // The area of the plan's legion, or of its group's first member.
+    CBattleAreaInfo* PlanArea(const CBattleInfo& battle, int group) const;
 
 public:
     // The chosen faction becomes the player's, with its sound.

@@ -300,6 +300,16 @@ void CSceneBattleGame::OnChallConquestOkClick() {
 
 // ---- Task menu ----
 
+CBattleAreaInfo* CSceneBattleGame::PlanArea(const CBattleInfo& battle, int group) const {
+    const CGameStrategy* strategy = CGameStrategy::GetInstance();
+    if (group < 0) return m_selectedLegion != nullptr ? m_selectedLegion->GetArea() : nullptr;
+    if (strategy == nullptr) return nullptr;
+    const auto found = strategy->GetPlans().GetGroups().find(group);
+    if (found == strategy->GetPlans().GetGroups().end() || found->second.Legions.empty()) return nullptr;
+    CBattleLegionInfo* first = battle.GetLegion(found->second.Legions.begin()->first);
+    return first != nullptr ? first->GetArea() : nullptr;
+}
+
 // The selection goes with the menu: the group's badge back, the frame hidden.
 void CSceneBattleGame::CloseTaskMenu() {
     SetShown(Find(kTaskMenu), false);
@@ -321,6 +331,8 @@ void CSceneBattleGame::OnTaskEntryClick(CElement* sender) {
     }
     const CGameStrategy::SPlan plan{group, legionId};
     CBattleAreaInfo* area = map->GetSelectedArea();
+    // Without a chosen area the order is on the ground the plan stands on.
+    if (area == nullptr) area = PlanArea(*battle, group);
     const CBattleFactionInfo* player = battle->GetPlayerFaction();
     const auto sound = [this] {
         if (CKernel* kernel = GetKernel()) kernel->PlaySound("sfx_occupy.wav");

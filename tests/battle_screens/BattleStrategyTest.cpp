@@ -128,6 +128,37 @@ TEST_F(BattleStrategy, ADragEndingOnTheLegionsOwnAreaOffersDefendPatrolAndClearW
     EXPECT_FALSE(EntryShown("goto"));
 }
 
+// The entries of the task menu, tapped: each gives the plan its order and
+// closes the menu with the selection.
+TEST_F(BattleStrategy, ATappedTaskEntryGivesItsOrderAndClosesTheMenu) {
+    ArmStrategy();
+    CBattleAreaInfo* own = PlayerLegion()->GetArea();
+    const CGameStrategy::SPlan plan{-1, PlayerLegion()->GetId()};
+    struct SCase {
+        const char* entry;
+        int strategy;  // 0: no order left
+    };
+    const SCase cases[] = {{"defend", 3}, {"patrol", 5}, {"clear", 0}};
+    for (const SCase& c : cases) {
+        float x = 0.0f;
+        float y = 0.0f;
+        PointOf(own->GetId(), x, y);
+        Down(x, y);
+        Move(x + 3.0f, y + 2.0f);
+        Up(x + 3.0f, y + 2.0f);
+        ASSERT_TRUE(EntryShown(c.entry)) << c.entry;
+        m_harness->ClearSounds();
+        ASSERT_TRUE(m_harness->Click(std::string("btn_strategy_legion_task_select_") + c.entry));
+        Wait(200);
+        EXPECT_FALSE(Visible("gbox_strategy_legion_task_select")) << c.entry;
+        EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr) << c.entry;
+        EXPECT_EQ(Sounds("sfx_occupy.wav"), 1u) << c.entry;
+        const CGameStrategyBase* order = Strategy()->FindOrder(plan);
+        EXPECT_EQ(order != nullptr ? order->AIStrategy : 0, c.strategy) << c.entry;
+        Wait(400);
+    }
+}
+
 TEST_F(BattleStrategy, ALassoFormsAGroupOnlyAroundAnEligibleLegion) {
     ArmStrategy();
     float x = 0.0f;
@@ -376,6 +407,37 @@ TEST_F(BattleStrategy, TheTimeAndWeatherTipAddsAWeatherRowOnlyForKnownWeathers) 
         EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 300.0f);
         m_harness->GetManager()->CloseScene(CSceneTip::kName);
         m_harness->Step();
+    }
+}
+
+// The day button of the demo campaign: the time and weather tip once either
+// is set, else the name tip of both, moved to the top.
+class BattleHudDay : public BattleHudFixture {
+protected:
+    void SetUp() override { Start(); }
+};
+
+TEST_F(BattleHudDay, TheDayButtonOpensTheWeatherTipOrTheNameTipOfADayWithoutWeather) {
+    struct SCase {
+        int time;
+        int weather;
+        const char* form;
+    };
+    for (const SCase& c : {SCase{0, 2, "form_tip5"}, SCase{1, 0, "form_tip5"}, SCase{0, 0, "form_tip1"}}) {
+        Battle()->SetTime(c.time);
+        Battle()->SetWeather(c.weather);
+        ASSERT_TRUE(m_harness->Click("btn_day"));
+        const auto* tip = dynamic_cast<CSceneTip*>(m_harness->Top());
+        ASSERT_NE(tip, nullptr) << c.time << "/" << c.weather;
+        ASSERT_NE(tip->GetForm(), nullptr);
+        EXPECT_EQ(tip->GetForm()->GetId(), c.form) << c.time << "/" << c.weather;
+        if (std::string(c.form) == "form_tip5") {
+            EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 260.0f);
+        } else {
+            EXPECT_FLOAT_EQ(tip->GetForm()->GetY(), 60.0f);
+        }
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        m_harness->Wait(0.2f);
     }
 }
 
