@@ -46,34 +46,14 @@ protected:
         const CSceneTip* tip = TopTip();
         return tip != nullptr && tip->GetForm() != nullptr ? tip->GetForm()->GetId() : std::string();
     }
-    // A clicked button holds every touch for a moment: the wait lets it go.
     void CloseTip() {
         m_harness->GetManager()->CloseScene(CSceneTip::kName);
         Wait(200);
-    }
-    bool Click(const char* name) {
-        const bool clicked = m_harness->Click(name);
-        Wait(200);
-        return clicked;
     }
     static std::vector<CGroupRepeaterItem*> RowsOf(CSceneBase* scene, const char* name) {
         const auto* rows =
             scene != nullptr ? dynamic_cast<const CVGroupRepeater*>(scene->FindElement(name)) : nullptr;
         return rows != nullptr ? rows->GetItems() : std::vector<CGroupRepeaterItem*>();
-    }
-    // A tap on the report's tab of that index.
-    bool TapReportTab(int index) {
-        CElement* tabs = m_hud->FindElement("rpt_report_tab");
-        if (tabs == nullptr) return false;
-        for (const auto& child : tabs->GetChildren()) {
-            CElement* tab = child.get();
-            if (tab == nullptr || tab->GetId() != "btn_report_tab" || tab->GetTag() != index) continue;
-            const SGuiRect& bounds = tab->GetScreenBounds();
-            Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
-            Wait(200);
-            return true;
-        }
-        return false;
     }
 };
 
@@ -87,7 +67,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
 
     // The mission button: the open mission of the demo in its group tip.
     ASSERT_TRUE(Visible("btn_mission"));
-    ASSERT_TRUE(m_harness->Click("btn_mission"));
+    ASSERT_TRUE(Click("btn_mission"));
     ASSERT_EQ(TipForm(), "form_mission_group_tips");
     EXPECT_FALSE(RowsOf(TopTip(), "rpt_mission").empty());
     Shoot("mission_tip");
@@ -97,7 +77,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     TapArea(101);
     ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), Battle()->GetArea(101));
     ASSERT_TRUE(Visible("btn_terrain_click"));
-    ASSERT_TRUE(m_harness->Click("btn_terrain_click"));
+    ASSERT_TRUE(Click("btn_terrain_click"));
     ASSERT_EQ(TipForm(), "form_area_info");
     EXPECT_FALSE(RowsOf(TopTip(), "rpt_buff_info").empty());
     Shoot("area_tip");

@@ -76,18 +76,24 @@ TEST_F(BattleStrategy, ADoubleTapStartsALassoOnlyWithin300MsAnd20Pixels) {
     }
 }
 
-TEST_F(BattleStrategy, APinchDropsTheSelectionAndLiftingOneOfTwoFingersOpensNoMenu) {
+TEST_F(BattleStrategy, APinchDropsTheSelectionZoomsTheMapAndLiftingOneOfTwoFingersOpensNoMenu) {
     ArmStrategy();
     float x = 0.0f;
     float y = 0.0f;
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Down(x, y);
     ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    // The second finger spreads the pinch, or closes it when the camera is
+    // already as near as it goes: the map's tool zooms either way.
+    const float before = Camera()->GetZoom();
+    const float spread = before < Camera()->GetMaxZoom() - 0.01f ? 40.0f : -40.0f;
     Down(x + 200.0f, y + 40.0f);
-    Move(x + 240.0f, y + 80.0f);
+    Move(x + 200.0f + spread, y + 40.0f + spread);
     EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_NE(Camera()->GetZoom(), before);
+    EXPECT_EQ(Camera()->GetZoom() > before, spread > 0.0f);
     // One finger up while the other stays: no menu, nothing selected.
-    Up(x + 240.0f, y + 80.0f);
+    Up(x + 200.0f + spread, y + 40.0f + spread);
     EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
     EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
     Up(x, y);
@@ -148,8 +154,7 @@ TEST_F(BattleStrategy, ATappedTaskEntryGivesItsOrderAndClosesTheMenu) {
         Up(x + 3.0f, y + 2.0f);
         ASSERT_TRUE(EntryShown(c.entry)) << c.entry;
         m_harness->ClearSounds();
-        ASSERT_TRUE(m_harness->Click(std::string("btn_strategy_legion_task_select_") + c.entry));
-        Wait(200);
+        ASSERT_TRUE(Click((std::string("btn_strategy_legion_task_select_") + c.entry).c_str()));
         EXPECT_FALSE(Visible("gbox_strategy_legion_task_select")) << c.entry;
         EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr) << c.entry;
         EXPECT_EQ(Sounds("sfx_occupy.wav"), 1u) << c.entry;
@@ -489,6 +494,37 @@ TEST_F(BattleStrategy, TheReportIgnoresASecondToggleWhileItSlides) {
     EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth());
 }
 
+// The report switch slides the panel in and out and reads its dot; a tab
+// shows its own list, and the log's dot goes once the log's tab is open.
+TEST_F(BattleStrategy, TheReportSwitchAndTabsAnswerTaps) {
+    m_hud->FindElement("img_switch_report_dot")->SetVisible(true);
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    EXPECT_TRUE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->IsReportMoving());
+    EXPECT_FALSE(Visible("img_switch_report_dot"));
+    EXPECT_TRUE(Visible("gbox_battle_report"));
+
+    m_hud->FindElement("img_report_tab_dot_0")->SetVisible(true);
+    struct SCase {
+        int tab;
+        const char* list;
+        bool logDot;
+    };
+    for (const SCase& c : {SCase{2, "gbox_diplomacy_report", true}, SCase{1, "gbox_city_report", true},
+                           SCase{0, "gbox_battle_report", false}}) {
+        ASSERT_TRUE(TapReportTab(c.tab));
+        EXPECT_EQ(m_hud->GetReportTab(), c.tab);
+        for (const char* list : {"gbox_diplomacy_report", "gbox_city_report", "gbox_battle_report"})
+            EXPECT_EQ(Visible(list), std::string(list) == c.list) << c.tab << " " << list;
+        EXPECT_EQ(Visible("img_report_tab_dot_0"), c.logDot) << c.tab;
+    }
+
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    EXPECT_FALSE(m_hud->IsReportShown());
+    const CElement* panel = m_hud->FindElement("gbox_report");
+    EXPECT_FLOAT_EQ(panel->GetX(), m_hud->FindElement("gbox_report_border")->GetWidth());
+}
+
 TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
     // The computer holds two cities: its capital and a higher walled key city.
     CBattleAreaInfo* taken = Battle()->GetArea(101);
@@ -506,6 +542,34 @@ TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
     m_hud->SetReportTab(1);
     m_hud->ShowCityReportFor(Battle());
     EXPECT_TRUE(rows->GetItems().empty());
+}
+
+// In game mode 4 the report opened by its switch lists the enemies' cities,
+// capital first; a row's tap selects its city, the player's tab has none.
+TEST_F(BattleStrategy, InModeFourTheOpenedReportListsTheEnemiesCitiesAndARowTapSelectsOne) {
+    Battle()->GetArea(101)->SetFactionId(2);
+    InstallFacility(101, 612);
+    InstallFacility(202, 610);
+    Battle()->SetGameMode(4);
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    ASSERT_TRUE(m_hud->IsReportShown());
+    EXPECT_TRUE(Visible("gbox_city_report"));
+    EXPECT_FALSE(Visible("gbox_battle_report"));
+    const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_city_infos");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItems().size(), 2u);
+    const CElement* capital = rows->GetItems()[0]->FindElement("btn_report_city");
+    EXPECT_EQ(capital->GetTag(), 202);
+    EXPECT_EQ(rows->GetItems()[1]->FindElement("btn_report_city")->GetTag(), 101);
+
+    const SGuiRect& bounds = capital->GetScreenBounds();
+    Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+    Wait(200);
+    EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), Battle()->GetArea(202));
+
+    ASSERT_TRUE(TapReportTab(1));
+    EXPECT_TRUE(rows->GetItems().empty());
+    Battle()->SetGameMode(1);
 }
 
 TEST_F(BattleStrategy, DiplomacyRowsShowTheDominanceGradeOutsideDomainOne) {
