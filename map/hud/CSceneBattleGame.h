@@ -373,6 +373,9 @@ private:
     void OnSelectFactionOkClick();
     void OnChallConquestOkClick();
     void OnTaskEntryClick(CElement* sender);
+    // The next strategy group without an order, in view on the faction page.
+    void OnIdleGroupClick();
+    int m_idleGroupCursor = 0;
     void CloseTaskMenu();
     // The area of the plan's legion, or of its group's first member.
     CBattleAreaInfo* PlanArea(const CBattleInfo& battle, int group) const;

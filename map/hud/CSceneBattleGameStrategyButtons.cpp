@@ -12,6 +12,7 @@
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
@@ -104,6 +105,18 @@ void CSceneBattleGame::BindStrategyButtons() {
                              if (CSceneBattleGame* hud = HudOf(scene)) (hud->*handler)(sender);
                          });
     }
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_idle_group",
+                     [](CKernel*, CElement*, CSceneBase* scene) {
+                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnIdleGroupClick();
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_flag",
+                     [](CKernel* kernel, CElement* sender, CSceneBase*) {
+                         PublicMethod::OnCountryTipTouched(kernel, sender);
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_diplomacy_type",
+                     [](CKernel* kernel, CElement* sender, CSceneBase*) {
+                         PublicMethod::OnRelationTipTouched(kernel, sender);
+                     });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_switch_report_visible",
                      [](CKernel*, CElement*, CSceneBase* scene) {
                          if (CSceneBattleGame* hud = HudOf(scene)) hud->OnSwitchReportClick();
@@ -376,4 +389,28 @@ void CSceneBattleGame::OnTaskEntryClick(CElement* sender) {
     }
     if (entry != "btn_strategy_legion_task_select_leave") RefreshIdleCounts();
     CloseTaskMenu();
+}
+
+void CSceneBattleGame::OnIdleGroupClick() {
+    CGameStrategy* strategy = CGameStrategy::GetInstance();
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (!InputGate() || strategy == nullptr || controller == nullptr || battle == nullptr) return;
+    LeaveSkillTool();
+    std::vector<int> idle;
+    strategy->GetGroupsWithoutOrder(idle);
+    if (idle.empty()) return;
+    if (m_idleGroupCursor < 0 || m_idleGroupCursor >= static_cast<int>(idle.size())) m_idleGroupCursor = 0;
+    const int group = idle[static_cast<size_t>(m_idleGroupCursor++)];
+    controller->SetStrategicMode(1);
+    CBattleGameMap* map = GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    if (const CBattleAreaInfo* area = PlanArea(*battle, group); area != nullptr && camera != nullptr) {
+        const SBattlePoint centre = area->GetCenterPos();
+        // Near from the normal view; the strategic view keeps its zoom.
+        const float zoom = controller->GetStrategicView() == 0 ? camera->GetMaxZoom() : camera->GetZoom();
+        camera->MoveToAndZoom(false, static_cast<float>(centre.X), static_cast<float>(centre.Y), zoom);
+    }
+    RefreshAffairBoxes();
+    SetShown(Find("rpt_strategy_legion_add_bg"), false);
 }

@@ -6,6 +6,7 @@
 #include "BattleStrategyFixture.h"
 #include "CGuiManager.h"
 #include "Game.pb.h"
+#include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
@@ -677,6 +678,59 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     EXPECT_FLOAT_EQ(info->FindElement("gbox_select_faction_desc")->GetMargin().bottom, line + 170.0f);
     EXPECT_FLOAT_EQ(countries->GetMargin().bottom, line + 130.0f);
     EXPECT_FLOAT_EQ(info->FindElement("btn_select_faction_ok")->GetMargin().bottom, 106.0f);
+}
+
+// The vassal's panel: its master's flag and the diplomacy type name their
+// country and the relation in a tip.
+TEST_F(BattleStrategy, TheFlagAndTheDiplomacyTypeOfTheFactionPanelOpenTheirTips) {
+    CBattleFactionInfo* vassal = Battle()->GetFaction(1);
+    const CBattleFactionInfo* master = Battle()->GetFaction(2);
+    vassal->SetGroupId(2);
+    Controller()->NotifyObservers(20, vassal);
+    Wait(400);
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    ASSERT_TRUE(info != nullptr && info->IsVisible());
+    const auto* flags = Rows(info, "rpt_flags");
+    ASSERT_TRUE(flags != nullptr && flags->GetItems().size() == 1u);
+    struct SCase {
+        const CElement* button;
+        std::string key;
+    };
+    const SCase cases[] = {
+        {flags->GetItems()[0]->FindElement("btn_flag"), "country_" + std::to_string(master->GetCountryId())},
+        {info->FindElement("btn_diplomacy_type"), "master"}};
+    for (const SCase& c : cases) {
+        ASSERT_NE(c.button, nullptr);
+        const SGuiRect& bounds = c.button->GetScreenBounds();
+        Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+        Wait(200);
+        const auto* tip = dynamic_cast<CSceneTip*>(m_harness->Top());
+        ASSERT_NE(tip, nullptr) << c.key;
+        const auto* name = dynamic_cast<const CLabel*>(tip->FindElement("lbl_name"));
+        ASSERT_NE(name, nullptr) << c.key;
+        EXPECT_EQ(name->GetText(), PublicMethod::Localise(Kernel(), c.key));
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        Wait(200);
+    }
+}
+
+// The idle group button: the next group without an order, on the faction page.
+TEST_F(BattleStrategy, TheIdleGroupButtonOpensTheFactionPageOnTheNextGroupWithoutAnOrder) {
+    ASSERT_TRUE(Strategy()->CreateGroupFromLegions({PlayerLegion()}));
+    Controller()->SetStrategicMode(0);
+    const SBattlePoint seat = PlayerLegion()->GetArea()->GetCenterPos();
+    const auto distance = [this, seat] {
+        return std::hypot(Camera()->GetCenterX() - static_cast<float>(seat.X),
+                          Camera()->GetCenterY() - static_cast<float>(seat.Y));
+    };
+    Camera()->LookAt(false, static_cast<float>(seat.X) + 300.0f, static_cast<float>(seat.Y) + 200.0f);
+    m_harness->Step();
+    const float before = distance();
+    ASSERT_TRUE(Visible("btn_idle_group"));
+    ASSERT_TRUE(Click("btn_idle_group"));
+    Wait(600);
+    EXPECT_EQ(Controller()->GetStrategicMode(), 1);
+    EXPECT_LT(distance(), before);
 }
 
 TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLayout) {
