@@ -714,6 +714,21 @@ TEST_F(BattleStrategy, TheFlagAndTheDiplomacyTypeOfTheFactionPanelOpenTheirTips)
     }
 }
 
+// The panel's confirm, without a saved conquest of the stage, asks the
+// controller at once with its sound; a battle that already has its player
+// keeps it (the pick is for battles begun without one).
+TEST_F(BattleStrategy, TheFactionPanelsConfirmChoosesAtOnceWithItsSound) {
+    const CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    Wait(400);
+    ASSERT_TRUE(Visible("btn_select_faction_ok"));
+    m_harness->ClearSounds();
+    ASSERT_TRUE(Click("btn_select_faction_ok"));
+    EXPECT_EQ(Sounds("sfx_enter2.wav"), 1u);
+    EXPECT_EQ(m_harness->Top(), m_hud);
+    EXPECT_EQ(Battle()->GetPlayerFaction(), player);
+}
+
 // The idle group button: the next group without an order, on the faction page.
 TEST_F(BattleStrategy, TheIdleGroupButtonOpensTheFactionPageOnTheNextGroupWithoutAnOrder) {
     ASSERT_TRUE(Strategy()->CreateGroupFromLegions({PlayerLegion()}));
