@@ -375,6 +375,8 @@ private:
     void OnTaskEntryClick(CElement* sender);
     // The next strategy group without an order, in view on the faction page.
     void OnIdleGroupClick();
+    // The selected area's legion joins the clicked badge's group.
+    void OnGroupAddClick(CElement* sender);
     int m_idleGroupCursor = 0;
     void CloseTaskMenu();
     // The area of the plan's legion, or of its group's first member.

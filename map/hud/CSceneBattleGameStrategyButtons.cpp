@@ -7,6 +7,7 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CGameStrategy.h"
+#include "CGuiManager.h"
 #include "CKernel.h"
 #include "CMapModeTools.h"
 #include "IMapTool.h"
@@ -105,6 +106,43 @@ void CSceneBattleGame::BindStrategyButtons() {
                              if (CSceneBattleGame* hud = HudOf(scene)) (hud->*handler)(sender);
                          });
     }
+    // The group bar: a badge pressed starts its drag or selects its group.
+    RegisterGuiEvent(SGuiEventRecord::kEventPressed, "btn_strategy_legion_add",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) {
+                         CSceneBattleGame* hud = HudOf(scene);
+                         if (hud != nullptr && sender != nullptr) hud->BeginGroupAddDrag(sender->GetTag());
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventPressed, "btn_strategy_legion_group",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) {
+                         CSceneBattleGame* hud = HudOf(scene);
+                         if (hud != nullptr && sender != nullptr) hud->SelectStrategyGroup(sender->GetTag());
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventReleasedInside, "btn_strategy_legion_group",
+                     [](CKernel*, CElement*, CSceneBase* scene) {
+                         if (CSceneBattleGame* hud = HudOf(scene)) hud->ShowGroupTaskSelect();
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_strategy_legion_add",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) {
+                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnGroupAddClick(sender);
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_strategy_legion_tip",
+                     [](CKernel* kernel, CElement*, CSceneBase*) {
+                         CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
+                         if (tip == nullptr) return;
+                         const CGuiManager::SLastTouch& touch = CGuiManager::GetInstance()->GetLastTouch();
+                         tip->ShowTextTip("strategy_legion_task_tip", touch.x, touch.y, true, 1, 0);
+                         SetTipNameAlign(tip, 0, 1);
+                     });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_strategy_legion_state",
+                     [](CKernel*, CElement*, CSceneBase* scene) {
+                         CSceneBattleGame* hud = HudOf(scene);
+                         if (hud == nullptr || hud->GetController() == nullptr) return;
+                         CElement* list = hud->Find("rpt_strategy_legion_add_bg");
+                         const bool shown = list != nullptr && !list->IsVisible();
+                         SetShown(list, shown);
+                         if (CElement* button = hud->Find("btn_strategy_legion_state"))
+                             button->SetText(shown ? "strategy_legion_add_return" : "strategy_legion_add");
+                     });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_idle_group",
                      [](CKernel*, CElement*, CSceneBase* scene) {
                          if (CSceneBattleGame* hud = HudOf(scene)) hud->OnIdleGroupClick();
@@ -413,4 +451,16 @@ void CSceneBattleGame::OnIdleGroupClick() {
     }
     RefreshAffairBoxes();
     SetShown(Find("rpt_strategy_legion_add_bg"), false);
+    if (CElement* state = Find("btn_strategy_legion_state")) state->SetText("strategy_legion_add");
+}
+
+void CSceneBattleGame::OnGroupAddClick(CElement* sender) {
+    CGameStrategy* strategy = CGameStrategy::GetInstance();
+    CBattleGameMap* map = GetMap();
+    CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
+    CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+    if (sender == nullptr || strategy == nullptr || !IsStrategyLegion(legion)) return;
+    strategy->MoveLegionToGroup(sender->GetTag(), *legion);
+    RefreshIdleCounts();
+    m_selectedGroupId = -1;
 }

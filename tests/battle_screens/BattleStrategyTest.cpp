@@ -6,6 +6,7 @@
 #include "BattleStrategyFixture.h"
 #include "CGuiManager.h"
 #include "Game.pb.h"
+#include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
@@ -13,6 +14,7 @@
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleGoalInfo.h"
 #include "profile/CEntityConquest.h"
+#include "widgets/CButton.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CScrollViewer.h"
@@ -727,6 +729,42 @@ TEST_F(BattleStrategy, TheFactionPanelsConfirmChoosesAtOnceWithItsSound) {
     EXPECT_EQ(Sounds("sfx_enter2.wav"), 1u);
     EXPECT_EQ(m_harness->Top(), m_hud);
     EXPECT_EQ(Battle()->GetPlayerFaction(), player);
+}
+
+// The group bar's badges, as the bar raises their events: a press on a
+// group's add badge starts its drag, a click puts the selected area's
+// legion into the group; a press on a group badge selects the group and its
+// release offers the group's menu.
+TEST_F(BattleStrategy, TheGroupBarsBadgesDragSelectAndFillTheirGroups) {
+    CElement* form = m_hud->GetForm();
+    ASSERT_NE(form, nullptr);
+    const auto badge = [form](const char* name, int group) {
+        auto button = std::make_unique<GUI::CButton>();
+        button->SetId(name);
+        button->SetTag(group);
+        return form->AddChild(std::move(button), false);
+    };
+    badge("btn_strategy_legion_add", 0);
+    CElement* groupBadge = badge("btn_strategy_legion_group", 0);
+    m_hud->SetGroupBadge(0, groupBadge);
+
+    m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_add");
+    EXPECT_EQ(m_hud->GetAddMovingGroupId(), 0);
+    EXPECT_TRUE(Visible("gbox_strategy_legion_add_moving"));
+
+    m_hud->GetMap()->SetSelectedArea(PlayerLegion()->GetArea());
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_strategy_legion_add");
+    EXPECT_EQ(PlayerLegion()->GetGroupId(), 0);
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), -1);
+
+    m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_group");
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), 0);
+    EXPECT_FALSE(groupBadge->IsEnabled());
+    m_harness->Raise(SGuiEventRecord::kEventReleasedInside, "btn_strategy_legion_group");
+    ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_TRUE(EntryShown("dismiss"));
+    EXPECT_FALSE(EntryShown("defend"));
+    m_hud->SetGroupBadge(0, nullptr);
 }
 
 // The idle group button: the next group without an order, on the faction page.
