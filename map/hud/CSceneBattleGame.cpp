@@ -694,6 +694,7 @@ void CSceneBattleGame::BindButtons() {
                      &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
     SubscribeSceneEvent("SceneEvent_StartAuto", &CSceneBattleGame::SceneEvent_OnStartAuto);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
+    BindStrategyButtons();
 }
 
 void CSceneBattleGame::ToggleAutoMode() {

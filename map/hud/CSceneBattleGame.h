@@ -358,4 +358,31 @@ public:
     static void SetDiplomacyTypeButton(CElement* box, int type);
     static void AddFlagRow(CElement* list, const SCountrySetting* country);
     bool IsFactionSelecting() const { return m_factionSelecting; }
+
+    // ---- Buttons of the tips, the report, the faction panels and the task
+    // menu (CSceneBattleGameStrategyButtons.cpp) ----
+private:
+    void BindStrategyButtons();
+    void OnMissionClick(CElement* sender);
+    void OnDayClick(CElement* sender);
+    void OnTerrainClick(CElement* sender);
+    void OnSwitchReportClick();
+    void OnReportTabClick(CElement* sender);
+    void OnReportCityClick(CElement* sender);
+    void OnReportDiplomacyClick(CElement* sender);
+    void OnSelectFactionOkClick();
+    void OnChallConquestOkClick();
+    void OnTaskEntryClick(CElement* sender);
+    // The next strategy group without an order, in view on the faction page.
+    void OnIdleGroupClick();
+    // The selected area's legion joins the clicked badge's group.
+    void OnGroupAddClick(CElement* sender);
+    int m_idleGroupCursor = 0;
+    void CloseTaskMenu();
+    // The area of the plan's legion, or of its group's first member.
+    CBattleAreaInfo* PlanArea(const CBattleInfo& battle, int group) const;
+
+public:
+    // The chosen faction becomes the player's, with its sound.
+    void ChooseFaction();
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BattleStrategyFixture.h"
+#include "CMapModeTools.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
@@ -38,6 +39,22 @@ protected:
             out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
         Rearm();
     }
+
+    CSceneTip* TopTip() const { return dynamic_cast<CSceneTip*>(m_harness->Top()); }
+    // The form of the tip on top; "" without a tip.
+    std::string TipForm() const {
+        const CSceneTip* tip = TopTip();
+        return tip != nullptr && tip->GetForm() != nullptr ? tip->GetForm()->GetId() : std::string();
+    }
+    void CloseTip() {
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        Wait(200);
+    }
+    static std::vector<CGroupRepeaterItem*> RowsOf(CSceneBase* scene, const char* name) {
+        const auto* rows =
+            scene != nullptr ? dynamic_cast<const CVGroupRepeater*>(scene->FindElement(name)) : nullptr;
+        return rows != nullptr ? rows->GetItems() : std::vector<CGroupRepeaterItem*>();
+    }
 };
 
 TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
@@ -47,12 +64,32 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
         return;
     }
     ASSERT_EQ(Battle()->GetFactionMap().size(), 3u);
+
+    // The mission button: the open mission of the demo in its group tip.
+    ASSERT_TRUE(Visible("btn_mission"));
+    ASSERT_TRUE(Click("btn_mission"));
+    ASSERT_EQ(TipForm(), "form_mission_group_tips");
+    EXPECT_FALSE(RowsOf(TopTip(), "rpt_mission").empty());
+    Shoot("mission_tip");
+    CloseTip();
+
+    // An area chosen on the map, then its terrain: the area tip.
+    TapArea(101);
+    ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), Battle()->GetArea(101));
+    ASSERT_TRUE(Visible("btn_terrain_click"));
+    ASSERT_TRUE(Click("btn_terrain_click"));
+    ASSERT_EQ(TipForm(), "form_area_info");
+    EXPECT_FALSE(RowsOf(TopTip(), "rpt_buff_info").empty());
+    Shoot("area_tip");
+    CloseTip();
+
     ArmStrategy();
     float x = 0.0f;
     float y = 0.0f;
     PointOf(101, x, y);
 
-    // A legion chosen and dragged onto its neighbour's area: the task menu.
+    // A legion chosen and dragged onto its neighbour's area: the task menu,
+    // whose defend entry gives the legion its order.
     Down(x, y);
     ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
     Shoot("selected");
@@ -63,10 +100,14 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     Move(nextX, nextY);
     Up(nextX, nextY);
     ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
-    EXPECT_TRUE(Visible("btn_strategy_legion_task_select_defend"));
+    ASSERT_TRUE(Visible("btn_strategy_legion_task_select_defend"));
     Shoot("task_menu");
-    m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
-    m_hud->ClearStrategySelection();
+    ASSERT_TRUE(Click("btn_strategy_legion_task_select_defend"));
+    EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
+    const CGameStrategyBase* order = Strategy()->FindOrder({-1, PlayerLegion()->GetId()});
+    ASSERT_NE(order, nullptr);
+    EXPECT_NE(order->AIStrategy, 0);
+    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
     Wait(400);
 
     // A lasso drawn round the second legion's seat, begun on the enemy's
@@ -99,26 +140,30 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     EXPECT_GE(Battle()->GetLegion(3)->GetGroupId(), 0);
     EXPECT_EQ(Strategy()->GetPlans().GetGroups().size(), 1u);
 
-    // The time and weather tip beside the day button.
-    CSceneTip* tip = PublicMethod::OpenTipScene(Kernel());
-    ASSERT_NE(tip, nullptr);
-    CSceneBattleGame::ShowTimeWeatherTip(tip, m_hud->FindElement("btn_pause"), 1, 2, 300.0f);
-    Shoot("weather_tip");
-    m_harness->GetManager()->CloseScene(CSceneTip::kName);
-
-    // The report: its cities and its diplomacy, the vassal and its master.
-    m_hud->SetReportTab(2);
-    m_hud->SetReportShown(true);
+    // The report switch slides the panel in; its tabs show the cities and
+    // the diplomacy of the vassal and its master.
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
     for (int i = 0; i < 12; ++i) m_harness->Step(0.02f);
     ASSERT_TRUE(m_hud->IsReportShown());
-    const auto* rows = dynamic_cast<const CVGroupRepeater*>(
-        m_hud->FindElement("gbox_report")->FindElement("rpt_diplomacy_infos"));
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(rows->GetItems().size(), 2u);
+    ASSERT_TRUE(TapReportTab(1));
+    EXPECT_EQ(m_hud->GetReportTab(), 1);
+    EXPECT_TRUE(Visible("gbox_city_report"));
+    Shoot("city_report");
+    ASSERT_TRUE(TapReportTab(2));
+    EXPECT_TRUE(Visible("gbox_diplomacy_report"));
+    EXPECT_EQ(RowsOf(m_hud, "rpt_diplomacy_infos").size(), 2u);
     Shoot("diplomacy_report");
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    for (int i = 0; i < 12; ++i) m_harness->Step(0.02f);
+    EXPECT_FALSE(m_hud->IsReportShown());
 
-    // The vassal picked: its master's flag.
-    Controller()->NotifyObservers(20, Battle()->GetFaction(3));
+    // Choosing a faction on the map: the vassal tapped, its master's flag.
+    m_armed = false;
+    Controller()->SetStrategicMode(0);
+    m_hud->GetMap()->SetTool(CMapChooseFactionTool::kId);
+    for (int i = 0; i < 30; ++i) m_harness->Step(0.02f);
+    TapArea(201);
+    ASSERT_EQ(m_hud->GetChosenFaction(), Battle()->GetFaction(3));
     for (int i = 0; i < 20; ++i) m_harness->Step(0.02f);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     ASSERT_TRUE(info->IsVisible());

@@ -101,6 +101,27 @@ protected:
         Rearm();
     }
 
+    // A tap on the report's tab of that index.
+    bool TapReportTab(int index) {
+        CElement* tabs = m_hud->FindElement("rpt_report_tab");
+        if (tabs == nullptr) return false;
+        for (const auto& child : tabs->GetChildren()) {
+            CElement* tab = child.get();
+            if (tab == nullptr || tab->GetId() != "btn_report_tab" || tab->GetTag() != index) continue;
+            const SGuiRect& bounds = tab->GetScreenBounds();
+            Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+            Wait(200);
+            return true;
+        }
+        return false;
+    }
+    // A clicked button holds every touch for a moment: the wait lets it go.
+    bool Click(const char* name) {
+        const bool clicked = m_harness->Click(name);
+        Wait(200);
+        return clicked;
+    }
+
     bool Visible(const char* name) const {
         const CElement* element = m_hud->FindElement(name);
         return element != nullptr && element->IsVisible();

@@ -6,12 +6,15 @@
 #include "BattleStrategyFixture.h"
 #include "CGuiManager.h"
 #include "Game.pb.h"
+#include "SGuiEventRecord.h"
+#include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleGoalInfo.h"
 #include "profile/CEntityConquest.h"
+#include "widgets/CButton.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CScrollViewer.h"
@@ -76,18 +79,24 @@ TEST_F(BattleStrategy, ADoubleTapStartsALassoOnlyWithin300MsAnd20Pixels) {
     }
 }
 
-TEST_F(BattleStrategy, APinchDropsTheSelectionAndLiftingOneOfTwoFingersOpensNoMenu) {
+TEST_F(BattleStrategy, APinchDropsTheSelectionZoomsTheMapAndLiftingOneOfTwoFingersOpensNoMenu) {
     ArmStrategy();
     float x = 0.0f;
     float y = 0.0f;
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Down(x, y);
     ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    // The second finger spreads the pinch, or closes it when the camera is
+    // already as near as it goes: the map's tool zooms either way.
+    const float before = Camera()->GetZoom();
+    const float spread = before < Camera()->GetMaxZoom() - 0.01f ? 40.0f : -40.0f;
     Down(x + 200.0f, y + 40.0f);
-    Move(x + 240.0f, y + 80.0f);
+    Move(x + 200.0f + spread, y + 40.0f + spread);
     EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_NE(Camera()->GetZoom(), before);
+    EXPECT_EQ(Camera()->GetZoom() > before, spread > 0.0f);
     // One finger up while the other stays: no menu, nothing selected.
-    Up(x + 240.0f, y + 80.0f);
+    Up(x + 200.0f + spread, y + 40.0f + spread);
     EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
     EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
     Up(x, y);
@@ -126,6 +135,36 @@ TEST_F(BattleStrategy, ADragEndingOnTheLegionsOwnAreaOffersDefendPatrolAndClearW
     ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
     EXPECT_TRUE(EntryShown("clear"));
     EXPECT_FALSE(EntryShown("goto"));
+}
+
+// The entries of the task menu, tapped: each gives the plan its order and
+// closes the menu with the selection.
+TEST_F(BattleStrategy, ATappedTaskEntryGivesItsOrderAndClosesTheMenu) {
+    ArmStrategy();
+    CBattleAreaInfo* own = PlayerLegion()->GetArea();
+    const CGameStrategy::SPlan plan{-1, PlayerLegion()->GetId()};
+    struct SCase {
+        const char* entry;
+        int strategy;  // 0: no order left
+    };
+    const SCase cases[] = {{"defend", 3}, {"patrol", 5}, {"clear", 0}};
+    for (const SCase& c : cases) {
+        float x = 0.0f;
+        float y = 0.0f;
+        PointOf(own->GetId(), x, y);
+        Down(x, y);
+        Move(x + 3.0f, y + 2.0f);
+        Up(x + 3.0f, y + 2.0f);
+        ASSERT_TRUE(EntryShown(c.entry)) << c.entry;
+        m_harness->ClearSounds();
+        ASSERT_TRUE(Click((std::string("btn_strategy_legion_task_select_") + c.entry).c_str()));
+        EXPECT_FALSE(Visible("gbox_strategy_legion_task_select")) << c.entry;
+        EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr) << c.entry;
+        EXPECT_EQ(Sounds("sfx_occupy.wav"), 1u) << c.entry;
+        const CGameStrategyBase* order = Strategy()->FindOrder(plan);
+        EXPECT_EQ(order != nullptr ? order->AIStrategy : 0, c.strategy) << c.entry;
+        Wait(400);
+    }
 }
 
 TEST_F(BattleStrategy, ALassoFormsAGroupOnlyAroundAnEligibleLegion) {
@@ -379,6 +418,37 @@ TEST_F(BattleStrategy, TheTimeAndWeatherTipAddsAWeatherRowOnlyForKnownWeathers) 
     }
 }
 
+// The day button of the demo campaign: the time and weather tip once either
+// is set, else the name tip of both, moved to the top.
+class BattleHudDay : public BattleHudFixture {
+protected:
+    void SetUp() override { Start(); }
+};
+
+TEST_F(BattleHudDay, TheDayButtonOpensTheWeatherTipOrTheNameTipOfADayWithoutWeather) {
+    struct SCase {
+        int time;
+        int weather;
+        const char* form;
+    };
+    for (const SCase& c : {SCase{0, 2, "form_tip5"}, SCase{1, 0, "form_tip5"}, SCase{0, 0, "form_tip1"}}) {
+        Battle()->SetTime(c.time);
+        Battle()->SetWeather(c.weather);
+        ASSERT_TRUE(m_harness->Click("btn_day"));
+        const auto* tip = dynamic_cast<CSceneTip*>(m_harness->Top());
+        ASSERT_NE(tip, nullptr) << c.time << "/" << c.weather;
+        ASSERT_NE(tip->GetForm(), nullptr);
+        EXPECT_EQ(tip->GetForm()->GetId(), c.form) << c.time << "/" << c.weather;
+        if (std::string(c.form) == "form_tip5") {
+            EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 260.0f);
+        } else {
+            EXPECT_FLOAT_EQ(tip->GetForm()->GetY(), 60.0f);
+        }
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        m_harness->Wait(0.2f);
+    }
+}
+
 TEST_F(BattleStrategy, TheLogBannerShowsForAComputersMoveAndNotForThePlayersTurn) {
     Game::ProtoBuf::ConquestLogItemArgs item;
     item.set_round(1);
@@ -427,6 +497,37 @@ TEST_F(BattleStrategy, TheReportIgnoresASecondToggleWhileItSlides) {
     EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth());
 }
 
+// The report switch slides the panel in and out and reads its dot; a tab
+// shows its own list, and the log's dot goes once the log's tab is open.
+TEST_F(BattleStrategy, TheReportSwitchAndTabsAnswerTaps) {
+    m_hud->FindElement("img_switch_report_dot")->SetVisible(true);
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    EXPECT_TRUE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->IsReportMoving());
+    EXPECT_FALSE(Visible("img_switch_report_dot"));
+    EXPECT_TRUE(Visible("gbox_battle_report"));
+
+    m_hud->FindElement("img_report_tab_dot_0")->SetVisible(true);
+    struct SCase {
+        int tab;
+        const char* list;
+        bool logDot;
+    };
+    for (const SCase& c : {SCase{2, "gbox_diplomacy_report", true}, SCase{1, "gbox_city_report", true},
+                           SCase{0, "gbox_battle_report", false}}) {
+        ASSERT_TRUE(TapReportTab(c.tab));
+        EXPECT_EQ(m_hud->GetReportTab(), c.tab);
+        for (const char* list : {"gbox_diplomacy_report", "gbox_city_report", "gbox_battle_report"})
+            EXPECT_EQ(Visible(list), std::string(list) == c.list) << c.tab << " " << list;
+        EXPECT_EQ(Visible("img_report_tab_dot_0"), c.logDot) << c.tab;
+    }
+
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    EXPECT_FALSE(m_hud->IsReportShown());
+    const CElement* panel = m_hud->FindElement("gbox_report");
+    EXPECT_FLOAT_EQ(panel->GetX(), m_hud->FindElement("gbox_report_border")->GetWidth());
+}
+
 TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
     // The computer holds two cities: its capital and a higher walled key city.
     CBattleAreaInfo* taken = Battle()->GetArea(101);
@@ -444,6 +545,34 @@ TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
     m_hud->SetReportTab(1);
     m_hud->ShowCityReportFor(Battle());
     EXPECT_TRUE(rows->GetItems().empty());
+}
+
+// In game mode 4 the report opened by its switch lists the enemies' cities,
+// capital first; a row's tap selects its city, the player's tab has none.
+TEST_F(BattleStrategy, InModeFourTheOpenedReportListsTheEnemiesCitiesAndARowTapSelectsOne) {
+    Battle()->GetArea(101)->SetFactionId(2);
+    InstallFacility(101, 612);
+    InstallFacility(202, 610);
+    Battle()->SetGameMode(4);
+    ASSERT_TRUE(Click("btn_switch_report_visible"));
+    ASSERT_TRUE(m_hud->IsReportShown());
+    EXPECT_TRUE(Visible("gbox_city_report"));
+    EXPECT_FALSE(Visible("gbox_battle_report"));
+    const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_city_infos");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItems().size(), 2u);
+    const CElement* capital = rows->GetItems()[0]->FindElement("btn_report_city");
+    EXPECT_EQ(capital->GetTag(), 202);
+    EXPECT_EQ(rows->GetItems()[1]->FindElement("btn_report_city")->GetTag(), 101);
+
+    const SGuiRect& bounds = capital->GetScreenBounds();
+    Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+    Wait(200);
+    EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), Battle()->GetArea(202));
+
+    ASSERT_TRUE(TapReportTab(1));
+    EXPECT_TRUE(rows->GetItems().empty());
+    Battle()->SetGameMode(1);
 }
 
 TEST_F(BattleStrategy, DiplomacyRowsShowTheDominanceGradeOutsideDomainOne) {
@@ -551,6 +680,110 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     EXPECT_FLOAT_EQ(info->FindElement("gbox_select_faction_desc")->GetMargin().bottom, line + 170.0f);
     EXPECT_FLOAT_EQ(countries->GetMargin().bottom, line + 130.0f);
     EXPECT_FLOAT_EQ(info->FindElement("btn_select_faction_ok")->GetMargin().bottom, 106.0f);
+}
+
+// The vassal's panel: its master's flag and the diplomacy type name their
+// country and the relation in a tip.
+TEST_F(BattleStrategy, TheFlagAndTheDiplomacyTypeOfTheFactionPanelOpenTheirTips) {
+    CBattleFactionInfo* vassal = Battle()->GetFaction(1);
+    const CBattleFactionInfo* master = Battle()->GetFaction(2);
+    vassal->SetGroupId(2);
+    Controller()->NotifyObservers(20, vassal);
+    Wait(400);
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    ASSERT_TRUE(info != nullptr && info->IsVisible());
+    const auto* flags = Rows(info, "rpt_flags");
+    ASSERT_TRUE(flags != nullptr && flags->GetItems().size() == 1u);
+    struct SCase {
+        const CElement* button;
+        std::string key;
+    };
+    const SCase cases[] = {
+        {flags->GetItems()[0]->FindElement("btn_flag"), "country_" + std::to_string(master->GetCountryId())},
+        {info->FindElement("btn_diplomacy_type"), "master"}};
+    for (const SCase& c : cases) {
+        ASSERT_NE(c.button, nullptr);
+        const SGuiRect& bounds = c.button->GetScreenBounds();
+        Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+        Wait(200);
+        const auto* tip = dynamic_cast<CSceneTip*>(m_harness->Top());
+        ASSERT_NE(tip, nullptr) << c.key;
+        const auto* name = dynamic_cast<const CLabel*>(tip->FindElement("lbl_name"));
+        ASSERT_NE(name, nullptr) << c.key;
+        EXPECT_EQ(name->GetText(), PublicMethod::Localise(Kernel(), c.key));
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        Wait(200);
+    }
+}
+
+// The panel's confirm, without a saved conquest of the stage, asks the
+// controller at once with its sound; a battle that already has its player
+// keeps it (the pick is for battles begun without one).
+TEST_F(BattleStrategy, TheFactionPanelsConfirmChoosesAtOnceWithItsSound) {
+    const CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    Wait(400);
+    ASSERT_TRUE(Visible("btn_select_faction_ok"));
+    m_harness->ClearSounds();
+    ASSERT_TRUE(Click("btn_select_faction_ok"));
+    EXPECT_EQ(Sounds("sfx_enter2.wav"), 1u);
+    EXPECT_EQ(m_harness->Top(), m_hud);
+    EXPECT_EQ(Battle()->GetPlayerFaction(), player);
+}
+
+// The group bar's badges, as the bar raises their events: a press on a
+// group's add badge starts its drag, a click puts the selected area's
+// legion into the group; a press on a group badge selects the group and its
+// release offers the group's menu.
+TEST_F(BattleStrategy, TheGroupBarsBadgesDragSelectAndFillTheirGroups) {
+    CElement* form = m_hud->GetForm();
+    ASSERT_NE(form, nullptr);
+    const auto badge = [form](const char* name, int group) {
+        auto button = std::make_unique<GUI::CButton>();
+        button->SetId(name);
+        button->SetTag(group);
+        return form->AddChild(std::move(button), false);
+    };
+    badge("btn_strategy_legion_add", 0);
+    CElement* groupBadge = badge("btn_strategy_legion_group", 0);
+    m_hud->SetGroupBadge(0, groupBadge);
+
+    m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_add");
+    EXPECT_EQ(m_hud->GetAddMovingGroupId(), 0);
+    EXPECT_TRUE(Visible("gbox_strategy_legion_add_moving"));
+
+    m_hud->GetMap()->SetSelectedArea(PlayerLegion()->GetArea());
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_strategy_legion_add");
+    EXPECT_EQ(PlayerLegion()->GetGroupId(), 0);
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), -1);
+
+    m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_group");
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), 0);
+    EXPECT_FALSE(groupBadge->IsEnabled());
+    m_harness->Raise(SGuiEventRecord::kEventReleasedInside, "btn_strategy_legion_group");
+    ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_TRUE(EntryShown("dismiss"));
+    EXPECT_FALSE(EntryShown("defend"));
+    m_hud->SetGroupBadge(0, nullptr);
+}
+
+// The idle group button: the next group without an order, on the faction page.
+TEST_F(BattleStrategy, TheIdleGroupButtonOpensTheFactionPageOnTheNextGroupWithoutAnOrder) {
+    ASSERT_TRUE(Strategy()->CreateGroupFromLegions({PlayerLegion()}));
+    Controller()->SetStrategicMode(0);
+    const SBattlePoint seat = PlayerLegion()->GetArea()->GetCenterPos();
+    const auto distance = [this, seat] {
+        return std::hypot(Camera()->GetCenterX() - static_cast<float>(seat.X),
+                          Camera()->GetCenterY() - static_cast<float>(seat.Y));
+    };
+    Camera()->LookAt(false, static_cast<float>(seat.X) + 300.0f, static_cast<float>(seat.Y) + 200.0f);
+    m_harness->Step();
+    const float before = distance();
+    ASSERT_TRUE(Visible("btn_idle_group"));
+    ASSERT_TRUE(Click("btn_idle_group"));
+    Wait(600);
+    EXPECT_EQ(Controller()->GetStrategicMode(), 1);
+    EXPECT_LT(distance(), before);
 }
 
 TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLayout) {
