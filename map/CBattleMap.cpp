@@ -106,11 +106,19 @@ void CBattleMap::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     }
     m_refreshQueue.Drain();
     const SGridRect rect = GetVisibleGridRect(0);
-    const bool dirty = m_controller != nullptr && m_controller->IsVisibleSetDirty();
-    if (!dirty && rect == m_visibleRect) return;
+    if (rect == m_visibleRect) {
+        RefreshVisibleObjectsIfDirty();
+        return;
+    }
     m_visibleRect = rect;
     RefreshVisibleObjects();
     if (m_controller != nullptr) m_controller->SetVisibleSetDirty(false);
+}
+
+void CBattleMap::RefreshVisibleObjectsIfDirty() {
+    if (m_controller == nullptr || !m_controller->IsVisibleSetDirty()) return;
+    RefreshVisibleObjects();
+    m_controller->SetVisibleSetDirty(false);
 }
 
 // ---- Selection ----

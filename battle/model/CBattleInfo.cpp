@@ -386,6 +386,7 @@ bool CBattleInfo::RemoveLegion(int id, bool quiet) {
     }
     CBattleAreaInfo* area = legion->GetAreaLink();
     m_legions.Erase(id);
+    m_host.OnVisibleObjectsChanged();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     if (!quiet) m_host.NotifyObservers(kEventLegionRemoved, area);
     return true;
@@ -413,6 +414,7 @@ bool CBattleInfo::RemoveBuilding(int cellId) {
     if (!m_buildings.Erase(cellId)) {
         return false;
     }
+    m_host.OnVisibleObjectsChanged();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     return true;
 }

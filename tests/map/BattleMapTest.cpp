@@ -9,8 +9,6 @@
 
 #include "CBattleMap.h"
 #include "CEntityAI.h"
-#include "controller/IBattleProfile.h"
-#include "file/knFileUtils.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
 #include "CMapLayer.h"
@@ -18,14 +16,17 @@
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "displays/IDisplay.h"
 #include "displays/ISelectableDisplay.h"
+#include "file/knFileUtils.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
 #include "kernel/KernelTestSupport.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -328,6 +329,25 @@ TEST_F(BattleMap, TheSelectedLegionStaysListedOffScreen) {
     EXPECT_TRUE(m_map->GetVisibleAreas().empty());
     ASSERT_EQ(m_map->GetVisibleLegions().size(), 1u);
     EXPECT_EQ(m_map->GetVisibleLegions().front(), held->GetLegion());
+}
+
+// A legion or building that leaves the battle leaves the lists of what is in
+// view at the next frame, though the camera has not moved.
+TEST_F(BattleMap, ALegionOrBuildingThatLeavesTheBattleIsNoLongerListed) {
+    CBattleInfo& battle = Start();
+    ASSERT_FALSE(m_map->GetVisibleLegions().empty());
+    ASSERT_FALSE(m_map->GetVisibleBuildings().empty());
+    const CBattleLegionInfo* legion = m_map->GetVisibleLegions().front();
+    const CBattleBuildingInfo* building = m_map->GetVisibleBuildings().front();
+    const auto listed = [](const auto& list, const void* object) {
+        return std::find(list.begin(), list.end(), object) != list.end();
+    };
+    ASSERT_TRUE(battle.RemoveLegion(legion->GetId()));
+    ASSERT_TRUE(battle.RemoveBuilding(building->GetCell().GetId()));
+    Frames(1);
+    EXPECT_FALSE(listed(m_map->GetVisibleLegions(), legion));
+    EXPECT_FALSE(listed(m_map->GetVisibleBuildings(), building));
+    EXPECT_FALSE(m_map->GetVisibleLegions().empty());
 }
 
 TEST_F(BattleMap, SelectingAnAreaMarksItsDisplayAloneAndTellsTheMap) {
