@@ -47,15 +47,20 @@ bool CSceneManager::Init(CKernel* kernel) {
 
 bool CSceneManager::Exit(CKernel* kernel) {
     // Scenes still queued for opening go as well; nobody else frees them.
-    for (SceneRequest& request : m_requests) {
+    std::vector<SceneRequest> requests;
+    requests.swap(m_requests);
+    for (SceneRequest& request : requests) {
         if (request.operation == SceneRequest::kOpen) Destroy(AsScene(request.scene));
     }
-    m_requests.clear();
-    for (IScene* scene : m_stack) {
+    // Bottom first, each off the stack before its Exit: a scene that looks
+    // for others as it goes finds only those still alive.
+    while (!m_stack.empty()) {
+        IScene* scene = m_stack.front();
+        m_stack.erase(m_stack.begin());
         scene->Exit(kernel);
         delete scene;
     }
-    m_stack.clear();
+    m_requests.clear();
     Destroy(m_dataScene);
     m_dataScene = nullptr;
     Destroy(m_transition);
