@@ -47,20 +47,18 @@ bool CSceneManager::Init(CKernel* kernel) {
 
 bool CSceneManager::Exit(CKernel* kernel) {
     // Scenes still queued for opening go as well; nobody else frees them.
-    std::vector<SceneRequest> requests;
-    requests.swap(m_requests);
-    for (SceneRequest& request : requests) {
+    for (SceneRequest& request : m_requests) {
         if (request.operation == SceneRequest::kOpen) Destroy(AsScene(request.scene));
     }
-    // Bottom first, each off the stack before its Exit: a scene that looks
-    // for others as it goes finds only those still alive.
+    m_requests.clear();
+    // Each scene leaves the stack before it exits, so a scene that looks for
+    // others on its way out finds only live ones.
     while (!m_stack.empty()) {
         IScene* scene = m_stack.front();
         m_stack.erase(m_stack.begin());
         scene->Exit(kernel);
         delete scene;
     }
-    m_requests.clear();
     Destroy(m_dataScene);
     m_dataScene = nullptr;
     Destroy(m_transition);
