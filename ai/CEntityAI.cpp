@@ -78,6 +78,18 @@ void CEntityAI::OnBattleLoaded() {
     Init(nullptr);
 }
 
+void CEntityAI::SetAutoPlans(const uint8_t plans[kAutoPlanCount], float attackLevel) {
+    for (int i = 0; i < kAutoPlanCount; ++i) m_autoPlans[i] = plans[i] != 0 ? 1 : 0;
+    m_attackLevel = attackLevel;
+}
+
+void CEntityAI::ApplyAutoPlans() {
+    if (!m_playerProfile) return;
+    for (int i = 0; i < kAutoPlanCount; ++i)
+        m_playerProfile->Set(kAutoPlanKeys[i], "auto_plan", kAutoPlanKeys[i], m_autoPlans[i] != 0 ? 1.0f : 0.0f);
+    m_playerProfile->Set(kAttackLevelKey, "attack_level", kAttackLevelKey, m_attackLevel);
+}
+
 void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
     if (m_domain == nullptr) return;
     const BTPrefSet* profile = m_domain->FindPrefSet(profileId < 2 ? 1 : profileId);

@@ -37,6 +37,11 @@ public:
     // The faction tree's utility selector and the preference key of its threshold.
     static constexpr int32_t kFactionSelectorNode = 2;
     static constexpr int32_t kThresholdKey = 13;
+    // The player's automatic play: recruit, build, policy, province buff,
+    // then the attack level; the preference keys its own set takes them under.
+    static constexpr int kAutoPlanCount = 4;
+    static constexpr int32_t kAutoPlanKeys[kAutoPlanCount] = {101, 102, 103, 104};
+    static constexpr int32_t kAttackLevelKey = 105;
 
 private:
     CBattleGameController& m_controller;
@@ -48,6 +53,9 @@ private:
     std::map<int32_t, std::unique_ptr<AIBTAgentFaction>> m_factions;
     std::unique_ptr<BTPrefSet> m_playerProfile;
     bool m_registered = false;
+    // Four consecutive plan bytes, then the attack level.
+    uint8_t m_autoPlans[kAutoPlanCount] = {1, 1, 1, 1};
+    float m_attackLevel = 0.5f;
 
     AIBTContext MakeContext(AIBTAgent& agent, AIBTContext* parent);
     const BTPrefSet* FindUnitProfile(const CBattleLegionInfo& legion) const;
@@ -78,6 +86,14 @@ public:
     void RemoveUnitAgent(CBattleLegionInfo& legion);
     // One tick of the faction's agent; true when it succeeds, false without an agent.
     bool ThinkFaction(int32_t factionId);
+
+    const uint8_t* GetAutoPlans() const { return m_autoPlans; }
+    float GetAttackLevel() const { return m_attackLevel; }
+    void SetAutoPlans(const uint8_t plans[kAutoPlanCount], float attackLevel);
+    // Writes the plans and the attack level into the player's own preference
+    // set (nothing before the player's agent has one).
+    void ApplyAutoPlans();
+    const BTPrefSet* GetPlayerProfile() const { return m_playerProfile.get(); }
 
     AIBTAgentFaction* FindFactionAgent(int32_t factionId) const;
     AIBTAgentUnit* FindUnitAgent(const CBattleLegionInfo& legion) const;

@@ -9,6 +9,7 @@
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
+#include "RegisterBattleScreens.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterMapCreators.h"
@@ -36,6 +37,7 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
+    RegisterBattleScreens();
     SetScreenCreator(CSceneBattleGame::kName,
                      [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>()); });
     // The loading screen reads a battle file under its cover.

@@ -173,8 +173,6 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
     const float carried = GetCarriedStepTime() < dt ? GetCarriedStepTime() : 0.0f;
     CBattleMap::OnUpdate(kernel, dt);
     const bool stepped = controller->UpdateState(dt - carried);
-    // The layers step after this: a legion beaten in the step is no longer listed.
-    RefreshVisibleObjectsIfDirty();
     SetCarriedStepTime(0.0f);
     const CBattleInfo* battle = controller->GetBattle();
     if (!stepped || battle == nullptr || battle->GetGameMode() != kConquestMode ||
@@ -191,9 +189,7 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
         const float step = static_cast<float>(now - previous) * 1e-6f;
         previous = now;
         CBattleMap::OnUpdate(kernel, step);
-        const bool more = controller->StepFast(step);
-        RefreshVisibleObjectsIfDirty();
-        if (!more) break;
+        if (!controller->StepFast(step)) break;
         SetCarriedStepTime(GetCarriedStepTime() + step);
     }
 }

@@ -46,7 +46,9 @@ CBattleMap::CBattleMap(CBattleController* controller) : IMap(this), m_controller
 CBattleMap::~CBattleMap() {
     // A map deleted without its release leaves nothing pointing at it.
     if (m_controller != nullptr) {
-        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared())
+            m_controller->SetDisplays(m_previousDisplays);
+        if (CMapDisplayFactory::GetShared().GetMap() == this) CMapDisplayFactory::GetShared().SetMap(nullptr);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }
@@ -79,12 +81,16 @@ void CBattleMap::OnCreate(CKernel* kernel) {
         m_previousDisplays = m_controller->GetDisplays();
         m_controller->SetDisplays(&CMapDisplayFactory::GetShared());
     }
+    if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared())
+        CMapDisplayFactory::GetShared().SetMap(this);
 }
 
 void CBattleMap::OnRelease(CKernel* kernel) {
     if (IScriptEntity* script = Script(kernel)) script->SelectHandler(kScriptReleasedHandler, nullptr);
     if (m_controller != nullptr) {
-        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared()) m_controller->SetDisplays(m_previousDisplays);
+        if (m_controller->GetDisplays() == &CMapDisplayFactory::GetShared())
+            m_controller->SetDisplays(m_previousDisplays);
+        if (CMapDisplayFactory::GetShared().GetMap() == this) CMapDisplayFactory::GetShared().SetMap(nullptr);
         m_controller->RemoveObserver(this);
         if (m_controller->GetMap() == this) m_controller->SetMap(nullptr);
     }
@@ -106,19 +112,11 @@ void CBattleMap::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     }
     m_refreshQueue.Drain();
     const SGridRect rect = GetVisibleGridRect(0);
-    if (rect == m_visibleRect) {
-        RefreshVisibleObjectsIfDirty();
-        return;
-    }
+    const bool dirty = m_controller != nullptr && m_controller->IsVisibleSetDirty();
+    if (!dirty && rect == m_visibleRect) return;
     m_visibleRect = rect;
     RefreshVisibleObjects();
     if (m_controller != nullptr) m_controller->SetVisibleSetDirty(false);
-}
-
-void CBattleMap::RefreshVisibleObjectsIfDirty() {
-    if (m_controller == nullptr || !m_controller->IsVisibleSetDirty()) return;
-    RefreshVisibleObjects();
-    m_controller->SetVisibleSetDirty(false);
 }
 
 // ---- Selection ----
@@ -280,12 +278,13 @@ void CBattleMap::RefreshVisibleObjects() {
 
 // ---- Effects ----
 
-CBattleEffectDisplay* CBattleMap::CreateEffect(SBattlePointF point, const std::string& name, int state, int layer,
-                                             float timeScale) {
+CBattleEffectDisplay* CBattleMap::CreateEffect(SBattlePointF point, const std::string& name, int state,
+                                               int layer, float timeScale) {
     const CBattleInfo* battle = GetBattle();
     const CKernel* kernel = CKernel::PeekInstance();
-    const CDataSystem* data =
-        battle != nullptr ? &battle->GetData() : kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    const CDataSystem* data = battle != nullptr   ? &battle->GetData()
+                              : kernel != nullptr ? kernel->GetDataSystem()
+                                                  : nullptr;
     const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
     if (setting == nullptr) return nullptr;
     auto effect = std::make_unique<CBattleEffectDisplay>(this, setting, state, timeScale, layer, "");

@@ -138,8 +138,6 @@ public:
     void FocusCamera(const CBattleAreaInfo* area, float zoom);
     // Rebuilds the lists of what lies in the visible rectangle.
     void RefreshVisibleObjects();
-    // Rebuilds the lists when the controller says an object in them has gone.
-    void RefreshVisibleObjectsIfDirty();
 
     const SGridRect& GetVisibleRect() const { return m_visibleRect; }
     void SetVisibleRect(const SGridRect& rect) { m_visibleRect = rect; }

@@ -95,13 +95,19 @@ int CMapBattleKernel::GetChapterAlternative(int chapterId) const {
 }
 
 IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
-    return m_kernel != nullptr ? dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy")) : nullptr;
+    // The kernel makes the strategy as a system; an entity of the name also serves.
+    if (m_kernel == nullptr) return nullptr;
+    if (auto* system = dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetSystem("GameStrategy")))
+        return system;
+    return dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy"));
 }
 
 namespace {
 
-// A screen's arguments: its integers in order, then its texts.
+// A screen's arguments: the bag (a pointer, valid while the screen enters)
+// when it has one, its integers in order, then its texts.
 void SceneArguments(const IBattleSession::SScene& scene, CVarSet& arguments) {
+    if (scene.hasBag) CVarSet::AddPointer(arguments, const_cast<SBag*>(&scene.bag));
     for (int value : scene.values) CVarSet::AddInt(arguments, value);
     for (const std::string& text : scene.texts) CVarSet::AddString(arguments, text.c_str());
 }

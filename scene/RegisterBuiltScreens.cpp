@@ -4,6 +4,7 @@
 
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
+#include "battle_dialogs/RegisterBattleDialogs.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -57,4 +58,5 @@ const SBuiltScreen kBuiltScreens[] = {
 
 void RegisterBuiltScreens() {
     for (const SBuiltScreen& screen : kBuiltScreens) SetScreenCreator(screen.name, screen.factory);
+    RegisterBattleDialogs();
 }

@@ -57,7 +57,7 @@ cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 step "Whole battles played by the AI"
-build-release/tests/support/mf_battle_harness battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx
+build-release/tests/support/mf_battle_harness battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx
 build-release/tests/support/mf_battle_harness --generate 200 --factions 8
 
 step "AddressSanitizer + UBSan build and tests"

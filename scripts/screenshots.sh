@@ -27,8 +27,6 @@ shots=(
   "logo 100"
   "loading 158"
   "battle 300"
-  # The battle HUD at the player's first turn and the victory screen come
-  # here as rows of their own once those screens are drawn.
 )
 
 out="$build/screenshots"
@@ -42,6 +40,28 @@ for row in "${shots[@]}"; do
     "$game" --headless --frames "$frames" --screenshot "$out/$name.png" --data-dir "$data"
   if [ "$docs" = 1 ]; then
     mkdir -p "$root/docs"
+    "$shrink" "$out/$name.png" "$root/docs/$name.png" 3
+  fi
+done
+# The HUD at the player's first turn of the demo battle and the victory
+# screen come from the played battles of the app's suite, which writes them
+# beside these.
+suite="$build/tests/mf_app_tests"
+if [ ! -x "$suite" ]; then
+  echo "screenshots: $suite is not built (cmake --build --preset release)" >&2
+  exit 1
+fi
+# The cases also fail while docs/ lacks their copies; the pictures are written
+# all the same, and only a missing one stops the script.
+rm -f "$out/battle_hud.png" "$out/victory.png"
+env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null \
+  "$suite" --gtest_filter='BattleFromLogo.*' >/dev/null 2>&1 || true
+for name in battle_hud victory; do
+  if [ ! -f "$out/$name.png" ]; then
+    echo "screenshots: the suite wrote no $name.png (run $suite --gtest_filter='BattleFromLogo.*')" >&2
+    exit 1
+  fi
+  if [ "$docs" = 1 ]; then
     "$shrink" "$out/$name.png" "$root/docs/$name.png" 3
   fi
 done

@@ -105,7 +105,6 @@ public:
     bool LoadTemplate(const std::string& path, Game::ProtoBuf::BattleArgs* args) override;
     void NotifyObservers(int event, void* data) override { IController::NotifyObservers(event, data); }
     void SetRefreshRequested() override { m_needsRefresh = true; }
-    void OnVisibleObjectsChanged() override { m_visibleSetDirty = true; }
 
     // ---- The kernel's side ----
     void SetKernel(CKernel* kernel) { m_kernelLink = kernel; }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Game.pb.h"
@@ -15,6 +16,8 @@
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieClip.h"
+#include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleEventInfo.h"
@@ -24,6 +27,7 @@
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 #include "model/SBattleRelation.h"
+#include "movie/CMovieActionsShow.h"
 
 namespace {
 
@@ -55,11 +59,24 @@ public:
         }
     }
     void SetEmbattlePhase(bool on) override { m_controller.SetDeployPhase(on); }
+    // A movie of one talk: the line "battle_talk_<id>" spoken by the general.
+    void PlayTalk(int textId, int speaker, bool otherSide) override {
+        CBattleInfo* battle = m_controller.GetBattle();
+        if (battle == nullptr) return;
+        auto movie = std::make_unique<CMovieInfo>(0);
+        movie->NewClip(false, 0.0f)
+            ->AddAction(
+                std::make_unique<CMovieActionTalk>(CMovieActionTalk::LineOf("", textId), speaker, otherSide),
+                0.0f);
+        battle->GetHost().PlayMovie(std::move(movie));
+    }
     void PlayMovieById(int movieId) override { m_controller.PlayMovieById(movieId); }
     void TryHandleProvinces() override { m_controller.TryHandleProvinces(); }
     void BeginSaveTransaction() override { m_controller.BeginSaveTransaction(); }
     void EndSaveTransaction() override { m_controller.EndSaveTransaction(); }
-    bool EliminateFaction(CBattleFactionInfo& faction) override { return m_controller.EliminateFaction(faction); }
+    bool EliminateFaction(CBattleFactionInfo& faction) override {
+        return m_controller.EliminateFaction(faction);
+    }
     bool ChangeAreaFaction(CBattleAreaInfo& area, int factionId) override {
         return m_controller.CaptureArea(area, factionId);
     }
@@ -102,7 +119,8 @@ CBattleAreaInfo* NextCapital(const CBattleFactionInfo* faction, int lostCityId) 
 
 // The war a capture in a conquest brings: no agreement and the least favour,
 // each side leading its own group when they were one.
-void DeclareCaptureWar(CBattleGameController& controller, CBattleFactionInfo& attacker, CBattleFactionInfo& target) {
+void DeclareCaptureWar(CBattleGameController& controller, CBattleFactionInfo& attacker,
+                       CBattleFactionInfo& target) {
     CBattleInfo& battle = *controller.GetBattle();
     SBattleRelation* relation = battle.GetRelation(attacker.GetId(), target.GetId());
     if (relation == nullptr) return;
@@ -174,11 +192,13 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
         member->SetFactionId(factionId);
         CBattleLegionInfo* legion = member->GetLegion();
         const CBattleTroopInfo* troop = legion != nullptr ? legion->GetTroop(0) : nullptr;
-        if (troop != nullptr && troop->GetSetting() != nullptr && troop->GetSetting()->Category == kNoCombatCategory)
+        if (troop != nullptr && troop->GetSetting() != nullptr &&
+            troop->GetSetting()->Category == kNoCombatCategory)
             NotifyObservers(kEventLegionChanged, legion);
     }
     if (battle.GetGameMode() == kConquestMode && battle.GetDomain() != 1 && newOwner != nullptr &&
-        newOwner->IsPlayer() && oldOwner != nullptr && !oldOwner->IsPlayer() && !newOwner->IsEnemyOf(*oldOwner)) {
+        newOwner->IsPlayer() && oldOwner != nullptr && !oldOwner->IsPlayer() &&
+        !newOwner->IsEnemyOf(*oldOwner)) {
         CBattleFactionInfo* newLeader = newOwner->GetMasterFaction();
         CBattleFactionInfo* oldLeader = oldOwner->GetMasterFaction();
         if (newOwner->IsVassal() && oldLeader != newLeader) {
@@ -234,7 +254,8 @@ bool CBattleGameController::CollectRogueTreasure(CBattleAreaInfo& area, CBattleF
 
 bool CBattleGameController::HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* aidLegion) {
     CBattleInfo& battle = *GetBattle();
-    if (aidLegion == nullptr || battle.GetAidLegion(aidLegion->GetId()) != aidLegion || area.GetLegion() != nullptr)
+    if (aidLegion == nullptr || battle.GetAidLegion(aidLegion->GetId()) != aidLegion ||
+        area.GetLegion() != nullptr)
         return false;
     const CBattleFactionInfo* faction = battle.GetFaction(aidLegion->GetFactionId());
     if (faction == nullptr || faction->IsFailed()) return false;
@@ -300,8 +321,8 @@ void CBattleGameController::TryHandleProvinces() {
 
 void CBattleGameController::UpdateProvinceManagement() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || battle->GetPlayerFaction() == nullptr ||
-        GetData() == nullptr) {
+    if (battle == nullptr || battle->GetGameMode() != kConquestMode ||
+        battle->GetPlayerFaction() == nullptr || GetData() == nullptr) {
         return;
     }
     const SStageSetting* stage = nullptr;

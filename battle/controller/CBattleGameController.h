@@ -233,6 +233,7 @@ public:
     const char* GetName() const override { return "BattleGameController"; }
     IBattleGameKernel* GetKernel() const { return m_kernel; }
     void SetAIDriver(IBattleAIDriver* ai) { m_ai = ai; }
+    IBattleAIDriver* GetAIDriver() const { return m_ai; }
     void SetStrategyPlans(IBattleStrategyPlans* plans) { m_plans = plans; }
     // Plans that go before the controller call this.
     void UnbindStrategyPlans(const IBattleStrategyPlans* plans) {
@@ -387,6 +388,11 @@ public:
     bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
     // The player's item may be used on the area (its mana, its target's side, its buffs).
     bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
+    // Casts the skill of one of the player's items on the area, or on the
+    // legion standing there, and spends the item: from the battle's pack in
+    // game mode 4, else from the profile. False, and nothing spent, when none
+    // is held or the item has no skill (CBattleItemRules.cpp).
+    bool UseItemOnArea(CBattleAreaInfo* area, int itemId);
 
     // ---- Area marks (CBattleRulesQueries.cpp) ----
     // Null for an area without marks.

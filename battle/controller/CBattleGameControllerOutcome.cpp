@@ -115,10 +115,9 @@ bool CBattleGameController::PlayMovieById(int movieId) {
 
 void CBattleGameController::OpenResultScene(const char* name, const SBag& bag, int flag) {
     if (m_session == nullptr) return;
+    // The bag goes first (the screen copies it), then the result kind when given.
     IBattleSession::SScene scene;
     scene.name = name;
-    const CBattleInfo* battle = GetBattle();
-    scene.values.push_back(battle != nullptr ? battle->GetRefStageId() : 0);
     if (flag >= 0) scene.values.push_back(flag);
     scene.hasBag = true;
     scene.bag = bag;

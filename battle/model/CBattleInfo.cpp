@@ -386,7 +386,6 @@ bool CBattleInfo::RemoveLegion(int id, bool quiet) {
     }
     CBattleAreaInfo* area = legion->GetAreaLink();
     m_legions.Erase(id);
-    m_host.OnVisibleObjectsChanged();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     if (!quiet) m_host.NotifyObservers(kEventLegionRemoved, area);
     return true;
@@ -414,7 +413,6 @@ bool CBattleInfo::RemoveBuilding(int cellId) {
     if (!m_buildings.Erase(cellId)) {
         return false;
     }
-    m_host.OnVisibleObjectsChanged();
     if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
     return true;
 }

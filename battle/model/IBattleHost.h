@@ -79,9 +79,6 @@ public:
     virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
     // The map redraws at the controller's next update.
     virtual void SetRefreshRequested() {}
-    // A legion or building has left the battle (quiet removals too): the
-    // maps' lists of what is in view must drop it.
-    virtual void OnVisibleObjectsChanged() {}
     // The battle screen's skip button: movies on areas are dropped.
     virtual bool IsSkipping() const { return false; }
     // The deployment phase before the first round of some modes.

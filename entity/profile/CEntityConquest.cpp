@@ -17,6 +17,13 @@ CEntityConquest::TLog& CEntityConquest::SetLog(const TLog& log) {
     return stored;
 }
 
+bool CEntityConquest::AddLogEntry(const TLogItem& item) {
+    const auto found = m_logs.find(m_currentLogId);
+    if (found == m_logs.end()) return false;
+    *found->second.add_items() = item;
+    return true;
+}
+
 std::string CEntityConquest::FormatConquestLogItem(const TLogItem& item, bool coloured) const {
     const std::string key = "conquest_log_" + std::to_string(item.behaviortype());
     const std::string pattern = m_kernel != nullptr && m_kernel->GetTextSystem() != nullptr

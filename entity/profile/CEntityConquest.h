@@ -39,6 +39,8 @@ public:
     // Null while no conquest is played.
     const TLog* GetCurrentLog() const { return GetLog(m_currentLogId); }
     void SetCurrentLogId(int id) { m_currentLogId = id; }
+    // Appends the item to the current log; false while no conquest is played.
+    bool AddLogEntry(const TLogItem& item);
 
     int GetRankingValue() const override { return m_rankingValue; }
     void SetRankingValue(int value) { m_rankingValue = value; }

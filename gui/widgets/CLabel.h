@@ -90,6 +90,8 @@ public:
 
     void SetFont2(const std::string& name) { m_font2 = name; }
     void SetBlank(float hor, float ver);
+    float GetHorBlank() const { return m_horBlank; }
+    float GetVerBlank() const { return m_verBlank; }
     void SetHTextAlign(int32_t align);
     void SetVTextAlign(int32_t align);
     void SetAdaptive(bool adaptive);

@@ -53,6 +53,7 @@ public:
 
     virtual void SetAniScale(float x, float y);
     virtual void SetAniScaleX(float x);
+    float GetAniScaleX() const { return m_aniScaleX; }
     virtual void SetAniScaleY(float y);
 
     // True when the cache gave a drawable (which may become ready later).

@@ -23,6 +23,16 @@ public:
     void AddPendingGuide(int id) { m_pendingGuides.insert(id); }
     int GetCurrentGuide() const { return m_currentGuide; }
     void SetCurrentGuide(int id) { m_currentGuide = id; }
+    // Ends the guidance (no longer current nor waiting); with its batch every
+    // waiting guidance goes too.
+    void CloseGuidance(int id, bool closeBatch) {
+        if (closeBatch) {
+            m_pendingGuides.clear();
+        } else {
+            m_pendingGuides.erase(id);
+        }
+        if (m_currentGuide == id) m_currentGuide = 0;
+    }
     // 0 when the chapter plays its own battles.
     int GetChapterAlternative(int chapterId) const {
         const auto it = m_chapterAlternatives.find(chapterId);

@@ -1,5 +1,6 @@
 #include "displays/CMapDisplayFactory.h"
 
+#include "CBattleMap.h"
 #include "CKernel.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
@@ -14,6 +15,10 @@
 CMapDisplayFactory& CMapDisplayFactory::GetShared() {
     static CMapDisplayFactory shared;
     return shared;
+}
+
+void CMapDisplayFactory::RefreshVisibleObjects() {
+    if (m_map != nullptr) m_map->RefreshVisibleObjects();
 }
 
 std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateGridDisplay(CBattleGridInfo& cell) {
@@ -32,7 +37,8 @@ std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateRiverCourseDisplay(CBa
     return std::make_unique<CBattleRiverNodeDisplay>(course);
 }
 
-std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateAnnotationDisplay(CBattleAnnotationInfo& annotation) {
+std::unique_ptr<IBattleDisplay> CMapDisplayFactory::CreateAnnotationDisplay(
+    CBattleAnnotationInfo& annotation) {
     return std::make_unique<CBattleAnnotationDisplay>(annotation);
 }
 

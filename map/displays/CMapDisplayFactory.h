@@ -5,10 +5,15 @@
 
 #include "model/IBattleDisplay.h"
 
+class CBattleMap;
+
 // The displays of the battle objects while a map shows the battle.
 class CMapDisplayFactory final : public IBattleDisplayFactory {
     float m_groundWidth = 512.0f;
     float m_groundHeight = 512.0f;
+    // The map that installed these displays; its lists of what is in view
+    // are rebuilt when a legion or building leaves the battle.
+    CBattleMap* m_map = nullptr;
 
 public:
     // The one the maps hand to their controller; it outlives every battle.
@@ -29,4 +34,7 @@ public:
     void GetGroundTextureSize(float* width, float* height) const override;
     // Set by the ground layer once its texture is known.
     void SetGroundTextureSize(float width, float height);
+    void SetMap(CBattleMap* map) { m_map = map; }
+    CBattleMap* GetMap() const { return m_map; }
+    void RefreshVisibleObjects() override;
 };

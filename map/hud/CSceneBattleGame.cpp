@@ -470,6 +470,7 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
         }
         case kEventNewRoundFactionChosen:
             m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
+            ShowFactionInfo(m_chosenFaction != nullptr);
             break;
         case kEventItemsReceived: {
             // The area whose treasure its legion has just picked up.
@@ -601,19 +602,6 @@ void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
 }
 
 // ---- Touches ----
-
-void CSceneBattleGame::OnTouchBegan(CKernel* /*kernel*/, int id, float x, float y) {
-    m_touchTime = 0;
-    if (CBattleGameMap* map = GetMap()) m_feed.TouchBegan(*map, id, x, y);
-}
-
-void CSceneBattleGame::OnTouchMoved(CKernel* /*kernel*/, int id, float x, float y) {
-    if (CBattleGameMap* map = GetMap()) m_feed.TouchMoved(*map, id, x, y);
-}
-
-void CSceneBattleGame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float y) {
-    if (CBattleGameMap* map = GetMap()) m_feed.TouchEnded(*map, id, x, y);
-}
 
 void CSceneBattleGame::OnZoom(CKernel* /*kernel*/, float& a, float& /*b*/, float& /*c*/) {
     CBattleGameMap* map = GetMap();

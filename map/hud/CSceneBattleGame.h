@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,12 @@
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;
+class CBattleGoalInfo;
+class CSceneTip;
+struct SCountrySetting;
+namespace Game::ProtoBuf {
+class ConquestLogItemArgs;
+}
 class CBattleGameController;
 class CBattleGameMap;
 class CBattleGoalInfo;
@@ -97,6 +104,36 @@ private:
     std::vector<SDrop> m_drops;
     // Dialogs opened with battle pointers; closed before the controller goes.
     std::set<std::string> m_battleDialogs;
+
+    // ---- Strategy touches (CSceneBattleGameStrategy.cpp) ----
+    int m_selectedGroupId = -1;
+    int m_addMovingGroupId = -1;
+    CBattleLegionInfo* m_selectedLegion = nullptr;
+    float m_dragOriginX = 0.0f;
+    float m_dragOriginY = 0.0f;
+    std::array<float, 4> m_selectStartMargin{};
+    std::map<int, CElement*> m_groupBadges;
+    bool m_lassoActive = false;
+    float m_lastLassoX = 0.0f;
+    float m_lastLassoY = 0.0f;
+    float m_lastTapX = 0.0f;
+    float m_lastTapY = 0.0f;
+    // ---- Report panel and faction selection ----
+    bool m_reportShown = false;
+    bool m_reportMoving = false;
+    int m_reportTab = 0;
+    bool m_factionSelecting = false;
+
+    bool IsStrategyArmed() const;
+    bool IsStrategyLegion(const CBattleLegionInfo* legion) const;
+    CBattleAreaInfo* HitArea(float x, float y) const;
+    bool WorldPoint(float x, float y, float& wx, float& wy) const;
+    // The group's or the selected legion's plan; false when there is none.
+    bool GetDraggedPlan(int& group, int& legionId) const;
+    void AddLassoPoint(float x, float y);
+    bool OpenTaskMenu(CBattleAreaInfo* area);
+    void PlaceTaskTip(float width, float height);
+    void FillCityRow(CElement* row, CBattleAreaInfo* area, bool capital) const;
 
     static void GuiEvent_OnBtnAutoClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnPauseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -260,4 +297,65 @@ public:
                                      std::vector<int>* names);
     // The function ids the bar offers now, in index order.
     std::vector<int> GetShownFunctions() const;
+
+    // ---- Strategy touches and the group bar ----
+    static constexpr int kDoubleTapWindow = 300;
+    static constexpr float kDoubleTapDistance = 20.0f;
+    static constexpr uint32_t kGroupColours[10] = {0xff0000af, 0xffb16632, 0xff00c1c7, 0xffa8a700,
+                                                   0xffb754a0, 0xff219017, 0xff8e8e8e, 0xff205bcc,
+                                                   0xff1eb68e, 0xffc49630};
+    void BeginGroupAddDrag(int groupId);
+    void SelectStrategyGroup(int groupId);
+    void ShowGroupTaskSelect();
+    static void SetTipNameAlign(CSceneBase* scene, int horizontal, int vertical);
+    void ClearStrategySelection();
+    void RefreshIdleCounts();
+    // The badge of a group in the group bar, kept by the frame update.
+    void SetGroupBadge(int groupId, CElement* badge);
+    int GetSelectedGroupId() const { return m_selectedGroupId; }
+    int GetAddMovingGroupId() const { return m_addMovingGroupId; }
+    CBattleLegionInfo* GetSelectedLegion() const { return m_selectedLegion; }
+    bool IsLassoActive() const { return m_lassoActive; }
+
+    // ---- Tips (CSceneBattleGameTips.cpp) ----
+    static void ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mission, const CElement* anchor);
+    static void ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBattleGoalInfo*>& missions,
+                                    const CElement* anchor);
+    static void ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* battle, const CElement* anchor);
+    static void ShowAreaTip(CSceneTip* tip, const std::vector<std::string>& nameKeys,
+                            const std::vector<std::string>& buffs, const std::vector<std::string>& fetters,
+                            const std::vector<std::string>& states, const CElement* anchor);
+    // The widening of an area tip of height `height` on a screen of `screenHeight`.
+    static float AreaTipWidthFactor(float height, float screenHeight, const std::string& language);
+    static void ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor, int time, int weather,
+                                   float width);
+    static void ShowElementTipBeside(CSceneTip* tip, const CElement* anchor);
+    // A new item of the conquest log: the banner and the report's dots.
+    void OnConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item);
+
+    // ---- Report panel (CSceneBattleGameReport.cpp) ----
+    void SetReportShown(bool shown);
+    bool IsReportShown() const { return m_reportShown; }
+    bool IsReportMoving() const { return m_reportMoving; }
+    void SetReportTab(int tab) { m_reportTab = tab; }
+    int GetReportTab() const { return m_reportTab; }
+    void RefreshReportContent();
+    void ShowCountryInfo(const CBattleFactionInfo* faction);
+    void RefreshDefaultBuildingOrder();
+    static void SetBuildingOrderImage(CElement* element, int order);
+    void RefreshConquestLog();
+    // The log's scroll viewer at the end that holds the newest line.
+    void ShowNewestLogLine();
+    void ShowCityReportFor(CBattleInfo* battle);
+    void RefreshDiplomacyReport();
+    // Capital first, then key areas, then the highest level facility.
+    static void SortCities(std::vector<CBattleAreaInfo*>& cities, const CBattleInfo& battle);
+    static bool IsCity(const CBattleAreaInfo* area);
+
+    // ---- Faction selection (CSceneBattleGameFaction.cpp) ----
+    void ShowFactionInfo(bool shown);
+    void FillFactionInfo();
+    static void SetDiplomacyTypeButton(CElement* box, int type);
+    static void AddFlagRow(CElement* list, const SCountrySetting* country);
+    bool IsFactionSelecting() const { return m_factionSelecting; }
 };

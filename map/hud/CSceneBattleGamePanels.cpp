@@ -677,6 +677,11 @@ void CSceneBattleGame::ShowUnitDebugInfo(CElement* label, const std::string& tex
 
 // ---- Report panels (the core's) ----
 
-void CSceneBattleGame::RefreshCityReport() {}
-void CSceneBattleGame::RefreshDiplomacyList() {}
+// The open report panel follows the battle.
+void CSceneBattleGame::RefreshCityReport() {
+    if (IsReportShown()) RefreshReportContent();
+}
+void CSceneBattleGame::RefreshDiplomacyList() {
+    if (IsReportShown()) RefreshDiplomacyReport();
+}
 void CSceneBattleGame::RefreshRogueRelics() {}

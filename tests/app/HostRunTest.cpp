@@ -317,8 +317,8 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         // The dark panel inside its slate frame.
         {"loading",
          {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
-        // Off the map, the green strip and the river of the demo battle, a button of the HUD's bar.
-        {"battle", {{100, 450, 0, 0, 0}, {1300, 650, 38, 76, 0}, {1100, 420, 0, 0, 114}, {800, 650, 42, 73, 111}}},
+        // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn button.
+        {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 700, 192, 128, 48}}},
     };
     CChild script;
     ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),

@@ -65,6 +65,9 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     EXPECT_EQ(scenes->FindScene("SceneLogo"), nullptr);
     EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
     EXPECT_NE(harness.GetKernel()->GetEntity("BattleGameMap"), nullptr);
+    // The round notice closes by its button, leaving the map with its HUD.
+    if (harness.Top()->GetName() == "SceneBattleRound") ASSERT_TRUE(harness.Click("btn_ok"));
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneBattleGame"}; }));
     harness.Step();
     // The map is drawn; neither the logo's white nor the loading form is left.
     const CSceneHarness::SPicture battle = harness.Screenshot();

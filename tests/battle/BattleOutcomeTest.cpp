@@ -274,7 +274,9 @@ TEST_F(BattleOutcomeTest, CampaignVictoryGrantsTheStageAndUnlocksTheNext) {
     EXPECT_EQ(m_profile.granted[0].Items, (std::vector<SIntTriple>{{1001, 3}}));
     EXPECT_EQ(m_profile.unlocked, (std::vector<int>{301}));
     ASSERT_EQ(m_session.Count("SceneBattleVictory"), 1);
-    EXPECT_EQ(m_session.scenes.back().values.front(), 300);
+    // The victory screen gets the bag alone.
+    EXPECT_TRUE(m_session.scenes.back().hasBag);
+    EXPECT_TRUE(m_session.scenes.back().values.empty());
 }
 
 TEST_F(BattleOutcomeTest, ConquestVictoryGrantsEveryRewardOnce) {
@@ -300,7 +302,7 @@ TEST_F(BattleOutcomeTest, ConquestVictoryGrantsEveryRewardOnce) {
     EXPECT_EQ(m_profile.newChallengeScore, 80);
     ASSERT_EQ(m_session.Count("SceneBattleVictoryConquest"), 1);
     const IBattleSession::SScene& scene = m_session.scenes.back();
-    EXPECT_EQ(scene.values, (std::vector<int>{500, 0}));
+    EXPECT_EQ(scene.values, (std::vector<int>{0}));
     EXPECT_EQ(scene.bag.GetCounter(6), 30);
     EXPECT_EQ(scene.bag.Items, (std::vector<SIntTriple>{{1001, 3}, {1001, 2}}));
     ASSERT_EQ(m_profile.finished.size(), 1u);
@@ -321,7 +323,7 @@ TEST_F(BattleOutcomeTest, ConquestGoalMetMidwayShowsItsResultAndPlaysOn) {
     EXPECT_EQ(battle.GetStatus(), kPlaying);
     EXPECT_TRUE(battle.IsWonMidway());
     ASSERT_EQ(m_session.Count("SceneBattleVictoryConquest"), 1);
-    EXPECT_EQ(m_session.scenes.back().values, (std::vector<int>{500, 1}));
+    EXPECT_EQ(m_session.scenes.back().values, (std::vector<int>{1}));
     EXPECT_TRUE(Exists("conquest500.sav"));
 
     battle.GetFaction(2)->MarkFailed();
@@ -329,7 +331,7 @@ TEST_F(BattleOutcomeTest, ConquestGoalMetMidwayShowsItsResultAndPlaysOn) {
     Frames(30);
     EXPECT_EQ(battle.GetStatus(), kEnded);
     ASSERT_EQ(m_session.Count("SceneBattleVictoryConquest"), 2);
-    EXPECT_EQ(m_session.scenes.back().values, (std::vector<int>{500, 0}));
+    EXPECT_EQ(m_session.scenes.back().values, (std::vector<int>{0}));
     EXPECT_FALSE(Exists("conquest500.sav"));
 }
 

@@ -78,8 +78,14 @@ protected:
     }
 
     // Screens over the battle close (the placeholders of later screens).
+    // Closes every screen over the battle screen by back, built dialogs and placeholders alike.
     void CloseOverlays() {
-        while (CloseTopPlaceholder()) m_harness->Wait(0.3f);
+        for (int i = 0; i < 8; ++i) {
+            CSceneBase* top = m_harness->Top();
+            if (top == nullptr || top == m_screen || top->IsClosing()) break;
+            top->OnBack(Kernel());
+            m_harness->Wait(0.3f);
+        }
     }
     void WaitIdle() {
         m_harness->StepUntil([this] { return !m_controller->IsInputBlocked(); }, 1200);

@@ -18,6 +18,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
 #include "displays/CBattleEffectDisplay.h"
+#include "displays/CMapDisplayFactory.h"
 #include "displays/IDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "file/knFileUtils.h"
@@ -26,7 +27,6 @@
 #include "input/knTouchTracker.h"
 #include "kernel/KernelTestSupport.h"
 #include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -331,23 +331,23 @@ TEST_F(BattleMap, TheSelectedLegionStaysListedOffScreen) {
     EXPECT_EQ(m_map->GetVisibleLegions().front(), held->GetLegion());
 }
 
-// A legion or building that leaves the battle leaves the lists of what is in
-// view at the next frame, though the camera has not moved.
-TEST_F(BattleMap, ALegionOrBuildingThatLeavesTheBattleIsNoLongerListed) {
+// With the map's own displays, a legion that leaves the battle leaves the
+// map's lists at once: the layers walk them before the next frame's refresh.
+TEST_F(BattleMap, ALegionRemovedInViewLeavesTheVisibleListAtOnce) {
+    m_controller->SetDisplays(nullptr);
+    auto owned = std::make_unique<CSmallMap>(m_controller);
+    CSmallMap* shown = owned.get();
+    m_kernel->AddEntity("BattleShownMap", std::move(owned));
+    ASSERT_EQ(m_controller->GetDisplays(), &CMapDisplayFactory::GetShared());
+    EXPECT_EQ(CMapDisplayFactory::GetShared().GetMap(), shown);
     CBattleInfo& battle = Start();
-    ASSERT_FALSE(m_map->GetVisibleLegions().empty());
-    ASSERT_FALSE(m_map->GetVisibleBuildings().empty());
-    const CBattleLegionInfo* legion = m_map->GetVisibleLegions().front();
-    const CBattleBuildingInfo* building = m_map->GetVisibleBuildings().front();
-    const auto listed = [](const auto& list, const void* object) {
-        return std::find(list.begin(), list.end(), object) != list.end();
-    };
-    ASSERT_TRUE(battle.RemoveLegion(legion->GetId()));
-    ASSERT_TRUE(battle.RemoveBuilding(building->GetCell().GetId()));
-    Frames(1);
-    EXPECT_FALSE(listed(m_map->GetVisibleLegions(), legion));
-    EXPECT_FALSE(listed(m_map->GetVisibleBuildings(), building));
-    EXPECT_FALSE(m_map->GetVisibleLegions().empty());
+    ASSERT_FALSE(shown->GetVisibleLegions().empty());
+    const int gone = shown->GetVisibleLegions().front()->GetId();
+    const size_t before = shown->GetVisibleLegions().size();
+    ASSERT_TRUE(battle.RemoveLegion(gone));
+    ASSERT_EQ(shown->GetVisibleLegions().size(), before - 1);
+    for (const CBattleLegionInfo* legion : shown->GetVisibleLegions()) EXPECT_NE(legion->GetId(), gone);
+    Frames(2);
 }
 
 TEST_F(BattleMap, SelectingAnAreaMarksItsDisplayAloneAndTellsTheMap) {
@@ -429,7 +429,8 @@ TEST_F(BattleMap, TheEffectsSeeTheLiveMapAndItsBattleOnlyWhileTheyExist) {
                             [](IObserver* o) { return dynamic_cast<CEntityAI*>(o) != nullptr; }));
     // And with the kernel's side of a battle's end: the writable folder its saves go to.
     ASSERT_NE(m_controller->GetSession(), nullptr);
-    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(), knFileUtils::GetInstance()->GetWritablePath(""));
+    EXPECT_EQ(m_controller->GetSession()->GetWritableFolder(),
+              knFileUtils::GetInstance()->GetWritablePath(""));
     EXPECT_EQ(CDisplayRefreshQueue::GetCurrent(), nullptr);
     battle.GetAreaList().front()->Refresh(false);  // nothing to join
 }

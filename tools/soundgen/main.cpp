@@ -183,6 +183,23 @@ void Music(Track& track) {
     }
 }
 
+// The switches: a rising tick (on), a falling one (off), a soft slide.
+void SwitchOn(Track& track) {
+    track.Resize(0.1);
+    Tone(track, 0.0, 0.1, 700.0, 1300.0, 0.4f, 40.0);
+}
+
+void SwitchOff(Track& track) {
+    track.Resize(0.1);
+    Tone(track, 0.0, 0.1, 1300.0, 700.0, 0.4f, 40.0);
+}
+
+void Slide(Track& track) {
+    track.Resize(0.25);
+    Tone(track, 0.0, 0.2, 400.0, 800.0, 0.2f, 12.0);
+    NoiseBed(track, 0.25, 2000.0f, 0.15f, 0.0, 13u);
+}
+
 struct SoundRow {
     const char* stem;
     std::function<void(Track&)> make;
@@ -192,6 +209,7 @@ const SoundRow kSounds[] = {
     {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},   {"sfx_click", Click}, {"sfx_click2", Click2},
     {"sfx_pop2", Pop},       {"sfx_pop3", Pop3},   {"sfx_flip", Flip},   {"sfx_occupy", Occupy},
     {"sfx_war", War},        {"victory", Victory}, {"defeat", Defeat},   {"bgm", Music},
+    {"sfx_switch1", SwitchOn}, {"sfx_switch2", SwitchOff}, {"sfx_switch3", Slide},
 };
 
 bool Write(const Track& track, const std::string& path) {

@@ -304,6 +304,11 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
                 if (name.rfind("troop_", 0) == 0 || name == "flag") {
                     EXPECT_NE(data.FindAnimation("Wait"), nullptr);
                 }
+                // The result titles play "Cast" once, then loop "Wait".
+                if (name == "effect_ui13" || name == "effect_ui14" || name == "effect_ui30") {
+                    EXPECT_NE(data.FindAnimation("Cast"), nullptr);
+                    EXPECT_NE(data.FindAnimation("Wait"), nullptr);
+                }
                 if (!skin.empty()) {
                     EXPECT_NE(drawable->getSkeleton()->GetSkin(), nullptr);
                 }
@@ -312,8 +317,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 27);
-    EXPECT_EQ(figures, 34);
+    EXPECT_EQ(rows, 32);
+    EXPECT_EQ(figures, 39);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {

@@ -1,0 +1,74 @@
+#include "CSceneBattleField.h"
+
+#include <cmath>
+#include <string>
+
+#include "BattleScreenParts.h"
+#include "CElement.h"
+#include "CEntityAI.h"
+#include "CKernel.h"
+#include "SceneEvent.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUIAction.h"
+#include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
+#include "builders/SkeletonBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "defs/SSkeletonSetting.h"
+#include "model/CBattleInfo.h"
+#include "spine/SkeletonDrawable.h"
+#include "widgets/CLabel.h"
+#include "widgets/CProgressBar.h"
+#include "widgets/CSkeletonAnimation.h"
+#include "widgets/CSlider.h"
+
+using namespace PublicMethod;
+
+namespace {
+
+constexpr int kMoveAction = 2;
+constexpr int kSequenceCall = 36;
+constexpr int kAlignLeft = 0;
+constexpr int kAlignRight = 2;
+constexpr int kDiplomacyPlans = 3;
+constexpr int kSliderEvent = 7;
+constexpr uint32_t kTabSelected = 0xfffdfdfdu;
+constexpr uint32_t kTabOther = 0xff0f0e11u;
+
+}  // namespace
+
+// ---- Battlefield ----
+
+bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {
+    if (!LoadForm("form_battle_field", true)) return false;
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return true;
+    for (int i = 0; i < kSlots; ++i) {
+        auto* element = dynamic_cast<CSkeletonAnimation*>(FindElement(Format("skam_%d", i)));
+        if (element == nullptr) continue;
+        const SSkeletonSetting* found = data->FindSkeletonSetting(element->GetText());
+        if (found == nullptr) continue;
+        const SSkeletonSetting setting = *found;
+        const bool mirrored = i >= kFirstMirrored;
+        const bool ownSkin = !element->GetSkinName().empty();
+        auto ready = [element, setting, mirrored, ownSkin](spine::SkeletonDrawable* drawable) {
+            element->MoveBy(setting.OffsetX, setting.OffsetY);
+            if (drawable == nullptr || !BattleScreens::HasSkeleton(element)) return;
+            if (!ownSkin && !setting.Skin.empty()) drawable->setSkin(setting.Skin);
+            drawable->setDefaultMix(setting.Mix);
+            const float scale = std::fabs(element->GetAniScaleX());
+            element->SetAniScaleX(mirrored ? -scale : scale);
+            element->SetAnimation("Wait", true);
+        };
+        const std::string file = SkeletonFileOf(setting.Skel);
+        const std::string atlas = AtlasFileOf(setting.Atlas);
+        const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
+        if (binary) {
+            element->SetSkeleton(file, atlas, ready, setting.Scale);
+        } else {
+            element->SetSkeletonJson(file, atlas, ready, setting.Scale);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CSceneBase.h"
+#include "data/SBag.h"
+
+class CBattleInfo;
+class CElement;
+class CScrollViewer;
+
+// The result of a won (or, in the arena, finished) battle of every mode but
+// conquest and rogue: goals, round, score, the reward list and the victory
+// title; it leaves through the game controller. Main thread only.
+class CSceneBattleVictory : public CSceneBase {
+public:
+    static constexpr const char* kName = "SceneBattleVictory";
+    static constexpr int kArenaMode = 6;
+
+protected:
+    SBag m_reward;
+    bool m_busy = false;
+    CScrollViewer* m_rewardScroll = nullptr;
+    CElement* m_leftArrow = nullptr;
+    CElement* m_rightArrow = nullptr;
+    CElement* m_rewardItems = nullptr;
+    int m_gameMode = 0;
+
+    void Fill(const CBattleInfo* battle);
+    void Reveal(bool faded);
+    static void OnClose(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void OnArenaRestart(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void OnArenaExit(CKernel* kernel, CElement* sender, CSceneBase* scene);
+
+public:
+    CSceneBattleVictory() { m_name = kName; }
+    bool Init(CKernel* kernel) override;
+    bool Exit(CKernel* kernel) override;
+    void OnUpdate(CKernel* kernel, float dt) override;
+    bool OnEntry(const IVarSet& arguments) override;
+    void OnExit() override;
+    bool OnBack(CKernel* /*kernel*/) override { return false; }
+
+    bool IsBusy() const { return m_busy; }
+    const SBag& GetReward() const { return m_reward; }
+};

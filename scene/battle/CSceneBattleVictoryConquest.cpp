@@ -1,0 +1,259 @@
+#include "CSceneBattleVictoryConquest.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "BattleScreenParts.h"
+#include "CElement.h"
+#include "CKernel.h"
+#include "anim/CGuideSystem.h"
+#include "base/knLog.h"
+#include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
+#include "builders/GoalBuilders.h"
+#include "builders/LabelBuilders.h"
+#include "builders/LocalText.h"
+#include "builders/RewardBuilders.h"
+#include "builders/SkeletonBuilders.h"
+#include "builders/TipBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleGoalInfo.h"
+#include "model/CBattleInfo.h"
+#include "ports/IProgress.h"
+#include "ports/ISceneManager.h"
+#include "profile/CEntityConquest.h"
+#include "util/CVarSet.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
+#include "widgets/CSkeletonAnimation.h"
+
+using namespace PublicMethod;
+
+namespace {
+
+constexpr float kRewardViewWidth = 900.0f;
+constexpr int kCityFacilityType = 10;
+// The conquest log's line of a conquest left midway.
+constexpr int kQuitLogBehaviour = 41;
+
+const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDataSystem() : nullptr; }
+
+// The reward list of the panel and the scroller's width for it.
+void FillRewards(CKernel* kernel, CElement* panel, const SBag& bag, CScrollViewer* scroll, CElement* items) {
+    FillRewardList(kernel, panel, &bag);
+    auto* repeater = dynamic_cast<CRepeater*>(items);
+    if (scroll != nullptr && repeater != nullptr)
+        scroll->SetWidth(std::min(repeater->GetItemWidth() * static_cast<float>(repeater->GetItemCount()),
+                                  kRewardViewWidth));
+}
+
+// Loads both skeletons and starts the busy span; the content comes with the reveal.
+template <class Reveal>
+void PlayTitle(CKernel* kernel, CSceneBase& scene, const std::string& effect, bool flowerEffect,
+               Reveal reveal) {
+    auto* flower = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim_flower"));
+    if (flower != nullptr) {
+        BattleScreens::AlignLeftWhenNarrow(kernel, flower);
+        if (flowerEffect) ShowSkeletonEffect(kernel, flower, effect, "Style2", 0, nullptr);
+    }
+    auto done = BattleScreens::MakeTitleCallback(kernel, scene.GetName(), &scene, reveal);
+    auto* title = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim"));
+    if (!ShowSkeletonEffect(kernel, title, effect, "Style1", 0, done)) done(nullptr);
+}
+
+}  // namespace
+
+// ---- Conquest ----
+
+bool CSceneBattleVictoryConquest::Init(CKernel* /*kernel*/) {
+    RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+        ShowItemTipById(kernel, sender);
+    });
+    RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+        OnGeneralSkinTipTouched(kernel, sender);
+    });
+    RegisterGuiEvent(2, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(2, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(2, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+        if (static_cast<CSceneBattleVictoryConquest*>(scene)->m_busy) return;
+        BattleScreens::CloseSelf(kernel, scene->GetName());
+    });
+    return true;
+}
+
+bool CSceneBattleVictoryConquest::OnEntry(const IVarSet& arguments) {
+    BattleScreens::PauseBattle(m_kernel, true);
+    if (!LoadForm("form_battle_victory_conquest", true)) {
+        KN_LOG_ERROR(
+            "SceneBattleVictoryConquest: no form \"form_battle_victory_conquest\"; the battle is left as "
+            "won");
+        if (CBattleGameController* controller = BattleScreens::GetGameController(m_kernel))
+            controller->ExitBattle(1);
+        return false;
+    }
+    if (m_kernel != nullptr) m_kernel->PlaySound("victory.wav");
+    m_rewardScroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_reward"));
+    m_leftArrow = FindElement("img_arrow_left");
+    m_rightArrow = FindElement("img_arrow_right");
+    m_rewardItems = FindElement("rpt_get_items");
+    m_reward.Clear();
+    if (const auto* bag = static_cast<const SBag*>(BattleScreens::PointerArgument(arguments, 0)))
+        m_reward = *bag;
+    if (arguments.GetCount() >= 2 && arguments.GetType(1) == IVarSet::kTypeInt)
+        m_resultKind = arguments.GetInt(1);
+    if (auto* progress =
+            m_kernel != nullptr ? dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress")) : nullptr)
+        progress->ClearProgressFlag("conquestTutorial");
+    FitElementToScreen(m_kernel, FindElement("img_back"), BattleScreens::kBackWidth,
+                       BattleScreens::kBackHeight);
+    const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
+    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
+    FillConquest(battle);
+    m_busy = true;
+    PlayTitle(m_kernel, *this, "effect_ui13", false, [this](bool faded) {
+        ShowBattleReward(m_kernel, m_reward);
+        CElement* content = FindElement("gbox_content");
+        if (faded) {
+            BattleScreens::FadeIn(content);
+        } else if (content != nullptr) {
+            content->Show();
+            content->SetAlpha(1.0f);
+        }
+        m_busy = false;
+    });
+    return true;
+}
+
+void CSceneBattleVictoryConquest::FillRewardOf(CElement* panel) {
+    CElement* box = panel != nullptr ? panel->FindElement("gbox_reward") : nullptr;
+    FillRewards(m_kernel, box != nullptr ? box : FindElement("gbox_reward"), m_reward, m_rewardScroll,
+                m_rewardItems);
+}
+
+void CSceneBattleVictoryConquest::FillConquest(const CBattleInfo* battle) {
+    SetVisibleOf(m_form, "group_result_midway", false);
+    SetVisibleOf(m_form, "group_result_final", false);
+    if (battle == nullptr) return;
+    const std::string stageName = Localise(m_kernel, Format("stage_name_%d", battle->GetRefStageId()));
+    SetRawText(FindElement("lbl_conquest_name_midway"), stageName);
+    SetRawText(FindElement("lbl_conquest_name_final"), stageName);
+    const CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (player == nullptr) return;
+    const bool final = m_resultKind == kFinalResult;
+    if (!final && m_resultKind != kMidwayResult) return;
+    CElement* panel = FindElement(final ? "group_result_final" : "group_result_midway");
+    if (panel == nullptr) return;
+    panel->Show();
+    SetVisibleOf(m_form, final ? "img_title_final" : "img_title_midway", BattleScreens::IsEnglish(m_kernel));
+    const CDataSystem* data = DataOf(m_kernel);
+    if (const SConquestCountrySetting* row =
+            data != nullptr ? data->FindConquestCountry(battle->GetRefStageId(), player->GetCountryId())
+                            : nullptr) {
+        if (auto* stars = FindChild<CRepeater>(panel, "rpt_select_faction_stars")) {
+            for (int i = 0; i < 3; ++i) {
+                if (CElement* star = stars->AddItems(1))
+                    SetImageOf(star, "img_star", i < row->Star ? "ui_ico_star_2.png" : "ui_ico_star_3.png");
+            }
+        }
+    }
+    ShowCountryNameAndFlag(panel, player, false);
+    SetRawText(panel->FindElement("lbl_round"), Format("%d", battle->GetCurrentRound()));
+    if (!final) {
+        if (auto* rows = FindChild<CRepeater>(panel, "rpt_goal")) {
+            rows->SetItemCount(0, true);
+            std::vector<CBattleGoalInfo*> goals;
+            battle->GetMasterGoals(&goals);
+            battle->GetBranchGoals(&goals);
+            std::map<int, std::vector<CBattleGoalInfo*>> named;
+            std::map<int, std::vector<CBattleGoalInfo*>> other;
+            for (CBattleGoalInfo* goal : goals) {
+                goal->UpdateCurrentValue();
+                (IsTargetGoalKind(goal->GetCondition()) ? named : other)[goal->GetCondition()].push_back(
+                    goal);
+            }
+            for (const auto* groups : {&other, &named}) {
+                for (const auto& [kind, list] : *groups)
+                    AddConquestGoalGroupRows(m_kernel, list, panel, rows, BattleScreens::kFinishedColour,
+                                             BattleScreens::kUnfinishedColour);
+            }
+        }
+        FillRewardOf(panel);
+        return;
+    }
+    if (battle->HasChallengeOptions()) {
+        int sum = 0;
+        for (const auto* option : battle->GetChallengeOptions()) sum += option != nullptr ? option->Score : 0;
+        SetRawText(panel->FindElement("lbl_chall_score"),
+                   FormatLocal(m_kernel, "challenge_cur_challenge_score", {sum}));
+    }
+    std::vector<CBattleAreaInfo*> areas;
+    player->GetPrimaryAreas(&areas);
+    int cities = 0;
+    for (const CBattleAreaInfo* area : areas) {
+        const CBattleBuildingInfo* building = area->GetBuilding();
+        if (building == nullptr) continue;
+        std::vector<const SFacilitySetting*> facilities;
+        building->GetFacilities(facilities);
+        if (std::any_of(facilities.begin(), facilities.end(), [](const SFacilitySetting* f) {
+                return f != nullptr && f->Type == kCityFacilityType;
+            }))
+            ++cities;
+    }
+    SetRawText(panel->FindElement("lbl_city_count"), Format("%d", cities));
+    SetRawText(panel->FindElement("lbl_troop_count"), Format("%d", player->GetActionCount("DefeatLegion")));
+    std::vector<CBattleFactionInfo*> slaves;
+    player->GetAliveSlaveFactions(&slaves);
+    SetRawText(panel->FindElement("lbl_country_count"),
+               Format("%d", static_cast<int>(player->GetConquerCountryIds().size() + slaves.size())));
+    int score = 0;
+    int grade = 1;
+    const auto* conquest =
+        m_kernel != nullptr ? dynamic_cast<CEntityConquest*>(m_kernel->GetEntity("Conquest")) : nullptr;
+    const CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLog() : nullptr;
+    const SStageSetting* stage = nullptr;
+    if (data != nullptr) {
+        const auto found = data->GetStageTable().Map.find(battle->GetRefStageId());
+        if (found != data->GetStageTable().Map.end()) stage = found->second;
+    }
+    if (log != nullptr && stage != nullptr && stage->ConquestId == log->conquestid()) {
+        score = log->score();
+        grade = log->grade();
+    }
+    SetRawText(panel->FindElement("lbl_score"), Format("%d", score));
+    SetImageOf(panel, "img_grade", Format("ui_battle_result_grade_%d.png", grade));
+    FillRewardOf(panel);
+}
+
+void CSceneBattleVictoryConquest::OnQuit(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    auto* self = static_cast<CSceneBattleVictoryConquest*>(scene);
+    if (self->m_busy) return;
+    CBattleGameController* controller = BattleScreens::GetGameController(kernel);
+    if (controller == nullptr) return;
+    if (self->m_resultKind == kMidwayResult && controller->GetBattle() != nullptr) {
+        CBattleInfo* battle = controller->GetBattle();
+        // Quitting midway ends the conquest here: the log says so and its save goes.
+        auto* conquest = kernel != nullptr
+                             ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                             : nullptr;
+        if (conquest != nullptr && battle->GetPlayerFaction() != nullptr) {
+            CEntityConquest::TLogItem item;
+            item.set_round(battle->GetCurrentRound());
+            item.set_behaviortype(kQuitLogBehaviour);
+            item.add_behaviorargs(battle->GetPlayerFaction()->GetCountryId());
+            conquest->AddLogEntry(item);
+        }
+        controller->RecordConquestResult();
+        controller->GetBattle()->SetStatus(CBattleGameController::kStatusEnded);
+        controller->AutoSave(false);
+    }
+    controller->ExitBattle(1);
+}

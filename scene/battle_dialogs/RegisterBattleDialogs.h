@@ -1,0 +1,4 @@
+#pragma once
+
+// Hands the in-battle dialogs their names in the scene registry.
+void RegisterBattleDialogs();

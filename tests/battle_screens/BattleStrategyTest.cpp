@@ -1,0 +1,597 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "BattleStrategyFixture.h"
+#include "CGuiManager.h"
+#include "Game.pb.h"
+#include "builders/GoalBuilders.h"
+#include "builders/TipBuilders.h"
+#include "controls/CGroupRepeater.h"
+#include "dialogs/CSceneTip.h"
+#include "model/CBattleGoalInfo.h"
+#include "profile/CEntityConquest.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+#include "widgets/CScrollViewer.h"
+
+namespace {
+
+class BattleStrategy : public BattleStrategyFixture {
+protected:
+    void SetUp() override { StartConquest(); }
+
+    int RowCount(const CElement* root, const char* list) const {
+        const auto* rows =
+            root != nullptr ? dynamic_cast<const CVGroupRepeater*>(root->FindElement(list)) : nullptr;
+        return rows != nullptr ? static_cast<int>(rows->GetItems().size()) : -1;
+    }
+    const CVGroupRepeater* Rows(const CElement* root, const char* list) const {
+        return root != nullptr ? dynamic_cast<const CVGroupRepeater*>(root->FindElement(list)) : nullptr;
+    }
+    bool EntryShown(const char* task) const {
+        return Visible((std::string("btn_strategy_legion_task_select_") + task).c_str());
+    }
+    CSceneTip* OpenTip() {
+        CSceneTip* tip = PublicMethod::OpenTipScene(Kernel());
+        EXPECT_NE(tip, nullptr);
+        return tip;
+    }
+    size_t Sounds(const std::string& name) const {
+        const auto& sounds = m_harness->GetSounds();
+        return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), "audio/" + name));
+    }
+};
+
+// ---- Strategy touches ----
+
+TEST_F(BattleStrategy, ADoubleTapStartsALassoOnlyWithin300MsAnd20Pixels) {
+    ArmStrategy();
+    ASSERT_NE(Strategy(), nullptr);
+    float x = 0.0f;
+    float y = 0.0f;
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    struct SCase {
+        int wait;
+        float distance;
+        bool lasso;
+    };
+    const SCase cases[] = {{299, 19.0f, true}, {300, 19.0f, false}, {299, 20.0f, false}};
+    for (const SCase& c : cases) {
+        // The first tap lands beside the legion, the second on it; the menu
+        // the first one opens is closed in between.
+        Tap(x - c.distance, y);
+        m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
+        m_hud->ClearStrategySelection();
+        Wait(c.wait);
+        Down(x, y);
+        EXPECT_EQ(m_hud->IsLassoActive(), c.lasso) << c.wait << " ms, " << c.distance << " px";
+        EXPECT_EQ(m_hud->GetSelectedLegion() == PlayerLegion(), !c.lasso)
+            << c.wait << " ms, " << c.distance << " px";
+        Up(x, y);
+        m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
+        m_hud->ClearStrategySelection();
+        Wait(400);
+    }
+}
+
+TEST_F(BattleStrategy, APinchDropsTheSelectionAndLiftingOneOfTwoFingersOpensNoMenu) {
+    ArmStrategy();
+    float x = 0.0f;
+    float y = 0.0f;
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    Down(x, y);
+    ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    Down(x + 200.0f, y + 40.0f);
+    Move(x + 240.0f, y + 80.0f);
+    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    // One finger up while the other stays: no menu, nothing selected.
+    Up(x + 240.0f, y + 80.0f);
+    EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    Up(x, y);
+    EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
+}
+
+TEST_F(BattleStrategy, ADragEndingOnTheLegionsOwnAreaOffersDefendPatrolAndClearWhenOrdered) {
+    ArmStrategy();
+    float x = 0.0f;
+    float y = 0.0f;
+    CBattleAreaInfo* own = PlayerLegion()->GetArea();
+    PointOf(own->GetId(), x, y);
+    m_harness->ClearSounds();
+    Down(x, y);
+    Move(x + 3.0f, y + 2.0f);
+    Up(x + 3.0f, y + 2.0f);
+    ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_TRUE(EntryShown("defend"));
+    EXPECT_TRUE(EntryShown("patrol"));
+    EXPECT_FALSE(EntryShown("goto"));
+    EXPECT_FALSE(EntryShown("clear"));
+    EXPECT_FALSE(EntryShown("dismiss"));
+    EXPECT_FALSE(EntryShown("leave"));
+    EXPECT_FALSE(EntryShown("defeat"));
+    // The menu acts on the selection, which stays.
+    EXPECT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
+
+    // An order on the plan brings the clear entry.
+    Strategy()->OrderDefendArea({-1, PlayerLegion()->GetId()}, own);
+    m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
+    m_hud->ClearStrategySelection();
+    Wait(400);
+    Down(x, y);
+    Up(x, y);
+    ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_TRUE(EntryShown("clear"));
+    EXPECT_FALSE(EntryShown("goto"));
+}
+
+TEST_F(BattleStrategy, ALassoFormsAGroupOnlyAroundAnEligibleLegion) {
+    ArmStrategy();
+    float x = 0.0f;
+    float y = 0.0f;
+    // A double tap at the start, then a loop through it around the centre.
+    const auto drawLoop = [this](float sx, float sy, float cx, float cy) {
+        Tap(sx, sy);
+        Wait(100);
+        Down(sx, sy);
+        ASSERT_TRUE(m_hud->IsLassoActive());
+        const float radius = std::hypot(sx - cx, sy - cy);
+        const float start = std::atan2(sy - cy, sx - cx);
+        for (int step = 1; step <= 24; ++step) {
+            const float angle = start + static_cast<float>(step) * 6.2831853f / 24.0f;
+            Move(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+        }
+        Up(sx, sy);
+        EXPECT_FALSE(m_hud->IsLassoActive());
+        Wait(400);
+    };
+    float emptyX = 0.0f;
+    float emptyY = 0.0f;
+    float enemyX = 0.0f;
+    float enemyY = 0.0f;
+    PointOf(102, emptyX, emptyY);
+    PointOf(202, enemyX, enemyY);
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    // Around the enemy's seat only: nothing enclosed, no group.
+    drawLoop(enemyX + 12.0f, enemyY, enemyX, enemyY);
+    EXPECT_TRUE(Strategy()->GetPlans().GetGroups().empty());
+    EXPECT_LT(PlayerLegion()->GetGroupId(), 0);
+    // Around the legion, starting on the free area beside it: a group of the one legion.
+    drawLoop(emptyX, emptyY, (x + emptyX) / 2.0f, (y + emptyY) / 2.0f);
+    ASSERT_EQ(Strategy()->GetPlans().GetGroups().size(), 1u);
+    EXPECT_GE(PlayerLegion()->GetGroupId(), 0);
+}
+
+TEST_F(BattleStrategy, ABadgeDraggedOntoAPlayerLegionMovesItIntoTheGroup) {
+    ArmStrategy();
+    float x = 0.0f;
+    float y = 0.0f;
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    // The press on the group bar's add button, then the drag onto the legion.
+    float barX = 0.0f;
+    float barY = 0.0f;
+    PointOf(202, barX, barY);
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    Down(barX, barY);
+    m_hud->BeginGroupAddDrag(3);
+    ASSERT_EQ(m_hud->GetAddMovingGroupId(), 3);
+    ASSERT_TRUE(Visible("gbox_strategy_legion_add_moving"));
+    Move(x, y);
+    Up(x, y);
+    EXPECT_EQ(PlayerLegion()->GetGroupId(), 3);
+    EXPECT_EQ(m_hud->GetAddMovingGroupId(), -1);
+    EXPECT_FALSE(Visible("gbox_strategy_legion_add_moving"));
+    const auto* groups = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_idle_group_count"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->GetStringValue(), "1");
+}
+
+TEST_F(BattleStrategy, ABadgeDragWithoutItsBadgeInTheFormIsSkipped) {
+    ArmStrategy();
+    CElement* badge = m_hud->FindElement("gbox_strategy_legion_add_moving");
+    ASSERT_NE(badge, nullptr);
+    badge->GetParent()->DeleteChild(badge);
+    float x = 0.0f;
+    float y = 0.0f;
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    float barX = 0.0f;
+    float barY = 0.0f;
+    PointOf(202, barX, barY);
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    Down(barX, barY);
+    m_hud->BeginGroupAddDrag(2);
+    EXPECT_EQ(m_hud->GetAddMovingGroupId(), -1);
+    Move(x, y);
+    Up(x, y);
+    EXPECT_LT(PlayerLegion()->GetGroupId(), 0);
+}
+
+TEST_F(BattleStrategy, TouchesOutsideTheFactionPageOnlyReachTheMap) {
+    ArmStrategy(2);
+    float x = 0.0f;
+    float y = 0.0f;
+    PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
+    Tap(x, y);
+    Down(x, y);
+    EXPECT_FALSE(m_hud->IsLassoActive());
+    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    Up(x, y);
+    EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
+}
+
+TEST_F(BattleStrategy, SelectingAGroupMarksItsBadgeAndTheGroupTaskMenuOffersDismissAlone) {
+    ArmStrategy();
+    CElement* badge = m_hud->FindElement("btn_idle_group");
+    ASSERT_NE(badge, nullptr);
+    m_hud->SetGroupBadge(0, badge);
+    m_hud->SelectStrategyGroup(0);
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), 0);
+    EXPECT_TRUE(Visible("img_strategy_legion_group_sel"));
+    EXPECT_FLOAT_EQ(badge->GetAlpha(), 0.7f);
+    m_hud->ShowGroupTaskSelect();
+    EXPECT_TRUE(Visible("gbox_strategy_legion_task_select"));
+    EXPECT_TRUE(EntryShown("dismiss"));
+    for (const char* task : {"defeat", "occupy", "defend", "patrol", "goto", "clear", "leave"})
+        EXPECT_FALSE(EntryShown(task)) << task;
+    m_hud->ClearStrategySelection();
+    EXPECT_EQ(m_hud->GetSelectedGroupId(), -1);
+    EXPECT_FLOAT_EQ(badge->GetAlpha(), 1.0f);
+    EXPECT_FALSE(Visible("img_strategy_legion_group_sel"));
+}
+
+// ---- Tips ----
+
+TEST_F(BattleStrategy, AMissionTipIsItsTextHeightPlus40And45AReward) {
+    struct SCase {
+        int coin;
+        int food;
+        float extra;
+    };
+    for (const SCase& c : {SCase{0, 0, 40.0f}, SCase{30, 0, 85.0f}, SCase{30, 20, 130.0f}}) {
+        Game::ProtoBuf::BattleGoalArgs args;
+        args.set_id(90 + c.coin + c.food);
+        args.set_category(CBattleGoalInfo::kCategoryMission);
+        args.set_condition(110);
+        args.set_parameterx(1);
+        args.set_rewardcoin(c.coin);
+        args.set_rewardfood(c.food);
+        auto mission = std::make_unique<CBattleGoalInfo>(*Battle(), static_cast<int>(args.id()));
+        mission->LoadFromArgs(args);
+        CSceneTip* tip = OpenTip();
+        ASSERT_NE(tip, nullptr);
+        CSceneBattleGame::ShowMissionTip(tip, mission.get(), m_hud->FindElement("btn_pause"));
+        ASSERT_NE(tip->GetForm(), nullptr);
+        const auto* rows = Rows(tip->GetForm(), "rpt_mission");
+        ASSERT_NE(rows, nullptr);
+        ASSERT_FALSE(rows->GetItems().empty());
+        const auto* text =
+            dynamic_cast<const CLabel*>(rows->GetItems().front()->FindElement("lbl_mission_str"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GT(text->GetTextHeight(), 0.0f);
+        EXPECT_FLOAT_EQ(tip->GetForm()->GetHeight(), text->GetTextHeight() + c.extra)
+            << c.coin << "/" << c.food;
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        m_harness->Step();
+    }
+}
+
+TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
+    // Two groups of missions, the second with two rewards.
+    std::vector<std::unique_ptr<CBattleGoalInfo>> owned;
+    std::vector<CBattleGoalInfo*> missions;
+    for (int i = 0; i < 3; ++i) {
+        Game::ProtoBuf::BattleGoalArgs args;
+        args.set_id(70 + i);
+        args.set_category(CBattleGoalInfo::kCategoryMission);
+        args.set_group(i == 0 ? 1 : 2);
+        args.set_condition(110);
+        args.set_parameterx(1);
+        if (i == 2) {
+            args.set_rewardcoin(10);
+            args.set_rewardfeat(3);
+        }
+        owned.push_back(std::make_unique<CBattleGoalInfo>(*Battle(), 70 + i));
+        owned.back()->LoadFromArgs(args);
+        missions.push_back(owned.back().get());
+    }
+    CSceneTip* tip = OpenTip();
+    ASSERT_NE(tip, nullptr);
+    CSceneBattleGame::ShowMissionGroupTip(tip, missions, m_hud->FindElement("btn_pause"));
+    const auto* rows = Rows(tip->GetForm(), "rpt_mission");
+    ASSERT_NE(rows, nullptr);
+    // Per group a title, a line, its missions, their rewards and a spacer.
+    EXPECT_EQ(rows->GetItems().size(), (3u + 1u) + (3u + 2u + 2u));
+    float sum = 0.0f;
+    for (const CGroupRepeaterItem* row : rows->GetItems()) sum += row->GetHeight();
+    EXPECT_FLOAT_EQ(tip->GetForm()->GetHeight(), sum);
+    m_harness->GetManager()->CloseScene(CSceneTip::kName);
+    m_harness->Step();
+
+    tip = OpenTip();
+    CSceneBattleGame::ShowCampaignGoalTip(tip, Battle(), m_hud->FindElement("btn_pause"));
+    CElement* form = tip->GetForm();
+    ASSERT_NE(form, nullptr);
+    const float lists =
+        PublicMethod::FillGoalLists(Kernel(), form, form->FindElement("group_condition_campaign"), Battle());
+    EXPECT_FLOAT_EQ(form->GetHeight(), lists + 20.0f);
+    // The demo has no branch goal: its line stays hidden; its failure goal shows the other.
+    EXPECT_FALSE(form->FindElement("gbox_line_1")->IsVisible());
+    EXPECT_TRUE(form->FindElement("gbox_line_2")->IsVisible());
+}
+
+TEST(BattleHudTips, AnAreaTipTallerThanTheScreenWidensByItsOverflow) {
+    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "en"),
+                    (1000.0f + 20.0f - 640.0f) * 2.7f / 1000.0f + 1.0f);
+    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "cn"),
+                    (1000.0f + 20.0f - 640.0f) * 2.2f / 1000.0f + 1.0f);
+    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "tw"),
+                    (1000.0f + 20.0f - 640.0f) * 2.2f / 1000.0f + 1.0f);
+    // Fitting tips keep their width.
+    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(620.0f, 640.0f, "en"), 1.0f);
+}
+
+TEST_F(BattleStrategy, AnAreaTipOfManyRowsWidensAndKeepsItsRowsInsideTheScreen) {
+    const CElement* anchor = m_hud->FindElement("btn_pause");
+    CSceneTip* tip = OpenTip();
+    ASSERT_NE(tip, nullptr);
+    CSceneBattleGame::ShowAreaTip(tip, {"main_goal_title"}, {}, {}, {}, anchor);
+    ASSERT_NE(tip->GetForm(), nullptr);
+    const float plainWidth = tip->GetForm()->GetWidth();
+    m_harness->GetManager()->CloseScene(CSceneTip::kName);
+    m_harness->Step();
+    const std::vector<std::string> many(40,
+                                        "A buff that is described at some length, so that its line wraps");
+    tip = OpenTip();
+    CSceneBattleGame::ShowAreaTip(tip, {"main_goal_title"}, many, {"fetter one"}, {"state one"}, anchor);
+    CElement* form = tip->GetForm();
+    EXPECT_LT(plainWidth, 300.0f);
+    EXPECT_GT(form->GetWidth(), 300.0f);
+    // Title, 40 buffs, two headers and their rows, each laid out at the new width.
+    const auto* rows = Rows(form, "rpt_buff_info");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItems().size(), 1u + 40u + 2u + 2u);
+    const CElement* title = rows->GetItems().front()->FindElement("lbl_title_info");
+    EXPECT_FLOAT_EQ(title->GetWidth(), form->GetWidth() - 40.0f);
+    const CElement* buff = rows->GetItems()[1]->FindElement("lbl_buff_info");
+    EXPECT_FLOAT_EQ(buff->GetWidth(), form->GetWidth() - 80.0f);
+    float sum = 20.0f;
+    for (const CGroupRepeaterItem* row : rows->GetItems()) sum += row->GetHeight();
+    EXPECT_FLOAT_EQ(form->GetHeight(), sum);
+}
+
+TEST_F(BattleStrategy, TheTimeAndWeatherTipAddsAWeatherRowOnlyForKnownWeathers) {
+    struct SCase {
+        int time;
+        int weather;
+        int rows;
+    };
+    for (const SCase& c : {SCase{1, 1, 3}, SCase{0, 0, 3}, SCase{1, 3, 2}, SCase{5, 3, 1}}) {
+        CSceneTip* tip = OpenTip();
+        ASSERT_NE(tip, nullptr);
+        CSceneBattleGame::ShowTimeWeatherTip(tip, m_hud->FindElement("btn_day"), c.time, c.weather, 300.0f);
+        EXPECT_EQ(RowCount(tip->GetForm(), "rpt_desc"), c.rows) << c.time << "/" << c.weather;
+        EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 300.0f);
+        m_harness->GetManager()->CloseScene(CSceneTip::kName);
+        m_harness->Step();
+    }
+}
+
+TEST_F(BattleStrategy, TheLogBannerShowsForAComputersMoveAndNotForThePlayersTurn) {
+    Game::ProtoBuf::ConquestLogItemArgs item;
+    item.set_round(1);
+    item.set_behaviortype(20);
+    CElement* banner = m_hud->FindElement("gbox_log_tip");
+    ASSERT_NE(banner, nullptr);
+    m_harness->ClearSounds();
+    m_hud->OnConquestLogItem(item);
+    m_harness->Step();
+    EXPECT_FALSE(banner->IsVisible());
+    EXPECT_EQ(Sounds("sfx_pop2.wav"), 0u);
+    // The panel closed: the switch gets its dot either way.
+    EXPECT_TRUE(Visible("img_switch_report_dot"));
+
+    CBattleFactionInfo* player = Battle()->GetCurrentFaction();
+    Battle()->SetCurrentFaction(Battle()->GetFaction(2));
+    m_hud->OnConquestLogItem(item);
+    m_harness->Step(0.1f);
+    EXPECT_TRUE(banner->IsVisible());
+    EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
+    m_harness->Step(3.0f);
+    EXPECT_TRUE(banner->IsVisible());
+    // Gone a quarter and three seconds after it came, give or take a frame's step.
+    EXPECT_TRUE(m_harness->StepUntil([banner] { return !banner->IsVisible(); }, 20));
+    Battle()->SetCurrentFaction(player);
+}
+
+// ---- Report panel ----
+
+TEST_F(BattleStrategy, TheReportIgnoresASecondToggleWhileItSlides) {
+    ASSERT_TRUE(Visible("gbox_report_border"));
+    m_hud->SetReportShown(true);
+    EXPECT_TRUE(m_hud->IsReportMoving());
+    m_hud->SetReportShown(false);
+    EXPECT_TRUE(m_hud->IsReportShown());
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+    EXPECT_FALSE(m_hud->IsReportMoving());
+    EXPECT_TRUE(m_hud->IsReportShown());
+    CElement* panel = m_hud->FindElement("gbox_report");
+    const CElement* border = m_hud->FindElement("gbox_report_border");
+    EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth() - panel->GetWidth());
+    EXPECT_TRUE(Visible("rpt_report_tab"));
+    m_hud->SetReportShown(false);
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+    EXPECT_FALSE(m_hud->IsReportShown());
+    EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth());
+}
+
+TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
+    // The computer holds two cities: its capital and a higher walled key city.
+    CBattleAreaInfo* taken = Battle()->GetArea(101);
+    taken->SetFactionId(2);
+    InstallFacility(101, 612);
+    InstallFacility(202, 610);
+    m_hud->SetReportTab(0);
+    m_hud->ShowCityReportFor(Battle());
+    const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_city_infos");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItems().size(), 2u);
+    EXPECT_EQ(rows->GetItems()[0]->FindElement("btn_report_city")->GetTag(), 202);
+    EXPECT_EQ(rows->GetItems()[1]->FindElement("btn_report_city")->GetTag(), 101);
+    // The player's tab holds none of them.
+    m_hud->SetReportTab(1);
+    m_hud->ShowCityReportFor(Battle());
+    EXPECT_TRUE(rows->GetItems().empty());
+}
+
+TEST_F(BattleStrategy, DiplomacyRowsShowTheDominanceGradeOutsideDomainOne) {
+    m_hud->SetReportTab(2);
+    for (int domain : {0, 1}) {
+        Battle()->SetDomain(domain);
+        m_hud->RefreshDiplomacyReport();
+        const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_diplomacy_infos");
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItems().size(), 1u);
+        EXPECT_EQ(rows->GetItems()[0]->FindElement("btn_report_diplomacy")->GetTag(), 2);
+        const auto* name = dynamic_cast<const CLabel*>(rows->GetItems()[0]->FindElement("lbl_country_name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetStringValue().find('(') != std::string::npos, domain != 1)
+            << name->GetStringValue();
+        const auto* value =
+            dynamic_cast<const CLabel*>(rows->GetItems()[0]->FindElement("lbl_report_diplomacy_value"));
+        EXPECT_EQ(value->GetStringValue(), "-20");
+    }
+}
+
+// The log opens on its newest line, and a line that comes while it is open
+// brings the list to it again.
+TEST_F(BattleStrategy, TheConquestLogShowsItsNewestLineWhenOpenedAndWhenALineComes) {
+    ASSERT_NE(Kernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()), nullptr);
+    auto* conquest = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity(CEntityConquest::kName));
+    ASSERT_NE(conquest, nullptr);
+    Game::ProtoBuf::ConquestLogArgs log;
+    log.set_id(Battle()->GetRefStageId());
+    log.set_conquestid(Battle()->GetRefStageId());
+    for (int i = 0; i < 40; ++i) {
+        auto* item = log.add_items();
+        item->set_round(i + 1);
+        item->set_behaviortype(0);
+    }
+    conquest->SetLog(log);
+    auto* scroll = dynamic_cast<CScrollViewer*>(m_hud->FindElement("sclv_content_items"));
+    ASSERT_NE(scroll, nullptr);
+    const auto hiddenPart = [this, scroll] {
+        const auto* rows = Rows(m_hud->FindElement("gbox_battle_report"), "rpt_content_items");
+        float height = 0.0f;
+        for (const CGroupRepeaterItem* row : rows->GetItems()) height += row->GetHeight();
+        return height - scroll->GetHeight();
+    };
+    m_hud->SetReportTab(0);
+    m_hud->SetReportShown(true);
+    EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 40);
+    ASSERT_GT(hiddenPart(), 0.0f);
+    EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+
+    // Five more lines while the panel is open on the log.
+    Game::ProtoBuf::ConquestLogArgs longer = log;
+    for (int i = 0; i < 5; ++i) longer.add_items()->set_round(41 + i);
+    conquest->SetLog(longer);
+    m_hud->OnConquestLogItem(longer.items(44));
+    EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 45);
+    EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
+    EXPECT_FALSE(Visible("img_report_tab_dot_0"));
+}
+
+// ---- Faction selection ----
+
+TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
+    CBattleFactionInfo* first = Battle()->GetFaction(1);
+    CBattleFactionInfo* second = Battle()->GetFaction(2);
+    // One star: one full and two empty; none: no row.
+    Controller()->NotifyObservers(20, first);
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsVisible());
+    const CVGroupRepeater* stars =
+        dynamic_cast<const CVGroupRepeater*>(info->FindElement("rpt_select_faction_stars"));
+    ASSERT_NE(stars, nullptr);
+    ASSERT_EQ(stars->GetItems().size(), 3u);
+    const char* expected[] = {"ui_ico_star_2.png", "ui_ico_star_3.png", "ui_ico_star_3.png"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto* star = dynamic_cast<const CImage*>(stars->GetItems()[i]->FindElement("img_star"));
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(star->GetSourceName(), expected[i]) << i;
+    }
+    const CElement* countries = info->FindElement("gbox_master_or_slave_countrys");
+    ASSERT_NE(countries, nullptr);
+    EXPECT_FALSE(countries->FindElement("btn_diplomacy_type")->IsVisible());
+    // Without challenge or flags.
+    const SGuiEdges plain = info->FindElement("gbox_select_faction_desc")->GetMargin();
+    EXPECT_FLOAT_EQ(plain.bottom, 108.0f);
+
+    // The first faction as the second's vassal: one flag, its master's, type 11.
+    first->SetGroupId(2);
+    Controller()->NotifyObservers(20, first);
+    const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(flags->GetItems().size(), 1u);
+    EXPECT_EQ(flags->GetItems()[0]->FindElement("btn_flag")->GetTag(), second->GetCountryId());
+    EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 11);
+
+    // The master: no stars, its vassal's flag, type 12 and the challenge layout.
+    Controller()->NotifyObservers(20, second);
+    EXPECT_TRUE(stars->GetItems().empty());
+    ASSERT_EQ(flags->GetItems().size(), 1u);
+    EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 12);
+    EXPECT_TRUE(info->FindElement("btn_chall_conquest_ok")->IsVisible());
+    const float line = flags->GetItems()[0]->FindElement("gbox_flag")->GetHeight();
+    EXPECT_FLOAT_EQ(info->FindElement("gbox_select_faction_desc")->GetMargin().bottom, line + 170.0f);
+    EXPECT_FLOAT_EQ(countries->GetMargin().bottom, line + 130.0f);
+    EXPECT_FLOAT_EQ(info->FindElement("btn_select_faction_ok")->GetMargin().bottom, 106.0f);
+}
+
+TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLayout) {
+    for (int i = 0; i < 7; ++i) {
+        auto vassal = std::make_unique<CBattleFactionInfo>(*Battle(), 20 + i);
+        vassal->SetCountryId(1 + i % 3);
+        vassal->SetGroupId(2);
+        ASSERT_NE(Battle()->AddFaction(std::move(vassal)), nullptr);
+    }
+    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    const CElement* countries = info->FindElement("gbox_master_or_slave_countrys");
+    const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(flags->GetItems().size(), 7u);
+    EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 12);
+    const CElement* cell = flags->GetItems()[0]->FindElement("gbox_flag");
+    ASSERT_EQ(static_cast<int>(flags->GetWidth() / cell->GetWidth()), 5);
+    const float h = cell->GetHeight();
+    const SGuiEdges desc = info->FindElement("gbox_select_faction_desc")->GetMargin();
+    EXPECT_FLOAT_EQ(desc.left, 0.0f);
+    EXPECT_FLOAT_EQ(desc.top, 210.0f);
+    EXPECT_FLOAT_EQ(desc.right, 0.0f);
+    EXPECT_FLOAT_EQ(desc.bottom, 2.0f * h + 170.0f);
+    EXPECT_FLOAT_EQ(countries->GetMargin().bottom, 2.0f * h + 130.0f);
+}
+
+TEST_F(BattleStrategy, ClearingThePickHidesTheInfoOnlyAfterTheSlide) {
+    Controller()->NotifyObservers(20, Battle()->GetFaction(1));
+    for (int i = 0; i < 20; ++i) m_harness->Step(0.02f);
+    EXPECT_FALSE(m_hud->IsFactionSelecting());
+    m_harness->ClearSounds();
+    Controller()->NotifyObservers(20, nullptr);
+    EXPECT_TRUE(m_hud->IsFactionSelecting());
+    EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
+    const CElement* info = m_hud->FindElement("gbox_select_faction_info");
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+    EXPECT_TRUE(info->IsVisible());
+    for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
+    EXPECT_FALSE(info->IsVisible());
+    EXPECT_FALSE(m_hud->IsFactionSelecting());
+}
+
+}  // namespace
