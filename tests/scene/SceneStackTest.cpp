@@ -134,3 +134,30 @@ TEST_F(SceneStackFixture, ScenesStillQueuedAtShutdownAreFreed) {
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "X: deleted"), m_log.end());
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "A: deleted"), m_log.end());
 }
+
+namespace {
+
+// A screen whose Exit notes which of the others the manager still finds.
+class CLookingScene : public CLogScene {
+public:
+    bool Exit(CKernel* kernel) override {
+        for (const char* name : {"A", "C"}) {
+            const bool found = GetSceneManager() != nullptr && GetSceneManager()->FindScene(name) != nullptr;
+            Note(m_name + ": finds " + name + (found ? " yes" : " no"));
+        }
+        return CLogScene::Exit(kernel);
+    }
+};
+
+}  // namespace
+
+// At shutdown a scene that looks for others as it goes (the battle screen
+// closing its dialogs) finds the ones below it gone, never their remains.
+TEST_F(SceneStackFixture, AtShutdownAScenesExitFindsOnlyTheScenesStillAlive) {
+    m_manager.GetRegistry().Register("L", std::make_unique<CSceneCreator<CLookingScene>>());
+    Build({"A", "L", "C"});
+    m_log.clear();
+    m_manager.Exit(nullptr);
+    EXPECT_EQ(m_log, (Strings{"A: Exit", "A: deleted", "L: finds A no", "L: finds C yes", "L: Exit",
+                              "L: deleted", "C: Exit", "C: deleted"}));
+}
