@@ -565,6 +565,11 @@ TEST_F(BattleStrategy, InModeFourTheOpenedReportListsTheEnemiesCitiesAndARowTapS
     EXPECT_EQ(capital->GetTag(), 202);
     EXPECT_EQ(rows->GetItems()[1]->FindElement("btn_report_city")->GetTag(), 101);
 
+    // Zoomed in to the normal view: the strategic view's outer affairs would
+    // keep the choice until they close, and a rogue battle drops it there.
+    Camera()->SetZoom(Camera()->GetMaxZoom(), true);
+    Wait(20);
+    ASSERT_NE(m_hud->GetMap()->SetTool(1000), nullptr);
     const SGuiRect& bounds = capital->GetScreenBounds();
     Tap(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
     Wait(200);
