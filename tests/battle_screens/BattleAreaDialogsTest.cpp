@@ -195,6 +195,12 @@ TEST_F(BattleAreaDialogs, TheLegionInfoButtonShowsTheLegionAndItsDismissRemovesI
     ASSERT_EQ(TopName(), CSceneLegionInfo::kName);
     EXPECT_TRUE(Shows("gbox_legion_general_info"));
     EXPECT_FALSE(Shows("btn_dismiss"));
+    // The troop's rows are named in the player's language.
+    auto* props = dynamic_cast<CRepeater*>(m_harness->Find("rpt_props"));
+    ASSERT_NE(props, nullptr);
+    ASSERT_GT(props->GetItemCount(), 0);
+    ASSERT_NE(props->GetItem(0)->FindElement("lbl_item_name"), nullptr);
+    EXPECT_EQ(props->GetItem(0)->FindElement("lbl_item_name")->GetText(), "Strength");
     Shoot("legion_info");
     m_harness->Top()->OnBack(Kernel());
     m_harness->Wait(0.4f);
