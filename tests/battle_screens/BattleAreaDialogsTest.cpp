@@ -90,6 +90,9 @@ protected:
     void Settle() {
         ASSERT_TRUE(WaitPlayerTurn(2400));
         m_harness->Wait(0.3f);
+        // A drawn frame, as the game draws every one: the images the frames
+        // without drawing let go load again.
+        m_harness->Screenshot();
     }
 };
 
