@@ -96,7 +96,8 @@ TEST_F(BuilderTest, PropertyRowsSkipEmptyValuesUnlessAllAreShown) {
     EXPECT_EQ(value(2), "0");
     EXPECT_EQ(value(3), "100%");
     EXPECT_EQ(value(6), "1-2");
-    EXPECT_EQ(rows->GetItem(0)->FindElement("lbl_item_name")->GetText(), "troop_prop_0");
+    // The name is the text of "troop_prop_0".
+    EXPECT_EQ(rows->GetItem(0)->FindElement("lbl_item_name")->GetText(), "Strength");
 
     // A range below the troop's own shows its top in red.
     values.RangeMax = 1;
