@@ -4,6 +4,7 @@
 
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
+#include "battle_diplomacy/CSceneDiplomacyMain.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -49,6 +50,7 @@ const SBuiltScreen kBuiltScreens[] = {
     MF_SCREEN("SceneTip", CSceneTip),
     MF_SCREEN("SceneHelp", CSceneHelp),
     MF_SCREEN("ScenePlayAnimation", CScenePlayAnimation),
+    MF_SCREEN("SceneDiplomacyMain", CSceneDiplomacyMain),
 };
 
 #undef MF_SCREEN

@@ -245,6 +245,7 @@ public:
     void SetGameMode(int mode) { m_gameMode = mode; }
     int GetRootSeed() const { return m_rootSeed; }
     int GetDomain() const { return m_domain; }
+    void SetDomain(int domain) { m_domain = domain; }
     int GetDifficulty() const { return m_difficulty; }
     void SetDifficulty(int difficulty) { m_difficulty = difficulty; }
     const SMapSetting* GetMapSetting() const { return m_map; }
