@@ -4,7 +4,12 @@
 
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
+#include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
+#include "battle_diplomacy/CSceneDiplomacyInvite.h"
+#include "battle_diplomacy/CSceneDiplomacyJoinBattle.h"
 #include "battle_diplomacy/CSceneDiplomacyMain.h"
+#include "battle_diplomacy/CSceneDiplomacyOperation.h"
+#include "battle_diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -51,6 +56,11 @@ const SBuiltScreen kBuiltScreens[] = {
     MF_SCREEN("SceneHelp", CSceneHelp),
     MF_SCREEN("ScenePlayAnimation", CScenePlayAnimation),
     MF_SCREEN("SceneDiplomacyMain", CSceneDiplomacyMain),
+    MF_SCREEN("SceneDiplomacyOperation", CSceneDiplomacyOperation),
+    MF_SCREEN("SceneDiplomacyBeRequest", CSceneDiplomacyBeRequest),
+    MF_SCREEN("SceneDiplomacyJoinBattle", CSceneDiplomacyJoinBattle),
+    MF_SCREEN("SceneDiplomacyInvite", CSceneDiplomacyInvite),
+    MF_SCREEN("SceneDiplomacySlaveOrderAttackEnemy", CSceneDiplomacySlaveOrderAttackEnemy),
 };
 
 #undef MF_SCREEN

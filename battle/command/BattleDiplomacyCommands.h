@@ -236,6 +236,11 @@ public:
     std::string ToString() const override;
     bool NeedsLightRefresh() const override { return true; }
     bool CanExecute() override;
+    // What accepting gains and refusing loses, as the answering faction's buffs give it.
+    int GetPlusFavor() const { return m_plusFavor; }
+    int GetPlusCredit() const { return m_plusCredit; }
+    int GetMinusFavor() const { return m_minusFavor; }
+    int GetMinusCredit() const { return m_minusCredit; }
 };
 
 // Asks the ally of an alliance to go to war on the aim faction.
