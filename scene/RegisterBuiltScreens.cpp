@@ -10,6 +10,10 @@
 #include "battle_diplomacy/CSceneDiplomacyMain.h"
 #include "battle_diplomacy/CSceneDiplomacyOperation.h"
 #include "battle_diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
+#include "battle_diplomacy/CSceneDominanceGrade.h"
+#include "battle_diplomacy/CSceneDominanceGradeOption.h"
+#include "battle_diplomacy/CSceneDominanceJob.h"
+#include "battle_diplomacy/CSceneProvinceBuff.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -61,6 +65,10 @@ const SBuiltScreen kBuiltScreens[] = {
     MF_SCREEN("SceneDiplomacyJoinBattle", CSceneDiplomacyJoinBattle),
     MF_SCREEN("SceneDiplomacyInvite", CSceneDiplomacyInvite),
     MF_SCREEN("SceneDiplomacySlaveOrderAttackEnemy", CSceneDiplomacySlaveOrderAttackEnemy),
+    MF_SCREEN("SceneDominanceGrade", CSceneDominanceGrade),
+    MF_SCREEN("SceneDominanceGradeOption", CSceneDominanceGradeOption),
+    MF_SCREEN("SceneDominanceJob", CSceneDominanceJob),
+    MF_SCREEN("SceneProvinceBuff", CSceneProvinceBuff),
 };
 
 #undef MF_SCREEN

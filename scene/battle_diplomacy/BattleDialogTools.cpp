@@ -58,8 +58,13 @@ void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId) {
     if (found == map.end() || found->second == nullptr) return;
     const SGeneralSetting& general = *found->second;
     SetImage(FindChild(root, "img_quality"), Format("general_quality_%d.png", general.Quality));
-    SetImage(FindChild(root, "img_general"), "image/mediumheads/" + general.Icon + ".png");
+    SetImage(FindChild(root, "img_general"), HeadImage(general.Icon));
     SetLabelKey(FindChild(root, "lbl_general_name"), general.Text);
+}
+
+std::string HeadImage(const std::string& icon) {
+    const bool named = icon.size() >= 4 && icon.compare(icon.size() - 4, 4, ".png") == 0;
+    return "image/mediumheads/" + icon + (named ? "" : ".png");
 }
 
 void FillFavourScale(CElement* root) {

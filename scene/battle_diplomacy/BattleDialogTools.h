@@ -38,6 +38,8 @@ std::string CountryName(CKernel* kernel, const CBattleFactionInfo* faction);
 // Quality frame, head and name of a general of the table into the element's
 // "img_quality", "img_general" and "lbl_general_name".
 void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId);
+// "image/mediumheads/" and the general's head picture.
+std::string HeadImage(const std::string& icon);
 // Nine favour labels -200..200 in steps of 50 into "rpt_sign".
 void FillFavourScale(CElement* root);
 void SetLabelColour(CElement* label, uint32_t colour);
