@@ -153,6 +153,7 @@ public:
     bool CanExecute() override;
     bool IsValid() const { return m_valid; }
     int GetCreditLoss() const { return m_creditLoss; }
+    CBattleFactionInfo* GetTarget() const { return m_target; }
 };
 
 // Calls on the target to join the acting faction's group.

@@ -379,6 +379,7 @@ void CSceneBattleGame::RefreshTurnButtons() {
     if (!current->IsPlayer()) {
         SetShown(m_playerFaction, false);
         SetShown(m_otherFaction, true);
+        SetShown(Find("gbox_conquest_menu"), false);
         HidePanels();
         const int mode = battle->GetGameMode();
         SetShown(m_btnSkip, mode != kArenaMode && !controller->IsFastForward() &&
@@ -393,6 +394,7 @@ void CSceneBattleGame::RefreshTurnButtons() {
     const auto showAffairs = [&](bool shown) {
         SetShown(innerAffair, shown);
         SetShown(outerAffair, shown);
+        SetShown(Find("gbox_conquest_menu"), shown);
         for (const char* name : affairs)
             SetShown(m_outerAffair != nullptr ? m_outerAffair->FindElement(name) : nullptr, shown);
     };
@@ -549,6 +551,7 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
                                request != nullptr ? request->SrcFactionId : 0);
                 break;
             }
+            OnDiplomacyEvent(eventId, data);
             break;
         }
         case kEventNewRoundFactionChosen:
@@ -580,6 +583,7 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
             break;
         }
         default:
+            OnDiplomacyEvent(eventId, data);
             break;
     }
 }
@@ -786,6 +790,11 @@ void CSceneBattleGame::BindButtons() {
         {"btn_legion_info", &CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick},
         {"btn_challenge", &CSceneBattleGame::GuiEvent_OnBtnChallengeClick},
         {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
+        {"btn_relation", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
+        {"btn_report_diplomacy", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
+        {"btn_dominance_grade", &CSceneBattleGame::GuiEvent_OnBtnDominanceGradeClick},
+        {"btn_dominance_job", &CSceneBattleGame::GuiEvent_OnBtnDominanceJobClick},
+        {"btn_province_buff", &CSceneBattleGame::GuiEvent_OnBtnProvinceBuffClick},
     };
     for (const SRow& row : kRows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
     for (int i = 0; i < kFuncButtons; ++i) {
@@ -797,6 +806,7 @@ void CSceneBattleGame::BindButtons() {
                      &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
     SubscribeSceneEvent("SceneEvent_StartAuto", &CSceneBattleGame::SceneEvent_OnStartAuto);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
+    SubscribeSceneEvent("SceneEvent_GoToFaction", &CSceneBattleGame::SceneEvent_OnGoToFaction);
 }
 
 void CSceneBattleGame::ToggleAutoMode() {

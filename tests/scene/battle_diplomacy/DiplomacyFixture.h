@@ -68,6 +68,10 @@ protected:
     void SetString(const std::string& key, const std::string& text) {
         kernel->GetTextSystem()->GetStringTable().SetString(key, text);
     }
+    // The text the string tables hold for the key.
+    std::string Local(const std::string& key) const {
+        return kernel->GetTextSystem()->GetStringTable().GetString(key.c_str());
+    }
     SBattleRelation& Relation() { return *battle->GetRelation(player->GetId(), computer->GetId()); }
     // The computer becomes the vassal of the faction (its group).
     void MakeVassal(CBattleFactionInfo& vassal, CBattleFactionInfo& master) {

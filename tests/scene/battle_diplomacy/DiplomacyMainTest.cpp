@@ -111,7 +111,7 @@ TEST_F(DiplomacyMainTest, AVassalShowsItsOrderAndIsNotAskedTwice) {
             << id;
     // Link kind 1: the vassal's relation row, whatever the agreement.
     EXPECT_EQ(Image("img_cur_diplomacy_state"), "ui_bg_diplomacy_state_3.png");
-    EXPECT_EQ(Text("lbl_diplomacy_tips"), "diplomacy_is_my_slave");
+    EXPECT_EQ(Text("lbl_diplomacy_tips"), Local("diplomacy_is_my_slave"));
     EXPECT_EQ(Image("rpt_protocol/img_protocol"), "ui_ico_diplomacy_type_12.png");
     EXPECT_FALSE(Shown("gbox_diplomacy_info"));
 
@@ -132,7 +132,7 @@ TEST_F(DiplomacyMainTest, TheMasterIsShownAsTheMaster) {
     MakeVassal(*player, *computer);
     Open();
     EXPECT_EQ(Image("img_cur_diplomacy_state"), "ui_bg_diplomacy_state_3.png");
-    EXPECT_EQ(Text("lbl_diplomacy_tips"), "diplomacy_is_my_master");
+    EXPECT_EQ(Text("lbl_diplomacy_tips"), Local("diplomacy_is_my_master"));
     EXPECT_EQ(Image("rpt_protocol/img_protocol"), "ui_ico_diplomacy_type_11.png");
     EXPECT_EQ(Image("gbox_right/img_bg_name"), "ui_bg_diplomacy_name_3.png");
 }
@@ -175,7 +175,7 @@ TEST_F(DiplomacyMainTest, InvitingWithoutATargetOnlyTellsWhy) {
     Press(9);
     EXPECT_EQ(harness->Top()->GetName(), "SceneTip");
     EXPECT_EQ(harness->GetManager()->FindScene("SceneDiplomacyInvite"), nullptr);
-    EXPECT_EQ(Text("lbl_name"), "diplomacy_invite_alliance");
+    EXPECT_EQ(Text("lbl_name"), Local("diplomacy_invite_alliance"));
 }
 
 TEST_F(DiplomacyMainTest, ReturnPressedTwiceSlidesOnce) {

@@ -68,7 +68,7 @@ TEST_F(DominanceTest, AGradeAboveTheCurrentIsGreyAndCannotBeChosen) {
     CElement* button = above->FindElement("btn_option");
     EXPECT_TRUE(button->IsVisible());
     EXPECT_FALSE(button->IsEnabled());
-    EXPECT_EQ(dynamic_cast<CLabel*>(button->FindElement("lbl_option"))->GetText(), "click_to_select");
+    EXPECT_EQ(dynamic_cast<CLabel*>(button->FindElement("lbl_option"))->GetText(), Local("click_to_select"));
     EXPECT_EQ(button->FindElement("lbl_option")->GetColor(), kGrey77);
     EXPECT_TRUE(reached->FindElement("btn_option")->IsEnabled());
 
@@ -89,7 +89,7 @@ TEST_F(DominanceTest, AGradeAboveTheCurrentIsGreyAndCannotBeChosen) {
     harness->Wait(0.3f);
     EXPECT_EQ(player->GetDominanceOption(1), 1);
     CElement* label = GradeItem(0)->FindElement("btn_option")->FindElement("lbl_option");
-    EXPECT_EQ(dynamic_cast<CLabel*>(label)->GetText(), "buff_name_11002");
+    EXPECT_EQ(dynamic_cast<CLabel*>(label)->GetText(), Local("buff_name_11002"));
 }
 
 TEST_F(DominanceTest, TheOptionDialogFollowsItsLongestTextWithinItsBounds) {
@@ -116,7 +116,7 @@ TEST_F(DominanceTest, AFullJobListMasksEveryFreeJob) {
     ASSERT_NE(player->AddGeneral(general), nullptr);
     player->AddDominanceJob(2)->GeneralId = general;
     ASSERT_NE(harness->Open(CSceneDominanceJob::kName), nullptr);
-    EXPECT_EQ(Text("lbl_window_title"), "dominance_job(1/1)");
+    EXPECT_EQ(Text("lbl_window_title"), Local("dominance_job") + "(1/1)");
     for (int i : {0, 2}) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(ItemChild("rpt_job", i, "img_mask")->IsVisible());
@@ -130,7 +130,7 @@ TEST_F(DominanceTest, AFullJobListMasksEveryFreeJob) {
     ASSERT_TRUE(ClickElement(ItemChild("rpt_job", 1, "btn_remove_general")));
     EXPECT_EQ(Pushed(), std::vector<int>{CBattleCancelDominanceJobCommand::kType});
     RunCommands();
-    EXPECT_EQ(Text("lbl_window_title"), "dominance_job(0/1)");
+    EXPECT_EQ(Text("lbl_window_title"), Local("dominance_job") + "(0/1)");
     EXPECT_TRUE(ItemChild("rpt_job", 0, "btn_select_general")->IsVisible());
 }
 
