@@ -4,12 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CKernel.h"
+#include "PackedBundle.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "data/CDataSystem.h"
 #include "input/knTouchTracker.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
@@ -47,6 +52,8 @@ protected:
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
+        BeforeBattle();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(controller->StartBattle("battle/battle2.btlx", 0, 0));
         controller->BeginPlay();
         battle = controller->GetBattle();
@@ -58,6 +65,20 @@ protected:
         ASSERT_NE(computer, nullptr);
         ASSERT_EQ(battle->GetCurrentFaction(), player);
         ASSERT_TRUE(harness->WatchBattle());
+    }
+
+    // Tables a test replaces go in before the battle reads them.
+    virtual void BeforeBattle() {}
+    // Replaces the named tables of the demo by the texts.
+    void ReplaceTables(const std::vector<std::pair<std::string, std::string>>& tables) {
+        CDataSystem& data = *kernel->GetDataSystem();
+        {
+            CSealedBundle bundle("mf_diplomacy");
+            for (const auto& [table, json] : tables) bundle.WriteTable(table, json);
+            for (const auto& [table, json] : tables) ASSERT_TRUE(ReloadTable(data, table)) << table;
+            data.LinkTables();
+        }
+        CPackedBundle::Use(CPackedBundle::GetRoot());
     }
 
     void TearDown() override {

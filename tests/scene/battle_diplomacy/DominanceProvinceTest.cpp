@@ -163,6 +163,38 @@ TEST_F(DominanceTest, AJobWithoutAbilityListsTheGeneralsFactionSkills) {
     EXPECT_EQ(texts, expected);
 }
 
+// Grade ids out of their table order: the grade of row 2 has a lower id than
+// the grade of row 1.
+class ShuffledGradeTest : public DominanceTest {
+protected:
+    void BeforeBattle() override {
+        ReplaceTables({{"DominanceGrade", R"([
+            {"Id": 1, "DownPower": 0, "UpPower": 400, "JobCount": 1, "OptionalBuffIds": [11001]},
+            {"Id": 5, "DownPower": 400, "UpPower": 900, "JobCount": 2, "OptionalBuffIds": [11002]},
+            {"Id": 3, "DownPower": 900, "UpPower": 0, "JobCount": 3, "OptionalBuffIds": [11003]}])"}});
+    }
+};
+
+TEST_F(ShuffledGradeTest, AGradeCountsAsReachedByItsRowAsTheCommandCountsIt) {
+    ReachGrade(5);
+    ASSERT_NE(harness->Open(CSceneDominanceGrade::kName), nullptr);
+    struct SCase {
+        int row;
+        bool reached;
+    };
+    for (const SCase c : {SCase{0, true}, SCase{1, true}, SCase{2, false}}) {
+        SCOPED_TRACE(c.row);
+        CElement* button = GradeItem(c.row)->FindElement("btn_option");
+        EXPECT_EQ(button->IsEnabled(), c.reached);
+        // What the dialog offers, the command accepts.
+        const int gradeId = GradeItem(c.row)->GetTag();
+        EXPECT_EQ(CBattleChooseDominanceOptionCommand(*controller, gradeId, 0).CanExecute(), c.reached);
+    }
+    // Grade 3 lies above grade 5 in the table: touching it opens nothing.
+    ASSERT_TRUE(ClickElement(GradeItem(2)->FindElement("btn_option")));
+    EXPECT_EQ(harness->GetManager()->FindScene(CSceneDominanceGradeOption::kName), nullptr);
+}
+
 class ProvinceTest : public DiplomacyDialogTest {
 protected:
     std::vector<int> ListedProvinces() const {
