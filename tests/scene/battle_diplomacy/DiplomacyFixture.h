@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,7 +49,7 @@ protected:
 
     void SetUp() override {
         CKernel::SetBattleControllerCreator(&MakeController);
-        harness = std::make_unique<CSceneHarness>();
+        harness = std::make_unique<CSceneHarness>(std::function<void(CEntityFactory&)>{}, WithDevice());
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());
         ASSERT_NE(controller, nullptr);
@@ -67,6 +68,8 @@ protected:
         ASSERT_TRUE(harness->WatchBattle());
     }
 
+    // With a device the frames are drawn and can be read back.
+    virtual bool WithDevice() const { return false; }
     // Tables a test replaces go in before the battle reads them.
     virtual void BeforeBattle() {}
     // Replaces the named tables of the demo by the texts.

@@ -191,3 +191,43 @@ TEST_F(DiplomacyMainTest, ReturnPressedTwiceSlidesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class DiplomacyPanelPixelTest : public DiplomacyMainTest {
+protected:
+    bool WithDevice() const override { return true; }
+    // The colour near the top edge of the element on the drawn screen, half way across.
+    uint32_t PixelAt(const CSceneHarness::SPicture& picture, const char* path) const {
+        const CElement* element = harness->Find(path);
+        if (element == nullptr) return 0;
+        const SGuiRect& bounds = element->GetScreenBounds();
+        const float scale =
+            static_cast<float>(picture.width) / static_cast<float>(CSceneHarness::kWidth) * 2.0f;
+        // Just below the top edge, clear of the state name drawn over the middle.
+        return picture.At(static_cast<int>((bounds.x + bounds.w * 0.5f) * scale),
+                          static_cast<int>((bounds.y + 2.0f) * scale));
+    }
+};
+
+TEST_F(DiplomacyPanelPixelTest, TheStateOfTheRelationIsDrawnInItsColour) {
+    ASSERT_TRUE(harness->HasDevice()) << harness->GetDeviceError();
+    struct SCase {
+        int agreement;
+        uint32_t colour;
+    };
+    // War red, peace grey-blue, alliance green (0xAABBGGRR as the bytes lie).
+    for (const SCase c : {SCase{0, 0xff041da1u}, SCase{1, 0xff554c3au}, SCase{3, 0xff048b04u}}) {
+        SCOPED_TRACE(c.agreement);
+        Relation().Agreement = c.agreement;
+        Open();
+        harness->Wait(0.3f);
+        const CSceneHarness::SPicture picture = harness->Screenshot();
+        ASSERT_GT(picture.width, 0);
+        EXPECT_EQ(PixelAt(picture, "img_cur_diplomacy_state"), c.colour);
+        harness->GetManager()->CloseScene(CSceneDiplomacyMain::kName);
+        harness->Wait(0.3f);
+    }
+}
+
+}  // namespace
