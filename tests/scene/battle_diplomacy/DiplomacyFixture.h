@@ -13,6 +13,7 @@
 #include "SceneHarness.h"
 #include "SealedBundle.h"
 #include "command/BattleDiplomacyCommands.h"
+#include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "data/CDataSystem.h"
@@ -32,7 +33,17 @@
 // computer faction.
 class DiplomacyDialogTest : public ::testing::Test {
 protected:
+    class CPushLog : public IObserver {
+    public:
+        std::vector<int> types;
+        void OnNotify(int eventId, void* data) override {
+            if (eventId == 11 && data != nullptr)
+                types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
+        }
+    };
+
     static inline CHeadlessBattleDisplays s_displays;
+    CPushLog m_pushed;
     std::unique_ptr<CSceneHarness> harness;
     CKernel* kernel = nullptr;
     CBattleGameController* controller = nullptr;
@@ -66,6 +77,7 @@ protected:
         ASSERT_NE(computer, nullptr);
         ASSERT_EQ(battle->GetCurrentFaction(), player);
         ASSERT_TRUE(harness->WatchBattle());
+        controller->AddObserver(&m_pushed);
     }
 
     // With a device the frames are drawn and can be read back.
@@ -85,6 +97,7 @@ protected:
     }
 
     void TearDown() override {
+        if (controller != nullptr && harness != nullptr) controller->RemoveObserver(&m_pushed);
         harness.reset();
         CKernel::SetBattleControllerCreator(nullptr);
     }
@@ -102,15 +115,9 @@ protected:
         SetFactionGroup(vassal, master.GetId());
     }
 
-    // The types of the commands pushed so far (event 11).
-    std::vector<int> Pushed() const {
-        std::vector<int> types;
-        for (const auto& event : harness->GetBattleEvents().events) {
-            if (event.first == 11 && event.second != nullptr)
-                types.push_back(static_cast<const IBattleCommand*>(event.second)->GetType());
-        }
-        return types;
-    }
+    // The types of the commands pushed so far (event 11), noted as they come:
+    // a command is gone once it has run.
+    std::vector<int> Pushed() const { return m_pushed.types; }
     // Runs the pushed commands to their end.
     void RunCommands() {
         for (int step = 0;

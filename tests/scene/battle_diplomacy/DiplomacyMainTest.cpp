@@ -101,6 +101,18 @@ TEST_F(DiplomacyMainTest, TheFunctionsFollowTheGroupsOfThePair) {
     }
 }
 
+TEST_F(DiplomacyMainTest, AVassalOfAnotherLeaderOffersItsMasterAndAGift) {
+    CBattleFactionInfo* vassal = CBattleFactionInfo::Create(*battle, 3);
+    vassal->SetCountryId(computer->GetCountryId());
+    MakeVassal(*vassal, *computer);
+    panel = dynamic_cast<CSceneDiplomacyMain*>(OpenWith(CSceneDiplomacyMain::kName, vassal));
+    ASSERT_NE(panel, nullptr);
+    harness->Wait(0.2f);
+    // The groups lie apart, so no call to surrender.
+    EXPECT_EQ(panel->ListFunctions(), (std::vector<int>{13, 6}));
+    EXPECT_EQ(Text("lbl_diplomacy_tips"), Local("diplomacy_is_other_slave"));
+}
+
 TEST_F(DiplomacyMainTest, AVassalShowsItsOrderAndIsNotAskedTwice) {
     MakeVassal(*computer, *player);
     computer->SetSlaveOrder(0);
@@ -202,11 +214,13 @@ protected:
         const CElement* element = harness->Find(path);
         if (element == nullptr) return 0;
         const SGuiRect& bounds = element->GetScreenBounds();
-        const float scale =
-            static_cast<float>(picture.width) / static_cast<float>(CSceneHarness::kWidth) * 2.0f;
+        // The panel's form covers the screen: its bounds give the picture's scale.
+        const SGuiRect& screen = panel->GetForm()->GetScreenBounds();
+        if (screen.w <= 0.0f) return 0;
+        const float scale = static_cast<float>(picture.width) / screen.w;
         // Just below the top edge, clear of the state name drawn over the middle.
-        return picture.At(static_cast<int>((bounds.x + bounds.w * 0.5f) * scale),
-                          static_cast<int>((bounds.y + 2.0f) * scale));
+        return picture.At(static_cast<int>((bounds.x - screen.x + bounds.w * 0.5f) * scale),
+                          static_cast<int>((bounds.y - screen.y + 2.0f) * scale));
     }
 };
 

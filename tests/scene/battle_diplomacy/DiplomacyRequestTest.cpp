@@ -157,24 +157,36 @@ TEST_F(DiplomacyRequestTest, AWarNoticeClosesByItselfOnlyUnderAutoPlay) {
 }
 
 TEST_F(DiplomacyRequestTest, AJoinBattleAnswerRunsAtOnceAndTellsTheRequestList) {
-    CBattleFactionInfo* enemy = AddEnemy(3);
-    battle->GetRelation(computer->GetId(), enemy->GetId())->Agreement = 0;
-    Relation().Agreement = 1;
-    SBattleRequirement* request = player->AddRequirement(computer->GetId());
-    request->AimFactionId = enemy->GetId();
-    request->SendCoin = 50;
-    CVarSet arguments;
-    for (int value : {computer->GetId(), enemy->GetId(), 50, 0}) CVarSet::AddInt(arguments, value);
-    ASSERT_NE(harness->Open(CSceneDiplomacyJoinBattle::kName, arguments), nullptr);
-    EXPECT_TRUE(controller->IsPaused());
-    EXPECT_TRUE(Shown("gbox_res"));
-    const int before = harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged);
-    ASSERT_TRUE(harness->Click("btn_cancel"));
-    EXPECT_TRUE(player->GetRequirements().empty());
-    EXPECT_GT(harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged), before);
-    harness->Wait(0.3f);
-    EXPECT_FALSE(IsOpen(CSceneDiplomacyJoinBattle::kName));
-    EXPECT_FALSE(controller->IsPaused());
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        CBattleFactionInfo* enemy = AddEnemy(accept ? 3 : 4);
+        battle->GetRelation(computer->GetId(), enemy->GetId())->Agreement = 0;
+        battle->GetRelation(player->GetId(), enemy->GetId())->Agreement = 1;
+        Relation().Agreement = 1;
+        SBattleRequirement* request = player->AddRequirement(computer->GetId());
+        request->AimFactionId = enemy->GetId();
+        request->SendCoin = 50;
+        CVarSet arguments;
+        for (int value : {computer->GetId(), enemy->GetId(), 50, 0}) CVarSet::AddInt(arguments, value);
+        ASSERT_NE(harness->Open(CSceneDiplomacyJoinBattle::kName, arguments), nullptr);
+        EXPECT_TRUE(controller->IsPaused());
+        EXPECT_TRUE(Shown("gbox_res"));
+        const int before = harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged);
+        const int coin = player->GetCoin();
+        const int wars = Count(CBattleDeclareWarCommand::kType);
+        ASSERT_TRUE(harness->Click(accept ? "btn_ok" : "btn_cancel"));
+        // Run at once, not queued; an accepted call queues the declaration of war.
+        EXPECT_TRUE(player->GetRequirements().empty());
+        EXPECT_EQ(Count(CBattleRespondAssistCommand::kType), 0);
+        EXPECT_EQ(Count(CBattleDeclareWarCommand::kType) - wars, accept ? 1 : 0);
+        EXPECT_EQ(player->GetCoin(), accept ? coin + 50 : coin);
+        EXPECT_GT(harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged), before);
+        harness->Wait(0.3f);
+        EXPECT_FALSE(IsOpen(CSceneDiplomacyJoinBattle::kName));
+        EXPECT_FALSE(controller->IsPaused());
+        RunCommands();
+        if (accept) EXPECT_EQ(battle->GetRelation(player->GetId(), enemy->GetId())->Agreement, 0);
+    }
 }
 
 TEST_F(DiplomacyRequestTest, AnAttackOrderOpensOnTheEnemyTheVassalAlreadyAttacks) {
