@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BattleHudFixture.h"
+#include "SceneEvent.h"
 #include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
 #include "battle_diplomacy/CSceneDiplomacyMain.h"
 #include "battle_diplomacy/CSceneDominanceGrade.h"
@@ -157,6 +158,25 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleManageProvinceCommand::kType));
     EXPECT_EQ(player->GetProvinceManagers().count(4), 1u);
+}
+
+TEST_F(DiplomacyHudTest, GoingToTheMasterOfAVassalReopensThePanelOnTheMaster) {
+    StartConquest();
+    CBattleFactionInfo* vassal = CBattleFactionInfo::Create(*Battle(), 3);
+    vassal->SetCountryId(computer->GetCountryId());
+    SetFactionGroup(*vassal, computer->GetId());
+    RaiseSceneEvent("SceneEvent_GoToFaction", vassal);
+    m_harness->Wait(0.2f);
+    ASSERT_TRUE(TopIs(CSceneDiplomacyMain::kName));
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 600));
+    m_harness->Wait(0.5f);
+    ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_13"));
+    m_harness->Wait(0.5f);
+    auto* panel = dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSelectedFaction(), computer);
+    const std::vector<std::string> stack = m_harness->Stack();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), CSceneDiplomacyMain::kName), 1);
 }
 
 }  // namespace
