@@ -413,6 +413,7 @@ void CSceneBattleGame::RefreshTurnButtons() {
     SetShown(m_btnChallenge, embattle);
     SetShown(m_btnChallengeAutoEmbattle, embattle);
     showAffairs(battle->GetGameMode() == 1);
+    RefreshProvincePoint();
     if (auto* count = dynamic_cast<CLabel*>(Find("lbl_idle_legion_count")))
         count->SetString(std::to_string(GetIdleLegions().size()));
 }
@@ -693,6 +694,7 @@ void CSceneBattleGame::UpdateDrops(float dt) {
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
     if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+    RefreshProvincePoint();
 }
 
 // ---- Touches ----

@@ -152,7 +152,10 @@ private:
     // The request's dialog: a join-battle request, an offer or a demand.
     void OpenDiplomacyRequest(const SBattleRequirement& request);
     // A dominance or province dialog, only on the player's own turn with input open.
-    void OpenOwnDialog(const char* scene);
+    IScene* OpenOwnDialog(const char* scene);
+    // The red point of "btn_province_buff": some province of the conquest can be
+    // managed and paid for, and the province dialog is not open.
+    void RefreshProvincePoint();
     // What the diplomacy events of the controller open.
     void OnDiplomacyEvent(int eventId, void* data);
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "CBattleGameMap.h"
+#include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
@@ -10,11 +11,15 @@
 #include "battle_diplomacy/CSceneDominanceJob.h"
 #include "battle_diplomacy/CSceneProvinceBuff.h"
 #include "command/BattleDiplomacyCommands.h"
+#include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "hud/CSceneBattleGame.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -65,19 +70,48 @@ void CSceneBattleGame::OpenDiplomacyRequest(const SBattleRequirement& request) {
     OpenBattleDialog(CSceneDiplomacyBeRequest::kName, items);
 }
 
-void CSceneBattleGame::OpenOwnDialog(const char* scene) {
+IScene* CSceneBattleGame::OpenOwnDialog(const char* scene) {
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller == nullptr || battle == nullptr || controller->IsInputBlocked()) return;
+    if (controller == nullptr || battle == nullptr || controller->IsInputBlocked()) return nullptr;
     if (battle->GetCurrentFaction() == nullptr || battle->GetCurrentFaction() != battle->GetPlayerFaction())
-        return;
-    OpenBattleDialog(scene, CVarSet());
+        return nullptr;
+    return OpenBattleDialog(scene, CVarSet());
+}
+
+void CSceneBattleGame::RefreshProvincePoint() {
+    CElement* point = Find("btn_province_buff") != nullptr
+                          ? Find("btn_province_buff")->FindElement("img_red_point")
+                          : nullptr;
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    CKernel* kernel = GetKernel();
+    if (point == nullptr) return;
+    bool shown = false;
+    CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    ISceneManager* manager = GetSceneManager();
+    const bool open = manager != nullptr && manager->FindScene(CSceneProvinceBuff::kName) != nullptr;
+    if (controller != nullptr && player != nullptr && kernel != nullptr &&
+        kernel->GetDataSystem() != nullptr && !open && battle->GetGameMode() == kConquestMode) {
+        const int conquestId = controller->GetStageConquestId();
+        for (const SProvinceSetting* province : kernel->GetDataSystem()->GetProvinceTable().List) {
+            if (province == nullptr || province->ConquestId != conquestId || province->CityIds.empty())
+                continue;
+            if (!CBattleManageProvinceCommand::CanManageProvince(*player, *province)) continue;
+            if (player->GetCoin() >= CBattleManageProvinceCommand(*controller, province->Id).GetCoinPrice()) {
+                shown = true;
+                break;
+            }
+        }
+    }
+    point->SetVisible(shown);
 }
 
 void CSceneBattleGame::OnDiplomacyEvent(int eventId, void* data) {
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
     if (controller == nullptr || battle == nullptr || battle->GetGameMode() != kConquestMode) return;
+    if (eventId == kEventCommandFinished) RefreshProvincePoint();
     CBattleFactionInfo* player = battle->GetPlayerFaction();
     if (eventId == kEventDiplomacyRequest) {
         const auto* request = static_cast<const SBattleRequirement*>(data);
@@ -133,5 +167,10 @@ void CSceneBattleGame::GuiEvent_OnBtnDominanceJobClick(CKernel*, CElement*, CSce
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnProvinceBuffClick(CKernel*, CElement*, CSceneBase* scene) {
-    if (CSceneBattleGame* hud = HudOfScene(scene)) hud->OpenOwnDialog(CSceneProvinceBuff::kName);
+    CSceneBattleGame* hud = HudOfScene(scene);
+    if (hud == nullptr) return;
+    if (hud->OpenOwnDialog(CSceneProvinceBuff::kName) == nullptr) return;
+    // The point waits while the dialog is open.
+    if (CElement* button = hud->Find("btn_province_buff"))
+        SetShown(button->FindElement("img_red_point"), false);
 }

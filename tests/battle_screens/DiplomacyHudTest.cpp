@@ -151,13 +151,19 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     EXPECT_TRUE(player->GetDominanceJobs().empty());
     CloseTop();
 
-    // A province managed.
+    // A province managed; the red point tells there is one to manage.
+    CElement* point = m_harness->Find("btn_province_buff/img_red_point");
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->IsVisible());
     ASSERT_TRUE(m_harness->Click("btn_province_buff"));
+    EXPECT_FALSE(point->IsVisible());
     ASSERT_TRUE(TopIs(CSceneProvinceBuff::kName));
     ASSERT_TRUE(ClickItem("rpt_province", 0, "btn_use"));
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleManageProvinceCommand::kType));
     EXPECT_EQ(player->GetProvinceManagers().count(4), 1u);
+    CloseTop();
+    EXPECT_FALSE(point->IsVisible());
 }
 
 TEST_F(DiplomacyHudTest, GoingToTheMasterOfAVassalReopensThePanelOnTheMaster) {
