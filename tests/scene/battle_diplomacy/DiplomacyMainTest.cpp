@@ -181,6 +181,20 @@ TEST_F(DiplomacyMainTest, TearingTheAllianceAsksFirstAndThenPushesTheTear) {
     EXPECT_EQ(Relation().Agreement, 2);
 }
 
+TEST_F(DiplomacyMainTest, ACreditLossIsNamedInItsOwnConfirmation) {
+    SetString("diplomacy_func_confirm_1_2", "Tear with %s, favour -%d, credit -%d?");
+    SetString("country_2", "Eastland");
+    Relation().Agreement = 3;
+    player->GetProps().ExtraDiplomacyMinusCredit = 2;
+    Open();
+    Press(1);
+    ASSERT_FALSE(harness->GetBoxes().empty());
+    CBattleTearAgreementCommand query(*controller, computer);
+    ASSERT_EQ(query.GetCreditLoss(), 2);
+    EXPECT_EQ(harness->GetBoxes().back().text,
+              "Tear with Eastland, favour -" + std::to_string(query.GetFavorLoss()) + ", credit -2?");
+}
+
 TEST_F(DiplomacyMainTest, InvitingWithoutATargetOnlyTellsWhy) {
     Relation().Agreement = 3;
     Open();
