@@ -166,6 +166,28 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     EXPECT_FALSE(point->IsVisible());
 }
 
+TEST_F(DiplomacyHudTest, UnderAutoPlayARequestOpensAtOnceAndThePlanAnswersIt) {
+    StartConquest();
+    Kernel()->GetSettings().SetInt("DiplomacyPlan", 1);
+    SBattleRequirement* request = player->AddRequirement(computer->GetId());
+    request->NewAgreement = 1;
+    request->SendCoin = 40;
+    // Without auto-play the request waits for the player.
+    Controller()->NotifyObservers(50, request);
+    m_harness->Step();
+    EXPECT_TRUE(TopIs(CSceneBattleGame::kName));
+    Controller()->SetAutoMode(true);
+    Controller()->NotifyObservers(50, request);
+    m_harness->Step();
+    ASSERT_TRUE(TopIs(CSceneDiplomacyBeRequest::kName));
+    EXPECT_TRUE(Controller()->IsPaused());
+    m_harness->Wait(1.7f);
+    const auto& log = CommandLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), CBattleRespondAssistCommand::kType), log.end());
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(m_harness->GetManager()->FindScene(CSceneDiplomacyBeRequest::kName), nullptr);
+}
+
 TEST_F(DiplomacyHudTest, GoingToTheMasterOfAVassalReopensThePanelOnTheMaster) {
     StartConquest();
     CBattleFactionInfo* vassal = CBattleFactionInfo::Create(*Battle(), 3);
