@@ -5,6 +5,16 @@
 #include "CSceneManager.h"
 #include "RegisterScenes.h"
 #include "battle_dialogs/RegisterBattleDialogs.h"
+#include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
+#include "battle_diplomacy/CSceneDiplomacyInvite.h"
+#include "battle_diplomacy/CSceneDiplomacyJoinBattle.h"
+#include "battle_diplomacy/CSceneDiplomacyMain.h"
+#include "battle_diplomacy/CSceneDiplomacyOperation.h"
+#include "battle_diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
+#include "battle_diplomacy/CSceneDominanceGrade.h"
+#include "battle_diplomacy/CSceneDominanceGradeOption.h"
+#include "battle_diplomacy/CSceneDominanceJob.h"
+#include "battle_diplomacy/CSceneProvinceBuff.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -50,6 +60,16 @@ const SBuiltScreen kBuiltScreens[] = {
     MF_SCREEN("SceneTip", CSceneTip),
     MF_SCREEN("SceneHelp", CSceneHelp),
     MF_SCREEN("ScenePlayAnimation", CScenePlayAnimation),
+    MF_SCREEN("SceneDiplomacyMain", CSceneDiplomacyMain),
+    MF_SCREEN("SceneDiplomacyOperation", CSceneDiplomacyOperation),
+    MF_SCREEN("SceneDiplomacyBeRequest", CSceneDiplomacyBeRequest),
+    MF_SCREEN("SceneDiplomacyJoinBattle", CSceneDiplomacyJoinBattle),
+    MF_SCREEN("SceneDiplomacyInvite", CSceneDiplomacyInvite),
+    MF_SCREEN("SceneDiplomacySlaveOrderAttackEnemy", CSceneDiplomacySlaveOrderAttackEnemy),
+    MF_SCREEN("SceneDominanceGrade", CSceneDominanceGrade),
+    MF_SCREEN("SceneDominanceGradeOption", CSceneDominanceGradeOption),
+    MF_SCREEN("SceneDominanceJob", CSceneDominanceJob),
+    MF_SCREEN("SceneProvinceBuff", CSceneProvinceBuff),
 };
 
 #undef MF_SCREEN

@@ -153,6 +153,7 @@ public:
     bool CanExecute() override;
     bool IsValid() const { return m_valid; }
     int GetCreditLoss() const { return m_creditLoss; }
+    CBattleFactionInfo* GetTarget() const { return m_target; }
 };
 
 // Calls on the target to join the acting faction's group.
@@ -236,6 +237,11 @@ public:
     std::string ToString() const override;
     bool NeedsLightRefresh() const override { return true; }
     bool CanExecute() override;
+    // What accepting gains and refusing loses, as the answering faction's buffs give it.
+    int GetPlusFavor() const { return m_plusFavor; }
+    int GetPlusCredit() const { return m_plusCredit; }
+    int GetMinusFavor() const { return m_minusFavor; }
+    int GetMinusCredit() const { return m_minusCredit; }
 };
 
 // Asks the ally of an alliance to go to war on the aim faction.

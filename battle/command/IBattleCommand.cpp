@@ -1,5 +1,6 @@
 #include "command/IBattleCommand.h"
 
+#include "SceneEvent.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -64,6 +65,8 @@ void IBattleCommand::Finish(float) {
     }
     m_controller.NotifyObservers(kEventCommandFinished, this);
     if (IBattleGameKernel* kernel = m_controller.GetKernel()) kernel->FireCommandHook(GetType());
+    // The open dialogs hear of it and refresh what the command changed.
+    RaiseSceneEvent("FinishCommand", this);
     OnFinish();
 }
 

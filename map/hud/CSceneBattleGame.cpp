@@ -490,6 +490,7 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
             break;
         }
         default:
+            OnDiplomacyEvent(eventId, data);
             break;
     }
 }
@@ -599,6 +600,7 @@ void CSceneBattleGame::UpdateDrops(float dt) {
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
     if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+    RefreshProvincePoint();
 }
 
 // ---- Touches ----
@@ -683,6 +685,11 @@ void CSceneBattleGame::BindButtons() {
         {"btn_legion_info", &CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick},
         {"btn_challenge", &CSceneBattleGame::GuiEvent_OnBtnChallengeClick},
         {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
+        {"btn_relation", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
+        {"btn_report_diplomacy", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
+        {"btn_dominance_grade", &CSceneBattleGame::GuiEvent_OnBtnDominanceGradeClick},
+        {"btn_dominance_job", &CSceneBattleGame::GuiEvent_OnBtnDominanceJobClick},
+        {"btn_province_buff", &CSceneBattleGame::GuiEvent_OnBtnProvinceBuffClick},
     };
     for (const SRow& row : kRows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
     for (int i = 0; i < kFuncButtons; ++i) {
@@ -695,6 +702,7 @@ void CSceneBattleGame::BindButtons() {
     SubscribeSceneEvent("SceneEvent_StartAuto", &CSceneBattleGame::SceneEvent_OnStartAuto);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
     BindStrategyButtons();
+    SubscribeSceneEvent("SceneEvent_GoToFaction", &CSceneBattleGame::SceneEvent_OnGoToFaction);
 }
 
 void CSceneBattleGame::ToggleAutoMode() {

@@ -31,6 +31,7 @@ struct SBattleRequirement;
 struct STerrainTypeSetting;
 class CBattleInfo;
 class CBattleLegionInfo;
+struct SBattleRequirement;
 class CElement;
 class IScene;
 class IVarSet;
@@ -151,6 +152,11 @@ private:
     static void GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void SceneEvent_OnStartAuto(CKernel* kernel, const char* name, void* data, void* userData);
     static void SceneEvent_OnGoToArea(CKernel* kernel, const char* name, void* data, void* userData);
+    static void SceneEvent_OnGoToFaction(CKernel* kernel, const char* name, void* data, void* userData);
+    static void GuiEvent_OnBtnRelationClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnDominanceGradeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnDominanceJobClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnProvinceBuffClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     void BindButtons();
     CElement* Find(const char* name) const;
@@ -180,6 +186,20 @@ private:
     void ToggleAutoMode();
     void StartDrop(CBattleLegionInfo* legion, int itemId);
     void UpdateDrops(float dt);
+
+    // ---- Diplomacy (CSceneBattleGameDiplomacy.cpp) ----
+    // The camera goes to the faction, then its diplomacy panel opens; not while
+    // input is blocked, under auto-play or without a human player.
+    void OpenDiplomacyPanel(CBattleFactionInfo* faction);
+    // The request's dialog: a join-battle request, an offer or a demand.
+    void OpenDiplomacyRequest(const SBattleRequirement& request);
+    // A dominance or province dialog, only on the player's own turn with input open.
+    IScene* OpenOwnDialog(const char* scene);
+    // The red point of "btn_province_buff": some province of the conquest can be
+    // managed and paid for, and the province dialog is not open.
+    void RefreshProvincePoint();
+    // What the diplomacy events of the controller open.
+    void OnDiplomacyEvent(int eventId, void* data);
 
     // ---- Function bar ----
     void RunFunction(int index);

@@ -186,8 +186,11 @@ void CSceneBattleGame::RefreshTurnButtons() {
         SetShown(m_otherFaction, false);
         SetShown(m_playerFaction, true);
         CElement* const affairs[] = {FindChild(m_innerAffair, "btn_affair"),
-                                     FindChild(m_outerAffair, "btn_affair"), Find("btn_relation"),
-                                     Find("btn_faction"), Find("btn_march")};
+                                     FindChild(m_outerAffair, "btn_affair"),
+                                     Find("btn_relation"),
+                                     Find("btn_faction"),
+                                     Find("btn_march"),
+                                     Find("gbox_conquest_dialogs")};
         if (controller->IsAutoMode() || controller->IsAutoFinish()) {
             if (CBattleGameMap* map = GetMap()) map->SetSelectedArea(nullptr);
             for (CElement* button :
@@ -204,6 +207,8 @@ void CSceneBattleGame::RefreshTurnButtons() {
             for (CElement* affair : affairs) SetShown(affair, battle->GetGameMode() == kConquestMode);
         }
     }
+    if (current == nullptr || !current->IsPlayer()) SetShown(Find("gbox_conquest_dialogs"), false);
+    RefreshProvincePoint();
     // The idle counts.
     PublicMethod::SetRawText(Find("lbl_idle_legion_count"),
                              Format("%d", static_cast<int>(GetIdleLegions().size())));

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CBattleFactionInfo;
+class CBattleGameController;
+class CBattleInfo;
+class CElement;
+class CKernel;
+class CSceneBase;
+class IVarSet;
+
+// What the diplomacy, dominance and province dialogs share: the battle they
+// look at, the texts and colours they draw with, and the favour scale.
+namespace battledialog {
+
+// Packed ABGR (lowest byte red), as the labels take them.
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
+    return (a << 24) | (b << 16) | (g << 8) | r;
+}
+inline constexpr uint32_t kShortRed = Rgb(169, 27, 4);
+inline constexpr uint32_t kBlack = Rgb(0, 0, 0);
+inline constexpr uint32_t kCostShort = Rgb(0xA9, 0x1B, 0x04);
+inline constexpr uint32_t kCostDark = Rgb(0x04, 0x04, 0x04);
+inline constexpr uint32_t kTextBlue = Rgb(0x3A, 0x4C, 0x55);
+inline constexpr uint32_t kTextGrey = Rgb(0x6A, 0x6A, 0x6A);
+
+// The kernel's battle game controller; null without one.
+CBattleGameController* Controller(CKernel* kernel);
+CBattleInfo* Battle(CKernel* kernel);
+// The pointer item of a scene argument list; null when absent or of another type.
+void* PointerItem(const IVarSet& arguments, int index);
+int IntItem(const IVarSet& arguments, int index, int fallback = 0);
+
+// The localised "country_%d" of the faction's top country, else of its own.
+std::string CountryName(CKernel* kernel, const CBattleFactionInfo* faction);
+// Quality frame, head and name of a general of the table into the element's
+// "img_quality", "img_general" and "lbl_general_name".
+void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId);
+// "image/mediumheads/" and the general's head picture.
+std::string HeadImage(const std::string& icon);
+// Nine favour labels -200..200 in steps of 50 into "rpt_sign".
+void FillFavourScale(CElement* root);
+void SetLabelColour(CElement* label, uint32_t colour);
+void SetLabelText(CElement* label, const std::string& text);
+void SetLabelKey(CElement* label, const std::string& key);
+void SetImage(CElement* image, const std::string& name);
+void SetShown(CElement* element, bool shown);
+// "DiplomacyPlan": 0 the player answers, 1 accept, 2 refuse.
+int GetDiplomacyPlan(CKernel* kernel);
+// The scene closes itself by its name.
+void CloseSelf(CSceneBase* scene);
+// Opens a scene over the given one; null when it cannot open.
+CSceneBase* OpenOver(CSceneBase* scene, const std::string& name, const IVarSet& arguments);
+
+}  // namespace battledialog

@@ -1,0 +1,210 @@
+// The diplomacy, dominance and province dialogs reached from the battle HUD
+// in the demo conquest, each change made through its battle command.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "BattleHudFixture.h"
+#include "SceneEvent.h"
+#include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
+#include "battle_diplomacy/CSceneDiplomacyMain.h"
+#include "battle_diplomacy/CSceneDominanceGrade.h"
+#include "battle_diplomacy/CSceneDominanceJob.h"
+#include "battle_diplomacy/CSceneProvinceBuff.h"
+#include "command/BattleDiplomacyCommands.h"
+#include "command/BattleStateCommands.h"
+#include "model/SBattleRelation.h"
+#include "util/CVarSet.h"
+#include "widgets/CRepeater.h"
+
+namespace {
+
+class DiplomacyHudTest : public BattleHudFixture {
+protected:
+    CBattleFactionInfo* player = nullptr;
+    CBattleFactionInfo* computer = nullptr;
+
+    void StartConquest() {
+        ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
+            return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
+        }));
+        m_harness =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        CVarSet arguments;
+        CVarSet::AddString(arguments, "battle/battle2.btlx");
+        m_harness->Change(CSceneBattleGame::kName, arguments);
+        ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
+        m_hud = FindHud();
+        ASSERT_NE(Controller(), nullptr);
+        Controller()->AddObserver(&m_commands);
+        ASSERT_TRUE(m_harness->StepUntil([this] { return Controller()->IsStarted(); }, 600));
+        ASSERT_TRUE(WaitPlayerTurn(2400));
+        ASSERT_EQ(Battle()->GetGameMode(), 1);
+        player = Battle()->GetPlayerFaction();
+        computer = Battle()->GetFirstAIFaction();
+        ASSERT_NE(computer, nullptr);
+    }
+    bool TopIs(const char* name) const {
+        return m_harness->Top() != nullptr && m_harness->Top()->GetName() == name;
+    }
+    bool ClickItem(const char* repeater, int index, const char* name) {
+        auto* list = dynamic_cast<CRepeater*>(m_harness->Find(repeater));
+        CElement* item = list != nullptr ? list->GetItem(index) : nullptr;
+        CElement* element = item != nullptr ? item->FindElement(name) : nullptr;
+        if (element == nullptr) return false;
+        const SGuiRect& bounds = element->GetScreenBounds();
+        const float x = bounds.x + bounds.w * 0.5f;
+        const float y = bounds.y + bounds.h * 0.5f;
+        knTouchTracker& tracker = knTouchTracker::GetInstance();
+        Kernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+        Kernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+        m_harness->Step();
+        return true;
+    }
+    // Frames until the command of the type has been pushed and the queue is empty again.
+    bool RanCommand(int type) {
+        return m_harness->StepUntil(
+            [&] {
+                const auto& log = CommandLog();
+                return std::find(log.begin(), log.end(), type) != log.end() &&
+                       Controller()->GetCurrentCommand() == nullptr && Controller()->GetPendingCount() == 0;
+            },
+            600);
+    }
+    void CloseTop() {
+        m_harness->GetManager()->CloseScene(m_harness->Top()->GetName());
+        m_harness->Wait(0.3f);
+    }
+};
+
+TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsCommand) {
+    StartConquest();
+    CBattleGameMap* map = m_hud->GetMap();
+    ASSERT_NE(map, nullptr);
+
+    // The panel on the computer faction, from its selected area.
+    map->SetSelectedArea(Battle()->GetArea(202));
+    ASSERT_TRUE(m_harness->Click("btn_report_diplomacy"));
+    m_harness->Wait(0.2f);
+    ASSERT_TRUE(TopIs(CSceneDiplomacyMain::kName));
+    EXPECT_EQ(dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top())->GetSelectedFaction(), computer);
+    // The camera went to the faction first; its buttons wait for it.
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 600));
+
+    // A gift of coin.
+    SBattleRelation& relation = *Battle()->GetRelation(player->GetId(), computer->GetId());
+    const int favour = relation.Favor;
+    ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_6"));
+    ASSERT_TRUE(ClickItem("rpt_gift", 0, "btn_gift"));
+    ASSERT_TRUE(m_harness->Click("btn_send_gift"));
+    ASSERT_TRUE(RanCommand(CBattleSendGiftCommand::kType));
+    EXPECT_GT(relation.Favor, favour);
+
+    // An offer of peace, signed for certain at a high favour.
+    relation.Favor = 100;
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 600));
+    dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top())->Refresh();
+    m_harness->Wait(0.5f);
+    ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_4"));
+    ASSERT_TRUE(TopIs("SceneDiplomacyOperation"));
+    ASSERT_TRUE(m_harness->Click("btn_ok"));
+    ASSERT_TRUE(RanCommand(CBattleSignAgreementCommand::kType));
+    EXPECT_EQ(relation.Agreement, 1);
+    m_harness->Wait(0.3f);
+    ASSERT_TRUE(m_harness->Click("btn_return"));
+    m_harness->Wait(0.3f);
+    ASSERT_TRUE(TopIs(CSceneBattleGame::kName));
+
+    // A demand of the computer, paid.
+    SBattleRequirement* request = player->AddRequirement(computer->GetId());
+    request->NeedCoin = 10;
+    CVarSet demand;
+    for (int value : {CSceneDiplomacyBeRequest::kKindExtort, computer->GetId(), 10, 0})
+        CVarSet::AddInt(demand, value);
+    ASSERT_NE(m_hud->OpenBattleDialog(CSceneDiplomacyBeRequest::kName, demand), nullptr);
+    m_harness->Step();
+    ASSERT_TRUE(m_harness->Click("btn_ok"));
+    ASSERT_TRUE(RanCommand(CBattleRespondAssistCommand::kType));
+    EXPECT_TRUE(player->GetRequirements().empty());
+    m_harness->Wait(0.3f);
+
+    // A grade option.
+    ASSERT_TRUE(m_harness->Click("btn_dominance_grade"));
+    ASSERT_TRUE(TopIs(CSceneDominanceGrade::kName));
+    ASSERT_TRUE(ClickItem("rpt_grade", 0, "btn_option"));
+    ASSERT_TRUE(TopIs("SceneDominanceGradeOption"));
+    ASSERT_TRUE(ClickItem("rpt_option", 0, "btn_option"));
+    ASSERT_TRUE(m_harness->Click("btn_ok"));
+    ASSERT_TRUE(RanCommand(CBattleChooseDominanceOptionCommand::kType));
+    EXPECT_EQ(player->GetDominanceOption(1), 0);
+    m_harness->Wait(0.3f);
+    CloseTop();
+
+    // A job given up.
+    ASSERT_NE(player->AddGeneral(1001), nullptr);
+    player->AddDominanceJob(1)->GeneralId = 1001;
+    ASSERT_TRUE(m_harness->Click("btn_dominance_job"));
+    ASSERT_TRUE(TopIs(CSceneDominanceJob::kName));
+    ASSERT_TRUE(ClickItem("rpt_job", 0, "btn_remove_general"));
+    ASSERT_TRUE(RanCommand(CBattleCancelDominanceJobCommand::kType));
+    EXPECT_TRUE(player->GetDominanceJobs().empty());
+    CloseTop();
+
+    // A province managed; the red point tells there is one to manage.
+    CElement* point = m_harness->Find("btn_province_buff/img_red_point");
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->IsVisible());
+    ASSERT_TRUE(m_harness->Click("btn_province_buff"));
+    EXPECT_FALSE(point->IsVisible());
+    ASSERT_TRUE(TopIs(CSceneProvinceBuff::kName));
+    ASSERT_TRUE(ClickItem("rpt_province", 0, "btn_use"));
+    ASSERT_TRUE(m_harness->Click("btn_ok"));
+    ASSERT_TRUE(RanCommand(CBattleManageProvinceCommand::kType));
+    EXPECT_EQ(player->GetProvinceManagers().count(4), 1u);
+    CloseTop();
+    EXPECT_FALSE(point->IsVisible());
+}
+
+TEST_F(DiplomacyHudTest, UnderAutoPlayARequestOpensAtOnceAndThePlanAnswersIt) {
+    StartConquest();
+    Kernel()->GetSettings().SetInt("DiplomacyPlan", 1);
+    SBattleRequirement* request = player->AddRequirement(computer->GetId());
+    request->NewAgreement = 1;
+    request->SendCoin = 40;
+    // Without auto-play the request waits for the player.
+    Controller()->NotifyObservers(50, request);
+    m_harness->Step();
+    EXPECT_TRUE(TopIs(CSceneBattleGame::kName));
+    Controller()->SetAutoMode(true);
+    Controller()->NotifyObservers(50, request);
+    m_harness->Step();
+    ASSERT_TRUE(TopIs(CSceneDiplomacyBeRequest::kName));
+    EXPECT_TRUE(Controller()->IsPaused());
+    m_harness->Wait(1.7f);
+    const auto& log = CommandLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), CBattleRespondAssistCommand::kType), log.end());
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(m_harness->GetManager()->FindScene(CSceneDiplomacyBeRequest::kName), nullptr);
+}
+
+TEST_F(DiplomacyHudTest, GoingToTheMasterOfAVassalReopensThePanelOnTheMaster) {
+    StartConquest();
+    CBattleFactionInfo* vassal = CBattleFactionInfo::Create(*Battle(), 3);
+    vassal->SetCountryId(computer->GetCountryId());
+    SetFactionGroup(*vassal, computer->GetId());
+    RaiseSceneEvent("SceneEvent_GoToFaction", vassal);
+    m_harness->Wait(0.2f);
+    ASSERT_TRUE(TopIs(CSceneDiplomacyMain::kName));
+    ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 600));
+    m_harness->Wait(0.5f);
+    ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_13"));
+    m_harness->Wait(0.5f);
+    auto* panel = dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSelectedFaction(), computer);
+    const std::vector<std::string> stack = m_harness->Stack();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), CSceneDiplomacyMain::kName), 1);
+}
+
+}  // namespace
