@@ -9,6 +9,7 @@
 
 #include "CEntityAI.h"
 #include "command/BattleChallengeCommand.h"
+#include "command/BattleDiplomacyCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
@@ -80,7 +81,8 @@ public:
         const CBattleInfo* battle = m_controller.GetBattle();
         const int round = battle != nullptr ? battle->GetCurrentRound() : 0;
         if (round < 1) return;
-        if (m_run.roundAiMs.size() < static_cast<std::size_t>(round)) m_run.roundAiMs.resize(static_cast<std::size_t>(round));
+        if (m_run.roundAiMs.size() < static_cast<std::size_t>(round))
+            m_run.roundAiMs.resize(static_cast<std::size_t>(round));
         m_run.roundAiMs[static_cast<std::size_t>(round - 1)] += (m_ai.seconds - m_roundStart) * 1000.0;
         m_roundStart = m_ai.seconds;
     }
@@ -221,7 +223,8 @@ bool CBattleHarnessGame::IsStarted() const { return m_state->run.started; }
 
 bool CBattleHarnessGame::IsOver() const {
     const SState& state = *m_state;
-    return state.controller == nullptr || state.recorder->stop || state.run.frames >= state.options.maxFrames ||
+    return state.controller == nullptr || state.recorder->stop ||
+           state.run.frames >= state.options.maxFrames ||
            state.controller->GetBattle()->GetStatus() == CBattleGameController::kStatusEnded;
 }
 
@@ -243,10 +246,25 @@ void CBattleHarnessGame::Step() {
     } else if (!controller.IsAutoMode()) {
         controller.SetAutoMode(true);
     }
+    // A request to the player holds its turn's end until its dialog answers;
+    // with no screens here, the player turns it down, as the dialog's plan 2
+    // does under auto-play.
+    if (CBattleFactionInfo* current = battle.GetCurrentFaction();
+        current != nullptr && current->IsPlayer() && current->IsOnTurn() &&
+        controller.GetCurrentCommand() == nullptr && !current->GetRequirements().empty()) {
+        CBattleFactionInfo* requester = battle.GetFaction(current->GetRequirements().begin()->first);
+        if (requester == nullptr) {
+            current->RemoveRequirement(current->GetRequirements().begin()->first);
+        } else {
+            controller.PushCommand(
+                std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
+        }
+    }
     state.controller->UpdateState(state.options.frameTime);
     ++state.run.frames;
     const int status = battle.GetStatus();
-    if (status == CBattleGameController::kStatusVictory || status == CBattleGameController::kStatusConquestVictory ||
+    if (status == CBattleGameController::kStatusVictory ||
+        status == CBattleGameController::kStatusConquestVictory ||
         status == CBattleGameController::kStatusFailure) {
         // The record of an ended battle keeps only its heading: the body is taken at the outcome.
         if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
@@ -303,13 +321,14 @@ void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
                           : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
                                                                                          : "none";
     out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
-        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner << ", frames "
-        << run.frames << "\n";
+        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
+        << ", frames " << run.frames << "\n";
     out << "faction  commands  marches  attacks  recruits  end-turns  areas (at the start)\n";
     for (const SHarnessFaction& faction : run.factions) {
-        out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " ")) << std::setw(9)
-            << faction.commands << std::setw(9) << faction.marches << std::setw(9) << faction.attacks << std::setw(10)
-            << faction.recruits << std::setw(11) << faction.endTurns << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
+        out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " "))
+            << std::setw(9) << faction.commands << std::setw(9) << faction.marches << std::setw(9)
+            << faction.attacks << std::setw(10) << faction.recruits << std::setw(11) << faction.endTurns
+            << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
     }
     out << std::fixed << std::setprecision(1) << "AI work " << run.aiSeconds * 1000.0 << " ms of "
         << run.playSeconds * 1000.0 << " ms played";
