@@ -41,6 +41,7 @@ int CountIn(const CSceneHarness::SPicture& picture, const SGuiRect& points, cons
 }
 
 bool Red(int r, int g, int b) { return r > 150 && g < 100 && b < 100; }
+bool Green(int r, int g, int b) { return g > r + 30 && g > b + 30; }
 // White text or a yellow dot; the window's own panel is a dull blue grey.
 bool Bright(int r, int g, int b) { return r > 180 && g > 150 && (b < 130 || b > 180); }
 
@@ -120,8 +121,9 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     EXPECT_LT(sameAsCover, samples / 10);
 }
 
-// The round notice and the pause menu over the demo battle, as drawn.
-TEST(StartupFlowTest, TheBattleDialogsShowOnlyTheirTitleBarAndWindowAtTheTop) {
+// The round notice and the pause menu over the demo battle, as drawn: their
+// window hides the map and the HUD wherever the dialog lies.
+TEST(StartupFlowTest, TheBattleDialogsShowTheirOwnWindowOverTheMap) {
     CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
     ISceneManager* scenes = harness.GetManager();
@@ -136,6 +138,11 @@ TEST(StartupFlowTest, TheBattleDialogsShowOnlyTheirTitleBarAndWindowAtTheTop) {
         1200));
     harness.Wait(0.5f);
     ExpectPlainTitleBand(harness, "img_round_back");
+    // The demo battle shows the bottom tip: it lies on the window, not on the map.
+    const CElement* bottom = harness.Find("group_bottom");
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_TRUE(bottom->IsVisible());
+    EXPECT_EQ(CountIn(harness.Screenshot(), bottom->GetScreenBounds(), Green), 0);
 
     ASSERT_TRUE(harness.Click("btn_ok"));
     ASSERT_TRUE(
