@@ -336,8 +336,8 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         {"loading",
          {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
         // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn
-        // button.
-        {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 700, 192, 128, 48}}},
+        // button below the notice's window.
+        {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},
     };
     CChild script;
     ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CElement.h"
 #include "CEntityFactory.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
@@ -23,6 +24,43 @@ int CountColour(const CSceneHarness::SPicture& picture, uint32_t colour) {
         for (int x = 0; x < picture.width; x += 10) count += picture.At(x, y) == colour ? 1 : 0;
     }
     return count;
+}
+
+// Pixels of the rectangle (GUI screen points) that pass the test.
+template <class Test>
+int CountIn(const CSceneHarness::SPicture& picture, const SGuiRect& points, const Test& test) {
+    const float scale = 1.0f / CGuiManager::GetContentScale();
+    int count = 0;
+    for (int y = int(points.y * scale); y < int((points.y + points.h) * scale); ++y) {
+        for (int x = int(points.x * scale); x < int((points.x + points.w) * scale); ++x) {
+            const uint32_t c = picture.At(x, y);
+            count += test(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool Red(int r, int g, int b) { return r > 150 && g < 100 && b < 100; }
+bool Green(int r, int g, int b) { return g > r + 30 && g > b + 30; }
+// White text or a yellow dot; the window's own panel is a dull blue grey.
+bool Bright(int r, int g, int b) { return r > 180 && g > 150 && (b < 130 || b > 180); }
+
+// A dialog over the battle screen shows in its title band the bar with the
+// title and, beside the bar, its plain window: neither the back button's
+// picture nor the gold and medal counts of the full-screen title bar.
+void ExpectPlainTitleBand(CSceneHarness& harness, const char* windowId) {
+    const CElement* window = harness.Find(windowId);
+    const CElement* bar = harness.Find("img_title_back");
+    ASSERT_NE(window, nullptr) << windowId;
+    ASSERT_NE(bar, nullptr) << windowId;
+    const CSceneHarness::SPicture picture = harness.Screenshot();
+    ASSERT_GT(picture.width, 0);
+    const SGuiRect& w = window->GetScreenBounds();
+    const SGuiRect& b = bar->GetScreenBounds();
+    ASSERT_GT(w.x + w.w - 4.0f, b.x + b.w + 4.0f) << windowId;
+    EXPECT_EQ(CountIn(picture, b, Red), 0) << windowId;
+    const SGuiRect beside{b.x + b.w + 4.0f, w.y + 2.0f, w.x + w.w - b.x - b.w - 8.0f, b.h - 4.0f};
+    EXPECT_EQ(CountIn(picture, beside, Bright), 0) << windowId;
 }
 
 // The game as it starts, headless with a drawing device: the logo, the
@@ -69,7 +107,8 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     if (harness.Top()->GetName() == "SceneBattleRound") {
         ASSERT_TRUE(harness.Click("btn_ok"));
     }
-    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneBattleGame"}; }));
+    ASSERT_TRUE(
+        harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneBattleGame"}; }));
     harness.Step();
     // The map is drawn; neither the logo's white nor the loading form is left.
     const CSceneHarness::SPicture battle = harness.Screenshot();
@@ -80,6 +119,37 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
         for (int x = 0; x < battle.width; x += 10) sameAsCover += battle.At(x, y) == cover.At(x, y) ? 1 : 0;
     }
     EXPECT_LT(sameAsCover, samples / 10);
+}
+
+// The round notice and the pause menu over the demo battle, as drawn: their
+// window hides the map and the HUD wherever the dialog lies.
+TEST(StartupFlowTest, TheBattleDialogsShowTheirOwnWindowOverTheMap) {
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
+    ISceneManager* scenes = harness.GetManager();
+    ASSERT_TRUE(harness.StepUntil([&] { return scenes->FindScene("SceneLogo") != nullptr; }));
+    ASSERT_TRUE(harness.StepUntil(
+        [&] { return dynamic_cast<CSceneLoading*>(scenes->GetModalScene()) != nullptr; }, 1200));
+    ASSERT_TRUE(harness.StepUntil(
+        [&] {
+            return scenes->GetModalScene() == nullptr && harness.Top() != nullptr &&
+                   harness.Top()->GetName() == "SceneBattleRound";
+        },
+        1200));
+    harness.Wait(0.5f);
+    ExpectPlainTitleBand(harness, "img_round_back");
+    // The demo battle shows the bottom tip: it lies on the window, not on the map.
+    const CElement* bottom = harness.Find("group_bottom");
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_TRUE(bottom->IsVisible());
+    EXPECT_EQ(CountIn(harness.Screenshot(), bottom->GetScreenBounds(), Green), 0);
+
+    ASSERT_TRUE(harness.Click("btn_ok"));
+    ASSERT_TRUE(
+        harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneBattleGame"}; }));
+    ASSERT_NE(harness.Open("SceneBattlePause"), nullptr);
+    harness.Wait(0.5f);
+    ExpectPlainTitleBand(harness, "img_pause_back");
 }
 
 }  // namespace
