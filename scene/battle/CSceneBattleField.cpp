@@ -25,19 +25,6 @@
 
 using namespace PublicMethod;
 
-namespace {
-
-constexpr int kMoveAction = 2;
-constexpr int kSequenceCall = 36;
-constexpr int kAlignLeft = 0;
-constexpr int kAlignRight = 2;
-constexpr int kDiplomacyPlans = 3;
-constexpr int kSliderEvent = 7;
-constexpr uint32_t kTabSelected = 0xfffdfdfdu;
-constexpr uint32_t kTabOther = 0xff0f0e11u;
-
-}  // namespace
-
 // ---- Battlefield ----
 
 bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {

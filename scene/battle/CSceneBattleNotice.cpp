@@ -18,15 +18,6 @@
 
 using namespace PublicMethod;
 
-namespace {
-
-constexpr float kOptionExtra = 90.0f;
-constexpr float kFormExtra = 160.0f;
-constexpr uint32_t kSelectedColour = 0xff39bce7u;
-constexpr uint32_t kOptionColour = 0xff554c3au;
-
-}  // namespace
-
 // ---- Notice ----
 
 bool CSceneBattleNotice::OnEntry(const IVarSet& arguments) {

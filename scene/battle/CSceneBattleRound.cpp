@@ -25,7 +25,6 @@ using namespace PublicMethod;
 namespace {
 
 constexpr int kConquestMode = 1;
-constexpr int kExpeditionMode = 5;
 
 const SStageSetting* FindStage(CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;

@@ -41,9 +41,6 @@ using namespace PublicMethod;
 namespace {
 
 constexpr float kRewardViewWidth = 900.0f;
-constexpr int kCityFacilityType = 10;
-// The conquest log's line of a conquest left midway.
-constexpr int kQuitLogBehaviour = 41;
 
 const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDataSystem() : nullptr; }
 

@@ -40,7 +40,6 @@ using PublicMethod::Localise;
 namespace {
 
 constexpr int kDomainTradeOnly = 1;
-constexpr int kTradeRole = 5;
 const char* const kAgreementKeys[] = {"war", "peace", "passage", "alliance"};
 
 // Widths of the grade's badge by grade id 1..6; 28 for any other.
