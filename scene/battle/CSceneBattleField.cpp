@@ -5,38 +5,15 @@
 
 #include "BattleScreenParts.h"
 #include "CElement.h"
-#include "CEntityAI.h"
 #include "CKernel.h"
-#include "SceneEvent.h"
-#include "anim/CGUIActionManager.h"
-#include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
-#include "builders/DiplomacyBuilders.h"
 #include "builders/SkeletonBuilders.h"
-#include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "defs/SSkeletonSetting.h"
-#include "model/CBattleInfo.h"
 #include "spine/SkeletonDrawable.h"
-#include "widgets/CLabel.h"
-#include "widgets/CProgressBar.h"
 #include "widgets/CSkeletonAnimation.h"
-#include "widgets/CSlider.h"
 
 using namespace PublicMethod;
-
-namespace {
-
-constexpr int kMoveAction = 2;
-constexpr int kSequenceCall = 36;
-constexpr int kAlignLeft = 0;
-constexpr int kAlignRight = 2;
-constexpr int kDiplomacyPlans = 3;
-constexpr int kSliderEvent = 7;
-constexpr uint32_t kTabSelected = 0xfffdfdfdu;
-constexpr uint32_t kTabOther = 0xff0f0e11u;
-
-}  // namespace
 
 // ---- Battlefield ----
 
