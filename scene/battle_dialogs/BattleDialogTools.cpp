@@ -11,6 +11,7 @@
 #include "data/MapTables.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "ports/IBattlePause.h"
 #include "ports/ISceneManager.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -78,6 +79,19 @@ CRepeaterItem* ItemOf(CElement* element) {
 void CloseSelf(CSceneBase* scene) {
     if (scene == nullptr) return;
     if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+}
+
+void CDialogPause::Take(CKernel* kernel) {
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) {
+        battle->SetPaused(true);
+        m_held = true;
+    }
+}
+
+void CDialogPause::Release(CKernel* kernel) {
+    if (!m_held) return;
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) battle->SetPaused(false);
+    m_held = false;
 }
 
 std::string StyleName(const CBattleFactionInfo* faction) {

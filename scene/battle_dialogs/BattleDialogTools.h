@@ -40,6 +40,16 @@ CRepeaterItem* ItemOf(CElement* element);
 void CloseSelf(CSceneBase* scene);
 // The skin of the faction's country style ("Style<n>", "Style0" without a country).
 std::string StyleName(const CBattleFactionInfo* faction);
+// Pauses the battle while a dialog is open; resumes it only when this one
+// paused it.
+class CDialogPause {
+public:
+    void Take(CKernel* kernel);
+    void Release(CKernel* kernel);
+
+private:
+    bool m_held = false;
+};
 // A move from one place to another over the seconds, not yet run.
 CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
                     float seconds);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "battle_dialogs/BattleDialogTools.h"
 
 class CBattleAreaInfo;
 struct STerrainSetting;
@@ -22,7 +23,7 @@ public:
 private:
     CBattleAreaInfo* m_area = nullptr;
     std::vector<const STerrainSetting*> m_terrains;
-    bool m_paused = false;
+    BattleDialogs::CDialogPause m_pause;
 
     static void GuiEvent_OnBtnBuildClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     void FillRows();

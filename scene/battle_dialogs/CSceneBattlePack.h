@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "battle_dialogs/BattleDialogTools.h"
 
 class CBattleAreaInfo;
 
@@ -19,7 +20,7 @@ private:
     CBattleAreaInfo* m_area = nullptr;
     std::vector<int> m_itemIds;
     int m_selectedItemId = 0;
-    bool m_paused = false;
+    BattleDialogs::CDialogPause m_pause;
 
     static void GuiEvent_OnBtnGridClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnUseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "battle_dialogs/BattleDialogTools.h"
 
 struct SConquestTradeItemSetting;
 
@@ -16,7 +17,7 @@ public:
 
 private:
     std::vector<const SConquestTradeItemSetting*> m_offers;
-    bool m_paused = false;
+    BattleDialogs::CDialogPause m_pause;
 
     static void GuiEvent_OnBtnBuyClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     void FillRows();
