@@ -37,21 +37,13 @@ bool CSceneBattleCreateBuilding::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattleCreateBuilding::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattleCreateBuilding::OnEntry(const IVarSet& arguments) {
-    if (!LoadForm("form_battle_create_building", true)) return false;
-    m_pause.Take(m_kernel);
+    if (!LoadPausing("form_battle_create_building")) return false;
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
     m_terrains.clear();
     if (m_area != nullptr) m_area->GetBuildableTerrains(m_terrains);
     FillRows();
     return true;
-}
-
-void CSceneBattleCreateBuilding::OnExit() {
-    UnloadForm();
-    m_pause.Release(m_kernel);
 }
 
 CSceneBattleCreateBuilding::TroopFilter CSceneBattleCreateBuilding::GetBuildingTroopInfo(

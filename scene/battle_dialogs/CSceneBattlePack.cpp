@@ -26,11 +26,8 @@ bool CSceneBattlePack::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattlePack::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattlePack::OnEntry(const IVarSet& arguments) {
-    if (!LoadForm("form_battle_pack", true)) return false;
-    m_pause.Take(m_kernel);
+    if (!LoadPausing("form_battle_pack")) return false;
     CBattleGameController* controller = GameController(m_kernel);
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
     if (m_area == nullptr && controller != nullptr) m_area = controller->GetFocusArea();
@@ -38,11 +35,6 @@ bool CSceneBattlePack::OnEntry(const IVarSet& arguments) {
     m_selectedItemId = m_itemIds.empty() ? 0 : m_itemIds.front();
     ShowSelection();
     return true;
-}
-
-void CSceneBattlePack::OnExit() {
-    UnloadForm();
-    m_pause.Release(m_kernel);
 }
 
 void CSceneBattlePack::FillGrid() {

@@ -22,18 +22,10 @@ bool CSceneBattleTrade::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattleTrade::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattleTrade::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_battle_trade", true)) return false;
-    m_pause.Take(m_kernel);
+    if (!LoadPausing("form_battle_trade")) return false;
     FillRows();
     return true;
-}
-
-void CSceneBattleTrade::OnExit() {
-    UnloadForm();
-    m_pause.Release(m_kernel);
 }
 
 void CSceneBattleTrade::FillRows() {
