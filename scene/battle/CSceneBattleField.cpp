@@ -38,14 +38,7 @@ bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {
             element->SetAniScaleX(mirrored ? -scale : scale);
             element->SetAnimation("Wait", true);
         };
-        const std::string file = SkeletonFileOf(setting.Skel);
-        const std::string atlas = AtlasFileOf(setting.Atlas);
-        const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
-        if (binary) {
-            element->SetSkeleton(file, atlas, ready, setting.Scale);
-        } else {
-            element->SetSkeletonJson(file, atlas, ready, setting.Scale);
-        }
+        LoadSkeletonFiles(element, setting, ready);
     }
     return true;
 }
