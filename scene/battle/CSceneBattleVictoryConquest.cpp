@@ -7,7 +7,6 @@
 #include "BattleScreenParts.h"
 #include "CElement.h"
 #include "CKernel.h"
-#include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -15,12 +14,9 @@
 #include "builders/LabelBuilders.h"
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
-#include "builders/SkeletonBuilders.h"
-#include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
-#include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "model/CBattleAreaInfo.h"
@@ -29,12 +25,8 @@
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "ports/IProgress.h"
-#include "ports/ISceneManager.h"
 #include "profile/CEntityConquest.h"
-#include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
-#include "widgets/CScrollViewer.h"
-#include "widgets/CSkeletonAnimation.h"
 
 using namespace PublicMethod;
 
