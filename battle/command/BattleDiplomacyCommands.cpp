@@ -90,8 +90,33 @@ void FireDiplomacy(CBattleFactionInfo& faction, CBattleFactionInfo* other, int c
     faction.SetDiplomacyProc(0);
 }
 
+// One of the diplomacy props of both sides, added.
+int BothProps(const CBattleFactionInfo& a, const CBattleFactionInfo& b, int SFactionProps::*prop) {
+    return a.GetProps().*prop + b.GetProps().*prop;
+}
+
 int SuccPercent(const CBattleFactionInfo& a, const CBattleFactionInfo& b) {
-    return a.GetProps().ExtraDiplomacySuccPercent + b.GetProps().ExtraDiplomacySuccPercent;
+    return BothProps(a, b, &SFactionProps::ExtraDiplomacySuccPercent);
+}
+
+// The acting faction of a conquest command toward the other side, null
+// outside a conquest, without either side or (when distinct) toward itself;
+// their relation goes to relation.
+CBattleFactionInfo* ConquestActing(const IBattleCommand& command, const CBattleFactionInfo* other,
+                                   SBattleRelation*& relation, bool distinct) {
+    CBattleInfo* battle = command.GetBattle();
+    CBattleFactionInfo* acting = command.GetActingFaction();
+    if (!IsConquest(battle) || acting == nullptr || other == nullptr || (distinct && other == acting))
+        return nullptr;
+    relation = battle->GetRelation(acting->GetId(), other->GetId());
+    return acting;
+}
+
+// The request the holder has from the faction; null without one.
+const SBattleRequirement* FindRequest(const CBattleFactionInfo& holder, int fromId) {
+    const auto& requests = holder.GetRequirements();
+    const auto found = requests.find(fromId);
+    return found != requests.end() ? &found->second : nullptr;
 }
 
 // A one-clip movie: the speaker's talk, then the sound when given.
@@ -253,10 +278,8 @@ void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& actin
 CBattleSendGiftCommand::CBattleSendGiftCommand(CBattleGameController& controller, CBattleFactionInfo* target,
                                                int kind)
     : IBattleCommand(controller), m_target(target) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || target == nullptr) return;
-    m_relation = battle->GetRelation(acting->GetId(), target->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, target, m_relation, false);
+    if (acting == nullptr) return;
     const CDiplomacyTrial trial(*acting, target, 3);
     if (kind == 0) m_coin = GetDiplomacyBaseCoin(*acting);
     if (kind == 1) m_food = static_cast<int>(acting->GetIncomeFood(true) * 0.5 + 400.0);
@@ -267,7 +290,7 @@ CBattleSendGiftCommand::CBattleSendGiftCommand(CBattleGameController& controller
                                 target->GetDominanceGradeIndex() - acting->GetDominanceGradeIndex());
     m_favorGain = std::max(0, base + acting->GetProps().ExtraDiplomacyPlusFavor +
                                   target->GetProps().ExtraDiplomacyPlusFavor - 5 * stance + 10);
-    const int cost = acting->GetProps().ExtraDiplomacyCost + target->GetProps().ExtraDiplomacyCost;
+    const int cost = BothProps(*acting, *target, &SFactionProps::ExtraDiplomacyCost);
     m_coin = Grow(m_coin, cost);
     m_tech = Grow(m_tech, cost);
     m_food = Grow(m_food, cost);
@@ -305,10 +328,8 @@ void CBattleSendGiftCommand::OnStart() {
 CBattleSignAgreementCommand::CBattleSignAgreementCommand(CBattleGameController& controller,
                                                          CBattleFactionInfo* target)
     : IBattleCommand(controller), m_target(target) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || target == nullptr) return;
-    m_relation = battle->GetRelation(acting->GetId(), target->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, target, m_relation, false);
+    if (acting == nullptr) return;
     const int level = (m_relation != nullptr ? m_relation->Agreement : 0) + 1;
     const CDiplomacyTrial trial(*acting, target, level >= 1 && level <= 3 ? 10 * level + 1 : 0);
     m_coin = GetDiplomacyBaseCoin(*acting);
@@ -327,10 +348,10 @@ CBattleSignAgreementCommand::CBattleSignAgreementCommand(CBattleGameController& 
     if (acting->GetAreaShortestDistanceWithGroup(*target) <= 1)
         m_chance += ComputePowerChance(*acting, *target);
     m_chance = Clamp(m_chance + SuccPercent(*acting, *target), 0, 100);
-    const int cost = acting->GetProps().ExtraDiplomacyCost + target->GetProps().ExtraDiplomacyCost;
+    const int cost = BothProps(*acting, *target, &SFactionProps::ExtraDiplomacyCost);
     m_coin = Grow(m_coin, cost);
     m_food = Grow(m_food, cost);
-    if (battle->IsFreeAgreement()) {
+    if (GetBattle()->IsFreeAgreement()) {
         m_coin = 0;
         m_food = 0;
         m_threshold = SBattleRelation::kMinFavor;
@@ -376,16 +397,13 @@ void CBattleSignAgreementCommand::OnStart() {
 CBattleTearAgreementCommand::CBattleTearAgreementCommand(CBattleGameController& controller,
                                                          CBattleFactionInfo* target)
     : IBattleCommand(controller), m_target(target) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || target == nullptr) return;
-    m_relation = battle->GetRelation(acting->GetId(), target->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, target, m_relation, false);
+    if (acting == nullptr) return;
     const int level = m_relation != nullptr ? m_relation->Agreement : 0;
     if (level != 2 && level != 3) return;
     const CDiplomacyTrial trial(*acting, target, level == 2 ? 22 : 32);
-    m_favorLoss = acting->GetProps().ExtraDiplomacyMinusFavor + target->GetProps().ExtraDiplomacyMinusFavor;
-    m_creditLoss =
-        acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
+    m_favorLoss = BothProps(*acting, *target, &SFactionProps::ExtraDiplomacyMinusFavor);
+    m_creditLoss = BothProps(*acting, *target, &SFactionProps::ExtraDiplomacyMinusCredit);
 }
 
 std::string CBattleTearAgreementCommand::ToString() const {
@@ -425,15 +443,12 @@ void CBattleTearAgreementCommand::OnStart() {
 CBattleDeclareWarCommand::CBattleDeclareWarCommand(CBattleGameController& controller,
                                                    CBattleFactionInfo* target)
     : IBattleCommand(controller), m_target(target) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || target == nullptr || target == acting) return;
-    m_relation = battle->GetRelation(acting->GetId(), target->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, target, m_relation, true);
+    if (acting == nullptr) return;
     m_valid = SameGroup(*acting, *target) || (m_relation != nullptr && m_relation->Agreement != 0);
     if (!m_valid) return;
     const CDiplomacyTrial trial(*acting, target, 12);
-    m_creditLoss =
-        acting->GetProps().ExtraDiplomacyMinusCredit + target->GetProps().ExtraDiplomacyMinusCredit;
+    m_creditLoss = BothProps(*acting, *target, &SFactionProps::ExtraDiplomacyMinusCredit);
 }
 
 std::string CBattleDeclareWarCommand::ToString() const {
@@ -484,16 +499,14 @@ void CBattleDeclareWarCommand::OnStart() {
 CBattleExhortSurrenderCommand::CBattleExhortSurrenderCommand(CBattleGameController& controller,
                                                              CBattleFactionInfo* target)
     : IBattleCommand(controller), m_target(target) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || target == nullptr || target == acting) return;
-    m_relation = battle->GetRelation(acting->GetId(), target->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, target, m_relation, true);
+    if (acting == nullptr) return;
     m_valid = CanExhort(*acting, *target, m_relation);
     const CDiplomacyTrial trial(*acting, target, kExhortCode);
     m_coin = Grow(2 * GetDiplomacyBaseCoin(*acting), acting->GetProps().ExtraDiplomacyCost);
     m_food = 0;
     m_chance = ComputeExhortChance(*acting, *target);
-    if (battle->IsFreeSurrender()) {
+    if (GetBattle()->IsFreeSurrender()) {
         m_coin = 0;
         m_food = 0;
         m_chance = 100;
@@ -534,9 +547,7 @@ CBattleRequestAssistCommand::CBattleRequestAssistCommand(CBattleGameController& 
     : IBattleCommand(controller), m_target(target) {
     const CBattleFactionInfo* acting = GetActingFaction();
     if (acting == nullptr || target == nullptr) return;
-    const auto& requests = target->GetRequirements();
-    const auto found = requests.find(acting->GetId());
-    m_existing = found != requests.end() ? &found->second : nullptr;
+    m_existing = FindRequest(*target, acting->GetId());
 }
 
 std::unique_ptr<CBattleRequestAssistCommand> CBattleRequestAssistCommand::AgainstAim(
@@ -582,9 +593,7 @@ bool CBattleRequestAssistCommand::CanExecute() {
     if (!IsConquest(GetBattle()) || acting == nullptr || !IsLive(m_target) || m_target == acting)
         return false;
     // Asked again at the start: a request queued behind this one may have landed first.
-    const auto& requests = m_target->GetRequirements();
-    const auto found = requests.find(acting->GetId());
-    m_existing = found != requests.end() ? &found->second : nullptr;
+    m_existing = FindRequest(*m_target, acting->GetId());
     // A bare new agreement level is a request too: the answer side handles it.
     return m_existing == nullptr &&
            (m_aim != nullptr || m_needCoin > 0 || m_needFood > 0 || m_newAgreement > 0);
@@ -610,13 +619,9 @@ void CBattleRequestAssistCommand::OnStart() {
 CBattleRespondAssistCommand::CBattleRespondAssistCommand(CBattleGameController& controller,
                                                          CBattleFactionInfo* requester, bool accept)
     : IBattleCommand(controller), m_requester(requester), m_accept(accept) {
-    CBattleInfo* battle = GetBattle();
-    CBattleFactionInfo* acting = GetActingFaction();
-    if (!IsConquest(battle) || acting == nullptr || requester == nullptr) return;
-    const auto& requests = acting->GetRequirements();
-    const auto found = requests.find(requester->GetId());
-    m_request = found != requests.end() ? &found->second : nullptr;
-    m_relation = battle->GetRelation(acting->GetId(), requester->GetId());
+    CBattleFactionInfo* acting = ConquestActing(*this, requester, m_relation, false);
+    if (acting == nullptr) return;
+    m_request = FindRequest(*acting, requester->GetId());
     const int code = m_request == nullptr           ? 52
                      : m_request->AimFactionId != 0 ? 51
                      : m_request->NewAgreement != 0 ? 53
@@ -639,9 +644,7 @@ std::string CBattleRespondAssistCommand::ToString() const {
 bool CBattleRespondAssistCommand::CanExecute() {
     const CBattleFactionInfo* acting = GetActingFaction();
     if (!IsConquest(GetBattle()) || acting == nullptr || !IsLive(m_requester)) return false;
-    const auto& requests = acting->GetRequirements();
-    const auto found = requests.find(m_requester->GetId());
-    m_request = found != requests.end() ? &found->second : nullptr;
+    m_request = FindRequest(*acting, m_requester->GetId());
     if (m_request == nullptr) return false;
     return !m_accept || CanPay(*acting, m_request->NeedCoin, 0, m_request->NeedFood);
 }

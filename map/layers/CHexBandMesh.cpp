@@ -1,7 +1,6 @@
 #include "layers/CHexBandMesh.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "displays/CBattleGridDisplay.h"
@@ -14,32 +13,9 @@ namespace {
 
 constexpr float kSqueeze = 0.99232125f;
 
-struct SArc {
-    bool own;
-    int from;
-    int to;
-    bool reversed;
-};
-struct SVariantArcs {
-    SArc arcs[2];
-    int count;
-};
-// The same curves as the fill's, from the corner-d side to the corner-(d+1) side.
-constexpr SVariantArcs kArcs[CHexBandMesh::kVariants] = {
-    {{{true, 330, 30, false}, {}}, 1},
-    {{{true, 330, 360, false}, {false, 150, 180, true}}, 2},
-    {{{false, 180, 210, true}, {true, 0, 30, false}}, 2},
-    {{{false, 150, 210, true}, {}}, 1},
-};
-
-SPointF ToMap(SPointF p, int direction) {
-    const double theta = (60.0 * direction + 120.0) * std::numbers::pi / 180.0;
-    const auto c = static_cast<float>(std::cos(theta));
-    const auto s = static_cast<float>(std::sin(theta));
-    return {p.X * c - p.Y * s, -p.X * s - p.Y * c};
-}
-
 }  // namespace
+
+static_assert(CHexBandMesh::kVariants == kOutlineVariants);
 
 CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadius, float width,
                            float startAngle)
@@ -77,37 +53,23 @@ CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadiu
 }
 
 void CHexBandMesh::BuildStrips() {
-    const int n = static_cast<int>(m_unitCircle.size());
     const float h = m_halfWidth;
     const float rb = m_bandRadius;
-    m_strips.assign(static_cast<size_t>(6 * kVariants), {});
-    for (int variant = 0; variant < kVariants; ++variant) {
-        std::vector<SPointF> frame;
-        for (int a = 0; a < kArcs[variant].count; ++a) {
-            const SArc& arc = kArcs[variant].arcs[a];
-            std::vector<int> samples = SampleArc(n, arc.from, arc.to);
-            if (arc.reversed) std::reverse(samples.begin(), samples.end());
-            for (int index : samples) {
-                const SPointF u = m_unitCircle[static_cast<size_t>(index)];
-                if (arc.own) {
-                    frame.push_back({(rb - h) * u.X, (rb - h) * u.Y});
-                    frame.push_back({(rb + h) * u.X, (rb + h) * u.Y});
-                } else {
-                    const float inner = kNeighbourDistance - rb + h;
-                    const float outer = kNeighbourDistance - rb - h;
-                    frame.push_back({kNeighbourDistance + inner * u.X, inner * u.Y});
-                    frame.push_back({kNeighbourDistance + outer * u.X, outer * u.Y});
-                }
+    // The same curves as the fill's, as bands of inner and outer points.
+    m_strips = BuildOutlinePieces(
+        m_unitCircle,
+        [h, rb](bool own, SPointF u, std::vector<SPointF>& frame) {
+            if (own) {
+                frame.push_back({(rb - h) * u.X, (rb - h) * u.Y});
+                frame.push_back({(rb + h) * u.X, (rb + h) * u.Y});
+            } else {
+                const float inner = kNeighbourDistance - rb + h;
+                const float outer = kNeighbourDistance - rb - h;
+                frame.push_back({kNeighbourDistance + inner * u.X, inner * u.Y});
+                frame.push_back({kNeighbourDistance + outer * u.X, outer * u.Y});
             }
-        }
-        for (int d = 0; d < 6; ++d) {
-            std::vector<SPointF>& strip = m_strips[static_cast<size_t>(6 * variant + d)];
-            for (SPointF p : frame) strip.push_back(ToMap(p, d));
-        }
-    }
-    for (auto& strip : m_strips) {
-        for (SPointF& p : strip) p.X *= kSqueeze;
-    }
+        },
+        kSqueeze);
 }
 
 void CHexBandMesh::SetColor(uint32_t colour) {

@@ -1,7 +1,5 @@
 #include "layers/CHexFillMesh.h"
 
-#include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "graphics/knGraphics.h"
@@ -11,35 +9,9 @@ namespace {
 
 constexpr float kGridWidth = 55.0f;
 
-struct SArc {
-    bool own;
-    int from;
-    int to;
-    bool reversed;
-};
-
-// Per variant: the arcs of the curve, from the corner-d side to the
-// corner-(d+1) side.
-struct SVariantArcs {
-    SArc arcs[2];
-    int count;
-};
-constexpr SVariantArcs kArcs[CHexFillMesh::kVariants] = {
-    {{{true, 330, 30, false}, {}}, 1},
-    {{{true, 330, 360, false}, {false, 150, 180, true}}, 2},
-    {{{false, 180, 210, true}, {true, 0, 30, false}}, 2},
-    {{{false, 150, 210, true}, {}}, 1},
-};
-
-// From the frame of edge d (x outward, y along the edge) into map space.
-SPointF ToMap(SPointF p, int direction) {
-    const double theta = (60.0 * direction + 120.0) * std::numbers::pi / 180.0;
-    const auto c = static_cast<float>(std::cos(theta));
-    const auto s = static_cast<float>(std::sin(theta));
-    return {p.X * c - p.Y * s, -p.X * s - p.Y * c};
-}
-
 }  // namespace
+
+static_assert(CHexFillMesh::kVariants == kOutlineVariants);
 
 CHexFillMesh::CHexFillMesh(knTexture* texture, int level, float radius, float uScale, float vScale)
     : m_radius(radius),
@@ -54,34 +26,20 @@ CHexFillMesh::CHexFillMesh(knTexture* texture, int level, float radius, float uS
 }
 
 void CHexFillMesh::BuildPieces() {
-    const int n = static_cast<int>(m_unitCircle.size());
-    m_pieces.assign(static_cast<size_t>(6 * kVariants), {});
-    for (int variant = 0; variant < kVariants; ++variant) {
-        std::vector<SPointF> frame;
-        for (int a = 0; a < kArcs[variant].count; ++a) {
-            const SArc& arc = kArcs[variant].arcs[a];
-            std::vector<int> samples = SampleArc(n, arc.from, arc.to);
-            if (arc.reversed) std::reverse(samples.begin(), samples.end());
-            for (int index : samples) {
-                const SPointF u = m_unitCircle[static_cast<size_t>(index)];
-                if (arc.own) {
-                    frame.push_back({m_radius * u.X, m_radius * u.Y});
-                } else {
-                    const float rho = m_neighbourDistance - m_radius;
-                    frame.push_back({m_neighbourDistance + rho * u.X, rho * u.Y});
-                }
-            }
-        }
-        for (int d = 0; d < 6; ++d) {
-            std::vector<SPointF>& piece = m_pieces[static_cast<size_t>(6 * variant + d)];
-            for (SPointF p : frame) piece.push_back(ToMap(p, d));
-        }
-    }
+    const float radius = m_radius;
+    const float rho = m_neighbourDistance - m_radius;
+    const float neighbour = m_neighbourDistance;
     // The regular hexagon squeezed onto the grid's width.
-    const float squeeze = kGridWidth / m_neighbourDistance;
-    for (auto& piece : m_pieces) {
-        for (SPointF& p : piece) p.X *= squeeze;
-    }
+    m_pieces = BuildOutlinePieces(
+        m_unitCircle,
+        [radius, rho, neighbour](bool own, SPointF u, std::vector<SPointF>& frame) {
+            if (own) {
+                frame.push_back({radius * u.X, radius * u.Y});
+            } else {
+                frame.push_back({neighbour + rho * u.X, rho * u.Y});
+            }
+        },
+        kGridWidth / m_neighbourDistance);
 }
 
 void CHexFillMesh::SetColor(uint32_t colour) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "util/SPointF.h"
@@ -20,3 +21,17 @@ std::vector<SPointF> MakeUnitCircle(int level, float startAngle);
 // included, wrapping through 0 when `to` is below `from`), in increasing
 // order; none when the arc holds no entry.
 std::vector<int> SampleArc(int tableSize, int from, int to);
+
+// The curve variants an outline edge takes (2 * P + Q, P and Q: the
+// neighbours d - 1 and d + 1 are in the region).
+inline constexpr int kOutlineVariants = 4;
+
+// Adds the frame points of one sample of an outline curve: own is true on
+// the cell's own arc, false on the neighbour's; u is the sample's unit vector.
+using OutlinePlacer = std::function<void(bool own, SPointF u, std::vector<SPointF>& frame)>;
+
+// The pieces of every variant's curve, from the corner-d side to the
+// corner-(d + 1) side, turned to every direction (index 6 * variant +
+// direction) and squeezed across by squeezeX.
+std::vector<std::vector<SPointF>> BuildOutlinePieces(const std::vector<SPointF>& unitCircle,
+                                                     const OutlinePlacer& place, float squeezeX);

@@ -5,23 +5,13 @@
 
 #include "BattleScreenParts.h"
 #include "CElement.h"
-#include "CEntityAI.h"
 #include "CKernel.h"
-#include "SceneEvent.h"
-#include "anim/CGUIActionManager.h"
-#include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
-#include "builders/DiplomacyBuilders.h"
 #include "builders/SkeletonBuilders.h"
-#include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "defs/SSkeletonSetting.h"
-#include "model/CBattleInfo.h"
 #include "spine/SkeletonDrawable.h"
-#include "widgets/CLabel.h"
-#include "widgets/CProgressBar.h"
 #include "widgets/CSkeletonAnimation.h"
-#include "widgets/CSlider.h"
 
 using namespace PublicMethod;
 
@@ -48,14 +38,7 @@ bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {
             element->SetAniScaleX(mirrored ? -scale : scale);
             element->SetAnimation("Wait", true);
         };
-        const std::string file = SkeletonFileOf(setting.Skel);
-        const std::string atlas = AtlasFileOf(setting.Atlas);
-        const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
-        if (binary) {
-            element->SetSkeleton(file, atlas, ready, setting.Scale);
-        } else {
-            element->SetSkeletonJson(file, atlas, ready, setting.Scale);
-        }
+        LoadSkeletonFiles(element, setting, ready);
     }
     return true;
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
 #include "CSceneBase.h"
-
-class CEntityAI;
 
 // A decorative field of up to sixty soldier skeletons placed by the layout:
 // "skam_0" to "skam_29" face right, "skam_30" to "skam_59" face left.

@@ -6,6 +6,7 @@
 #include "anim/CGUIActionManager.h"
 #include "anim/CGuideSystem.h"
 #include "anim/CUIAction.h"
+#include "battle_dialogs/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "controller/CBattleGameController.h"
@@ -23,22 +24,9 @@ using namespace PublicMethod;
 
 namespace {
 
-constexpr int kMoveAction = 2;
 constexpr int kDelayAction = 12;
 constexpr int kTypingAction = 15;
 constexpr int kCallAction = 36;
-
-CUIMove* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY) {
-    auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
-    move->Prepare(CSceneBattleTalk::kBarTime);
-    move->fromX = fromX;
-    move->fromY = fromY;
-    move->toX = toX;
-    move->toY = toY;
-    move->deltaX = toX - fromX;
-    move->deltaY = toY - fromY;
-    return move;
-}
 
 // The bottom bar's move, then the rest, then the call.
 void RunThen(CGUIActionManager& actions, CElement* element, CUIAction* move, float wait,
@@ -159,11 +147,12 @@ void CSceneBattleTalk::SlideIn() {
         ResetBars();
         return;
     }
-    MakeMove(*m_actions, top->GetX(), -kBarHeight, top->GetX(), 0.0f)->Run(top);
+    BattleDialogs::MakeMove(*m_actions, top->GetX(), -kBarHeight, top->GetX(), 0.0f, kBarTime)->Run(top);
     auto self = std::weak_ptr<CSceneBase*>(m_self);
-    RunThen(*m_actions, bottom, MakeMove(*m_actions, 0.0f, kBarHeight, 0.0f, 0.0f), kBarPause, [self] {
-        if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->StartLine();
-    });
+    RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, kBarHeight, 0.0f, 0.0f, kBarTime),
+            kBarPause, [self] {
+                if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->StartLine();
+            });
 }
 
 void CSceneBattleTalk::SlideOut() {
@@ -181,11 +170,12 @@ void CSceneBattleTalk::SlideOut() {
     }
     SetVisibleOf(panel, "gbox_general_body", false);
     SetVisibleOf(panel, "gbox_content", false);
-    MakeMove(*m_actions, top->GetX(), 0.0f, top->GetX(), -kBarHeight)->Run(top);
+    BattleDialogs::MakeMove(*m_actions, top->GetX(), 0.0f, top->GetX(), -kBarHeight, kBarTime)->Run(top);
     auto self = std::weak_ptr<CSceneBase*>(m_self);
-    RunThen(*m_actions, bottom, MakeMove(*m_actions, 0.0f, 0.0f, 0.0f, kBarHeight), 0.0f, [self] {
-        if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->CloseSelf();
-    });
+    RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, 0.0f, 0.0f, kBarHeight, kBarTime),
+            0.0f, [self] {
+                if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->CloseSelf();
+            });
 }
 
 void CSceneBattleTalk::StartLine() {

@@ -34,15 +34,76 @@ constexpr float kRewardViewWidth = 900.0f;
 
 }  // namespace
 
-bool CSceneBattleVictory::Init(CKernel* /*kernel*/) {
+void CSceneBattleVictory::RegisterTipEvents() {
     RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         ShowItemTipById(kernel, sender);
     });
     RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         OnGeneralSkinTipTouched(kernel, sender);
     });
+}
+
+void CSceneBattleVictory::TakeReward(const IVarSet& arguments) {
+    if (m_kernel != nullptr) m_kernel->PlaySound("victory.wav");
+    m_rewardScroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_reward"));
+    m_leftArrow = FindElement("img_arrow_left");
+    m_rightArrow = FindElement("img_arrow_right");
+    m_rewardItems = FindElement("rpt_get_items");
+    m_reward.Clear();
+    if (const auto* bag = static_cast<const SBag*>(BattleScreens::PointerArgument(arguments, 0)))
+        m_reward = *bag;
+    FitElementToScreen(m_kernel, FindElement("img_back"), BattleScreens::kBackWidth,
+                       BattleScreens::kBackHeight);
+}
+
+void CSceneBattleVictory::FillRewardBox(CElement* box) {
+    FillRewardList(m_kernel, box, &m_reward);
+    auto* items = dynamic_cast<CRepeater*>(m_rewardItems);
+    if (m_rewardScroll != nullptr && items != nullptr)
+        m_rewardScroll->SetWidth(
+            std::min(items->GetItemWidth() * static_cast<float>(items->GetItemCount()), kRewardViewWidth));
+}
+
+void CSceneBattleVictory::PlayTitle(const std::string& effect, bool flowerEffect,
+                                    std::function<void(bool faded)> reveal) {
+    auto* flower = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim_flower"));
+    if (flower != nullptr) {
+        BattleScreens::AlignLeftWhenNarrow(m_kernel, flower);
+        if (flowerEffect) ShowSkeletonEffect(m_kernel, flower, effect, "Style2", 0, nullptr);
+    }
+    m_busy = true;
+    auto done = BattleScreens::MakeTitleCallback(m_kernel, m_name, this, std::move(reveal));
+    auto* title = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim"));
+    if (!ShowSkeletonEffect(m_kernel, title, effect, "Style1", 0, done)) done(nullptr);
+}
+
+void CSceneBattleVictory::RevealContent(bool faded, bool fullAlpha) {
+    ShowBattleReward(m_kernel, m_reward);
+    CElement* content = FindElement("gbox_content");
+    if (faded) {
+        BattleScreens::FadeIn(content);
+    } else if (content != nullptr) {
+        content->Show();
+        if (fullAlpha) content->SetAlpha(1.0f);
+    }
+    m_busy = false;
+}
+
+void CSceneBattleVictory::LeaveForScene(CKernel* kernel, const char* sceneName, const IVarSet& arguments) {
+    if (kernel == nullptr) return;
+    if (kernel->GetBattleEditor() == 2) {
+        if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
+            controller->ExitBattle(1);
+        return;
+    }
+    if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
+    if (ISceneManager* manager = kernel->GetSceneManager()) manager->ChangeScene(sceneName, arguments, 1);
+}
+
+bool CSceneBattleVictory::Init(CKernel* /*kernel*/) {
+    RegisterTipEvents();
     RegisterGuiEvent(2, "btn_close", &CSceneBattleVictory::OnClose);
-    RegisterGuiEvent(2, "btn_arena_restart", &CSceneBattleVictory::OnArenaRestart);
+    RegisterGuiEvent(2, "btn_arena_restart", &CSceneBattleVictory::OnRestart);
     RegisterGuiEvent(2, "btn_arena_exit", &CSceneBattleVictory::OnArenaExit);
     return true;
 }
@@ -61,32 +122,14 @@ bool CSceneBattleVictory::OnEntry(const IVarSet& arguments) {
             controller->ExitBattle(1);
         return false;
     }
-    if (m_kernel != nullptr) m_kernel->PlaySound("victory.wav");
-    m_rewardScroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_reward"));
-    m_leftArrow = FindElement("img_arrow_left");
-    m_rightArrow = FindElement("img_arrow_right");
-    m_rewardItems = FindElement("rpt_get_items");
-    m_reward.Clear();
-    if (const auto* bag = static_cast<const SBag*>(BattleScreens::PointerArgument(arguments, 0)))
-        m_reward = *bag;
-    FitElementToScreen(m_kernel, FindElement("img_back"), BattleScreens::kBackWidth,
-                       BattleScreens::kBackHeight);
+    TakeReward(arguments);
     SetVisibleOf(m_form, "img_title", BattleScreens::IsEnglish(m_kernel));
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
     m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
     if (m_gameMode == kArenaMode) SetImageOf(m_form, "img_victory_title", "ui_rst_finish.png");
     Fill(battle);
-    const std::string effect = m_gameMode == kArenaMode ? "effect_ui30" : "effect_ui13";
-    auto* flower = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim_flower"));
-    if (flower != nullptr) {
-        BattleScreens::AlignLeftWhenNarrow(m_kernel, flower);
-        ShowSkeletonEffect(m_kernel, flower, effect, "Style2", 0, nullptr);
-    }
-    m_busy = true;
-    auto done =
-        BattleScreens::MakeTitleCallback(m_kernel, m_name, this, [this](bool faded) { Reveal(faded); });
-    auto* title = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim"));
-    if (!ShowSkeletonEffect(m_kernel, title, effect, "Style1", 0, done)) done(nullptr);
+    PlayTitle(m_gameMode == kArenaMode ? "effect_ui30" : "effect_ui13", true,
+              [this](bool faded) { Reveal(faded); });
     return true;
 }
 
@@ -123,23 +166,12 @@ void CSceneBattleVictory::Fill(const CBattleInfo* battle) {
     }
     if (CElement* group = FindElement("group_goal"); group != nullptr && goalRows != nullptr)
         group->SetHeight(goalRows->GetItemHeight() * static_cast<float>(goalRows->GetItemCount()));
-    FillRewardList(m_kernel, FindElement("gbox_reward"), &m_reward);
-    auto* items = dynamic_cast<CRepeater*>(m_rewardItems);
-    if (m_rewardScroll != nullptr && items != nullptr)
-        m_rewardScroll->SetWidth(
-            std::min(items->GetItemWidth() * static_cast<float>(items->GetItemCount()), kRewardViewWidth));
+    FillRewardBox(FindElement("gbox_reward"));
 }
 
 void CSceneBattleVictory::Reveal(bool faded) {
-    ShowBattleReward(m_kernel, m_reward);
     if (m_gameMode != kArenaMode) SetVisibleOf(m_form, "lbl_quit", true);
-    CElement* content = FindElement("gbox_content");
-    if (faded) {
-        BattleScreens::FadeIn(content);
-    } else if (content != nullptr) {
-        content->Show();
-    }
-    m_busy = false;
+    RevealContent(faded, false);
 }
 
 void CSceneBattleVictory::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
@@ -166,19 +198,13 @@ void CSceneBattleVictory::OnClose(CKernel* kernel, CElement* /*sender*/, CSceneB
         controller->ExitBattle(1);
 }
 
-void CSceneBattleVictory::OnArenaRestart(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneBattleVictory::OnRestart(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     if (static_cast<CSceneBattleVictory*>(scene)->m_busy) return;
     if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
         controller->RestartBattle();
 }
 
 void CSceneBattleVictory::OnArenaExit(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    if (static_cast<CSceneBattleVictory*>(scene)->m_busy || kernel == nullptr) return;
-    if (kernel->GetBattleEditor() == 2) {
-        if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
-            controller->ExitBattle(1);
-        return;
-    }
-    if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
-    if (ISceneManager* manager = kernel->GetSceneManager()) manager->ChangeScene("SceneArena", CVarSet(), 1);
+    if (static_cast<CSceneBattleVictory*>(scene)->m_busy) return;
+    LeaveForScene(kernel, "SceneArena", CVarSet());
 }

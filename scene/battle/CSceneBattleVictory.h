@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "CSceneBase.h"
 #include "data/SBag.h"
 
@@ -26,8 +29,21 @@ protected:
 
     void Fill(const CBattleInfo* battle);
     void Reveal(bool faded);
+    // The item and general tips every result screen has.
+    void RegisterTipEvents();
+    // After the form is loaded: the victory sound, the reward list's parts,
+    // the reward of the first argument and the fitted back.
+    void TakeReward(const IVarSet& arguments);
+    // The reward list in the box and the scroller's width for it.
+    void FillRewardBox(CElement* box);
+    // Loads both skeletons and starts the busy span; the content comes with the reveal.
+    void PlayTitle(const std::string& effect, bool flowerEffect, std::function<void(bool faded)> reveal);
+    // Shows the reward and the content (faded in or at once) and ends the busy span.
+    void RevealContent(bool faded, bool fullAlpha);
+    // Leaves for the battle editor when the battle came from it, else for the screen.
+    static void LeaveForScene(CKernel* kernel, const char* sceneName, const IVarSet& arguments);
     static void OnClose(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void OnArenaRestart(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void OnRestart(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnArenaExit(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
 public:

@@ -7,7 +7,6 @@
 #include "BattleScreenParts.h"
 #include "CElement.h"
 #include "CKernel.h"
-#include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -15,12 +14,9 @@
 #include "builders/LabelBuilders.h"
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
-#include "builders/SkeletonBuilders.h"
-#include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
-#include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "model/CBattleAreaInfo.h"
@@ -29,58 +25,25 @@
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "ports/IProgress.h"
-#include "ports/ISceneManager.h"
 #include "profile/CEntityConquest.h"
-#include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
-#include "widgets/CScrollViewer.h"
-#include "widgets/CSkeletonAnimation.h"
 
 using namespace PublicMethod;
 
 namespace {
 
-constexpr float kRewardViewWidth = 900.0f;
 constexpr int kCityFacilityType = 10;
 // The conquest log's line of a conquest left midway.
 constexpr int kQuitLogBehaviour = 41;
 
 const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDataSystem() : nullptr; }
 
-// The reward list of the panel and the scroller's width for it.
-void FillRewards(CKernel* kernel, CElement* panel, const SBag& bag, CScrollViewer* scroll, CElement* items) {
-    FillRewardList(kernel, panel, &bag);
-    auto* repeater = dynamic_cast<CRepeater*>(items);
-    if (scroll != nullptr && repeater != nullptr)
-        scroll->SetWidth(std::min(repeater->GetItemWidth() * static_cast<float>(repeater->GetItemCount()),
-                                  kRewardViewWidth));
-}
-
-// Loads both skeletons and starts the busy span; the content comes with the reveal.
-template <class Reveal>
-void PlayTitle(CKernel* kernel, CSceneBase& scene, const std::string& effect, bool flowerEffect,
-               Reveal reveal) {
-    auto* flower = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim_flower"));
-    if (flower != nullptr) {
-        BattleScreens::AlignLeftWhenNarrow(kernel, flower);
-        if (flowerEffect) ShowSkeletonEffect(kernel, flower, effect, "Style2", 0, nullptr);
-    }
-    auto done = BattleScreens::MakeTitleCallback(kernel, scene.GetName(), &scene, reveal);
-    auto* title = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim"));
-    if (!ShowSkeletonEffect(kernel, title, effect, "Style1", 0, done)) done(nullptr);
-}
-
 }  // namespace
 
 // ---- Conquest ----
 
 bool CSceneBattleVictoryConquest::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
-        ShowItemTipById(kernel, sender);
-    });
-    RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
-        OnGeneralSkinTipTouched(kernel, sender);
-    });
+    RegisterTipEvents();
     RegisterGuiEvent(2, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
     RegisterGuiEvent(2, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
     RegisterGuiEvent(2, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
@@ -100,43 +63,22 @@ bool CSceneBattleVictoryConquest::OnEntry(const IVarSet& arguments) {
             controller->ExitBattle(1);
         return false;
     }
-    if (m_kernel != nullptr) m_kernel->PlaySound("victory.wav");
-    m_rewardScroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_reward"));
-    m_leftArrow = FindElement("img_arrow_left");
-    m_rightArrow = FindElement("img_arrow_right");
-    m_rewardItems = FindElement("rpt_get_items");
-    m_reward.Clear();
-    if (const auto* bag = static_cast<const SBag*>(BattleScreens::PointerArgument(arguments, 0)))
-        m_reward = *bag;
+    TakeReward(arguments);
     if (arguments.GetCount() >= 2 && arguments.GetType(1) == IVarSet::kTypeInt)
         m_resultKind = arguments.GetInt(1);
     if (auto* progress =
             m_kernel != nullptr ? dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress")) : nullptr)
         progress->ClearProgressFlag("conquestTutorial");
-    FitElementToScreen(m_kernel, FindElement("img_back"), BattleScreens::kBackWidth,
-                       BattleScreens::kBackHeight);
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
     m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
     FillConquest(battle);
-    m_busy = true;
-    PlayTitle(m_kernel, *this, "effect_ui13", false, [this](bool faded) {
-        ShowBattleReward(m_kernel, m_reward);
-        CElement* content = FindElement("gbox_content");
-        if (faded) {
-            BattleScreens::FadeIn(content);
-        } else if (content != nullptr) {
-            content->Show();
-            content->SetAlpha(1.0f);
-        }
-        m_busy = false;
-    });
+    PlayTitle("effect_ui13", false, [this](bool faded) { RevealContent(faded, true); });
     return true;
 }
 
 void CSceneBattleVictoryConquest::FillRewardOf(CElement* panel) {
     CElement* box = panel != nullptr ? panel->FindElement("gbox_reward") : nullptr;
-    FillRewards(m_kernel, box != nullptr ? box : FindElement("gbox_reward"), m_reward, m_rewardScroll,
-                m_rewardItems);
+    FillRewardBox(box != nullptr ? box : FindElement("gbox_reward"));
 }
 
 void CSceneBattleVictoryConquest::FillConquest(const CBattleInfo* battle) {

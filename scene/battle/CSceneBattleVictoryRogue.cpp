@@ -1,84 +1,35 @@
 #include "CSceneBattleVictoryRogue.h"
 
-#include <algorithm>
-#include <map>
-#include <vector>
 
 #include "BattleScreenParts.h"
 #include "CElement.h"
 #include "CKernel.h"
-#include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
-#include "builders/GoalBuilders.h"
 #include "builders/LabelBuilders.h"
-#include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
-#include "builders/SkeletonBuilders.h"
-#include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
-#include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
-#include "data/MapTables.h"
-#include "data/StageTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
-#include "ports/IProgress.h"
-#include "ports/ISceneManager.h"
-#include "profile/CEntityConquest.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
-#include "widgets/CScrollViewer.h"
-#include "widgets/CSkeletonAnimation.h"
 
 using namespace PublicMethod;
 
 namespace {
 
-constexpr float kRewardViewWidth = 900.0f;
-
 const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDataSystem() : nullptr; }
-
-// The reward list of the panel and the scroller's width for it.
-void FillRewards(CKernel* kernel, CElement* panel, const SBag& bag, CScrollViewer* scroll, CElement* items) {
-    FillRewardList(kernel, panel, &bag);
-    auto* repeater = dynamic_cast<CRepeater*>(items);
-    if (scroll != nullptr && repeater != nullptr)
-        scroll->SetWidth(std::min(repeater->GetItemWidth() * static_cast<float>(repeater->GetItemCount()),
-                                  kRewardViewWidth));
-}
-
-// Loads both skeletons and starts the busy span; the content comes with the reveal.
-template <class Reveal>
-void PlayTitle(CKernel* kernel, CSceneBase& scene, const std::string& effect, bool flowerEffect,
-               Reveal reveal) {
-    auto* flower = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim_flower"));
-    if (flower != nullptr) {
-        BattleScreens::AlignLeftWhenNarrow(kernel, flower);
-        if (flowerEffect) ShowSkeletonEffect(kernel, flower, effect, "Style2", 0, nullptr);
-    }
-    auto done = BattleScreens::MakeTitleCallback(kernel, scene.GetName(), &scene, reveal);
-    auto* title = dynamic_cast<CSkeletonAnimation*>(scene.FindElement("skel_anim"));
-    if (!ShowSkeletonEffect(kernel, title, effect, "Style1", 0, done)) done(nullptr);
-}
 
 }  // namespace
 
 // ---- Rogue ----
 
 bool CSceneBattleVictoryRogue::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
-        ShowItemTipById(kernel, sender);
-    });
-    RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
-        OnGeneralSkinTipTouched(kernel, sender);
-    });
-    RegisterGuiEvent(2, "btn_restart", &CSceneBattleVictoryRogue::OnRestart);
+    RegisterTipEvents();
+    RegisterGuiEvent(2, "btn_restart", &CSceneBattleVictory::OnRestart);
     RegisterGuiEvent(2, "btn_exit", &CSceneBattleVictoryRogue::OnExitRogue);
     return true;
 }
@@ -92,32 +43,13 @@ bool CSceneBattleVictoryRogue::OnEntry(const IVarSet& arguments) {
         LeaveForRogue(m_kernel);
         return false;
     }
-    if (m_kernel != nullptr) m_kernel->PlaySound("victory.wav");
-    m_rewardScroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_reward"));
-    m_leftArrow = FindElement("img_arrow_left");
-    m_rightArrow = FindElement("img_arrow_right");
-    m_rewardItems = FindElement("rpt_get_items");
-    m_reward.Clear();
-    if (const auto* bag = static_cast<const SBag*>(BattleScreens::PointerArgument(arguments, 0)))
-        m_reward = *bag;
-    FitElementToScreen(m_kernel, FindElement("img_back"), BattleScreens::kBackWidth,
-                       BattleScreens::kBackHeight);
+    TakeReward(arguments);
     SetVisibleOf(m_form, "img_title", BattleScreens::IsEnglish(m_kernel));
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
     m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
     FillRogue(battle);
     const std::string effect = battle != nullptr && battle->AreAllGoalsDone() ? "effect_ui13" : "effect_ui30";
-    m_busy = true;
-    PlayTitle(m_kernel, *this, effect, true, [this](bool faded) {
-        ShowBattleReward(m_kernel, m_reward);
-        CElement* content = FindElement("gbox_content");
-        if (faded) {
-            BattleScreens::FadeIn(content);
-        } else if (content != nullptr) {
-            content->Show();
-        }
-        m_busy = false;
-    });
+    PlayTitle(effect, true, [this](bool faded) { RevealContent(faded, false); });
     return true;
 }
 
@@ -137,7 +69,7 @@ void CSceneBattleVictoryRogue::FillRogue(const CBattleInfo* battle) {
         }
     }
     SetRawText(FindElement("lbl_score"), Format("%d", battle->GetScore()));
-    FillRewards(m_kernel, FindElement("gbox_reward"), m_reward, m_rewardScroll, m_rewardItems);
+    FillRewardBox(FindElement("gbox_reward"));
     auto* items = dynamic_cast<CRepeater*>(m_rewardItems);
     if (items != nullptr && items->GetItemCount() > 0) {
         if (CElement* border = FindElement("gbox_reward_border"))
@@ -147,23 +79,10 @@ void CSceneBattleVictoryRogue::FillRogue(const CBattleInfo* battle) {
 }
 
 void CSceneBattleVictoryRogue::LeaveForRogue(CKernel* kernel) {
-    if (kernel == nullptr) return;
-    if (kernel->GetBattleEditor() == 2) {
-        if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
-            controller->ExitBattle(1);
-        return;
-    }
-    if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
     const CBattleInfo* battle = BattleScreens::GetBattle(kernel);
     CVarSet arguments;
     CVarSet::AddInt(arguments, battle != nullptr ? battle->GetRefStageId() : 0);
-    if (ISceneManager* manager = kernel->GetSceneManager()) manager->ChangeScene("SceneRogue", arguments, 1);
-}
-
-void CSceneBattleVictoryRogue::OnRestart(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    if (static_cast<CSceneBattleVictoryRogue*>(scene)->m_busy) return;
-    if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
-        controller->RestartBattle();
+    LeaveForScene(kernel, "SceneRogue", arguments);
 }
 
 void CSceneBattleVictoryRogue::OnExitRogue(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {

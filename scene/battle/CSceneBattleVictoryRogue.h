@@ -10,7 +10,6 @@ public:
 
 private:
     void FillRogue(const CBattleInfo* battle);
-    static void OnRestart(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnExitRogue(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
 public:

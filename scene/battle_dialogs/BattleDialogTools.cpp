@@ -2,12 +2,16 @@
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
+#include "data/MapTables.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "ports/IBattlePause.h"
 #include "ports/ISceneManager.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -16,6 +20,12 @@
 namespace BattleDialogs {
 
 using namespace PublicMethod;
+
+namespace {
+
+constexpr int kMoveAction = 2;
+
+}  // namespace
 
 CBattleGameController* GameController(CKernel* kernel) {
     if (kernel == nullptr) return nullptr;
@@ -69,6 +79,37 @@ CRepeaterItem* ItemOf(CElement* element) {
 void CloseSelf(CSceneBase* scene) {
     if (scene == nullptr) return;
     if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+}
+
+void CDialogPause::Take(CKernel* kernel) {
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) {
+        battle->SetPaused(true);
+        m_held = true;
+    }
+}
+
+void CDialogPause::Release(CKernel* kernel) {
+    if (!m_held) return;
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) battle->SetPaused(false);
+    m_held = false;
+}
+
+std::string StyleName(const CBattleFactionInfo* faction) {
+    const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
+    return Format("Style%d", country != nullptr ? country->Style : 0);
+}
+
+CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
+                    float seconds) {
+    auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
+    move->Prepare(seconds);
+    move->fromX = fromX;
+    move->fromY = fromY;
+    move->toX = toX;
+    move->toY = toY;
+    move->deltaX = toX - fromX;
+    move->deltaY = toY - fromY;
+    return move;
 }
 
 }  // namespace BattleDialogs

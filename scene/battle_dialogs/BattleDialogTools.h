@@ -6,10 +6,12 @@
 class CBattleFactionInfo;
 class CBattleGameController;
 class CElement;
+class CGUIActionManager;
 class CKernel;
 class CRepeater;
 class CRepeaterItem;
 class CSceneBase;
+class CUIAction;
 struct SConquestCountrySetting;
 
 // What the in-battle dialogs share: the kernel's battle game controller and
@@ -36,5 +38,20 @@ CElement* AddCostItem(CRepeater* costs, const std::string& icon, const std::stri
 CRepeaterItem* ItemOf(CElement* element);
 // Closes the dialog by its own name.
 void CloseSelf(CSceneBase* scene);
+// The skin of the faction's country style ("Style<n>", "Style0" without a country).
+std::string StyleName(const CBattleFactionInfo* faction);
+// Pauses the battle while a dialog is open; resumes it only when this one
+// paused it.
+class CDialogPause {
+public:
+    void Take(CKernel* kernel);
+    void Release(CKernel* kernel);
+
+private:
+    bool m_held = false;
+};
+// A move from one place to another over the seconds, not yet run.
+CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
+                    float seconds);
 
 }  // namespace BattleDialogs

@@ -18,7 +18,6 @@
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "ports/IBattlePause.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
@@ -38,27 +37,13 @@ bool CSceneBattleCreateBuilding::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattleCreateBuilding::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattleCreateBuilding::OnEntry(const IVarSet& arguments) {
-    if (!LoadForm("form_battle_create_building", true)) return false;
-    if (IBattlePause* battle = IBattlePause::Find(m_kernel)) {
-        battle->SetPaused(true);
-        m_paused = true;
-    }
+    if (!LoadPausing("form_battle_create_building")) return false;
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
     m_terrains.clear();
     if (m_area != nullptr) m_area->GetBuildableTerrains(m_terrains);
     FillRows();
     return true;
-}
-
-void CSceneBattleCreateBuilding::OnExit() {
-    UnloadForm();
-    if (m_paused) {
-        if (IBattlePause* battle = IBattlePause::Find(m_kernel)) battle->SetPaused(false);
-        m_paused = false;
-    }
 }
 
 CSceneBattleCreateBuilding::TroopFilter CSceneBattleCreateBuilding::GetBuildingTroopInfo(

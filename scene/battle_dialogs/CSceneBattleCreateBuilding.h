@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "CSceneBase.h"
+#include "battle_dialogs/CSceneBattlePausingDialog.h"
 
 class CBattleAreaInfo;
 struct STerrainSetting;
@@ -14,7 +14,7 @@ struct STroopSetting;
 // its price and the troops it would host; a row's button queues the
 // create-building command and closes. The battle pauses while it is open.
 // Argument 0 is the area.
-class CSceneBattleCreateBuilding : public CSceneBase {
+class CSceneBattleCreateBuilding : public CSceneBattlePausingDialog {
 public:
     static constexpr const char* kName = "SceneBattleCreateBuilding";
     using TroopFilter = std::function<bool(const STroopSetting*)>;
@@ -22,16 +22,13 @@ public:
 private:
     CBattleAreaInfo* m_area = nullptr;
     std::vector<const STerrainSetting*> m_terrains;
-    bool m_paused = false;
 
     static void GuiEvent_OnBtnBuildClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     void FillRows();
 
 public:
     bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
-    void OnExit() override;
 
     // Whether a troop is listed for a building of the terrain: not banned by
     // the stage, hosted by the type's first owned facility, and on the troop

@@ -45,31 +45,15 @@ const char* ResourceIcon(const std::string& func) {
 }  // namespace
 
 bool CSceneBattleMilitaryMerit::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_tab",
-                     &CSceneBattleMilitaryMerit::GuiEvent_OnBtnTabClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_tab", &CSceneBattleMilitaryMerit::OnTabClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_sub_tab",
                      &CSceneBattleMilitaryMerit::GuiEvent_OnBtnSubTabClick);
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exchange",
-                     &CSceneBattleMilitaryMerit::GuiEvent_OnBtnExchangeClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exchange", &CSceneBattleMilitaryMerit::OnBuyClick);
     return true;
 }
 
-bool CSceneBattleMilitaryMerit::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattleMilitaryMerit::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_battle_military_merit", true)) return false;
-    if (auto* tabs = FindChild<CRepeater>(m_form, "rpt_tab")) {
-        tabs->SetItemCount(0, true);
-        for (int tag = 0; tag < 2; ++tag) {
-            CRepeaterItem* item = tabs->AddItems(1);
-            if (item == nullptr) continue;
-            item->SetTag(tag);
-            if (CElement* button = FindChild(item, "btn_tab")) button->SetTag(tag);
-            SetImageOf(item, "img_tab_back", "ui_bg_tab_3_sel.png");
-            SetImageOf(item, "img_tab_icon", Format("ui_ico_military_merit_tab_%d.png", tag));
-            SetTextKey(FindChild(item, "lbl_tab"), Format("military_merit_tab_%d", tag));
-        }
-    }
+    if (!LoadShop("form_battle_military_merit")) return false;
     if (auto* subTabs = FindChild<CRepeater>(m_form, "rpt_sub_tab")) {
         subTabs->SetItemCount(0, true);
         for (int tag = 0; tag < 3; ++tag) {
@@ -87,23 +71,6 @@ bool CSceneBattleMilitaryMerit::OnEntry(const IVarSet& /*arguments*/) {
     return true;
 }
 
-void CSceneBattleMilitaryMerit::OnExit() { UnloadForm(); }
-
-void CSceneBattleMilitaryMerit::MarkTabs() {
-    auto* tabs = FindChild<CRepeater>(m_form, "rpt_tab");
-    for (int i = 0; tabs != nullptr && i < tabs->GetItemCount(); ++i) {
-        CRepeaterItem* item = tabs->GetItem(i);
-        const int tag = item->GetTag();
-        const bool selected = tag == m_tab;
-        SetImageOf(item, "img_tab_back", selected ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
-        SetImageOf(
-            item, "img_tab_icon",
-            Format(selected ? "ui_ico_military_merit_tab_sel_%d.png" : "ui_ico_military_merit_tab_%d.png",
-                   tag));
-        SetLabelColour(FindChild(item, "lbl_tab"), selected ? kSelectedColour : kUnselectedColour);
-    }
-}
-
 void CSceneBattleMilitaryMerit::MarkSubTabs() {
     auto* subTabs = FindChild<CRepeater>(m_form, "rpt_sub_tab");
     for (int i = 0; subTabs != nullptr && i < subTabs->GetItemCount(); ++i) {
@@ -116,16 +83,9 @@ void CSceneBattleMilitaryMerit::MarkSubTabs() {
 }
 
 void CSceneBattleMilitaryMerit::ShowTab() {
-    SetVisibleOf(m_form, "gbox_mission", false);
-    SetVisibleOf(m_form, "gbox_exchange", false);
-    if (m_tab == 1) {
-        SetVisibleOf(m_form, "gbox_exchange", true);
+    if (ShowMissionOr("gbox_exchange")) {
         MarkSubTabs();
         FillSubTab();
-    } else if (m_tab == 0) {
-        SetVisibleOf(m_form, "gbox_mission", true);
-        // The mission list empties itself before it fills.
-        FillMissionList(m_kernel, FindChild(m_form, "rpt_mission"));
     }
 }
 
@@ -178,10 +138,10 @@ void CSceneBattleMilitaryMerit::FillSubTab() {
             FillTroopCard(FindChild(item, "gbox_troop_card"), troop, "", 0, 1, nullptr, true);
         }
     }
-    RefreshRows();
+    RefreshOffers();
 }
 
-void CSceneBattleMilitaryMerit::RefreshRows() {
+void CSceneBattleMilitaryMerit::RefreshOffers() {
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     CRepeater* rows = SubTabRows();
     if (faction == nullptr || rows == nullptr || m_kernel->GetDataSystem() == nullptr) return;
@@ -197,7 +157,7 @@ void CSceneBattleMilitaryMerit::RefreshRows() {
         if (offer == nullptr) continue;
         SetRawText(FindChild(item, "lbl_cost"), Format("%d", offer->CostFeat));
         if (button != nullptr) button->SetEnable(merit >= offer->CostFeat);
-        if (offer->Id == m_justExchanged) {
+        if (offer->Id == m_justBought) {
             ShowSkeletonEffect(m_kernel, FindChild<CSkeletonAnimation>(item, "skel_light"), "effect_upgrade",
                                m_subTab == 2 ? "type5" : "type1", 0, nullptr);
         }
@@ -236,15 +196,6 @@ void CSceneBattleMilitaryMerit::RefreshRows() {
     }
 }
 
-void CSceneBattleMilitaryMerit::GuiEvent_OnBtnTabClick(CKernel* /*kernel*/, CElement* sender,
-                                                       CSceneBase* scene) {
-    auto* self = static_cast<CSceneBattleMilitaryMerit*>(scene);
-    if (sender == nullptr || sender->GetTag() == self->m_tab) return;
-    self->m_tab = sender->GetTag();
-    self->MarkTabs();
-    self->ShowTab();
-}
-
 void CSceneBattleMilitaryMerit::GuiEvent_OnBtnSubTabClick(CKernel* /*kernel*/, CElement* sender,
                                                           CSceneBase* scene) {
     auto* self = static_cast<CSceneBattleMilitaryMerit*>(scene);
@@ -252,17 +203,4 @@ void CSceneBattleMilitaryMerit::GuiEvent_OnBtnSubTabClick(CKernel* /*kernel*/, C
     self->m_subTab = sender->GetTag();
     self->MarkSubTabs();
     self->FillSubTab();
-}
-
-void CSceneBattleMilitaryMerit::GuiEvent_OnBtnExchangeClick(CKernel* kernel, CElement* sender,
-                                                            CSceneBase* scene) {
-    auto* self = static_cast<CSceneBattleMilitaryMerit*>(scene);
-    CBattleGameController* controller = GameController(kernel);
-    const int id = sender != nullptr ? sender->GetTag() : 0;
-    if (controller == nullptr || id <= 0) return;
-    std::unique_ptr<IBattleCommand> command = std::make_unique<CBattleKoreaTradeCommand>(*controller, id, 1);
-    if (!controller->RunCommandNow(command)) return;
-    self->m_justExchanged = id;
-    self->RefreshRows();
-    self->m_justExchanged = 0;
 }

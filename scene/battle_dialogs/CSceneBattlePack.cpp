@@ -13,7 +13,6 @@
 #include "data/ItemTables.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "ports/IBattlePause.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
@@ -27,14 +26,8 @@ bool CSceneBattlePack::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattlePack::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattlePack::OnEntry(const IVarSet& arguments) {
-    if (!LoadForm("form_battle_pack", true)) return false;
-    if (IBattlePause* battle = IBattlePause::Find(m_kernel)) {
-        battle->SetPaused(true);
-        m_paused = true;
-    }
+    if (!LoadPausing("form_battle_pack")) return false;
     CBattleGameController* controller = GameController(m_kernel);
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
     if (m_area == nullptr && controller != nullptr) m_area = controller->GetFocusArea();
@@ -42,14 +35,6 @@ bool CSceneBattlePack::OnEntry(const IVarSet& arguments) {
     m_selectedItemId = m_itemIds.empty() ? 0 : m_itemIds.front();
     ShowSelection();
     return true;
-}
-
-void CSceneBattlePack::OnExit() {
-    UnloadForm();
-    if (m_paused) {
-        if (IBattlePause* battle = IBattlePause::Find(m_kernel)) battle->SetPaused(false);
-        m_paused = false;
-    }
 }
 
 void CSceneBattlePack::FillGrid() {

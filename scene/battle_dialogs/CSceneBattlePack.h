@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CSceneBase.h"
+#include "battle_dialogs/CSceneBattlePausingDialog.h"
 
 class CBattleAreaInfo;
 
@@ -11,7 +11,7 @@ class CBattleAreaInfo;
 // selected item on the area through the item command and closes. The battle
 // pauses while it is open. Argument 0, when given, is the area; else the
 // controller's focus area.
-class CSceneBattlePack : public CSceneBase {
+class CSceneBattlePack : public CSceneBattlePausingDialog {
 public:
     static constexpr const char* kName = "SceneBattlePack";
 
@@ -19,7 +19,6 @@ private:
     CBattleAreaInfo* m_area = nullptr;
     std::vector<int> m_itemIds;
     int m_selectedItemId = 0;
-    bool m_paused = false;
 
     static void GuiEvent_OnBtnGridClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnUseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -28,9 +27,7 @@ private:
 
 public:
     bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
-    void OnExit() override;
     const std::vector<int>& GetItemIds() const { return m_itemIds; }
     int GetSelectedItemId() const { return m_selectedItemId; }
 };

@@ -43,64 +43,22 @@ bool IsBought(const CBattleFactionInfo& faction, int id) {
 }  // namespace
 
 bool CSceneBattlePopularSupport::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_tab",
-                     &CSceneBattlePopularSupport::GuiEvent_OnBtnTabClick);
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_policy",
-                     &CSceneBattlePopularSupport::GuiEvent_OnBtnPolicyClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_tab", &CSceneBattlePopularSupport::OnTabClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_policy", &CSceneBattlePopularSupport::OnBuyClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_tips",
                      &CSceneBattlePopularSupport::GuiEvent_OnBtnTipsClick);
     return true;
 }
 
-bool CSceneBattlePopularSupport::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattlePopularSupport::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_battle_popular_support", true)) return false;
-    if (auto* tabs = FindChild<CRepeater>(m_form, "rpt_tab")) {
-        tabs->SetItemCount(0, true);
-        for (int tag = 0; tag < 2; ++tag) {
-            CRepeaterItem* item = tabs->AddItems(1);
-            if (item == nullptr) continue;
-            item->SetTag(tag);
-            if (CElement* button = FindChild(item, "btn_tab")) button->SetTag(tag);
-            SetImageOf(item, "img_tab_back", "ui_bg_tab_3_sel.png");
-            SetImageOf(item, "img_tab_icon", Format("ui_ico_popular_support_tab_%d.png", tag));
-            SetTextKey(FindChild(item, "lbl_tab"), Format("popular_support_tab_%d", tag));
-        }
-    }
+    if (!LoadShop("form_battle_popular_support")) return false;
     MarkTabs();
     ShowTab();
     return true;
 }
 
-void CSceneBattlePopularSupport::OnExit() { UnloadForm(); }
-
-void CSceneBattlePopularSupport::MarkTabs() {
-    auto* tabs = FindChild<CRepeater>(m_form, "rpt_tab");
-    for (int i = 0; tabs != nullptr && i < tabs->GetItemCount(); ++i) {
-        CRepeaterItem* item = tabs->GetItem(i);
-        const int tag = item->GetTag();
-        const bool selected = tag == m_tab;
-        SetImageOf(item, "img_tab_back", selected ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
-        SetImageOf(
-            item, "img_tab_icon",
-            Format(selected ? "ui_ico_popular_support_tab_sel_%d.png" : "ui_ico_popular_support_tab_%d.png",
-                   tag));
-        SetLabelColour(FindChild(item, "lbl_tab"), selected ? kSelectedColour : kUnselectedColour);
-    }
-}
-
 void CSceneBattlePopularSupport::ShowTab() {
-    SetVisibleOf(m_form, "gbox_mission", false);
-    SetVisibleOf(m_form, "gbox_policy", false);
-    if (m_tab == 0) {
-        SetVisibleOf(m_form, "gbox_mission", true);
-        // The mission list empties itself before it fills.
-        FillMissionList(m_kernel, FindChild(m_form, "rpt_mission"));
-    } else if (m_tab == 1) {
-        SetVisibleOf(m_form, "gbox_policy", true);
-        BuildPolicies();
-    }
+    if (ShowMissionOr("gbox_policy")) BuildPolicies();
 }
 
 void CSceneBattlePopularSupport::BuildPolicies() {
@@ -128,10 +86,10 @@ void CSceneBattlePopularSupport::BuildPolicies() {
             if (CElement* button = FindChild(row, "btn_policy")) button->SetTag(policy->Id);
         }
     }
-    FillPolicyTexts();
+    RefreshOffers();
 }
 
-void CSceneBattlePopularSupport::FillPolicyTexts() {
+void CSceneBattlePopularSupport::RefreshOffers() {
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     auto* groups = FindChild<CRepeater>(m_form, "rpt_policy_group");
     if (faction == nullptr || m_kernel->GetDataSystem() == nullptr) return;
@@ -172,28 +130,6 @@ void CSceneBattlePopularSupport::FillPolicyTexts() {
             }
         }
     }
-}
-
-void CSceneBattlePopularSupport::GuiEvent_OnBtnTabClick(CKernel* /*kernel*/, CElement* sender,
-                                                        CSceneBase* scene) {
-    auto* self = static_cast<CSceneBattlePopularSupport*>(scene);
-    if (sender == nullptr || sender->GetTag() == self->m_tab) return;
-    self->m_tab = sender->GetTag();
-    self->MarkTabs();
-    self->ShowTab();
-}
-
-void CSceneBattlePopularSupport::GuiEvent_OnBtnPolicyClick(CKernel* kernel, CElement* sender,
-                                                           CSceneBase* scene) {
-    auto* self = static_cast<CSceneBattlePopularSupport*>(scene);
-    CBattleGameController* controller = GameController(kernel);
-    const int id = sender != nullptr ? sender->GetTag() : 0;
-    if (controller == nullptr || id <= 0) return;
-    std::unique_ptr<IBattleCommand> command = std::make_unique<CBattleKoreaTradeCommand>(*controller, id, 1);
-    if (!controller->RunCommandNow(command)) return;
-    self->m_justBought = id;
-    self->FillPolicyTexts();
-    self->m_justBought = 0;
 }
 
 void CSceneBattlePopularSupport::GuiEvent_OnBtnTipsClick(CKernel* kernel, CElement* sender,

@@ -10,7 +10,6 @@
 #include "controller/CBattleGameController.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleFactionInfo.h"
-#include "ports/IBattlePause.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
@@ -23,24 +22,10 @@ bool CSceneBattleTrade::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CSceneBattleTrade::Exit(CKernel* /*kernel*/) { return true; }
-
 bool CSceneBattleTrade::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_battle_trade", true)) return false;
-    if (IBattlePause* battle = IBattlePause::Find(m_kernel)) {
-        battle->SetPaused(true);
-        m_paused = true;
-    }
+    if (!LoadPausing("form_battle_trade")) return false;
     FillRows();
     return true;
-}
-
-void CSceneBattleTrade::OnExit() {
-    UnloadForm();
-    if (m_paused) {
-        if (IBattlePause* battle = IBattlePause::Find(m_kernel)) battle->SetPaused(false);
-        m_paused = false;
-    }
 }
 
 void CSceneBattleTrade::FillRows() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CSceneBase.h"
+#include "battle_dialogs/CSceneBattlePausingDialog.h"
 
 struct SConquestTradeItemSetting;
 
@@ -10,21 +10,18 @@ struct SConquestTradeItemSetting;
 // form "form_battle_trade"): one row per offer with its coin and feat price;
 // a row's button buys one through the trade command and closes. The battle
 // pauses while it is open.
-class CSceneBattleTrade : public CSceneBase {
+class CSceneBattleTrade : public CSceneBattlePausingDialog {
 public:
     static constexpr const char* kName = "SceneBattleTrade";
 
 private:
     std::vector<const SConquestTradeItemSetting*> m_offers;
-    bool m_paused = false;
 
     static void GuiEvent_OnBtnBuyClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     void FillRows();
 
 public:
     bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
-    void OnExit() override;
     const std::vector<const SConquestTradeItemSetting*>& GetOffers() const { return m_offers; }
 };

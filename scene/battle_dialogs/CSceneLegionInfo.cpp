@@ -38,25 +38,6 @@ namespace {
 constexpr float kWideForm = 1166.0f;
 constexpr float kNarrowForm = 873.0f;
 constexpr int kCallAction = 36;
-constexpr int kMoveAction = 2;
-
-std::string StyleName(const CBattleFactionInfo* faction) {
-    const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
-    return Format("Style%d", country != nullptr ? country->Style : 0);
-}
-
-CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
-                    float seconds) {
-    auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
-    move->Prepare(seconds);
-    move->fromX = fromX;
-    move->fromY = fromY;
-    move->toX = toX;
-    move->toY = toY;
-    move->deltaX = toX - fromX;
-    move->deltaY = toY - fromY;
-    return move;
-}
 
 }  // namespace
 

@@ -32,7 +32,6 @@ using namespace BattleDialogs;
 
 namespace {
 
-constexpr int kMoveAction = 2;
 constexpr int kFadeAction = 6;
 constexpr int kDelayAction = 12;
 constexpr int kCallAction = 36;
@@ -42,27 +41,10 @@ constexpr float kCardPlaces[3][2] = {{0.0f, 0.0f}, {8.0f, -8.0f}, {16.0f, -16.0f
 // The order the cards come to the front in, leaving the new size's card on top.
 constexpr int kFrontOrder[3][3] = {{2, 1, 0}, {0, 2, 1}, {1, 0, 2}};
 
-std::string StyleName(const CBattleFactionInfo* faction) {
-    const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
-    return Format("Style%d", country != nullptr ? country->Style : 0);
-}
-
 bool IsSpecial(const STroopSetting& troop) { return troop.TypeA == 3 || troop.TypeB == 3; }
 
 CElement* Card(const CElement* item, int index) {
     return FindChild(item, Format("gbox_troop_card_%d", index).c_str());
-}
-
-CUIAction* Move(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY, float seconds) {
-    auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
-    move->Prepare(seconds);
-    move->fromX = fromX;
-    move->fromY = fromY;
-    move->toX = toX;
-    move->toY = toY;
-    move->deltaX = toX - fromX;
-    move->deltaY = toY - fromY;
-    return move;
 }
 
 CUIAction* Fade(CGUIActionManager& actions, int from, int to, float seconds) {
@@ -309,8 +291,8 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
         if (card == nullptr) continue;
         card->SetVisible(true);
         Sequence(*actions,
-                 {Delay(*actions, 0.2f), Move(*actions, kCardPlaces[step][0], kCardPlaces[step][1],
-                                              kCardPlaces[step - 1][0], kCardPlaces[step - 1][1], 0.1f)})
+                 {Delay(*actions, 0.2f), MakeMove(*actions, kCardPlaces[step][0], kCardPlaces[step][1],
+                                                  kCardPlaces[step - 1][0], kCardPlaces[step - 1][1], 0.1f)})
             ->Run(card);
     }
     std::weak_ptr<CSceneBase*> self = m_self;
@@ -336,10 +318,10 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
         }
     };
     CUIAction* leave =
-        actions->CreateSpawn(Move(*actions, 0.0f, 0.0f, 0.0f, -40.0f, 0.2f),
+        actions->CreateSpawn(MakeMove(*actions, 0.0f, 0.0f, 0.0f, -40.0f, 0.2f),
                              Sequence(*actions, {Delay(*actions, 0.1f), Fade(*actions, 255, 1, 0.1f)}));
     CUIAction* back = actions->CreateSpawn(Fade(*actions, 1, 255, 0.01f),
-                                           Move(*actions, 24.0f, -24.0f, 16.0f, -16.0f, 0.1f));
+                                           MakeMove(*actions, 24.0f, -24.0f, 16.0f, -16.0f, 0.1f));
     Sequence(*actions, {leave, Call(*actions, reorder), back, Call(*actions, done)})->Run(leaving);
 }
 

@@ -83,11 +83,16 @@ bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSettin
         }
         if (onReady) onReady(element);
     };
-    const std::string file = SkeletonFileOf(used->Skel);
-    const std::string atlas = AtlasFileOf(used->Atlas);
+    return LoadSkeletonFiles(element, *used, ready);
+}
+
+bool LoadSkeletonFiles(CSkeletonAnimation* element, const SSkeletonSetting& setting,
+                       const std::function<void(spine::SkeletonDrawable*)>& ready) {
+    const std::string file = SkeletonFileOf(setting.Skel);
+    const std::string atlas = AtlasFileOf(setting.Atlas);
     const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
-    return binary ? element->SetSkeleton(file, atlas, ready, used->Scale)
-                  : element->SetSkeletonJson(file, atlas, ready, used->Scale);
+    return binary ? element->SetSkeleton(file, atlas, ready, setting.Scale)
+                  : element->SetSkeletonJson(file, atlas, ready, setting.Scale);
 }
 
 bool ShowSkeleton(CSkeletonAnimation* element, const SSkeletonSetting* setting, const std::string& skin,

@@ -7,6 +7,9 @@
 class CKernel;
 class CSkeletonAnimation;
 struct SSkeletonSetting;
+namespace spine {
+class SkeletonDrawable;
+}
 struct STroopSetting;
 
 // Putting Spine skeletons of the skeleton table into skeleton widgets. The
@@ -20,6 +23,10 @@ using SkeletonReady = std::function<void(CSkeletonAnimation*)>;
 // The skeleton file of a stem as the bundle holds it.
 std::string SkeletonFileOf(const std::string& stem);
 std::string AtlasFileOf(const std::string& stem);
+// Starts loading the setting's skeleton and atlas at its scale, binary or
+// json by the file's ending; ready runs once the drawable is there.
+bool LoadSkeletonFiles(CSkeletonAnimation* element, const SSkeletonSetting& setting,
+                       const std::function<void(spine::SkeletonDrawable*)>& ready);
 
 // A "ref-skins" entry naming the skin swaps in that setting and drops the skin.
 bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSetting* setting,

@@ -60,12 +60,7 @@ bool CScenePlayAnimation::OnEntry(const IVarSet& arguments) {
         play->m_secondsLeft = extra + (timeScale > 0.0f ? duration / timeScale : duration);
         element->Show();
     };
-    const std::string file = PublicMethod::SkeletonFileOf(setting->Skel);
-    const std::string atlas = PublicMethod::AtlasFileOf(setting->Atlas);
-    const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".bin") == 0;
-    const bool loading = binary ? element->SetSkeleton(file, atlas, ready, setting->Scale)
-                                : element->SetSkeletonJson(file, atlas, ready, setting->Scale);
-    if (!loading) Fail("no skeleton for", name);
+    if (!PublicMethod::LoadSkeletonFiles(element, *setting, ready)) Fail("no skeleton for", name);
     return true;
 }
 
