@@ -57,9 +57,9 @@ std::unique_ptr<IEntity> Make() {
     return std::make_unique<T>();
 }
 
-const char* const kLayoutFiles[] = {"layout.xml", "layout_purchase.xml", "layout_strategy.xml",
-                                    "layout_expedition.xml", "layout_results.xml",
-                                    "layout_diplomacy.xml"};
+const char* const kLayoutFiles[] = {"layout.xml",          "layout_purchase.xml",
+                                    "layout_strategy.xml", "layout_expedition.xml",
+                                    "layout_results.xml",  "layout_diplomacy.xml"};
 
 std::unique_ptr<IEntity> CreateByName(const char* name, std::unique_ptr<IEntity> (*builtin)()) {
     std::unique_ptr<IEntity> object = CEntityFactory::GetInstance().Create(name);
@@ -333,6 +333,10 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
     std::srand(now);
     SeedRandom(static_cast<unsigned int>(std::rand()) + now);
 
+    // A kernel started after another's shutdown gets the loader and the
+    // skeleton cache back; without them no picture loads in the background.
+    ResourceSystemMT::Reopen();
+    spine::SkeletonCache::reopen();
     if (ResourceSystemMT* loader = ResourceSystemMT::GetInstance()) AddWorker(loader);
     StartWorkerThread();
     SetIdleTimerDisabled(true);

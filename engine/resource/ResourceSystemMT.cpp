@@ -48,6 +48,8 @@ void ResourceSystemMT::Shutdown() {
     delete instance;
 }
 
+void ResourceSystemMT::Reopen() { g_shutDown = false; }
+
 int ResourceSystemMT::AddRequest(const std::string& name, void* owner, ResourceCallback callback,
                                  ResourceCreator creator, ResourceWorker worker, ResourceDispatch dispatch,
                                  ResourceRelease release) {

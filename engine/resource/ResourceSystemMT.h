@@ -123,13 +123,16 @@ public:
     ResourceSystemMT(const ResourceSystemMT&) = delete;
     ResourceSystemMT& operator=(const ResourceSystemMT&) = delete;
 
-    // The process-wide loader, made on first use; null for ever after Shutdown.
+    // The process-wide loader, made on first use; null after Shutdown until Reopen.
     static ResourceSystemMT* GetInstance();
     // The process-wide loader if it exists; never makes one.
     static ResourceSystemMT* PeekInstance();
     // Clears and destroys the process-wide loader. The worker thread must have
     // stopped.
     static void Shutdown();
+    // After a Shutdown, lets the next GetInstance make a new loader: a kernel
+    // started again in the same process loads as the first one did.
+    static void Reopen();
 
     // Asks for a resource; returns the request id, or -1 when the request is
     // refused (no command ring, a name of 260 bytes or more, no worker or

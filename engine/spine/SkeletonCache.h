@@ -122,10 +122,12 @@ public:
 
     // Made with the texture loader on first use; null once destroyed.
     static SkeletonCache* instance();
-    // Deletes the cache and the texture loader for good. Drawables must be gone.
+    // Deletes the cache and the texture loader until reopen. Drawables must be gone.
     static void destroy();
     // The cache if it exists; never makes one.
     static SkeletonCache* PeekInstance() { return s_instance; }
+    // After destroy, lets instance() make a new cache (a kernel started again).
+    static void reopen() { s_destroyed = false; }
     // Tests: lets instance() make a new cache after destroy.
     static void AllowRecreateForTests() { s_destroyed = false; }
 

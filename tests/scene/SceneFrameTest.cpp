@@ -12,8 +12,9 @@
 #include "IEntity.h"
 #include "SceneHarness.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "ports/IController.h"
 #include "graphics/knGraphics.h"
+#include "ports/IController.h"
+#include "spine/SkeletonCache.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 
@@ -29,8 +30,8 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     void Render(CKernel* /*kernel*/) override {
         knGraphics* device = knGraphics::GetInstance();
-        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()), float(device->GetLogicalHeight()), kRed,
-                           0);
+        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()), float(device->GetLogicalHeight()),
+                           kRed, 0);
     }
 };
 
@@ -39,8 +40,8 @@ class CGreenHost : public CSceneTestHost {
 public:
     void Render(CKernel* /*kernel*/) override {
         knGraphics* device = knGraphics::GetInstance();
-        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()) * 0.5f, float(device->GetLogicalHeight()),
-                           kGreen, 0);
+        device->RenderRect(0.0f, 0.0f, float(device->GetLogicalWidth()) * 0.5f,
+                           float(device->GetLogicalHeight()), kGreen, 0);
     }
 };
 
@@ -50,11 +51,13 @@ public:
 TEST(SceneFrameTest, WorldThenScreensThenForms) {
     CSceneHarness harness({}, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
-    harness.GetManager()->GetRegistry().Register("SceneGreenHost", std::make_unique<CSceneCreator<CGreenHost>>());
+    harness.GetManager()->GetRegistry().Register("SceneGreenHost",
+                                                 std::make_unique<CSceneCreator<CGreenHost>>());
     harness.GetKernel()->AddEntity("RedWorld", std::make_unique<CRedWorld>());
     ASSERT_NE(harness.Open("SceneGreenHost"), nullptr);
     harness.GetManager()->RemoveScene("SceneLogo");
-    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneGreenHost"}; }));
+    ASSERT_TRUE(
+        harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneGreenHost"}; }));
     // Past the window's pop-in.
     harness.Wait(1.0f);
 
@@ -96,7 +99,8 @@ TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_scene_window_test";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "layout_window.xml";
-    std::ofstream(file) << "<Layouts><TmpWindow id=\"form_window_test\" width=\"400\" height=\"200\"/></Layouts>\n";
+    std::ofstream(file)
+        << "<Layouts><TmpWindow id=\"form_window_test\" width=\"400\" height=\"200\"/></Layouts>\n";
     ASSERT_TRUE(CGuiManager::GetInstance()->LoadLayoutFile(file.string()));
     std::filesystem::remove_all(folder);
 
@@ -108,6 +112,47 @@ TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
     auto* form = dynamic_cast<CForm*>(host->GetForm());
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsShowing());
+}
+
+// A game started after another one shut down in the same process still loads
+// sheet pictures on the loader's thread, so a form's icon is drawn; the
+// skeleton cache is back for its figures too.
+TEST(SceneFrameTest, ASecondGameOfTheProcessDrawsItsIcons) {
+    {
+        CSceneHarness first({}, true);
+        if (!first.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << first.GetDeviceError());
+        first.Step();
+    }
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    EXPECT_NE(spine::SkeletonCache::instance(), nullptr);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_scene_icon_test";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "layout_icon.xml";
+    std::ofstream(file)
+        << "<Layouts><Form id=\"form_icon_test\" width=\"1334\" height=\"750\">"
+           "<Image id=\"img_coin\" image=\"ui_ico_coin.png\" drawmode=\"stretch\" width=\"240\""
+           " height=\"240\" halign=\"left\" valign=\"top\"/></Form></Layouts>\n";
+    ASSERT_TRUE(CGuiManager::GetInstance()->LoadLayoutFile(file.string()));
+    std::filesystem::remove_all(folder);
+
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "form_icon_test");
+    ASSERT_NE(harness.Open(CSceneTestHost::kName, arguments), nullptr);
+    harness.GetManager()->RemoveScene("SceneLogo");
+    harness.Wait(1.0f);
+    const CSceneHarness::SPicture shot = harness.Screenshot();
+    ASSERT_EQ(shot.width, CSceneHarness::kWidth);
+    // The coin's gold inside the icon's square.
+    int gold = 0;
+    for (int y = 0; y < 240; y += 4) {
+        for (int x = 0; x < 240; x += 4) {
+            const uint32_t pixel = shot.At(x, y);
+            const uint32_t r = pixel & 0xFFu, g = (pixel >> 8) & 0xFFu, b = (pixel >> 16) & 0xFFu;
+            if (r > 180 && g > 130 && g < 210 && b < 100) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 100);
 }
 
 // The harness notes the message boxes that open and hears the battle
