@@ -7,6 +7,7 @@
 #include "base/knLog.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapGroundLayer.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_device = new knRecordingGraphics();
     knGraphics::SetInstance(g_device);
     g_device->Init(1334, 750, 0, 1334, 750);
+    // No worker thread runs here to take the sheets' loads: they are refused
+    // rather than filling the loader's command ring for ever.
+    ResourceSystemMT::Shutdown();
     return 0;
 }
 
