@@ -7,8 +7,12 @@
 #include "CSceneBase.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
+#include "builders/BuilderTools.h"
+#include "builders/GoalBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/StageTables.h"
 #include "model/CBattleInfo.h"
 #include "ports/ISceneManager.h"
 #include "ports/IScheduler.h"
@@ -16,6 +20,7 @@
 #include "spine/runtime/Skeleton.h"
 #include "spine/runtime/SkeletonData.h"
 #include "util/CVarSet.h"
+#include "util/StringUtils.h"
 #include "widgets/CSkeletonAnimation.h"
 
 namespace BattleScreens {
@@ -114,6 +119,30 @@ std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, cons
             if (IsSceneOpen(kernel, sceneName, scene)) reveal(true);
         });
     };
+}
+
+// ---- Condition rows ----
+
+const SStageSetting* FindStage(CKernel* kernel, int stageId) {
+    const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return nullptr;
+    const auto found = data->GetStageTable().Map.find(stageId);
+    return found != data->GetStageTable().Map.end() ? found->second : nullptr;
+}
+
+void ShowCampaignGroup(CSceneBase& scene) {
+    PublicMethod::SetVisibleOf(scene.GetForm(), "group_condition_campaign", true);
+    PublicMethod::SetVisibleOf(scene.GetForm(), "group_condition_conquest", false);
+}
+
+void ShowRounds(CSceneBase& scene, const CBattleInfo& battle) {
+    PublicMethod::SetRawText(scene.FindElement("lbl_round"),
+                             PublicMethod::Format("%d/%d", battle.GetCurrentRound(), battle.GetMaxRound()));
+}
+
+void FillCampaignGoals(CKernel* kernel, CSceneBase& scene, const CBattleInfo& battle) {
+    PublicMethod::FillGoalLists(kernel, scene.GetForm(), scene.FindElement("group_condition_campaign"),
+                                &battle);
 }
 
 }  // namespace BattleScreens

@@ -10,6 +10,7 @@ class CKernel;
 class CSceneBase;
 class CSkeletonAnimation;
 class IVarSet;
+struct SStageSetting;
 
 // Pieces the battle screens share: the kernel's game controller, pausing,
 // the title skeleton of the result screens and the fade-in of their content.
@@ -46,6 +47,14 @@ void FadeIn(CElement* element);
 bool HasSkeleton(const CSkeletonAnimation* element);
 // The bag pointer of argument 0, null when there is none.
 const void* PointerArgument(const IVarSet& arguments, int index);
+
+// The round notice's and the pause menu's condition rows: the stage of the
+// id (null when the tables have none), the campaign group shown in place of
+// the conquest's, the round of the battle and its campaign goals.
+const SStageSetting* FindStage(CKernel* kernel, int stageId);
+void ShowCampaignGroup(CSceneBase& scene);
+void ShowRounds(CSceneBase& scene, const CBattleInfo& battle);
+void FillCampaignGoals(CKernel* kernel, CSceneBase& scene, const CBattleInfo& battle);
 
 // The title animation's completion of the result screens. With a skeleton:
 // "Wait" looping once "Cast" has run, and the reveal 0.5 s after the load

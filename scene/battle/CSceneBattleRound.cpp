@@ -21,31 +21,14 @@
 #include "widgets/CRepeater.h"
 
 using namespace PublicMethod;
+using BattleScreens::FillCampaignGoals;
+using BattleScreens::FindStage;
+using BattleScreens::ShowCampaignGroup;
+using BattleScreens::ShowRounds;
 
 namespace {
 
 constexpr int kConquestMode = 1;
-
-const SStageSetting* FindStage(CKernel* kernel, int stageId) {
-    const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (data == nullptr) return nullptr;
-    const auto found = data->GetStageTable().Map.find(stageId);
-    return found != data->GetStageTable().Map.end() ? found->second : nullptr;
-}
-
-void ShowCampaignGroup(CSceneBase& scene) {
-    SetVisibleOf(scene.GetForm(), "group_condition_campaign", true);
-    SetVisibleOf(scene.GetForm(), "group_condition_conquest", false);
-}
-
-void ShowRounds(CSceneBase& scene, const CBattleInfo& battle) {
-    SetRawText(scene.FindElement("lbl_round"),
-               Format("%d/%d", battle.GetCurrentRound(), battle.GetMaxRound()));
-}
-
-void FillCampaignGoals(CKernel* kernel, CSceneBase& scene, const CBattleInfo& battle) {
-    FillGoalLists(kernel, scene.GetForm(), scene.FindElement("group_condition_campaign"), &battle);
-}
 
 }  // namespace
 
