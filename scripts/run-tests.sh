@@ -109,7 +109,8 @@ fuzz_one() {
   # A target's own libFuzzer flags, one a line.
   if [ -f "$options" ]; then mapfile -t extra < <(grep -v '^\s*#' "$options" | sed '/^\s*$/d'); fi
   args=("${extra[@]}" "${args[@]}")
-  if "$f" -max_total_time="$MF_FUZZ_SECONDS_EACH" -rss_limit_mb="$MF_FUZZ_RSS_MB" -print_final_stats=0 \
+  # A unit that runs for a minute counts as a hang and fails the target.
+  if "$f" -max_total_time="$MF_FUZZ_SECONDS_EACH" -rss_limit_mb="$MF_FUZZ_RSS_MB" -timeout=60 -print_final_stats=0 \
       "${args[@]}" >"$MF_ROOT/build-fuzz/$name.log" 2>&1; then
     echo "-- $name passed"
   else
