@@ -13,13 +13,16 @@
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
+#include "builders/ItemBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "displays/DisplayStates.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -361,9 +364,12 @@ void CSceneBattleGame::OnTurnBegan() {
     if (battle->GetGameMode() == kArenaMode || current == nullptr) return;
     if (current == battle->GetPlayerFaction() && !controller->IsEmbattlePhase() && !controller->IsReplay()) {
         if (battle->GetGameMode() == kExpeditionMode) {
-            if (CElement* tips = Find("img_round_tips")) {
-                tips->SetVisible(true);
-                SetShown(Find("img_round_back"), true);
+            // The banner's clip hides it again when it ends.
+            if (CElement* back = Find("img_round_back")) {
+                back->SetVisible(true);
+                SetShown(Find("img_round_tips"), true);
+                if (!back->PlayAnim("img_round_tips"))
+                    KN_LOG_WARNING("img_round_tips: no such clip on img_round_back");
             }
         } else if (ISceneManager* manager = GetSceneManager()) {
             manager->OpenScene("SceneBattleRound", CVarSet());
@@ -529,11 +535,24 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
     m_touchTime += static_cast<int>(dt * 1000.0f);
 }
 
-void CSceneBattleGame::StartDrop(CBattleLegionInfo* legion, int /*itemId*/) {
+void CSceneBattleGame::StartDrop(CBattleLegionInfo* legion, int itemId) {
     if (m_dropLayer == nullptr || m_packButton == nullptr) return;
     CKernel* kernel = GetKernel();
     auto cell = std::make_unique<CPlaceHolder>();
     cell->SetTemplate("template_drop_item", CXmlNode());
+    // The two "img_icon_back" layers: the item's equipment back, then its icon.
+    CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    const SItemSetting* item = data != nullptr ? data->GetItemSetting(itemId) : nullptr;
+    int icons = 0;
+    for (const auto& child : cell->GetChildren()) {
+        if (child->GetId() != "img_icon_back") continue;
+        if (icons++ == 0) {
+            PublicMethod::SetEquipBack(child.get(), item);
+        } else {
+            PublicMethod::SetItemIcon(child.get(), item);
+            break;
+        }
+    }
     cell->SetSize(kDropSize, kDropSize);
     cell->SetScale(kDropStartScale);
     SDrop drop;
@@ -703,6 +722,18 @@ void CSceneBattleGame::BindButtons() {
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
     BindStrategyButtons();
     SubscribeSceneEvent("SceneEvent_GoToFaction", &CSceneBattleGame::SceneEvent_OnGoToFaction);
+    ObserveProperty("GameSpeed", &CSceneBattleGame::Property_OnGameSpeed);
+}
+
+// A faster game moves the camera faster too.
+void CSceneBattleGame::Property_OnGameSpeed(CKernel* /*kernel*/, const char* /*name*/,
+                                            const IVarSet& /*oldValue*/, const IVarSet& /*newValue*/,
+                                            void* userData) {
+    auto* scene = static_cast<CSceneBattleGame*>(userData);
+    CBattleGameMap* map = scene != nullptr ? scene->GetMap() : nullptr;
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    if (camera == nullptr) return;
+    camera->SetSmoothing(std::clamp(GetGameSpeedFactor() * 50.0f, 1.0f, 100.0f) * 0.001f);
 }
 
 void CSceneBattleGame::ToggleAutoMode() {

@@ -153,6 +153,8 @@ private:
     static void SceneEvent_OnStartAuto(CKernel* kernel, const char* name, void* data, void* userData);
     static void SceneEvent_OnGoToArea(CKernel* kernel, const char* name, void* data, void* userData);
     static void SceneEvent_OnGoToFaction(CKernel* kernel, const char* name, void* data, void* userData);
+    static void Property_OnGameSpeed(CKernel* kernel, const char* name, const IVarSet& oldValue,
+                                     const IVarSet& newValue, void* userData);
     static void GuiEvent_OnBtnRelationClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnDominanceGradeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnDominanceJobClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
