@@ -6,11 +6,13 @@
 
 #include "BattleHudFixture.h"
 #include "CElement.h"
+#include "SGuiEventRecord.h"
 #include "anim/CUI_ANIM.h"
 #include "builders/ItemBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "widgets/CImage.h"
+#include "widgets/CLabel.h"
 
 namespace {
 
@@ -92,6 +94,22 @@ TEST_F(BattleHudBits, TheExpeditionRoundTipsPlayOnTheirBackAndHideWhenDone) {
     ASSERT_TRUE(m_harness->StepUntil([back] { return !back->GetAnimPlayer()->playing; }, 300));
     EXPECT_FALSE(back->IsVisible());
     EXPECT_FALSE(tips->IsVisible());
+}
+
+// Many presses hold the replay speed at its ends, and the label says where it stopped.
+TEST_F(BattleHudBits, TheReplaySpeedLabelShowsTheSpeedAtItsLimits) {
+    const auto* label = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_replay_speed"));
+    ASSERT_NE(label, nullptr);
+    const struct {
+        const char* button;
+        float speed;
+        const char* text;
+    } rows[] = {{"btn_replay_inc", 32.0f, "x32"}, {"btn_replay_dec", 0.03125f, "x0.03125"}};
+    for (const auto& row : rows) {
+        for (int i = 0; i < 20; ++i) m_harness->Raise(SGuiEventRecord::kEventClick, row.button);
+        EXPECT_FLOAT_EQ(m_hud->GetReplaySpeed(), row.speed) << row.button;
+        EXPECT_EQ(label->GetStringValue(), row.text) << row.button;
+    }
 }
 
 }  // namespace
