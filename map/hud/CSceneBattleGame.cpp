@@ -729,7 +729,7 @@ void CSceneBattleGame::BindButtons() {
 void CSceneBattleGame::Property_OnGameSpeed(CKernel* /*kernel*/, const char* /*name*/,
                                             const IVarSet& /*oldValue*/, const IVarSet& /*newValue*/,
                                             void* userData) {
-    auto* scene = static_cast<CSceneBattleGame*>(userData);
+    auto* scene = static_cast<CSceneBattleGame*>(static_cast<CSceneBase*>(userData));
     CBattleGameMap* map = scene != nullptr ? scene->GetMap() : nullptr;
     CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
     if (camera == nullptr) return;
