@@ -13,6 +13,7 @@
 #include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
+#include "profile/CEntityConquest.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -102,6 +103,15 @@ IBattleStrategyPlans* CMapBattleKernel::GetStrategyPlans() const {
     return dynamic_cast<IBattleStrategyPlans*>(m_kernel->GetEntity("GameStrategy"));
 }
 
+bool CMapBattleKernel::AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) {
+    auto* conquest = m_kernel != nullptr
+                         ? dynamic_cast<CEntityConquest*>(m_kernel->GetEntity(CEntityConquest::kName))
+                         : nullptr;
+    const CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLog() : nullptr;
+    if (log == nullptr || log->finished()) return false;
+    return conquest->AddLogEntry(item);
+}
+
 namespace {
 
 // A screen's arguments: the bag (a pointer, valid while the screen enters)
@@ -145,11 +155,13 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
     std::unique_ptr<CBattleController> controller;
     if (game) {
         Services() = std::make_unique<CMapBattleKernel>(kernel);
-        auto game = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
+        auto game =
+            std::make_unique<CBattleGameController>(kernel->GetDataSystem(), nullptr, Services().get());
         // The computer factions' AI, kept by the controller it plays for.
         const CDataSystem* data = kernel->GetDataSystem();
-        game->SetOwnedAIDriver(std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
-                                                           data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
+        game->SetOwnedAIDriver(
+            std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
+                                        data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
         game->SetSession(Services().get());
         controller = std::move(game);
     } else {

@@ -35,6 +35,7 @@ public:
     void SaveAll() override;
     int64_t GetTime() const override;
     IBattleStrategyPlans* GetStrategyPlans() const override;
+    bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

@@ -246,6 +246,7 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
         controller.TryHandleProvinces();
     }
     controller.NotifyObservers(kEventRelation, relation);
+    controller.AddConquestLogItem(20, attacker->GetId(), target->GetId());
     return true;
 }
 

@@ -72,6 +72,9 @@ public:
     }
     void PlayMovieById(int movieId) override { m_controller.PlayMovieById(movieId); }
     void TryHandleProvinces() override { m_controller.TryHandleProvinces(); }
+    void AddConquestLogItem(CBattleFactionInfo& faction) override {
+        m_controller.AddConquestLogItem(0, CBattleGameController::GetLogCountryId(faction));
+    }
     void BeginSaveTransaction() override { m_controller.BeginSaveTransaction(); }
     void EndSaveTransaction() override { m_controller.EndSaveTransaction(); }
     bool EliminateFaction(CBattleFactionInfo& faction) override {

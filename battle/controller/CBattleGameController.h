@@ -10,10 +10,10 @@
 #include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
-#include "model/CBattleFactionInfo.h"
 #include "controller/SBattleAreaMarks.h"
-#include "ports/IBattlePause.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/SBattlePoint.h"
+#include "ports/IBattlePause.h"
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;
@@ -61,6 +61,9 @@ struct SSkillSetting;
 struct STerrainTypeSetting;
 
 class IBattleStrategyPlans;
+namespace Game::ProtoBuf {
+class ConquestLogItemArgs;
+}
 
 // What the game controller asks of the kernel and its screens. Every answer
 // is that of a kernel without a screen, so a headless game needs none.
@@ -103,6 +106,9 @@ public:
     virtual float GetGameSpeedFactor() const { return 1.0f; }
     // The kernel's clock in whole seconds (the time a diplomacy request is sent).
     virtual int GetClockSeconds() const { return 0; }
+    // Appends the item to the "Conquest" entity's unfinished current log;
+    // false when there is none.
+    virtual bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& /*item*/) { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -139,6 +145,8 @@ public:
     static constexpr float kBusyBudget = 30.0f;
     // A rogue computer faction thinks at most this often before its turn ends.
     static constexpr int kRethinkLimit = 64;
+    // Observers hear of a new conquest log item (data: the item).
+    static constexpr int kEventConquestLogItem = 62;
 
     struct SMarchUndo {
         int legionId = 0;
@@ -372,10 +380,11 @@ public:
     // ---- Rule queries (CBattleRulesQueries.cpp) ----
     // The setting of the facility's next level with its scaled costs; null
     // (and 0 costs) when the area's building cannot raise it.
-    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area, const SFacilitySetting* facility,
-                                                   int* coin, int* tech);
+    const SFacilitySetting* GetFacilityUpgradeCost(const CBattleAreaInfo* area,
+                                                   const SFacilitySetting* facility, int* coin, int* tech);
     // A building of the type may go up on the area; its costs (0 when not).
-    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin, int* tech);
+    bool CanCreateBuilding(const CBattleAreaInfo* area, const STerrainTypeSetting* type, int* coin,
+                           int* tech);
     int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
     bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
     // One of the skill's buffs holds on the target (the area, or for legion
@@ -384,7 +393,8 @@ public:
     bool CanLegionMove(CBattleAreaInfo* area);
     bool HasAttackTargets(CBattleAreaInfo* area);
     bool HasSkillTargets(CBattleAreaInfo* area);
-    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area, std::vector<CBattleAreaInfo*>& out);
+    int GetEnemyAreasInRange(CBattleLegionInfo* legion, CBattleAreaInfo* area,
+                             std::vector<CBattleAreaInfo*>& out);
     bool CanUseSkillOn(CBattleAreaInfo* area, int skillType);
     // The player's item may be used on the area (its mana, its target's side, its buffs).
     bool CanUseItemOn(CBattleAreaInfo* area, int itemId);
@@ -455,6 +465,11 @@ public:
     // False when the faction had already failed.
     bool EliminateFaction(CBattleFactionInfo& faction);
     void ReviveFaction(CBattleFactionInfo& faction);
+    // Game mode 1: a log item of the current round with the non-zero
+    // arguments joins the current conquest log; event 62 when it did.
+    bool AddConquestLogItem(int type, int a = 0, int b = 0, int c = 0);
+    // The TitleId of the faction's top claim, else its country id.
+    static int GetLogCountryId(const CBattleFactionInfo& faction);
     void ComputeConquestScore(int conquestId, int* score, int* grade) const;
     bool RecordConquestResult();
     bool ApplyStageRewards(SBag& bag);

@@ -64,7 +64,9 @@ void MergeBag(SBag& into, const SBag& from) {
 void MultiplyBag(SBag& bag, float rate) {
     const auto scale = [rate](int value) { return static_cast<int>(static_cast<float>(value) * rate); };
     for (int type = 0; type < SBag::kCounterTypes; ++type) {
-        if (bag.GetCounter(type) != 0) bag.Counters[static_cast<std::size_t>(type)] = scale(bag.Counters[static_cast<std::size_t>(type)]);
+        if (bag.GetCounter(type) != 0)
+            bag.Counters[static_cast<std::size_t>(type)] =
+                scale(bag.Counters[static_cast<std::size_t>(type)]);
     }
     for (SIntTriple& item : bag.Items) item.Count = scale(item.Count);
 }
@@ -163,10 +165,13 @@ void CBattleGameController::OnVictory(float dt) {
             if (generalId == 0) continue;
             const int maximum = legion->GetMaxStrength();
             const float ratio =
-                maximum > 0 ? std::clamp(static_cast<float>(legion->GetStrength()) / static_cast<float>(maximum), 0.0f, 1.0f)
-                            : 1.0f;
-            const auto noted = std::find_if(generals.begin(), generals.end(),
-                                            [generalId](const auto& entry) { return entry.generalId == generalId; });
+                maximum > 0
+                    ? std::clamp(static_cast<float>(legion->GetStrength()) / static_cast<float>(maximum),
+                                 0.0f, 1.0f)
+                    : 1.0f;
+            const auto noted = std::find_if(generals.begin(), generals.end(), [generalId](const auto& entry) {
+                return entry.generalId == generalId;
+            });
             if (noted != generals.end()) {
                 noted->strengthRatio = ratio;
                 noted->morale = legion->GetMorale();
@@ -304,7 +309,8 @@ void CBattleGameController::OnFailure() {
         OpenResultScene("SceneBattleFailure", none, -1);
     } else if (mode == kConquestMode) {
         if (m_session != nullptr)
-            m_session->PostStageAction(4, battle.GetRefStageId(), player != nullptr ? player->GetId() : 0, 3, 0);
+            m_session->PostStageAction(4, battle.GetRefStageId(), player != nullptr ? player->GetId() : 0, 3,
+                                       0);
         OpenResultScene("SceneBattleFailureConquest", none, -1);
     } else {
         if (m_session != nullptr) m_session->PostStageAction(1, battle.GetRefStageId(), 0, 3, 0);
@@ -376,7 +382,27 @@ bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
 
 void CBattleGameController::ReviveFaction(CBattleFactionInfo& faction) {
     faction.ClearFailed();
+    AddConquestLogItem(0, GetLogCountryId(faction));
     NotifyObservers(kEventRevived, &faction);
+}
+
+int CBattleGameController::GetLogCountryId(const CBattleFactionInfo& faction) {
+    const SClaimSetting* top = battleevent::FindTopCountry(faction);
+    return top != nullptr ? top->TitleId : faction.GetCountryId();
+}
+
+bool CBattleGameController::AddConquestLogItem(int type, int a, int b, int c) {
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || battle->GetGameMode() != kConquestMode || m_kernel == nullptr) return false;
+    Game::ProtoBuf::ConquestLogItemArgs item;
+    item.set_round(battle->GetCurrentRound());
+    item.set_behaviortype(type);
+    for (int value : {a, b, c}) {
+        if (value != 0) item.add_behaviorargs(value);
+    }
+    if (!m_kernel->AddConquestLogItem(item)) return false;
+    NotifyObservers(kEventConquestLogItem, &item);
+    return true;
 }
 
 // ---- Scores and records ----
@@ -524,7 +550,8 @@ std::string CBattleGameController::GetBattleProcessFileName(int gameMode, int st
 
 bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || m_replay || !m_autoSaveEnabled || m_saveTransaction || m_deployPhase) return true;
+    if (battle == nullptr || m_replay || !m_autoSaveEnabled || m_saveTransaction || m_deployPhase)
+        return true;
     const bool ended = battle->GetStatus() == kStatusEnded;
     const std::string folder = m_session != nullptr ? m_session->GetWritableFolder() : std::string();
     bool ok = true;
@@ -538,7 +565,8 @@ bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
                 std::error_code error;
                 std::filesystem::remove(path, error);
                 if (error) {
-                    KN_LOG_WARNING("battle save %s could not be removed: %s", path.c_str(), error.message().c_str());
+                    KN_LOG_WARNING("battle save %s could not be removed: %s", path.c_str(),
+                                   error.message().c_str());
                     ok = false;
                 }
             } else {

@@ -9,6 +9,7 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "CMapBattleScreen.h"
+#include "Game.pb.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
@@ -454,6 +455,10 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
             break;
         case 61:
             RefreshAreaFunctions();
+            break;
+        case CBattleGameController::kEventConquestLogItem:
+            if (data != nullptr)
+                OnConquestLogItem(*static_cast<const Game::ProtoBuf::ConquestLogItemArgs*>(data));
             break;
         case kEventAutoMode:
         case kEventEndTurn:

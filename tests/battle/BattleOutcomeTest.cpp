@@ -56,7 +56,9 @@ public:
     }
     void FinishConquestRecord(const SConquestFinish& finish) override { finished.push_back(finish); }
     std::vector<SExpeditionGeneral> expedition;
-    void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool) override { expedition = generals; }
+    void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool) override {
+        expedition = generals;
+    }
     void CloseConquestRecord(int) override { ++closedRecords; }
 };
 
@@ -79,8 +81,8 @@ public:
         return found != globals.end() ? found->second : fallback;
     }
     int Count(const std::string& name) const {
-        return static_cast<int>(
-            std::count_if(scenes.begin(), scenes.end(), [&](const SScene& scene) { return scene.name == name; }));
+        return static_cast<int>(std::count_if(scenes.begin(), scenes.end(),
+                                              [&](const SScene& scene) { return scene.name == name; }));
     }
 };
 
@@ -177,10 +179,14 @@ TEST(BattleFileNameTest, NamesByModeAndStage) {
         const char* process;
     };
     const SCase cases[] = {
-        {0, 0, "campaign.sav", "campaign.proc"},   {0, 5, "", ""},
-        {0, 11, "campaign.sav", "campaign.proc"},  {0, 6000001, "", ""},
-        {1, 42, "conquest42.sav", "conquest42.proc"}, {2, 0, "challenge.sav", "challenge.proc"},
-        {4, 0, "rogue.sav", ""},                   {5, 0, "", ""},
+        {0, 0, "campaign.sav", "campaign.proc"},
+        {0, 5, "", ""},
+        {0, 11, "campaign.sav", "campaign.proc"},
+        {0, 6000001, "", ""},
+        {1, 42, "conquest42.sav", "conquest42.proc"},
+        {2, 0, "challenge.sav", "challenge.proc"},
+        {4, 0, "rogue.sav", ""},
+        {5, 0, "", ""},
         {7, 20, "", ""},
     };
     for (const SCase& c : cases) {
@@ -414,9 +420,9 @@ TEST_F(BattleOutcomeTest, LeavingARogueVictoryGrantsNothingAgain) {
 // ---- Scores ----
 
 TEST_F(BattleOutcomeTest, ConquestScoreRules) {
-    m_session.globals = {{"ScoreParamRound", 100.0f},       {"ScoreParamCountryStar2", 10.0f},
-                         {"ScoreParamCitySize1", 3.0f},     {"ScoreParamCitySize7", 7.0f},
-                         {"ScoreParamDefeatLegion", 1.0f},  {"ScoreParamConquerFaction", 5.0f}};
+    m_session.globals = {{"ScoreParamRound", 100.0f},      {"ScoreParamCountryStar2", 10.0f},
+                         {"ScoreParamCitySize1", 3.0f},    {"ScoreParamCitySize7", 7.0f},
+                         {"ScoreParamDefeatLegion", 1.0f}, {"ScoreParamConquerFaction", 5.0f}};
     struct SCase {
         const char* name;
         int round;
@@ -569,6 +575,70 @@ TEST_F(BattleOutcomeTest, EventsWaitForTheirDelayAndColourFactions) {
     EXPECT_EQ(static_cast<uint32_t>(battle.GetFaction(2)->GetColor()), 0xFF0000FFu);
 }
 
+// A kernel that keeps the conquest log items it is handed, or refuses them
+// as a profile without an unfinished log does.
+class CLogKernel : public IBattleGameKernel {
+public:
+    bool open = true;
+    std::vector<pb::ConquestLogItemArgs> items;
+    bool AddConquestLogItem(const pb::ConquestLogItemArgs& item) override {
+        if (open) items.push_back(item);
+        return open;
+    }
+};
+
+// A faction brought back by an event gets log item 0 with its country; the
+// observers hear the item only when the log took it, and only in a conquest.
+TEST_F(BattleOutcomeTest, AFactionBroughtBackByAnEventWritesTheConquestLog) {
+    struct SCase {
+        const char* name;
+        int mode;
+        bool open;
+        int logged;
+    };
+    const SCase cases[] = {
+        {"conquest", 1, true, 1}, {"no unfinished log", 1, false, 0}, {"campaign", 0, true, 0}};
+    m_bundle.Load("Country", R"([{"Id": 8}])");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogKernel kernel;
+        kernel.open = c.open;
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel);
+        struct CHeard : IObserver {
+            std::vector<pb::ConquestLogItemArgs> items;
+            void OnNotify(int eventId, void* data) override {
+                if (eventId == CBattleGameController::kEventConquestLogItem)
+                    items.push_back(*static_cast<const pb::ConquestLogItemArgs*>(data));
+            }
+        } heard;
+        m_controller->AddObserver(&heard);
+        pb::BattleArgs args = Row(4, c.mode);
+        args.set_currentround(3);
+        args.mutable_factions(1)->set_countryid(8);
+        args.mutable_factions(1)->set_failed(true);
+        Soldiers(args, 1, 3, 1);
+        Soldiers(args, 2, 4, 2);
+        pb::BattleEventResultArgs* result = args.add_events()->add_results();
+        result->set_id(1);
+        result->set_objtype(1);
+        result->set_objid(2);
+        result->set_actionid(100);
+        CBattleInfo& battle = Start(args);
+        Frames(5);
+        EXPECT_FALSE(battle.GetFaction(2)->IsFailed());
+        ASSERT_EQ(static_cast<int>(heard.items.size()), c.logged);
+        EXPECT_EQ(static_cast<int>(kernel.items.size()), c.open && c.mode == 1 ? 1 : 0);
+        if (c.logged == 1) {
+            EXPECT_EQ(heard.items[0].behaviortype(), 0);
+            EXPECT_EQ(heard.items[0].round(), 3);
+            ASSERT_EQ(heard.items[0].behaviorargs_size(), 1);
+            EXPECT_EQ(heard.items[0].behaviorargs(0), 8);
+        }
+        m_controller->RemoveObserver(&heard);
+        m_controller.reset();
+    }
+}
+
 TEST_F(BattleOutcomeTest, ScriptedVictoryAndFailureEndTheBattle) {
     for (int action : {0, 1}) {
         SCOPED_TRACE(action);
@@ -712,7 +782,8 @@ TEST_F(BattleOutcomeTest, ProvincesFollowTheOwnersOfTheirCities) {
         const CBattleFactionInfo& player = *battle.GetFaction(1);
         EXPECT_EQ(player.GetHeldProvinces().count(1) == 1, c.held);
         EXPECT_EQ(player.GetGroupHeldProvinces().count(1) == 1, c.groupHeld);
-        EXPECT_TRUE(battle.GetFaction(3)->GetGroupHeldProvinces().empty());  // vassals hold nothing for the group
+        EXPECT_TRUE(
+            battle.GetFaction(3)->GetGroupHeldProvinces().empty());  // vassals hold nothing for the group
     }
     // A computer side holding the province whole manages it from a fifth round on.
     SetUp();
@@ -808,8 +879,8 @@ protected:
     void SetUp() override {
         CPackedDemoTest::SetUp();
         m_saves = std::filesystem::temp_directory_path() /
-                  ("mf_outcome_demo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("mf_outcome_demo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_saves);
         std::filesystem::create_directories(m_saves);
         m_session.folder = m_saves.string() + "/";
@@ -848,14 +919,15 @@ protected:
             CBattleAreaInfo* best = nullptr;
             for (CBattleAreaInfo* area : reach) {
                 if (area->GetLegion() != nullptr) continue;
-                if (best == nullptr ||
-                    CBattleAreaInfo::GetAreaDistance(*area, *target) < CBattleAreaInfo::GetAreaDistance(*best, *target))
+                if (best == nullptr || CBattleAreaInfo::GetAreaDistance(*area, *target) <
+                                           CBattleAreaInfo::GetAreaDistance(*best, *target))
                     best = area;
             }
-            if (best == nullptr ||
-                CBattleAreaInfo::GetAreaDistance(*best, *target) >= CBattleAreaInfo::GetAreaDistance(*from, *target))
+            if (best == nullptr || CBattleAreaInfo::GetAreaDistance(*best, *target) >=
+                                       CBattleAreaInfo::GetAreaDistance(*from, *target))
                 continue;
-            m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, from, best, legion));
+            m_controller->TryPushCommand(
+                std::make_unique<CBattleMarchCommand>(*m_controller, from, best, legion));
             Settle();
         }
         if (battle.GetStatus() != kPlaying) return;
@@ -897,7 +969,8 @@ TEST_F(BattleOutcomeDemoTest, RunningOutOfRoundsLosesTheBattle) {
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
         Frames([&] {
             return battle.GetStatus() != kPlaying ||
-                   (battle.GetCurrentRound() == at + 1 && battle.GetCurrentFaction() == battle.GetPlayerFaction());
+                   (battle.GetCurrentRound() == at + 1 &&
+                    battle.GetCurrentFaction() == battle.GetPlayerFaction());
         });
     }
     Frames([&] { return battle.GetStatus() == kEnded; });

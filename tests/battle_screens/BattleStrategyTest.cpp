@@ -10,9 +10,11 @@
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
+#include "command/BattleDiplomacyCommands.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleGoalInfo.h"
+#include "model/SBattleRelation.h"
 #include "profile/CEntityConquest.h"
 #include "widgets/CButton.h"
 #include "widgets/CImage.h"
@@ -449,23 +451,52 @@ TEST_F(BattleHudDay, TheDayButtonOpensTheWeatherTipOrTheNameTipOfADayWithoutWeat
     }
 }
 
-TEST_F(BattleStrategy, TheLogBannerShowsForAComputersMoveAndNotForThePlayersTurn) {
-    Game::ProtoBuf::ConquestLogItemArgs item;
-    item.set_round(1);
-    item.set_behaviortype(20);
+// A war declared by the acting faction writes log item 20 into the current
+// conquest log; the controller's event brings it to the banner, which shows
+// only for a computer's move.
+TEST_F(BattleStrategy, TheLogBannerShowsForAComputersDeclaredWarAndNotForThePlayers) {
+    auto* conquest = dynamic_cast<CEntityConquest*>(
+        Kernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
+    ASSERT_NE(conquest, nullptr);
+    CEntityConquest::TLog log;
+    log.set_id(Battle()->GetRefStageId());
+    conquest->SetLog(log);
+    conquest->SetCurrentLogId(log.id());
     CElement* banner = m_hud->FindElement("gbox_log_tip");
     ASSERT_NE(banner, nullptr);
+    CBattleFactionInfo* player = Battle()->GetCurrentFaction();
+    CBattleFactionInfo* computer = Battle()->GetFaction(2);
+    ASSERT_TRUE(player != nullptr && player->IsPlayer());
+    const auto declareWar = [this](CBattleFactionInfo* target) {
+        SBattleRelation* relation = Battle()->GetRelation(1, 2);
+        ASSERT_NE(relation, nullptr);
+        relation->Agreement = 1;
+        std::unique_ptr<IBattleCommand> command =
+            std::make_unique<CBattleDeclareWarCommand>(*Controller(), target);
+        ASSERT_TRUE(Controller()->RunCommandNow(command));
+        EXPECT_EQ(relation->Agreement, 0);
+    };
+
     m_harness->ClearSounds();
-    m_hud->OnConquestLogItem(item);
+    declareWar(computer);
+    ASSERT_EQ(conquest->GetCurrentLog()->items_size(), 1);
+    const auto& item = conquest->GetCurrentLog()->items(0);
+    EXPECT_EQ(item.behaviortype(), 20);
+    EXPECT_EQ(item.round(), Battle()->GetCurrentRound());
+    EXPECT_EQ(std::vector<int>(item.behaviorargs().begin(), item.behaviorargs().end()),
+              (std::vector<int>{1, 2}));
     m_harness->Step();
     EXPECT_FALSE(banner->IsVisible());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 0u);
     // The panel closed: the switch gets its dot either way.
     EXPECT_TRUE(Visible("img_switch_report_dot"));
 
-    CBattleFactionInfo* player = Battle()->GetCurrentFaction();
-    Battle()->SetCurrentFaction(Battle()->GetFaction(2));
-    m_hud->OnConquestLogItem(item);
+    // The computer's turn, as the turn order hands it over.
+    player->SetOnTurn(false);
+    computer->SetOnTurn(true);
+    Battle()->SetCurrentFaction(computer);
+    declareWar(player);
+    EXPECT_EQ(conquest->GetCurrentLog()->items_size(), 2);
     m_harness->Step(0.1f);
     EXPECT_TRUE(banner->IsVisible());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
@@ -473,7 +504,29 @@ TEST_F(BattleStrategy, TheLogBannerShowsForAComputersMoveAndNotForThePlayersTurn
     EXPECT_TRUE(banner->IsVisible());
     // Gone a quarter and three seconds after it came, give or take a frame's step.
     EXPECT_TRUE(m_harness->StepUntil([banner] { return !banner->IsVisible(); }, 20));
+    computer->SetOnTurn(false);
+    player->SetOnTurn(true);
     Battle()->SetCurrentFaction(player);
+}
+
+// Without an unfinished current log nothing is written and no banner comes.
+TEST_F(BattleStrategy, ALogItemWithoutACurrentConquestLogRaisesNoBanner) {
+    auto* conquest = dynamic_cast<CEntityConquest*>(
+        Kernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
+    ASSERT_NE(conquest, nullptr);
+    CElement* banner = m_hud->FindElement("gbox_log_tip");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(Controller()->AddConquestLogItem(1, 2));
+    CEntityConquest::TLog finished;
+    finished.set_id(3);
+    finished.set_finished(true);
+    conquest->SetLog(finished);
+    conquest->SetCurrentLogId(3);
+    EXPECT_FALSE(Controller()->AddConquestLogItem(1, 2));
+    EXPECT_EQ(conquest->GetCurrentLog()->items_size(), 0);
+    m_harness->Step(0.1f);
+    EXPECT_FALSE(banner->IsVisible());
+    EXPECT_FALSE(Visible("img_switch_report_dot"));
 }
 
 // ---- Report panel ----
