@@ -2,6 +2,7 @@
 // in the demo conquest, each change made through its battle command.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
 #include "model/SBattleRelation.h"
+#include "platform/knScreenshot.h"
+#include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
 
@@ -25,12 +28,15 @@ protected:
     CBattleFactionInfo* player = nullptr;
     CBattleFactionInfo* computer = nullptr;
 
-    void StartConquest() {
+    // With a drawing device, for the screenshots of the dialogs.
+    void StartConquest(bool device = false) {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
-        m_harness =
-            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterMapCreators(factory); });
+        m_harness = std::make_unique<CSceneHarness>(
+            [](CEntityFactory& factory) { RegisterMapCreators(factory); }, device);
+        if (device && !m_harness->HasDevice())
+            MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
         CVarSet arguments;
         CVarSet::AddString(arguments, "battle/battle2.btlx");
         m_harness->Change(CSceneBattleGame::kName, arguments);
@@ -72,6 +78,16 @@ protected:
             },
             600);
     }
+    // The dialog as drawn over the battle, kept beside the build.
+    void Shoot(const std::string& name) {
+        const CSceneHarness::SPicture picture = m_harness->Screenshot();
+        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
+        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
+                                       picture.rgba))
+            << name;
+    }
     void CloseTop() {
         m_harness->GetManager()->CloseScene(m_harness->Top()->GetName());
         m_harness->Wait(0.3f);
@@ -79,7 +95,7 @@ protected:
 };
 
 TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsCommand) {
-    StartConquest();
+    StartConquest(true);
     CBattleGameMap* map = m_hud->GetMap();
     ASSERT_NE(map, nullptr);
 
@@ -91,6 +107,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     EXPECT_EQ(dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top())->GetSelectedFaction(), computer);
     // The camera went to the faction first; its buttons wait for it.
     ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 600));
+    Shoot("diplomacy_panel");
 
     // A gift of coin.
     SBattleRelation& relation = *Battle()->GetRelation(player->GetId(), computer->GetId());
@@ -108,6 +125,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     m_harness->Wait(0.5f);
     ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_4"));
     ASSERT_TRUE(TopIs("SceneDiplomacyOperation"));
+    Shoot("diplomacy_operation");
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleSignAgreementCommand::kType));
     EXPECT_EQ(relation.Agreement, 1);
@@ -124,6 +142,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
         CVarSet::AddInt(demand, value);
     ASSERT_NE(m_hud->OpenBattleDialog(CSceneDiplomacyBeRequest::kName, demand), nullptr);
     m_harness->Step();
+    Shoot("diplomacy_request");
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleRespondAssistCommand::kType));
     EXPECT_TRUE(player->GetRequirements().empty());
@@ -135,6 +154,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     ASSERT_TRUE(ClickItem("rpt_grade", 0, "btn_option"));
     ASSERT_TRUE(TopIs("SceneDominanceGradeOption"));
     ASSERT_TRUE(ClickItem("rpt_option", 0, "btn_option"));
+    Shoot("dominance_grade_option");
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleChooseDominanceOptionCommand::kType));
     EXPECT_EQ(player->GetDominanceOption(1), 0);
@@ -146,6 +166,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     player->AddDominanceJob(1)->GeneralId = 1001;
     ASSERT_TRUE(m_harness->Click("btn_dominance_job"));
     ASSERT_TRUE(TopIs(CSceneDominanceJob::kName));
+    Shoot("dominance_job");
     ASSERT_TRUE(ClickItem("rpt_job", 0, "btn_remove_general"));
     ASSERT_TRUE(RanCommand(CBattleCancelDominanceJobCommand::kType));
     EXPECT_TRUE(player->GetDominanceJobs().empty());
@@ -158,6 +179,7 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     ASSERT_TRUE(m_harness->Click("btn_province_buff"));
     EXPECT_FALSE(point->IsVisible());
     ASSERT_TRUE(TopIs(CSceneProvinceBuff::kName));
+    Shoot("province_buff");
     ASSERT_TRUE(ClickItem("rpt_province", 0, "btn_use"));
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(RanCommand(CBattleManageProvinceCommand::kType));
