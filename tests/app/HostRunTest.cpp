@@ -438,6 +438,12 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     // The HUD and the screens over the map: a probe stays where only the world shows.
     const CSceneHarness::SPicture world = harness.WorldScreenshot();
     const auto uncovered = [&](int px, int py) { return mine.At(px, py) == world.At(px, py); };
+    // How far two pixels lie apart, summed over red, green and blue.
+    const auto apart = [](uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+        return d;
+    };
     struct SProbe {
         const char* what;
         const char* layer;
@@ -478,9 +484,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
                 if (!uncovered(px, py)) continue;
                 const uint32_t a = mine.At(px, py);
                 const uint32_t b = bare.At(px, py);
-                int d = 0;
-                for (int c = 0; c < 3; ++c)
-                    d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+                const int d = apart(a, b);
                 if (d > best) {
                     best = d;
                     bx = x;
@@ -530,8 +534,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
             if (!uncovered(px, py)) continue;
             const uint32_t a = mine.At(px, py);
             const uint32_t b = plain.At(px, py);
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+            const int d = apart(a, b);
             if (d > shown) {
                 shown = d;
                 if (!probes.empty() && std::string(probes.back().what) == "city plate") probes.pop_back();
@@ -564,8 +567,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
         if (!uncovered(px, py)) continue;
         const uint32_t a = mine.At(px, py);
         const uint32_t b = unmarched.At(px, py);
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d += std::abs(int(a >> (8 * c) & 0xffu) - int(b >> (8 * c) & 0xffu));
+        const int d = apart(a, b);
         if (d > barShown) {
             barShown = d;
             if (std::string(probes.back().what) == "legion plate") probes.pop_back();
