@@ -54,13 +54,14 @@ const SGeneralSetting* FindGeneralSetting(const CBattleGameController& controlle
 CBattleAssignGeneralCommand::CBattleAssignGeneralCommand(CBattleGameController& controller,
                                                          CBattleAreaInfo* area, int generalId)
     : IBattleGeneralCommand(controller, area, generalId),
-      m_legion(area != nullptr ? area->GetLegion() : nullptr) {}
+      m_legionId(area != nullptr && area->GetLegion() != nullptr ? area->GetLegion()->GetId() : 0) {}
 
 std::string CBattleAssignGeneralCommand::ToString() const {
     return Format("BattleAssignGeneralCommand(%d, %d)", AreaId(m_area), m_generalId);
 }
 
 bool CBattleAssignGeneralCommand::CanExecute() {
+    m_legion = FindLegion(m_legionId);
     const CBattleFactionInfo::SGeneral* general = FindCommandGeneral(*this);
     const CBattleFactionInfo* faction = GetActingFaction();
     // The legion must still stand on the area it was chosen on.

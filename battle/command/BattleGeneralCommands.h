@@ -12,6 +12,8 @@ struct SSkillSetting;
 // Binds a bank general to the acting faction's legion that has none.
 class CBattleAssignGeneralCommand final : public IBattleGeneralCommand {
     // The legion standing on the area when the command was built.
+    int m_legionId = 0;
+    // Looked up again by CanExecute.
     CBattleLegionInfo* m_legion = nullptr;
 
 protected:

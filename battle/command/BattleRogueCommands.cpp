@@ -53,11 +53,16 @@ bool IsEquippableLegion(const CBattleLegionInfo& legion) {
 
 // ---- Take on ----
 
+CBattleTakeOnEquipmentCommand::CBattleTakeOnEquipmentCommand(CBattleGameController& controller,
+                                                             CBattleLegionInfo* legion, int equipmentId)
+    : IBattleCommand(controller), m_legionId(LegionId(legion)), m_equipmentId(equipmentId) {}
+
 std::string CBattleTakeOnEquipmentCommand::ToString() const {
-    return Format("BattleTakeOnEquipmentCommand(%d, %d)", LegionId(m_legion), m_equipmentId);
+    return Format("BattleTakeOnEquipmentCommand(%d, %d)", m_legionId, m_equipmentId);
 }
 
 bool CBattleTakeOnEquipmentCommand::CanExecute() {
+    m_legion = FindLegion(m_legionId);
     return !GetController().IsDeployPhase() && m_legion != nullptr &&
            m_legion->GetFactionId() == GetActingFaction()->GetId() && IsEquippableLegion(*m_legion) &&
            GetBattle()->GetPack().FindEquipment(m_equipmentId) >= 0;
@@ -90,11 +95,16 @@ void CBattleTakeOnEquipmentCommand::OnStart() {
 
 // ---- Take off ----
 
+CBattleTakeOffEquipmentCommand::CBattleTakeOffEquipmentCommand(CBattleGameController& controller,
+                                                               CBattleLegionInfo* legion, int equipmentId)
+    : IBattleCommand(controller), m_legionId(LegionId(legion)), m_equipmentId(equipmentId) {}
+
 std::string CBattleTakeOffEquipmentCommand::ToString() const {
-    return Format("BattleTakeOffEquipmentCommand(%d, %d)", LegionId(m_legion), m_equipmentId);
+    return Format("BattleTakeOffEquipmentCommand(%d, %d)", m_legionId, m_equipmentId);
 }
 
 bool CBattleTakeOffEquipmentCommand::CanExecute() {
+    m_legion = FindLegion(m_legionId);
     if (GetController().IsDeployPhase() || m_legion == nullptr ||
         m_legion->GetFactionId() != GetActingFaction()->GetId() || !IsEquippableLegion(*m_legion)) {
         return false;

@@ -17,6 +17,8 @@ bool IsEquippableLegion(const CBattleLegionInfo& legion);
 
 // Equips a piece of the storage on the legion's general, swapping out the slot's piece.
 class CBattleTakeOnEquipmentCommand final : public IBattleCommand {
+    int m_legionId = 0;
+    // Looked up again by CanExecute.
     CBattleLegionInfo* m_legion = nullptr;
     int m_equipmentId = 0;
 
@@ -26,8 +28,7 @@ protected:
 public:
     static constexpr int kType = 200;
     CBattleTakeOnEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion,
-                                  int equipmentId)
-        : IBattleCommand(controller), m_legion(legion), m_equipmentId(equipmentId) {}
+                                  int equipmentId);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsFullRefresh() const override { return true; }
@@ -36,6 +37,8 @@ public:
 
 // Returns a piece the legion's general wears to the storage.
 class CBattleTakeOffEquipmentCommand final : public IBattleCommand {
+    int m_legionId = 0;
+    // Looked up again by CanExecute.
     CBattleLegionInfo* m_legion = nullptr;
     int m_equipmentId = 0;
     int m_slot = -1;
@@ -46,8 +49,7 @@ protected:
 public:
     static constexpr int kType = 201;
     CBattleTakeOffEquipmentCommand(CBattleGameController& controller, CBattleLegionInfo* legion,
-                                   int equipmentId)
-        : IBattleCommand(controller), m_legion(legion), m_equipmentId(equipmentId) {}
+                                   int equipmentId);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsFullRefresh() const override { return true; }

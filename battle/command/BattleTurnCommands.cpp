@@ -77,11 +77,16 @@ void CBattleEndTurnCommand::OnStart() {
 
 // ---- Standby ----
 
+CBattleStandbyCommand::CBattleStandbyCommand(CBattleGameController& controller, CBattleAreaInfo* area,
+                                             CBattleLegionInfo* legion)
+    : IBattleAreaCommand(controller, area), m_legionId(legion != nullptr ? legion->GetId() : 0) {}
+
 std::string CBattleStandbyCommand::ToString() const {
     return Format("BattleStandbyCommand(%d)", AreaId(m_area));
 }
 
 bool CBattleStandbyCommand::CanExecute() {
+    m_legion = FindLegion(m_legionId);
     return m_area != nullptr && m_area->GetStatus() == 0 && m_legion != nullptr &&
            GetActingFaction() != nullptr && m_legion->GetFactionId() == GetActingFaction()->GetId() &&
            m_legion->GetMobility() > 0;
@@ -96,11 +101,16 @@ void CBattleStandbyCommand::OnStart() {
 
 // ---- March ----
 
+CBattleMarchCommand::CBattleMarchCommand(CBattleGameController& controller, CBattleAreaInfo* source,
+                                         CBattleAreaInfo* dest, CBattleLegionInfo* legion)
+    : IBattleDestCommand(controller, source, dest), m_legionId(legion != nullptr ? legion->GetId() : 0) {}
+
 std::string CBattleMarchCommand::ToString() const {
     return Format("BattleMarchCommand(%d, %d)", AreaId(m_area), AreaId(m_dest));
 }
 
 bool CBattleMarchCommand::CanExecute() {
+    m_legion = FindLegion(m_legionId);
     if (m_area == nullptr || m_dest == nullptr || m_legion == nullptr) return false;
     if (m_area->GetStatus() != 0 || m_dest->GetStatus() != 0) return false;
     const CBattleFactionInfo* faction = GetActingFaction();

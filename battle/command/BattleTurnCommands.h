@@ -27,6 +27,8 @@ public:
 
 // No moves or attacks are left to the legion this turn.
 class CBattleStandbyCommand final : public IBattleAreaCommand {
+    int m_legionId = 0;
+    // Looked up again by CanExecute.
     CBattleLegionInfo* m_legion = nullptr;
 
 protected:
@@ -34,8 +36,7 @@ protected:
 
 public:
     static constexpr int kType = 20;
-    CBattleStandbyCommand(CBattleGameController& controller, CBattleAreaInfo* area, CBattleLegionInfo* legion)
-        : IBattleAreaCommand(controller, area), m_legion(legion) {}
+    CBattleStandbyCommand(CBattleGameController& controller, CBattleAreaInfo* area, CBattleLegionInfo* legion);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool CanExecute() override;
@@ -43,6 +44,8 @@ public:
 
 // Moves a legion along a path within its mobility.
 class CBattleMarchCommand final : public IBattleDestCommand {
+    int m_legionId = 0;
+    // Looked up again by CanExecute.
     CBattleLegionInfo* m_legion = nullptr;
     // From the first area after the source to the destination; set by CanExecute.
     std::vector<CBattleAreaInfo*> m_path;
@@ -63,8 +66,7 @@ protected:
 public:
     static constexpr int kType = 30;
     CBattleMarchCommand(CBattleGameController& controller, CBattleAreaInfo* source, CBattleAreaInfo* dest,
-                        CBattleLegionInfo* legion)
-        : IBattleDestCommand(controller, source, dest), m_legion(legion) {}
+                        CBattleLegionInfo* legion);
     int GetType() const override { return kType; }
     std::string ToString() const override;
     bool NeedsCameraMove() const override { return true; }

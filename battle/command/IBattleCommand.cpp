@@ -27,6 +27,10 @@ IBattleCommand::IBattleCommand(CBattleGameController& controller)
         (m_faction != nullptr && controller.IsComputerFaction(m_faction)) || controller.IsAutoFinish();
 }
 
+CBattleLegionInfo* IBattleCommand::FindLegion(int id) const {
+    return m_battle != nullptr && id != 0 ? m_battle->GetLegion(id) : nullptr;
+}
+
 void IBattleCommand::Begin(float) {
     // Asked again even when the push validated it: a command that waited
     // behind others may find the battle changed (a march whose destination

@@ -9,6 +9,7 @@ class CBattleAreaInfo;
 class CBattleFactionInfo;
 class CBattleGameController;
 class CBattleInfo;
+class CBattleLegionInfo;
 
 // One battle action. A command is built with its arguments, validated once,
 // executed in its start step (every model change happens there) and finished
@@ -37,6 +38,9 @@ protected:
     virtual void OnStart() {}
     virtual void OnUpdate() {}
     virtual void OnFinish() {}
+    // The legion of the id while it is in the battle, else null. A command
+    // that waits behind others keeps its legion by id: one of them may beat it.
+    CBattleLegionInfo* FindLegion(int id) const;
 
 public:
     explicit IBattleCommand(CBattleGameController& controller);

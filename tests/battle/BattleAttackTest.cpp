@@ -481,6 +481,30 @@ TEST_F(BattleAttackTest, AttackerFallingToTheCounterRewardsTheStandingDefender) 
     EXPECT_EQ(actions.back(), "legion-animate L1 anim50 @1.4");
 }
 
+// Commands queued behind the attack for the attacker: the counter-strike
+// beats it, and each is refused when its turn comes instead of acting on the
+// legion that has left the battle.
+TEST_F(BattleAttackTest, CommandsQueuedForALegionBeatenAheadOfThemAreRefused) {
+    Soldiers(1, 2, 1, 11101, 50);
+    Soldiers(2, 3, 2);
+    // The player is not beaten with the legion: the battle goes on.
+    Soldiers(3, 6, 1);
+    Start();
+    ASSERT_TRUE(m_controller->TryPushCommand(Attack(2, 3)));
+    ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleStandbyCommand>(*m_controller, Area(2), Legion(1))));
+    ASSERT_TRUE(m_controller->TryPushCommand(
+        std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(1), Legion(1))));
+    for (int i = 0; i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
+         ++i) {
+        m_controller->UpdateState(0.1f);
+    }
+    EXPECT_EQ(m_controller->GetPendingCount(), 0);
+    EXPECT_EQ(Legion(1), nullptr);
+    EXPECT_EQ(Area(1)->GetLegion(), nullptr);
+    // Only the attack finished (event 14).
+    EXPECT_EQ(m_log.Count(14), 1);
+}
+
 TEST_F(BattleAttackTest, CriticalFirstStrikeDoublesTheMoraleLoss) {
     Soldiers(1, 2, 1, 11201);
     Soldiers(2, 3, 2, 11201);
