@@ -156,7 +156,7 @@ protected:
         // The player's first turn of the demo battle is the README's picture of the HUD.
         // The HUD's end-turn and pause buttons.
         if (m_playerTurns == 1 && m_readmeFirstTurn)
-            WriteReadmeShot("battle_hud", picture, {{1080, 700, 192, 128, 48}, {1000, 50, 58, 110, 165}});
+            WriteReadmeShot("battle_hud", picture, {{1080, 700, 192, 128, 48}, {1250, 44, 58, 110, 165}});
     }
     CSceneHarness::SPicture Shoot(const std::string& name) {
         const CSceneHarness::SPicture picture = m_harness->Screenshot();
@@ -360,7 +360,7 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     m_harness->Wait(1.5f);
     // The title bar, the dark panel and the button of the victory screen.
     WriteReadmeShot("victory", Shoot("victory"),
-                    {{560, 60, 172, 137, 69}, {667, 400, 26, 34, 48}, {560, 650, 58, 110, 165}});
+                    {{560, 60, 172, 137, 69}, {667, 400, 26, 34, 48}, {600, 655, 58, 110, 165}});
     // The campaign stage leaves for the campaign's next stage.
     LeaveByClose("SceneCampaignMain");
 }
