@@ -1,6 +1,7 @@
 // Every picture a layout names fits the box the layout gives its element:
 // a picture drawn at its natural size is no larger than the box, and one cut
-// into thirds (the extend modes) leaves room for its fixed edges.
+// into thirds (the extend modes) leaves room for its fixed edges. An image
+// with a box whose picture the game sets has a draw mode that fits it.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +25,7 @@
 
 namespace {
 
-// Art rounding: half a pixel each side at the images' doubled units.
+// For rounding: half an art pixel on the phone screens.
 constexpr float kTolerance = 2.0f;
 
 // The smallest GUI scale a screen of the game's window draws at: a picture's
@@ -163,8 +163,8 @@ std::string Describe(const std::vector<SMisfit>& misfits) {
     return text;
 }
 
-// The packed bundle's image list at content scale 1, and a GUI manager with
-// no creator, so that reading an element builds none of its children.
+// The packed bundle's image list as the game loads it, and a GUI manager
+// with no creator, so that reading an element builds none of its children.
 class LayoutPictureFitTest : public ::testing::Test {
 protected:
     CPackedBundle m_bundle;
