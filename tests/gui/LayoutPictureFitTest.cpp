@@ -136,14 +136,21 @@ private:
                                "the game sets its picture, which keeps its own size with no draw mode, box " +
                                    Number(boxW) + "x" + Number(boxH)});
         }
+        // A plain element keeps no back picture: a panel's back is a group's.
+        if (std::strcmp(node.GetName(), "Element") == 0 && node.FindAttribute("backimage") != nullptr) {
+            misfits.push_back({file + ": " + id + " (Element)", "a plain element draws no back picture"});
+        }
         for (const char* attribute : kPictureAttributes) {
             const std::string picture = node.GetAttrString(attribute, "");
             if (picture.empty()) continue;
-            const CImageResource::SEntry* entry = m_images.GetEntry(picture);
-            if (entry == nullptr) continue;
             const std::string where =
                 file + ": " + id + " (" + node.GetName() + ") " + attribute + "=" + picture;
             checked.insert(file + ": " + id);
+            const CImageResource::SEntry* entry = m_images.GetEntry(picture);
+            if (entry == nullptr) {
+                misfits.push_back({where, "the image list has no such picture, so nothing is drawn"});
+                continue;
+            }
             const float w = entry->w * m_images.GetImageScale() * m_unitsPerPoint;
             const float h = entry->h * m_images.GetImageScale() * m_unitsPerPoint;
             const SLeast least = LeastBox(element->GetDrawMode(), w, h);
@@ -199,7 +206,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LayoutPictureFitTest, TheCheckFindsPicturesLargerThanTheirBox) {
+TEST_F(LayoutPictureFitTest, TheCheckFindsPicturesThatDoNotFitOrDoNotDraw) {
     // On the phone screens ui_btn_normal.png draws 384 x 128 units, ui_sel_frame.png 192 x 192.
     const struct {
         const char* name;
@@ -234,6 +241,10 @@ TEST_F(LayoutPictureFitTest, TheCheckFindsPicturesLargerThanTheirBox) {
         {"an image the game fills, with no draw mode", R"(<Image id="i" width="40" height="40"/>)", true},
         {"an image the game fills into its box",
          R"(<Image id="i" drawmode="uniform_scale" width="40" height="40"/>)", false},
+        {"a picture the image list lacks",
+         R"(<Image id="i" image="ui_no_such_picture.png" width="40" height="40"/>)", true},
+        {"a back picture on a plain element",
+         R"(<Element id="e" backimage="ui_sel_frame.png" width="400" height="400"/>)", true},
         {"a tag the registry does not build",
          R"(<Sprite id="s" image="ui_btn_normal.png" width="8" height="8"/>)", false},
     };
@@ -253,7 +264,7 @@ TEST_F(LayoutPictureFitTest, TheCheckFindsPicturesLargerThanTheirBox) {
     EXPECT_NE(nested[1].where.find("row"), std::string::npos);
 }
 
-TEST_F(LayoutPictureFitTest, EveryPackedLayoutFitsItsPictures) {
+TEST_F(LayoutPictureFitTest, EveryPackedLayoutDrawsItsPicturesInTheirBoxes) {
     const std::filesystem::path folder = std::filesystem::path(CPackedBundle::GetRoot()) / "layout";
     CPictureFitCheck check(m_registry, m_images, m_contentScale);
     int files = 0;
