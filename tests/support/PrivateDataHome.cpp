@@ -1,7 +1,7 @@
-// Linked into every test program: the process keeps its saves, settings and
-// profile in a folder of its own, removed at exit, so that a run of the suite
-// never writes into the player's game folder and no two test processes share
-// one. A test that needs the default folder sets the variables itself.
+// Linked into every test and benchmark program: the process keeps its saves,
+// settings and profile in a folder of its own, removed at exit, so that a run
+// never writes into the player's game folder and no two processes share one.
+// A test that needs the default folder sets the variables itself.
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +38,8 @@ public:
     CPrivateDataHome& operator=(const CPrivateDataHome&) = delete;
 };
 
-const CPrivateDataHome g_home;
+// Made before, and removed after, every other static object of the program:
+// those may write saves or settings as they are destroyed.
+const CPrivateDataHome g_home __attribute__((init_priority(101)));
 
 }  // namespace
