@@ -1,7 +1,9 @@
 #include "CBattleProcessRecord.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "CMovieRecord.h"
 #include "base/knLog.h"
@@ -11,6 +13,7 @@
 #include "defs/CMovieInfo.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
+#include "movie/MovieActionFactory.h"
 #include "ports/IMovieHooks.h"
 
 namespace pb = Game::ProtoBuf;
@@ -58,6 +61,15 @@ CBattleProcessRecord::CBattleProcessRecord(const CBattleInfo* battle, ActionMake
 
 CBattleProcessRecord::~CBattleProcessRecord() = default;
 
+CBattleProcessRecord::CBattleProcessRecord(const CBattleInfo* battle, bool movieActions)
+    : CBattleProcessRecord(battle) {
+    m_movieActions = movieActions;
+}
+
+CBattleProcessRecord CBattleProcessRecord::WithMovieActions(const CBattleInfo* battle) {
+    return CBattleProcessRecord(battle, true);
+}
+
 void CBattleProcessRecord::AddClip(std::unique_ptr<CMovieClip> clip) {
     if (clip != nullptr) m_clips.push_back(std::move(clip));
 }
@@ -69,8 +81,15 @@ bool CBattleProcessRecord::Load() {
 }
 
 bool CBattleProcessRecord::Load(const std::string& path) {
+    // No recorded battle has ended yet: nothing to say.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
     std::string bytes;
-    if (!ReadWhole(path, &bytes)) return false;
+    if (!ReadWhole(path, &bytes)) {
+        KN_LOG_WARNING("battle process file %s cannot be read or is over %zu bytes; nothing of it is kept",
+                       path.c_str(), kMaxFileSize);
+        return false;
+    }
     if (LoadBytes(bytes)) return true;
     KN_LOG_WARNING("battle process file %s is damaged; nothing of it is kept", path.c_str());
     return false;
@@ -83,6 +102,11 @@ bool CBattleProcessRecord::LoadBytes(const std::string& bytes) {
     std::vector<std::unique_ptr<CMovieClip>> clips;
     for (const pb::MovieClipArgs& clipArgs : args.movieclips()) {
         auto clip = std::make_unique<CMovieClip>();
+        if (m_movieActions) {
+            ReadClipArgs(*clip, clipArgs);
+            clips.push_back(std::move(clip));
+            continue;
+        }
         clip->SetDelay(clipArgs.delay());
         clip->SetContinuous(clipArgs.continuous());
         for (const pb::MovieActionArgs& actionArgs : clipArgs.actions()) {
@@ -103,10 +127,20 @@ bool CBattleProcessRecord::LoadBytes(const std::string& bytes) {
 void CBattleProcessRecord::Save(pb::BattleProcessArgs* args) const {
     for (const auto& clip : m_clips) {
         pb::MovieClipArgs* record = args->add_movieclips();
+        if (m_movieActions) {
+            WriteClipArgs(*clip, record);
+            continue;
+        }
         if (clip->GetDelay() != 0.0f) record->set_delay(clip->GetDelay());
         if (clip->IsContinuous()) record->set_continuous(true);
         for (const auto& action : clip->GetActions()) m_writer(*action, record->add_actions());
     }
+}
+
+std::vector<std::unique_ptr<CMovieClip>> CBattleProcessRecord::TakeClips() {
+    std::vector<std::unique_ptr<CMovieClip>> clips;
+    clips.swap(m_clips);
+    return clips;
 }
 
 bool CBattleProcessRecord::Play(IMovieHooks& player) const {

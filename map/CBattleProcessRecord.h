@@ -34,6 +34,10 @@ private:
     std::vector<std::unique_ptr<CMovieClip>> m_clips;
     ActionMaker m_maker;
     ActionWriter m_writer;
+    // Clips are read and written with the game's movie actions.
+    bool m_movieActions = false;
+
+    CBattleProcessRecord(const CBattleInfo* battle, bool movieActions);
 
 public:
     // Without a maker or writer, the stored kinds become plain actions of
@@ -44,10 +48,15 @@ public:
     ~CBattleProcessRecord();
     CBattleProcessRecord(const CBattleProcessRecord&) = delete;
     CBattleProcessRecord& operator=(const CBattleProcessRecord&) = delete;
+    // A record of the game's movie actions, as the battle writes them: a
+    // record action without a record form is left out of its clip, and only
+    // bytes that do not parse refuse the file.
+    static CBattleProcessRecord WithMovieActions(const CBattleInfo* battle);
 
     // Appends the clips of the battle's process file. False, with nothing
-    // added, when the file cannot be read or parsed or names an action kind
-    // the maker does not know.
+    // added, when there is no file, or (logged) when it cannot be read, is
+    // over the size limit, does not parse or names an action kind the maker
+    // does not know.
     bool Load();
     bool Load(const std::string& path);
     // The same over the bytes of a process file.
@@ -61,4 +70,6 @@ public:
 
     void AddClip(std::unique_ptr<CMovieClip> clip);
     const std::vector<std::unique_ptr<CMovieClip>>& GetClips() const { return m_clips; }
+    // Hands the clips over; the record is left empty.
+    std::vector<std::unique_ptr<CMovieClip>> TakeClips();
 };

@@ -289,6 +289,7 @@ public:
     bool AreChecksDone() const { return m_checksDone; }
     void ClearChecksDone() { m_checksDone = false; }
     bool IsRecordingProcess() const { return m_recordProcess; }
+    void SetRecordingProcess(bool on) { m_recordProcess = on; }
     bool IsReplay() const { return m_replay; }
     void SetReplay(bool replay) { m_replay = replay; }
     float GetIdleTime() const { return m_idleTime; }
@@ -458,6 +459,8 @@ public:
     bool IsSaveTransactionOpen() const { return m_saveTransaction; }
     // The clips recorded for the process file; null when nothing is recorded.
     CMovieInfo* GetProcessMovie();
+    // The process movie a replay reads the process file into; null outside a replay.
+    CMovieInfo* GetReplayMovie();
     void OnVictory(float dt);
     void OnConquestVictory(float dt);
     void OnFailure();

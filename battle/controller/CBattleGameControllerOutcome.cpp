@@ -26,6 +26,7 @@
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "movie/MovieActionFactory.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ std::vector<int> ConqueredCountries(const CBattleFactionInfo& faction) {
 
 CMovieInfo* CBattleGameController::GetProcessMovie() {
     if (!m_recordProcess) return nullptr;
+    if (m_processMovie == nullptr) m_processMovie = std::make_unique<CMovieInfo>();
+    return m_processMovie.get();
+}
+
+CMovieInfo* CBattleGameController::GetReplayMovie() {
+    if (!m_replay) return nullptr;
     if (m_processMovie == nullptr) m_processMovie = std::make_unique<CMovieInfo>();
     return m_processMovie.get();
 }
@@ -589,11 +596,7 @@ bool CBattleGameController::WriteBattleProcessFile(const CMovieInfo* processMovi
     if (name.empty()) return false;
     Game::ProtoBuf::BattleProcessArgs args;
     if (processMovie != nullptr) {
-        for (const auto& clip : processMovie->GetClips()) {
-            Game::ProtoBuf::MovieClipArgs* record = args.add_movieclips();
-            record->set_delay(clip->GetDelay());
-            record->set_continuous(clip->IsContinuous());
-        }
+        for (const auto& clip : processMovie->GetClips()) WriteClipArgs(*clip, args.add_movieclips());
     }
     const std::string bytes = args.SerializeAsString();
     const std::string path = folder + name;

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "CBattleGameMap.h"
+#include "CBattleProcessRecord.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "CMapBattleScreen.h"
 #include "Game.pb.h"
 #include "IMapTool.h"
+#include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
@@ -21,6 +23,8 @@
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
+#include "defs/CMovieClip.h"
+#include "defs/CMovieInfo.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "displays/DisplayStates.h"
@@ -29,7 +33,9 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "movie/MovieActionFactory.h"
 #include "ports/IGuideSystem.h"
+#include "ports/IMovieHooks.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
@@ -130,6 +136,7 @@ bool CSceneBattleGame::Init(CKernel* kernel) {
             m_map->BuildLayers();
         }
     }
+    RegisterReplyHandler(kCommandSendGift, &CSceneBattleGame::OnSendGiftReply);
     BindButtons();
     return true;
 }
@@ -172,7 +179,10 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
         path = arguments.GetString(0);
     const int stage = count > 1 ? arguments.GetInt(1) : 0;
     const int difficulty = count > 2 ? arguments.GetInt(2) : 0;
-    if (count >= 4 && arguments.GetBool(3)) controller->SetReplay(true);
+    if (count >= 4 && arguments.GetBool(3)) {
+        controller->SetReplay(true);
+        controller->SetRecordingProcess(false);
+    }
     if (!controller->StartBattle(path, stage, difficulty)) {
         KN_LOG_ERROR("battle %s does not start", path.c_str());
         return false;
@@ -207,9 +217,23 @@ void CSceneBattleGame::OnEnterBackground(CKernel* /*kernel*/) {
 }
 
 void CSceneBattleGame::OnReady() {
-    if (CBattleGameController* controller = GetController()) {
-        if (controller->GetBattle() != nullptr && !controller->IsStarted()) controller->BeginPlay();
-    }
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr || controller->GetBattle() == nullptr || controller->IsStarted()) return;
+    controller->BeginPlay();
+    if (controller->IsReplay()) PlayReplay();
+}
+
+void CSceneBattleGame::PlayReplay() {
+    CBattleGameController* controller = GetController();
+    CMovieInfo* process = controller != nullptr ? controller->GetReplayMovie() : nullptr;
+    if (process == nullptr) return;
+    CBattleProcessRecord record = CBattleProcessRecord::WithMovieActions(GetBattle());
+    if (!record.Load()) return;
+    std::vector<const CMovieClip*> clips;
+    for (std::unique_ptr<CMovieClip>& clip : record.TakeClips())
+        clips.push_back(process->AddClip(std::move(clip)));
+    CKernel* kernel = GetKernel();
+    PlayRecordedClips(clips, kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr);
 }
 
 void CSceneBattleGame::OnFormLoaded() {
@@ -701,6 +725,7 @@ void CSceneBattleGame::BindButtons() {
         {"btn_pause", &CSceneBattleGame::GuiEvent_OnBtnPauseClick},
         {"btn_close", &CSceneBattleGame::GuiEvent_OnBtnCloseClick},
         {"btn_end", &CSceneBattleGame::GuiEvent_OnBtnEndClick},
+        {"btn_accuse", &CSceneBattleGame::GuiEvent_OnBtnAccuseClick},
         {"btn_skip", &CSceneBattleGame::GuiEvent_OnBtnSkipClick},
         {"btn_idle_legion", &CSceneBattleGame::GuiEvent_OnBtnIdleLegionClick},
         {"btn_replay_inc", &CSceneBattleGame::GuiEvent_OnBtnReplayIncClick},
@@ -829,6 +854,18 @@ void CSceneBattleGame::GuiEvent_OnBtnEndClick(CKernel* /*kernel*/, CElement* /*s
         "");
 }
 
+// The report's confirmation; the answer does nothing further.
+void CSceneBattleGame::GuiEvent_OnBtnAccuseClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                 CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    CVarSet arguments;
+    CVarSet::AddBool(arguments, false);
+    auto* confirm = dynamic_cast<CSceneConfirm*>(hud->OpenBattleDialog("SceneConfirm", arguments));
+    if (confirm == nullptr) return;
+    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("accuse_confirm");
+}
+
 void CSceneBattleGame::GuiEvent_OnBtnSkipClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
@@ -950,4 +987,18 @@ void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/
         if (area != nullptr)
             controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
     }
+}
+
+void CSceneBattleGame::OnSendGiftReply(CKernel* /*kernel*/, int /*command*/, const void* body, size_t length,
+                                       CSceneBase* scene) {
+    CSceneBattleGame* hud = HudOf(scene);
+    if (hud == nullptr) return;
+    Game::ProtoBuf::StringRtArgs reply;
+    if (!reply.ParseFromArray(body, static_cast<int>(length))) {
+        KN_LOG_WARNING("battle screen: the gift reply does not parse; nothing changes");
+        return;
+    }
+    if (reply.code() != kCodeOk) return;
+    SetShown(hud->Find("btn_accuse"), false);
+    ShowMessageBox(hud, kMsgBoxAccuseOk, "remind", "accuse_ok", true, true);
 }

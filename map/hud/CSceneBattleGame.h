@@ -48,6 +48,9 @@ public:
     static constexpr int kMsgBoxRemoveBuilding = 60;
     static constexpr int kMsgBoxExitBattle = 62;
     static constexpr int kMsgBoxSaveError = 68;
+    // The notice that the report was taken; its OK does nothing.
+    static constexpr int kMsgBoxAccuseOk = 0;
+    static constexpr int kCommandSendGift = 50;
     static constexpr float kDropInterval = 0.3f;
     static constexpr float kMaxReplaySpeed = 32.0f;
     static constexpr float kMinReplaySpeed = 0.03125f;
@@ -140,6 +143,7 @@ private:
     static void GuiEvent_OnBtnPauseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnEndClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnAccuseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnSkipClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnIdleLegionClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnReplayIncClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -150,6 +154,8 @@ private:
     static void GuiEvent_OnBtnChallengeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void OnSendGiftReply(CKernel* kernel, int command, const void* body, size_t length,
+                                CSceneBase* scene);
     static void SceneEvent_OnStartAuto(CKernel* kernel, const char* name, void* data, void* userData);
     static void SceneEvent_OnGoToArea(CKernel* kernel, const char* name, void* data, void* userData);
     static void SceneEvent_OnGoToFaction(CKernel* kernel, const char* name, void* data, void* userData);
@@ -187,6 +193,8 @@ private:
     // Auto-battle on or off (never on in the embattle phase), the turn buttons after.
     void ToggleAutoMode();
     void StartDrop(CBattleLegionInfo* legion, int itemId);
+    // Reads the battle's process file into the replay movie and plays its clips.
+    void PlayReplay();
     void UpdateDrops(float dt);
 
     // ---- Diplomacy (CSceneBattleGameDiplomacy.cpp) ----

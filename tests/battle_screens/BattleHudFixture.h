@@ -54,13 +54,13 @@ protected:
     CCommandLog m_commands;
 
     // With a device the frames are drawn (screenshots); without one they are not.
-    void Start(bool withDevice = false) {
+    void Start(bool withDevice = false, const CVarSet& arguments = CVarSet()) {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
         m_harness = std::make_unique<CSceneHarness>(
             [](CEntityFactory& factory) { RegisterMapCreators(factory); }, withDevice);
-        m_harness->Change(CSceneBattleGame::kName);
+        m_harness->Change(CSceneBattleGame::kName, arguments);
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
         m_hud = FindHud();
         ASSERT_NE(m_hud, nullptr);

@@ -7,6 +7,7 @@
 #include "CElement.h"
 #include "Game.pb.h"
 #include "IMapTool.h"
+#include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "builders/SaveInfoBuilders.h"
@@ -312,6 +313,47 @@ TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
     const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->GetStringValue(), std::to_string(player->GetCoin()));
+}
+
+// The server's answer to a gift (command 50): only Code 1 hides "btn_accuse"
+// and says so in a notice; other codes and damaged bytes change nothing.
+TEST_F(BattleHud, TheReportButtonAsksFirstAndAnOkGiftReplyHidesItWithANotice) {
+    const auto answer = [this](const std::string& body) {
+        ASSERT_TRUE(Kernel()->SendRequest(CSceneBattleGame::kCommandSendGift, nullptr, m_hud, true));
+        ASSERT_TRUE(m_harness->GetNetwork().ReplyBytes(body));
+        m_harness->Step();
+    };
+    const auto reply = [](int code) {
+        Game::ProtoBuf::StringRtArgs args;
+        args.set_code(code);
+        return args.SerializeAsString();
+    };
+    const CElement* accuse = m_hud->FindElement("btn_accuse");
+    ASSERT_NE(accuse, nullptr);
+    ASSERT_TRUE(accuse->IsVisible());
+    // The button asks first; the answer changes nothing on the screen.
+    ASSERT_TRUE(m_harness->Click("btn_accuse"));
+    auto* confirm = dynamic_cast<CSceneConfirm*>(m_harness->Top());
+    ASSERT_NE(confirm, nullptr);
+    auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetText(), "Report this battle?");
+    ASSERT_TRUE(m_harness->Click("btn_apply"));
+    m_harness->Wait(0.5f);
+    EXPECT_EQ(m_harness->Top(), m_hud);
+    EXPECT_TRUE(accuse->IsVisible());
+    for (const std::string& body : {reply(0), reply(99), std::string("\xff\xff\xff")}) {
+        answer(body);
+        EXPECT_TRUE(accuse->IsVisible());
+        EXPECT_TRUE(m_harness->GetBoxes().empty());
+        EXPECT_EQ(m_harness->Top(), m_hud);
+    }
+    answer(reply(1));
+    EXPECT_FALSE(accuse->IsVisible());
+    ASSERT_EQ(m_harness->GetBoxes().size(), 1u);
+    // The title "remind" and the text "accuse_ok" of the string table.
+    EXPECT_EQ(m_harness->GetBoxes()[0].titleKey, "Notice");
+    EXPECT_EQ(m_harness->GetBoxes()[0].text, "Your report has been sent.");
 }
 
 }  // namespace

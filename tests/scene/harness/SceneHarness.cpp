@@ -14,6 +14,8 @@
 #include "RegisterSceneCreators.h"
 #include "input/knTouchTracker.h"
 #include "resource/ResourceSystemMT.h"
+#include "defs/CMovieClip.h"
+#include "defs/CMovieInfo.h"
 #include "ports/IScene.h"
 #include "HeadlessDevice.h"
 #include "graphics/knGraphics.h"
@@ -68,6 +70,16 @@ bool CFakeNetwork::Cancel() {
     cancelled.set_code(CSceneBase::kCodeRequestFailed);
     Deliver(cancelled.SerializeAsString(), false);
     return true;
+}
+
+// ---- CFakeMovie ----
+
+void CFakeMovie::Play(std::unique_ptr<CMovieInfo> movie) {
+    if (movie == nullptr) return;
+    SPlayed entry;
+    entry.id = movie->GetId();
+    for (const std::unique_ptr<CMovieClip>& clip : movie->GetClips()) entry.clips.push_back(clip->ToXml());
+    played.push_back(std::move(entry));
 }
 
 // ---- CEventRecorder ----

@@ -9,8 +9,8 @@
 
 #include "CSceneBase.h"
 #include "CSceneManager.h"
-#include "IEventReceiver.h"
 #include "IEntity.h"
+#include "IEventReceiver.h"
 #include "ports/IController.h"
 #include "ports/IMovieHooks.h"
 #include "ports/INetworkSystem.h"
@@ -71,8 +71,14 @@ public:
 // and plays nothing.
 class CFakeMovie : public IEntity, public IMovieHooks {
 public:
+    // A movie handed over to play: its id and each clip as its XML.
+    struct SPlayed {
+        int id = 0;
+        std::vector<std::string> clips;
+    };
     std::vector<std::string> fired;
     std::vector<int> guidances;
+    std::vector<SPlayed> played;
     int stops = 0;
 
     bool Init(CKernel* /*kernel*/) override { return true; }
@@ -83,6 +89,7 @@ public:
     }
     void PlayGuidance(int guidanceId) override { guidances.push_back(guidanceId); }
     void StopAll() override { ++stops; }
+    void Play(std::unique_ptr<CMovieInfo> movie) override;
 };
 
 // The controller events a test asked to hear, in order, with their data.
@@ -172,7 +179,8 @@ public:
     // "Movie", say); GetNetwork or GetMovie then must not be used. With a
     // device the game draws on a headless GLES2 context, so images load and
     // Screenshot works; HasDevice tells whether one could be made.
-    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {}, bool withDevice = false);
+    explicit CSceneHarness(const std::function<void(CEntityFactory&)>& creators = {},
+                           bool withDevice = false);
     ~CSceneHarness();
     CSceneHarness(const CSceneHarness&) = delete;
     CSceneHarness& operator=(const CSceneHarness&) = delete;
