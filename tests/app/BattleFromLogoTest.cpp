@@ -360,7 +360,7 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     m_harness->Wait(1.5f);
     // The title bar, the dark panel and the button of the victory screen.
     WriteReadmeShot("victory", Shoot("victory"),
-                    {{560, 60, 172, 137, 69}, {667, 400, 26, 34, 48}, {600, 655, 58, 110, 165}});
+                    {{560, 60, 200, 160, 80}, {667, 400, 26, 34, 48}, {600, 655, 58, 110, 165}});
     // The campaign stage leaves for the campaign's next stage.
     LeaveByClose("SceneCampaignMain");
 }

@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "KernelTestSupport.h"
+#include "SScreenLayout.h"
 #include "engine/text/TextTestSupport.h"
+#include "file/knFileUtils.h"
+#include "font/knFont.h"
 #include "font/knFontManager.h"
 #include "save/CEntityProperty.h"
 #include "systems/CTextSystem.h"
+#include "xml/CXmlDocument.h"
 
 namespace {
 
@@ -127,6 +133,79 @@ TEST_F(TextSystemTest, MissingTablesShowTheKeysAndExitEmptiesEverything) {
     Text()->Exit(m_kernel);
     EXPECT_FALSE(Text()->HasString("greeting"));
     EXPECT_EQ(knFontManager::GetInstance().FindDesc("f"), nullptr);
+}
+
+// The packed bundle's fonts as the kernel loads them for the game's window.
+class TextSystemPackedFontsTest : public KernelTest {
+protected:
+    const std::filesystem::path m_root = std::filesystem::path(MF_BINARY_DIR) / "res";
+
+    void SetUp() override {
+        KernelTest::SetUp();
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot(m_root.string());
+        FakeAll({"Property", "TextSystem"});
+    }
+
+    void TearDown() override {
+        KernelTest::TearDown();
+        knFontManager::GetInstance().Clear();
+        knFileUtils::DestroyInstance();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
+
+    // The lowest box of every element that names a font, over the packed layouts.
+    std::map<std::string, float> LowestBoxByFont() const {
+        std::map<std::string, float> lowest;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / "layout")) {
+            if (entry.path().extension() != ".xml") continue;
+            CXmlDocument document;
+            EXPECT_TRUE(document.LoadFile("layout/" + entry.path().filename().string()));
+            Walk(document, CXmlNode(), lowest);
+        }
+        return lowest;
+    }
+
+    static void Walk(CXmlDocument& document, const CXmlNode& parent, std::map<std::string, float>& lowest) {
+        for (CXmlNode node = document.FindChild(parent, nullptr); !node.IsNull();
+             node = document.NextElement(node)) {
+            const std::string font = node.GetAttrString("font", "");
+            const float height = node.GetAttrFloat("height", 0.0f);
+            if (!font.empty() && height > 0.0f) {
+                const auto found = lowest.find(font);
+                lowest[font] = found == lowest.end() ? height : std::min(found->second, height);
+            }
+            Walk(document, node, lowest);
+        }
+    }
+};
+
+TEST_F(TextSystemPackedFontsTest, ALineOfEveryLayoutFontFitsItsLowestLabelAndDrawsCrisp) {
+    // The harness's window: a phone, whose layout units are half a device point.
+    if (!std::filesystem::exists(m_root / "font_resource.xml")) FAIL() << "the bundle is not packed";
+    StartKernel();
+    const SScreenLayout& screen = m_kernel->GetScreen();
+    ASSERT_FALSE(screen.tablet);
+    ASSERT_FLOAT_EQ(screen.deviceScale, 0.5f);
+    // A line holds room above the capitals and below the descenders.
+    constexpr float kTolerance = 2.0f;
+
+    const std::map<std::string, float> lowest = LowestBoxByFont();
+    ASSERT_TRUE(lowest.count("font_text_1") && lowest.count("font_text_2") && lowest.count("font_text_3bo"));
+    for (const auto& [name, box] : lowest) {
+        SCOPED_TRACE(name + " on a box " + std::to_string(static_cast<int>(box)) + " high");
+        const knFontDesc* desc = knFontManager::GetInstance().FindDesc(name);
+        ASSERT_NE(desc, nullptr) << "the layouts name a font the table lacks";
+        knRefPtr<knFont> font = knFontManager::GetInstance().GetFont(name);
+        ASSERT_NE(font, nullptr);
+        // Device points to layout units, as a label measures its text.
+        const float line = font->GetLineHeight() / screen.deviceScale;
+        EXPECT_LE(line, box + kTolerance);
+        // Not shrunk out of sight either.
+        EXPECT_GE(line, box / 4.0f);
+        // Rasterised at least at the screen pixels it covers, never scaled up.
+        EXPECT_GE(desc->contentScale, screen.pixelRatioY);
+    }
 }
 
 }  // namespace
