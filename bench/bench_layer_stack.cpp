@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "BenchBattle.h"
+#include "BenchViewMap.h"
 #include "CBattleGameMap.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
@@ -71,12 +71,10 @@ void ShowView(CBattleMap& map, bool strategic) {
     for (const char* name : kStrategicHidden) map.SetLayerState(name, false);
 }
 
-// A map whose visible lists are the first cells of the battle in id order,
-// with the game map's stack.
-class CViewMap final : public CBattleMap {
+// The benchmark's view map with the game map's stack.
+class CViewMap final : public CBenchViewMap {
 public:
-    using CBattleMap::CBattleMap;
-    std::string GetName() const override { return "BattleViewMap"; }
+    using CBenchViewMap::CBenchViewMap;
 
     void BuildLayers() override {
         for (const CBattleGameMap::SLayerRow& row : CBattleGameMap::GetLayerRows()) {
@@ -84,30 +82,6 @@ public:
                 row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
             if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
             AddLayer(std::move(layer));
-        }
-    }
-
-    void Show(const CBattleInfo& battle, int cells) {
-        m_visibleCells.clear();
-        m_visibleLegions.clear();
-        m_visibleBuildings.clear();
-        std::unordered_set<const void*> seen;
-        for (const auto& [id, owned] : battle.GetGridMap()) {
-            if (static_cast<int>(m_visibleCells.size()) >= cells) break;
-            CBattleGridInfo* cell = owned.get();
-            m_visibleCells.push_back(cell);
-            if (CBattleAreaInfo* area = cell->GetArea(); area != nullptr && seen.insert(area).second) {
-                if (CBattleLegionInfo* legion = area->GetLegion();
-                    legion != nullptr && seen.insert(legion).second)
-                    m_visibleLegions.push_back(legion);
-            }
-            if (CBattleBuildingInfo* building = cell->GetBuilding();
-                building != nullptr && seen.insert(building).second)
-                m_visibleBuildings.push_back(building);
-        }
-        for (CBattleLegionInfo* legion : m_visibleLegions) {
-            if (auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay()))
-                display->MarkSeen();
         }
     }
 };

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "BenchBattle.h"
+#include "BenchViewMap.h"
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
@@ -35,34 +35,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A map whose visible lists are the first cells of the battle in id order.
-class CViewMap final : public CBattleMap {
-public:
-    using CBattleMap::CBattleMap;
-    std::string GetName() const override { return "BattleViewMap"; }
-
-    void Show(const CBattleInfo& battle, int cells) {
-        std::unordered_set<const void*> seen;
-        for (const auto& [id, owned] : battle.GetGridMap()) {
-            if (static_cast<int>(m_visibleCells.size()) >= cells) break;
-            CBattleGridInfo* cell = owned.get();
-            m_visibleCells.push_back(cell);
-            if (CBattleAreaInfo* area = cell->GetArea(); area != nullptr && seen.insert(area).second) {
-                if (CBattleLegionInfo* legion = area->GetLegion();
-                    legion != nullptr && seen.insert(legion).second)
-                    m_visibleLegions.push_back(legion);
-            }
-            if (CBattleBuildingInfo* building = cell->GetBuilding();
-                building != nullptr && seen.insert(building).second)
-                m_visibleBuildings.push_back(building);
-        }
-        for (CBattleLegionInfo* legion : m_visibleLegions) {
-            if (auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay()))
-                display->MarkSeen();
-        }
-    }
-};
-
 class CLayerBench {
 public:
     battletest::CLargeBattleBundle bundle{"mf_bench_standing_layers"};
@@ -73,7 +45,7 @@ public:
     CMapDisplayFactory displays;
     CDisplayRefreshQueue queue;
     std::unique_ptr<CBattleInfo> battle;
-    std::unique_ptr<CViewMap> map;
+    std::unique_ptr<CBenchViewMap> map;
     std::vector<ILayer*> layers;
 
     explicit CLayerBench(int cells) {
@@ -89,7 +61,7 @@ public:
         battle->BuildFromArgs(battletest::MakeLargeBattle());
         battle->PostLoad();
         queue.Drain();
-        map = std::make_unique<CViewMap>();
+        map = std::make_unique<CBenchViewMap>();
         map->SetKernel(harness->GetKernel());
         layers = {
             map->AddLayer(std::make_unique<CMapBuildingModelLayer>(map.get())),
