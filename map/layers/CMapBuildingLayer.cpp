@@ -57,6 +57,37 @@ CMapBuildingTextLayer*& CurrentTextLayer() {
     return layer;
 }
 
+// The plates' text scale on the device's content scale.
+float PlateTextScale() {
+    const float contentScale = knGraphics::GetContentScale();
+    return 0.5f / (contentScale > 0.0f ? contentScale : 1.0f);
+}
+
+// The plates' passes over their records: the strength arcs, then the names,
+// then the level icons with the goal markers and, given one, the key areas'
+// effect.
+void DrawIconRecords(const std::vector<SBuildingIconRecord>& records, float textScale, float k, knText* text,
+                     CBattleSpineDisplay* keyEffect) {
+    for (const SBuildingIconRecord& record : records) {
+        if (record.showsStrength) record.display->DrawStrengthArc(k, record);
+    }
+    for (const SBuildingIconRecord& record : records) {
+        if (record.showsNames) record.display->DrawNames(textScale, k, record, text);
+    }
+    for (const SBuildingIconRecord& record : records) {
+        record.display->DrawLevelIcon(k, record);
+        const auto* marks = record.area != nullptr
+                                ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay())
+                                : nullptr;
+        if (marks == nullptr) continue;
+        if (marks->IsKey() || marks->IsGoalMarked()) record.display->DrawGoalMarker(k, record);
+        if (marks->IsKey() && keyEffect != nullptr) {
+            keyEffect->SetPoint(0.0f, record.point[1], record.point[2]);
+            keyEffect->Draw();
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Base ----
@@ -184,8 +215,7 @@ void CMapBuildingIconLayer::Draw() {
     camera->ApplyCamera(1);
     // The shared images go with the last building display; they come back here.
     CBattleBuildingDisplay::PrepareSharedImages();
-    const float contentScale = knGraphics::GetContentScale();
-    const float textScale = 0.5f / (contentScale > 0.0f ? contentScale : 1.0f);
+    const float textScale = PlateTextScale();
     const float k = PlateScale(camera->GetZoom(), camera->GetViewHeight());
     m_plateScale = k;
     const int mode = 0;
@@ -196,20 +226,7 @@ void CMapBuildingIconLayer::Draw() {
         SBuildingIconRecord record;
         if (display->PrepareIconRecord(textScale, k, record, m_text.get(), mode)) m_records.push_back(record);
     }
-    for (const SBuildingIconRecord& record : m_records) {
-        if (record.showsStrength) record.display->DrawStrengthArc(k, record);
-    }
-    for (const SBuildingIconRecord& record : m_records) {
-        if (record.showsNames) record.display->DrawNames(textScale, k, record, m_text.get());
-    }
-    for (const SBuildingIconRecord& record : m_records) {
-        record.display->DrawLevelIcon(k, record);
-        const auto* marks = record.area != nullptr
-                                ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay())
-                                : nullptr;
-        if (marks != nullptr && (marks->IsKey() || marks->IsGoalMarked()))
-            record.display->DrawGoalMarker(k, record);
-    }
+    DrawIconRecords(m_records, textScale, k, m_text.get(), nullptr);
 }
 
 // ---- Strategic plates ----
@@ -249,8 +266,7 @@ void CMapBuildingStrategicLayer::Draw() {
     if (camera == nullptr) return;
     camera->ApplyCamera(1);
     CBattleBuildingDisplay::PrepareSharedImages();
-    const float contentScale = knGraphics::GetContentScale();
-    const float textScale = 0.5f / (contentScale > 0.0f ? contentScale : 1.0f);
+    const float textScale = PlateTextScale();
     const float k = StrategicPlateScale(StrategicSizes(camera->GetZoom() * camera->GetTiltCos()).raw);
     m_plateScale = k;
     m_records.clear();
@@ -262,24 +278,7 @@ void CMapBuildingStrategicLayer::Draw() {
         if (display->PrepareIconRecord(textScale, k, record, m_text.get(), GetMode()))
             m_records.push_back(record);
     }
-    for (const SBuildingIconRecord& record : m_records) {
-        if (record.showsStrength) record.display->DrawStrengthArc(k, record);
-    }
-    for (const SBuildingIconRecord& record : m_records) {
-        if (record.showsNames) record.display->DrawNames(textScale, k, record, m_text.get());
-    }
-    for (const SBuildingIconRecord& record : m_records) {
-        record.display->DrawLevelIcon(k, record);
-        const auto* marks = record.area != nullptr
-                                ? dynamic_cast<const CBattleAreaDisplay*>(record.area->GetDisplay())
-                                : nullptr;
-        if (marks == nullptr) continue;
-        if (marks->IsKey() || marks->IsGoalMarked()) record.display->DrawGoalMarker(k, record);
-        if (marks->IsKey() && m_keyEffect) {
-            m_keyEffect->SetPoint(0.0f, record.point[1], record.point[2]);
-            m_keyEffect->Draw();
-        }
-    }
+    DrawIconRecords(m_records, textScale, k, m_text.get(), m_keyEffect.get());
 }
 
 // ---- Floating texts ----
