@@ -15,8 +15,7 @@
 #include "CMapGameTool.h"
 #include "CMapModeTools.h"
 #include "CMovieRecord.h"
-#include "PackedBundle.h"
-#include "RegisterMapCreators.h"
+#include "MapKernelFixture.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "defs/CMovieAction.h"
@@ -35,19 +34,12 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
-#include "ports/IScriptEntity.h"
 
 namespace {
 
 namespace pb = Game::ProtoBuf;
 
 constexpr const char* kDemo = "battle/battle1.btlx";
-
-class CTestScript : public IScriptEntity {
-public:
-    bool Init(CKernel* /*kernel*/) override { return true; }
-    bool Exit(CKernel* /*kernel*/) override { return true; }
-};
 
 // Records the controller's events as the screens hear them.
 class CEventRecorder : public IObserver {
@@ -64,12 +56,10 @@ public:
 // The kernel with the map library's camera and the packed tables, and a map
 // of the kind under test registered as its screen registers it.
 template <class TMap>
-class MapFixture : public KernelTest {
+class MapFixture : public MapKernelTest {
 protected:
-    CPackedBundle m_bundle;
     knRecordingGraphics m_device;
     knGraphics* m_previousDevice = nullptr;
-    CBattleGameController* m_controller = nullptr;
     TMap* m_map = nullptr;
     CEventRecorder m_events;
 
@@ -77,21 +67,9 @@ protected:
         KernelTest::SetUp();
         m_previousDevice = knGraphics::SetInstance(&m_device);
         m_device.Init(1334, 750, 0, 1334, 750);
-        FakeAll({"Camera", "DataSystem", "Script"});
-        CEntityFactory::GetInstance().Register<CTestScript>("Script");
-        RegisterMapCreators(CEntityFactory::GetInstance());
-        StartKernel();
-        for (const char* name : {"GameSpeed", "LastRootSeed", "AreaGrid"}) {
-            const int value = std::string(name) == "GameSpeed" ? 1 : 0;
-            m_kernel->GetSettings().Add(name, CVariableTable::kTypeInt, &value);
-        }
         knTouchTracker::GetInstance().Clear();
-        m_controller = dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController());
-        ASSERT_NE(m_controller, nullptr);
-        auto map = std::make_unique<TMap>(m_controller);
-        m_map = map.get();
-        m_kernel->AddEntity(m_map->GetName(), std::move(map));
-        m_map->BuildLayers();
+        m_map = StartKernelWithMap<TMap>();
+        ASSERT_NE(m_map, nullptr);
         m_controller->AddObserver(&m_events);
         CBattleGameMap::SetStrategicView(false);
         CBattleGameMap::SetCarriedStepTime(0.0f);
@@ -258,7 +236,8 @@ protected:
         std::vector<CBattleAreaInfo*> reach;
         for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
             const CBattleLegionInfo* legion = area->GetLegion();
-            if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction() || area->GetStatus() != 0)
+            if (legion == nullptr || legion->GetFaction() != m_battle->GetPlayerFaction() ||
+                area->GetStatus() != 0)
                 continue;
             if (first == nullptr) first = area;
             if (m_controller->GetReachableFreeAreas(area, reach) > 0) return area;

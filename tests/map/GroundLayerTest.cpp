@@ -7,20 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CBattleGameMap.h"
 #include "CBattleSideMaps.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
-#include "PackedBundle.h"
-#include "RegisterMapCreators.h"
+#include "MapKernelFixture.h"
 #include "controller/CBattleGameController.h"
 #include "controller/GroundPreload.h"
-#include "resource/ResourceSystemMT.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
@@ -29,7 +27,7 @@
 #include "layers/MinmapSystem.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "ports/IScriptEntity.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -80,7 +78,8 @@ TEST(GroundFile, HeaderAndTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMapGroundLayer::SGroundFile file;
-        EXPECT_EQ(CMapGroundLayer::ReadGroundFile(c.bytes.data(), c.bytes.size(), c.tileSize, file), c.accepted);
+        EXPECT_EQ(CMapGroundLayer::ReadGroundFile(c.bytes.data(), c.bytes.size(), c.tileSize, file),
+                  c.accepted);
         EXPECT_EQ(file.TileColumns, c.columns);
         EXPECT_EQ(file.TileRows, c.rows);
         EXPECT_EQ(file.Table.size(), c.table);
@@ -96,8 +95,9 @@ TEST(GroundFile, SheetNamesAndDepthAlphas) {
         const char* name;
         int cell;
     };
-    for (const Sheet& s : {Sheet{0, "map/map1_1.pvr", 0}, Sheet{15, "map/map1_1.pvr", 15},
-                           Sheet{16, "map/map1_2.pvr", 0}, Sheet{37, "map/map1_3.pvr", 5}, Sheet{-1, "", -1}}) {
+    for (const Sheet& s :
+         {Sheet{0, "map/map1_1.pvr", 0}, Sheet{15, "map/map1_1.pvr", 15}, Sheet{16, "map/map1_2.pvr", 0},
+          Sheet{37, "map/map1_3.pvr", 5}, Sheet{-1, "", -1}}) {
         SCOPED_TRACE(s.entry);
         int cell = 99;
         EXPECT_EQ(CMapGroundLayer::SheetName(1, s.entry, &cell), s.name);
@@ -142,9 +142,9 @@ bool PreloadReadsTheGroundFile() {
                     CMapGroundLayer::GetPreloadedBattle() == kDemo && slot.file == "map1.bin" &&
                     slot.bytes.size() == std::filesystem::file_size(CPackedBundle::GetRoot() + "/map1.bin");
     if (!ok) {
-        std::fprintf(stderr, "started %d, battle \"%s\", ground of \"%s\", file \"%s\" of %zu bytes\n", started,
-                     CBattleController::GetPreloadedPath().c_str(), CMapGroundLayer::GetPreloadedBattle().c_str(),
-                     slot.file.c_str(), slot.bytes.size());
+        std::fprintf(stderr, "started %d, battle \"%s\", ground of \"%s\", file \"%s\" of %zu bytes\n",
+                     started, CBattleController::GetPreloadedPath().c_str(),
+                     CMapGroundLayer::GetPreloadedBattle().c_str(), slot.file.c_str(), slot.bytes.size());
     }
     CBattleController::ClearPreload();
     CMapGroundLayer::ClearPreloadedGround();
@@ -160,39 +160,19 @@ TEST(GroundPreload, TheBattlePreloadReadsTheGroundFile) {
 
 // ---- The layer on the demo battle ----
 
-class CTestScript : public IScriptEntity {
-public:
-    bool Init(CKernel*) override { return true; }
-    bool Exit(CKernel*) override { return true; }
-};
-
-class GroundLayer : public KernelTest {
+class GroundLayer : public MapKernelTest {
 protected:
-    CPackedBundle m_bundle;
     knRecordingGraphics m_device;
     knGraphics* m_previousDevice = nullptr;
-    CBattleGameController* m_controller = nullptr;
     CBattleGameMap* m_map = nullptr;
 
     void SetUp() override {
         KernelTest::SetUp();
         m_previousDevice = knGraphics::SetInstance(&m_device);
         m_device.Init(1334, 750, 0, 1334, 750);
-        FakeAll({"Camera", "DataSystem", "Script"});
-        CEntityFactory::GetInstance().Register<CTestScript>("Script");
-        RegisterMapCreators(CEntityFactory::GetInstance());
-        StartKernel();
-        for (const char* name : {"GameSpeed", "LastRootSeed", "AreaGrid"}) {
-            const int value = std::string(name) == "GameSpeed" ? 1 : 0;
-            m_kernel->GetSettings().Add(name, CVariableTable::kTypeInt, &value);
-        }
         knTouchTracker::GetInstance().Clear();
-        m_controller = dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController());
-        ASSERT_NE(m_controller, nullptr);
-        auto map = std::make_unique<CBattleGameMap>(m_controller);
-        m_map = map.get();
-        m_kernel->AddEntity(m_map->GetName(), std::move(map));
-        m_map->BuildLayers();
+        m_map = StartKernelWithMap<CBattleGameMap>();
+        ASSERT_NE(m_map, nullptr);
         CBattleGameMap::SetStrategicView(false);
     }
     void TearDown() override {
@@ -260,7 +240,9 @@ TEST_F(GroundLayer, AShortHeightFileStopsTheSetUpWhereItEnds) {
     ASSERT_EQ(ground.GetTiles().size(), 4u);
     // The first tile's corners take its depths; the next tile keeps the shared ones.
     const auto& mesh = ground.GetWaterMesh();
-    const auto alpha = [&mesh](int index) { return static_cast<int>(mesh[static_cast<size_t>(index)].colour >> 24); };
+    const auto alpha = [&mesh](int index) {
+        return static_cast<int>(mesh[static_cast<size_t>(index)].colour >> 24);
+    };
     const auto& first = *ground.GetTiles()[0];
     EXPECT_EQ(alpha(first.MeshIndices[0]), 0);
     EXPECT_EQ(alpha(first.MeshIndices[1]), 158);
@@ -276,8 +258,8 @@ TEST_F(GroundLayer, AShortHeightFileStopsTheSetUpWhereItEnds) {
 TEST_F(GroundLayer, ARefusedOrShortFileLeavesNoTiles) {
     Start();
     CMapGroundLayer& ground = Ground();
-    for (const std::vector<uint8_t>& file :
-         {GroundFile(-62, 62, 1), GroundFile(70000, 62, 1), GroundFile(124, 62, 1), std::vector<uint8_t>(5, 0)}) {
+    for (const std::vector<uint8_t>& file : {GroundFile(-62, 62, 1), GroundFile(70000, 62, 1),
+                                             GroundFile(124, 62, 1), std::vector<uint8_t>(5, 0)}) {
         ground.CreateGround();
         ground.MapFileLoadOK(file.data(), file.size(), nullptr, 0);
         EXPECT_EQ(ground.GetTiles().size(), 0u);

@@ -11,15 +11,13 @@
 #include "CBattleGameMap.h"
 #include "CEntityCamera.h"
 #include "CGuiManager.h"
-#include "PackedBundle.h"
-#include "RegisterMapCreators.h"
+#include "MapKernelFixture.h"
 #include "controller/CBattleGameController.h"
 #include "graphics/knGraphics.h"
 #include "input/knTouchTracker.h"
 #include "kernel/KernelTestSupport.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/MinmapSystem.h"
-#include "ports/IScriptEntity.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
@@ -59,19 +57,11 @@ bool ReadRange(const std::string& path, SRange& range) {
     return true;
 }
 
-class CTestScript : public IScriptEntity {
-public:
-    bool Init(CKernel*) override { return true; }
-    bool Exit(CKernel*) override { return true; }
-};
-
 // The demo battle's ground drawn by its map on the headless GLES2 device,
 // with no tilt at zoom 1.
-class GroundPixel : public KernelTest {
+class GroundPixel : public MapKernelTest {
 protected:
-    CPackedBundle m_bundle;
     CHeadlessDevice m_gl;
-    CBattleGameController* m_controller = nullptr;
     CBattleGameMap* m_map = nullptr;
     std::vector<knRefPtr<knTexture>> m_held;
 
@@ -81,29 +71,17 @@ protected:
             MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
             return;
         }
-        FakeAll({"Camera", "DataSystem", "Script"});
-        CEntityFactory::GetInstance().Register<CTestScript>("Script");
-        RegisterMapCreators(CEntityFactory::GetInstance());
-        StartKernel();
-        for (const char* name : {"GameSpeed", "LastRootSeed", "AreaGrid"}) {
-            const int value = std::string(name) == "GameSpeed" ? 1 : 0;
-            m_kernel->GetSettings().Add(name, CVariableTable::kTypeInt, &value);
-        }
-        m_controller = dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController());
-        ASSERT_NE(m_controller, nullptr);
-        auto map = std::make_unique<CBattleGameMap>(m_controller);
-        m_map = map.get();
-        m_kernel->AddEntity(m_map->GetName(), std::move(map));
-        m_map->BuildLayers();
+        m_map = StartKernelWithMap<CBattleGameMap>();
+        ASSERT_NE(m_map, nullptr);
         CBattleGameMap::SetStrategicView(false);
         ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
         // The pictures in the device's cache, so that the ground's loads
         // complete at once as cached ones do.
         knGraphics* device = knGraphics::GetInstance();
-        for (const char* name : {"map_sea.xxx", "sea_noist.xxx", "newWater/map1_alpha-1.xxx",
-                                 "newWater/shadow_sea.xxx", "newWater/deep_sea.xxx", "newWater/foam.xxx",
-                                 "newWater/7657-normal.xxx", "newWater/mw.xxx", "newWater/ms.xxx",
-                                 "newWater/map1_foam.xxx", "map/map1_1.pvr", "map/map1_2.pvr"}) {
+        for (const char* name :
+             {"map_sea.xxx", "sea_noist.xxx", "newWater/map1_alpha-1.xxx", "newWater/shadow_sea.xxx",
+              "newWater/deep_sea.xxx", "newWater/foam.xxx", "newWater/7657-normal.xxx", "newWater/mw.xxx",
+              "newWater/ms.xxx", "newWater/map1_foam.xxx", "map/map1_1.pvr", "map/map1_2.pvr"}) {
             m_held.push_back(device->LoadTexture(name, true));
             ASSERT_TRUE(m_held.back()) << name;
         }
