@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "CBattleMap.h"
 #include "CBattleGameMap.h"
+#include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "base/knLog.h"
@@ -34,9 +34,16 @@ constexpr int kBuiltMargin = 66;
 constexpr size_t kMaxGroundFile = 8 + (4u << 20);
 
 constexpr const char* kTextureNames[CMapGroundLayer::kTextureCount] = {
-    "map_sea.xxx",           "sea_noist.xxx",         "newWater/map%d_alpha-1.xxx", "newWater/shadow_sea.xxx",
-    "newWater/deep_sea.xxx", "newWater/foam.xxx",     "newWater/7657-normal.xxx",   "newWater/mw.xxx",
-    "newWater/ms.xxx",       "newWater/map%d_foam.xxx",
+    "map_sea.xxx",
+    "sea_noist.xxx",
+    "newWater/map%d_alpha-1.xxx",
+    "newWater/shadow_sea.xxx",
+    "newWater/deep_sea.xxx",
+    "newWater/foam.xxx",
+    "newWater/7657-normal.xxx",
+    "newWater/mw.xxx",
+    "newWater/ms.xxx",
+    "newWater/map%d_foam.xxx",
 };
 
 int32_t ReadInt32(const uint8_t* p) {
@@ -54,12 +61,30 @@ std::string WithMapId(const char* pattern, int mapId) {
 
 std::vector<uint8_t> ReadBundleFile(const std::string& name) {
     int size = 0;
-    std::unique_ptr<unsigned char[]> data(knFileUtils::GetInstance()->ReadBinaryFile(name, &size, kMaxGroundFile));
+    std::unique_ptr<unsigned char[]> data(
+        knFileUtils::GetInstance()->ReadBinaryFile(name, &size, kMaxGroundFile));
     if (data == nullptr || size <= 0) return {};
     return std::vector<uint8_t>(data.get(), data.get() + size);
 }
 
 uint32_t WithAlpha(int alpha) { return 0x00FFFFFFu | static_cast<uint32_t>(alpha) << 24; }
+
+// The world box round the camera's four view corners.
+struct SViewBox {
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+};
+SViewBox ViewBox(const CEntityCamera& camera) {
+    SViewBox box;
+    for (int i = 0; i < 4; ++i) {
+        float x = 0.0f, y = 0.0f;
+        camera.GetCorner(i, x, y);
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+    }
+    return box;
+}
 
 }  // namespace
 
@@ -304,8 +329,10 @@ void CMapGroundLayer::BuildTiles(const SGroundFile& file, const uint8_t* heights
     std::vector<int> cornerIndex;
     if (m_waterMeshOn) cornerIndex.assign(static_cast<size_t>(m_builtColumns + 1) * (m_builtRows + 1), -1);
     const knTexture* sea = m_textures[0].Get();
-    const float seaWidth = sea != nullptr && sea->GetWidth() > 0 ? static_cast<float>(sea->GetWidth()) : 256.0f;
-    const float seaHeight = sea != nullptr && sea->GetHeight() > 0 ? static_cast<float>(sea->GetHeight()) : 256.0f;
+    const float seaWidth =
+        sea != nullptr && sea->GetWidth() > 0 ? static_cast<float>(sea->GetWidth()) : 256.0f;
+    const float seaHeight =
+        sea != nullptr && sea->GetHeight() > 0 ? static_cast<float>(sea->GetHeight()) : 256.0f;
     size_t record = 0;
     bool stopped = false;
     for (int row = 0; row < m_builtRows && !stopped; ++row) {
@@ -381,7 +408,8 @@ void CMapGroundLayer::BuildTiles(const SGroundFile& file, const uint8_t* heights
             }
         }
     }
-    knGlobalUniforms::GetInstance().Set("u_MapSize", knGlobalUniform::kVec2, s * static_cast<float>(TileColumns),
+    knGlobalUniforms::GetInstance().Set("u_MapSize", knGlobalUniform::kVec2,
+                                        s * static_cast<float>(TileColumns),
                                         s * static_cast<float>(TileRows));
 }
 
@@ -467,24 +495,17 @@ CMapGroundLayer::STileRect CMapGroundLayer::GetVisibleTiles() const {
     STileRect rect;
     const CEntityCamera* camera = GetCameraEntity();
     if (camera == nullptr || m_tiles.empty()) return rect;
-    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-        float x = 0.0f, y = 0.0f;
-        camera->GetCorner(i, x, y);
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
+    const SViewBox view = ViewBox(*camera);
     // Tile x runs from column * 62 - 55, y from row * 62 - 32.
     const auto column = [&](float x) { return static_cast<int>(std::floor((x / m_scale + 55.0f) / kUnit)); };
     const auto row = [&](float y) { return static_cast<int>(std::floor((y / m_scale + 32.0f) / kUnit)); };
-    rect.firstColumn = std::clamp(column(left) - 1, 0, m_builtColumns);
-    rect.firstRow = std::clamp(row(top) - 1, 0, m_builtRows);
-    rect.endColumn = std::clamp(column(right) + 2, 0, m_builtColumns);
-    rect.endRow = std::clamp(row(bottom) + 2, 0, m_builtRows);
+    rect.firstColumn = std::clamp(column(view.left) - 1, 0, m_builtColumns);
+    rect.firstRow = std::clamp(row(view.top) - 1, 0, m_builtRows);
+    rect.endColumn = std::clamp(column(view.right) + 2, 0, m_builtColumns);
+    rect.endRow = std::clamp(row(view.bottom) + 2, 0, m_builtRows);
     // Tiles past a short height file were never built.
-    const int builtRows = static_cast<int>((m_tiles.size() + m_builtColumns - 1) / std::max(1, m_builtColumns));
+    const int builtRows =
+        static_cast<int>((m_tiles.size() + m_builtColumns - 1) / std::max(1, m_builtColumns));
     rect.endRow = std::min(rect.endRow, builtRows);
     return rect;
 }
@@ -517,16 +538,8 @@ void CMapGroundLayer::Draw() {
     if (camera == nullptr) return;
     camera->ApplyCamera(0);
     if (CBattleGameMap::IsStrategicView() && !m_overviews.empty() && m_piecesRendered) {
-        float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
-        for (int i = 0; i < 4; ++i) {
-            float x = 0.0f, y = 0.0f;
-            camera->GetCorner(i, x, y);
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-        for (auto& overview : m_overviews) overview->DrawPieces(left, top, right, bottom);
+        const SViewBox view = ViewBox(*camera);
+        for (auto& overview : m_overviews) overview->DrawPieces(view.left, view.top, view.right, view.bottom);
         return;
     }
     const STileRect rect = GetVisibleTiles();
@@ -644,7 +657,8 @@ void InvalidateOverviewPieces(CBattleMap* map, const std::vector<const CBattleGr
             if (cell == nullptr) continue;
             const int column = cell->GetColumn();
             const int row = cell->GetRow();
-            const float x = row % 2 != 0 ? 55.0f * static_cast<float>(column) : 55.0f * static_cast<float>(column) - 27.5f;
+            const float x = row % 2 != 0 ? 55.0f * static_cast<float>(column)
+                                         : 55.0f * static_cast<float>(column) - 27.5f;
             const float y = 48.0f * static_cast<float>(row);
             left = std::min(left, x - 55.0f);
             right = std::max(right, x + 55.0f);
@@ -655,4 +669,6 @@ void InvalidateOverviewPieces(CBattleMap* map, const std::vector<const CBattleGr
     }
 }
 
-std::unique_ptr<CMapLayer> CreateGroundLayer(CBattleMap* map) { return std::make_unique<CMapGroundLayer>(map); }
+std::unique_ptr<CMapLayer> CreateGroundLayer(CBattleMap* map) {
+    return std::make_unique<CMapGroundLayer>(map);
+}

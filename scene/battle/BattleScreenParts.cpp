@@ -25,6 +25,13 @@
 
 namespace BattleScreens {
 
+std::tm LocalTime(int seconds) {
+    const std::time_t time = seconds;
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
 namespace {
 
 constexpr int kFadeAction = 6;

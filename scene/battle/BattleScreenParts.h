@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ inline constexpr float kBackHeight = 750.0f;
 inline constexpr float kRevealDelay = 0.5f;
 inline constexpr float kFadeTime = 0.3f;
 
+// The local calendar time of a moment in Unix seconds.
+std::tm LocalTime(int seconds);
 // The kernel's game controller; null without one.
 CBattleGameController* GetGameController(CKernel* kernel);
 // Its battle; null without one.

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BattleScreenParts.h"
 #include "CElement.h"
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
@@ -22,13 +23,6 @@
 using namespace PublicMethod;
 
 namespace {
-
-std::tm LocalTime(int seconds) {
-    const std::time_t time = seconds;
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
-}
 
 // The first stage of the conquest, null when none plays it.
 const SStageSetting* StageOfConquest(const CDataSystem& data, int conquestId) {
@@ -77,7 +71,7 @@ void CSceneBattleReport::FillList() {
         if (item == nullptr) continue;
         item->SetTag(log->id());
         if (CElement* button = item->FindElement("btn_report_item")) button->SetTag(log->id());
-        const std::tm time = LocalTime(log->time());
+        const std::tm time = BattleScreens::LocalTime(log->time());
         SetRawText(item->FindElement("lbl_time"),
                    Format("%04d.%02d.%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday));
         if (data != nullptr) {

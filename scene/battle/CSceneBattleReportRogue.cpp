@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BattleScreenParts.h"
 #include "CElement.h"
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
@@ -22,13 +23,6 @@
 using namespace PublicMethod;
 
 namespace {
-
-std::tm LocalTime(int seconds) {
-    const std::time_t time = seconds;
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
-}
 
 // The grade picture of the highest grade row the score reaches; unchanged below every row.
 void ShowGrade(const CDataSystem* data, CElement* image, int score) {
@@ -60,7 +54,7 @@ bool CSceneBattleReportRogue::OnEntry(const IVarSet& /*arguments*/) {
     for (const CEntityRogue::TLog& log : m_rogue->GetLogs()) {
         CElement* item = rows->AddItems(1);
         if (item == nullptr) continue;
-        const std::tm time = LocalTime(log.time());
+        const std::tm time = BattleScreens::LocalTime(log.time());
         SetRawText(item->FindElement("lbl_time"),
                    Format("%04d-%02d-%02d %02d:%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
                           time.tm_hour, time.tm_min));
