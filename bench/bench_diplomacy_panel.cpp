@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kFactions = 20;
 
-CHeadlessBattleDisplays g_displays;
-
-std::unique_ptr<IController> MakeController(CKernel* kernel, bool game) {
-    if (!game) return nullptr;
-    auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &g_displays);
-    made->SetKernel(kernel);
-    return made;
-}
-
 // The demo conquest with factions 3..20 added: every third a vassal of the
 // computer, the others at war, peace, passage or alliance with the player.
 class CConquestPanel {
@@ -40,7 +31,7 @@ public:
 
     CConquestPanel() {
         kn::SetLogLevel(kn::LogLevel::Error);
-        CKernel::SetBattleControllerCreator(&MakeController);
+        CKernel::SetBattleControllerCreator(&MakeHeadlessGameController);
         harness = std::make_unique<CSceneHarness>();
         controller = dynamic_cast<CBattleGameController*>(harness->GetKernel()->GetBattleGameController());
         if (controller == nullptr || !controller->StartBattle("battle/battle2.btlx", 0, 0)) return;

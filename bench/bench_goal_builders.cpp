@@ -22,15 +22,6 @@
 
 namespace {
 
-CHeadlessBattleDisplays g_displays;
-
-std::unique_ptr<IController> MakeController(CKernel* kernel, bool game) {
-    if (!game) return nullptr;
-    auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &g_displays);
-    made->SetKernel(kernel);
-    return made;
-}
-
 CElement* OpenForm(CSceneHarness& harness, const char* form, const char* panel) {
     CVarSet arguments;
     CVarSet::AddString(arguments, form);
@@ -42,7 +33,7 @@ CElement* OpenForm(CSceneHarness& harness, const char* form, const char* panel) 
 // row heights are summed so that a faster layout must give the same ones.
 void BM_AddGroupedGoalRows(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    CKernel::SetBattleControllerCreator(&MakeController);
+    CKernel::SetBattleControllerCreator(&MakeHeadlessGameController);
     {
         CSceneHarness harness;
         auto* controller =

@@ -44,20 +44,12 @@ public:
 // opened by name with the arguments the battle screen gives them.
 class BattleDialogTest : public ::testing::Test {
 protected:
-    static inline CHeadlessBattleDisplays s_displays;
     std::unique_ptr<CSceneHarness> harness;
     CKernel* kernel = nullptr;
     CBattleGameController* controller = nullptr;
     CBattleInfo* battle = nullptr;
     CBattleFactionInfo* player = nullptr;
     CFinishCommandRelay relay;
-
-    static std::unique_ptr<IController> MakeController(CKernel* kernel, bool game) {
-        if (!game) return nullptr;
-        auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &s_displays);
-        made->SetKernel(kernel);
-        return made;
-    }
 
     // The battle file and stage the test plays.
     virtual const char* BattlePath() const { return "battle/battle1.btlx"; }
@@ -66,7 +58,7 @@ protected:
     virtual void RegisterEntities(CEntityFactory& /*factory*/) {}
 
     void SetUp() override {
-        CKernel::SetBattleControllerCreator(&MakeController);
+        CKernel::SetBattleControllerCreator(&MakeHeadlessGameController);
         harness =
             std::make_unique<CSceneHarness>([this](CEntityFactory& factory) { RegisterEntities(factory); });
         kernel = harness->GetKernel();

@@ -42,7 +42,6 @@ protected:
         }
     };
 
-    static inline CHeadlessBattleDisplays s_displays;
     CPushLog m_pushed;
     std::unique_ptr<CSceneHarness> harness;
     CKernel* kernel = nullptr;
@@ -51,15 +50,8 @@ protected:
     CBattleFactionInfo* player = nullptr;
     CBattleFactionInfo* computer = nullptr;
 
-    static std::unique_ptr<IController> MakeController(CKernel* kernel, bool game) {
-        if (!game) return nullptr;
-        auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &s_displays);
-        made->SetKernel(kernel);
-        return made;
-    }
-
     void SetUp() override {
-        CKernel::SetBattleControllerCreator(&MakeController);
+        CKernel::SetBattleControllerCreator(&MakeHeadlessGameController);
         harness = std::make_unique<CSceneHarness>(std::function<void(CEntityFactory&)>{}, WithDevice());
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());

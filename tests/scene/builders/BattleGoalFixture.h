@@ -18,24 +18,16 @@
 // controller (headless displays, no AI), and goals made by the test.
 class BattleGoalTest : public ::testing::Test {
 protected:
-    static inline CHeadlessBattleDisplays s_displays;
     std::unique_ptr<CSceneHarness> harness;
     CKernel* kernel = nullptr;
     CBattleGameController* controller = nullptr;
     CBattleInfo* battle = nullptr;
 
-    static std::unique_ptr<IController> MakeController(CKernel* kernel, bool game) {
-        if (!game) return nullptr;
-        auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &s_displays);
-        made->SetKernel(kernel);
-        return made;
-    }
-
     // With a device the frames are drawn and can be read back.
     virtual bool WithDevice() const { return false; }
 
     void SetUp() override {
-        CKernel::SetBattleControllerCreator(&MakeController);
+        CKernel::SetBattleControllerCreator(&MakeHeadlessGameController);
         harness = std::make_unique<CSceneHarness>(std::function<void(CEntityFactory&)>{}, WithDevice());
         kernel = harness->GetKernel();
         controller = dynamic_cast<CBattleGameController*>(kernel->GetBattleGameController());

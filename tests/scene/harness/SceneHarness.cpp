@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <sstream>
 
-#include "CEntityFactory.h"
 #include "CElement.h"
+#include "CEntityFactory.h"
 #include "CGuiManager.h"
-#include "widgets/CLabel.h"
 #include "CKernel.h"
+#include "HeadlessDevice.h"
 #include "PackedBundle.h"
 #include "Protocol.pb.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterSceneCreators.h"
-#include "input/knTouchTracker.h"
-#include "resource/ResourceSystemMT.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CHeadlessBattleDisplays.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
-#include "ports/IScene.h"
-#include "HeadlessDevice.h"
 #include "graphics/knGraphics.h"
+#include "input/knTouchTracker.h"
+#include "ports/IScene.h"
+#include "resource/ResourceSystemMT.h"
 #include "systems/CSoundManager.h"
+#include "widgets/CLabel.h"
 
 // ---- CFakeNetwork ----
 
@@ -48,7 +50,8 @@ void CFakeNetwork::Deliver(const std::string& body, bool success) {
     m_requesting = !m_pending.empty();
     ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (manager != nullptr) {
-        if (IScene* data = manager->GetDataScene()) data->HandleServerMessage(request.command, body.data(), body.size());
+        if (IScene* data = manager->GetDataScene())
+            data->HandleServerMessage(request.command, body.data(), body.size());
         if (request.receiver != nullptr && manager->IsSceneAlive(request.receiver)) {
             request.receiver->HandleServerMessage(request.command, body.data(), body.size());
         }
@@ -56,7 +59,9 @@ void CFakeNetwork::Deliver(const std::string& body, bool success) {
     if (request.completion) request.completion(success);
 }
 
-bool CFakeNetwork::Reply(const google::protobuf::Message& body) { return ReplyBytes(body.SerializeAsString()); }
+bool CFakeNetwork::Reply(const google::protobuf::Message& body) {
+    return ReplyBytes(body.SerializeAsString());
+}
 
 bool CFakeNetwork::ReplyBytes(const std::string& body) {
     if (m_pending.empty()) return false;
@@ -106,7 +111,7 @@ void CSceneTestHost::OnGuiEvent(const SGuiEvent& event) {
         if (event.isRecord) {
             const auto& record = static_cast<const SGuiEventRecord&>(event);
             key = record.sender != nullptr && !record.sender->GetId().empty() ? record.sender->GetId()
-                                                                               : std::to_string(record.value);
+                                                                              : std::to_string(record.value);
         }
         events.emplace_back(event.id, key);
         heard.push_back(this);
@@ -117,6 +122,14 @@ void CSceneTestHost::OnGuiEvent(const SGuiEvent& event) {
 bool CSceneTestHost::HandleServerMessage(int command, const void* body, size_t length) {
     replies.push_back(command);
     return CSceneBase::HandleServerMessage(command, body, length);
+}
+
+std::unique_ptr<IController> MakeHeadlessGameController(CKernel* kernel, bool game) {
+    static CHeadlessBattleDisplays displays;
+    if (!game) return nullptr;
+    auto made = std::make_unique<CBattleGameController>(kernel->GetDataSystem(), &displays);
+    made->SetKernel(kernel);
+    return made;
 }
 
 // ---- CSceneHarness ----
@@ -152,7 +165,8 @@ CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creator
     m_network = dynamic_cast<CFakeNetwork*>(m_kernel->GetNetwork());
     m_manager = dynamic_cast<CSceneManager*>(m_kernel->GetSceneManager());
     if (m_manager != nullptr) {
-        m_manager->GetRegistry().Register(CSceneTestHost::kName, std::make_unique<CSceneCreator<CSceneTestHost>>());
+        m_manager->GetRegistry().Register(CSceneTestHost::kName,
+                                          std::make_unique<CSceneCreator<CSceneTestHost>>());
     }
     m_kernel->Start(kWidth, kHeight, 0, 0, nullptr, "x86_64");
 }

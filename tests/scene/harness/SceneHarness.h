@@ -132,6 +132,10 @@ public:
 // The game without a window: the real kernel, GUI, scene manager, timers,
 // text and the demo tables of the packed bundle, with the fake network. One
 // at a time; it owns the process-wide kernel for its lifetime.
+// A creator for CKernel::SetBattleControllerCreator: the battle game
+// controller with headless displays and no AI, for the screens' tests.
+std::unique_ptr<IController> MakeHeadlessGameController(CKernel* kernel, bool game);
+
 class CSceneHarness {
 public:
     // A message box as it opened: its screen, its "MsgBoxId", its title key
