@@ -15,6 +15,7 @@
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CScenePlaceholder.h"
+#include "EnemyDistance.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
@@ -196,8 +197,8 @@ protected:
                                 static_cast<int>((pixel >> 16) & 0xFFu)};
             const int want[3] = {probe.red, probe.green, probe.blue};
             for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR(got[c], want[c], kTolerance)
-                    << name << " at (" << probe.x << ", " << probe.y << "): " << got[0] << " " << got[1] << " " << got[2];
+                EXPECT_NEAR(got[c], want[c], kTolerance) << name << " at (" << probe.x << ", " << probe.y
+                                                         << "): " << got[0] << " " << got[1] << " " << got[2];
             }
         }
         EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
@@ -205,17 +206,7 @@ protected:
     }
 
     float DistanceToEnemy(const CBattleAreaInfo& area) const {
-        float best = std::numeric_limits<float>::max();
-        if (area.GetCells().empty()) return best;
-        const SBattlePointF from = area.GetCells().front()->GetCenter();
-        for (CBattleAreaInfo* other : Battle()->GetAreaList()) {
-            const CBattleFactionInfo* owner = other->GetFaction();
-            if (owner == nullptr || owner == Battle()->GetPlayerFaction() || other->GetCells().empty())
-                continue;
-            const SBattlePointF to = other->GetCells().front()->GetCenter();
-            best = std::min(best, (to.X - from.X) * (to.X - from.X) + (to.Y - from.Y) * (to.Y - from.Y));
-        }
-        return best;
+        return SquaredDistanceToEnemy(*Battle(), area);
     }
 
     // A tap on the area's first cell, scrolled into view first when off the screen.

@@ -11,6 +11,7 @@
 #include "CElement.h"
 #include "SGuiEventRecord.h"
 #include "dialogs/CSceneConfirm.h"
+#include "support/EnemyDistance.h"
 #include "support/SkipOrFail.h"
 
 namespace {
@@ -38,19 +39,8 @@ protected:
     // The battle's end status, or the screen gone with it.
     bool Ended() const { return FindHud() == nullptr || Battle() == nullptr || Battle()->GetStatus() >= 20; }
 
-    // The nearest enemy-held area to the area, by cell centres.
     float DistanceToEnemy(const CBattleAreaInfo& area) const {
-        float best = std::numeric_limits<float>::max();
-        if (area.GetCells().empty()) return best;
-        const SBattlePointF from = area.GetCells().front()->GetCenter();
-        for (CBattleAreaInfo* other : Battle()->GetAreaList()) {
-            const CBattleFactionInfo* owner = other->GetFaction();
-            if (owner == nullptr || owner == Battle()->GetPlayerFaction() || other->GetCells().empty())
-                continue;
-            const SBattlePointF to = other->GetCells().front()->GetCenter();
-            best = std::min(best, (to.X - from.X) * (to.X - from.X) + (to.Y - from.Y) * (to.Y - from.Y));
-        }
-        return best;
+        return SquaredDistanceToEnemy(*Battle(), area);
     }
 
     // One legion's move by two taps: an enemy in reach is attacked, else the
