@@ -17,7 +17,6 @@
 #include "input/knTouchTracker.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleTroopInfo.h"
-#include "platform/knScreenshot.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
@@ -75,16 +74,6 @@ protected:
         Kernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
         Kernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
         m_harness->Step();
-    }
-    // The dialog as drawn over the battle, kept beside the build.
-    void Shoot(const std::string& name) {
-        const CSceneHarness::SPicture picture = m_harness->Screenshot();
-        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
-                                       picture.rgba))
-            << name;
     }
     // Frames until the commands pushed have run and the player may act again.
     void Settle() {

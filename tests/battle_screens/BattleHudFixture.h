@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "platform/knScreenshot.h"
 
 // The demo battle on the game's own battle screen, reached the way the game
 // changes screens, with taps through the touch tracker and the kernel.
@@ -109,6 +111,26 @@ protected:
         float x = 0.0f;
         float y = 0.0f;
         return ScreenPoint(area, x, y);
+    }
+
+    // The frame as drawn, written beside the build as battle_screens/NAME.png;
+    // the picture, for probes.
+    CSceneHarness::SPicture Shoot(const std::string& name) {
+        const CSceneHarness::SPicture picture = m_harness->Screenshot();
+        EXPECT_EQ(picture.width, CSceneHarness::kWidth) << name;
+        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
+                                       picture.rgba))
+            << name;
+        return picture;
+    }
+    // Whether any pixel of the picture is not black.
+    static bool IsDrawn(const CSceneHarness::SPicture& picture) {
+        for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+            if (picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0) return true;
+        }
+        return false;
     }
 
     // A tap at the screen point of the area's first cell centre, through the camera.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -20,20 +19,11 @@ class BattlePlaythrough : public BattleHudFixture {
 protected:
     int m_shots = 0;
 
-    // The frame as drawn, kept as a PPM beside the build for a look by hand.
+    // The frame as drawn, kept beside the build for a look by hand.
     void Shoot() {
-        const CSceneHarness::SPicture picture = m_harness->Screenshot();
-        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
-        bool drawn = false;
-        for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
-            drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
-        EXPECT_TRUE(drawn) << "turn " << m_shots;
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
-        std::filesystem::create_directories(folder);
-        std::ofstream out(folder / ("player_turn_" + std::to_string(m_shots++) + ".ppm"), std::ios::binary);
-        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-        for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
-            out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
+        const int turn = m_shots++;
+        EXPECT_TRUE(IsDrawn(BattleHudFixture::Shoot("player_turn_" + std::to_string(turn))))
+            << "turn " << turn;
     }
 
     // The battle's end status, or the screen gone with it.

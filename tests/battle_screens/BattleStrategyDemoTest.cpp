@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "BattleStrategyFixture.h"
@@ -24,19 +23,8 @@ protected:
 
     void Shoot(const std::string& name) {
         m_harness->Step();
-        const CSceneHarness::SPicture picture = m_harness->Screenshot();
-        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
-        bool drawn = false;
-        for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
-            drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
-        EXPECT_TRUE(drawn) << name;
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
-        std::filesystem::create_directories(folder);
-        std::ofstream out(folder / ("strategy_" + std::to_string(m_shots++) + "_" + name + ".ppm"),
-                          std::ios::binary);
-        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-        for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
-            out.write(reinterpret_cast<const char*>(&picture.rgba[i]), 3);
+        const std::string file = "strategy_" + std::to_string(m_shots++) + "_" + name;
+        EXPECT_TRUE(IsDrawn(BattleHudFixture::Shoot(file))) << name;
         Rearm();
     }
 

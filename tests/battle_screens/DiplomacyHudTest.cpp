@@ -16,7 +16,6 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
 #include "model/SBattleRelation.h"
-#include "platform/knScreenshot.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
@@ -77,16 +76,6 @@ protected:
                        Controller()->GetCurrentCommand() == nullptr && Controller()->GetPendingCount() == 0;
             },
             600);
-    }
-    // The dialog as drawn over the battle, kept beside the build.
-    void Shoot(const std::string& name) {
-        const CSceneHarness::SPicture picture = m_harness->Screenshot();
-        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
-                                       picture.rgba))
-            << name;
     }
     void CloseTop() {
         m_harness->GetManager()->CloseScene(m_harness->Top()->GetName());
