@@ -43,32 +43,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The view's layers as the game map's refresh sets them: the normal view's
-// own, and the strategic view's with its display mode 2 (arrows, marked
-// legions, building plates).
-constexpr const char* kNormalOnly[] = {
-    "MapGridHexaLayer",      "MapLegionModelLayer",  "MapLegionModelLayer_selected", "MapBuildingModelLayer",
-    "MapBuildingFlagLayer",  "MapBuildingIconLayer", "MapAreaReachableLayer",        "MapAreaAttackableLayer",
-    "MapAreaAimedLayer",     "MapAreaCityLayer",     "MapAreaProvinceLayer",         "MapAreaBuffLayer",
-    "MapAreaKeySymbolLayer", "MapAreaEmbattleLayer", "MapGridAnnotationLayer0",      "MapEffectLayer0",
-    "MapLegionSpeakLayer",   "MapLegionTextLayer",
-};
-constexpr const char* kStrategicOnly[] = {
-    "MapAreaFactionFillLayer",   "MapStrategicLayer",         "MapLegionStrategicLayer",
-    "MapBuildingStrategicLayer", "MapBarracksStrategicLayer",
-};
-constexpr const char* kStrategicHidden[] = {
-    "MapAreaCountrySymbolLayer",
-    "MapAllLegionStrategicLayer",
-    "MapSelectedLegionStrategicLayer",
-    "MapAllLegionStrategicGroupLayer",
-};
-
+// The view's layers as the game map's refresh sets them, the strategic view
+// in its display mode 2 (arrows, marked legions, building plates).
 void ShowView(CBattleMap& map, bool strategic) {
     CBattleGameMap::SetStrategicView(strategic);
-    for (const char* name : kNormalOnly) map.SetLayerState(name, !strategic);
-    for (const char* name : kStrategicOnly) map.SetLayerState(name, strategic);
-    for (const char* name : kStrategicHidden) map.SetLayerState(name, false);
+    map.SetLayerState("MapGridHexaLayer", !strategic);
+    CBattleGameMap::ShowViewLayers(map, strategic, 2);
 }
 
 // The benchmark's view map with the game map's stack.

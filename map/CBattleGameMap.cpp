@@ -145,7 +145,8 @@ int64_t CBattleGameMap::Now() const {
 
 void CBattleGameMap::BuildLayers() {
     for (const SLayerRow& row : kLayers) {
-        std::unique_ptr<CMapLayer> layer = row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+        std::unique_ptr<CMapLayer> layer =
+            row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
         if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
         AddLayer(std::move(layer));
     }
@@ -157,8 +158,18 @@ void CBattleGameMap::BuildLayers() {
     AddTool(std::make_unique<CMapAutoSkipTool>(this));
 }
 
-void CBattleGameMap::SetLayers(std::span<const char* const> names, bool visible) {
-    for (const char* name : names) SetLayerState(name, visible);
+void CBattleGameMap::ShowViewLayers(ILayer& map, bool strategic, int strategicMode) {
+    map.SetLayerState("MapAreaFactionFillLayer", strategic);
+    for (const char* name : kNormalOnly) map.SetLayerState(name, !strategic);
+    // Visibility by display mode, in kStrategicLayers order.
+    static constexpr bool kByMode[3][std::size(kStrategicLayers)] = {
+        {true, false, false, false, false, false, false, false},
+        {false, false, true, true, false, true, true, true},
+        {false, true, true, true, true, false, false, false},
+    };
+    if (strategic && (strategicMode < 0 || strategicMode > 2)) return;
+    for (size_t i = 0; i < std::size(kStrategicLayers); ++i)
+        map.SetLayerState(kStrategicLayers[i], strategic && kByMode[strategicMode][i]);
 }
 
 // ---- Frame ----
@@ -234,13 +245,11 @@ void CBattleGameMap::ShowNormalView() {
     if (tool == CMapAutoSkipTool::kId || tool == CMapOuterAffairTool::kId) SetTool(CMapGameTool::kId);
     const bool grid = m_kernel != nullptr && m_kernel->GetSettings().GetInt("AreaGrid") != 0;
     SetLayerState("MapGridHexaLayer", grid);
-    SetLayerState("MapAreaFactionFillLayer", false);
-    SetLayers(kNormalOnly, true);
+    ShowViewLayers(*this, false, 0);
     SetLayerState("MapAreaSkillableLayer", m_currentTool->GetId() == CMapCastSkillTool::kId);
     // The aiming tool's id; no map of this build registers it.
     SetLayerState("MapAreaAimableLayer", m_currentTool->GetId() == 1011);
     SetLayerState("MapSeaWaveLayer", true);
-    SetLayers(kStrategicLayers, false);
 }
 
 void CBattleGameMap::ShowStrategicView() {
@@ -253,21 +262,11 @@ void CBattleGameMap::ShowStrategicView() {
         controller->NotifyObservers(kEventStrategicView, nullptr);
     }
     SetLayerState("MapGridHexaLayer", false);
-    SetLayerState("MapAreaFactionFillLayer", true);
-    SetLayers(kNormalOnly, false);
+    const int mode = controller->GetStrategicMode();
+    ShowViewLayers(*this, true, mode);
     SetLayerState("MapAreaSkillableLayer", false);
     SetLayerState("MapAreaAimableLayer", false);
     SetLayerState("MapSeaWaveLayer", true);
-    // Visibility by display mode, in kStrategicLayers order.
-    static constexpr bool kByMode[3][8] = {
-        {true, false, false, false, false, false, false, false},
-        {false, false, true, true, false, true, true, true},
-        {false, true, true, true, true, false, false, false},
-    };
-    const int mode = controller->GetStrategicMode();
-    if (mode < 0 || mode > 2) return;
-    for (size_t i = 0; i < std::size(kStrategicLayers); ++i)
-        SetLayerState(kStrategicLayers[i], kByMode[mode][i]);
     if (mode == 1) {
         const bool grouped = controller->IsLegionGroups();
         SetLayerState("MapAllLegionStrategicLayer", !grouped);

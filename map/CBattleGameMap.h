@@ -44,7 +44,6 @@ private:
     void ShowNormalView();
     void ShowStrategicView();
     void StepTurn(CKernel* kernel, float dt);
-    void SetLayers(std::span<const char* const> names, bool visible);
     // The reach, attack or exchange marks of the selected legion's targets.
     static void MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
                             CBattleLegionInfo& legion);
@@ -57,6 +56,10 @@ public:
     explicit CBattleGameMap(CBattleController* controller = nullptr);
 
     std::string GetName() const override { return "BattleGameMap"; }
+    // The layer states that follow the view alone: the normal view's own
+    // layers and the faction fill, and in the strategic view the layers of
+    // its display mode (0 to 2; none for another).
+    static void ShowViewLayers(ILayer& map, bool strategic, int strategicMode);
     void OnUpdate(CKernel* kernel, float dt) override;
     void BuildLayers() override;
     void SetupCamera() override;
