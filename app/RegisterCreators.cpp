@@ -9,20 +9,19 @@
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "RegisterAiCreators.h"
-#include "RegisterBattleScreens.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterMapCreators.h"
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
-#include "displays/DisplayStates.h"
+#include "ScreenTable.h"
 #include "controller/CBattleController.h"
-#include "hud/CSceneBattleGame.h"
+#include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
+#include "movie/MovieActionFactory.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knRewardedVideo.h"
-#include "movie/MovieActionFactory.h"
 
 void RegisterCreators(CEntityFactory& factory) {
     RegisterAiCreators(factory);
@@ -37,9 +36,7 @@ void RegisterCreators(CEntityFactory& factory) {
         return std::unique_ptr<IEntity>(std::move(movie));
     });
     RegisterNetworkCreators(factory);
-    RegisterBattleScreens();
-    SetScreenCreator(CSceneBattleGame::kName,
-                     [] { return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>()); });
+    InstallScreenTable(GetGameScreens());
     // The loading screen reads a battle file under its cover.
     CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
         if (!path.empty()) CBattleController::PreLoadBattleMT(path);

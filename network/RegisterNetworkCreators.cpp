@@ -6,7 +6,6 @@
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "CWebClient.h"
-#include "screens/RegisterStartupScreens.h"
 
 void RegisterNetworkCreators(CEntityFactory& factory) {
     factory.Register<CNetworkSystem>("Network");
@@ -14,5 +13,4 @@ void RegisterNetworkCreators(CEntityFactory& factory) {
     factory.Register<CUserActionSystem>("UserActionSystem");
     factory.Register<CWebClient>("WebClient");
     factory.Register<CIAPSystem>("IAPSystem");
-    RegisterStartupScreens();
 }

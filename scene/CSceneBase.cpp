@@ -5,6 +5,7 @@
 #include "CForm.h"
 #include "CGuiManager.h"
 #include "Protocol.pb.h"
+#include "ScreenFlags.h"
 #include "WindowForm.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
@@ -179,6 +180,10 @@ void CSceneBase::PlayCloseAnimation() {
     close->Step(0.0f);
 }
 
+void CSceneBase::OnExit() {
+    if (!ScreenFlagsOf(m_name).keepsFormOnExit) UnloadForm();
+}
+
 // ---- Input ----
 
 bool CSceneBase::HitTest(float x, float y) { return m_form == nullptr || m_form->HitTest(x, y); }
@@ -188,12 +193,20 @@ bool CSceneBase::OnTouchDown(CKernel* kernel, bool /*handled*/, float& x, float&
     return OnTapOutside(kernel);
 }
 
+bool CSceneBase::IsTouchThrough() { return ScreenFlagsOf(m_name).touchThrough; }
+
+bool CSceneBase::BlocksGuiWhileRequesting() { return ScreenFlagsOf(m_name).blocksGuiWhileRequesting; }
+
+bool CSceneBase::IsSecondReservedQuery() const { return ScreenFlagsOf(m_name).secondReservedQuery; }
+
 bool CSceneBase::OnTapOutside(CKernel* kernel) {
+    if (ScreenFlagsOf(m_name).keepsOnTapOutside) return true;
     if (m_closable && IsWindowForm(m_form)) OnBack(kernel);
     return true;
 }
 
 bool CSceneBase::OnBack(CKernel* kernel) {
+    if (ScreenFlagsOf(m_name).ignoresBack) return false;
     if (kernel == nullptr) kernel = m_kernel;
     if (kernel != nullptr) {
         if (const IGuideSystem* guide = kernel->GetGuideSystem()) {

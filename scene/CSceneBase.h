@@ -65,8 +65,8 @@ public:
     // Loads the form and fills the screen; the answer goes to OnAfterEntry.
     virtual bool OnEntry(const IVarSet& arguments) = 0;
     virtual void OnAfterEntry(bool /*entered*/) {}
-    // Leaving the stack: the form goes.
-    virtual void OnExit() { UnloadForm(); }
+    // Leaving the stack: the form goes (the screen flags may keep it).
+    virtual void OnExit();
     virtual void StopMovie();
     virtual void OnReady() {}
     virtual bool CheckGuide() { return StartPendingGuide(); }
@@ -78,11 +78,14 @@ public:
     // ---- Input ----
     bool OnTouchDown(CKernel* kernel, bool handled, float& x, float& y) override;
     bool HitTest(float x, float y) override;
-    // A window form closes on a tap outside it while closable.
+    // A window form closes on a tap outside it while closable (unless the screen flags keep it).
     virtual bool OnTapOutside(CKernel* kernel);
-    // Closes the scene with the click sound unless a guide step shows.
+    // Closes the scene with the click sound unless a guide step shows or the screen flags ignore back.
     virtual bool OnBack(CKernel* kernel);
-    bool BlocksGuiWhileRequesting() override { return true; }
+    // The flag queries answer from the screen flags of the scene's name.
+    bool IsTouchThrough() override;
+    bool BlocksGuiWhileRequesting() override;
+    bool IsSecondReservedQuery() const;
     void OnGuiEvent(const SGuiEvent& event) override;
     bool IsClosing() const override { return m_closing; }
     virtual void SetTitle(const std::string& textKey);

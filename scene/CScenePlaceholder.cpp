@@ -1,16 +1,9 @@
 #include "CScenePlaceholder.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 #include "CSceneManager.h"
 #include "widgets/CLabel.h"
 
 namespace {
-
-bool Among(const std::string& name, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&name](const char* entry) { return name == entry; });
-}
 
 // Neither a form nor a window: the persistent reply receiver.
 constexpr const char* kDataScene = "SceneData";
@@ -19,23 +12,7 @@ constexpr const char* kLoadingScene = "SceneLoading";
 
 }  // namespace
 
-CScenePlaceholder::CScenePlaceholder(const std::string& name) : m_flags(FlagsOf(name)) { m_name = name; }
-
-CScenePlaceholder::SFlags CScenePlaceholder::FlagsOf(const std::string& name) {
-    SFlags flags;
-    flags.touchThrough = Among(name, {"SceneTip", "SceneEmpireMapLegend", "SceneEmpireStats"});
-    flags.blocksGuiWhileRequesting = !Among(name, {"SceneRetryConn"});
-    flags.secondReservedQuery = Among(name, {"SceneBattleTalk"});
-    flags.ignoresBack = Among(name, {"SceneAccountDeleteCancel", "SceneCampaignEnding", "SceneConnect",
-                                     "SceneGeneralTitleUpgrade", "SceneLoading", "SceneLogo", "SceneRetryConn",
-                                     "SceneBattleChoice", "SceneBattleFailure", "SceneBattleFailureConquest",
-                                     "SceneBattleVictory", "SceneBattleVictoryConquest", "SceneBattleVictoryRogue",
-                                     "SceneConfirm", "ScenePicText", "ScenePlayAnimation"});
-    flags.keepsOnTapOutside = Among(name, {"SceneExpeditionEvent", "SceneExpeditionEventResult",
-                                           "SceneExpeditionReviveChoice", "SceneExpeditionSelectBuff"});
-    flags.keepsFormOnExit = name == kDataScene;
-    return flags;
-}
+CScenePlaceholder::CScenePlaceholder(const std::string& name) { m_name = name; }
 
 bool CScenePlaceholder::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CScenePlaceholder::GuiEvent_OnBtnCloseClick);
@@ -51,10 +28,6 @@ bool CScenePlaceholder::OnEntry(const IVarSet& /*arguments*/) {
     return true;
 }
 
-void CScenePlaceholder::OnExit() {
-    if (!m_flags.keepsFormOnExit) UnloadForm();
-}
-
 void CScenePlaceholder::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     // As the transition scene: the old screens go and the target opens.
     auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
@@ -62,16 +35,6 @@ void CScenePlaceholder::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     m_finished = true;
     manager->CloseAllScenes(nullptr);
     if (!manager->GetChangeTarget().empty()) manager->OpenScene(manager->GetChangeTarget(), manager->GetChangeArguments());
-}
-
-bool CScenePlaceholder::OnBack(CKernel* kernel) {
-    if (m_flags.ignoresBack) return false;
-    return CSceneBase::OnBack(kernel);
-}
-
-bool CScenePlaceholder::OnTapOutside(CKernel* kernel) {
-    if (m_flags.keepsOnTapOutside) return true;
-    return CSceneBase::OnTapOutside(kernel);
 }
 
 void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {

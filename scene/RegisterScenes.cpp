@@ -5,13 +5,26 @@
 
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
-#include "RegisterBuiltScreens.h"
+#include "base/knLog.h"
 
 namespace {
 
-std::map<std::string, ScreenCreatorFactory>& ScreenCreators() {
-    static std::map<std::string, ScreenCreatorFactory> creators;
-    return creators;
+struct SScreens {
+    std::span<const SScreenRow> table;
+    std::vector<std::string> names;
+    std::map<std::string, ScreenCreatorFactory> standIns;
+};
+
+SScreens& Screens() {
+    static SScreens screens;
+    return screens;
+}
+
+const SScreenRow* FindRow(const std::string& name) {
+    for (const SScreenRow& row : Screens().table) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
 }
 
 // A screen still to be built: a placeholder that bears the name.
@@ -26,71 +39,47 @@ public:
 
 }  // namespace
 
-const std::vector<std::string>& GetScreenNames() {
-    static const std::vector<std::string> names = {
-    "SceneData", "SceneLogo", "SceneMain", "SceneForm", "SceneConfirm", "SceneConfirmSP",
-    "SceneCampaignChapter", "SceneCampaignMain", "SceneCampaignBranchInfo", "SceneCampaignMainInfo",
-    "SceneCampaignEnding", "SceneEmpireGame", "SceneEmpireCastle", "SceneEmpireUnlockCity",
-    "SceneEmpireConstructBuilding", "SceneEmpireCityTask", "ScenePrincess", "SceneGift",
-    "SceneEmpireMapLegend", "SceneEmpireStats", "SceneInvasionScoreInfo", "SceneTradeItemShop",
-    "SceneTradeItemShopCount", "SceneEmpireTroopTrain", "SceneThreeKingdomsMain", "SceneBattleGame",
-    "SceneBattleFame", "ScenePicText", "SceneBattlePause", "SceneBattleRound", "SceneBattleCreateBuilding",
-    "SceneBattleAutoOption", "SceneBattleNotice", "SceneBattleVictory", "SceneBattleFailure",
-    "SceneBattleVictoryConquest", "SceneBattleFailureConquest", "SceneBattleVictoryRogue", "SceneBattleTalk",
-    "SceneBattleChoice", "SceneBattleField", "SceneBattlePack", "SceneTroopInfo", "SceneLegionInfo",
-    "SceneLegionMercenary", "SceneChangeCapital", "SceneSupport", "SceneBattleMilitaryMerit",
-    "SceneBattlePopularSupport", "SceneBattleArrogance", "SceneBattleTrade", "SceneCity", "SceneTown",
-    "SceneFamousBuilding", "SceneGeneralTroopBattleSelect", "SceneGeneralBattleSelect",
-    "SceneGeneralBattleInfo", "SceneGeneralDetails", "SceneGeneralExpItem", "SceneFetters",
-    "SceneGeneralSkinSelect", "SceneCure", "SceneTroopSelect", "SceneHintNewHead", "SceneLanguage",
-    "SceneOption", "SceneSplitCount", "SceneItemExchangeCount", "SceneGeneralFragmentExchange",
-    "SceneBarracks", "SceneGeneralTitleUpgrade", "SceneExchangeSomeItem", "SceneGeneralItemShop",
-    "SceneGeneralLuckyDraw", "SceneGeneralLuckyDrawDesc", "SceneGeneralHandbook", "ScenePack", "SceneItemShop",
-    "SceneEquip", "SceneEquipInfo", "SceneForge", "SceneInfusion", "SceneInfusionPropInfo",
-    "SceneCollectionRoom", "SceneArena", "SceneBossInfos", "SceneRogue", "SceneRogueHandbook",
-    "SceneRogueRelicSelect", "ScenePrivilegeInfo", "SceneRewardInfo", "SceneAddGemStoneSlot",
-    "SceneOpGemStone", "SceneGemStoneSelect", "SceneGemStoneEffect", "SceneTroopMain",
-    "SceneTroopUpgradeDetails", "SceneConquestMain", "SceneConquestRanking", "SceneDiplomacyMain",
-    "SceneDiplomacyOperation", "SceneDiplomacyBeRequest", "SceneDiplomacyJoinBattle", "SceneDiplomacyInvite",
-    "SceneDiplomacySlaveOrderAttackEnemy", "SceneDominanceGrade", "SceneDominanceGradeOption",
-    "SceneDominanceJob", "SceneProvinceBuff", "SceneTactic", "SceneBattleReport", "SceneExchangeRes",
-    "SceneChallConquestBuffSelect", "SceneBattleReportRogue", "SceneAchievement", "SceneAchievementChildren",
-    "SceneChallConquestTotalReward", "SceneLoading", "SceneMessageBox", "SceneMessageBoxWithItems", "SceneTip",
-    "SceneConnect", "SceneRetryConn", "ScenePurchase", "ScenePurchaseBuyMany", "SceneDailyGift",
-    "SceneDailyTask", "SceneDailyTaskSelectGeneral", "SceneStageReward", "SceneKey", "SceneRedeem",
-    "SceneReview", "SceneHelp", "SceneTaskReward", "SceneRewardUnlockStage", "SceneCloudStorage",
-    "SceneAccountWarning", "SceneAccountDisabled", "SceneContact", "SceneWeChat", "SceneRewardedVideo",
-    "SceneSpine", "SceneItemExchange", "SceneSweep", "SceneActivity", "SceneHomePage", "SceneTestSound",
-    "SceneTestText", "SceneLinkEmail", "SceneOpenBizGift", "SceneAgreement", "SceneExpedition",
-    "SceneExpeditionBuff", "SceneExpeditionSelectBuff", "SceneExpeditionEvent", "SceneExpeditionEventResult",
-    "SceneExpeditionRevive", "SceneExpeditionReviveChoice", "SceneExpeditionGetFastReward", "SceneLibraryMain",
-    "SceneFamousFamily", "SceneLimitTimeGift", "SceneLibrary", "SceneGeneralLegend", "ScenePlayAnimation",
-    "SceneServerReward", "SceneAccountDeleteConfirm", "SceneAccountDeleteCancel",
-    };
-    return names;
+void InstallScreenTable(std::span<const SScreenRow> rows) {
+    SScreens& screens = Screens();
+    screens.table = rows;
+    screens.names.clear();
+    for (const SScreenRow& row : rows) screens.names.emplace_back(row.name);
 }
 
+std::span<const SScreenRow> GetScreenTable() { return Screens().table; }
+
+const std::vector<std::string>& GetScreenNames() { return Screens().names; }
+
 bool SetScreenCreator(const std::string& name, ScreenCreatorFactory factory) {
-    const std::vector<std::string>& names = GetScreenNames();
-    if (factory == nullptr || std::find(names.begin(), names.end(), name) == names.end()) return false;
-    ScreenCreators()[name] = factory;
+    // Before a table is installed any name is taken; the registry files only the table's.
+    if (factory == nullptr || (!Screens().table.empty() && FindRow(name) == nullptr)) return false;
+    Screens().standIns[name] = factory;
     return true;
 }
 
-void ForgetScreenCreator(const std::string& name) { ScreenCreators().erase(name); }
+void ForgetScreenCreator(const std::string& name) { Screens().standIns.erase(name); }
 
 bool IsScreenBuilt(const std::string& name) {
-    RegisterBuiltScreens();
-    return ScreenCreators().count(name) != 0;
+    const SScreens& screens = Screens();
+    if (screens.standIns.contains(name)) return true;
+    const SScreenRow* row = FindRow(name);
+    return row != nullptr && row->factory != nullptr;
 }
 
 void RegisterScenes(CSceneManager& manager) {
-    RegisterBuiltScreens();
-    const std::map<std::string, ScreenCreatorFactory>& built = ScreenCreators();
-    for (const std::string& name : GetScreenNames()) {
-        const auto found = built.find(name);
-        std::unique_ptr<ICreator> creator =
-            found != built.end() ? found->second() : std::make_unique<CPlaceholderCreator>(name);
-        manager.GetRegistry().Register(name.c_str(), std::move(creator));
+    const SScreens& screens = Screens();
+    for (const auto& [name, factory] : screens.standIns) {
+        if (FindRow(name) == nullptr) KN_LOG_ERROR("SceneManager: %s is no screen's name", name.c_str());
+    }
+    for (const SScreenRow& row : screens.table) {
+        std::unique_ptr<ICreator> creator;
+        const auto standIn = screens.standIns.find(row.name);
+        if (standIn != screens.standIns.end()) {
+            creator = standIn->second();
+        } else if (row.factory != nullptr) {
+            creator = row.factory(row.name);
+        }
+        if (creator == nullptr) creator = std::make_unique<CPlaceholderCreator>(row.name);
+        manager.GetRegistry().Register(row.name, std::move(creator));
     }
 }

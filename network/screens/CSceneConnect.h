@@ -18,7 +18,6 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
     bool IsTextShown() const { return m_waitTime < 0.0f; }
 };
 
@@ -30,8 +29,6 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* /*kernel*/) override { return true; }
     bool OnEntry(const IVarSet& arguments) override;
-    bool BlocksGuiWhileRequesting() override { return false; }
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 
     static void GuiEvent_OnBtnRetryClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnCancelClick(CKernel* kernel, CElement* sender, CSceneBase* scene);

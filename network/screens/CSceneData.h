@@ -38,7 +38,6 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& /*arguments*/) override { return true; }
-    void OnExit() override {}
     void OnServerTime(CKernel* kernel, int64_t serverTime) override;
     void OnServerTimeFailed() override;
 

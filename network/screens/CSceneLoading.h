@@ -56,7 +56,6 @@ public:
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
     bool IsTransitionFinished() const override { return m_state == kDone; }
 
     static void OnFadeOutDone(CKernel* kernel, CElement* sender, CSceneBase* scene);

@@ -48,7 +48,6 @@ public:
     void OnUpdate(CKernel* kernel, float dt) override;
     void Render(CKernel* kernel) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 
     static void SetPlatform(SPlatform platform) { Platform() = std::move(platform); }
     // The battle the first screen plays instead of the main screen ("" none).

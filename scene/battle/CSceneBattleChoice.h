@@ -23,6 +23,5 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     bool OnEntry(const IVarSet& arguments) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
     int GetSelected() const { return m_selected; }
 };

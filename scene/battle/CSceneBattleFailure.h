@@ -24,7 +24,6 @@ public:
     void OnUpdate(CKernel* kernel, float dt) override;
     bool OnEntry(const IVarSet& arguments) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 
     float GetSepia() const { return m_sepia; }
     // The failure rows into "rpt_goal": the round limit, the player beaten,

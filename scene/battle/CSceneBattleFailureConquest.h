@@ -14,5 +14,4 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     bool OnEntry(const IVarSet& arguments) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 };

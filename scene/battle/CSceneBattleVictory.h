@@ -53,7 +53,6 @@ public:
     void OnUpdate(CKernel* kernel, float dt) override;
     bool OnEntry(const IVarSet& arguments) override;
     void OnExit() override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 
     bool IsBusy() const { return m_busy; }
     const SBag& GetReward() const { return m_reward; }

@@ -50,8 +50,6 @@ void CSceneConfirm::OnExit() {
     }
 }
 
-bool CSceneConfirm::OnBack(CKernel* /*kernel*/) { return false; }
-
 void CSceneConfirm::Click(const Action& action) {
     if (m_closeOnClick) {
         if (ISceneManager* manager = GetSceneManager()) manager->CloseScene(m_name);

@@ -35,7 +35,6 @@ public:
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     bool OnTapOutside(CKernel* kernel) override;
-    bool IsTouchThrough() override { return true; }
 
     void SetAutoCloseTime(float seconds) { m_autoCloseTime = seconds; }
     // Clamps the form's position 10 units inside the screen.

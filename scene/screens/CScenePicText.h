@@ -43,7 +43,6 @@ public:
     void OnUpdate(CKernel* kernel, float dt) override;
     void Render(CKernel* kernel) override;
     void OnTouchEnded(CKernel* kernel, int id, float x, float y) override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
 
     bool IsIntroRunning() const { return m_introRunning; }
     float GetColourComponent(int index) const { return m_colour[index]; }

@@ -22,6 +22,5 @@ public:
     bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
-    bool OnBack(CKernel* /*kernel*/) override { return false; }
     float GetSecondsLeft() const { return m_secondsLeft; }
 };

@@ -11,7 +11,6 @@
 #include "CKernel.h"
 #include "CMapBattleScreen.h"
 #include "CSceneManager.h"
-#include "RegisterBattleScreens.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
@@ -44,7 +43,7 @@ protected:
         ASSERT_TRUE(SetScreenCreator("SceneBattleGame", [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
         }));
-        RegisterBattleScreens();
+        UseTableScreens(BattleScreenNames());
         m_harness = std::make_unique<CSceneHarness>([](CEntityFactory& factory) {
             RegisterMapCreators(factory);
             factory.Register<CEntityScheduler>("Scheduler");
@@ -60,7 +59,7 @@ protected:
     // The screens are process-wide: later suites of this binary get placeholders again.
     void TearDown() override {
         m_harness.reset();
-        ForgetBattleScreens();
+        ForgetTableScreens(BattleScreenNames());
         ForgetScreenCreator("SceneBattleGame");
     }
     // A fresh game for the next row of a table.

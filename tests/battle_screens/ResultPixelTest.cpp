@@ -11,7 +11,6 @@
 #include "CMapBattleScreen.h"
 #include "CSceneBattleVictory.h"
 #include "CSceneManager.h"
-#include "RegisterBattleScreens.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
@@ -36,10 +35,10 @@ TEST(ResultPixelTest, TheArenaFinishTitleIsDrawnOverTheBattle) {
     ASSERT_TRUE(SetScreenCreator("SceneBattleGame", [] {
         return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CMapBattleScreen>>());
     }));
-    RegisterBattleScreens();
+    UseTableScreens(BattleScreenNames());
     struct SForget {
         ~SForget() {
-            ForgetBattleScreens();
+            ForgetTableScreens(BattleScreenNames());
             ForgetScreenCreator("SceneBattleGame");
         }
     } forget;

@@ -4,16 +4,20 @@
 #include "RegisterScenes.h"
 #include "SceneEvent.h"
 #include "SceneTestScenes.h"
+#include "ScreenTable.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// The screens that are still placeholders; each screen's own work strikes its name.
-const Strings kStillPlaceholders = {
+// The names every screen opens others by, in registration order.
+const Strings kRegisteredNames = {
     "SceneData",
     "SceneLogo",
     "SceneMain",
+    "SceneForm",
+    "SceneConfirm",
+    "SceneConfirmSP",
     "SceneCampaignChapter",
     "SceneCampaignMain",
     "SceneCampaignBranchInfo",
@@ -35,8 +39,10 @@ const Strings kStillPlaceholders = {
     "SceneThreeKingdomsMain",
     "SceneBattleGame",
     "SceneBattleFame",
+    "ScenePicText",
     "SceneBattlePause",
     "SceneBattleRound",
+    "SceneBattleCreateBuilding",
     "SceneBattleAutoOption",
     "SceneBattleNotice",
     "SceneBattleVictory",
@@ -47,7 +53,19 @@ const Strings kStillPlaceholders = {
     "SceneBattleTalk",
     "SceneBattleChoice",
     "SceneBattleField",
+    "SceneBattlePack",
     "SceneTroopInfo",
+    "SceneLegionInfo",
+    "SceneLegionMercenary",
+    "SceneChangeCapital",
+    "SceneSupport",
+    "SceneBattleMilitaryMerit",
+    "SceneBattlePopularSupport",
+    "SceneBattleArrogance",
+    "SceneBattleTrade",
+    "SceneCity",
+    "SceneTown",
+    "SceneFamousBuilding",
     "SceneGeneralTroopBattleSelect",
     "SceneGeneralBattleSelect",
     "SceneGeneralBattleInfo",
@@ -55,6 +73,7 @@ const Strings kStillPlaceholders = {
     "SceneGeneralExpItem",
     "SceneFetters",
     "SceneGeneralSkinSelect",
+    "SceneCure",
     "SceneTroopSelect",
     "SceneHintNewHead",
     "SceneLanguage",
@@ -92,13 +111,28 @@ const Strings kStillPlaceholders = {
     "SceneTroopUpgradeDetails",
     "SceneConquestMain",
     "SceneConquestRanking",
+    "SceneDiplomacyMain",
+    "SceneDiplomacyOperation",
+    "SceneDiplomacyBeRequest",
+    "SceneDiplomacyJoinBattle",
+    "SceneDiplomacyInvite",
+    "SceneDiplomacySlaveOrderAttackEnemy",
+    "SceneDominanceGrade",
+    "SceneDominanceGradeOption",
+    "SceneDominanceJob",
+    "SceneProvinceBuff",
+    "SceneTactic",
     "SceneBattleReport",
+    "SceneExchangeRes",
     "SceneChallConquestBuffSelect",
     "SceneBattleReportRogue",
     "SceneAchievement",
     "SceneAchievementChildren",
     "SceneChallConquestTotalReward",
     "SceneLoading",
+    "SceneMessageBox",
+    "SceneMessageBoxWithItems",
+    "SceneTip",
     "SceneConnect",
     "SceneRetryConn",
     "ScenePurchase",
@@ -110,6 +144,7 @@ const Strings kStillPlaceholders = {
     "SceneKey",
     "SceneRedeem",
     "SceneReview",
+    "SceneHelp",
     "SceneTaskReward",
     "SceneRewardUnlockStage",
     "SceneCloudStorage",
@@ -141,30 +176,63 @@ const Strings kStillPlaceholders = {
     "SceneLimitTimeGift",
     "SceneLibrary",
     "SceneGeneralLegend",
+    "ScenePlayAnimation",
     "SceneServerReward",
     "SceneAccountDeleteConfirm",
     "SceneAccountDeleteCancel",
 };
 
-CSceneBase* Make(CSceneManager& manager, const std::string& name) {
-    return static_cast<CSceneBase*>(manager.GetRegistry().Create(name.c_str()));
-}
+// The game's own table, for one test; the harness's screens afterwards.
+struct SGameScreens {
+    SGameScreens() { InstallScreenTable(GetGameScreens()); }
+    ~SGameScreens() { UseHarnessScreens(); }
+};
 
 }  // namespace
 
-TEST_F(SceneStackFixture, EveryScreenNameMakesAScreenOfThatName) {
-    const Strings& names = GetScreenNames();
-    EXPECT_EQ(names.size(), 168u);
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-    Strings placeholders;
-    for (const std::string& name : names) {
-        CSceneBase* scene = Make(m_manager, name);
-        ASSERT_NE(scene, nullptr) << name;
-        EXPECT_EQ(scene->GetName(), name);
-        if (dynamic_cast<CScenePlaceholder*>(scene) != nullptr) placeholders.push_back(name);
+TEST(ScreenTable, RegistersEveryNameOnceInOrder) {
+    SGameScreens game;
+    EXPECT_EQ(GetScreenNames(), kRegisteredNames);
+}
+
+// A placeholder is what the table leaves without a class, and nothing else:
+// a row whose name a class does not bear would show here.
+TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTableHasNoClass) {
+    SGameScreens game;
+    CSceneManager manager;
+    RegisterScenes(manager);
+    int built = 0;
+    for (const SScreenRow& row : GetScreenTable()) {
+        SCOPED_TRACE(row.name);
+        auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create(row.name));
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetName(), row.name);
+        const bool placeholder = dynamic_cast<CScenePlaceholder*>(scene) != nullptr;
+        EXPECT_EQ(placeholder, row.factory == nullptr);
+        EXPECT_EQ(IsScreenBuilt(row.name), row.factory != nullptr);
+        if (!placeholder) ++built;
         delete scene;
     }
-    EXPECT_EQ(placeholders, kStillPlaceholders);
+    EXPECT_GT(built, 0);
+    manager.GetRegistry().Clear();
+}
+
+TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
+    SGameScreens game;
+    EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
+    ASSERT_FALSE(IsScreenBuilt("SceneMain"));
+    ASSERT_TRUE(SetScreenCreator("SceneMain", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneMain"));
+    }));
+    EXPECT_TRUE(IsScreenBuilt("SceneMain"));
+    CSceneManager manager;
+    RegisterScenes(manager);
+    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneMain"));
+    EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
+    delete scene;
+    manager.GetRegistry().Clear();
+    ForgetScreenCreator("SceneMain");
+    EXPECT_FALSE(IsScreenBuilt("SceneMain"));
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -178,37 +246,60 @@ TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
     EXPECT_EQ(m_manager.GetStack().size(), 2u);
 }
 
-TEST(ScreenFlags, ScreensAnswerTheFlagQueriesTheirOwnWay) {
+// Built screens and placeholders alike, as the registry makes them.
+TEST(ScreenFlags, ScreensAnswerTheFlagQueriesAndBackTheirOwnWay) {
+    SGameScreens game;
     struct Row {
         const char* name;
-        bool touchThrough, blocks, reserved, ignoresBack, keepsOnTap;
+        bool touchThrough, blocks, reserved, ignoresBack;
     };
     const Row rows[] = {
-        {"SceneMain", false, true, false, false, false},
-        {"SceneTip", true, true, false, false, false},
-        {"SceneEmpireMapLegend", true, true, false, false, false},
-        {"SceneEmpireStats", true, true, false, false, false},
-        {"SceneRetryConn", false, false, false, true, false},
-        {"SceneBattleTalk", false, true, true, false, false},
-        {"SceneGeneralLuckyDraw", false, true, false, false, false},
-        {"SceneLogo", false, true, false, true, false},
-        {"SceneLoading", false, true, false, true, false},
-        {"SceneConfirm", false, true, false, true, false},
-        {"SceneConfirmSP", false, true, false, false, false},
-        {"SceneBattleVictoryRogue", false, true, false, true, false},
-        {"ScenePlayAnimation", false, true, false, true, false},
-        {"SceneExpeditionEvent", false, true, false, false, true},
-        {"SceneExpeditionSelectBuff", false, true, false, false, true},
+        {"SceneMain", false, true, false, false},
+        {"SceneTip", true, true, false, false},
+        {"SceneEmpireMapLegend", true, true, false, false},
+        {"SceneEmpireStats", true, true, false, false},
+        {"SceneRetryConn", false, false, false, true},
+        {"SceneConnect", false, true, false, true},
+        {"SceneBattleTalk", false, true, true, false},
+        {"SceneGeneralLuckyDraw", false, true, false, false},
+        {"SceneLogo", false, true, false, true},
+        {"SceneLoading", false, true, false, true},
+        {"SceneConfirm", false, true, false, true},
+        {"SceneConfirmSP", false, true, false, true},
+        {"SceneBattleVictory", false, true, false, true},
+        {"SceneBattleVictoryConquest", false, true, false, true},
+        {"SceneBattleVictoryRogue", false, true, false, true},
+        {"SceneBattleFailure", false, true, false, true},
+        {"SceneBattleFailureConquest", false, true, false, true},
+        {"SceneBattleChoice", false, true, false, true},
+        {"ScenePicText", false, true, false, true},
+        {"ScenePlayAnimation", false, true, false, true},
+        {"SceneAccountDeleteCancel", false, true, false, true},
+        {"SceneMessageBox", false, true, false, false},
+        {"SceneExpeditionEvent", false, true, false, false},
     };
+    // Notes the screens that back asks to close.
+    struct CCloseLog final : CSceneManager {
+        std::vector<std::string> closed;
+        IScene* CloseScene(const std::string& name) override {
+            closed.push_back(name);
+            return nullptr;
+        }
+    } manager;
+    RegisterScenes(manager);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CScenePlaceholder scene(row.name);
-        EXPECT_EQ(scene.IsTouchThrough(), row.touchThrough);
-        EXPECT_EQ(scene.BlocksGuiWhileRequesting(), row.blocks);
-        EXPECT_EQ(scene.IsSecondReservedQuery(), row.reserved);
-        EXPECT_EQ(scene.GetFlags().ignoresBack, row.ignoresBack);
-        EXPECT_EQ(scene.GetFlags().keepsOnTapOutside, row.keepsOnTap);
+        std::unique_ptr<CSceneBase> scene(static_cast<CSceneBase*>(manager.GetRegistry().Create(row.name)));
+        ASSERT_NE(scene, nullptr);
+        scene->SetSceneManager(&manager);
+        EXPECT_EQ(scene->IsTouchThrough(), row.touchThrough);
+        EXPECT_EQ(scene->BlocksGuiWhileRequesting(), row.blocks);
+        EXPECT_EQ(scene->IsSecondReservedQuery(), row.reserved);
+        manager.closed.clear();
+        scene->OnBack(nullptr);
+        EXPECT_EQ(manager.closed, row.ignoresBack ? Strings{} : Strings{row.name});
     }
+    manager.GetRegistry().Clear();
 }
 
 TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSaysNo) {

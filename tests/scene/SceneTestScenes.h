@@ -12,6 +12,7 @@
 #include "CGuiManager.h"
 #include "CSceneBase.h"
 #include "CSceneManager.h"
+#include "SceneHarness.h"
 #include "anim/CGUIActionManager.h"
 #include "util/CVarSet.h"
 
@@ -74,6 +75,7 @@ protected:
         gui->LoadLayouts();
         m_actions = std::make_unique<CGUIActionManager>();
         CLogScene::log = &m_log;
+        UseHarnessScreens();
         m_manager.Init(nullptr);
         for (const char* name : {"A", "B", "C", "X", "Y", "B*"}) {
             m_manager.GetRegistry().Register(name, std::make_unique<CSceneCreator<CLogScene>>());

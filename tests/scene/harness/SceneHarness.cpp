@@ -12,6 +12,8 @@
 #include "Protocol.pb.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterSceneCreators.h"
+#include "RegisterScenes.h"
+#include "ScreenTable.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "defs/CMovieClip.h"
@@ -132,6 +134,72 @@ std::unique_ptr<IController> MakeHeadlessGameController(CKernel* kernel, bool ga
     return made;
 }
 
+// ---- Screens ----
+
+const std::vector<std::string>& StartupScreenNames() {
+    static const std::vector<std::string> names = {"SceneData", "SceneLogo", "SceneLoading", "SceneConnect",
+                                                   "SceneRetryConn"};
+    return names;
+}
+
+const std::vector<std::string>& BattleScreenNames() {
+    static const std::vector<std::string> names = {"SceneBattleVictory",
+                                                   "SceneBattleVictoryConquest",
+                                                   "SceneBattleVictoryRogue",
+                                                   "SceneBattleFailure",
+                                                   "SceneBattleFailureConquest",
+                                                   "SceneBattleRound",
+                                                   "SceneBattleTalk",
+                                                   "SceneBattlePause",
+                                                   "SceneBattleAutoOption",
+                                                   "SceneBattleNotice",
+                                                   "SceneBattleChoice",
+                                                   "SceneBattleReport",
+                                                   "SceneBattleReportRogue",
+                                                   "SceneBattleField"};
+    return names;
+}
+
+namespace {
+
+const SScreenRow* FindGameScreen(const std::string& name) {
+    for (const SScreenRow& row : GetGameScreens()) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UseHarnessScreens() {
+    static const std::vector<SScreenRow> rows = [] {
+        std::vector<SScreenRow> table(GetGameScreens().begin(), GetGameScreens().end());
+        auto later = [](const std::string& name) {
+            const auto has = [&name](const std::vector<std::string>& names) {
+                return std::find(names.begin(), names.end(), name) != names.end();
+            };
+            return name == "SceneBattleGame" || has(StartupScreenNames()) || has(BattleScreenNames());
+        };
+        for (SScreenRow& row : table) {
+            if (later(row.name)) row.factory = nullptr;
+        }
+        return table;
+    }();
+    InstallScreenTable(rows);
+}
+
+void UseTableScreens(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const SScreenRow* row = FindGameScreen(name);
+        if (row == nullptr || row->factory == nullptr) continue;
+        SetScreenCreator(name, [row] { return row->factory(row->name); });
+    }
+}
+
+void ForgetTableScreens(const std::vector<std::string>& names) {
+    for (const std::string& name : names) ForgetScreenCreator(name);
+}
+
 // ---- CSceneHarness ----
 
 uint32_t CSceneHarness::SPicture::At(int x, int y) const {
@@ -152,6 +220,7 @@ CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creator
     }
     CSoundManager::GetInstance()->SetEffectObserver(
         [this](const std::string& file, bool /*loop*/) { m_sounds.push_back(file); });
+    UseHarnessScreens();
     CEntityFactory& factory = CEntityFactory::GetInstance();
     factory.Clear();
     RegisterGuiCreators(factory);

@@ -129,6 +129,21 @@ public:
     bool BlocksGuiWhileRequesting() override { return blocksWhileRequesting; }
 };
 
+// The screens a harness starts with: the game's screen table, with the
+// screens that run the game by themselves (the start-up screens, which leave
+// for a battle, the battle screen and its dialogs) left to placeholders until
+// a test asks for their classes with UseTableScreens (and forgets them after).
+// Tests without a kernel call it too.
+void UseHarnessScreens();
+// The start-up screens and the battle's own screens (not "SceneBattleGame",
+// which the battle tests replace by a class of their own).
+const std::vector<std::string>& StartupScreenNames();
+const std::vector<std::string>& BattleScreenNames();
+// The game table's classes make these screens, as stand-ins.
+void UseTableScreens(const std::vector<std::string>& names);
+// The harness's table makes them again.
+void ForgetTableScreens(const std::vector<std::string>& names);
+
 // The game without a window: the real kernel, GUI, scene manager, timers,
 // text and the demo tables of the packed bundle, with the fake network. One
 // at a time; it owns the process-wide kernel for its lifetime.

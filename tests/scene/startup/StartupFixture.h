@@ -18,7 +18,6 @@
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "file/knFileUtilsLinux.h"
-#include "screens/RegisterStartupScreens.h"
 #include "systems/CTimerSystem.h"
 
 // The harness with the start-up screens, the user, purchase and statistics
@@ -35,7 +34,7 @@ public:
         knFileUtilsLinux::SetWritableRoot(m_folder.string());
         m_harness = std::make_unique<CSceneHarness>(
             [&more](CEntityFactory& factory) {
-                RegisterStartupScreens();
+                UseTableScreens(StartupScreenNames());
                 factory.Register<CIAPSystem>("IAPSystem");
                 factory.Register<CUserSystem>("UserSystem");
                 factory.Register<CUserActionSystem>("UserActionSystem");
@@ -52,10 +51,7 @@ public:
     }
     ~CStartupHarness() {
         m_harness.reset();
-        for (const char* name :
-             {"SceneData", "SceneLogo", "SceneLoading", "SceneConnect", "SceneRetryConn"}) {
-            ForgetScreenCreator(name);
-        }
+        ForgetTableScreens(StartupScreenNames());
         knFileUtilsLinux::SetWritableRoot("");
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);

@@ -1,4 +1,0 @@
-#pragma once
-
-// Hands the screens built in this library their names in the registry.
-void RegisterBuiltScreens();
