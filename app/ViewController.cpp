@@ -3,6 +3,7 @@
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "CUserSystem.h"
+#include "StartupTrace.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGraphics.h"
@@ -68,6 +69,7 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
     m_screenHeight = width > height ? height : width;
     const int deviceClass = DeviceClassFor(m_environment.tablet, m_environment.bottomUnsafe);
     kernel->Start(m_screenWidth, m_screenHeight, 0, deviceClass, nullptr, m_environment.machine.c_str());
+    CStartupTrace::Get().OnKernelStarted();
 
     // The render system initialises the device once it does; until then the host does.
     if (m_hasContext && m_device != nullptr && m_device->GetLogicalWidth() == 0) {
@@ -120,8 +122,10 @@ void ViewController::Draw() {
     CKernel* kernel = CKernel::PeekInstance();
     if (!m_hasContext || m_device == nullptr || kernel == nullptr) return;
     m_device->BindScreenFramebuffer();
+    CStartupTrace::Get().BeforeDraw(kernel);
     // The kernel begins and ends the device's frame itself.
     kernel->Draw();
+    CStartupTrace::Get().AfterDraw(kernel);
 }
 
 // ---- Touches ----
