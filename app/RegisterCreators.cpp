@@ -8,6 +8,7 @@
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
+#include "CUserActionSystem.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterGuiCreators.h"
@@ -21,7 +22,16 @@
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
 #include "platform/CInAppPurchase.h"
+#include "platform/knDeviceIdentity.h"
+#include "platform/knDeviceInfo.h"
 #include "platform/knRewardedVideo.h"
+
+namespace {
+
+// The platform name the usage statistics carry.
+constexpr const char* kStatisticsPlatform = "linux";
+
+}  // namespace
 
 void RegisterCreators(CEntityFactory& factory) {
     RegisterAiCreators(factory);
@@ -38,11 +48,26 @@ void RegisterCreators(CEntityFactory& factory) {
     RegisterNetworkCreators(factory);
     InstallScreenTable(GetGameScreens());
     // The loading screen reads a battle file under its cover.
-    CSceneLoading::SetPreloader([](const std::string& path, int /*first*/, int /*second*/) {
-        if (!path.empty()) CBattleController::PreLoadBattleMT(path);
+    CSceneLoading::SetPreloader([](const CSceneLoading::SPreload& preload) {
+        if (!preload.path.empty()) CBattleController::PreLoadBattleMT(preload.path);
     });
-    CSceneLogo::SetPlatform(
-        {&AreAdsEnabled, &RequestAdConsent, nullptr, [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }});
+    // No home feed server on Linux: the feed stays off.
+    CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr,
+                             [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }, ""});
+    CUserActionSystem::SDevice device;
+    device.identity = [] {
+        std::string identifier;
+        GetDeviceIdentifier(identifier);
+        return identifier;
+    };
+    device.platform = kStatisticsPlatform;
+    device.version = GetAppVersion();
+    device.vendorId = GetVendorIdentifierOrUnknown();
+    device.model = GetMachineName();
+    device.cpu = GetCpuArchitecture();
+    device.os = GetSystemVersion();
+    device.notch = HasBottomSafeArea();
+    CUserActionSystem::SetDevice(std::move(device));
     factory.RegisterRelease("BattlePatches", [] { CBattlePatchList::Destroy(); });
     // The definition file's actions are the game's own classes, reaching the
     // kernel, the screens and the camera through the movie ports.

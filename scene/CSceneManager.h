@@ -33,6 +33,8 @@ class CSceneManager : public ISceneManager {
     std::string m_changeTarget;
     CVarSet m_changeArguments;
     int m_changeMode = 0;
+    // The top screen's name when the last change covered the screen.
+    std::string m_previousScene;
 
     static CSceneBase* AsScene(IScene* scene);
     // The scene made by the registry under the name, named and given the kernel; null (logged) when none.
@@ -74,4 +76,6 @@ public:
     const std::string& GetChangeTarget() const { return m_changeTarget; }
     const CVarSet& GetChangeArguments() const { return m_changeArguments; }
     int GetChangeMode() const { return m_changeMode; }
+    const std::string& GetPreviousSceneName() const { return m_previousScene; }
+    void SetPreviousSceneName(const std::string& name) { m_previousScene = name; }
 };

@@ -16,6 +16,7 @@
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "resource/ResourceSystemMT.h"
+#include "systems/CCommonRes.h"
 #include "util/CRandom.h"
 #include "widgets/CLabel.h"
 #include "widgets/CSkeletonAnimation.h"
@@ -136,21 +137,38 @@ void CSceneLoading::OpenTarget(bool hidden) {
     m_arguments.Clear();
 }
 
-void CSceneLoading::OnFadeOutDone(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneLoading::OnFadeOutDone(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     auto* loading = static_cast<CSceneLoading*>(scene);
     if (loading->m_state != kCovering) return;
-    if (loading->m_scenes != nullptr) loading->m_scenes->CloseAllScenes(loading->m_hidden);
+    if (loading->m_scenes != nullptr) {
+        const std::vector<IScene*>& stack = loading->m_scenes->GetStack();
+        loading->m_scenes->SetPreviousSceneName(stack.empty() ? std::string() : stack.back()->GetSceneName());
+        loading->m_scenes->CloseAllScenes(loading->m_hidden);
+    }
+    if (loading->m_mode >= kBattleLoadMode) {
+        // The battle's image sheets come through the loader, under the cover.
+        if (auto* res = dynamic_cast<CCommonRes*>(kernel != nullptr ? kernel->GetResource() : nullptr)) {
+            res->LoadAtlasesMT();
+        }
+    }
     if (loading->m_mode >= kBattleLoadMode && loading->m_target == kBattleScene &&
         loading->m_arguments.GetCount() > 0 && PreloaderSlot()) {
         const IVarSet& arguments = loading->m_arguments;
-        const char* path = arguments.GetType(0) == IVarSet::kTypeString ? arguments.GetString(0) : nullptr;
-        const auto intAt = [&arguments](int index) {
-            return arguments.GetCount() > index && arguments.GetType(index) == IVarSet::kTypeInt
-                       ? arguments.GetInt(index)
-                       : 0;
+        const auto is = [&arguments](int index, int type) {
+            return arguments.GetCount() > index && arguments.GetType(index) == type;
         };
+        SPreload preload;
         // Copies: the arguments go once the target opens.
-        PreloaderSlot()(path != nullptr ? std::string(path) : std::string(), intAt(1), intAt(2));
+        if (is(0, IVarSet::kTypeString) && arguments.GetString(0) != nullptr)
+            preload.path = arguments.GetString(0);
+        preload.first = is(1, IVarSet::kTypeInt) ? arguments.GetInt(1) : 0;
+        preload.second = is(2, IVarSet::kTypeInt) ? arguments.GetInt(2) : 0;
+        if (arguments.GetCount() >= kPointerFormArguments) {
+            preload.withPointer = true;
+            preload.pointer = is(3, IVarSet::kTypePointer) ? arguments.GetPointer(3) : nullptr;
+            preload.count = is(4, IVarSet::kTypeInt) ? arguments.GetInt(4) : 0;
+        }
+        PreloaderSlot()(preload);
     }
     if (LoaderBusy()) {
         loading->m_state = kWaitingToOpen;

@@ -21,8 +21,19 @@ public:
     static constexpr int kFadeOutId = 10002;
     static constexpr int kFadeInId = 10003;
     static constexpr float kIdleTime = 0.05f;
-    // Reads the battle file under cover: (path, argument 1, argument 2).
-    using Preloader = std::function<void(const std::string& path, int first, int second)>;
+    // What the battle file is read under cover with: (path, argument 1,
+    // argument 2), or with five arguments or more (path, argument 3 as a
+    // pointer, argument 4).
+    struct SPreload {
+        std::string path;
+        int first = 0;
+        int second = 0;
+        bool withPointer = false;
+        void* pointer = nullptr;
+        int count = 0;
+    };
+    using Preloader = std::function<void(const SPreload& preload)>;
+    static constexpr int kPointerFormArguments = 5;
 
 private:
     CGuiManager* m_gui = nullptr;

@@ -4,7 +4,9 @@
 
 #include "CKernel.h"
 #include "CSceneManager.h"
+#include "CUserActionSystem.h"
 #include "RegisterScenes.h"
+#include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "graphics/knGraphics.h"
 #include "systems/CCommonRes.h"
@@ -108,6 +110,13 @@ void CSceneLogo::OpenFirstScreen() {
     if (auto* resource = dynamic_cast<CCommonRes*>(m_kernel != nullptr ? m_kernel->GetResource() : nullptr)) {
         resource->LoadCommonTextures();
     }
+    if (m_kernel != nullptr && !Platform().feedServer.empty()) {
+        m_kernel->DownloadFeedItem(Platform().feedServer + kFeedIndexPath, 0, "0");
+    }
+    if (auto* guide =
+            dynamic_cast<CGuideSystem*>(m_kernel != nullptr ? m_kernel->GetGuideSystem() : nullptr)) {
+        guide->ClearGuide();
+    }
     ISceneManager* manager = GetSceneManager();
     if (manager == nullptr) return;
     CVarSet arguments;
@@ -140,4 +149,11 @@ void CSceneLogo::Render(CKernel* kernel) {
 void CSceneLogo::OnExit() {
     UnloadForm();
     if (Platform().requestProducts) Platform().requestProducts();
+    ReportLaunch();
+}
+
+void CSceneLogo::ReportLaunch() {
+    auto* actions = dynamic_cast<CUserActionSystem*>(
+        m_kernel != nullptr ? m_kernel->GetSystem("UserActionSystem") : nullptr);
+    if (actions != nullptr) actions->PostLaunchAction();
 }

@@ -25,7 +25,10 @@ public:
         std::function<bool()> isTablet;
         // Asks the store for the information of every product.
         std::function<void()> requestProducts;
+        // The home feed's server (empty: the configuration has the feed off).
+        std::string feedServer;
     };
+    static constexpr const char* kFeedIndexPath = "/popularization/mzc/index/";
 
 private:
     float m_fadeTime = 0.0f;
@@ -40,6 +43,7 @@ private:
     static bool& FirstUpdateDone();
     bool IsCheckPassed() const;
     void OpenFirstScreen();
+    void ReportLaunch();
 
 public:
     bool Init(CKernel* kernel) override;

@@ -65,6 +65,13 @@ public:
     const std::vector<SRequest>& GetSent() const { return m_sent; }
     size_t GetPendingCount() const { return m_pending.size(); }
     void ClearSent() { m_sent.clear(); }
+
+    // The feed items asked for: base address, kind and name.
+    std::vector<std::string> feeds;
+    bool DownloadFeedItem(const std::string& base, int kind, const std::string& name) override {
+        feeds.push_back(base + " " + std::to_string(kind) + " " + name);
+        return true;
+    }
 };
 
 // The movie entity of the harness: it records what the screens ask of it

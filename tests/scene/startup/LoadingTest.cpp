@@ -14,6 +14,7 @@
 #include "data/TroopTables.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
+#include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 
@@ -34,14 +35,19 @@ public:
 class LoadingTest : public ::testing::Test {
 protected:
     CStartupHarness m_harness;
-    std::vector<std::tuple<std::string, int, int>> m_preloads;
+    // Each preload as "path first second", or "path pointer count" in the pointer form.
+    std::vector<std::string> m_preloads;
 
     void SetUp() override {
         CReadyLog::calls.clear();
         m_harness->GetManager()->GetRegistry().Register("SceneTarget",
                                                         std::make_unique<CSceneCreator<CReadyLog>>());
-        CSceneLoading::SetPreloader([this](const std::string& path, int first, int second) {
-            m_preloads.emplace_back(path, first, second);
+        CSceneLoading::SetPreloader([this](const CSceneLoading::SPreload& preload) {
+            m_preloads.push_back(
+                preload.path + " " +
+                (preload.withPointer ? std::to_string(reinterpret_cast<uintptr_t>(preload.pointer)) + " " +
+                                           std::to_string(preload.count)
+                                     : std::to_string(preload.first) + " " + std::to_string(preload.second)));
         });
         // The game's logo goes: the tests change screens themselves.
         m_harness->GetManager()->RemoveScene("SceneLogo");
@@ -85,8 +91,57 @@ TEST_F(LoadingTest, ABusyLoaderHoldsEachWaitAndTheStatesFollowTheFades) {
     }
     EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_GE(busyState, 1.9f);
-    EXPECT_EQ(m_preloads, (std::vector<std::tuple<std::string, int, int>>{{"battle/battle1.btlx", 1, 0}}));
+    EXPECT_EQ(m_preloads, std::vector<std::string>{"battle/battle1.btlx 1 0"});
     EXPECT_EQ(m_harness->Stack(), std::vector<std::string>{"SceneBattleGame"});
+}
+
+// Once covered: the top screen's name is kept as the previous screen's, the
+// battle modes load the battle's image sheets, and the battle file is read
+// in the form its argument count picks.
+TEST_F(LoadingTest, TheCoverKeepsThePreviousScreenLoadsTheSheetsAndPreloadsByArgumentCount) {
+    int marker = 0;
+    struct Case {
+        const char* target;
+        int mode;
+        int arguments;
+        bool sheets;
+        std::vector<std::string> preloads;
+    };
+    const std::string pointer = std::to_string(reinterpret_cast<uintptr_t>(&marker));
+    const Case cases[] = {
+        {"SceneTarget", 1, 3, false, {}},
+        {"SceneTarget", 2, 3, true, {}},
+        {"SceneBattleGame", 2, 3, true, {"battle/battle1.btlx 7 3"}},
+        {"SceneBattleGame", 3, 5, true, {"battle/battle1.btlx " + pointer + " 9"}},
+    };
+    // In this order: the sheets, once loaded, stay.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " mode " + std::to_string(c.mode));
+        CStartupHarness& harness = m_harness;
+        if (harness->Stack().back() != CSceneTestHost::kName) {
+            ASSERT_NE(harness->Open(CSceneTestHost::kName), nullptr);
+            harness->Step();
+        }
+        m_preloads.clear();
+        CVarSet arguments;
+        CVarSet::AddString(arguments, "battle/battle1.btlx");
+        CVarSet::AddInt(arguments, 7);
+        CVarSet::AddInt(arguments, 3);
+        if (c.arguments >= 5) {
+            CVarSet::AddPointer(arguments, &marker);
+            CVarSet::AddInt(arguments, 9);
+        }
+        harness->Change(c.target, arguments, c.mode);
+        auto* loading = dynamic_cast<CSceneLoading*>(harness->GetManager()->GetModalScene());
+        ASSERT_NE(loading, nullptr);
+        ASSERT_TRUE(harness->StepUntil([&] { return loading->GetState() != CSceneLoading::kCovering; }));
+        EXPECT_EQ(harness->GetManager()->GetPreviousSceneName(), CSceneTestHost::kName);
+        auto* res = dynamic_cast<CCommonRes*>(harness.Kernel()->GetResource());
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->GetAtlasesMT() != nullptr || res->GetAtlases().GetCount() > 0, c.sheets);
+        EXPECT_EQ(m_preloads, c.preloads);
+        ASSERT_TRUE(harness->StepUntil([&] { return harness->GetManager()->GetModalScene() == nullptr; }));
+    }
 }
 
 TEST_F(LoadingTest, TheLoadingFormShowsOnlyInTheSecondHalfOfTheCover) {

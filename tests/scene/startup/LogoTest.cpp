@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
 #include "CSceneLogo.h"
+#include "CUserActionSystem.h"
 #include "StartupFixture.h"
+#include "UserAction.pb.h"
+#include "anim/CGuideSystem.h"
+#include "codec/DataCodec.h"
+#include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -32,7 +41,7 @@ TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     int consents = 0;
     int productRequests = 0;
     CSceneLogo::SetPlatform(
-        {nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }});
+        {nullptr, [&consents] { ++consents; }, nullptr, [&productRequests] { ++productRequests; }, ""});
     CStartupHarness harness;
     harness.Kernel()->GetSettings().SetInt("CheckPassed", 1);
     CSceneLogo* logo = Start(harness);
@@ -64,6 +73,64 @@ TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     EXPECT_EQ(productRequests, 0);
     ASSERT_TRUE(harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
     EXPECT_EQ(productRequests, 1);
+}
+
+// The exit ends the tutorial guide, fetches the feed index when the feed is
+// on, and posts the launch record once the logo has gone.
+TEST_F(LogoTest, LeavingEndsTheGuideFetchesTheFeedIndexAndPostsTheLaunch) {
+    for (const bool feed : {true, false}) {
+        SCOPED_TRACE(feed ? "feed on" : "feed off");
+        CSceneLogo::SetPlatform({nullptr, nullptr, nullptr, nullptr, feed ? "https://feed.example" : ""});
+        CUserActionSystem::SDevice device;
+        device.identity = [] { return std::string("device-1"); };
+        device.platform = "linux";
+        device.version = "0.1.0";
+        device.model = "x86_64";
+        CUserActionSystem::SetDevice(device);
+        CStartupHarness harness;
+        CKernel* kernel = harness.Kernel();
+        kernel->GetSettings().SetInt("CheckPassed", 1);
+        kernel->GetSettings().SetInt(CUserActionSystem::kEnabledSetting, 1);
+        kernel->GetSettings().SetString("CountryCode", "GB");
+        if (kernel->GetEntity("Stage") == nullptr)
+            kernel->AddEntity("Stage", std::make_unique<CEntityStage>());
+        ASSERT_NE(GetCurrentCorps(kernel), nullptr);
+        auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem());
+        ASSERT_NE(guide, nullptr);
+        guide->SetTutorialMode(true);
+        CSceneLogo* logo = Start(harness);
+        ASSERT_NE(logo, nullptr);
+        harness->Wait(CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed);
+        ASSERT_TRUE(logo->HasLeft());
+        EXPECT_FALSE(guide->IsShading());
+        EXPECT_EQ(harness->GetNetwork().feeds,
+                  feed ? std::vector<std::string>{"https://feed.example/popularization/mzc/index/ 0 0"}
+                       : std::vector<std::string>{});
+        auto* actions = harness.System<CUserActionSystem>("UserActionSystem");
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->GetPosts().empty());
+        ASSERT_TRUE(
+            harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
+        ASSERT_EQ(actions->GetPosts().size(), 1u);
+        int length = 0;
+        unsigned char* bytes = Base64Decode(actions->GetPosts()[0].c_str(),
+                                            static_cast<int>(actions->GetPosts()[0].size()), 0, &length);
+        ASSERT_NE(bytes, nullptr);
+        UserAction record;
+        EXPECT_TRUE(record.ParseFromArray(bytes, length));
+        std::free(bytes);
+        EXPECT_EQ(record.game(), "mzc");
+        EXPECT_EQ(record.uid(), "device-1");
+        EXPECT_EQ(record.action_type(), 1);
+        ASSERT_TRUE(record.has_launch());
+        EXPECT_EQ(record.launch().area(), "GB");
+        EXPECT_EQ(record.launch().brand(), "Apple");
+        EXPECT_EQ(record.launch().model(), "x86_64");
+        EXPECT_EQ(record.launch().gold(), GetCurrentCorps(kernel)->GetGold());
+        EXPECT_EQ(record.launch().screen(), std::to_string(kernel->GetScreen().screenWidth) + "*" +
+                                                std::to_string(kernel->GetScreen().screenHeight));
+        CUserActionSystem::SetDevice({});
+    }
 }
 
 TEST_F(LogoTest, TheLogoWaitsForTheCheckAndLeavesOnTheNextUpdateOrAfterTheTimeOut) {
@@ -136,7 +203,7 @@ TEST_F(LogoTest, TheFirstUpdateAsksForTheServerTimeOncePerProcessAndOnlyWithAds)
     for (const bool ads : {false, true}) {
         SCOPED_TRACE(ads);
         CSceneLogo::ResetProcessState();
-        CSceneLogo::SetPlatform({[ads] { return ads; }, nullptr, nullptr, nullptr});
+        CSceneLogo::SetPlatform({[ads] { return ads; }, nullptr, nullptr, nullptr, ""});
         CStartupHarness harness;
         Start(harness);
         harness->Step();
