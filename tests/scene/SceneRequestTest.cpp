@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CKernel.h"
-#include "ports/IGuideSystem.h"
 #include "Protocol.pb.h"
 #include "SceneHarness.h"
+#include "anim/CGuideSystem.h"
+#include "anim/IGuideTouchContext.h"
+#include "ports/IGuideSystem.h"
 
 namespace {
 
@@ -143,4 +146,56 @@ TEST_F(SceneRequestTest, AReplyForAClosedScreenGoesNowhere) {
     EXPECT_TRUE(m_harness.GetNetwork().Reply(answer));
     EXPECT_TRUE(m_lower->replies.empty());
     EXPECT_TRUE(completed);
+}
+
+namespace {
+
+// A guide target somewhere on the screen.
+struct SGuideTarget final : IGuideTouchContext {
+    bool HitTest(CKernel* /*kernel*/, int /*touchId*/, float /*x*/, float /*y*/) override { return true; }
+    void OnPressed() override {}
+    bool GetGuideRect(float rect[4], float anchor[2]) override {
+        rect[0] = rect[1] = 10.0f;
+        rect[2] = rect[3] = 40.0f;
+        anchor[0] = anchor[1] = 30.0f;
+        return true;
+    }
+    std::string Describe() override { return "target"; }
+};
+
+int BackSounds(const CSceneHarness& harness) {
+    int count = 0;
+    for (const std::string& sound : harness.GetSounds()) {
+        if (sound.ends_with(CSceneBase::kBackSound)) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// While a guide step directs the touch (a target, or the tutorial's shade)
+// back neither closes the screen nor sounds; once the guide ends it does both.
+TEST(SceneBackTest, BackWaitsWhileAGuideStepIsShown) {
+    CSceneHarness harness;
+    auto* guide = dynamic_cast<CGuideSystem*>(harness.GetKernel()->GetGuideSystem());
+    ASSERT_NE(guide, nullptr);
+    SGuideTarget target;
+    const std::function<void()> steps[] = {[&] { guide->SetGuide(&target); },
+                                           [&] { guide->SetTutorialMode(true); }};
+    for (const auto& show : steps) {
+        CSceneBase* scene = harness.Open("SceneOption");
+        ASSERT_NE(scene, nullptr);
+        harness.Step();
+        show();
+        harness.ClearSounds();
+        scene->OnBack(harness.GetKernel());
+        harness.Wait(0.3f);
+        EXPECT_EQ(harness.Stack().back(), "SceneOption");
+        EXPECT_EQ(BackSounds(harness), 0);
+        guide->ClearGuide();
+        scene->OnBack(harness.GetKernel());
+        harness.Wait(0.3f);
+        EXPECT_NE(harness.Stack().back(), "SceneOption");
+        EXPECT_EQ(BackSounds(harness), 1);
+    }
 }

@@ -56,6 +56,16 @@ TEST_F(SceneStackFixture, RequestsOfOneFrameLeaveTheStackAndTellTheNewTop) {
     }
 }
 
+// The removed scene leaves the stack through OnExit and Exit and is deleted;
+// the scenes beside it are untouched.
+TEST_F(SceneStackFixture, ARemovedSceneIsExitedAndDeleted) {
+    Build({"A", "B", "C"});
+    m_manager.RemoveScene("B");
+    Step(0.016f);
+    EXPECT_EQ(Stack(), (Strings{"A", "C"}));
+    EXPECT_EQ(m_log, (Strings{"B: OnExit", "B: Exit", "B: deleted"}));
+}
+
 TEST_F(SceneStackFixture, AnOpenAndACloseInOneFrameCancelOut) {
     Build({"A"});
     CVarSet none;

@@ -38,6 +38,8 @@ TEST_F(BuilderTest, TroopPropertiesFollowLevelAndLevelRow) {
         int maxAttack;
     } cases[] = {
         {1, nullptr, 100, 30},
+        // The first level whose attack grows: by a fifth.
+        {2, nullptr, 170, 36},
         {3, nullptr, 240, 42},
         {3, row, 288, 42},
         {6, nullptr, 450, 60},

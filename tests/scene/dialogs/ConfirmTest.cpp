@@ -113,6 +113,17 @@ TEST_F(ConfirmTest, AnActionThatOpensAScreenLeavesItOnTopAndBackDoesNothing) {
     EXPECT_EQ(m_harness.Stack().back(), "SceneOption");
 }
 
+TEST_F(ConfirmTest, CancelRunsTheCancelActionAndNotTheApplyAction) {
+    CSceneConfirm* confirm = Open("SceneConfirm", CVarSet());
+    ASSERT_NE(confirm, nullptr);
+    std::vector<std::string> ran;
+    confirm->SetApplyAction([&ran] { ran.push_back("apply"); }, "");
+    confirm->SetCancelAction([&ran] { ran.push_back("cancel"); }, "");
+    ASSERT_TRUE(m_harness.Click("btn_cancel"));
+    ASSERT_TRUE(m_harness.StepUntil([&] { return !IsOpen("SceneConfirm"); }, 30));
+    EXPECT_EQ(ran, std::vector<std::string>{"cancel"});
+}
+
 TEST_F(ConfirmTest, ACaptionKeyReplacesTheButtonsOwnCaption) {
     CSceneConfirm* confirm = Open("SceneConfirm", CVarSet());
     ASSERT_NE(confirm, nullptr);
