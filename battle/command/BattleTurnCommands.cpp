@@ -47,8 +47,6 @@ int SettleTags(int tag) {
 
 void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction) {
     faction.SetOnTurn(false);
-    // The player's turn ends with a save of the battle and of the profile.
-    if (faction.IsPlayer()) controller.AutoSave(true);
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     for (CBattleLegionInfo* legion : legions) {
@@ -59,6 +57,8 @@ void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& facti
         legion->SetMarchDistance(0);
         legion->Refresh();
     }
+    // The player's turn ends with a save of the battle and of the profile, its legions rested.
+    if (faction.IsPlayer()) controller.AutoSave(true);
 }
 
 // ---- End turn ----

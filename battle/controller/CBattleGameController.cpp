@@ -321,6 +321,7 @@ void CBattleGameController::ClearCommands(bool silent) {
 }
 
 bool CBattleGameController::IsBusy() const {
+    if (m_victoryDelay > 0.0f) return true;
     if (m_kernel != nullptr && (m_kernel->IsCameraMoving() || m_kernel->IsMoviePlaying())) return true;
     if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
         return true;
@@ -380,6 +381,15 @@ bool CBattleGameController::StepAutoPlay() {
 void CBattleGameController::PushEndTurn() { PushCommand(std::make_unique<CBattleEndTurnCommand>(*this)); }
 
 // ---- March undo ----
+
+void CBattleGameController::SetMarchUndo(const SMarchUndo& undo) {
+    if (m_undoMarch.IsEmpty()) {
+        if (CMovieInfo* process = GetProcessMovie()) {
+            for (const std::unique_ptr<CMovieClip>& clip : process->GetClips()) clip->SetRecorded(false);
+        }
+    }
+    m_undoMarch = undo;
+}
 
 void CBattleGameController::UndoMarch() {
     CBattleInfo* battle = GetBattle();

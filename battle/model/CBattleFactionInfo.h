@@ -320,6 +320,8 @@ public:
     int GetFoodUpkeep() const;
     int GetFoodCost() const;
     void BeginTurn();
+    // The skill cooldowns of the legion count down by one turn.
+    static void RefreshLegionForTurn(CBattleLegionInfo& legion);
     // The turn's march and attack records, each kept once.
     void AddTurnMoveRecord(const STurnMoveRecord& record);
     const std::vector<STurnMoveRecord>& GetTurnMoveRecords() const { return m_turnMoveRecords; }

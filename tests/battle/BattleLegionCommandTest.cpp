@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleLegionCommands.h"
+#include "command/BattleTurnCommands.h"
 #include "data/TroopTables.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -16,6 +17,29 @@ namespace {
 using BattleLegionCommandTest = CommandTest;
 
 const STroopSetting& Troop(CDataSystem& data, int id) { return *data.GetTroopTable().Map.find(id)->second; }
+
+TEST_F(BattleLegionCommandTest, AMarchStopsShortOfAForeignBuildingThatStillStands) {
+    pb::BattleArgs args = Row(6);
+    Build(args, 4, 1050100);  // the rival's walls
+    Build(args, 2, 1050100);  // the player's own
+    Soldiers(args, 5, 3, 1);
+    Soldiers(args, 7, 1, 1);
+    Soldiers(args, 6, 6, 2);
+    Start(args);
+    ASSERT_NE(Area(4)->GetBuilding(), nullptr);
+    ASSERT_GT(Area(4)->GetBuilding()->GetStrength(), 0);
+    const auto march = [this](int from, int to, int legion) {
+        return Run(
+            std::make_unique<CBattleMarchCommand>(*m_controller, Area(from), Area(to), Legion(legion)));
+    };
+    EXPECT_FALSE(march(3, 4, 5));
+    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(3));
+    EXPECT_TRUE(march(1, 2, 7)) << "into a building of one's own";
+    // Walls brought down let the legion in.
+    Area(4)->GetBuilding()->SetStrength(0);
+    EXPECT_TRUE(march(3, 4, 5));
+    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(4));
+}
 
 TEST_F(BattleLegionCommandTest, RecruitCostCases) {
     struct SCase {
