@@ -151,6 +151,7 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
     for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
+    TryHandleProvinces();
     RefreshAll();
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;

@@ -93,9 +93,9 @@ int CBattleFactionInfo::GetFoodCost() const {
 }
 
 void CBattleFactionInfo::AddTurnMoveRecord(const STurnMoveRecord& record) {
-    if (std::find(m_turnMoveRecords.begin(), m_turnMoveRecords.end(), record) == m_turnMoveRecords.end()) {
+    const auto same = [&record](const STurnMoveRecord& kept) { return kept.SameMove(record); };
+    if (std::none_of(m_turnMoveRecords.begin(), m_turnMoveRecords.end(), same))
         m_turnMoveRecords.push_back(record);
-    }
 }
 
 void CBattleFactionInfo::ClearTurnRecords() {

@@ -13,7 +13,9 @@
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "MovieTestSupport.h"
 #include "command/BattleTurnCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
@@ -23,7 +25,6 @@
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "MovieTestSupport.h"
 #include "movie/CMovieActionsMap.h"
 #include "movie/MoviePorts.h"
 #include "resource/ResourceSystemMT.h"
@@ -1027,41 +1028,64 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
 
 // ---- Turn records and timed buffs at the turn change ----
 
-TEST_F(BattleControllerTest, TurnRecordsAndTrailsOfTheComputersClearWhenThePlayersTurnEnds) {
+TEST_F(BattleControllerTest, AComputersMovesInAConquestLeaveOneMarkEach) {
+    pb::BattleArgs args = Row(6);
+    args.set_gamemode(1);
+    // Faction 1 plays first and is the computer here.
+    args.mutable_factions(0)->set_isplayer(false);
+    args.mutable_factions(1)->set_isplayer(true);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 5, 2);
+    Start(args);
+    CBattleFactionInfo* computer = Battle().GetFaction(1);
+    ASSERT_EQ(Battle().GetCurrentFaction(), computer);
+    const SBattlePoint start = Area(1)->GetCenterPos();
+    const auto run = [this](std::unique_ptr<IBattleCommand> command) {
+        return m_controller->RunCommandNow(command);
+    };
+
+    ASSERT_TRUE(run(March(1, 2, 1)));
+    Legion(1)->SetMobility(9);
+    ASSERT_TRUE(run(March(2, 4, 1)));
+    ASSERT_TRUE(run(std::make_unique<CBattleAttackCommand>(*m_controller, Area(4), Area(5))));
+    const std::vector<STurnMoveRecord> expected = {
+        {STurnMoveRecord::kMarch, 1, 2, 1, 20},
+        {STurnMoveRecord::kMarch, 2, 4, 1, 20},
+        {STurnMoveRecord::kAttack, 4, 5, 0, 20},
+    };
+    EXPECT_EQ(computer->GetTurnMoveRecords(), expected);
+    // The trail starts where the legion stood before its first march.
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    // The same move again leaves no second mark.
+    Legion(1)->SetCanAttack(true);
+    Legion(1)->SetMobility(9);
+    ASSERT_TRUE(run(std::make_unique<CBattleAttackCommand>(*m_controller, Area(4), Area(5))));
+    EXPECT_EQ(computer->GetTurnMoveRecords().size(), 3u);
+}
+
+TEST_F(BattleControllerTest, TheComputersMarksClearWhenThePlayersTurnEnds) {
     pb::BattleArgs args = Row(6);
     Soldiers(args, 1, 1, 1);
     Soldiers(args, 2, 6, 2);
     Start(args);
     CBattleFactionInfo* player = Battle().GetFaction(1);
     CBattleFactionInfo* computer = Battle().GetFaction(2);
-    const SBattlePoint start = Area(1)->GetCenterPos();
-
+    // The player's own moves leave no mark; only a computer's in a conquest do.
     ASSERT_TRUE(Play(March(1, 2, 1)));
-    ASSERT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    const STurnMoveRecord record = player->GetTurnMoveRecords()[0];
-    EXPECT_EQ(record.fromAreaId, 1);
-    EXPECT_EQ(record.toAreaId, 2);
-    EXPECT_EQ(record.legionId, 1);
-    EXPECT_TRUE(Legion(1)->HasMarchTrail());
-    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
-    // An equal record is kept once; a later march keeps the first start.
-    player->AddTurnMoveRecord(record);
-    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    Legion(1)->MarkMarchTrail(Area(2)->GetCenterPos());
-    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    EXPECT_TRUE(player->GetTurnMoveRecords().empty());
+    EXPECT_FALSE(Legion(1)->HasMarchTrail());
 
-    // The computer's last turn left a trail and a record (a stale legion id too).
-    computer->AddTurnMoveRecord({record.kind, 5, 6, 2});
-    computer->AddTurnMoveRecord({record.kind, 4, 5, 99});
+    // The computer's last turn left a trail and marks (one of a legion gone).
+    computer->AddTurnMoveRecord({STurnMoveRecord::kMarch, 5, 6, 2, 20});
+    computer->AddTurnMoveRecord({STurnMoveRecord::kMarch, 4, 5, 99, 20});
     Legion(2)->MarkMarchTrail(Area(5)->GetCenterPos());
+    ASSERT_EQ(computer->GetTurnMoveRecords().size(), 2u);
 
     ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
     ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
     EXPECT_TRUE(computer->GetTurnMoveRecords().empty());
     EXPECT_FALSE(Legion(2)->HasMarchTrail());
-    // The player's own stay until its next turn's moves are its own business.
-    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    EXPECT_TRUE(Legion(1)->HasMarchTrail());
 }
 
 TEST_F(BattleControllerTest, TimedBuffsCountDownForEveryFactionTheTurnPasses) {

@@ -41,6 +41,50 @@ TEST_F(BattleLegionCommandTest, AMarchStopsShortOfAForeignBuildingThatStillStand
     EXPECT_EQ(Legion(5)->GetAreaLink(), Area(4));
 }
 
+TEST_F(BattleLegionCommandTest, ACaptureSetsTheGarrisonOfTheCityByTheNewOwner) {
+    struct SCase {
+        const char* name;
+        bool playerMarches;
+        int defaultOrder;
+        int seat;
+        int camp;
+    };
+    const SCase cases[] = {
+        {"the player's capture takes the battle's order", true, 1, 1, 2},
+        {"the player's capture with no order", true, 0, 0, 0},
+        {"a computer's capture leaves no garrison", false, 1, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        pb::BattleArgs args = Row(6);
+        args.set_defaultbuildingaiorder(c.defaultOrder);
+        // City 1: its seat 4 with a town, area 5 with a camp; area 6 a camp of city 2.
+        for (const auto& [area, city] : {std::pair{4, 1}, std::pair{5, 1}, std::pair{6, 2}}) {
+            FindAreaArgs(args, area)->set_cityid(city);
+        }
+        FindAreaArgs(args, 4)->set_primary(true);
+        Build(args, 4, 1050100)->set_aiorder(1);
+        Build(args, 5, 1060100)->set_aiorder(1);
+        Build(args, 6, 1060100)->set_aiorder(1);
+        Soldiers(args, 5, 3, 1);
+        if (!c.playerMarches) {
+            FactionArgs(args, 1)->set_isplayer(false);
+            FactionArgs(args, 2)->set_isplayer(true);
+        }
+        NewController();
+        Start(args);
+        ASSERT_EQ(Battle().GetCurrentFaction()->GetId(), 1) << c.name;
+        Area(4)->GetBuilding()->SetStrength(0);
+        ASSERT_TRUE(Run(std::make_unique<CBattleMarchCommand>(*m_controller, Area(3), Area(4), Legion(5))))
+            << c.name;
+        EXPECT_EQ(Area(4)->GetBuilding()->GetAIOrder(), c.seat) << c.name;
+        EXPECT_EQ(Area(5)->GetBuilding()->GetAIOrder(), c.camp) << c.name;
+        EXPECT_EQ(Area(6)->GetBuilding()->GetAIOrder(), 1) << c.name << ": another city";
+        // The seat's guard mode binds the legion that took it.
+        EXPECT_EQ(Legion(5)->GetAIStrategy(), c.seat == 1 ? 3 : 0) << c.name;
+        EXPECT_EQ(Legion(5)->GetTargetArea(), c.seat == 1 ? Area(4) : nullptr) << c.name;
+    }
+}
+
 TEST_F(BattleLegionCommandTest, RecruitCostCases) {
     struct SCase {
         const char* name;

@@ -835,8 +835,8 @@ TEST_F(BattleOutcomeTest, ProvincesFollowTheOwnersOfTheirCities) {
         FindAreaArgs(args, 2)->set_factionid(c.secondOwner);
         Soldiers(args, 1, 3, 1);
         Soldiers(args, 2, 4, 2);
+        // The start itself hands out the provinces.
         CBattleInfo& battle = Start(args, 500);
-        m_controller->TryHandleProvinces();
         const CBattleFactionInfo& player = *battle.GetFaction(1);
         EXPECT_EQ(player.GetHeldProvinces().count(1) == 1, c.held);
         EXPECT_EQ(player.GetGroupHeldProvinces().count(1) == 1, c.groupHeld);
