@@ -11,12 +11,14 @@
 #include "CEntityFactory.h"
 #include "CMapBattleScreen.h"
 #include "CSceneLogo.h"
+#include "Game.pb.h"
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
 #include "RegisterCreators.h"
 #include "WindowHost.h"
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
+#include "controller/CBattleController.h"
 #include "file/knFileUtilsLinux.h"
 #include "platform/knMainQueue.h"
 
@@ -109,6 +111,14 @@ int main(int argc, char** argv) {
             knFileUtils::DestroyInstance();
             return 2;
         }
+        // A damaged file is refused here, before any screen opens.
+        Game::ProtoBuf::BattleArgs args;
+        if (!CBattleController::ReadBattleArgs(battle, &args)) {
+            std::fprintf(stderr, "marchfield: battle \"%s\" does not start: the file cannot be read\n",
+                         options.battle.c_str());
+            knFileUtils::DestroyInstance();
+            return 1;
+        }
         CMapBattleScreen::SetBattle(battle);
         CSceneLogo::SetFirstBattle(battle);
     }
@@ -133,6 +143,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "marchfield: the display cannot be used; running headless\n");
             result = RunWithoutWindow(options);
         }
+    }
+    // A battle that parsed but could not be built ends the run as a failure too.
+    if (!options.battle.empty() && result == 0 && CBattleController::GetFailedLoads() > 0) {
+        std::fprintf(stderr, "marchfield: battle \"%s\" does not start\n", options.battle.c_str());
+        result = 1;
     }
     knFileUtils::DestroyInstance();
     return result;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "controller/CBattleGameController.h"
+#include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
@@ -19,6 +20,7 @@ constexpr int kEventMarchFinished = 17;
 constexpr int kMomentMarchBegins = 8;
 constexpr int kMomentMarchEnded = 16;
 constexpr int kTagMarching = 1;
+constexpr int kCampCategory = 2;
 // Below this numerator a morale change is too small to apply.
 constexpr int kMinMoraleNumerator = 99;
 
@@ -47,8 +49,6 @@ int SettleTags(int tag) {
 
 void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& faction) {
     faction.SetOnTurn(false);
-    // The player's turn ends with a save of the battle and of the profile.
-    if (faction.IsPlayer()) controller.AutoSave(true);
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     for (CBattleLegionInfo* legion : legions) {
@@ -59,6 +59,8 @@ void EndFactionTurn(CBattleGameController& controller, CBattleFactionInfo& facti
         legion->SetMarchDistance(0);
         legion->Refresh();
     }
+    // The player's turn ends with a save of the battle and of the profile, its legions rested.
+    if (faction.IsPlayer()) controller.AutoSave(true);
 }
 
 // ---- End turn ----
@@ -141,9 +143,6 @@ void CBattleMarchCommand::OnStart() {
     if (playerHand && controller.GetMarchUndo().IsEmpty()) {
         controller.SetMarchUndo({m_legion->GetId(), m_area->GetId(), m_legion->GetMobility()});
     }
-    // The turn's record of the march; the first march of the turn leaves a trail.
-    GetActingFaction()->AddTurnMoveRecord({GetType(), m_area->GetId(), m_dest->GetId(), m_legion->GetId()});
-    m_legion->MarkMarchTrail(m_area->GetCenterPos());
     m_legion->SetArea(m_dest);
     m_legion->SetMobility(0);
     m_legion->SetMarchDistance(static_cast<int>(m_path.size()));
@@ -166,6 +165,7 @@ void CBattleMarchCommand::ApplyCapture() {
     controller.ClearMarchUndo();
     const CBattleFactionInfo* owner = m_dest->GetFaction();
     const int cityId = m_dest->GetCityId();
+    SetCapturedGarrison();
     std::vector<CBattleAreaInfo*> areas;
     // The capital is an area: taking it shakes every legion of the battle.
     if (owner != nullptr && owner->GetCapitalId() != 0 && owner->GetCapitalId() == m_dest->GetId()) {
@@ -194,6 +194,21 @@ void CBattleMarchCommand::ApplyCapture() {
         }
     }
     if (CBattleFactionInfo* acting = GetActingFaction()) acting->IncreaseActionCount("CaptureCity");
+}
+
+void CBattleMarchCommand::SetCapturedGarrison() {
+    const CBattleInfo& battle = *GetBattle();
+    const CBattleFactionInfo* acting = GetActingFaction();
+    const int mode = acting != nullptr && acting->IsPlayer() ? battle.GetDefaultBuildingAiOrder() : 0;
+    if (CBattleBuildingInfo* building = m_dest->GetBuilding()) building->SetGarrisonMode(mode);
+    std::vector<CBattleAreaInfo*> city;
+    battle.GetCityAreas(m_dest->GetCityId(), city);
+    for (CBattleAreaInfo* area : city) {
+        CBattleBuildingInfo* building = area->GetBuilding();
+        const STerrainTypeSetting* setting = building != nullptr ? building->GetSetting() : nullptr;
+        if (setting != nullptr && setting->Func == kCampCategory)
+            building->SetGarrisonMode(mode != 0 ? 2 : 0);
+    }
 }
 
 std::unique_ptr<CMovieInfo> CBattleMarchCommand::BuildMovie() {

@@ -53,6 +53,8 @@ class CBattleMarchCommand final : public IBattleDestCommand {
     std::vector<SMarchMoraleChange> m_moraleChanges;
 
     void ApplyCapture();
+    // The captured building takes the garrison mode of its new owner, the city's camps follow.
+    void SetCapturedGarrison();
     // Built after the model changes and recorded into the process movie;
     // played once the march has settled, with the areas' pending movies.
     std::unique_ptr<CMovieInfo> BuildMovie();
@@ -65,6 +67,7 @@ protected:
 
 public:
     static constexpr int kType = 30;
+    int GetLegionId() const { return m_legionId; }
     CBattleMarchCommand(CBattleGameController& controller, CBattleAreaInfo* source, CBattleAreaInfo* dest,
                         CBattleLegionInfo* legion);
     int GetType() const override { return kType; }

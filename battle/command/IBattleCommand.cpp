@@ -1,10 +1,13 @@
 #include "command/IBattleCommand.h"
 
 #include "SceneEvent.h"
+#include "command/BattleTurnCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 
 namespace {
 
@@ -45,11 +48,40 @@ void IBattleCommand::Begin(float) {
         m_state = kStateDone;
         return;
     }
+    if (m_computer && m_battle != nullptr && m_battle->GetGameMode() == kConquestMode) RecordComputerMove();
     DecideFast();
     Prepare();
     m_state = kStateRunning;
     OnStart();
     m_controller.ClearChecksDone();
+}
+
+void IBattleCommand::RecordComputerMove() {
+    if (m_faction == nullptr) return;
+    STurnMoveRecord mark;
+    CBattleAreaInfo* source = nullptr;
+    CBattleAreaInfo* dest = nullptr;
+    CBattleLegionInfo* legion = nullptr;
+    if (const auto* march = dynamic_cast<const CBattleMarchCommand*>(this)) {
+        mark.kind = STurnMoveRecord::kMarch;
+        source = march->GetArea();
+        dest = march->GetDest();
+        legion = FindLegion(march->GetLegionId());
+        mark.legionId = legion != nullptr ? legion->GetId() : 0;
+    } else if (const auto* attack = dynamic_cast<const CBattleAttackCommand*>(this)) {
+        mark.kind = STurnMoveRecord::kAttack;
+        source = attack->GetArea();
+        dest = attack->GetDest();
+    } else {
+        return;
+    }
+    mark.fromAreaId = source != nullptr ? source->GetId() : -1;
+    mark.toAreaId = dest != nullptr ? dest->GetId() : -1;
+    mark.value = STurnMoveRecord::kMarkValue;
+    // The first mark of a legion starts its trail where it stands.
+    if (legion != nullptr && !legion->HasMarchTrail() && legion->GetAreaLink() != nullptr)
+        legion->MarkMarchTrail(legion->GetAreaLink()->GetCenterPos());
+    m_faction->AddTurnMoveRecord(mark);
 }
 
 void IBattleCommand::Update(float dt) {

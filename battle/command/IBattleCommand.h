@@ -31,6 +31,9 @@ private:
     int m_state = kStateNew;
     bool m_validated = false;
 
+    // A computer's march or attack in a conquest leaves a mark for the map.
+    void RecordComputerMove();
+
 protected:
     // Clears the controller's march-undo record.
     virtual void Prepare();

@@ -1,14 +1,15 @@
 #include "controller/CBattleController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "CBattleFile.h"
-#include "controller/GroundPreload.h"
 #include "base/knLog.h"
+#include "controller/GroundPreload.h"
 #include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
@@ -38,6 +39,11 @@ struct SPreload {
 SPreload& Preload() {
     static SPreload preload;
     return preload;
+}
+
+std::atomic<int>& FailedLoads() {
+    static std::atomic<int> failed{0};
+    return failed;
 }
 
 // The owner of the loader's requests.
@@ -220,7 +226,17 @@ std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs
     return battle;
 }
 
+int CBattleController::GetFailedLoads() { return FailedLoads().load(); }
+
 bool CBattleController::LoadBattle(const std::string& path) {
+    if (!LoadBattleFrom(path)) {
+        ++FailedLoads();
+        return false;
+    }
+    return true;
+}
+
+bool CBattleController::LoadBattleFrom(const std::string& path) {
     SPreload& preload = Preload();
     std::unique_ptr<pb::BattleArgs> args;
     if (preload.args != nullptr && preload.path == path) {
@@ -233,6 +249,11 @@ bool CBattleController::LoadBattle(const std::string& path) {
     }
     std::unique_ptr<CBattleInfo> battle = BuildBattle(*args, path);
     if (battle == nullptr) return false;
+    // Nothing can be played on a battle without areas; the old battle stays.
+    if (battle->GetAreaList().empty()) {
+        KN_LOG_ERROR("battle %s has no areas: it does not load", path.c_str());
+        return false;
+    }
     m_battle = std::move(battle);
     NotifyObservers(kEventLoaded, m_battle.get());
     NotifyObservers(kEventLoadedLate, m_battle.get());

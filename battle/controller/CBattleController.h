@@ -37,6 +37,8 @@ private:
     // The map rebuilds its lists of what is in view even when the view kept still.
     bool m_visibleSetDirty = false;
 
+    bool LoadBattleFrom(const std::string& path);
+
 protected:
     // A fresh model for the record, built completely; null when it cannot
     // be used. The current battle is not touched.
@@ -53,7 +55,8 @@ public:
     bool IsPaused() const { return m_paused; }
     // Makes the file's battle current (from the preload when it holds this
     // path); observers hear events 1 and 2. A file that cannot be read,
-    // parsed or built leaves the current battle as it was and answers false.
+    // parsed or built, or that leaves no area, keeps the current battle as
+    // it was and answers false.
     virtual bool LoadBattle(const std::string& path);
     // Writes the battle atomically; false (with a log line) when it fails,
     // and then the old file is left as it was.
@@ -99,6 +102,8 @@ public:
     // The path of the parsed record the preload holds; "" when none.
     static std::string GetPreloadedPath();
     static void ClearPreload();
+    // How many battle loads of this process have failed.
+    static int GetFailedLoads();
 
     // ---- IBattleHost ----
     CDataSystem* GetDataSystem() override { return m_data; }

@@ -151,6 +151,7 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
     for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
+    TryHandleProvinces();
     RefreshAll();
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;
@@ -321,6 +322,7 @@ void CBattleGameController::ClearCommands(bool silent) {
 }
 
 bool CBattleGameController::IsBusy() const {
+    if (m_victoryDelay > 0.0f) return true;
     if (m_kernel != nullptr && (m_kernel->IsCameraMoving() || m_kernel->IsMoviePlaying())) return true;
     if (m_currentCommand != nullptr && m_currentCommand->GetState() != IBattleCommand::kStateDone)
         return true;
@@ -380,6 +382,15 @@ bool CBattleGameController::StepAutoPlay() {
 void CBattleGameController::PushEndTurn() { PushCommand(std::make_unique<CBattleEndTurnCommand>(*this)); }
 
 // ---- March undo ----
+
+void CBattleGameController::SetMarchUndo(const SMarchUndo& undo) {
+    if (m_undoMarch.IsEmpty()) {
+        if (CMovieInfo* process = GetProcessMovie()) {
+            for (const std::unique_ptr<CMovieClip>& clip : process->GetClips()) clip->SetRecorded(false);
+        }
+    }
+    m_undoMarch = undo;
+}
 
 void CBattleGameController::UndoMarch() {
     CBattleInfo* battle = GetBattle();

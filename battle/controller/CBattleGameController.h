@@ -333,7 +333,8 @@ public:
 
     // ---- March undo ----
     const SMarchUndo& GetMarchUndo() const { return m_undoMarch; }
-    void SetMarchUndo(const SMarchUndo& undo) { m_undoMarch = undo; }
+    // A fresh record leaves the clips of earlier marches out of the next undo.
+    void SetMarchUndo(const SMarchUndo& undo);
     void ClearMarchUndo() override { m_undoMarch = SMarchUndo(); }
     void UndoMarch();
 

@@ -1,8 +1,8 @@
 #include "model/CBattleEventRules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
+#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -695,8 +696,16 @@ bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLe
             return legion.MergeBuff(x, 0, result.GetActionId() == 302) != nullptr;
         case 301:
             return legion.CBattleBuffableInfo::RemoveBuff(x, false) > 0;
+        case 310:
+            legion.SetAIAttitude(x);
+            m_battle.GetHost().NotifyObservers(CBattleLegionInfo::kEventGroupAttitude, &legion);
+            return true;
         case 311:
             legion.SetAIStrategy(x, false);
+            return true;
+        case 312:
+            legion.SetWarningRange(x);
+            m_battle.GetHost().NotifyObservers(CBattleLegionInfo::kEventGroupWarningRange, &legion);
             return true;
         case 313:
             legion.SetTargetAreaId(x);
@@ -714,6 +723,10 @@ bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLe
             if (!legion.SetMorale(AddClamped(legion.GetMorale(), x), false)) return false;
             m_host.ShowLegionEffect(legion, x > 0 ? "skill_50200" : "skill_50130");
             return true;
+        case 317:
+            if (legion.GetGeneralInfo() == nullptr) return false;
+            legion.GetGeneralInfo()->SetSpeakerText(result.GetText());
+            return true;
         case 330: {
             CBattleAreaInfo* area = m_battle.GetArea(x);
             if (area == nullptr || area->GetLegion() != nullptr) return false;
@@ -730,8 +743,8 @@ bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLe
             m_host.RunLegionAction(legion, x);
             return true;
         default:
-            // The AI flags, attitude, range and group, the general's text and
-            // the legion switch are the legion model's to keep.
+            // The AI flags and group and the legion switch are the legion
+            // model's to keep.
             return m_host.RunLegionResult(legion, result);
     }
 }

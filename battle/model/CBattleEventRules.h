@@ -83,7 +83,7 @@ public:
     // Area 260 and legion 360: the controller's scripted actions.
     virtual void RunAreaAction(CBattleAreaInfo& /*area*/, int /*action*/) {}
     virtual void RunLegionAction(CBattleLegionInfo& /*legion*/, int /*action*/) {}
-    // Legion 309, 310, 312, 315, 316, 317 and 340: values the legion does not
+    // Legion 309, 315, 316 and 340: values the legion does not
     // keep yet; false when nothing changed.
     virtual bool RunLegionResult(CBattleLegionInfo& /*legion*/, const CBattleEventResult& /*result*/) {
         return false;

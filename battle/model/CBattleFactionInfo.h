@@ -42,12 +42,21 @@ struct SBattleRequirement {
 };
 
 // One march or attack of a faction's turn (kind: the command type).
+// A computer's move of this turn as the map marks it: kind 0 a march, 1 an
+// attack; -1 for a missing area.
 struct STurnMoveRecord {
+    static constexpr int kMarch = 0;
+    static constexpr int kAttack = 1;
+    static constexpr int kMarkValue = 20;
     int kind = 0;
     int fromAreaId = 0;
     int toAreaId = 0;
     int legionId = 0;
+    int value = 0;
     bool operator==(const STurnMoveRecord&) const = default;
+    bool SameMove(const STurnMoveRecord& other) const {
+        return kind == other.kind && fromAreaId == other.fromAreaId && toAreaId == other.toAreaId;
+    }
 };
 
 // A side of the battle: its resources, its place in a group of allies and
@@ -320,7 +329,9 @@ public:
     int GetFoodUpkeep() const;
     int GetFoodCost() const;
     void BeginTurn();
-    // The turn's march and attack records, each kept once.
+    // The skill cooldowns of the legion count down by one turn.
+    static void RefreshLegionForTurn(CBattleLegionInfo& legion);
+    // The turn's march and attack marks, one per kind, source and destination.
     void AddTurnMoveRecord(const STurnMoveRecord& record);
     const std::vector<STurnMoveRecord>& GetTurnMoveRecords() const { return m_turnMoveRecords; }
     // Clears the march trail of each recorded legion still in the battle, then the records.

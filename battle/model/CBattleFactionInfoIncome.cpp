@@ -93,9 +93,9 @@ int CBattleFactionInfo::GetFoodCost() const {
 }
 
 void CBattleFactionInfo::AddTurnMoveRecord(const STurnMoveRecord& record) {
-    if (std::find(m_turnMoveRecords.begin(), m_turnMoveRecords.end(), record) == m_turnMoveRecords.end()) {
+    const auto same = [&record](const STurnMoveRecord& kept) { return kept.SameMove(record); };
+    if (std::none_of(m_turnMoveRecords.begin(), m_turnMoveRecords.end(), same))
         m_turnMoveRecords.push_back(record);
-    }
 }
 
 void CBattleFactionInfo::ClearTurnRecords() {
@@ -106,7 +106,16 @@ void CBattleFactionInfo::ClearTurnRecords() {
     m_turnMoveRecords.clear();
 }
 
+void CBattleFactionInfo::RefreshLegionForTurn(CBattleLegionInfo& legion) {
+    LegionProps& props = legion.GetProps();
+    if (props.SkillDisabled) return;
+    if (legion.GetGeneralSkillCD() > 0) legion.SetGeneralSkillCD(legion.GetGeneralSkillCD() - 1);
+    if (legion.GetGivenSkillCD() > 0) legion.SetGivenSkillCD(legion.GetGivenSkillCD() - 1);
+    props.Changed = true;
+}
+
 void CBattleFactionInfo::BeginTurn() {
+    ClearTurnRecords();
     m_onTurn = true;
     m_diplomacyPending = true;
     std::vector<CBattleAreaInfo*> areas;
@@ -137,7 +146,10 @@ void CBattleFactionInfo::BeginTurn() {
             building->TriggerBuffs(kMomentTurnBegin, nullptr);
         }
     }
-    for (CBattleLegionInfo* legion : legions) legion->TriggerBuffs(kMomentTurnBegin, nullptr);
+    for (CBattleLegionInfo* legion : legions) {
+        legion->TriggerBuffs(kMomentTurnBegin, nullptr);
+        RefreshLegionForTurn(*legion);
+    }
     if (!m_isPlayer) {
         // In service while the general may not join yet, leads a legion, or rests.
         const int round = m_battle.GetCurrentRound();

@@ -44,6 +44,7 @@ public:
     bool IsFromBank() const { return m_fromBank; }
     void SetFromBank(bool fromBank) { m_fromBank = fromBank; }
     const std::string& GetSpeakerText() const { return m_speakerText; }
+    void SetSpeakerText(const std::string& text) { m_speakerText = text; }
     // The skill ids with the upgrades and extra ids the legion's buffs name.
     std::vector<int> GetSkillIds() const;
     const SSkillSetting* GetActiveSkill() const;

@@ -2,6 +2,7 @@
 // defaults are left out.
 #include <vector>
 
+#include "CBattleFile.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "model/CBattleAnnotationInfo.h"
@@ -58,6 +59,8 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     if (m_mapId != 0) args->set_mapid(m_mapId);
     if (!m_documentPath.empty()) args->set_documentpath(m_documentPath);
     if (!m_templatePath.empty()) args->set_templatepath(m_templatePath);
+    // A template path a reload would refuse leaves the cells in the save itself.
+    const bool fromTemplate = !m_templatePath.empty() && CBattleFile::IsTemplatePath(m_templatePath);
     if (m_refStageId != 0 && !editor) args->set_refstageid(m_refStageId);
     if (m_score != 0) args->set_score(m_score);
     if (m_defaultBuildingAiOrder != 0) args->set_defaultbuildingaiorder(m_defaultBuildingAiOrder);
@@ -78,7 +81,7 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     std::vector<CBattleAreaInfo*> areas;
     GetAssignedAreas(areas);
     for (const CBattleAreaInfo* area : areas) area->SaveToArgs(args->add_areas());
-    if (m_templatePath.empty()) {
+    if (!fromTemplate) {
         for (const auto& [id, cell] : m_grids) cell->SaveToArgs(args->add_grids());
     }
     if (!m_isCutting) {

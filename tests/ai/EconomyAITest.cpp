@@ -64,6 +64,8 @@ protected:
             area.set_primary(area.id() == 1 || area.id() == 4);
         }
         FactionArgs(args, 2)->set_coin(coin);
+        // Off the fifth rounds, in which the start itself hands whole provinces to their holders.
+        args.set_currentround(1);
         return args;
     }
     // The computer's town of one building slot on area 4 seats city 3, which

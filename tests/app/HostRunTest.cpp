@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "CBattleFile.h"
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
@@ -791,6 +792,36 @@ public:
         return true;
     }
 };
+
+// A battle file that is damaged, or that leaves nothing to play on, ends the
+// run with 1 and the message, in a window as without one.
+TEST_F(HostRunTest, ABattleThatDoesNotStartEndsTheRunWithOne) {
+    const std::string junk = m_folder.File("junk.btlx");
+    std::ofstream(junk, std::ios::binary) << "\xff\xff\xff\xff not a battle";
+    const std::string empty = m_folder.File("empty.btlx");
+    Game::ProtoBuf::BattleArgs noAreas;
+    noAreas.set_version(11);
+    noAreas.set_mapid(1);
+    ASSERT_TRUE(CBattleFile::SaveBattle(empty, noAreas));
+    for (const std::string& name : {junk, empty}) {
+        CChild child;
+        ASSERT_TRUE(child.Start(
+            {kProgram, "--headless", "--battle", name, "--frames", "300", "--data-dir", DataDir()},
+            {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
+        EXPECT_EQ(child.Wait(120), 1) << name << ": " << ReadFile(Err());
+        EXPECT_NE(ReadFile(Err()).find("does not start"), std::string::npos)
+            << name << ": " << ReadFile(Err());
+    }
+    if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    CChild game;
+    ASSERT_TRUE(game.Start({kProgram, "--battle", junk, "--data-dir", DataDir()},
+                           {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
+                           Out(), Err()));
+    EXPECT_EQ(game.Wait(60), 1) << ReadFile(Err());
+    EXPECT_NE(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
+}
 
 TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CommandTestSupport.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
@@ -251,6 +253,43 @@ TEST_F(BattleBuildingSkillCommandTest, SkillStrikesAnEnemyInRangeAndStartsTheCoo
 
     Reload();
     EXPECT_EQ(Legion(6)->GetStrength(), before - 100);
+    EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), 3);
+}
+
+TEST_F(BattleBuildingSkillCommandTest, CooldownsCountDownAtTheTurnsBeginning) {
+    // 20009 disables the legion's skills.
+    std::string buffs = kCommandBuffs;
+    buffs.insert(
+        buffs.rfind("</buffs>"),
+        R"(<buff id="20009" moment="1" round="9"><results><legion func="Props.SkillDisabled=" args="1"/></results></buff>)");
+    m_bundle.LoadBuffs(buffs);
+    pb::BattleArgs args = Row(6);
+    Soldiers(args, 5, 2, 1);
+    Soldiers(args, 6, 4, 2)->set_strength(1000);
+    Soldiers(args, 7, 1, 1)->set_givenskillcd(2);
+    Bank(args, 1, 501);
+    Start(args);
+    ASSERT_NE(Legion(5)->SetGeneral(*Player().FindGeneral(501)), nullptr);
+    const auto cast = [this] {
+        return Run(std::make_unique<CBattleCastSkillCommand>(*m_controller, Area(2), Area(4), 0));
+    };
+    ASSERT_TRUE(cast());
+    ASSERT_EQ(Legion(5)->GetGeneralSkillCD(), 3);
+    // The cooldown of 3 rounds: blocked in the next two turns, free in the third.
+    for (const int left : {2, 1}) {
+        PassTurn();
+        EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), left);
+        EXPECT_FALSE(cast()) << left;
+    }
+    EXPECT_EQ(Legion(7)->GetGivenSkillCD(), 0);
+    PassTurn();
+    EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), 0);
+    EXPECT_TRUE(cast());
+    EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), 3);
+    // A legion whose skills are disabled keeps its cooldown.
+    ASSERT_NE(Legion(5)->MergeBuff(20009, 0, false), nullptr);
+    PassTurn();
+    ASSERT_TRUE(Legion(5)->GetProps().SkillDisabled);
     EXPECT_EQ(Legion(5)->GetGeneralSkillCD(), 3);
 }
 

@@ -129,6 +129,83 @@ TEST_F(CombatTest, DamageFollowsTheFormulaStepByStep) {
     }
 }
 
+TEST_F(CombatTest, TheTargetsSufferedPercentAndTheGeneralsSuits) {
+    m_bundle.Load("General", R"([
+        {"Id": 1001, "Abilities": [30, 70, 80], "Advantages": [4], "FitTroopId": 11101},
+        {"Id": 1003, "Abilities": [30, 30, 30]}])");
+    struct SCase {
+        const char* name;
+        int suffered;
+        bool suits;
+        int attackerGeneral;
+        int defenderGeneral;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"suffered 50 halves", 50, false, 0, 0, 50},
+        {"suffered 150 adds half", 150, false, 0, 0, 150},
+        {"suffered 0 leaves the least", 0, false, 0, 0, 1},
+        {"the attacker's suit deepens", 100, true, 1003, 0, 110},
+        {"the defender's suit resists", 100, true, 0, 1003, 80},
+        {"both suits, deepened first", 100, true, 1003, 1003, 88},
+        {"no suit row, no change", 100, false, 1003, 1003, 100},
+    };
+    for (const SCase& c : cases) {
+        // Every general without equipment wears the tier of level 0.
+        m_bundle.Load("EquipmentTier",
+                      c.suits ? R"([{"Id": 1, "Level": 0, "DamageDeepen": 10, "DamageResist": 20}])" : "[]");
+        m_args.clear_legions();
+        pb::BattleLegionArgs* attacker = Add(1, 1, 1, 11102);
+        if (c.attackerGeneral != 0) attacker->mutable_general()->set_id(c.attackerGeneral);
+        pb::BattleLegionArgs* defender = Add(2, 2, 2, 11102);
+        if (c.defenderGeneral != 0) defender->mutable_general()->set_id(c.defenderGeneral);
+        Build(m_args);
+        CBattleTroopInfo& a = *Legion(1).GetActiveTroop();
+        CBattleTroopInfo& d = *Legion(2).GetActiveTroop();
+        Arm(a, 100, 100, 0);
+        Arm(d, 0, 0, 0);
+        CBattleTroopInfo::TValues values = d.GetValues();
+        values[9] = c.suffered;
+        d.SetValues(values);
+        EXPECT_EQ(ComputeDamage(a, &d, false, 1.0f), c.expected) << c.name;
+    }
+    m_bundle.Load("EquipmentTier", "[]");
+}
+
+TEST_F(CombatTest, TheCriticalChanceRisesOnlyForTheBetterRatedAttacker) {
+    struct SCase {
+        const char* name;
+        int defenderGeneral;
+        bool critical;
+    };
+    // Both rated 200, or the defender without a general (0).
+    for (const SCase& c :
+         {SCase{"equal ratings keep 50", 1001, false}, SCase{"the better rating has 75", 0, true}}) {
+        m_args.clear_legions();
+        Add(1, 1, 1, kPlain)->mutable_general()->set_id(1001);
+        pb::BattleLegionArgs* defender = Add(2, 2, 2, kPlain);
+        if (c.defenderGeneral != 0) defender->mutable_general()->set_id(c.defenderGeneral);
+        Build(m_args);
+        CBattleTroopInfo& a = *Legion(1).GetActiveTroop();
+        CBattleTroopInfo::TValues values = a.GetValues();
+        values[6] = 50;
+        a.SetValues(values);
+        // A seed whose first draw falls between the two chances.
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            CRandom low{};
+            low.seed = seed;
+            CRandom high = low;
+            if (!low.Chance(50) && high.Chance(75)) break;
+        }
+        m_battle->GetRandom().seed = seed;
+        m_battle->GetRandom().bias = 0;
+        const SHitResult hit = LegionAttackLegion(Legion(1), Legion(2), 1.0f);
+        EXPECT_EQ(hit.Critical, c.critical) << c.name;
+        EXPECT_EQ((Legion(1).GetTag() & 64) != 0, c.critical) << c.name;
+    }
+}
+
 TEST_F(CombatTest, BaseRollsCriticalsOffsetsAndRating) {
     Add(1, 1, 1, 11102)->mutable_general()->set_id(1001);
     Add(2, 2, 2, kPlain)->mutable_general()->set_id(1001);

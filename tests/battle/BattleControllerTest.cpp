@@ -13,7 +13,9 @@
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "MovieTestSupport.h"
 #include "command/BattleTurnCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
@@ -23,7 +25,6 @@
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "MovieTestSupport.h"
 #include "movie/CMovieActionsMap.h"
 #include "movie/MoviePorts.h"
 #include "resource/ResourceSystemMT.h"
@@ -154,6 +155,26 @@ protected:
 };
 
 // ---- Starting ----
+
+TEST_F(BattleControllerTest, AStartWithAFactionAlreadyOnTurnFails) {
+    struct SCase {
+        const char* name;
+        int currentFaction;
+        int status;
+    };
+    const SCase cases[] = {{"no faction on turn: playing", 0, CBattleGameController::kStatusPlaying},
+                           {"a faction on turn: failure", 1, CBattleGameController::kStatusFailure}};
+    for (const SCase& c : cases) {
+        pb::BattleArgs args = Row(4);
+        Soldiers(args, 1, 1, 1);
+        Soldiers(args, 2, 4, 2);
+        args.set_status(0);
+        if (c.currentFaction != 0) args.set_currentfactionid(c.currentFaction);
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, &m_ai);
+        Start(args);
+        EXPECT_EQ(Battle().GetStatus(), c.status) << c.name;
+    }
+}
 
 class CAlternativeKernel : public IBattleGameKernel {
 public:
@@ -630,6 +651,42 @@ TEST_F(BattleControllerTest, MarchMovesWithinMobilityAndCanBeTakenBack) {
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 }
 
+TEST_F(BattleControllerTest, UndoTakesBackTheLastLegionsMarchesOnly) {
+    pb::BattleArgs args = Row(8);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 4, 1);
+    Soldiers(args, 2, 8, 2);
+    Start(args);
+    ASSERT_NE(m_controller->GetProcessMovie(), nullptr);
+    const auto& clips = m_controller->GetProcessMovie()->GetClips();
+    ASSERT_TRUE(Play(March(4, 6, 3)));
+    const std::size_t firstMarch = clips.size();
+    ASSERT_GT(firstMarch, 0u);
+
+    // Two marches of another legion: the record holds the start of the first.
+    ASSERT_TRUE(Play(March(1, 2, 1)));
+    EXPECT_EQ(m_controller->GetMarchUndo().legionId, 1);
+    EXPECT_EQ(m_controller->GetMarchUndo().areaId, 1);
+    EXPECT_EQ(m_controller->GetMarchUndo().mobility, 9);
+    Legion(1)->SetMobility(6);
+    ASSERT_TRUE(Play(March(2, 3, 1)));
+    EXPECT_EQ(m_controller->GetMarchUndo().legionId, 1);
+    EXPECT_EQ(m_controller->GetMarchUndo().areaId, 1);
+    EXPECT_EQ(m_controller->GetMarchUndo().mobility, 9);
+    EXPECT_GT(clips.size(), firstMarch);
+
+    m_controller->UndoMarch();
+    EXPECT_EQ(Legion(1)->GetAreaLink(), Area(1));
+    EXPECT_EQ(Legion(1)->GetMobility(), 9);
+    EXPECT_EQ(Legion(3)->GetAreaLink(), Area(6));
+    // The first legion's march stays in the record of the battle.
+    EXPECT_EQ(clips.size(), firstMarch);
+    // A second undo has nothing to take back.
+    m_controller->UndoMarch();
+    EXPECT_EQ(Legion(3)->GetAreaLink(), Area(6));
+    EXPECT_EQ(clips.size(), firstMarch);
+}
+
 TEST_F(BattleControllerTest, QueuedMarchIntoATakenAreaIsDropped) {
     pb::BattleArgs args = Row(5);
     Soldiers(args, 1, 1, 1);
@@ -679,9 +736,31 @@ TEST_F(BattleControllerTest, TakingTheCapitalAreaShakesTheOwnersLegionsEverywher
     args.mutable_factions(1)->set_capitalid(3);
     Soldiers(args, 1, 2, 1)->set_morale(50);
     Soldiers(args, 2, 6, 2)->set_morale(50);
+    Soldiers(args, 3, 1, 1)->set_morale(50);
     Start(args);
     ASSERT_TRUE(Play(March(2, 3, 1)));
     EXPECT_EQ(Legion(2)->GetMorale(), 30) << "a legion outside the city loses morale too";
+    EXPECT_EQ(Legion(1)->GetMorale(), 70) << "the victor in the city gains";
+    EXPECT_EQ(Legion(3)->GetMorale(), 50) << "the victor's legion outside the city gains nothing";
+}
+
+TEST_F(BattleControllerTest, EndTurnRestsEveryLegionOfTheFaction) {
+    pb::BattleArgs args = Row(6);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 3, 4, 1);
+    Soldiers(args, 2, 6, 2);
+    Start(args);
+    ASSERT_TRUE(Play(March(1, 3, 1)));
+    Legion(3)->SetCanAttack(false);
+    Legion(3)->SetTag(2 | 8 | 512);
+    ASSERT_EQ(Legion(1)->GetTag(), 2);
+    ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+    for (const int id : {1, 3}) {
+        EXPECT_EQ(Legion(id)->GetTag(), 0) << id;
+        EXPECT_EQ(Legion(id)->GetMobility(), 9) << id;
+        EXPECT_EQ(Legion(id)->GetMarchDistance(), 0) << id;
+        EXPECT_TRUE(Legion(id)->CanAttack()) << id;
+    }
 }
 
 // ---- Placement ----
@@ -823,6 +902,11 @@ TEST_F(BattleControllerTest, FailedLoadKeepsTheBattleAndSavePathsAreChecked) {
     unknownMap.set_mapid(987654);
     EXPECT_FALSE(m_controller->StartBattle(Write(unknownMap, "unknown_map.btlx"), 0, 0));
     EXPECT_EQ(m_controller->GetBattle(), before);
+    // A battle whose areas are all without cells: nothing to play on.
+    pb::BattleArgs noCells = Row(3);
+    noCells.clear_grids();
+    EXPECT_FALSE(m_controller->StartBattle(Write(noCells, "no_cells.btlx"), 0, 0));
+    EXPECT_EQ(m_controller->GetBattle(), before);
 
     // Paths a save names are bundle paths under battle/ only.
     pb::BattleArgs hostile = Row(3);
@@ -844,6 +928,31 @@ TEST_F(BattleControllerTest, FailedLoadKeepsTheBattleAndSavePathsAreChecked) {
         ASSERT_TRUE(CBattleFile::LoadBattle(kept, &read));
         EXPECT_EQ(read.SerializeAsString(), args.SerializeAsString());
     }
+}
+
+TEST_F(BattleControllerTest, SaveOfABattleFromOutsideTheBundleKeepsItsCells) {
+    pb::BattleArgs args = Row(4);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 4, 2);
+    // Read from a folder outside the bundle's battle/ tree: its path would be refused as a template.
+    const std::filesystem::path outside = m_bundle.GetRoot() / "elsewhere";
+    std::filesystem::create_directories(outside);
+    const std::string file = (outside / "skirmish.btlx").string();
+    ASSERT_TRUE(CBattleFile::SaveBattle(file, args));
+    ASSERT_TRUE(m_controller->StartBattle(file, 0, 0));
+    m_controller->BeginPlay();
+    // The end-of-turn save names the battle it came from as its template.
+    Battle().SetTemplatePath(Battle().GetDocumentPath());
+    const std::string save = (m_dir / "resume.sav.btlx").string();
+    ASSERT_TRUE(m_controller->SaveBattle(save));
+    pb::BattleArgs saved;
+    ASSERT_TRUE(CBattleFile::LoadBattle(save, &saved));
+    EXPECT_EQ(saved.grids_size(), 4);
+
+    m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, nullptr, &m_ai);
+    ASSERT_TRUE(m_controller->StartBattle(save, 0, 0));
+    EXPECT_EQ(Battle().GetAreaList().size(), 4u);
+    EXPECT_EQ(Legion(2)->GetAreaLink(), Area(4));
 }
 
 TEST_F(BattleControllerTest, SavedMidwayBattleContinuesLikeTheUninterruptedOne) {
@@ -919,41 +1028,64 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
 
 // ---- Turn records and timed buffs at the turn change ----
 
-TEST_F(BattleControllerTest, TurnRecordsAndTrailsOfTheComputersClearWhenThePlayersTurnEnds) {
+TEST_F(BattleControllerTest, AComputersMovesInAConquestLeaveOneMarkEach) {
+    pb::BattleArgs args = Row(6);
+    args.set_gamemode(1);
+    // Faction 1 plays first and is the computer here.
+    args.mutable_factions(0)->set_isplayer(false);
+    args.mutable_factions(1)->set_isplayer(true);
+    Soldiers(args, 1, 1, 1);
+    Soldiers(args, 2, 5, 2);
+    Start(args);
+    CBattleFactionInfo* computer = Battle().GetFaction(1);
+    ASSERT_EQ(Battle().GetCurrentFaction(), computer);
+    const SBattlePoint start = Area(1)->GetCenterPos();
+    const auto run = [this](std::unique_ptr<IBattleCommand> command) {
+        return m_controller->RunCommandNow(command);
+    };
+
+    ASSERT_TRUE(run(March(1, 2, 1)));
+    Legion(1)->SetMobility(9);
+    ASSERT_TRUE(run(March(2, 4, 1)));
+    ASSERT_TRUE(run(std::make_unique<CBattleAttackCommand>(*m_controller, Area(4), Area(5))));
+    const std::vector<STurnMoveRecord> expected = {
+        {STurnMoveRecord::kMarch, 1, 2, 1, 20},
+        {STurnMoveRecord::kMarch, 2, 4, 1, 20},
+        {STurnMoveRecord::kAttack, 4, 5, 0, 20},
+    };
+    EXPECT_EQ(computer->GetTurnMoveRecords(), expected);
+    // The trail starts where the legion stood before its first march.
+    EXPECT_TRUE(Legion(1)->HasMarchTrail());
+    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    // The same move again leaves no second mark.
+    Legion(1)->SetCanAttack(true);
+    Legion(1)->SetMobility(9);
+    ASSERT_TRUE(run(std::make_unique<CBattleAttackCommand>(*m_controller, Area(4), Area(5))));
+    EXPECT_EQ(computer->GetTurnMoveRecords().size(), 3u);
+}
+
+TEST_F(BattleControllerTest, TheComputersMarksClearWhenThePlayersTurnEnds) {
     pb::BattleArgs args = Row(6);
     Soldiers(args, 1, 1, 1);
     Soldiers(args, 2, 6, 2);
     Start(args);
     CBattleFactionInfo* player = Battle().GetFaction(1);
     CBattleFactionInfo* computer = Battle().GetFaction(2);
-    const SBattlePoint start = Area(1)->GetCenterPos();
-
+    // The player's own moves leave no mark; only a computer's in a conquest do.
     ASSERT_TRUE(Play(March(1, 2, 1)));
-    ASSERT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    const STurnMoveRecord record = player->GetTurnMoveRecords()[0];
-    EXPECT_EQ(record.fromAreaId, 1);
-    EXPECT_EQ(record.toAreaId, 2);
-    EXPECT_EQ(record.legionId, 1);
-    EXPECT_TRUE(Legion(1)->HasMarchTrail());
-    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
-    // An equal record is kept once; a later march keeps the first start.
-    player->AddTurnMoveRecord(record);
-    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    Legion(1)->MarkMarchTrail(Area(2)->GetCenterPos());
-    EXPECT_EQ(Legion(1)->GetMarchTrailStart(), start);
+    EXPECT_TRUE(player->GetTurnMoveRecords().empty());
+    EXPECT_FALSE(Legion(1)->HasMarchTrail());
 
-    // The computer's last turn left a trail and a record (a stale legion id too).
-    computer->AddTurnMoveRecord({record.kind, 5, 6, 2});
-    computer->AddTurnMoveRecord({record.kind, 4, 5, 99});
+    // The computer's last turn left a trail and marks (one of a legion gone).
+    computer->AddTurnMoveRecord({STurnMoveRecord::kMarch, 5, 6, 2, 20});
+    computer->AddTurnMoveRecord({STurnMoveRecord::kMarch, 4, 5, 99, 20});
     Legion(2)->MarkMarchTrail(Area(5)->GetCenterPos());
+    ASSERT_EQ(computer->GetTurnMoveRecords().size(), 2u);
 
     ASSERT_TRUE(Play(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
     ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
     EXPECT_TRUE(computer->GetTurnMoveRecords().empty());
     EXPECT_FALSE(Legion(2)->HasMarchTrail());
-    // The player's own stay until its next turn's moves are its own business.
-    EXPECT_EQ(player->GetTurnMoveRecords().size(), 1u);
-    EXPECT_TRUE(Legion(1)->HasMarchTrail());
 }
 
 TEST_F(BattleControllerTest, TimedBuffsCountDownForEveryFactionTheTurnPasses) {

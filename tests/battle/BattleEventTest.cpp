@@ -1,8 +1,9 @@
 // Scripted events: their records, the comparison rules, delays, the choice
 // of the next event, and the conditions and results as the rules run them.
-#include <gtest/gtest.h>
 #include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/CBattleEventInfo.h"
 #include "model/CBattleEventRules.h"
 #include "model/CBattleFactionInfo.h"
+#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -407,6 +409,35 @@ TEST_F(BattleEventTest, ResultsOnLegionsAndTheirTeams) {
     EXPECT_EQ(battle.GetArea(1)->GetLegion(), nullptr);
     EXPECT_EQ(b->GetAreaLink(), battle.GetArea(4));
     EXPECT_EQ(battle.GetLegion(13)->GetAIStrategy(), 4);
+}
+
+TEST_F(BattleEventTest, ResultsSetTheLegionsAttitudeRangeAndItsGeneralsSpeech) {
+    m_bundle.Load("Troop", R"([{"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000}])");
+    m_bundle.Load("General", R"([{"Id": 501, "Level": 1, "Abilities": [50, 50, 50]}])");
+    AddLegion(m_args, 11, 1, 1)->mutable_general()->set_id(501);
+    AddLegion(m_args, 12, 4, 2);
+    AddEvents(R"(
+        Events { Id: 1
+          Results { Id: 1 ObjType: 3 ObjId: 11 ActionId: 310 ActionData: 2 }
+          Results { Id: 2 ObjType: 3 ObjId: 11 ActionId: 312 ActionData: 3 }
+          Results { Id: 3 ObjType: 3 ObjId: 11 ActionId: 317 ActionText: "speak_hold_the_ford" }
+          Results { Id: 4 ObjType: 3 ObjId: 12 ActionId: 317 ActionText: "nobody_to_say_it" } })");
+    CBattleInfo& battle = Play();
+    m_host.events.clear();
+    CBattleEventRules rules(battle, m_eventHost);
+    rules.RunEvent(*battle.GetEvent(1));
+    CBattleLegionInfo* led = battle.GetLegion(11);
+    EXPECT_EQ(led->GetAIAttitude(), 2);
+    EXPECT_EQ(led->GetWarningRange(), 3);
+    ASSERT_NE(led->GetGeneralInfo(), nullptr);
+    EXPECT_EQ(led->GetGeneralInfo()->GetSpeakerText(), "speak_hold_the_ford");
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 38), 1);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 41), 1);
+    // The speech is kept by a save.
+    const pb::BattleArgs saved = Save();
+    ASSERT_EQ(saved.legions_size(), 2);
+    EXPECT_EQ(saved.legions(0).general().speakertext(), "speak_hold_the_ford");
+    EXPECT_FALSE(saved.legions(1).has_general());
 }
 
 TEST_F(BattleEventTest, ResultsOnTheBattleAndItsEventsAndGoals) {

@@ -279,6 +279,56 @@ TEST_F(BattleFactionTest, TurnBeginPaysFromRoundTwoAndRecordsTheFoodLack) {
     }
 }
 
+TEST_F(BattleFactionTest, AtItsTurnsBeginningAVassalPaysItsTributeOutOfItsIncome) {
+    m_args.set_gamemode(1);
+    m_args.set_currentround(2);
+    m_args.mutable_factions(1)->set_groupid(2);
+    m_args.mutable_factions(2)->set_groupid(2);
+    m_args.mutable_factions(2)->set_baseincomecoin(30);
+    m_args.mutable_factions(2)->set_baseincometech(9);
+    m_args.mutable_factions(2)->set_coin(100);
+    m_args.mutable_factions(2)->set_tech(50);
+    Build(m_args).PrepareForPlay();
+    CBattleFactionInfo& vassal = Faction(3);
+    ASSERT_TRUE(vassal.IsVassal());
+    const int coin = vassal.GetIncomeCoin(true);
+    const int tech = vassal.GetIncomeTech(true);
+    ASSERT_GE(coin, 3);
+    ASSERT_GE(tech, 3);
+    vassal.BeginTurn();
+    EXPECT_EQ(vassal.GetCoin(), 100 + coin - coin / 3);
+    EXPECT_EQ(vassal.GetTech(), 50 + tech - tech / 3);
+}
+
+TEST_F(BattleFactionTest, AComputerLosesFavourForEveryAreaThePlayerStandsOn) {
+    m_args.set_gamemode(1);
+    for (int id = 3; id <= 6; ++id) FindAreaArgs(m_args, id)->set_factionid(2);
+    struct SCase {
+        int standing;
+        int loss;
+    };
+    for (const SCase c : {SCase{0, 0}, SCase{1, 20}, SCase{2, 28}, SCase{3, 34}, SCase{4, 40}}) {
+        pb::BattleArgs args = m_args;
+        for (int i = 0; i < c.standing; ++i) AddLegion(args, 10 + i, 3 + i, 1);
+        // A legion of the computer itself counts nothing.
+        AddLegion(args, 20, 1, 2);
+        Build(args);
+        SBattleRelation* relation = m_battle->GetRelation(2, 1);
+        ASSERT_NE(relation, nullptr);
+        relation->Agreement = 1;
+        relation->Favor = 100;
+        m_host.notices.clear();
+        Faction(2).BeginTurn();
+        EXPECT_EQ(relation->Favor, 100 - c.loss) << c.standing << " areas";
+        EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventFavor), c.standing > 0 ? 1 : 0) << c.standing;
+        // Without the agreement nothing is lost.
+        relation->Agreement = 0;
+        relation->Favor = 100;
+        Faction(2).BeginTurn();
+        EXPECT_EQ(relation->Favor, 100) << c.standing;
+    }
+}
+
 TEST_F(BattleFactionTest, GradesWalkUpAndDownByPower) {
     m_args.set_gamemode(1);
     Build(m_args);

@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleLegionCommands.h"
+#include "command/BattleTurnCommands.h"
 #include "data/TroopTables.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGeneralInfo.h"
@@ -16,6 +17,73 @@ namespace {
 using BattleLegionCommandTest = CommandTest;
 
 const STroopSetting& Troop(CDataSystem& data, int id) { return *data.GetTroopTable().Map.find(id)->second; }
+
+TEST_F(BattleLegionCommandTest, AMarchStopsShortOfAForeignBuildingThatStillStands) {
+    pb::BattleArgs args = Row(6);
+    Build(args, 4, 1050100);  // the rival's walls
+    Build(args, 2, 1050100);  // the player's own
+    Soldiers(args, 5, 3, 1);
+    Soldiers(args, 7, 1, 1);
+    Soldiers(args, 6, 6, 2);
+    Start(args);
+    ASSERT_NE(Area(4)->GetBuilding(), nullptr);
+    ASSERT_GT(Area(4)->GetBuilding()->GetStrength(), 0);
+    const auto march = [this](int from, int to, int legion) {
+        return Run(
+            std::make_unique<CBattleMarchCommand>(*m_controller, Area(from), Area(to), Legion(legion)));
+    };
+    EXPECT_FALSE(march(3, 4, 5));
+    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(3));
+    EXPECT_TRUE(march(1, 2, 7)) << "into a building of one's own";
+    // Walls brought down let the legion in.
+    Area(4)->GetBuilding()->SetStrength(0);
+    EXPECT_TRUE(march(3, 4, 5));
+    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(4));
+}
+
+TEST_F(BattleLegionCommandTest, ACaptureSetsTheGarrisonOfTheCityByTheNewOwner) {
+    struct SCase {
+        const char* name;
+        bool playerMarches;
+        int defaultOrder;
+        int seat;
+        int camp;
+    };
+    const SCase cases[] = {
+        {"the player's capture takes the battle's order", true, 1, 1, 2},
+        {"the player's capture with no order", true, 0, 0, 0},
+        {"a computer's capture leaves no garrison", false, 1, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        pb::BattleArgs args = Row(6);
+        args.set_defaultbuildingaiorder(c.defaultOrder);
+        // City 1: its seat 4 with a town, area 5 with a camp; area 6 a camp of city 2.
+        for (const auto& [area, city] : {std::pair{4, 1}, std::pair{5, 1}, std::pair{6, 2}}) {
+            FindAreaArgs(args, area)->set_cityid(city);
+        }
+        FindAreaArgs(args, 4)->set_primary(true);
+        Build(args, 4, 1050100)->set_aiorder(1);
+        Build(args, 5, 1060100)->set_aiorder(1);
+        Build(args, 6, 1060100)->set_aiorder(1);
+        Soldiers(args, 5, 3, 1);
+        if (!c.playerMarches) {
+            FactionArgs(args, 1)->set_isplayer(false);
+            FactionArgs(args, 2)->set_isplayer(true);
+        }
+        NewController();
+        Start(args);
+        ASSERT_EQ(Battle().GetCurrentFaction()->GetId(), 1) << c.name;
+        Area(4)->GetBuilding()->SetStrength(0);
+        ASSERT_TRUE(Run(std::make_unique<CBattleMarchCommand>(*m_controller, Area(3), Area(4), Legion(5))))
+            << c.name;
+        EXPECT_EQ(Area(4)->GetBuilding()->GetAIOrder(), c.seat) << c.name;
+        EXPECT_EQ(Area(5)->GetBuilding()->GetAIOrder(), c.camp) << c.name;
+        EXPECT_EQ(Area(6)->GetBuilding()->GetAIOrder(), 1) << c.name << ": another city";
+        // The seat's guard mode binds the legion that took it.
+        EXPECT_EQ(Legion(5)->GetAIStrategy(), c.seat == 1 ? 3 : 0) << c.name;
+        EXPECT_EQ(Legion(5)->GetTargetArea(), c.seat == 1 ? Area(4) : nullptr) << c.name;
+    }
+}
 
 TEST_F(BattleLegionCommandTest, RecruitCostCases) {
     struct SCase {

@@ -233,6 +233,28 @@ TEST_F(BattleOutcomeTest, TurnSavesAndVictoryWritesTheEndFilesOnce) {
     EXPECT_FALSE(Exists("campaign.sav"));
 }
 
+TEST_F(BattleOutcomeTest, TheSecondBeforeTheResultScreenTakesNoInput) {
+    pb::BattleArgs args = Row(4);
+    args.mutable_factions(1)->set_failingcondition(2);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    CBattleInfo& battle = Start(args);
+    ASSERT_EQ(battle.GetCurrentFaction(), battle.GetPlayerFaction());
+    ASSERT_FALSE(m_controller->IsBusy());
+    // The rival's last legion falls in the player's own turn.
+    battle.RemoveLegion(2);
+    m_controller->ClearChecksDone();
+    for (int frame = 0; frame < 10 && m_controller->GetVictoryDelay() <= 0.0f; ++frame) Frames(1);
+    ASSERT_GT(m_controller->GetVictoryDelay(), 0.0f);
+    ASSERT_EQ(battle.GetCurrentFaction(), battle.GetPlayerFaction());
+    EXPECT_TRUE(m_controller->IsBusy());
+    EXPECT_TRUE(m_controller->IsInputBlocked());
+    EXPECT_EQ(m_session.Count("SceneBattleVictory"), 0);
+    Frames(30);
+    EXPECT_EQ(m_session.Count("SceneBattleVictory"), 1);
+    EXPECT_EQ(m_controller->GetVictoryDelay(), 0.0f);
+}
+
 TEST_F(BattleOutcomeTest, FailedWritesAreReportedAndTriedAgain) {
     pb::BattleArgs args = Row(4);
     Soldiers(args, 1, 3, 1);
@@ -263,6 +285,42 @@ TEST_F(BattleOutcomeTest, NoSaveWhileDisabledReplayedOrInATransaction) {
     EXPECT_FALSE(Exists("campaign.sav"));
     m_controller->EndSaveTransaction();
     EXPECT_TRUE(Exists("campaign.sav"));
+}
+
+TEST_F(BattleOutcomeTest, ResumingFromTheEndOfTurnSaveMatchesTheUninterruptedGame) {
+    pb::BattleArgs args = Row(5);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 5, 2);
+    Start(args);
+    std::unique_ptr<IBattleCommand> march = std::make_unique<CBattleMarchCommand>(
+        *m_controller, Battle().GetArea(3), Battle().GetArea(4), Battle().GetLegion(1));
+    ASSERT_TRUE(m_controller->RunCommandNow(march));
+    ASSERT_EQ(Battle().GetLegion(1)->GetMobility(), 0);
+    EndPlayerTurn();
+    ASSERT_TRUE(Exists("campaign.sav"));
+    // The legion as the player finds it at the start of the next own turn.
+    const auto nextPlayerTurn = [this](int fromRound) {
+        const auto back = [&] {
+            const CBattleInfo& battle = Battle();
+            return battle.GetCurrentRound() > fromRound &&
+                   battle.GetCurrentFaction() == battle.GetPlayerFaction() &&
+                   battle.GetPlayerFaction()->IsOnTurn();
+        };
+        for (int frame = 0; frame < 2000 && !back(); ++frame) Frames(1);
+        EXPECT_TRUE(back());
+        const CBattleLegionInfo& legion = *Battle().GetLegion(1);
+        return std::vector<int>{legion.GetAreaLink()->GetId(), legion.GetMobility(),
+                                legion.CanAttack() ? 1 : 0, legion.GetTag(), legion.GetMarchDistance()};
+    };
+    const std::vector<int> uninterrupted = nextPlayerTurn(1);
+    EXPECT_EQ(uninterrupted, (std::vector<int>{4, 9, 1, 0, 0}));
+
+    m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays);
+    m_controller->SetProfile(&m_profile);
+    m_controller->SetSession(&m_session);
+    ASSERT_TRUE(m_controller->StartBattle((m_saves / "campaign.sav").string(), 0, 0));
+    m_controller->BeginPlay();
+    EXPECT_EQ(nextPlayerTurn(0), uninterrupted);
 }
 
 // ---- Results ----
@@ -777,8 +835,8 @@ TEST_F(BattleOutcomeTest, ProvincesFollowTheOwnersOfTheirCities) {
         FindAreaArgs(args, 2)->set_factionid(c.secondOwner);
         Soldiers(args, 1, 3, 1);
         Soldiers(args, 2, 4, 2);
+        // The start itself hands out the provinces.
         CBattleInfo& battle = Start(args, 500);
-        m_controller->TryHandleProvinces();
         const CBattleFactionInfo& player = *battle.GetFaction(1);
         EXPECT_EQ(player.GetHeldProvinces().count(1) == 1, c.held);
         EXPECT_EQ(player.GetGroupHeldProvinces().count(1) == 1, c.groupHeld);

@@ -176,6 +176,58 @@ TEST_F(BattleRogueRandomizeTest, FixedSeedGivesTheSameBattleAndAReloadKeepsIt) {
     EXPECT_EQ(Save().SerializeAsString(), first) << "a saved rogue battle is not randomised again";
 }
 
+TEST_F(BattleRogueRandomizeTest, GuardsJoinALegionOfACityAtThirtyInAHundredOnlyOnItsSeat) {
+    // A row of twelve areas: the capital is area 1; areas 7, 8 and 9 form a
+    // city far from it, whose seat is area 8 or area 9. A legion stands on
+    // area 8 and may call guards onto 7 and 9.
+    const auto record = [](int seat, uint32_t seed) {
+        SField field;
+        field.w = 12;
+        field.h = 1;
+        field.bw = 1;
+        field.bh = 1;
+        pb::BattleArgs args = FieldBattle(7, field);
+        args.set_gamemode(4);
+        args.set_gameseed(seed);
+        FindAreaArgs(args, 1)->set_cityid(1);
+        FindAreaArgs(args, 1)->set_primary(true);
+        for (const int area : {7, 8, 9}) FindAreaArgs(args, area)->set_cityid(2);
+        FindAreaArgs(args, seat)->set_primary(true);
+        // The capital's building sorts first whatever the draws.
+        pb::BattleBuildingArgs* capital = args.add_buildings();
+        capital->set_gridid(0);
+        capital->set_terrainid(1110101);
+        pb::BattleBuildingArgs* city = args.add_buildings();
+        city->set_gridid(seat - 1);
+        city->set_terrainid(1110102);
+        AddFaction(args, 1, 1);
+        AddFaction(args, 2, 2);
+        AddLegion(args, 10, 8, 2);
+        return args;
+    };
+    struct SCase {
+        const char* name;
+        int seat;
+        int low;
+        int high;
+    };
+    // 300 battles, two neighbours each: about 180 guards at 30 in 100, about 60 at 10.
+    const SCase cases[] = {{"the legion on the seat", 8, 130, 230},
+                           {"the legion beside the seat", 9, 25, 95}};
+    for (const SCase& c : cases) {
+        int guards = 0;
+        for (uint32_t seed = 1; seed <= 300; ++seed) {
+            CBattleInfo& battle = Build(record(c.seat, seed));
+            for (const int area : {7, 9}) {
+                const CBattleLegionInfo* legion = battle.GetArea(area)->GetLegion();
+                if (legion != nullptr && legion->GetId() != 10) ++guards;
+            }
+        }
+        EXPECT_GE(guards, c.low) << c.name;
+        EXPECT_LE(guards, c.high) << c.name;
+    }
+}
+
 TEST_F(BattleRogueRandomizeTest, MissingPiecesSkipTheirStep) {
     struct SCase {
         const char* name;

@@ -13,6 +13,7 @@
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleAreaInfo.h"
@@ -206,6 +207,17 @@ protected:
     bool Run(std::unique_ptr<IBattleCommand> command) {
         std::unique_ptr<IBattleCommand> held = std::move(command);
         return m_controller->RunCommandNow(held);
+    }
+    // Ends the player's turn and plays the frames until its next turn begins.
+    void PassTurn() {
+        const int round = Battle().GetCurrentRound();
+        ASSERT_TRUE(Run(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        const auto back = [&] {
+            return Battle().GetCurrentRound() > round && Battle().GetCurrentFaction() == &Player() &&
+                   Player().IsOnTurn();
+        };
+        for (int frame = 0; frame < 5000 && !back(); ++frame) m_controller->UpdateState(0.1f);
+        ASSERT_TRUE(back());
     }
     // Saves the battle, builds a fresh controller and loads the save into it.
     void Reload() {
