@@ -18,6 +18,7 @@
 #include "MapKernelFixture.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "defs/CMovieAction.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -361,8 +362,16 @@ TEST_F(GameTool, TapLockAndTheInputGate) {
 // ---- The other tools ----
 
 TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
-    // The demo's legions have no skill: back to the game tool at once, reported once.
-    Tap(*PlayerLegionArea());
+    // A legion without a general has no skill: back to the game tool at once, reported once.
+    CBattleAreaInfo* plain = nullptr;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        const CBattleLegionInfo* legion = area->GetLegion();
+        if (plain == nullptr && legion != nullptr && legion->GetFaction() == m_battle->GetPlayerFaction() &&
+            area->GetStatus() == 0 && GetLegionSkill(*legion) == nullptr)
+            plain = area;
+    }
+    ASSERT_NE(plain, nullptr);
+    Tap(*plain);
     m_events.events.clear();
     m_map->SetTool(CMapCastSkillTool::kId);
     EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
