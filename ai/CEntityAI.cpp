@@ -90,6 +90,10 @@ void CEntityAI::ApplyAutoPlans() {
 void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
     if (m_domain == nullptr) return;
     const BTPrefSet* profile = m_domain->FindPrefSet(profileId < 2 ? 1 : profileId);
+    if (profile == nullptr && profileId >= 2) {
+        KN_LOG_WARNING("AI: no preference set %d; the side plays set 1", profileId);
+        profile = m_domain->FindPrefSet(1);
+    }
     if (profile == nullptr) return;
     CBattleFactionInfo* faction = agent.GetFaction();
     // The player's set is its own copy: auto mode may change it.

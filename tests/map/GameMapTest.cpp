@@ -587,6 +587,17 @@ TEST_F(GameMap, FastStepsStopAtTheBudgetAFailedStepOrTheEnd) {
     // The player's own turns run only when skipped.
     EXPECT_FLOAT_EQ(frame(false, false), 0.0f);
     EXPECT_NEAR(frame(false, true), 0.02f, 1e-6f);
+
+    // A step as long as the frame's own 18 ms would end past the 30 ms: it
+    // waits for the next frame, though 30 ms have not yet passed.
+    int64_t now = 0;
+    m_map->SetClock([&] {
+        const int64_t reading = now;
+        now += 18000;
+        return reading;
+    });
+    reads = 0;
+    EXPECT_FLOAT_EQ(frame(true, false), 0.0f);
 }
 
 // ---- Process record ----
