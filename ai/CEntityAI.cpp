@@ -14,9 +14,6 @@ namespace {
 // The tree of each agent level in the domain.
 constexpr int32_t kFactionTree = 0;
 constexpr int32_t kUnitTree = 2;
-// The preference set a faction plays by; nothing names another.
-constexpr int kFactionProfile = 1;
-
 }  // namespace
 
 CEntityAI::CEntityAI(CBattleGameController& controller, const AIBTDomain* domain,
@@ -45,7 +42,7 @@ bool CEntityAI::Init(CKernel* /*kernel*/) {
         m_influence->GetFactionMap(id);
         AIBTAgentFaction& added = *agent;
         m_factions[id] = std::move(agent);
-        ApplyFactionProfile(added, kFactionProfile);
+        ApplyFactionProfile(added, faction->GetAIProfileId());
     }
     for (const auto& [id, legion] : battle->GetLegionMap()) AddUnitAgent(*legion);
     m_influence->Update(true);
@@ -93,6 +90,10 @@ void CEntityAI::ApplyAutoPlans() {
 void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
     if (m_domain == nullptr) return;
     const BTPrefSet* profile = m_domain->FindPrefSet(profileId < 2 ? 1 : profileId);
+    if (profile == nullptr && profileId >= 2) {
+        KN_LOG_WARNING("AI: no preference set %d; the side plays set 1", profileId);
+        profile = m_domain->FindPrefSet(1);
+    }
     if (profile == nullptr) return;
     CBattleFactionInfo* faction = agent.GetFaction();
     // The player's set is its own copy: auto mode may change it.

@@ -1,5 +1,5 @@
-// The AI over whole battles: generated battles of 50, 200 and 600 areas with
-// 8 factions on the demo tables, played by the AI on every side. A round is
+// The AI over whole battles: generated battles of 50, 200, 600 and 1,000 areas
+// with 8 factions on the demo tables, played by the AI on every side. A round is
 // every faction's turn; the time is the median of rounds 2 to 10, with the
 // AI's own share, the areas each side holds after round 10 (a faster AI
 // that plays worse is no gain) and the process's peak memory. Beside it, on
@@ -9,16 +9,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AIFrameBudget.h"
 #include "BattleGenerator.h"
 #include "CBattleHarness.h"
-#include "agent/AIStepCounts.h"
 #include "CEntityAI.h"
+#include "agent/AIStepCounts.h"
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CWeightedGraph.h"
@@ -34,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSizes[] = {50, 200, 600};
+constexpr int kSizes[] = {50, 200, 600, 1000};
 
 // The generated battles, the demo data with their rows and the demo trees, made once.
 struct SBattles {
@@ -87,6 +89,16 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// Five runs of each size: the median of rounds 2 to 10 of each run, the best
+// of the five beside their spread, and the worst AI time of one frame with
+// the frames stepped within the frame budget as the map steps unattended
+// turns. Above the round limit or the frame budget on the 600-area battle
+// the program fails (the benchmark stage's check).
+constexpr int kRuns = 5;
+constexpr double kRoundLimitMs = 50.0;
+constexpr int kLimitedSize = 600;
+bool g_overLimit = false;
+
 void BM_AIRound(benchmark::State& state) {
     SBattles& battles = Battles();
     const int areas = static_cast<int>(state.range(0));
@@ -94,38 +106,68 @@ void BM_AIRound(benchmark::State& state) {
         state.SkipWithError("the demo data or trees did not load");
         return;
     }
-    double roundMs = 0.0;
-    double aiMs = 0.0;
+    std::vector<double> roundMs;
+    std::vector<double> aiMs;
+    std::vector<double> worstFrames;
     std::vector<SHarnessFaction> factions;
     for (auto _ : state) {
-        CBattleHarnessGame game(battles.data, battles.domain, battles.PathOf(areas), SHarnessOptions());
-        if (!game.IsStarted() || !game.PlayRound()) {
-            state.SkipWithError("the battle did not play its first round");
-            return;
+        for (int run = 0; run < kRuns; ++run) {
+            SHarnessOptions options;
+            options.seed = static_cast<uint32_t>(1 + run);
+            options.fastFrames = true;
+            CBattleHarnessGame game(battles.data, battles.domain, battles.PathOf(areas), options);
+            if (!game.IsStarted() || !game.PlayRound()) {
+                state.SkipWithError("the battle did not play its first round");
+                return;
+            }
+            std::vector<double> rounds;
+            std::vector<double> ai;
+            for (int round = 2; round <= 10; ++round) {
+                const Clock::time_point from = Clock::now();
+                const double aiFrom = game.GetAISeconds();
+                const bool on = game.PlayRound();
+                rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
+                ai.push_back((game.GetAISeconds() - aiFrom) * 1000.0);
+                if (!on) break;
+            }
+            roundMs.push_back(Median(rounds));
+            aiMs.push_back(Median(ai));
+            const SHarnessRun played = game.Finish();
+            worstFrames.push_back(played.worstFrameAiMs);
+            factions = played.factions;
         }
-        std::vector<double> rounds;
-        std::vector<double> ai;
-        for (int round = 2; round <= 10; ++round) {
-            const Clock::time_point from = Clock::now();
-            const double aiFrom = game.GetAISeconds();
-            const bool on = game.PlayRound();
-            rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
-            ai.push_back((game.GetAISeconds() - aiFrom) * 1000.0);
-            if (!on) break;
-        }
-        roundMs = Median(rounds);
-        aiMs = Median(ai);
-        state.SetIterationTime(roundMs / 1000.0);
-        factions = game.Finish().factions;
+        state.SetIterationTime(*std::min_element(roundMs.begin(), roundMs.end()) / 1000.0);
     }
-    state.counters["ms_per_round"] = roundMs;
-    state.counters["ai_ms_per_round"] = aiMs;
+    std::sort(roundMs.begin(), roundMs.end());
+    std::sort(worstFrames.begin(), worstFrames.end());
+    state.counters["ms_per_round_best"] = roundMs.front();
+    state.counters["ms_per_round_median"] = Median(roundMs);
+    state.counters["ms_per_round_worst"] = roundMs.back();
+    state.counters["ai_ms_per_round"] = Median(aiMs);
+    state.counters["worst_ai_frame_ms"] = worstFrames.back();
+    state.counters["worst_ai_frame_median_ms"] = Median(worstFrames);
     state.counters["peak_MB"] = PeakMegabytes();
     for (const SHarnessFaction& faction : factions) {
         state.counters["areas_" + std::to_string(faction.id)] = faction.areas;
     }
+    if (areas == kLimitedSize) {
+        const double budgetMs = static_cast<double>(AIFrameBudget::kDefaultBudget) / 1000.0;
+        if (Median(roundMs) > kRoundLimitMs || worstFrames.back() > budgetMs) {
+            g_overLimit = true;
+            std::fprintf(stderr,
+                         "%d areas: round %.1f ms (limit %.0f), worst AI frame %.1f ms (budget %.0f)\n",
+                         areas, Median(roundMs), kRoundLimitMs, worstFrames.back(), budgetMs);
+        }
+    }
 }
-BENCHMARK(BM_AIRound)->Arg(50)->Arg(200)->Arg(600)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIRound)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(600)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A started 600-area battle, in its first round, with the AI built.
 struct SStartedBattle {
@@ -217,3 +259,15 @@ void BM_LegionTurnQueries(benchmark::State& state) {
 BENCHMARK(BM_LegionTurnQueries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_overLimit) {
+        std::fprintf(stderr, "bench_ai_battle: the 600-area round or frame is over its limit\n");
+        return 1;
+    }
+    return 0;
+}

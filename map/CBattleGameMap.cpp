@@ -193,13 +193,17 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
         !(controller->IsFastForward() || controller->IsAutoMode()))
         return;
     int64_t previous = start;
+    m_fastBudget.BeginFrame(start);
     // The step may replace or end the battle: it is asked for afresh each time.
     while ((battle = controller->GetBattle()) != nullptr &&
            battle->GetStatus() == CBattleGameController::kStatusPlaying) {
         const CBattleFactionInfo* player = battle->GetPlayerFaction();
         if (!(player != nullptr && controller->IsComputerFaction(player)) && !controller->IsSkip()) break;
         const int64_t now = Now();
-        if (now - start >= kFastStepBudget) break;
+        // The step before (the frame's own at first) ended now: the next one
+        // starts only when a step as long as the longest lately still fits.
+        m_fastBudget.StepDone(previous, now);
+        if (now - start >= kFastStepBudget || !m_fastBudget.CanStep(now)) break;
         const float step = static_cast<float>(now - previous) * 1e-6f;
         previous = now;
         CBattleMap::OnUpdate(kernel, step);

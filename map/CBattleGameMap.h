@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "AIFrameBudget.h"
 #include "CBattleMap.h"
 
 class CBattleFactionInfo;
@@ -36,6 +37,7 @@ public:
 private:
     CBattleFactionInfo* m_chosenFaction = nullptr;
     Clock m_clock;
+    AIFrameBudget m_fastBudget{kFastStepBudget};
 
     CBattleGameController* GetGameController() const;
     int64_t Now() const;

@@ -10,6 +10,7 @@
 #include "domain/AIBTDomain.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
 
@@ -254,4 +255,9 @@ bool AIBTAgentFaction::HasActiveUnitInStatusZeroArea() const {
         }
     }
     return false;
+}
+
+bool AIBTAgentUnit::HasGivenUp(const CBattleAreaInfo& area) const {
+    return givenUpArea != 0 && area.GetId() == givenUpArea && m_legion != nullptr &&
+           m_legion->GetBattle().GetCurrentRound() < givenUpUntilRound;
 }

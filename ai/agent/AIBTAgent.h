@@ -107,6 +107,7 @@ class AIBTAgentUnit : public AIBTAgent {
 public:
     static constexpr int32_t kTaskNew = 0;
     static constexpr int32_t kTaskCompleted = 1;
+    static constexpr int32_t kTaskFailed = 2;
     static constexpr int32_t kTaskUnderWay = 3;
 
     bool done = false;
@@ -114,7 +115,17 @@ public:
     int32_t taskState = kTaskNew;
     SAIUnitTask task;
     CBattleAreaInfo* targetArea = nullptr;
+    // The last area struck, the defence it had then and how many strikes in
+    // a row left it about as strong; an area given up on is not struck again
+    // before the round given.
+    int32_t strikeArea = 0;
+    int32_t strikeDefence = 0;
+    int32_t idleStrikes = 0;
+    int32_t givenUpArea = 0;
+    int32_t givenUpUntilRound = 0;
 
+    // Whether the unit has given up striking the area this round.
+    bool HasGivenUp(const CBattleAreaInfo& area) const;
     // Syncs the task at once (an active unit with an owner joins its default group).
     AIBTAgentUnit(AIBTAgentFaction* owner, CBattleLegionInfo* legion, const AIBTHandlers& handlers);
     AIBTAgentFaction* GetOwner() const { return m_owner; }

@@ -229,7 +229,18 @@ void AIBTGroupOutputHandler::CollectTakeCandidates(AIBTContext& context, bool ta
         }
         if (take) {
             const CBattleBuildingInfo* building = area->GetBuilding();
-            if (building == nullptr || !Enemy(own, area->GetFaction())) continue;
+            if (!Enemy(own, area->GetFaction())) continue;
+            if (building == nullptr) {
+                // An enemy area left without a building or a defender is
+                // marched into: the target, its city and the victory areas first.
+                if (area->GetLegion() != nullptr || area->GetStatus() != 0) continue;
+                float score = area == target ? 40.0f : 5.0f;
+                if (area->GetCityId() != 0 && target != nullptr && area->GetCityId() == target->GetCityId())
+                    score += 15.0f;
+                if (area->IsKey()) score += 100.0f;
+                add({2, 1, area->GetId()}, score);
+                continue;
+            }
             float score = 0.0f;
             const STerrainTypeSetting* setting = building->GetSetting();
             if ((setting == nullptr || setting->Func != 3) && building->GetLevelFacility() != nullptr) score += 10.0f;
@@ -341,6 +352,8 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
         for (size_t i = 0; i < group.members.size(); ++i) {
             AIBTAgentUnit* member = group.members[i];
             if (member->task.kind != 0) continue;
+            // No task against an area the member's strikes could not wear down.
+            if (targetArea != nullptr && member->HasGivenUp(*targetArea)) continue;
             CBattleLegionInfo* legion = member->GetLegion();
             CBattleAreaInfo* from = legion != nullptr ? legion->GetAreaLink() : nullptr;
             float base = from != nullptr && from->GetStatus() == 0 ? 11.0f : 1.0f;

@@ -47,6 +47,10 @@ constexpr int32_t kPath = 207;
 constexpr int32_t kStep = 208;
 // The strategy plans hear of a finished plan task.
 constexpr int kEventPlanTaskDone = 63;
+// Strikes in a row that leave the area about as strong, before the unit gives
+// it up for a few rounds.
+constexpr int32_t kIdleStrikesToGiveUp = 2;
+constexpr int32_t kGiveUpRounds = 4;
 
 AIBTAgentUnit& UnitOf(AIBTContext& context) { return static_cast<AIBTAgentUnit&>(*static_cast<AIBTAgent*>(context.agent)); }
 
@@ -498,15 +502,39 @@ void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegion
 }
 
 EBTStatus AIBTUnitOutputHandler::Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded) {
-    CBattleLegionInfo& legion = *UnitOf(context).GetLegion();
+    AIBTAgentUnit& unit = UnitOf(context);
+    CBattleLegionInfo& legion = *unit.GetLegion();
     CBattleAreaInfo* source = legion.GetAreaLink();
     CBattleGameController* controller = ControllerOf(legion);
-    if (source == nullptr || controller == nullptr) return EBTStatus::Failure;
+    if (source == nullptr || controller == nullptr || unit.HasGivenUp(target)) return EBTStatus::Failure;
+    if (!KeepsStriking(unit, target)) return EBTStatus::Failure;
     if (!controller->TryPushCommand(std::make_unique<CBattleAttackCommand>(*controller, source, &target))) {
         return EBTStatus::Failure;
     }
     RecordMove(context, legion, recorded);
     return EBTStatus::Success;
+}
+
+bool AIBTUnitOutputHandler::KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target) {
+    int defence = 0;
+    if (const CBattleLegionInfo* defender = target.GetLegion()) defence += defender->GetStrength();
+    if (const CBattleBuildingInfo* building = target.GetBuilding()) defence += building->GetStrength();
+    // A strike counts as idle when the area has kept nine tenths of the
+    // defence it had at the strike before (it heals or the blows are too weak).
+    if (target.GetId() == unit.strikeArea && defence * 10 >= unit.strikeDefence * 9) {
+        ++unit.idleStrikes;
+    } else {
+        unit.idleStrikes = 0;
+    }
+    unit.strikeArea = target.GetId();
+    unit.strikeDefence = defence;
+    if (unit.idleStrikes < kIdleStrikesToGiveUp) return true;
+    unit.idleStrikes = 0;
+    unit.givenUpArea = target.GetId();
+    unit.givenUpUntilRound = unit.GetLegion()->GetBattle().GetCurrentRound() + kGiveUpRounds;
+    // The group hands the unit another task.
+    unit.taskState = AIBTAgentUnit::kTaskFailed;
+    return false;
 }
 
 EBTStatus AIBTUnitOutputHandler::AttackTarget(AIBTContext& context) {

@@ -50,6 +50,9 @@ class AIBTUnitOutputHandler : public IBTOutputHandler {
     EBTStatus AttackScoredPick(AIBTContext& context, int32_t key);
     EBTStatus CastAtBest(AIBTContext& context);
     EBTStatus Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded);
+    // Counts the strike on the target; false once strikes in a row have left
+    // it about as strong (the unit then gives the area up for a while).
+    static bool KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target);
     EBTStatus March(AIBTContext& context, CBattleAreaInfo& destination);
     static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area);
 

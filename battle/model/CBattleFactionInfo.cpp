@@ -121,6 +121,7 @@ void CBattleFactionInfo::LoadFromArgs(const pb::BattleFactionArgs& args) {
     m_slaveOrder = args.slaveorder();
     m_targetFactionId = m_battle.GetFaction(args.targetfactionid()) != nullptr ? args.targetfactionid() : 0;
     m_slaveTargetFactionId = args.slavetargetfactionid();
+    m_aiProfileId = args.aiprofileid();
     const auto& generals = data.GetGeneralTable().Map;
     for (const pb::BankGeneralArgs& record : args.generals()) {
         if (!generals.contains(record.id())) continue;
@@ -214,6 +215,7 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
     setIf(GetTargetFaction() != nullptr, [&] { args->set_targetfactionid(m_targetFactionId); });
     setIf(m_slaveOrder != 0, [&] { args->set_slaveorder(m_slaveOrder); });
     setIf(m_slaveTargetFactionId > 0, [&] { args->set_slavetargetfactionid(m_slaveTargetFactionId); });
+    setIf(m_aiProfileId > 0, [&] { args->set_aiprofileid(m_aiProfileId); });
     args->mutable_provincemanagers()->Add(m_provinceManagers.begin(), m_provinceManagers.end());
     args->mutable_conquercountryids()->Add(m_conquerCountryIds.begin(), m_conquerCountryIds.end());
     SaveCounts(m_devices, args->mutable_devices());

@@ -135,6 +135,7 @@ private:
     int m_slaveOrder = 0;
     int m_targetFactionId = 0;
     int m_slaveTargetFactionId = 0;
+    int m_aiProfileId = 0;
     std::map<int, int> m_devices;
     std::map<int, int> m_mercenaries;
     std::map<int, int> m_tradeRecords;
@@ -373,6 +374,8 @@ public:
     int GetSlaveOrder() const { return m_slaveOrder; }
     void SetSlaveOrder(int order) { m_slaveOrder = order; }
     int GetSlaveTargetFactionId() const { return m_slaveTargetFactionId; }
+    // The AI preference set the battle file names for this side; 0 for none.
+    int GetAIProfileId() const { return m_aiProfileId; }
     void SetSlaveTargetFactionId(int id) { m_slaveTargetFactionId = id; }
     CBattleFactionInfo* GetSlaveTargetFaction() const;
     CBattleFactionInfo* GetTargetFaction() const;

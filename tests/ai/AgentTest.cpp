@@ -131,14 +131,13 @@ protected:
         SetUpController(kTroops);
         const BTNodeFactory factory;
         // Faction tree 0: a utility selector (node 2) over a success; unit tree 2: a failing action.
-        ASSERT_TRUE(m_domain.LoadBuffer(
-            factory,
-            aitest::NewText(R"(<domain><forest>
+        ASSERT_TRUE(m_domain.LoadBuffer(factory, aitest::NewText(R"(<domain><forest>
               <bt id="0"><utl-selector id="2"><utl-behavior><always-success><action id="5" code="1"/>
                 </always-success></utl-behavior></utl-selector></bt>
               <bt id="2"><action code="1"/></bt></forest>
-              <prefsets><p id="1"><e id="1" key="13" value="0.4"/></p></prefsets></domain>)"),
-            "test"));
+              <prefsets><p id="1"><e id="1" key="13" value="0.4"/></p>
+                <p id="3"><e id="1" key="13" value="0.7"/></p></prefsets></domain>)"),
+                                        "test"));
     }
     CBattleInfo& Start(const pb::BattleArgs& args) { return StartWithAI(args, &m_domain, true); }
 };
@@ -175,6 +174,41 @@ TEST_F(EntityAITest, AgentsFollowTheBattleAndAFactionTicks) {
     battle.RemoveLegion(3);
     EXPECT_EQ(computer->GetUnits().size(), 1u);
     EXPECT_EQ(m_ai->FindUnitAgent(legion), unit);
+}
+
+// Each side plays the preference set its battle row names: none or one
+// below 2 is set 1, and a set the domain lacks falls back to set 1 too.
+TEST_F(EntityAITest, EachSidePlaysThePreferenceSetItsRowNames) {
+    struct SCase {
+        int profileId;
+        int playedSet;
+        float threshold;
+    };
+    for (const SCase& c : {SCase{0, 1, 0.4f}, SCase{1, 1, 0.4f}, SCase{3, 3, 0.7f}, SCase{9, 1, 0.4f}}) {
+        SCOPED_TRACE("profile id " + std::to_string(c.profileId));
+        pb::BattleArgs args = Row();
+        AddLegion(args, 1, 1, 1);
+        AddLegion(args, 2, 4, 2);
+        for (auto& faction : *args.mutable_factions()) {
+            if (faction.id() == 2) faction.set_aiprofileid(c.profileId);
+        }
+        Start(args);
+        AIBTAgentFaction* computer = m_ai->FindFactionAgent(2);
+        ASSERT_NE(computer, nullptr);
+        ASSERT_NE(computer->GetProfile(), nullptr);
+        EXPECT_EQ(computer->GetProfile()->GetId(), c.playedSet);
+        auto* selector = dynamic_cast<BTUtilitySelectorTask*>(computer->GetRoot()->FindTask(2));
+        ASSERT_NE(selector, nullptr);
+        EXPECT_FLOAT_EQ(selector->GetThreshold(), c.threshold);
+        // The row's set survives the battle's save.
+        pb::BattleArgs saved;
+        m_controller->GetBattle()->SaveToArgs(&saved);
+        for (const auto& faction : saved.factions()) {
+            if (faction.id() == 2) {
+                EXPECT_EQ(faction.aiprofileid(), c.profileId > 0 ? c.profileId : 0);
+            }
+        }
+    }
 }
 
 }  // namespace

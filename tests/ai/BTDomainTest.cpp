@@ -503,9 +503,11 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
     m_output.Script(2, {S::Running, S::Running, S::Success});
 
     // Infantry (0.9 + 0.5, clamped to 1) outranks food (0.95) and markets
-    // (0.4); the groups run for three ticks before the turn ends.
+    // (0.4); with no city to build in or to upgrade and no free general the
+    // province and the tactic are still tried; the groups run for three
+    // ticks before the turn ends.
     EXPECT_EQ(Ticks(*tree, 3), (std::vector<S>{S::Running, S::Running, S::Success}));
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 55, 63, 2, 2, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 4, 0, 1, 55, 63, 61, 62, 2, 2, 2, 5}));
 
     // Next turn, same round, the steady profile and no city to recruit in:
     // infantry scores the reserve weight alone (0.5), not above the
@@ -515,7 +517,22 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
     m_input.values[{3, 62}] = 0.0f;
     spend->SetThreshold(m_domain.FindPrefSet(1)->FindByKey(13)->value);
     EXPECT_EQ(Tick(*tree), S::Success);
-    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 2, 5}));
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 61, 62, 2, 5}));
+
+    // A city with room for infantry barracks and one to upgrade: one
+    // building, then one upgrade. A free general is placed only through the
+    // query of legions, which finds none without the game's queries (the
+    // whole-battle tests place generals).
+    m_output.executed.clear();
+    m_input.values[{2, 12}] = 1.0f;
+    m_input.values[{2, 1}] = 2.0f;
+    m_input.values[{3, 37}] = 1.0f;
+    m_input.values[{3, 38}] = 1.0f;
+    m_input.values[{2, 30}] = 1001.0f;
+    m_input.values[{2, 31}] = 1.0f;
+    for (int32_t code : {41, 30, 61, 62}) m_output.Script(code, {S::Success});
+    EXPECT_EQ(Tick(*tree), S::Success);
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{3, 1, 38, 41, 30, 61, 62, 2, 5}));
 }
 
 TEST_F(DemoDomainTest, GroupTreePlansThenRunsItsMembers) {

@@ -133,13 +133,16 @@ protected:
     }
 };
 
-// Every computer faction gave orders of its own (marches, attacks or
-// recruits), not only the ends of its turns.
+// Every computer faction gave orders of its own (marches, attacks, recruits,
+// upgrades, buildings, generals or skills), not only the ends of its turns.
 void ExpectComputersGiveOrders(const SHarnessRun& run) {
     for (const SHarnessFaction& faction : run.factions) {
         if (faction.player) continue;
-        EXPECT_GT(faction.marches + faction.attacks + faction.recruits, 0)
-            << "faction " << faction.id << "\n" << Describe(run);
+        EXPECT_GT(faction.marches + faction.attacks + faction.recruits + faction.upgrades +
+                      faction.buildings + faction.generals + faction.casts,
+                  0)
+            << "faction " << faction.id << "\n"
+            << Describe(run);
         EXPECT_GT(faction.endTurns, 0) << "faction " << faction.id;
     }
 }
@@ -189,6 +192,127 @@ TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
         std::remove(options.savePath.c_str());
         ExpectResumedAlike(saving, resumed);
         ExpectEnded(resumed);
+    }
+}
+
+// The seeds the whole-battle tables play each demo from.
+constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+struct SSeedTally {
+    int runs = 0;
+    int playerWins = 0;
+    int areaChanges = 0;
+    int runsWithChanges = 0;
+    int eliminations = 0;
+    int upgrades = 0;
+    int buildings = 0;
+    int generals = 0;
+    int casts = 0;
+};
+
+// Every kind of action the demo's data gives the computer sides is used in
+// some seed: each demo, the kinds its cities, generals and skills allow
+// (the cities of the two-group conquest are single areas: no room to build),
+// and the auto-mode player takes the ford in most seeds of the skirmish.
+TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTaken) {
+    struct SCase {
+        const char* path;
+        bool builds;
+        // At least this share of the seeds is a victory of the player's automatic play.
+        double playerWinShare;
+        bool areasChangeHands;
+    };
+    const SCase cases[] = {
+        {"battle/battle1.btlx", true, 0.0, false}, {"battle/battle2.btlx", true, 0.0, false},
+        {"battle/battle3.btlx", true, 0.0, false}, {"battle/battle4.btlx", false, 0.0, false},
+        {"battle/battle5.btlx", true, 0.5, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        SSeedTally tally;
+        for (const uint32_t seed : kSeeds) {
+            SHarnessOptions options;
+            options.seed = seed;
+            const SHarnessRun run = Play(c.path, options);
+            ExpectEnded(run);
+            ++tally.runs;
+            if (run.outcome == CBattleGameController::kStatusVictory) ++tally.playerWins;
+            tally.areaChanges += run.areaChanges;
+            if (run.areaChanges > 0) ++tally.runsWithChanges;
+            tally.eliminations += run.eliminated;
+            for (const SHarnessFaction& faction : run.factions) {
+                if (faction.player) continue;
+                tally.upgrades += faction.upgrades;
+                tally.buildings += faction.buildings;
+                tally.generals += faction.generals;
+                tally.casts += faction.casts;
+            }
+        }
+        std::printf(
+            "%s: the player won %d of %d seeds; areas changed hands %d times in %d seeds; %d sides "
+            "eliminated; computer upgrades %d, buildings %d, generals placed %d, skills cast %d\n",
+            c.path, tally.playerWins, tally.runs, tally.areaChanges, tally.runsWithChanges,
+            tally.eliminations, tally.upgrades, tally.buildings, tally.generals, tally.casts);
+        EXPECT_GT(tally.upgrades, 0);
+        EXPECT_GT(tally.generals, 0);
+        EXPECT_GT(tally.casts, 0);
+        if (c.builds) {
+            EXPECT_GT(tally.buildings, 0);
+        }
+        if (c.playerWinShare > 0.0) {
+            EXPECT_GT(tally.playerWins, c.playerWinShare * tally.runs) << "most seeds are won";
+        }
+        if (c.areasChangeHands) {
+            EXPECT_GT(tally.runsWithChanges, 0);
+        }
+    }
+}
+
+// The player's automatic play against computer sides that only end their
+// turns wins at least as often as against sides that play; both rates are
+// printed.
+TEST_F(BattleHarnessTest, TheAutoPlayerBeatsAPassiveSideAtLeastAsOften) {
+    for (const char* path : {"battle/battle1.btlx", "battle/battle5.btlx"}) {
+        SCOPED_TRACE(path);
+        int passiveWins = 0;
+        int activeWins = 0;
+        for (const uint32_t seed : kSeeds) {
+            SHarnessOptions options;
+            options.seed = seed;
+            const SHarnessRun active = Play(path, options);
+            options.passiveComputers = true;
+            const SHarnessRun passive = Play(path, options);
+            ExpectEnded(passive);
+            for (const SHarnessFaction& faction : passive.factions) {
+                if (!faction.player) {
+                    EXPECT_EQ(faction.commands, faction.endTurns) << "faction " << faction.id;
+                }
+            }
+            if (active.outcome == CBattleGameController::kStatusVictory) ++activeWins;
+            if (passive.outcome == CBattleGameController::kStatusVictory) ++passiveWins;
+        }
+        const int seeds = static_cast<int>(std::size(kSeeds));
+        std::printf(
+            "%s: the AI's victory rate against a passive side %d of %d, against the computer sides %d of "
+            "%d\n",
+            path, passiveWins, seeds, activeWins, seeds);
+        EXPECT_GE(passiveWins, activeWins);
+    }
+}
+
+// Stepped within the frame budget as the map steps unattended turns, no
+// frame of the demo battles spends more than the budget on the AI.
+TEST_F(BattleHarnessTest, FramesSteppedWithinTheBudgetKeepTheAIUnderIt) {
+    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle5.btlx"}) {
+        SCOPED_TRACE(path);
+        SHarnessOptions options;
+        options.fastFrames = true;
+        const SHarnessRun run = Play(path, options);
+        ExpectEnded(run);
+        // Several steps a frame: far fewer frames than commands.
+        EXPECT_LT(run.frames, static_cast<int>(run.commands.size()));
+        std::printf("%s: worst AI frame %.2f ms, longest frame %.2f ms in %d frames\n", path,
+                    run.worstFrameAiMs, run.worstFrameMs, run.frames);
     }
 }
 

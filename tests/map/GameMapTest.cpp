@@ -18,6 +18,7 @@
 #include "MapKernelFixture.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
 #include "defs/CMovieAction.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -361,8 +362,16 @@ TEST_F(GameTool, TapLockAndTheInputGate) {
 // ---- The other tools ----
 
 TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
-    // The demo's legions have no skill: back to the game tool at once, reported once.
-    Tap(*PlayerLegionArea());
+    // A legion without a general has no skill: back to the game tool at once, reported once.
+    CBattleAreaInfo* plain = nullptr;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        const CBattleLegionInfo* legion = area->GetLegion();
+        if (plain == nullptr && legion != nullptr && legion->GetFaction() == m_battle->GetPlayerFaction() &&
+            area->GetStatus() == 0 && GetLegionSkill(*legion) == nullptr)
+            plain = area;
+    }
+    ASSERT_NE(plain, nullptr);
+    Tap(*plain);
     m_events.events.clear();
     m_map->SetTool(CMapCastSkillTool::kId);
     EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
@@ -578,6 +587,17 @@ TEST_F(GameMap, FastStepsStopAtTheBudgetAFailedStepOrTheEnd) {
     // The player's own turns run only when skipped.
     EXPECT_FLOAT_EQ(frame(false, false), 0.0f);
     EXPECT_NEAR(frame(false, true), 0.02f, 1e-6f);
+
+    // A step as long as the frame's own 18 ms would end past the 30 ms: it
+    // waits for the next frame, though 30 ms have not yet passed.
+    int64_t now = 0;
+    m_map->SetClock([&] {
+        const int64_t reading = now;
+        now += 18000;
+        return reading;
+    });
+    reads = 0;
+    EXPECT_FLOAT_EQ(frame(true, false), 0.0f);
 }
 
 // ---- Process record ----

@@ -573,6 +573,7 @@ inline const std::vector<MessageRow>& Messages() {
           {"TargetFactionId", 131, kOpt, "int32", kNone},
           {"SlaveOrder", 132, kOpt, "int32", kNone},
           {"SlaveTargetFactionId", 133, kOpt, "int32", kNone},
+          {"AIProfileId", 134, kOpt, "int32", kNone},
           {"ProvinceManagers", 143, kRep, "int32", kNone},
           {"ConquerCountryIds", 145, kRep, "int32", kNone},
           {"Devices", 150, kRep, "ItemArgs", kNone},

@@ -1,21 +1,28 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
-//   mf_battle_harness --resume ROUND [--seed N] SAVE
-//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]
+//   mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE [--fresh-ai]]
+//   [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate AREAS
+//   [--factions N] [--seed N] [--runs N] [--fast] [--commands] [SAVE ...]
 //
 // BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
 // save written with --save-at plays on with --resume and the same round and
 // seed; a generated battle's save with the same --generate, which then plays
 // the files named instead of the generated battle. --fresh-ai has the AI
 // forget its groups and tasks at the save, as a resumed game's AI starts.
+// --runs plays each battle from that many seeds in a row (seed, seed + 1, ...)
+// and prints the spread of the worst AI frame and of the AI's time per round;
+// --fast steps each frame on within the AI's frame budget, as the map does
+// in unattended turns.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
 // areas of every faction and the time the AI spent, then the process's peak
 // memory; exits 1 when a battle does not load or does not reach its end.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +38,30 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
+    std::cerr << "usage: mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND "
+                 "--save FILE "
+                 "[--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
-                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--commands] [SAVE ...]\n";
+                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N] [--fast] "
+                 "[--commands] "
+                 "[SAVE ...]\n";
     return 2;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// "best B, median M, worst W" of the values.
+std::string Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << "best " << values.front() << ", median " << Median(values)
+         << ", worst " << values.back();
+    return text.str();
 }
 
 bool ReadNumber(const char* text, long* value) {
@@ -51,6 +78,7 @@ int main(int argc, char** argv) {
     long generate = 0;
     long factions = 8;
     bool listCommands = false;
+    int runs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long value = 0;
@@ -61,6 +89,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-at" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
             options.saveAtRound = static_cast<int>(value);
             ++i;
+        } else if (arg == "--runs" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1 &&
+                   value <= 1000) {
+            runs = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--fast") {
+            options.fastFrames = true;
         } else if (arg == "--fresh-ai") {
             options.freshAIAtSave = true;
         } else if (arg == "--commands") {
@@ -74,7 +108,8 @@ int main(int argc, char** argv) {
                    value <= 5000) {
             generate = value;
             ++i;
-        } else if (arg == "--factions" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1 && value <= 8) {
+        } else if (arg == "--factions" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1 &&
+                   value <= 8) {
             factions = value;
             ++i;
         } else if (!arg.empty() && arg[0] != '-') {
@@ -116,21 +151,35 @@ int main(int argc, char** argv) {
     const CBattleHarness harness(data, domain);
     int failures = 0;
     for (const std::string& battle : battles) {
-        std::cout << battle << " (seed " << options.seed << ")\n";
-        const SHarnessRun run = harness.Play(battle, options);
-        if (!run.started) {
-            std::cout << "  not loaded\n";
-            ++failures;
-            continue;
+        std::vector<double> worstFrames;
+        std::vector<double> roundMedians;
+        for (int r = 0; r < runs; ++r) {
+            SHarnessOptions run_options = options;
+            run_options.seed = options.seed + static_cast<uint32_t>(r);
+            std::cout << battle << " (seed " << run_options.seed << ")\n";
+            const SHarnessRun run = harness.Play(battle, run_options);
+            if (!run.started) {
+                std::cout << "  not loaded\n";
+                ++failures;
+                break;
+            }
+            if (listCommands) {
+                for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
+            }
+            CBattleHarness::Print(run, std::cout);
+            if (options.saveAtRound > 0) {
+                std::cout << (run.saved ? "saved at round " : "not saved; no round ") << options.saveAtRound
+                          << "\n";
+            }
+            if (!run.ended) ++failures;
+            worstFrames.push_back(run.worstFrameAiMs);
+            roundMedians.push_back(Median(run.roundAiMs));
         }
-        if (listCommands) {
-            for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
+        if (runs > 1 && !worstFrames.empty()) {
+            std::cout << std::fixed << std::setprecision(2) << battle << " over " << worstFrames.size()
+                      << " runs: worst AI frame " << Spread(worstFrames)
+                      << " ms; AI per round (median of each run) " << Spread(roundMedians) << " ms\n";
         }
-        CBattleHarness::Print(run, std::cout);
-        if (options.saveAtRound > 0) {
-            std::cout << (run.saved ? "saved at round " : "not saved; no round ") << options.saveAtRound << "\n";
-        }
-        if (!run.ended) ++failures;
     }
     data.Exit(nullptr);
     std::ifstream status("/proc/self/status");

@@ -1,5 +1,6 @@
 #include "CBattleHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iomanip>
@@ -7,9 +8,11 @@
 #include <memory>
 #include <ostream>
 
+#include "AIFrameBudget.h"
 #include "CEntityAI.h"
 #include "command/BattleChallengeCommand.h"
 #include "command/BattleDiplomacyCommands.h"
+#include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
@@ -32,11 +35,22 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 // The AI entity, its own work timed: the faction and legion steps and what it
 // does on the controller's events.
 class CTimedEntityAI : public CEntityAI {
+    CBattleGameController& m_driven;
+
 public:
     double seconds = 0.0;
-    using CEntityAI::CEntityAI;
+    bool passiveComputers = false;
+    CTimedEntityAI(CBattleGameController& controller, const AIBTDomain* domain,
+                   const CStrategyDefinitions* strategies)
+        : CEntityAI(controller, domain, strategies), m_driven(controller) {}
 
     void StepFaction(CBattleFactionInfo& faction) override {
+        if (passiveComputers && !faction.IsPlayer()) {
+            if (faction.IsOnTurn() && m_driven.GetPendingCount() == 0 &&
+                m_driven.GetCurrentCommand() == nullptr)
+                m_driven.TryPushCommand(std::make_unique<CBattleEndTurnCommand>(m_driven));
+            return;
+        }
         const Clock::time_point from = Clock::now();
         CEntityAI::StepFaction(faction);
         seconds += Seconds(from);
@@ -58,6 +72,22 @@ public:
     }
 };
 
+// The owner of every area, by area id (0 for none).
+std::map<int, int> Owners(const CBattleInfo& battle) {
+    std::map<int, int> owners;
+    for (const CBattleAreaInfo* area : battle.GetAreaList()) owners[area->GetId()] = area->GetFactionId();
+    return owners;
+}
+
+int CountChanges(const std::map<int, int>& before, const std::map<int, int>& after) {
+    int changes = 0;
+    for (const auto& [id, owner] : after) {
+        const auto found = before.find(id);
+        if (found != before.end() && found->second != owner) ++changes;
+    }
+    return changes;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Records the commands pushed, by the faction on turn, and writes the save
@@ -68,6 +98,7 @@ class CRunRecorder : public IObserver {
     SHarnessRun& m_run;
     CTimedEntityAI& m_ai;
     double m_roundStart = 0.0;
+    std::map<int, int> m_owners;
 
 public:
     std::map<int, SHarnessFaction> factions;
@@ -79,6 +110,10 @@ public:
 
     void CloseRound() {
         const CBattleInfo* battle = m_controller.GetBattle();
+        if (battle != nullptr && !m_owners.empty()) {
+            m_run.areaChanges += CountChanges(m_owners, Owners(*battle));
+            m_owners = Owners(*battle);
+        }
         const int round = battle != nullptr ? battle->GetCurrentRound() : 0;
         if (round < 1) return;
         if (m_run.roundAiMs.size() < static_cast<std::size_t>(round))
@@ -99,6 +134,9 @@ public:
                 m_run.roundAiMs[index] += (m_ai.seconds - m_roundStart) * 1000.0;
                 m_roundStart = m_ai.seconds;
             }
+            const std::map<int, int> owners = Owners(*battle);
+            if (!m_owners.empty()) m_run.areaChanges += CountChanges(m_owners, owners);
+            m_owners = owners;
             if (m_options.saveAtRound > 0 && round == m_options.saveAtRound && !m_run.saved) {
                 m_run.saved = m_controller.SaveBattle(m_options.savePath);
                 m_run.commandsAtSave = m_run.commands.size();
@@ -121,6 +159,13 @@ public:
         if (StartsWith(text, "BattleAttackCommand")) ++faction.attacks;
         if (StartsWith(text, "BattleRecruit") || StartsWith(text, "BattleCreateLegion")) ++faction.recruits;
         if (StartsWith(text, "BattleEndTurn")) ++faction.endTurns;
+        if (StartsWith(text, "BattleUpgradeFacility")) ++faction.upgrades;
+        if (StartsWith(text, "BattleCreateBuilding")) ++faction.buildings;
+        if (StartsWith(text, "BattleAssignGeneral") || StartsWith(text, "BattleJoinGeneral"))
+            ++faction.generals;
+        if (StartsWith(text, "BattleCastSkill")) ++faction.casts;
+        if (StartsWith(text, "BattleManageProvince") || StartsWith(text, "BattleApplyTactic"))
+            ++faction.policies;
     }
 };
 
@@ -144,6 +189,7 @@ void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction
         row.failed = faction->IsFailed();
         row.areas = held[id];
         row.startAreas = startAreas[id];
+        if (row.failed && !row.player) ++run.eliminated;
         run.factions.push_back(row);
         if (!row.failed && !row.player && row.areas > most) {
             most = row.areas;
@@ -180,6 +226,7 @@ struct CBattleHarnessGame::SState {
     std::unique_ptr<CRunRecorder> recorder;
     std::string outcomeBytes;
     std::map<int, int> startAreas;
+    AIFrameBudget budget;
 };
 
 CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
@@ -195,6 +242,7 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     }
     if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
     state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
+    state.ai->passiveComputers = options.passiveComputers;
     state.controller->SetAIDriver(state.ai.get());
     state.ai->Init(nullptr);
     state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
@@ -260,8 +308,18 @@ void CBattleHarnessGame::Step() {
                 std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
         }
     }
-    state.controller->UpdateState(state.options.frameTime);
+    const double aiBefore = state.ai->seconds;
+    const Clock::time_point frameStart = Clock::now();
+    const bool stepped = state.controller->UpdateState(state.options.frameTime);
+    if (stepped && state.options.fastFrames) StepWithinBudget(frameStart);
     ++state.run.frames;
+    state.run.worstFrameMs = std::max(
+        state.run.worstFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+    const double frameMs = (state.ai->seconds - aiBefore) * 1000.0;
+    if (frameMs > state.run.worstFrameAiMs) {
+        state.run.worstFrameAiMs = frameMs;
+        state.run.worstFrameRound = battle.GetCurrentRound();
+    }
     const int status = battle.GetStatus();
     if (status == CBattleGameController::kStatusVictory ||
         status == CBattleGameController::kStatusConquestVictory ||
@@ -269,6 +327,24 @@ void CBattleHarnessGame::Step() {
         // The record of an ended battle keeps only its heading: the body is taken at the outcome.
         if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
         state.run.outcome = status;
+    }
+}
+
+void CBattleHarnessGame::StepWithinBudget(std::chrono::steady_clock::time_point frameStart) {
+    SState& state = *m_state;
+    const auto micros = [frameStart](Clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(at - frameStart).count();
+    };
+    state.budget.BeginFrame(0);
+    int64_t previous = 0;
+    const CBattleInfo* battle = nullptr;
+    while ((battle = state.controller->GetBattle()) != nullptr &&
+           battle->GetStatus() == CBattleGameController::kStatusPlaying) {
+        const int64_t now = micros(Clock::now());
+        state.budget.StepDone(previous, now);
+        if (!state.budget.CanStep(now)) break;
+        if (!state.controller->StepFast(static_cast<float>(now - previous) * 1e-6f)) break;
+        previous = now;
     }
 }
 
@@ -323,13 +399,19 @@ void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
     out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
         << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
         << ", frames " << run.frames << "\n";
-    out << "faction  commands  marches  attacks  recruits  end-turns  areas (at the start)\n";
+    out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  policies  "
+           "end-turns"
+           "  areas (at the start)\n";
     for (const SHarnessFaction& faction : run.factions) {
         out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " "))
             << std::setw(9) << faction.commands << std::setw(9) << faction.marches << std::setw(9)
-            << faction.attacks << std::setw(10) << faction.recruits << std::setw(11) << faction.endTurns
+            << faction.attacks << std::setw(10) << faction.recruits << std::setw(10) << faction.upgrades
+            << std::setw(11) << faction.buildings << std::setw(10) << faction.generals << std::setw(7)
+            << faction.casts << std::setw(10) << faction.policies << std::setw(11) << faction.endTurns
             << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
     }
+    out << "areas changed hands " << run.areaChanges << " times; computer factions eliminated "
+        << run.eliminated << "\n";
     out << std::fixed << std::setprecision(1) << "AI work " << run.aiSeconds * 1000.0 << " ms of "
         << run.playSeconds * 1000.0 << " ms played";
     if (!run.roundAiMs.empty()) {
@@ -337,4 +419,6 @@ void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
         for (double ms : run.roundAiMs) out << " " << ms;
     }
     out << "\n";
+    out << std::setprecision(2) << "worst AI frame " << run.worstFrameAiMs << " ms (round "
+        << run.worstFrameRound << "), longest frame " << run.worstFrameMs << " ms\n";
 }

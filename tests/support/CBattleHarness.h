@@ -5,6 +5,7 @@
 // outcome, commands per faction, areas held at the end, the time spent in
 // the AI's own work and the final battle record.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -32,6 +33,12 @@ struct SHarnessOptions {
     int resumedRound = 0;
     float frameTime = 0.1f;
     int maxFrames = 400000;
+    // Each frame goes on stepping the battle within the AI's frame budget, as
+    // the map runs unattended turns; otherwise one step a frame.
+    bool fastFrames = false;
+    // The computer factions only end their turns: the player's automatic
+    // play meets a side that neither moves nor builds.
+    bool passiveComputers = false;
 };
 
 struct SHarnessFaction {
@@ -43,6 +50,13 @@ struct SHarnessFaction {
     int attacks = 0;
     int recruits = 0;
     int endTurns = 0;
+    int upgrades = 0;
+    int buildings = 0;
+    // Generals placed on legions or joined at cities.
+    int generals = 0;
+    int casts = 0;
+    // Provinces managed and tactics applied.
+    int policies = 0;
     // Areas held at the end and as the battle started.
     int areas = 0;
     int startAreas = 0;
@@ -72,6 +86,15 @@ struct SHarnessRun {
     double playSeconds = 0.0;
     // The AI's milliseconds in each round, index 0 for round 1.
     std::vector<double> roundAiMs;
+    // The most AI milliseconds spent in one frame, and the round it fell in;
+    // the longest frame (AI and battle) in milliseconds.
+    double worstFrameAiMs = 0.0;
+    int worstFrameRound = 0;
+    double worstFrameMs = 0.0;
+    // Areas whose owner changed from one round's start to the next (or to the end).
+    int areaChanges = 0;
+    // Computer factions failed by the end.
+    int eliminated = 0;
 
     const SHarnessFaction* FindFaction(int id) const;
 };
@@ -81,6 +104,8 @@ class CBattleHarnessGame {
     struct SState;
     std::unique_ptr<SState> m_state;
     void Close();
+    // The fast steps of a frame begun at frameStart, within the AI's frame budget.
+    void StepWithinBudget(std::chrono::steady_clock::time_point frameStart);
 
 public:
     // Loads the battle and starts it with the AI on every side; IsStarted is
