@@ -63,14 +63,14 @@ bool CEntityAI::Exit(CKernel* /*kernel*/) {
     m_handlers->ResetAll();
     m_factions.clear();
     m_handlers.reset();
-    m_playerProfile.reset();
+    m_playerProfiles.clear();
     return true;
 }
 
 void CEntityAI::OnBattleLoaded() {
     m_factions.clear();
     m_allocations.Clear();
-    m_playerProfile.reset();
+    m_playerProfiles.clear();
     if (m_handlers) m_handlers->ResetAll();
     Init(nullptr);
 }
@@ -81,10 +81,22 @@ void CEntityAI::SetAutoPlans(const uint8_t plans[kAutoPlanCount], float attackLe
 }
 
 void CEntityAI::ApplyAutoPlans() {
-    if (!m_playerProfile) return;
-    for (int i = 0; i < kAutoPlanCount; ++i)
-        m_playerProfile->Set(kAutoPlanKeys[i], "auto_plan", kAutoPlanKeys[i], m_autoPlans[i] != 0 ? 1.0f : 0.0f);
-    m_playerProfile->Set(kAttackLevelKey, "attack_level", kAttackLevelKey, m_attackLevel);
+    for (const auto& [id, profile] : m_playerProfiles) {
+        for (int i = 0; i < kAutoPlanCount; ++i)
+            profile->Set(kAutoPlanKeys[i], "auto_plan", kAutoPlanKeys[i], m_autoPlans[i] != 0 ? 1.0f : 0.0f);
+        profile->Set(kAttackLevelKey, "attack_level", kAttackLevelKey, m_attackLevel);
+    }
+}
+
+const BTPrefSet* CEntityAI::GetPlayerProfile() const {
+    const CBattleInfo* battle = m_controller.GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    return player != nullptr ? FindPlayerProfile(player->GetId()) : nullptr;
+}
+
+const BTPrefSet* CEntityAI::FindPlayerProfile(int32_t factionId) const {
+    const auto found = m_playerProfiles.find(factionId);
+    return found != m_playerProfiles.end() ? found->second.get() : nullptr;
 }
 
 void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
@@ -96,10 +108,16 @@ void CEntityAI::ApplyFactionProfile(AIBTAgentFaction& agent, int profileId) {
     }
     if (profile == nullptr) return;
     CBattleFactionInfo* faction = agent.GetFaction();
-    // The player's set is its own copy: auto mode may change it.
+    // A player faction's set is its own copy: auto mode may change it. Each
+    // player faction keeps one, refilled in place, for its agents point at it.
     if (faction != nullptr && faction->IsPlayer()) {
-        m_playerProfile = std::make_unique<BTPrefSet>(*profile);
-        profile = m_playerProfile.get();
+        std::unique_ptr<BTPrefSet>& own = m_playerProfiles[faction->GetId()];
+        if (own == nullptr) {
+            own = std::make_unique<BTPrefSet>(*profile);
+        } else if (own.get() != profile) {
+            *own = *profile;
+        }
+        profile = own.get();
     }
     agent.SetProfile(profile);
     if (faction != nullptr && m_strategies != nullptr) m_allocations.Create(*m_strategies, *faction, profile);

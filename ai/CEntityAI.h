@@ -51,7 +51,8 @@ private:
     AIAllocations m_allocations;
     std::unique_ptr<AIInfluenceMaps> m_influence;
     std::map<int32_t, std::unique_ptr<AIBTAgentFaction>> m_factions;
-    std::unique_ptr<BTPrefSet> m_playerProfile;
+    // Each player faction's own copy of its preference set, by faction id.
+    std::map<int32_t, std::unique_ptr<BTPrefSet>> m_playerProfiles;
     bool m_registered = false;
     // Four consecutive plan bytes, then the attack level.
     uint8_t m_autoPlans[kAutoPlanCount] = {1, 1, 1, 1};
@@ -90,10 +91,13 @@ public:
     const uint8_t* GetAutoPlans() const { return m_autoPlans; }
     float GetAttackLevel() const { return m_attackLevel; }
     void SetAutoPlans(const uint8_t plans[kAutoPlanCount], float attackLevel);
-    // Writes the plans and the attack level into the player's own preference
-    // set (nothing before the player's agent has one).
+    // Writes the plans and the attack level into the player factions' own
+    // preference sets (nothing before the player's agent has one).
     void ApplyAutoPlans();
-    const BTPrefSet* GetPlayerProfile() const { return m_playerProfile.get(); }
+    // The battle's player faction's own set; null before its agent has one.
+    const BTPrefSet* GetPlayerProfile() const;
+    // The own set of the player faction of that id; null for any other.
+    const BTPrefSet* FindPlayerProfile(int32_t factionId) const;
 
     AIBTAgentFaction* FindFactionAgent(int32_t factionId) const;
     AIBTAgentUnit* FindUnitAgent(const CBattleLegionInfo& legion) const;

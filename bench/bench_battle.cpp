@@ -76,4 +76,45 @@ void BM_BattleBuildAndSaveVsRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleBuildAndSaveVsRecord)->Unit(benchmark::kMillisecond);
 
+// The generated battle grown to the lists' caps a load lets through: as many
+// factions or legions as a record may hold. Their build stays near linear in
+// the count (compare the two sizes of each).
+void BM_BuildAtTheCaps(benchmark::State& state) {
+    kn::SetLogLevel(kn::LogLevel::Error);
+    battletest::CLargeBattleBundle bundle{"mf_bench_battle_caps"};
+    battletest::CDataBattleHost host;
+    host.data = &bundle.data;
+    CNullBattleDisplays displays;
+    const bool legions = state.range(0) == 0;
+    const int count = static_cast<int>(state.range(1));
+    pb::BattleArgs args = battletest::MakeLargeBattle();
+    const int areas = args.areas_size();
+    if (legions) {
+        args.clear_legions();
+        for (int i = 0; i < count; ++i) {
+            pb::BattleLegionArgs* legion = args.add_legions();
+            legion->set_id(i + 1);
+            legion->set_areaid(args.areas(i % areas).id());
+            legion->set_factionid(1 + i % battletest::kLargeFactions);
+            legion->set_strength(500);
+        }
+    } else {
+        for (int id = args.factions_size() + 1; id <= count; ++id) {
+            pb::BattleFactionArgs* faction = args.add_factions();
+            faction->set_id(id);
+            faction->set_groupid(id);
+        }
+    }
+    const std::string bytes = args.SerializeAsString();
+    for (auto _ : state) benchmark::DoNotOptimize(ModelRoundTrip(host, displays, bytes));
+    state.counters["count"] = count;
+}
+BENCHMARK(BM_BuildAtTheCaps)
+    ->ArgNames({"factions", "count"})
+    ->Args({0, 4096})
+    ->Args({0, 16384})
+    ->Args({1, 32})
+    ->Args({1, 128})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

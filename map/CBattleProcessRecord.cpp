@@ -1,8 +1,6 @@
 #include "CBattleProcessRecord.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "CMovieRecord.h"
@@ -12,6 +10,7 @@
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
 #include "file/knFileUtils.h"
+#include "file/knRegularFile.h"
 #include "model/CBattleInfo.h"
 #include "movie/MovieActionFactory.h"
 #include "ports/IMovieHooks.h"
@@ -31,16 +30,6 @@ std::unique_ptr<CMovieAction> MakePlainAction(const pb::MovieActionArgs& record)
 void WritePlainAction(const CMovieAction& action, pb::MovieActionArgs* record) {
     record->set_node(action.GetNode());
     if (action.GetDelay() != 0.0f) record->set_delay(action.GetDelay());
-}
-
-bool ReadWhole(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > CBattleProcessRecord::kMaxFileSize) return false;
-    in.seekg(0);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
 }
 
 }  // namespace
@@ -85,7 +74,8 @@ bool CBattleProcessRecord::Load(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return false;
     std::string bytes;
-    if (!ReadWhole(path, &bytes)) {
+    // A FIFO or a device in the file's place is refused, never waited on or read without end.
+    if (!kn::ReadRegularFile(path, kMaxFileSize, bytes)) {
         KN_LOG_WARNING("battle process file %s cannot be read or is over %zu bytes; nothing of it is kept",
                        path.c_str(), kMaxFileSize);
         return false;

@@ -19,7 +19,7 @@ constexpr std::string_view kBattleExtension = ".btlx";
 // The whole file; false when it is missing, no regular file (a FIFO or a
 // folder would block or mislead the parser) or too large for a record.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    return kn::ReadRegularFile(path, INT_MAX, *bytes);
+    return kn::ReadRegularFile(path, CBattleFile::kMaxFileSize, *bytes);
 }
 
 // Parses one whole record; on failure the record is cleared so no caller can

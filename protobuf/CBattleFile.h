@@ -17,6 +17,9 @@
 // is synced and renamed, so a failed write leaves the old file.
 class CBattleFile {
 public:
+    // Battle files, saves and templates larger than this are refused unread.
+    static constexpr std::size_t kMaxFileSize = 16u << 20;
+
     // "battle/battle%d.btlx" with the stage id.
     static std::string StageDocumentPath(int stageId);
 

@@ -1,6 +1,8 @@
 #include "allocation/AIFactionAllocation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "defs/CStrategyDefinitions.h"
 #include "domain/BTPrefSet.h"
@@ -11,6 +13,14 @@ constexpr int32_t kGroupKey = 1;
 constexpr int32_t kStrategyKey = 2;
 
 bool IsResource(int resource) { return resource >= 0 && resource < RANode::kResources; }
+
+// The whole part of a value that may come from a file, held inside int32's
+// range; 0 for NaN.
+int32_t WholePart(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(
+        std::trunc(std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX))));
+}
 
 }  // namespace
 
@@ -49,12 +59,12 @@ const RANode* AIFactionAllocation::GetNode(const SStrategyNode* node) const {
 
 void AIFactionAllocation::ApplyProfile(const BTPrefSet* profile) {
     const SBTPref* groupPref = profile != nullptr ? profile->FindByKey(kGroupKey) : nullptr;
-    m_group = m_definitions.FindGroup(groupPref != nullptr ? static_cast<int>(std::trunc(groupPref->value)) : 1);
+    m_group = m_definitions.FindGroup(groupPref != nullptr ? WholePart(groupPref->value) : 1);
     m_overrides.clear();
     if (profile != nullptr) {
         for (const auto& entry : profile->GetEntries()) {
             if (entry.second.key != kStrategyKey) continue;
-            const SStrategySetting* setting = m_definitions.Find(static_cast<int>(std::trunc(entry.second.value)));
+            const SStrategySetting* setting = m_definitions.Find(WholePart(entry.second.value));
             if (setting != nullptr) m_overrides[setting->Type] = setting;
         }
     }
@@ -73,11 +83,11 @@ void AIFactionAllocation::ApplyProfile(const BTPrefSet* profile) {
 void AIFactionAllocation::Distribute(float stock, int resource) {
     if (m_order.empty() || !IsResource(resource)) return;
     RANode& root = *m_order.front();
-    root.SetTotal(static_cast<int32_t>(std::trunc(root.spent[resource] + stock)), resource);
+    root.SetTotal(WholePart(root.spent[resource] + stock), resource);
     for (std::size_t i = 1; i < m_order.size(); ++i) {
         RANode& node = *m_order[i];
         const RANode& parent = *m_nodes.at(node.node->Parent);
-        node.SetTotal(static_cast<int32_t>(std::trunc(parent.budget[resource])), resource);
+        node.SetTotal(WholePart(parent.budget[resource]), resource);
     }
 }
 

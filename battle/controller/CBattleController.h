@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CBattleFile.h"
 #include "Game.pb.h"
 #include "controller/IController.h"
 #include "model/IBattleHost.h"
@@ -24,7 +25,7 @@ class IBattleDisplayFactory;
 class CBattleController : public IController, public IBattleHost, public IBattleView {
 public:
     // Battle files, saves and templates larger than this are refused unread.
-    static constexpr std::size_t kMaxBattleFileSize = 16u << 20;
+    static constexpr std::size_t kMaxBattleFileSize = CBattleFile::kMaxFileSize;
 
 private:
     CDataSystem* m_data = nullptr;

@@ -12,6 +12,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CRiverDefinitions.h"
+#include "model/BattleRecordLimits.h"
 #include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -131,6 +132,10 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_map = map != data.GetMapTable().Map.end() ? map->second : nullptr;
     if (m_map == nullptr) {
         KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
+        return false;
+    }
+    if (std::string reason; !BattleRecordLimits::Check(args, *m_map, reason)) {
+        KN_LOG_ERROR("battle refused: %s", reason.c_str());
         return false;
     }
     m_documentPath = args.documentpath();

@@ -1,5 +1,6 @@
 #include "file/knAtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "base/knLog.h"
 
 namespace kn {
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+constexpr std::size_t kTemporaryDigits = 16;
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
@@ -47,8 +53,8 @@ int CreateTemporary(const std::string& path, std::string& temp) {
     constexpr int kAttempts = 64;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         char suffix[24];
-        std::snprintf(suffix, sizeof(suffix), ".%016llx", static_cast<unsigned long long>(random()));
-        temp = path + ".tmp" + suffix;
+        std::snprintf(suffix, sizeof(suffix), "%016llx", static_cast<unsigned long long>(random()));
+        temp = path + std::string(kTemporaryMark) + suffix;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -83,6 +89,40 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     }
     SyncDirectory(DirectoryOf(path));
     return true;
+}
+
+bool IsAtomicTemporaryName(const std::string& name) {
+    const std::size_t tail = kTemporaryMark.size() + kTemporaryDigits;
+    if (name.size() <= tail || name.compare(name.size() - tail, kTemporaryMark.size(), kTemporaryMark) != 0)
+        return false;
+    for (std::size_t i = name.size() - kTemporaryDigits; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsAtomicTemporaryName(entry->d_name)) stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        } else {
+            KN_LOG_WARNING("cannot remove the stale temporary %s: %s", path.c_str(), std::strerror(errno));
+        }
+    }
+    if (removed > 0) KN_LOG_INFO("removed %d stale temporaries from %s", removed, folder.c_str());
+    return removed;
 }
 
 }  // namespace kn

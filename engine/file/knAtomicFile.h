@@ -20,4 +20,12 @@ constexpr mode_t kBundleFileMode = 0644;
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size,
                      mode_t mode = kPrivateFileMode);
 
+// True for the name of a temporary that WriteFileAtomic makes beside a
+// target: "<target>.tmp.<16 hex digits>".
+bool IsAtomicTemporaryName(const std::string& name);
+
+// Removes the temporaries a write killed midway left in the folder (not in
+// its sub-folders; links and other non-files are left alone); the count removed.
+int RemoveStaleTemporaries(const std::string& folder);
+
 }  // namespace kn

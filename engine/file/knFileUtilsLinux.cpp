@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "base/knLog.h"
+#include "file/knAtomicFile.h"
 #include "file/knRegularFile.h"
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 std::mutex g_rootsMutex;
 std::string g_bundleRoot;
 std::string g_writableRoot;
+// The writable folders already opened by this process, each swept once.
+std::mutex g_sweptMutex;
+std::set<std::string> g_sweptRoots;
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
@@ -79,6 +84,12 @@ std::string knFileUtilsLinux::GetWritableRoot() {
     if (root.empty()) root = DefaultWritableRoot();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (root.empty() || !MakeDirectories(root)) return {};
+    {
+        // A write killed midway leaves its temporary: the first open of the
+        // folder clears them, before this process writes anything there.
+        std::lock_guard<std::mutex> lock(g_sweptMutex);
+        if (g_sweptRoots.insert(root).second) kn::RemoveStaleTemporaries(root);
+    }
     return root;
 }
 

@@ -82,8 +82,11 @@ bool knShapeRes::Load(const std::string& name) {
         const float w = image.GetAttrFloat("w", 1.0f);
         const float h = image.GetAttrFloat("h", 1.0f);
         const float cells = w * h;
-        // A negative size would point before the masks, a huge one past them.
-        if (!(w >= 0.0f && h >= 0.0f) || cells > static_cast<float>(m_length - offset) ||
+        // A negative size would point before the masks, a huge one past them;
+        // neither side of an empty mask may pass the bytes left, so that every
+        // size fits an int before it is cast.
+        const float left = static_cast<float>(m_length - offset);
+        if (!(w >= 0.0f && h >= 0.0f && w <= left && h <= left) || cells > left ||
             m_shapes.count(shapeName) != 0) {
             break;
         }

@@ -1,17 +1,20 @@
 #include "layers/MinmapSystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "GridGeometry.h"
+#include "base/knLog.h"
+#include "data/MapTables.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapGroundLayer.h"
 #include "model/CBattleGridInfo.h"
-#include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 
 namespace {
@@ -54,15 +57,28 @@ void MinmapSystem::Build(CKernel* /*kernel*/, float groundScale) {
     if (grid.Y % 2 == 0) left -= 27.5f;
     OriginX = left - kUnit;
     OriginY = static_cast<float>(grid.Y) * 48.0f - 32.0f - kUnit;
-    Columns = static_cast<int>((static_cast<float>(grid.Width) * 55.0f + 27.5f + 124.0f + Step - 1.0f) / Step);
-    Rows = static_cast<int>((static_cast<float>(grid.Height) * 48.0f + 16.0f + 124.0f + Step - 1.0f) / Step);
-    Columns = std::max(Columns, 0);
-    Rows = std::max(Rows, 0);
+    // Sizes in 64 bits, each bounded, whatever region the battle names.
+    const auto pieces = [this](double pixels) -> int64_t {
+        if (!(Step > 0.0f) || !(pixels > 0.0)) return 0;
+        return static_cast<int64_t>(
+            std::min((pixels + Step - 1.0) / Step, static_cast<double>(kMaxPieces + 1)));
+    };
+    const int64_t columns = pieces(static_cast<double>(grid.Width) * 55.0 + 27.5 + 124.0);
+    const int64_t rows = pieces(static_cast<double>(grid.Height) * 48.0 + 16.0 + 124.0);
+    if (columns * rows > kMaxPieces) {
+        KN_LOG_WARNING("overview: %lld x %lld pieces refused", static_cast<long long>(columns),
+                       static_cast<long long>(rows));
+        m_positions.clear();
+        for (auto& set : m_texCoords) set.clear();
+        return;
+    }
+    Columns = static_cast<int>(columns);
+    Rows = static_cast<int>(rows);
     Count = Columns * Rows;
 
-    const int points = (Columns + 1) * (Rows + 1);
-    m_positions.assign(static_cast<size_t>(points) * 3, 0.0f);
-    for (auto& set : m_texCoords) set.assign(static_cast<size_t>(points) * 2, 0.0f);
+    const size_t points = static_cast<size_t>(Columns + 1) * static_cast<size_t>(Rows + 1);
+    m_positions.assign(points * 3, 0.0f);
+    for (auto& set : m_texCoords) set.assign(points * 2, 0.0f);
     const float inset = TexelInset / PieceSize;
     for (int j = 0; j <= Rows; ++j) {
         for (int i = 0; i <= Columns; ++i) {
@@ -85,8 +101,13 @@ void MinmapSystem::Build(CKernel* /*kernel*/, float groundScale) {
     const float tileScale = groundScale > 0.0f ? groundScale : 1.0f;
     // Cells are clamped to the map's grid; those outside the battle's are drawn as outside.
     const SMapSetting* setting = battle->GetMapSetting();
-    const int mapColumns = setting != nullptr && setting->GridCols > 0 ? setting->GridCols : grid.X + grid.Width;
-    const int mapRows = setting != nullptr && setting->GridRows > 0 ? setting->GridRows : grid.Y + grid.Height;
+    const auto gridEnd = [](int first, int size) {
+        return static_cast<int>(std::clamp(static_cast<int64_t>(first) + size, int64_t{0}, int64_t{INT_MAX}));
+    };
+    const int mapColumns =
+        setting != nullptr && setting->GridCols > 0 ? setting->GridCols : gridEnd(grid.X, grid.Width);
+    const int mapRows =
+        setting != nullptr && setting->GridRows > 0 ? setting->GridRows : gridEnd(grid.Y, grid.Height);
     m_pieces.resize(static_cast<size_t>(Count));
     for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < Columns; ++c) {

@@ -19,6 +19,9 @@ class CMapGroundLayer;
 // texture coordinates, so that one position grid serves all of them.
 class MinmapSystem {
 public:
+    // The most pieces an overview holds; a larger battle gets none.
+    static constexpr int kMaxPieces = 1 << 16;
+
     struct SPiece {
         std::unique_ptr<knRenderTexture> Ground;
         std::unique_ptr<knRenderTexture> Overlay;

@@ -1,8 +1,6 @@
 #include "builders/SaveInfoBuilders.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "CBattleFile.h"
 #include "CKernel.h"
 #include "Game.pb.h"
 #include "builders/BuilderTools.h"
@@ -29,11 +27,9 @@ bool ReadBattleSave(int gameMode, int id, Game::ProtoBuf::BattleArgs& battle) {
     knFileUtils* files = knFileUtils::GetInstance();
     const std::string name = GetBattleSaveName(gameMode, id);
     if (files == nullptr || name.empty()) return false;
-    std::ifstream in(files->GetWritablePath(name), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return battle.ParseFromString(bytes.str());
+    const std::string path = files->GetWritablePath(name);
+    // A FIFO, a device or an oversized file in the save's place is refused unread.
+    return !path.empty() && CBattleFile::LoadBattle(path, &battle);
 }
 
 template <class Map>

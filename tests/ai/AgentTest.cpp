@@ -9,6 +9,7 @@
 
 #include "AITestBattles.h"
 #include "AITestFakes.h"
+#include "CBattleFile.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTHandlers.h"
@@ -17,10 +18,10 @@
 #include "controller/CHeadlessBattleDisplays.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "domain/BTPrefSet.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleLegionInfo.h"
-#include "CBattleFile.h"
 #include "utility/BTUtilitySelector.h"
 
 namespace {
@@ -209,6 +210,47 @@ TEST_F(EntityAITest, EachSidePlaysThePreferenceSetItsRowNames) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntityAITest, EveryPlayerFactionPlaysByACopyOfItsOwn) {
+    pb::BattleArgs args = Row();
+    AddLegion(args, 1, 1, 1)->set_strength(500);
+    AddLegion(args, 2, 4, 2)->set_strength(500);
+    CBattleInfo& battle = Start(args);
+    // A load refuses a second player faction; the model may still come to
+    // have one, and the AI is built again over it.
+    battle.GetFaction(2)->SetPlayer(true);
+    m_ai->OnBattleLoaded();
+
+    AIBTAgentFaction* first = m_ai->FindFactionAgent(1);
+    AIBTAgentFaction* second = m_ai->FindFactionAgent(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetProfile(), m_ai->FindPlayerProfile(1));
+    EXPECT_EQ(second->GetProfile(), m_ai->FindPlayerProfile(2));
+    EXPECT_NE(first->GetProfile(), second->GetProfile());
+    EXPECT_EQ(m_ai->GetPlayerProfile(), m_ai->FindPlayerProfile(battle.GetPlayerFaction()->GetId()));
+
+    // Both copies stay alive and take the auto plans; the first player's
+    // agent and units read their own.
+    const uint8_t plans[CEntityAI::kAutoPlanCount] = {1, 0, 1, 0};
+    m_ai->SetAutoPlans(plans, 0.75f);
+    m_ai->ApplyAutoPlans();
+    for (AIBTAgentFaction* agent : {first, second}) {
+        const SBTPref* level = agent->GetProfile()->FindByKey(CEntityAI::kAttackLevelKey);
+        ASSERT_NE(level, nullptr);
+        EXPECT_FLOAT_EQ(level->value, 0.75f);
+        const SBTPref* threshold = agent->GetProfile()->FindByKey(CEntityAI::kThresholdKey);
+        ASSERT_NE(threshold, nullptr);
+        EXPECT_FLOAT_EQ(threshold->value, 0.4f);
+    }
+    EXPECT_TRUE(m_ai->ThinkFaction(1));
+    EXPECT_TRUE(m_ai->ThinkFaction(2));
+    EXPECT_EQ(m_ai->FindPlayerProfile(3), nullptr);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // nodes, spending climbs to the root, and the profile picks the strategies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "PackedBundle.h"
 #include "allocation/AIAllocations.h"
 #include "allocation/AIFactionAllocation.h"
-#include "PackedBundle.h"
 #include "battle/BattleTestSupport.h"
 #include "data/CDataSystem.h"
 #include "defs/CStrategyDefinitions.h"
@@ -171,6 +173,38 @@ TEST_F(AllocationTest, ReappliedProfileKeepsStrategiesItDoesNotName) {
     EXPECT_FLOAT_EQ(allocation.GetRootNode()->budget[kCoin], 80.0f);
     EXPECT_FLOAT_EQ(allocation.GetValue("gold", AIFactionAllocation::kRatio, kCoin), 0.5f);
     EXPECT_FLOAT_EQ(allocation.GetValue("recruit", AIFactionAllocation::kBudget, kCoin), 72.0f);
+}
+
+// Values of a profile or a stock past int's range: every total is held
+// inside it before the cast, and a value that names nothing binds nothing.
+TEST_F(AllocationTest, ValuesPastIntsRangeAreHeldInsideIt) {
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase {
+        const char* name;
+        float group;
+        float stock;
+        float root;
+    };
+    const SCase cases[] = {
+        // No such group: nothing bound, the ratio stays 1.
+        {"huge group", huge, 100.0f, 100.0f},
+        {"negative huge group", -huge, 100.0f, 100.0f},
+        {"group NaN", nan, 100.0f, 100.0f},
+        // The total is the largest int: the root's budget is 0.8 of it.
+        {"huge stock", 1.0f, huge, 0.8f * static_cast<float>(INT32_MAX)},
+        {"negative huge stock", 1.0f, -huge, 0.8f * static_cast<float>(INT32_MIN)},
+        {"stock NaN", 1.0f, nan, 0.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BTPrefSet profile(7, "test");
+        profile.Set(1, "group", 1, c.group);
+        profile.Set(2, "strategy", 2, c.group);
+        AIFactionAllocation allocation(m_definitions, nullptr, &profile);
+        allocation.Distribute(c.stock, kCoin);
+        EXPECT_FLOAT_EQ(allocation.GetRootNode()->budget[kCoin], c.root);
+    }
 }
 
 class AllocationTableTest : public BattleModelTest {};

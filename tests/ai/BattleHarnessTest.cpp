@@ -2,19 +2,20 @@
 // end, the computer factions act, the same seed plays the same battle, and
 // a battle saved midway plays on from its save to the same end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "BattleGenerator.h"
-#include "agent/AIStepCounts.h"
+#include "CBattleFile.h"
 #include "CBattleHarness.h"
+#include "agent/AIStepCounts.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
@@ -22,6 +23,7 @@
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "model/BattleRecordLimits.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -333,6 +335,21 @@ TEST_F(BattleHarnessTest, ABattleThatDoesNotLoadIsNoRun) {
         EXPECT_TRUE(run.commands.empty());
     }
     std::remove(damaged.c_str());
+}
+
+// A battle whose file says it is far past its last round: the harness's
+// per-round times stay within MaxRound slots.
+TEST_F(BattleHarnessTest, RoundTimesNeverOutgrowTheLastRound) {
+    battletest::pb::BattleArgs args;
+    ASSERT_TRUE(CBattleController::ReadBattleArgs("battle/battle1.btlx", &args));
+    args.set_maxround(3);
+    args.set_currentround(BattleRecordLimits::kMaxRounds);
+    const std::string late = SavePath("late");
+    ASSERT_TRUE(CBattleFile::SaveBattle(late, args));
+    const SHarnessRun run = Play(late);
+    std::remove(late.c_str());
+    ASSERT_TRUE(run.started);
+    EXPECT_LE(run.roundAiMs.size(), 3u);
 }
 
 // Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8.

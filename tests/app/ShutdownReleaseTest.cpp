@@ -34,6 +34,8 @@ protected:
 
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
+        // A kernel an earlier case shut down released the cache for good.
+        spine::SkeletonCache::AllowRecreateForTests();
         knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
         CEntityFactory::GetInstance().Clear();
         RegisterCreators(CEntityFactory::GetInstance());

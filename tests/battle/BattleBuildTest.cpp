@@ -330,6 +330,9 @@ TEST_F(BattleBuildTest, DefaultsAreNotWrittenAndTheRectangleAlwaysIs) {
     pb::BattleArgs args;
     args.set_mapid(7);
     args.set_gameseed(5);
+    // The smallest region a load lets through: one cell in the map's corner.
+    args.mutable_rect()->set_width(1);
+    args.mutable_rect()->set_height(1);
     args.add_areas()->set_id(1);
     pb::BattleGridArgs* cell = args.add_grids();
     cell->set_id(0);
@@ -337,7 +340,10 @@ TEST_F(BattleBuildTest, DefaultsAreNotWrittenAndTheRectangleAlwaysIs) {
     Build(args);
     const pb::BattleArgs saved = Save();
     EXPECT_TRUE(saved.has_rect());
-    EXPECT_EQ(saved.rect().ByteSizeLong(), 0u) << "an all-zero Rect is written empty";
+    EXPECT_FALSE(saved.rect().has_x()) << "a zero column is not written";
+    EXPECT_FALSE(saved.rect().has_y()) << "a zero row is not written";
+    EXPECT_EQ(saved.rect().width(), 1);
+    EXPECT_EQ(saved.rect().height(), 1);
     for (bool present : {saved.has_difficulty(), saved.has_assetvisible(), saved.has_autovisible(),
                          saved.has_domain(), saved.has_status(), saved.has_initedcamerapos(),
                          saved.has_initedcamerascale(), saved.has_currentfactionid(), saved.has_score()}) {
@@ -678,12 +684,17 @@ TEST_F(BattleBuildTest, LegionsWithoutAnAreaAreDroppedAndShipsAreAdded) {
 
 TEST_F(BattleBuildTest, PostLoadFindsThePlayerAndOrdersTheAreasDownTheMap) {
     pb::BattleArgs args = FieldBattle(7, SField{});
-    AddFaction(args, 3, 3, true);
+    AddFaction(args, 3, 3);
     AddFaction(args, 1, 1, true);
     AddFaction(args, 2, 2);
     const int ys[] = {50, -4, 50, 7, 0, 3};
     for (int area = 1; area <= 6; ++area) FindAreaArgs(args, area)->mutable_centerpos()->set_y(ys[area - 1]);
     Build(args);
+    EXPECT_EQ(m_battle->GetPlayerFaction(), m_battle->GetFaction(1));
+    // A load refuses a second player faction; should the model come to have
+    // one, the last in id order is the player.
+    m_battle->GetFaction(3)->SetPlayer(true);
+    m_battle->PostLoad();
     EXPECT_EQ(m_battle->GetPlayerFaction(), m_battle->GetFaction(3)) << "the last one in id order";
     std::vector<int> order;
     for (const CBattleAreaInfo* area : m_battle->GetAreaList()) order.push_back(area->GetId());

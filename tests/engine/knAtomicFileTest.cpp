@@ -10,6 +10,7 @@
 
 #include "file/knAtomicFile.h"
 #include "file/knRegularFile.h"
+#include "support/TestAlarm.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST_F(knAtomicFileTest, PlantedTemporaryLinkIsNeverFollowed) {
 }
 
 TEST_F(knAtomicFileTest, TargetThatIsNotARegularFileIsRefused) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     const fs::path link = m_folder / "linked.cfg";
     fs::create_symlink(m_outside, link);
     const fs::path fifo = m_folder / "fifo.cfg";
@@ -106,6 +109,8 @@ TEST_F(knAtomicFileTest, ModeIsTheCallersWhateverTheUmask) {
 }
 
 TEST_F(knAtomicFileTest, ReaderRefusesWhatIsNoRegularFileWithoutBlocking) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     const fs::path fifo = m_folder / "store.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path zero = m_folder / "zero.json";

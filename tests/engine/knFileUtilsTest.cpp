@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "file/knAtomicFile.h"
 #include "file/knFile.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
+#include "support/TestAlarm.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ TEST_F(knFileUtilsTest, DefaultRootLooksInResThenInTheBundleRoot) {
 }
 
 TEST_F(knFileUtilsTest, ReadersPassByWhatIsNoFileAsTheLookupDoes) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     fs::create_directories(m_root / "res/ui/folder.png");
     ASSERT_EQ(::mkfifo(Path("res/ui/fifo.png").c_str(), 0600), 0);
     for (const std::string name : {"ui/folder.png", "ui/fifo.png"}) {
@@ -190,6 +194,8 @@ TEST_F(knFileUtilsTest, WholeFileReaders) {
 }
 
 TEST_F(knFileUtilsTest, ReadersRefuseNamesThatClimbOutAndFilesThatAreNoFiles) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     Put("a/secret.txt", "secret");
     ASSERT_EQ(ReadText("a/secret.txt"), "secret");
     const std::string names[] = {
@@ -287,6 +293,42 @@ TEST_F(knFileUtilsTest, WritablePathIsMadeOnDemandAndPrivate) {
     EXPECT_TRUE(fs::is_directory(m_root / "chosen/dir"));
     EXPECT_EQ(m_utils->GetWritablePath("../escape.bin"), "");
     EXPECT_EQ(m_utils->GetWritablePath("/etc/passwd"), "");
+}
+
+// Writes killed midway leave "<target>.tmp.<16 hex>" beside their targets:
+// the first open of the writable folder removes those, and nothing else.
+TEST_F(knFileUtilsTest, OpeningTheWritableFolderRemovesStaleTemporaries) {
+    const fs::path folder = m_root / "stale";
+    const std::vector<std::string> stale = {"headquarter.sav.tmp.0123456789abcdef",
+                                            "user_defaults.json.tmp.ffffffffffffffff",
+                                            "x.tmp.0000000000000000"};
+    const std::vector<std::string> kept = {"headquarter.sav",
+                                           "notes.tmp.0123",               // too few digits
+                                           "notes.tmp.0123456789ABCDEF",   // not the writer's digits
+                                           "notes.tmp.0123456789abcdef0",  // one digit too many
+                                           ".tmp.0123456789abcdef",        // no target
+                                           "notes.tmp_0123456789abcdef"};
+    for (const std::string& name : stale) Put("stale/" + name, "half");
+    for (const std::string& name : kept) Put("stale/" + name, "keep");
+    // Not files: a link and a folder of the temporary's form stay.
+    fs::create_symlink(m_root / "stale" / "headquarter.sav", folder / "link.sav.tmp.0123456789abcdef");
+    fs::create_directories(folder / "dir.sav.tmp.0123456789abcdef");
+    Put("stale/sub/inner.sav.tmp.0123456789abcdef", "half");
+
+    knFileUtilsLinux::SetWritableRoot(folder.string());
+    ASSERT_EQ(m_utils->GetWritablePath("headquarter.sav"), (folder / "headquarter.sav").string());
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.sav.tmp.0123456789abcdef"));
+    EXPECT_TRUE(fs::is_directory(folder / "dir.sav.tmp.0123456789abcdef"));
+    EXPECT_TRUE(fs::exists(folder / "sub/inner.sav.tmp.0123456789abcdef"));
+
+    // The writer's own temporaries have the form swept; a write leaves none.
+    ASSERT_TRUE(kn::WriteFileAtomic((folder / "settings.bin").string(), "x", 1));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.is_symlink()) continue;
+        EXPECT_FALSE(kn::IsAtomicTemporaryName(entry.path().filename().string())) << entry.path();
+    }
 }
 
 TEST_F(knFileUtilsTest, LookedUpAbsoluteNamesStayInTheGameFolders) {

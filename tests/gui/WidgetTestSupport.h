@@ -53,6 +53,9 @@ protected:
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,'";
 
     void SetUpBundle() {
+        // A kernel an earlier case shut down closed the loader: the widgets
+        // load as a fresh start of the game would.
+        ResourceSystemMT::Reopen();
         char pattern[] = "/tmp/mf_gui_widgets_XXXXXX";
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
@@ -106,6 +109,7 @@ protected:
     // One worker step and one delivery of the background loader.
     static void RunLoader() {
         ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+        ASSERT_NE(loader, nullptr) << "the loader is shut down";
         std::thread worker([loader] { loader->UpdateMT(0.05f); });
         worker.join();
         loader->Update(0.0f);

@@ -18,6 +18,7 @@
 #include "file/knAtomicFile.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveContainer.h"
+#include "support/TestAlarm.h"
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
@@ -281,6 +282,8 @@ const SRefusal kRefusals[] = {
 };
 
 TEST_F(SettingsFileTest, ARefusedFileIsLoggedAndKeptAsideBeforeTheFirstSave) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     MakeKernel()->GetProperty()->SetValue("MusicVol", 11);
     ASSERT_TRUE(m_kernel->GetProperty()->SaveSettings());
     ShutdownKernel();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
+#include "support/TestAlarm.h"
 
 namespace {
 
@@ -705,6 +707,34 @@ TEST_F(ProcessRecord, SavedClipsLoadAndPlayTheSame) {
     ASSERT_EQ(player.played.size(), 1u);
     EXPECT_EQ(player.played[0]->GetClips().size(), 2u);
     EXPECT_EQ(player.played[0]->GetClips()[1]->GetActions().size(), 1u);
+}
+
+// The process file goes through the regular-file reader: a FIFO is refused
+// without waiting for a writer, a device without reading it to its end.
+TEST_F(ProcessRecord, WhatIsNoRegularFileOrTooLargeIsRefusedWithoutBlocking) {
+    const mftest::CTestAlarm alarm(30);
+    CBattleInfo& battle = Start();
+    battle.SetGameMode(0);
+    battle.SetRefStageId(0);
+    const std::string path = GetProcessFilePath(0, 0);
+    struct SCase {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const SCase cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"folder", [&] { std::filesystem::create_directory(path); }},
+        {"one byte over the cap", [&] { Write(std::string(CBattleProcessRecord::kMaxFileSize + 1, '\0')); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.plant();
+        CBattleProcessRecord record(&battle);
+        EXPECT_FALSE(record.Load());
+        EXPECT_TRUE(record.GetClips().empty());
+    }
 }
 
 TEST_F(ProcessRecord, ABadFileLoadsNothing) {

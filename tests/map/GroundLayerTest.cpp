@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +364,38 @@ TEST_F(GroundLayer, AGridOneStepWideGetsTwoPieceColumns) {
         MinmapSystem_Normal overview(m_map, 512.0f, 1.0f);
         overview.Build(m_kernel, 1.0f);
         EXPECT_EQ(overview.GetColumns(), columns);
+    }
+}
+
+// A region no load lets through (the model's own setter takes any): the
+// overview's sizes stay in range and a region past its bound gets no pieces.
+TEST_F(GroundLayer, AnOverviewOfAnyRegionStaysInsideItsBounds) {
+    CBattleInfo& battle = Start();
+    struct SCase {
+        CBattleInfo::SRect rect;
+        int columns;
+        int rows;
+    };
+    const SCase cases[] = {
+        {{0, 0, INT_MAX, INT_MAX}, 0, 0},
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 0, 0},
+        {{0, 0, 100000, 100000}, 0, 0},
+        // The margin alone makes one piece.
+        {{0, 0, 0, 0}, 1, 1},
+        {{0, 0, -5, 8}, 0, 2},
+        // One column of pieces down a very tall region is within the bound.
+        {{0, 0, 1, 100000}, 1, 9413},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.X << ", " << c.rect.Y << ", " << c.rect.Width << " x " << c.rect.Height);
+        battle.SetRect(c.rect);
+        MinmapSystem_Normal overview(m_map, 512.0f, 1.0f);
+        overview.Build(m_kernel, 1.0f);
+        EXPECT_EQ(overview.GetColumns(), c.columns);
+        EXPECT_EQ(overview.GetRows(), c.rows);
+        EXPECT_EQ(overview.GetCount(), c.columns * c.rows);
+        EXPECT_LE(overview.GetCount(), MinmapSystem::kMaxPieces);
     }
 }
 

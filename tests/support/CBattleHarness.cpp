@@ -108,18 +108,24 @@ public:
                  CTimedEntityAI& ai)
         : m_controller(controller), m_options(options), m_run(run), m_ai(ai) {}
 
+    // The AI time of a round goes to its slot; rounds past the battle's last
+    // share the last slot, so the list never outgrows MaxRound.
+    void AddRoundTime(const CBattleInfo& battle, int round) {
+        if (round < 1) return;
+        const std::size_t slots = static_cast<std::size_t>(std::max(battle.GetMaxRound(), 1));
+        const std::size_t index = std::min(static_cast<std::size_t>(round - 1), slots - 1);
+        if (m_run.roundAiMs.size() <= index) m_run.roundAiMs.resize(index + 1);
+        m_run.roundAiMs[index] += (m_ai.seconds - m_roundStart) * 1000.0;
+        m_roundStart = m_ai.seconds;
+    }
+
     void CloseRound() {
         const CBattleInfo* battle = m_controller.GetBattle();
         if (battle != nullptr && !m_owners.empty()) {
             m_run.areaChanges += CountChanges(m_owners, Owners(*battle));
             m_owners = Owners(*battle);
         }
-        const int round = battle != nullptr ? battle->GetCurrentRound() : 0;
-        if (round < 1) return;
-        if (m_run.roundAiMs.size() < static_cast<std::size_t>(round))
-            m_run.roundAiMs.resize(static_cast<std::size_t>(round));
-        m_run.roundAiMs[static_cast<std::size_t>(round - 1)] += (m_ai.seconds - m_roundStart) * 1000.0;
-        m_roundStart = m_ai.seconds;
+        if (battle != nullptr) AddRoundTime(*battle, battle->GetCurrentRound());
     }
 
     void OnNotify(int eventId, void* data) override {
@@ -128,12 +134,7 @@ public:
         if (eventId == kEventNewRound) {
             // The round just begun is the current one: the time so far belongs to the one before.
             const int round = battle->GetCurrentRound();
-            if (round > 1) {
-                const std::size_t index = static_cast<std::size_t>(round - 2);
-                if (m_run.roundAiMs.size() <= index) m_run.roundAiMs.resize(index + 1);
-                m_run.roundAiMs[index] += (m_ai.seconds - m_roundStart) * 1000.0;
-                m_roundStart = m_ai.seconds;
-            }
+            if (round > 1) AddRoundTime(*battle, round - 1);
             const std::map<int, int> owners = Owners(*battle);
             if (!m_owners.empty()) m_run.areaChanges += CountChanges(m_owners, owners);
             m_owners = owners;

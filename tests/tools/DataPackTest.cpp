@@ -16,6 +16,7 @@
 #include "file/knFileUtilsLinux.h"
 #include "knBuildSettings.h"
 #include "support/SkipOrFail.h"
+#include "support/TestAlarm.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ TEST_F(DataPackTest, SealedFileLoadsThroughTheGame) {
 }
 
 TEST_F(DataPackTest, FailuresWriteNothing) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
     EXPECT_FALSE(datapack::SealFile((m_dir / "missing.json").string(), (m_dir / "sealed").string()));
     EXPECT_FALSE(fs::exists(m_dir / "sealed"));
     WriteAll(m_dir / "plain.json", {'[', ']'});

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -235,7 +237,9 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
             const CBattleInfo::SRect& rect = unit.GetBattle().GetRect();
             const double w = rect.Width;
             const double h = rect.Height;
-            const int diagonal = static_cast<int>(std::sqrt(w * w + h * h));
+            // Held inside int's range before the cast, whatever the region's size.
+            const int diagonal =
+                static_cast<int>(std::min(std::sqrt(w * w + h * h), static_cast<double>(INT_MAX)));
             return static_cast<float>(distance) / static_cast<float>(diagonal);
         }
         case 11: {

@@ -1,14 +1,19 @@
 #include "spine/runtime/SpineExtension.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "file/knRegularFile.h"
 
 namespace spine {
 
 namespace {
 
 std::atomic<SpineExtension*> g_extension{nullptr};
+// Skeleton and atlas files larger than this are refused unread.
+constexpr std::size_t kMaxFileSize = 64u << 20;
 
 SpineExtension* DefaultInstance() {
     static SpineExtension* const extension = getDefaultExtension();
@@ -25,23 +30,15 @@ SpineExtension* SpineExtension::GetInstance() {
 void SpineExtension::SetInstance(SpineExtension* extension) { g_extension.store(extension); }
 
 char* DefaultSpineExtension::ReadFile(const String& path, int* length) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    char* data = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size >= 0 && size < 0x7fffffff && std::fseek(file, 0, SEEK_SET) == 0) {
-            data = static_cast<char*>(Alloc(static_cast<size_t>(size) + 1));
-            if (data != nullptr &&
-                std::fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
-                if (length != nullptr) *length = static_cast<int>(size);
-            } else {
-                Free(data);
-                data = nullptr;
-            }
-        }
-    }
-    std::fclose(file);
+    // Through the regular-file reader: a FIFO or a device in the file's place
+    // is refused rather than waited on or read without end.
+    std::string bytes;
+    if (!kn::ReadRegularFile(path.c_str(), kMaxFileSize, bytes)) return nullptr;
+    char* data = static_cast<char*>(Alloc(bytes.size() + 1));
+    if (data == nullptr) return nullptr;
+    std::memcpy(data, bytes.data(), bytes.size());
+    data[bytes.size()] = '\0';
+    if (length != nullptr) *length = static_cast<int>(bytes.size());
     return data;
 }
 

@@ -100,6 +100,22 @@ TEST_F(knShapeResTest, NegativeSizesAreNotShapes) {
     EXPECT_EQ(shapes.GetShape("b"), nullptr);
 }
 
+// Sizes no int holds, on masks of no cells: the list ends before them.
+TEST_F(knShapeResTest, SidesPastTheMasksEndTheList) {
+    for (const char* sizes :
+         {"w=\"1e30\" h=\"0\"", "w=\"0\" h=\"inf\"", "w=\"5\" h=\"0\"", "w=\"nan\" h=\"1\""}) {
+        SCOPED_TRACE(sizes);
+        knShapeRes shapes;
+        ASSERT_TRUE(
+            shapes.Load(Write("wide", {1, 1, 1, 1},
+                              std::string("<Images><Image name=\"a\" w=\"2\" h=\"1\"/><Image name=\"b\" ") +
+                                  sizes + "/></Images>")));
+        EXPECT_NE(shapes.GetShape("a"), nullptr);
+        EXPECT_EQ(shapes.GetShape("b"), nullptr);
+        EXPECT_EQ(shapes.GetShapeCount(), 1u);
+    }
+}
+
 TEST_F(knShapeResTest, MissingOrMalformedFilesGiveNoResource) {
     knShapeRes::Registry registry;
     EXPECT_EQ(knShapeRes::Acquire(registry, m_dir + "/nothing"), nullptr);

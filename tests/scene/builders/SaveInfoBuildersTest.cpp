@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,9 +7,11 @@
 #include <string>
 
 #include "BuilderFixture.h"
+#include "CBattleFile.h"
 #include "Game.pb.h"
 #include "builders/SaveInfoBuilders.h"
 #include "file/knFileUtilsLinux.h"
+#include "support/TestAlarm.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 
@@ -118,6 +121,32 @@ TEST_F(BuilderTest, ConquestLoadPanelsFollowTheSaveFiles) {
     }
     EXPECT_FALSE(IsConquestSaveUnusable(kernel, 0, 30));
     ShowSavedGameInfo(kernel, nullptr, 1, 22);
+}
+
+// The save is read through the regular-file reader: one past the battle-file
+// cap is refused unread, and a FIFO never holds the screen.
+TEST_F(BuilderTest, ASaveThatIsNoRegularFileOrTooLargeShowsNothingOfIt) {
+    const mftest::CTestAlarm alarm(30);
+    CWritableFolder folder;
+    // A whole save that parses, made one byte too long by a long path.
+    Game::ProtoBuf::BattleArgs battle;
+    ASSERT_TRUE(battle.ParseFromString(ConquestSave(3, true)));
+    battle.set_documentpath(std::string(CBattleFile::kMaxFileSize, 'x'));
+    const std::string oversized = battle.SerializeAsString();
+    ASSERT_GT(oversized.size(), CBattleFile::kMaxFileSize);
+    folder.Write("conquest22.sav", oversized);
+    SLoadPanel panel;
+    ShowSavedGameInfo(kernel, &panel.root, 1, 22);
+    EXPECT_TRUE(panel.root.IsVisible());
+    EXPECT_FALSE(panel.conquest->IsVisible());
+    EXPECT_TRUE(IsConquestSaveUnusable(kernel, 1, 22));
+
+    const std::string fifo = knFileUtils::GetInstance()->GetWritablePath("conquest23.sav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SLoadPanel other;
+    ShowSavedGameInfo(kernel, &other.root, 1, 23);
+    EXPECT_FALSE(other.root.IsVisible());
+    EXPECT_TRUE(IsConquestSaveUnusable(kernel, 1, 23));
 }
 
 TEST_F(BuilderTest, RunningActivitiesIncludeTheirLastSecond) {
