@@ -128,6 +128,11 @@ public:
     float GetCenterY() const { return m_centerY; }
     float GetTilt() const { return m_tiltDegrees; }
     float GetTiltCos() const { return m_tiltCos; }
+    // The world rectangle.
+    float GetWorldX() const { return m_worldX; }
+    float GetWorldY() const { return m_worldY; }
+    float GetWorldWidth() const { return m_worldWidth; }
+    float GetWorldHeight() const { return m_worldHeight; }
     bool IsMoving() const { return m_moving; }
     bool IsVibrating() const { return m_vibrating; }
     float GetVibrationOffset() const { return m_vibOffset; }

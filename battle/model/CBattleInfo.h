@@ -119,8 +119,9 @@ private:
     int m_status = 0;
     int m_time = 0;
     int m_weather = 0;
-    // Packed RGBA, lowest byte red; not saved.
-    uint32_t m_cloudColor = 0;
+    // Packed RGBA, lowest byte red; not saved. Opaque white (no tint) until a
+    // buff sets it.
+    uint32_t m_cloudColor = 0xFFFFFFFFu;
     bool m_refreshingBuffs = false;
     int m_customData = 0;
     int m_defaultBuildingAiOrder = 0;

@@ -14,6 +14,8 @@
 #include "layers/CHexBandMesh.h"
 #include "layers/CHexFillMesh.h"
 #include "layers/CHexLineMesh.h"
+#include "layers/CMapGroundLayer.h"
+#include "layers/MinmapSystem.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleGridInfo.h"
@@ -163,7 +165,12 @@ void CMapAreaFactionFillLayer::OnUpdate(CKernel* kernel, float dt) {
     } else if (camera != nullptr && camera->GetZoom() < camera->GetStrategicZoom()) {
         target = std::min(1.0f, 2.0f * m_timer) * kFillAlpha;
     }
-    if (target != m_alpha) m_alpha = target;
+    if (target == m_alpha) return;
+    m_alpha = target;
+    // The overview pieces hold the fill of the strategic view in their overlays.
+    if (CMapGroundLayer* ground = FindGroundLayer(m_map)) {
+        if (!ground->GetOverviews().empty()) ground->GetOverviews().front()->InvalidateOverlays();
+    }
 }
 
 void CMapAreaFactionFillLayer::Draw() {

@@ -12,14 +12,29 @@
 #include "GridGeometry.h"
 #include "base/knLog.h"
 #include "data/MapTables.h"
+#include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleGridDisplay.h"
+#include "displays/CBattleRiverDisplay.h"
 #include "graphics/knGraphics.h"
+#include "image/knImage.h"
+#include "layers/CHexLineMesh.h"
+#include "layers/CMapAreaLayer.h"
+#include "layers/CMapAreaStatusLayers.h"
+#include "layers/CMapBorderLayers.h"
 #include "layers/CMapGroundLayer.h"
+#include "model/BattleDisplayRules.h"
+#include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleRiverInfo.h"
+#include "systems/CCommonRes.h"
 
 namespace {
 
 constexpr float kUnit = 62.0f;
+constexpr int kBlendAlpha = 2;
+constexpr int kBlendPremultiplied = 7;
 
 // The camera entity, for putting its camera back after a render.
 CEntityCamera* CameraEntity(CKernel* kernel) {
@@ -226,6 +241,9 @@ void MinmapSystem::DrawPieces(float left, float top, float right, float bottom) 
                 continue;
             for (const auto* target : {piece.Ground.get(), piece.Overlay.get()}) {
                 if (target == nullptr || target->GetTexture() == nullptr) continue;
+                // A piece is rendered with its colours already weighed by
+                // their coverage: the overlay goes over the ground as such.
+                device->SetBlendMode(target == piece.Overlay.get() ? kBlendPremultiplied : kBlendAlpha);
                 knVertex v[6];
                 for (int k = 0; k < 6; ++k) {
                     const size_t p = static_cast<size_t>(piece.Indices[k]);
@@ -261,22 +279,122 @@ void MinmapSystem::InvalidateOverlays() {
 
 // ---- The normal overview ----
 
+namespace {
+
+constexpr int kBlendGround = 13;
+constexpr int kStatusLocked = 1;
+constexpr int kStatusDisabled = 2;
+
+CCommonRes* Resources() {
+    CKernel* kernel = CKernel::PeekInstance();
+    return kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
+}
+
+// The terrain objects of one layer of the piece's cells, lying flat.
+void DrawTerrainObjects(const MinmapSystem::SPiece& piece, int layer) {
+    CCommonRes* res = Resources();
+    if (res == nullptr) return;
+    for (const CBattleGridInfo* cell : piece.Cells) {
+        SBattleTerrainDraw plan;
+        if (!PlanTerrainDraw(*cell, layer, false, false, &plan)) continue;
+        knImage* image = res->GetImage(plan.terrain->Icon);
+        if (image == nullptr) continue;
+        const float anchorX = plan.terrain->AnchorX > 0.0f ? plan.terrain->AnchorX : 0.5f;
+        const float anchorY = plan.terrain->AnchorY > 0.0f ? plan.terrain->AnchorY : 0.5f;
+        const float scale = plan.terrain->Scale > 0.0f ? plan.terrain->Scale : 1.0f;
+        image->SetHotSpot(image->GetSrcW() * anchorX, image->GetSrcH() * anchorY);
+        image->SetDepth(0.0f);
+        image->RenderRotated(plan.x + plan.terrain->OffsetX, plan.y + plan.terrain->OffsetY, 0.0f, scale,
+                             scale);
+    }
+}
+
+int AreaStatus(const CBattleAreaInfo* area) { return CMapAreaLayer::ShownStatus(area); }
+
+// A building's picture lying flat at its point: the model layer's picture
+// without the skeleton (the pieces hold still pictures only).
+void DrawBuildingPicture(CBattleBuildingInfo& building) {
+    const STerrainSetting* row = building.GetTerrainSetting();
+    auto* display = dynamic_cast<CBattleBuildingDisplay*>(building.GetDisplay());
+    CCommonRes* res = Resources();
+    if (row == nullptr || display == nullptr || res == nullptr || row->Icon.empty()) return;
+    if (AreaStatus(building.GetArea()) > 0) return;
+    float point[3];
+    display->GetPoint(point);
+    const float s = row->Scale > 0.0f ? row->Scale : 1.0f;
+    float scale = s;
+    knImage* image = res->GetImageForZoom(row->Icon, scale);
+    if (image == nullptr) return;
+    image->SetHotSpot(image->GetSrcW() * row->AnchorX, image->GetSrcH() * row->AnchorY);
+    image->SetDepth(0.0f);
+    image->RenderRotated(point[2] + s * row->OffsetX, point[1] + s * row->OffsetY, 0.0f, scale, scale);
+}
+
+}  // namespace
+
+knTexture* MinmapSystem_Normal::GetOutsideTexture() {
+    // The shared striped picture of the "Resource" entity, or the same file
+    // of the device's own when there is no such entity.
+    if (CCommonRes* res = Resources()) {
+        if (res->GetTexture(CCommonRes::kTexStripe) == nullptr) res->LoadCommonTextures();
+        if (knTexture* stripe = res->GetTexture(CCommonRes::kTexStripe)) return stripe;
+    }
+    if (!m_outside)
+        m_outside =
+            knGraphics::GetInstance()->LoadTexture(CCommonRes::kTextureNames[CCommonRes::kTexStripe], true);
+    return m_outside.Get();
+}
+
 void MinmapSystem_Normal::DrawGround(int index) {
     const CMapGroundLayer* ground = GetGround();
     if (ground == nullptr) return;
     knGraphics* device = knGraphics::GetInstance();
     const SPiece& piece = m_pieces[static_cast<size_t>(index)];
-    device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
-    device->SetBlendMode(13);
     const auto& tiles = ground->GetTiles();
-    for (int tile : piece.Tiles) {
-        const CMapGroundLayer::STile& each = *tiles[static_cast<size_t>(tile)];
-        if (each.SheetIndex >= 0) ground->DrawTile(each);
+    const int land = ground->GetLandProgram();
+    // The water shading of the ground's own draw, under the same switches.
+    const bool shaded = ground->IsSeaWave() && CMapGroundLayer::IsNewWater() && ground->IsWaterMeshOn();
+    if (shaded && land != 0 && device->GetProgram(land) != nullptr) {
+        // The shaded land: its coast faded over the sea by the ground's two land pictures.
+        device->UseShader(land);
+        device->SetBlendMode(kBlendGround);
+        for (int tile : piece.Tiles) {
+            const CMapGroundLayer::STile& each = *tiles[static_cast<size_t>(tile)];
+            if (each.SheetIndex < 0 || !each.Sheet) continue;
+            device->SetTexture(each.Sheet.Get());
+            device->BindTexture(1, ground->GetTexture(3));
+            device->BindTexture(2, ground->GetTexture(2));
+            const knVertexTwoTex* v = each.Vertices;
+            const knVertexTwoTex quad[4] = {v[0], v[1], v[4], v[2]};
+            device->AddQuad32(quad);
+        }
+        device->CommitBatch();
+    } else {
+        device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+        device->SetBlendMode(kBlendGround);
+        for (int tile : piece.Tiles) {
+            const CMapGroundLayer::STile& each = *tiles[static_cast<size_t>(tile)];
+            if (each.SheetIndex >= 0) ground->DrawTile(each);
+        }
+        for (int tile : piece.Tiles) {
+            const CMapGroundLayer::STile& each = *tiles[static_cast<size_t>(tile)];
+            if (each.SheetIndex < 0) ground->DrawTile(each);
+        }
+        device->CommitBatch();
     }
-    for (int tile : piece.Tiles) {
-        const CMapGroundLayer::STile& each = *tiles[static_cast<size_t>(tile)];
-        if (each.SheetIndex < 0) ground->DrawTile(each);
+    // Above the land: the lying terrain objects, the rivers in white, then
+    // the standing objects laid flat.
+    device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+    device->SetBlendMode(kBlendAlpha);
+    DrawTerrainObjects(piece, 1);
+    if (const CBattleInfo* battle = m_map != nullptr ? m_map->GetBattle() : nullptr) {
+        for (const auto& [id, river] : battle->GetRiverMap()) {
+            if (auto* display = dynamic_cast<CBattleRiverDisplay*>(river->GetDisplay()))
+                display->Draw(0xffffffffu);
+        }
     }
+    DrawTerrainObjects(piece, 2);
+    DrawTerrainObjects(piece, 3);
     device->CommitBatch();
     device->SetTexture(nullptr);
 }
@@ -285,37 +403,92 @@ void MinmapSystem_Normal::DrawOutside(int index) {
     const CBattleInfo* battle = m_map != nullptr ? m_map->GetBattle() : nullptr;
     if (battle == nullptr) return;
     knGraphics* device = knGraphics::GetInstance();
-    if (!m_outside) m_outside = device->LoadTexture("blank.png", true);
-    if (!m_outside) return;
     const SPiece& piece = m_pieces[static_cast<size_t>(index)];
-    const CBattleInfo::SRect& grid = battle->GetRect();
-    const float width = static_cast<float>(std::max(1, m_outside->GetWidth())) * 0.609375f;
-    const float height = static_cast<float>(std::max(1, m_outside->GetHeight())) * 0.609375f;
-    static constexpr float kCorners[6][2] = {{27.5f, -16.0f}, {27.5f, 16.0f},   {0.0f, 32.0f},
-                                             {-27.5f, 16.0f}, {-27.5f, -16.0f}, {0.0f, -32.0f}};
-    static constexpr int kTriangles[12] = {0, 1, 2, 2, 3, 4, 4, 5, 0, 0, 2, 4};
-    device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
-    device->SetBlendMode(2);
-    device->SetTexture(m_outside.Get());
-    for (int row = piece.FirstRow; row <= piece.LastRow; ++row) {
-        for (int column = piece.FirstColumn; column <= piece.LastColumn; ++column) {
-            if (column >= grid.X && column < grid.X + grid.Width && row >= grid.Y && row < grid.Y + grid.Height)
-                continue;
-            const float cx = row % 2 != 0 ? 55.0f * static_cast<float>(column) : 55.0f * static_cast<float>(column) - 27.5f;
-            const float cy = 48.0f * static_cast<float>(row);
-            knVertex v[12];
-            for (int k = 0; k < 12; ++k) {
-                v[k].x = cx + kCorners[kTriangles[k]][0];
-                v[k].y = cy + kCorners[kTriangles[k]][1];
-                v[k].colour = 0x80ffffffu;
-                v[k].u = v[k].x / width;
-                v[k].v = v[k].y / height;
+    knTexture* outside = GetOutsideTexture();
+    if (outside != nullptr) {
+        const CBattleInfo::SRect& grid = battle->GetRect();
+        const float width = static_cast<float>(std::max(1, outside->GetWidth())) * 0.609375f;
+        const float height = static_cast<float>(std::max(1, outside->GetHeight())) * 0.609375f;
+        static constexpr float kCorners[6][2] = {{27.5f, -16.0f}, {27.5f, 16.0f},   {0.0f, 32.0f},
+                                                 {-27.5f, 16.0f}, {-27.5f, -16.0f}, {0.0f, -32.0f}};
+        static constexpr int kTriangles[12] = {0, 1, 2, 2, 3, 4, 4, 5, 0, 0, 2, 4};
+        device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+        device->SetBlendMode(kBlendAlpha);
+        device->SetTexture(outside);
+        for (int row = piece.FirstRow; row <= piece.LastRow; ++row) {
+            for (int column = piece.FirstColumn; column <= piece.LastColumn; ++column) {
+                if (column >= grid.X && column < grid.X + grid.Width && row >= grid.Y &&
+                    row < grid.Y + grid.Height)
+                    continue;
+                const SBattlePointF centre = CBattleGridInfo::GetCellCenter(column, row);
+                knVertex v[12];
+                for (int k = 0; k < 12; ++k) {
+                    v[k].x = centre.X + kCorners[kTriangles[k]][0];
+                    v[k].y = centre.Y + kCorners[kTriangles[k]][1];
+                    v[k].colour = 0x80ffffffu;
+                    v[k].u = v[k].x / width;
+                    v[k].v = v[k].y / height;
+                }
+                device->AddTriangles(v, 4);
             }
-            device->AddTriangles(v, 4);
         }
+        device->CommitBatch();
+    }
+    auto* locked = m_map != nullptr
+                       ? dynamic_cast<CMapAreaLockedLayer*>(m_map->FindLayer("MapAreaLockedLayer"))
+                       : nullptr;
+    if (locked != nullptr) {
+        device->UseShader(device->GetDefaultProgramId(knGraphics::kSpriteNormal));
+        device->SetBlendMode(kBlendAlpha);
+        for (const CBattleAreaInfo* area : piece.Areas) {
+            if (AreaStatus(area) == kStatusLocked) locked->DrawLockedArea(*area);
+        }
+        device->CommitBatch();
+    }
+    device->SetTexture(nullptr);
+}
+
+void MinmapSystem_Normal::DrawOverlay(int index) {
+    knGraphics* device = knGraphics::GetInstance();
+    const SPiece& piece = m_pieces[static_cast<size_t>(index)];
+    const int sprite = device->GetDefaultProgramId(knGraphics::kSpriteNormal);
+    device->UseShader(sprite);
+    device->SetBlendMode(kBlendAlpha);
+    device->SetTexture(GetOutsideTexture());
+    for (const CBattleAreaInfo* area : piece.Areas) {
+        if (AreaStatus(area) != kStatusDisabled) continue;
+        for (const CBattleGridInfo* cell : area->GetCells()) CMapAreaDisabledLayer::DrawDisabledCell(*cell);
+    }
+    device->CommitBatch();
+    device->UseShader(sprite);
+    device->SetBlendMode(kBlendAlpha);
+    const CMapAreaFactionFillLayer* fill = CMapAreaFactionFillLayer::GetCurrent();
+    if (fill != nullptr && fill->IsVisible() && fill->GetAlpha() > 0.1f) {
+        for (const CBattleAreaInfo* area : piece.Areas) {
+            if (AreaStatus(area) == 0) CMapAreaFactionFillLayer::FillAreaWithFaction(*area, fill->GetAlpha());
+        }
+        device->CommitBatch();
+    }
+    for (CHexLineMesh* line :
+         {CMapAreaCityLayer::GetOverviewLine(), CMapAreaProvinceLayer::GetOverviewLine()}) {
+        if (line == nullptr || line->GetTexture() == nullptr) continue;
+        const int kind = line == CMapAreaCityLayer::GetOverviewLine() ? CBattleGridDisplay::kEdgeCity
+                                                                      : CBattleGridDisplay::kEdgeProvince;
+        for (const CBattleGridInfo* cell : piece.Cells) {
+            const auto* display = dynamic_cast<const CBattleGridDisplay*>(cell->GetDisplay());
+            if (cell->GetArea() == nullptr || display == nullptr) continue;
+            for (int side = 0; side < 3; ++side) {
+                if (display->GetEdgeKind(side) == kind)
+                    line->DrawEdge(*display, side, display->GetEdgeCode(side));
+            }
+        }
+        device->CommitBatch();
+    }
+    device->UseShader(sprite);
+    device->SetBlendMode(kBlendAlpha);
+    for (const CBattleAreaInfo* area : piece.Areas) {
+        if (CBattleBuildingInfo* building = area->GetBuilding()) DrawBuildingPicture(*building);
     }
     device->CommitBatch();
     device->SetTexture(nullptr);
 }
-
-void MinmapSystem_Normal::DrawOverlay(int /*index*/) {}

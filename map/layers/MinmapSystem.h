@@ -100,8 +100,11 @@ public:
 };
 
 class MinmapSystem_Normal final : public MinmapSystem {
-    // The picture of the cells outside the battle's grid.
+    // The picture of the cells outside the battle's grid, when the kernel
+    // has no shared one.
     knRefPtr<knTexture> m_outside;
+
+    knTexture* GetOutsideTexture();
 
 public:
     using MinmapSystem::MinmapSystem;

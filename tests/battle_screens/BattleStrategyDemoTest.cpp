@@ -52,6 +52,8 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
         return;
     }
     ASSERT_EQ(Battle()->GetFactionMap().size(), 3u);
+    // The conquest opens zoomed out on its whole field: the player zooms in.
+    ASSERT_TRUE(WheelUntil(false));
 
     // The mission button: the open mission of the demo in its group tip.
     ASSERT_TRUE(Visible("btn_mission"));

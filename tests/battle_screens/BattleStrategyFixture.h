@@ -62,6 +62,15 @@ protected:
         Controller()->SetStrategicView(1);
         Controller()->SetStrategicMode(m_page);
     }
+    // Wheel notches outward (strategic) or inward through the kernel, a frame
+    // each, until the map shows the view asked for; false when it never did.
+    bool WheelUntil(bool strategic, int notches = 12) {
+        for (int i = 0; i < notches && CBattleGameMap::IsStrategicView() != strategic; ++i) {
+            Kernel()->OnZoomGesture(strategic ? -1.0f : 1.0f);
+            m_harness->Step();
+        }
+        return CBattleGameMap::IsStrategicView() == strategic;
+    }
     CGameStrategy* Strategy() const { return CGameStrategy::GetInstance(); }
     CBattleLegionInfo* PlayerLegion() const { return Battle()->GetLegion(1); }
 

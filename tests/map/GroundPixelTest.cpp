@@ -165,9 +165,11 @@ namespace {
 
 // The strategic view draws the overview pieces in place of the tiles: inside
 // the battle's grid the same ground within a few levels, on both sides of
-// the seam of two pieces; outside it the outside cells lie over the ground.
+// the seam of two pieces; outside it the striped outside cells lie over the
+// ground. The faction fill, which the pieces' overlays carry, is kept off.
 TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     CMapGroundLayer::SetNewWater(false);
+    m_map->SetLayerState("MapAreaFactionFillLayer", false);
     DrawGround();
     const MinmapSystem& overview = *FindGroundLayer(m_map)->GetOverviews().front();
     ASSERT_GE(overview.GetColumns(), 2);
@@ -183,8 +185,9 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     };
     std::vector<SRgb> normal;
     for (const auto& [x, y] : points) normal.push_back(read(x, y));
-    // The centre of cell (3, 1), outside the battle's grid.
-    const SRgb outsideNormal = read(165.0f, 48.0f);
+    // Across cell (3, 1), outside the battle's grid.
+    std::vector<SRgb> outsideNormal;
+    for (int i = 0; i < 24; ++i) outsideNormal.push_back(read(148.0f + static_cast<float>(i) * 1.5f, 48.0f));
     CBattleGameMap::SetStrategicView(true);
     knGL2Graphics* device = m_gl.Device();
     device->BindScreenFramebuffer();
@@ -193,10 +196,14 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
     m_map->RenderTree(m_kernel);
     device->EndFrame();
     CBattleGameMap::SetStrategicView(false);
-    const SRgb outside = read(165.0f, 48.0f);
-    // Half-transparent white over the ground there.
-    EXPECT_NEAR(outside.r, (outsideNormal.r + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
-    EXPECT_NEAR(outside.b, (outsideNormal.b + 255) / 2, 3) << Show(outside) << " " << Show(outsideNormal);
+    // The stripes over the ground there, on some of its pixels.
+    int striped = 0;
+    for (int i = 0; i < 24; ++i) {
+        const SRgb outside = read(148.0f + static_cast<float>(i) * 1.5f, 48.0f);
+        const SRgb& before = outsideNormal[static_cast<size_t>(i)];
+        if (std::abs(outside.r - before.r) + std::abs(outside.b - before.b) > 12) ++striped;
+    }
+    EXPECT_GT(striped, 0);
     for (size_t i = 0; i < points.size(); ++i) {
         const SRgb piece = read(points[i].first, points[i].second);
         SCOPED_TRACE(std::to_string(points[i].first) + ", " + std::to_string(points[i].second));
