@@ -98,7 +98,7 @@ bool CKernel::StopWorkerThread() {
         while (m_worker->state.load() <= kWorkerStopRequested && SteadyMicros() - start <= kStopWaitMicros) {
             // A worker may be waiting for room in a ring that only the main
             // step drains.
-            for (ISystemBase* worker : m_worker->workers) worker->Update(0.0f);
+            for (ISystemBase* worker : m_worker->workers) worker->UpdateWhileStopping();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

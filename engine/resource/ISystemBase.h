@@ -11,5 +11,8 @@ public:
 
     virtual void Update(float dt) = 0;
     virtual void UpdateMT(float dt) = 0;
+    // The main side's step while the kernel waits for the worker to stop:
+    // it frees room in the rings without calling back into the game.
+    virtual void UpdateWhileStopping() { Update(0.0f); }
     virtual ~ISystemBase() = default;
 };

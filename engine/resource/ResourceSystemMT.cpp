@@ -149,6 +149,10 @@ void ResourceSystemMT::PushCommand(uint32_t kind, vResourceInfo* request) {
 
 void ResourceSystemMT::Update(float /*dt*/) { DrainCompletions(true); }
 
+// Loads that finish while the kernel shuts down are released, not delivered:
+// their listeners may already have let go of the art they draw with.
+void ResourceSystemMT::UpdateWhileStopping() { DrainCompletions(false); }
+
 bool ResourceSystemMT::WaitForRequests(int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     DrainCompletions(true);

@@ -153,6 +153,7 @@ public:
 
     // Main thread: delivers every available completion.
     void Update(float dt) override;
+    void UpdateWhileStopping() override;
     // Main thread: delivers completions until no request waits (true) or the
     // milliseconds run out (false). Headless runs step frames faster than
     // the worker loads; they wait here so that a frame shows what it asked for.
