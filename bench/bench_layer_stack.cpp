@@ -1,10 +1,13 @@
 // The game map's whole stack of 51 layers per frame (update and draw) on the
 // recording device: the demo battle and the generated 100 x 80 battle with
-// 200, 1,000 and 3,000 cells in view, in the normal and the strategic view,
-// in microseconds with the draw records it made, beside a bare walk over
-// the visible lists once per layer (ratio); and on llvmpipe at 1334 x 750
-// the demo battle's frame in milliseconds beside a frame that only clears
-// and finishes. All in one run.
+// 200, 1,000 and 3,000 cells in view (their areas, legions, buildings and
+// annotations listed too), in the normal and the strategic view, in
+// microseconds with the draw records it made, beside a bare walk over the
+// visible lists once per layer (ratio); a dense view of a 40 x 25 block of
+// the generated battle (1,000 cells with their legions, plates, generals' speeches
+// and annotations) against its goals of 1 ms of CPU and 50 draw calls a
+// frame; and on llvmpipe at 1334 x 750 the demo battle's frame in
+// milliseconds beside a frame that only clears and finishes. All in one run.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,7 @@
 #include "layers/CMapAreaLayer.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
+#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
@@ -133,6 +137,21 @@ public:
     std::unique_ptr<CViewMap> map;
     std::vector<ILayer*> layers;
 
+    // The generated battle with grid annotations on every ninth cell: order
+    // arrows and fight marks on the three annotation layers.
+    static Game::ProtoBuf::BattleArgs Args() {
+        Game::ProtoBuf::BattleArgs args = battletest::MakeLargeBattle();
+        for (int cell = 5; cell < battletest::kLargeCols * battletest::kLargeRows; cell += 9) {
+            Game::ProtoBuf::BattleAnnotationArgs* annotation = args.add_annotations();
+            annotation->set_gridid(cell);
+            const bool arrow = (cell / 9) % 2 == 0;
+            annotation->set_backicon(arrow ? "anno_arrow" : "anno_fight_red");
+            annotation->set_zorder((cell / 9) % 3);
+            if (arrow) annotation->set_curvature(40);
+        }
+        return args;
+    }
+
     CGeneratedStack(int cells, bool strategic) {
         previous = knGraphics::SetInstance(&device);
         device.Init(CSceneHarness::kWidth, CSceneHarness::kHeight, 0, CSceneHarness::kWidth,
@@ -143,7 +162,7 @@ public:
         CDisplayRefreshQueue::SetCurrent(&queue);
         controller = std::make_unique<CBattleController>(&bundle.data, &displays);
         auto battle = std::make_unique<CBattleInfo>(*controller, &displays);
-        battle->BuildFromArgs(battletest::MakeLargeBattle());
+        battle->BuildFromArgs(Args());
         battle->PostLoad();
         controller->SetBattle(std::move(battle));
         queue.Drain();
@@ -180,6 +199,45 @@ BENCHMARK(GeneratedStackFrame)
     ->ArgNames({"cells", "strategic"})
     ->ArgsProduct({{200, 1000, 3000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A screen's worth of the generated battle at the zoom that shows 1,000
+// cells: every legion, plate and annotation of the 40 x 25 block, every
+// general speaking, in the normal view.
+void DenseViewFrame(benchmark::State& state) {
+    constexpr int kColumns = 40;
+    constexpr int kRows = 25;
+    CGeneratedStack bench(0, false);
+    const CBattleInfo& battle = *bench.controller->GetBattle();
+    if (auto* camera = dynamic_cast<CEntityCamera*>(bench.harness->GetKernel()->GetCamera())) {
+        camera->SetMinZoom(0.1f);
+        camera->SetZoom(camera->GetViewWidth() / (kColumns * 55.0f), false);
+        camera->LookAt(true, kColumns * 55.0f * 0.5f, kRows * 48.0f * 0.5f);
+    }
+    bench.map->ShowBlock(battle, 0, 0, kColumns, kRows);
+    int speaking = 0;
+    for (CBattleLegionInfo* legion : bench.map->GetVisibleLegions()) {
+        const CBattleGeneralInfo* general = legion->GetGeneralInfo();
+        auto* display =
+            general != nullptr ? dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()) : nullptr;
+        if (display != nullptr && display->TryStartSpeech("Forward!")) ++speaking;
+    }
+    CKernel* kernel = bench.harness->GetKernel();
+    SStackTimes times;
+    for (auto _ : state) StackFrame(kernel, *bench.map, bench.layers, bench.device, times);
+    Report(state, times, *bench.map, bench.layers.size());
+    const double frameMs = std::chrono::duration<double, std::milli>(times.layers).count() /
+                           static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frameMs;
+    state.counters["legions"] = static_cast<double>(bench.map->GetVisibleLegions().size());
+    state.counters["plates"] = static_cast<double>(bench.map->GetVisibleBuildings().size());
+    state.counters["annotations"] = static_cast<double>(bench.map->GetVisibleAnnotations().size());
+    state.counters["speaking"] = speaking;
+    char label[96];
+    std::snprintf(label, sizeof(label), "cpu %.3f ms (goal 1), %d draw calls (goal 50)", frameMs,
+                  times.drawCalls);
+    state.SetLabel(label);
+}
+BENCHMARK(DenseViewFrame)->Unit(benchmark::kMicrosecond);
 
 // The battle screen's creator, set before a harness is made.
 void UseBattleScreen() {

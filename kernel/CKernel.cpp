@@ -591,6 +591,18 @@ void CKernel::SaveBeforeQuit() {
     }
 }
 
+void CKernel::AddResourceListener(ResourceLoaded* listener) {
+    if (listener == nullptr || std::find(m_resourceListeners.begin(), m_resourceListeners.end(), listener) !=
+                                   m_resourceListeners.end())
+        return;
+    m_resourceListeners.push_back(listener);
+}
+
+void CKernel::RemoveResourceListener(ResourceLoaded* listener) {
+    m_resourceListeners.erase(std::remove(m_resourceListeners.begin(), m_resourceListeners.end(), listener),
+                              m_resourceListeners.end());
+}
+
 void CKernel::Shutdown() {
     SaveBeforeQuit();
     const bool workerEnded = StopWorkerThread();
@@ -613,6 +625,8 @@ void CKernel::Shutdown() {
     m_actionManager = nullptr;
     m_groundRefresh = nullptr;
     while (!m_systems.empty()) m_systems.pop_back();
+    for (ResourceLoaded* listener : m_resourceListeners) knGraphics::CancelLoadsMT(listener);
+    m_resourceListeners.clear();
 
     spine::SkeletonDrawable::FreeBuffers();
     m_postUpdate.clear();

@@ -59,6 +59,8 @@ using PropertyCallback = void (*)(CKernel* kernel, const char* name, const IVarS
 // game, runs the frame, routes the touches and the host's life-cycle events,
 // and offers the small services every screen uses. Everything here runs on
 // the main thread except the worker loop.
+class ResourceLoaded;
+
 class CKernel {
 public:
     enum : int { kStateStopped = 0, kStateRunning = 1, kStateBusy = 2 };
@@ -177,6 +179,9 @@ private:
     std::unique_ptr<IController> m_battleGameController;
     IController* m_currentController = nullptr;
     std::function<void()> m_groundRefresh;
+    // The objects that own asynchronous loads and said so (each once); what
+    // they still wait for is cancelled when the kernel shuts down.
+    std::vector<ResourceLoaded*> m_resourceListeners;
 
     float m_timeScale = 1.0f;
     int64_t m_serverOffset = 0;
@@ -333,6 +338,10 @@ public:
     // Called by ApplyGameEffect to refresh the map's ground layer; the map
     // installs it while its ground layer exists (empty: none).
     void SetGroundLayerRefresh(std::function<void()> refresh) { m_groundRefresh = std::move(refresh); }
+    // The list of resource listeners: adding one already listed does nothing.
+    void AddResourceListener(ResourceLoaded* listener);
+    void RemoveResourceListener(ResourceLoaded* listener);
+    const std::vector<ResourceLoaded*>& GetResourceListeners() const { return m_resourceListeners; }
     // Writes "GameEffect" through the settings entity and applies it.
     void SetGameEffect(int level);
     int GetDetailLevel() const { return m_detailLevel; }

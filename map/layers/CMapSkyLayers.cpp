@@ -243,14 +243,21 @@ CMapCloudShadowLayer::CMapCloudShadowLayer(CBattleMap* map) : CMapLayer(map) {
         const float scale = 1.0f;
         // A cached texture completes inside the request; a refused one (no
         // loader) stays pending, so the layer is never ready.
-        device->LoadTextureMT(
-            name, scale, this, [i](void* owner, const int&, const std::string&, void* result, const bool&) {
-                static_cast<CMapCloudShadowLayer*>(owner)->OnOctave(i, static_cast<knTexture*>(result));
-            });
+        device->LoadTextureMT(name, scale, static_cast<ResourceLoaded*>(this),
+                              [i](void* owner, const int&, const std::string&, void* result, const bool&) {
+                                  auto* layer =
+                                      static_cast<CMapCloudShadowLayer*>(static_cast<ResourceLoaded*>(owner));
+                                  layer->OnOctave(i, static_cast<knTexture*>(result));
+                              });
     }
 }
 
-CMapCloudShadowLayer::~CMapCloudShadowLayer() { knGraphics::CancelLoadsMT(this); }
+CMapCloudShadowLayer::~CMapCloudShadowLayer() {
+    knGraphics::CancelLoadsMT(static_cast<ResourceLoaded*>(this));
+    // Taken out of a stack without its release: off the list of the kernel
+    // it was made in, while that one lives.
+    if (m_kernel != nullptr && m_kernel == CKernel::PeekInstance()) m_kernel->RemoveResourceListener(this);
+}
 
 void CMapCloudShadowLayer::OnOctave(int index, knTexture* texture) {
     if (index < 0 || index >= kOctaves) return;
@@ -260,10 +267,13 @@ void CMapCloudShadowLayer::OnOctave(int index, knTexture* texture) {
     m_ready = std::none_of(std::begin(m_pending), std::end(m_pending), [](bool p) { return p; });
 }
 
-void CMapCloudShadowLayer::OnCreate(CKernel* /*kernel*/) {}
+void CMapCloudShadowLayer::OnCreate(CKernel* kernel) {
+    if (kernel != nullptr) kernel->AddResourceListener(this);
+}
 
-void CMapCloudShadowLayer::OnRelease(CKernel* /*kernel*/) {
-    knGraphics::CancelLoadsMT(this);
+void CMapCloudShadowLayer::OnRelease(CKernel* kernel) {
+    if (kernel != nullptr) kernel->RemoveResourceListener(this);
+    knGraphics::CancelLoadsMT(static_cast<ResourceLoaded*>(this));
     for (knRefPtr<knTexture>& octave : m_octaves) octave.Reset();
     m_ready = false;
 }

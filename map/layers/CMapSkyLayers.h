@@ -8,6 +8,7 @@
 #include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
 #include "ports/IController.h"
+#include "resource/ResourceLoaded.h"
 
 class CBattleMap;
 class CBattleInfo;
@@ -80,8 +81,10 @@ public:
 };
 
 // Cloud shadows over the ground: four octaves of noise through the "cloud"
-// program over the ground in view, fading out as the camera tilts.
-class CMapCloudShadowLayer final : public CMapLayer {
+// program over the ground in view, fading out as the camera tilts. It owns
+// the octaves' loads and is one of the kernel's resource listeners from
+// OnCreate to OnRelease.
+class CMapCloudShadowLayer final : public CMapLayer, public ResourceLoaded {
 public:
     static constexpr int kOctaves = 4;
     // The display switch of the cloud shadows among the kernel's detail switches.

@@ -74,6 +74,36 @@ TEST_F(Camera, ASmoothMoveArrivesOnceThroughTheFrames) {
     EXPECT_EQ(m_events.Count(kArrived, kArrivedValue), 1);
 }
 
+// A move that zooms is clamped by the half view at the zoom it goes to, not
+// at the zoom it leaves: zooming in near an edge may come closer to it.
+TEST_F(Camera, AZoomingMoveIsClampedAtItsTargetZoom) {
+    m_camera->SetMapBounds(0.0f, 0.0f, 4000.0f, 3000.0f, 0.0f);
+    m_camera->SetMinZoom(0.4f);
+    m_camera->SetMaxZoom(4.0f);
+    m_camera->SetZoom(1.0f, true);
+    m_camera->SetSmoothing(0.2f);
+    struct SCase {
+        float x, y, zoom;
+        float expectedX, expectedY;
+    };
+    // The view is 1334 x 750 points: half of it is 667 x 375 at zoom 1.
+    const SCase cases[] = {
+        {3990.0f, 10.0f, 2.0f, 4000.0f - 333.5f, 187.5f},
+        {10.0f, 2990.0f, 0.5f, 1334.0f, 3000.0f - 750.0f},
+        {2000.0f, 1500.0f, 2.0f, 2000.0f, 1500.0f},
+    };
+    for (const SCase& c : cases) {
+        m_camera->SetZoom(1.0f, true);
+        m_camera->LookAt(true, 2000.0f, 1500.0f);
+        m_camera->MoveToAndZoom(true, c.x, c.y, c.zoom);
+        RunFrames(60);
+        EXPECT_FALSE(m_camera->IsMoving()) << c.x;
+        EXPECT_FLOAT_EQ(m_camera->GetZoom(), c.zoom) << c.x;
+        EXPECT_NEAR(m_camera->GetCenterX(), c.expectedX, 0.01f) << c.x;
+        EXPECT_NEAR(m_camera->GetCenterY(), c.expectedY, 0.01f) << c.x;
+    }
+}
+
 TEST_F(Camera, ScreenToWorldInvertsWorldToScreen) {
     m_camera->SetMapBounds(0.0f, 0.0f, 4000.0f, 3000.0f, 0.0f);
     m_camera->SetMaxZoom(2.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GridGeometry.h"
 #include "model/CBattleGridInfo.h"
 
@@ -28,6 +30,49 @@ TEST(PointToGridCell, CentresSlantsAndTheNegativeEdge) {
         EXPECT_EQ(column, c.column) << c.x << ", " << c.y;
         EXPECT_EQ(row, c.row) << c.x << ", " << c.y;
     }
+}
+
+// The band between a row's top point and its side edges, where the slants
+// of the hexagon decide between this row and the one above: every point
+// inside a cell's hexagon there belongs to that cell, but for the two units
+// that the lookup's whole-unit truncation of x and y may cost by a slant.
+TEST(PointToGridCell, TheSlantBandFollowsTheHexagonsSides) {
+    // A point is inside by the margin when it is inside the slanted sides
+    // |x| / 27.5 * 16 + |y| <= 32 and the vertical sides |x| <= 27.5.
+    const auto inside = [](float x, float y, float margin) {
+        return std::fabs(x) <= 27.5f - margin &&
+               std::fabs(x) * 16.0f / 27.5f + std::fabs(y) <= 32.0f - margin;
+    };
+    int tried = 0;
+    for (int row = 1; row < 6; ++row) {
+        for (int column = 1; column < 6; ++column) {
+            const SBattlePointF centre = CBattleGridInfo::GetCellCenter(column, row);
+            for (float dy = -31.5f; dy <= -16.0f; dy += 0.5f) {
+                for (float dx = -27.25f; dx <= 27.25f; dx += 0.5f) {
+                    if (!inside(dx, dy, 2.0f)) continue;
+                    ++tried;
+                    int c = -1;
+                    int r = -1;
+                    PointToGridCell(centre.X + dx, centre.Y + dy, &c, &r);
+                    ASSERT_EQ(c, column) << column << "," << row << " +" << dx << "," << dy;
+                    ASSERT_EQ(r, row) << column << "," << row << " +" << dx << "," << dy;
+                }
+            }
+            // Just past a slant the point is the upper neighbour's.
+            for (const float side : {-1.0f, 1.0f}) {
+                const float dx = side * 13.75f;
+                const float dy = -24.0f - 1.0f;
+                int c = -1;
+                int r = -1;
+                PointToGridCell(centre.X + dx, centre.Y + dy, &c, &r);
+                EXPECT_EQ(r, row - 1) << column << "," << row << " side " << side;
+                const bool odd = row % 2 != 0;
+                const int upper = side < 0 ? (odd ? column : column - 1) : (odd ? column + 1 : column);
+                EXPECT_EQ(c, upper) << column << "," << row << " side " << side;
+            }
+        }
+    }
+    EXPECT_GT(tried, 1000);
 }
 
 TEST(PointToGridCell, EveryCellCentreAndInnerPointMapsBackToItsCell) {

@@ -383,6 +383,33 @@ TEST_F(StrategicArrows, AnArrowShowsAFifthOfASecondAfterItIsBuiltAndIsFullHalfAS
     EXPECT_GT(Arrow().PathEnd.X, 0.0f);
 }
 
+// Between its ends the growth is eased (t squared): the tip covers that part
+// of the full arrow, and the rider's icon fades by the same amount.
+TEST_F(StrategicArrows, TheGrowingTipFollowsTheEasedGrowthBetweenItsEnds) {
+    struct SSample {
+        float growth;
+        float endX;
+        float alpha;
+    };
+    std::vector<SSample> samples;
+    for (int frame = 0; frame < 120 && Arrow().State != SStrategyArrow::kDone; ++frame) {
+        Step(kFrame);
+        m_layer->Render(m_kernel);
+        if (Arrow().State == SStrategyArrow::kGrowing && Arrow().Growth > 0.05f && Arrow().Growth < 0.95f)
+            samples.push_back({Arrow().Growth, Arrow().PathEnd.X, Legion().GetStrategicAlpha()});
+    }
+    ASSERT_EQ(Arrow().State, SStrategyArrow::kDone);
+    const float full = Arrow().PathEnd.X;
+    ASSERT_GT(full, 100.0f);
+    ASSERT_GE(samples.size(), 10u);
+    for (const SSample& sample : samples) {
+        SCOPED_TRACE(sample.growth);
+        const float eased = sample.growth * sample.growth;
+        EXPECT_NEAR(sample.endX / full, eased, 0.02f);
+        EXPECT_NEAR(sample.alpha, 1.0f - eased, 0.02f);
+    }
+}
+
 TEST_F(StrategicArrows, AFinishedArrowIsRebuiltOnlyWhenTheIconSizeChangesByATenThousandth) {
     Step(1.0f);
     ASSERT_EQ(Arrow().State, SStrategyArrow::kDone);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -168,6 +169,23 @@ TEST_F(SkyLayers, CloudShadowsShowOnlyBelowTenDegreesOfTiltAndWithTheEffectLevel
         EXPECT_EQ(drawn, c.alpha < 0 ? 0 : 6) << c.tilt << " level " << c.level;
         m_map->RemoveLayer(shadows);
     }
+}
+
+// In the stack the shadow layer is one of the kernel's resource listeners,
+// listed once however often it is added; out of it, it is not.
+TEST_F(SkyLayers, CloudShadowsAreAResourceListenerWhileInTheStack) {
+    Start();
+    const auto listed = [this](const ResourceLoaded* listener) {
+        const auto& listeners = m_kernel->GetResourceListeners();
+        return std::count(listeners.begin(), listeners.end(), listener);
+    };
+    CMapCloudShadowLayer* shadows = Add(std::make_unique<CMapCloudShadowLayer>(m_map));
+    const ResourceLoaded* listener = shadows;
+    EXPECT_EQ(listed(listener), 1);
+    m_kernel->AddResourceListener(shadows);
+    EXPECT_EQ(listed(listener), 1);
+    m_map->RemoveLayer(shadows);
+    EXPECT_EQ(listed(listener), 0);
 }
 
 TEST_F(SkyLayers, CloudShadowsWithoutTheirProgramNeverBecomeReady) {
