@@ -16,6 +16,8 @@ class CBattleInfo;
 class CBattleLegionInfo;
 class IBattleDisplay;
 struct SBattleRelation;
+struct SConquestCountrySetting;
+struct SConquestFeatRankSetting;
 struct SCountrySetting;
 struct SDominanceGradeSetting;
 struct SIdeaSetting;
@@ -363,6 +365,12 @@ public:
     void AddTradeRecord(int itemId, int count);
     const std::map<int, int>& GetTradeRecords() const { return m_tradeRecords; }
     int GetTradeValue() const;
+    // The faction's row of the current conquest's countries; null outside one.
+    const SConquestCountrySetting* GetRoleSetting() const;
+    // The highest feat rank of the faction's role that its feat reaches; null for none.
+    const SConquestFeatRankSetting* GetFeatRank() const;
+    // Appends the buffs the job gives; false when the job, its row or its general is missing.
+    bool GetJobBuffIds(int jobId, std::vector<int>& out) const;
     int GetKoreaTradeLevel() const;
 
     // ---- Groups and relations ----

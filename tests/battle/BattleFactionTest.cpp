@@ -9,6 +9,7 @@
 #include "BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "data/ConquestTables.h"
+#include "defs/SBuffSetting.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
@@ -327,6 +328,60 @@ TEST_F(BattleFactionTest, AComputerLosesFavourForEveryAreaThePlayerStandsOn) {
         Faction(2).BeginTurn();
         EXPECT_EQ(relation->Favor, 100) << c.standing;
     }
+}
+
+TEST_F(BattleFactionTest, AConquestSideTakesTheBuffsOfItsRoleItsFeatRankAndItsJobs) {
+    m_bundle.Load("ConquestCountry",
+                  R"([{"Id": 1, "ConquestId": 5, "CountryId": 2, "Role": 3, "BuffIds": [30001]}])");
+    m_bundle.Load("ConquestFeatRank", R"([
+        {"Id": 1, "NeedRole": 3, "NeedFeat": 0, "GainBuffIds": [30002]},
+        {"Id": 2, "NeedRole": 3, "NeedFeat": 50, "GainBuffIds": [30003]},
+        {"Id": 3, "NeedRole": 3, "NeedFeat": 100, "GainBuffIds": [30004]},
+        {"Id": 4, "NeedRole": 9, "NeedFeat": 0, "GainBuffIds": [30009]}])");
+    // Job 1 gives nothing of its own: its general's passive side skills stand in.
+    m_bundle.Load("DominanceJob",
+                  R"([{"Id": 1, "Ability": 2}, {"Id": 2, "Ability": 2, "BuffIds": [30005]}])");
+    m_bundle.Load("Skill", R"([
+        {"Id": 901, "BaseId": 901, "ObjType": 1, "BuffIds": [30006]},
+        {"Id": 902, "BaseId": 902, "ObjType": 1, "IsActive": true, "BuffIds": [30007]},
+        {"Id": 903, "BaseId": 903, "ObjType": 3, "BuffIds": [30008]}])");
+    m_bundle.Load("General", R"([{"Id": 1001, "SkillIds": [901, 902, 903]}, {"Id": 1002}])");
+    std::string buffs = "<buffs>";
+    for (int id = 30001; id <= 30009; ++id) buffs += "<buff id=\"" + std::to_string(id) + "\"/>";
+    m_bundle.LoadBuffs(buffs + "</buffs>");
+    m_args.set_gamemode(1);
+    m_args.mutable_factions(1)->add_generals()->set_id(1001);
+    struct SCase {
+        int feat;
+        int rankBuff;
+    };
+    for (const SCase c : {SCase{0, 30002}, SCase{60, 30003}, SCase{100, 30004}}) {
+        m_args.mutable_factions(1)->set_feat(c.feat);
+        Build(m_args);
+        CBattleFactionInfo& faction = Faction(2);
+        ASSERT_NE(faction.GetRoleSetting(), nullptr);
+        for (const int job : {1, 2}) {
+            SDominanceJob* given = faction.AddDominanceJob(job);
+            given->GeneralId = 1001;
+            given->Enabled = true;
+        }
+        // A job without a general gives nothing.
+        faction.AddDominanceJob(3)->Enabled = true;
+        std::vector<int> none;
+        EXPECT_FALSE(faction.GetJobBuffIds(3, none));
+        EXPECT_TRUE(none.empty());
+        IBuffableObject::TSettings settings;
+        faction.CollectActiveBuffs(settings);
+        std::set<int> ids;
+        for (const SBuffSetting* setting : settings) ids.insert(setting->Id);
+        EXPECT_EQ(ids, (std::set<int>{30001, c.rankBuff, 30005, 30006})) << "feat " << c.feat;
+    }
+    // Outside a conquest none of them count.
+    m_args.set_gamemode(0);
+    Build(m_args);
+    IBuffableObject::TSettings settings;
+    Faction(2).CollectActiveBuffs(settings);
+    EXPECT_TRUE(settings.empty());
 }
 
 TEST_F(BattleFactionTest, GradesWalkUpAndDownByPower) {
