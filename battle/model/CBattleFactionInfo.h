@@ -43,7 +43,6 @@ struct SBattleRequirement {
     bool Asked = false;
 };
 
-// One march or attack of a faction's turn (kind: the command type).
 // A computer's move of this turn as the map marks it: kind 0 a march, 1 an
 // attack; -1 for a missing area.
 struct STurnMoveRecord {
@@ -411,6 +410,11 @@ public:
     void ClearRequirements();
     // False when the sender has no request here.
     bool RemoveRequirement(int srcFactionId);
+    // A request that can no longer be answered: its sides failed, serve
+    // another or already stand where it would take them.
+    bool IsRequirementObsolete(const SBattleRequirement& request) const;
+    // Drops every obsolete request; how many went.
+    int RemoveObsoleteRequirements();
     const std::map<int, SBattleRequirement>& GetRequirements() const { return m_requirements; }
     // The earliest request (smallest round sent, then smaller sender id); with
     // all false only those not yet asked.

@@ -527,6 +527,54 @@ TEST_F(BattleFactionTest, OneRelationRecordServesBothOrdersOfAPair) {
     EXPECT_EQ(m_battle->GetRelation(3, 1)->Favor, -200);
 }
 
+TEST_F(BattleFactionTest, RequestsThatCanNoLongerBeAnsweredAreDropped) {
+    m_args.set_gamemode(1);
+    // Faction 3 serves 2; faction 4 stands alone; faction 5 has failed.
+    AddFaction(m_args, 4, 4)->set_countryid(2);
+    AddFaction(m_args, 5, 5)->set_failed(true);
+    struct SCase {
+        const char* name;
+        bool controller;
+        int holder;
+        int source;
+        int aim;
+        int agreement;   // the request's new agreement
+        int withSource;  // the holder's agreement with the sender; -1 leaves it
+        int withAim;     // the holder's agreement with the aim; -1 leaves it
+        bool obsolete;
+    };
+    const SCase cases[] = {
+        {"without a game controller", false, 1, 2, 0, 0, -1, -1, true},
+        {"a plain request stands", true, 1, 2, 0, 0, -1, -1, false},
+        {"to a vassal", true, 3, 2, 0, 0, -1, -1, true},
+        {"from a vassal", true, 1, 3, 0, 0, -1, -1, true},
+        {"from a failed side", true, 1, 5, 0, 0, -1, -1, true},
+        {"against a failed side", true, 4, 2, 5, 0, -1, -1, true},
+        {"against a missing side", true, 1, 2, 9, 0, 1, -1, true},
+        {"against a side at war with the player", true, 1, 2, 4, 0, 1, 0, true},
+        {"against a side at peace with the player", true, 1, 2, 4, 0, 1, 1, false},
+        {"from a side at war with the player", true, 1, 2, 4, 0, 0, 1, true},
+        {"an agreement the player has already", true, 1, 2, 0, 2, 1, -1, true},
+        {"an agreement the player has not", true, 1, 2, 0, 2, 0, -1, false},
+        {"an agreement to a computer that has one", true, 4, 2, 0, 2, 1, -1, false},
+    };
+    for (const SCase& c : cases) {
+        m_host.gameController = c.controller;
+        Build(m_args);
+        CBattleFactionInfo& holder = Faction(c.holder);
+        if (c.withSource >= 0) m_battle->GetRelation(c.holder, c.source)->Agreement = c.withSource;
+        if (c.withAim >= 0) m_battle->GetRelation(c.holder, c.aim)->Agreement = c.withAim;
+        SBattleRequirement* request = holder.AddRequirement(c.source);
+        ASSERT_NE(request, nullptr) << c.name;
+        request->AimFactionId = c.aim;
+        request->NewAgreement = c.agreement;
+        EXPECT_EQ(holder.IsRequirementObsolete(*request), c.obsolete) << c.name;
+        EXPECT_EQ(holder.RemoveObsoleteRequirements(), c.obsolete ? 1 : 0) << c.name;
+        EXPECT_EQ(holder.GetRequirements().empty(), c.obsolete) << c.name;
+    }
+    m_host.gameController = false;
+}
+
 TEST_F(BattleFactionTest, TheEarliestRequestWinsAndTiesGoToTheSmallerSender) {
     Build(m_args);
     CBattleFactionInfo& faction = Faction(1);
