@@ -61,13 +61,7 @@ int CBattleDiplomacyRules::GetPeaceChance(int ownPower, int otherPower) {
 // ---- The computer's turn ----
 
 void CBattleDiplomacyRules::DropStaleRequests(CBattleFactionInfo& faction) {
-    const CBattleInfo& battle = *m_controller.GetBattle();
-    std::vector<int> stale;
-    for (const auto& [id, request] : faction.GetRequirements()) {
-        const CBattleFactionInfo* requester = battle.GetFaction(id);
-        if (requester == nullptr || requester->IsFailed()) stale.push_back(id);
-    }
-    for (int id : stale) faction.RemoveRequirement(id);
+    faction.RemoveObsoleteRequirements();
 }
 
 bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
@@ -166,7 +160,7 @@ bool CBattleDiplomacyRules::TryAskPlayerDiplomacy() {
     DropStaleRequests(*player);
     while (SBattleRequirement* request = player->GetNextRequirement(m_controller.IsAutoMode())) {
         const CBattleFactionInfo* requester = battle->GetFaction(request->SrcFactionId);
-        if (requester->IsVassal() || player->IsVassal()) {
+        if (requester == nullptr || requester->IsVassal() || player->IsVassal()) {
             // Never to be asked, it would hold the player's turn for ever.
             player->RemoveRequirement(request->SrcFactionId);
             continue;

@@ -459,6 +459,39 @@ void CBattleFactionInfo::ClearRequirements() {
     if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);
 }
 
+bool CBattleFactionInfo::IsRequirementObsolete(const SBattleRequirement& request) const {
+    if (!m_battle.GetHost().HasGameController() || IsVassal()) return true;
+    CBattleFactionInfo* source =
+        request.SrcFactionId > 0 ? m_battle.GetFaction(request.SrcFactionId) : nullptr;
+    CBattleFactionInfo* aim = request.AimFactionId > 0 ? m_battle.GetFaction(request.AimFactionId) : nullptr;
+    for (const CBattleFactionInfo* side : {source, aim}) {
+        if (side != nullptr && (side->IsFailed() || side->IsVassal())) return true;
+    }
+    if (m_battle.GetPlayerFaction() != this) return false;
+    // At war with one of the sides: the request is over.
+    const auto atWar = [this](const CBattleFactionInfo& other) {
+        const SBattleRelation* relation = m_battle.GetRelation(m_id, other.GetId());
+        return relation != nullptr && relation->Agreement == 0;
+    };
+    if (request.AimFactionId > 0 && (source == nullptr || aim == nullptr || atWar(*source) || atWar(*aim)))
+        return true;
+    if (request.NewAgreement > 0) {
+        if (source == nullptr) return true;
+        const SBattleRelation* relation = m_battle.GetRelation(m_id, source->GetId());
+        if (relation != nullptr && relation->Agreement > 0) return true;
+    }
+    return false;
+}
+
+int CBattleFactionInfo::RemoveObsoleteRequirements() {
+    std::vector<int> obsolete;
+    for (const auto& [id, request] : m_requirements) {
+        if (IsRequirementObsolete(request)) obsolete.push_back(id);
+    }
+    for (int id : obsolete) RemoveRequirement(id);
+    return static_cast<int>(obsolete.size());
+}
+
 bool CBattleFactionInfo::RemoveRequirement(int srcFactionId) {
     if (m_requirements.erase(srcFactionId) == 0) return false;
     if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);

@@ -16,6 +16,8 @@ class CBattleInfo;
 class CBattleLegionInfo;
 class IBattleDisplay;
 struct SBattleRelation;
+struct SConquestCountrySetting;
+struct SConquestFeatRankSetting;
 struct SCountrySetting;
 struct SDominanceGradeSetting;
 struct SIdeaSetting;
@@ -41,7 +43,6 @@ struct SBattleRequirement {
     bool Asked = false;
 };
 
-// One march or attack of a faction's turn (kind: the command type).
 // A computer's move of this turn as the map marks it: kind 0 a march, 1 an
 // attack; -1 for a missing area.
 struct STurnMoveRecord {
@@ -364,6 +365,12 @@ public:
     void AddTradeRecord(int itemId, int count);
     const std::map<int, int>& GetTradeRecords() const { return m_tradeRecords; }
     int GetTradeValue() const;
+    // The faction's row of the current conquest's countries; null outside one.
+    const SConquestCountrySetting* GetRoleSetting() const;
+    // The highest feat rank of the faction's role that its feat reaches; null for none.
+    const SConquestFeatRankSetting* GetFeatRank() const;
+    // Appends the buffs the job gives; false when the job, its row or its general is missing.
+    bool GetJobBuffIds(int jobId, std::vector<int>& out) const;
     int GetKoreaTradeLevel() const;
 
     // ---- Groups and relations ----
@@ -406,6 +413,11 @@ public:
     void ClearRequirements();
     // False when the sender has no request here.
     bool RemoveRequirement(int srcFactionId);
+    // A request that can no longer be answered: its sides failed, serve
+    // another or already stand where it would take them.
+    bool IsRequirementObsolete(const SBattleRequirement& request) const;
+    // Drops every obsolete request; how many went.
+    int RemoveObsoleteRequirements();
     const std::map<int, SBattleRequirement>& GetRequirements() const { return m_requirements; }
     // The earliest request (smallest round sent, then smaller sender id); with
     // all false only those not yet asked.

@@ -13,6 +13,8 @@
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
+#include "data/StageTables.h"
+#include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -352,6 +354,48 @@ void CBattleFactionInfo::ResetBuffState() {
     m_selectedAttributes.clear();
 }
 
+const SConquestCountrySetting* CBattleFactionInfo::GetRoleSetting() const {
+    const CDataSystem& data = m_battle.GetData();
+    const SStageSetting* stage = FindRow(data.GetStageTable().Map, m_battle.GetRefStageId());
+    if (stage == nullptr || m_country == nullptr) return nullptr;
+    return data.FindConquestCountry(stage->ConquestId, m_country->Id);
+}
+
+const SConquestFeatRankSetting* CBattleFactionInfo::GetFeatRank() const {
+    const SConquestCountrySetting* role = GetRoleSetting();
+    if (role == nullptr || role->Role <= 0) return nullptr;
+    // The rows of the role rise in the feat they need: the last one reached counts.
+    const SConquestFeatRankSetting* reached = nullptr;
+    for (const SConquestFeatRankSetting* rank : m_battle.GetData().GetConquestFeatRankTable().List) {
+        if (rank->NeedRole != role->Role) continue;
+        if (rank->NeedFeat > m_feat) break;
+        reached = rank;
+    }
+    return reached;
+}
+
+bool CBattleFactionInfo::GetJobBuffIds(int jobId, std::vector<int>& out) const {
+    const CDataSystem& data = m_battle.GetData();
+    const auto job = m_jobs.find(jobId);
+    const SDominanceJobSetting* row =
+        job != m_jobs.end() ? FindRow(data.GetDominanceJobTable().Map, jobId) : nullptr;
+    const SGeneral* general = row != nullptr ? FindGeneral(job->second.GeneralId) : nullptr;
+    if (general == nullptr) return false;
+    if (!row->BuffIds.empty()) {
+        out.insert(out.end(), row->BuffIds.begin(), row->BuffIds.end());
+        return true;
+    }
+    // A job row without buffs of its own takes the passive faction skills of its general.
+    const SGeneralSetting* setting = FindRow(data.GetGeneralTable().Map, general->Args.id());
+    if (setting == nullptr) return true;
+    for (int skillId : setting->SkillIds) {
+        const SSkillSetting* skill = FindRow(data.GetSkillTable().Map, skillId);
+        if (skill != nullptr && !skill->IsActive && skill->ObjType == kObjFaction)
+            out.insert(out.end(), skill->BuffIds.begin(), skill->BuffIds.end());
+    }
+    return true;
+}
+
 void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
     const CDataSystem& data = m_battle.GetData();
     const CBuffDefinitions& buffs = data.GetBuffDefinitions();
@@ -378,6 +422,7 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
     }
     if (m_country != nullptr) addAll(m_country->BuffIds);
     if (IsConquest()) {
+        if (const SConquestCountrySetting* role = GetRoleSetting(); role != nullptr) addAll(role->BuffIds);
         const auto& grades = data.GetDominanceGradeTable().List;
         const int gradeIndex = m_grade != nullptr ? GetDominanceGradeIndex() : -1;
         for (int i = 0; i <= gradeIndex && i < static_cast<int>(grades.size()); ++i) {
@@ -387,11 +432,11 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
                 add(grades[i]->OptionalBuffIds[option]);
             }
         }
-        const auto& jobRows = data.GetDominanceJobTable().Map;
+        std::vector<int> jobBuffs;
         for (const auto& [id, job] : m_jobs) {
-            const SDominanceJobSetting* row = job.Enabled ? FindRow(jobRows, id) : nullptr;
-            if (row != nullptr && FindGeneral(job.GeneralId) != nullptr) addAll(row->BuffIds);
+            if (job.Enabled) GetJobBuffIds(id, jobBuffs);
         }
+        addAll(jobBuffs);
         if (m_isPlayer) {
             const auto& credits = data.GetCreditTable().List;
             for (auto it = credits.rbegin(); it != credits.rend(); ++it) {
@@ -408,6 +453,7 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
                 }
             }
         }
+        if (const SConquestFeatRankSetting* rank = GetFeatRank(); rank != nullptr) addAll(rank->GainBuffIds);
         const int tradeValue = GetTradeValue();
         for (const SConquestTradeRankSetting* rank : data.GetConquestTradeRankTable().List) {
             if (rank->NeedExp <= tradeValue) addAll(rank->GainBuffIds);

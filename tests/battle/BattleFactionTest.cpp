@@ -9,6 +9,7 @@
 #include "BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "data/ConquestTables.h"
+#include "defs/SBuffSetting.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
@@ -329,6 +330,60 @@ TEST_F(BattleFactionTest, AComputerLosesFavourForEveryAreaThePlayerStandsOn) {
     }
 }
 
+TEST_F(BattleFactionTest, AConquestSideTakesTheBuffsOfItsRoleItsFeatRankAndItsJobs) {
+    m_bundle.Load("ConquestCountry",
+                  R"([{"Id": 1, "ConquestId": 5, "CountryId": 2, "Role": 3, "BuffIds": [30001]}])");
+    m_bundle.Load("ConquestFeatRank", R"([
+        {"Id": 1, "NeedRole": 3, "NeedFeat": 0, "GainBuffIds": [30002]},
+        {"Id": 2, "NeedRole": 3, "NeedFeat": 50, "GainBuffIds": [30003]},
+        {"Id": 3, "NeedRole": 3, "NeedFeat": 100, "GainBuffIds": [30004]},
+        {"Id": 4, "NeedRole": 9, "NeedFeat": 0, "GainBuffIds": [30009]}])");
+    // Job 1 gives nothing of its own: its general's passive side skills stand in.
+    m_bundle.Load("DominanceJob",
+                  R"([{"Id": 1, "Ability": 2}, {"Id": 2, "Ability": 2, "BuffIds": [30005]}])");
+    m_bundle.Load("Skill", R"([
+        {"Id": 901, "BaseId": 901, "ObjType": 1, "BuffIds": [30006]},
+        {"Id": 902, "BaseId": 902, "ObjType": 1, "IsActive": true, "BuffIds": [30007]},
+        {"Id": 903, "BaseId": 903, "ObjType": 3, "BuffIds": [30008]}])");
+    m_bundle.Load("General", R"([{"Id": 1001, "SkillIds": [901, 902, 903]}, {"Id": 1002}])");
+    std::string buffs = "<buffs>";
+    for (int id = 30001; id <= 30009; ++id) buffs += "<buff id=\"" + std::to_string(id) + "\"/>";
+    m_bundle.LoadBuffs(buffs + "</buffs>");
+    m_args.set_gamemode(1);
+    m_args.mutable_factions(1)->add_generals()->set_id(1001);
+    struct SCase {
+        int feat;
+        int rankBuff;
+    };
+    for (const SCase c : {SCase{0, 30002}, SCase{60, 30003}, SCase{100, 30004}}) {
+        m_args.mutable_factions(1)->set_feat(c.feat);
+        Build(m_args);
+        CBattleFactionInfo& faction = Faction(2);
+        ASSERT_NE(faction.GetRoleSetting(), nullptr);
+        for (const int job : {1, 2}) {
+            SDominanceJob* given = faction.AddDominanceJob(job);
+            given->GeneralId = 1001;
+            given->Enabled = true;
+        }
+        // A job without a general gives nothing.
+        faction.AddDominanceJob(3)->Enabled = true;
+        std::vector<int> none;
+        EXPECT_FALSE(faction.GetJobBuffIds(3, none));
+        EXPECT_TRUE(none.empty());
+        IBuffableObject::TSettings settings;
+        faction.CollectActiveBuffs(settings);
+        std::set<int> ids;
+        for (const SBuffSetting* setting : settings) ids.insert(setting->Id);
+        EXPECT_EQ(ids, (std::set<int>{30001, c.rankBuff, 30005, 30006})) << "feat " << c.feat;
+    }
+    // Outside a conquest none of them count.
+    m_args.set_gamemode(0);
+    Build(m_args);
+    IBuffableObject::TSettings settings;
+    Faction(2).CollectActiveBuffs(settings);
+    EXPECT_TRUE(settings.empty());
+}
+
 TEST_F(BattleFactionTest, GradesWalkUpAndDownByPower) {
     m_args.set_gamemode(1);
     Build(m_args);
@@ -470,6 +525,54 @@ TEST_F(BattleFactionTest, OneRelationRecordServesBothOrdersOfAPair) {
     EXPECT_EQ(saved.relations(0).afactionid(), 2) << "creation order";
     Build(saved);
     EXPECT_EQ(m_battle->GetRelation(3, 1)->Favor, -200);
+}
+
+TEST_F(BattleFactionTest, RequestsThatCanNoLongerBeAnsweredAreDropped) {
+    m_args.set_gamemode(1);
+    // Faction 3 serves 2; faction 4 stands alone; faction 5 has failed.
+    AddFaction(m_args, 4, 4)->set_countryid(2);
+    AddFaction(m_args, 5, 5)->set_failed(true);
+    struct SCase {
+        const char* name;
+        bool controller;
+        int holder;
+        int source;
+        int aim;
+        int agreement;   // the request's new agreement
+        int withSource;  // the holder's agreement with the sender; -1 leaves it
+        int withAim;     // the holder's agreement with the aim; -1 leaves it
+        bool obsolete;
+    };
+    const SCase cases[] = {
+        {"without a game controller", false, 1, 2, 0, 0, -1, -1, true},
+        {"a plain request stands", true, 1, 2, 0, 0, -1, -1, false},
+        {"to a vassal", true, 3, 2, 0, 0, -1, -1, true},
+        {"from a vassal", true, 1, 3, 0, 0, -1, -1, true},
+        {"from a failed side", true, 1, 5, 0, 0, -1, -1, true},
+        {"against a failed side", true, 4, 2, 5, 0, -1, -1, true},
+        {"against a missing side", true, 1, 2, 9, 0, 1, -1, true},
+        {"against a side at war with the player", true, 1, 2, 4, 0, 1, 0, true},
+        {"against a side at peace with the player", true, 1, 2, 4, 0, 1, 1, false},
+        {"from a side at war with the player", true, 1, 2, 4, 0, 0, 1, true},
+        {"an agreement the player has already", true, 1, 2, 0, 2, 1, -1, true},
+        {"an agreement the player has not", true, 1, 2, 0, 2, 0, -1, false},
+        {"an agreement to a computer that has one", true, 4, 2, 0, 2, 1, -1, false},
+    };
+    for (const SCase& c : cases) {
+        m_host.gameController = c.controller;
+        Build(m_args);
+        CBattleFactionInfo& holder = Faction(c.holder);
+        if (c.withSource >= 0) m_battle->GetRelation(c.holder, c.source)->Agreement = c.withSource;
+        if (c.withAim >= 0) m_battle->GetRelation(c.holder, c.aim)->Agreement = c.withAim;
+        SBattleRequirement* request = holder.AddRequirement(c.source);
+        ASSERT_NE(request, nullptr) << c.name;
+        request->AimFactionId = c.aim;
+        request->NewAgreement = c.agreement;
+        EXPECT_EQ(holder.IsRequirementObsolete(*request), c.obsolete) << c.name;
+        EXPECT_EQ(holder.RemoveObsoleteRequirements(), c.obsolete ? 1 : 0) << c.name;
+        EXPECT_EQ(holder.GetRequirements().empty(), c.obsolete) << c.name;
+    }
+    m_host.gameController = false;
 }
 
 TEST_F(BattleFactionTest, TheEarliestRequestWinsAndTiesGoToTheSmallerSender) {
