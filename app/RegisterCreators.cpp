@@ -17,6 +17,7 @@
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
 #include "ScreenTable.h"
+#include "builders/ModeBarBuilders.h"
 #include "controller/CBattleController.h"
 #include "displays/DisplayStates.h"
 #include "model/CBattlePatchList.h"
@@ -54,6 +55,7 @@ void RegisterCreators(CEntityFactory& factory) {
     // No home feed server on Linux: the feed stays off.
     CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr,
                              [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }, ""});
+    PublicMethod::SetRewardedVideoService({&IsRewardedVideoReady, &PreloadRewardedVideo});
     CUserActionSystem::SDevice device;
     device.identity = [] {
         std::string identifier;

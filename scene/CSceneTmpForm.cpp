@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CElement.h"
+#include "CSceneManager.h"
 #include "SGuiEventRecord.h"
 #include "builders/LabelBuilders.h"
 #include "ports/ICorpsCounts.h"
@@ -49,20 +50,10 @@ void CSceneTmpForm::RefreshPurchaseDot(CSceneBase* scene) {
     dot->SetVisible(store != nullptr && store->IsPurchaseProduct201Available());
 }
 
-void CSceneTmpForm::OpenPurchaseFromTopBar(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    auto* form = static_cast<CSceneTmpForm*>(scene);
-    if (kernel != nullptr && !kernel->IsSynchronised()) {
-        form->m_purchasePending = true;
-        form->RequestServerTime(0);
-        return;
+void CSceneTmpForm::OpenPurchaseFromTopBar(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+    if (auto* manager = dynamic_cast<CSceneManager*>(scene->GetSceneManager())) {
+        manager->OpenSceneWithServerTime(kPurchaseScene, CVarSet());
     }
-    if (ISceneManager* manager = form->GetSceneManager()) manager->OpenScene(kPurchaseScene, CVarSet());
-}
-
-void CSceneTmpForm::OnServerTime(CKernel* /*kernel*/, int64_t /*serverTime*/) {
-    if (!m_purchasePending) return;
-    m_purchasePending = false;
-    if (ISceneManager* manager = GetSceneManager()) manager->OpenScene(kPurchaseScene, CVarSet());
 }
 
 void CSceneTmpForm::TopBarPropertyChanged(CKernel* kernel, const char* name, const IVarSet& /*oldValue*/,

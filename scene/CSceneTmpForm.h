@@ -9,9 +9,6 @@
 // numbers when a currency changes, the store's red dot, and the back that
 // closes at once.
 class CSceneTmpForm : public CSceneBase {
-    // The store waits for the server's time.
-    bool m_purchasePending = false;
-
     static void GuiEvent_OnBtnBackClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
 public:
@@ -21,6 +18,7 @@ public:
     bool SetupTopBar();
     // "img_purchase_dot" shows while the store's first offer can be bought.
     static void RefreshPurchaseDot(CSceneBase* scene);
+    // Opens the store once the server's time is known.
     static void OpenPurchaseFromTopBar(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void TopBarPropertyChanged(CKernel* kernel, const char* name, const IVarSet& oldValue,
                                       const IVarSet& newValue, void* userData);
@@ -29,6 +27,4 @@ public:
     static void RollOtherCostLabel(CKernel* kernel, CElement* group, const std::string& propertyName);
     // The back of the screens that leave at once: no sound, no guide check.
     bool CloseAtOnce();
-
-    void OnServerTime(CKernel* kernel, int64_t serverTime) override;
 };

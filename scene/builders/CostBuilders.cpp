@@ -2,6 +2,7 @@
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "CSceneManager.h"
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/LocalText.h"
@@ -275,11 +276,11 @@ void OnResourcePromptResult(CKernel* kernel, CSceneBase* scene, int boxId) {
 }
 
 void OpenPurchasePage(CKernel* kernel, int value) {
-    ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
+    auto* manager = dynamic_cast<CSceneManager*>(kernel != nullptr ? kernel->GetSceneManager() : nullptr);
     if (manager == nullptr) return;
     CVarSet arguments;
     CVarSet::AddInt(arguments, value);
-    manager->OpenScene("ScenePurchase", arguments);
+    manager->OpenSceneWithServerTime("ScenePurchase", arguments);
 }
 
 std::string GetItemDisplayNameById(CKernel* kernel, int itemId) {

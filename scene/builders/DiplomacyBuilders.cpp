@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "PayCenter.pb.h"
 #include "buff/CBattleBuffableInfo.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "builders/SaveInfoBuilders.h"
+#include "command/BattleDiplomacyCommands.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
@@ -26,6 +28,8 @@ namespace PublicMethod {
 namespace {
 
 constexpr int kTypeThree = 3;
+constexpr int kCommandSyncRanking = 31;
+constexpr const char* kConquestRanking = "Conquest";
 
 const SBuffSetting* OfferBuff(CKernel* kernel, const std::vector<int>& offer) {
     if (offer.empty() || kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
@@ -228,6 +232,30 @@ void OnRelationTipTouched(CKernel* kernel, CElement* touched) {
             break;
     }
     OpenKeyTip(kernel, touched, key.empty() ? nullptr : &key);
+}
+
+bool CollectRelationTargets(CKernel* kernel, CBattleFactionInfo* faction, CBattleFactionInfo* other,
+                            std::vector<CBattleFactionInfo*>& out) {
+    out.clear();
+    if (kernel == nullptr || kernel->GetBattleGameController() == nullptr || faction == nullptr ||
+        other == nullptr)
+        return false;
+    std::vector<CBattleFactionInfo*> alive;
+    faction->GetAliveOtherFactions(&alive);
+    for (CBattleFactionInfo* candidate : alive) {
+        if (candidate != other && CBattleUniteAllianceCommand::CanUnite(*faction, *other, *candidate))
+            out.push_back(candidate);
+    }
+    return !out.empty();
+}
+
+bool SendConquestRankingSync(CKernel* kernel, int value, int secondValue, IScene* receiver) {
+    if (kernel == nullptr) return false;
+    Game::ProtoBuf::SyncRankingArgs args;
+    args.set_domain(kConquestRanking);
+    args.set_oldscore(value);
+    args.set_newscore(secondValue);
+    return kernel->SendRequest(kCommandSyncRanking, &args, receiver, false);
 }
 
 }  // namespace PublicMethod

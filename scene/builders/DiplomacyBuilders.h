@@ -8,6 +8,7 @@ class CBattleBuffableInfo;
 class CBattleFactionInfo;
 class CElement;
 class CKernel;
+class IScene;
 struct SBuffResult;
 
 // Small helpers of the battle screens and the diplomacy popups: country
@@ -61,5 +62,14 @@ int SumChallengeBuffScores(CKernel* kernel, const std::vector<int>& ids);
 // Tip callbacks: the touched element's user value names the country or relation.
 void OnCountryTipTouched(CKernel* kernel, CElement* touched);
 void OnRelationTipTouched(CKernel* kernel, CElement* touched);
+
+// The living factions of other groups than the faction's, but the other
+// one, that may be named in a request between the two (the three-faction
+// test of uniting against a third); false without a battle controller or
+// without any.
+bool CollectRelationTargets(CKernel* kernel, CBattleFactionInfo* faction, CBattleFactionInfo* other,
+                            std::vector<CBattleFactionInfo*>& out);
+// Sends the conquest ranking's two values (SyncRanking, not silent).
+bool SendConquestRankingSync(CKernel* kernel, int value, int secondValue, IScene* receiver);
 
 }  // namespace PublicMethod

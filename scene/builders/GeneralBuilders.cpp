@@ -6,14 +6,19 @@
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
+#include "builders/SkeletonBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "defs/SSkeletonSetting.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace PublicMethod {
 
@@ -190,6 +195,29 @@ void ShowGeneralSelectMarks(CElement* card, bool shown) {
     SetVisibleOf(card, "skel_head_sel_2", shown);
 }
 
+void ShowGeneralSelectEffect(CKernel* kernel, CElement* card, bool shown) {
+    ShowGeneralSelectMarks(card, shown);
+    if (!shown || card == nullptr) return;
+    const std::pair<const char*, const char*> marks[] = {{"skel_head_sel_1", "Style2"},
+                                                         {"skel_head_sel_2", "Style1"}};
+    for (const auto& [name, skin] : marks) {
+        if (auto* mark = dynamic_cast<CSkeletonAnimation*>(card->FindElement(name)))
+            ShowSkeletonEffect(kernel, mark, "effect_selected_head", skin, 0, nullptr);
+    }
+}
+
+void CollectOtherFactions(const CBattleInfo* battle, const CBattleFactionInfo* faction,
+                          std::vector<CBattleFactionInfo*>& out) {
+    if (battle == nullptr) return;
+    std::vector<CBattleFactionInfo*> factions;
+    battle->GetFactions(factions);
+    for (CBattleFactionInfo* other : factions) {
+        if (other != nullptr && !other->IsFailed() &&
+            (faction == nullptr || other->GetId() != faction->GetId()))
+            out.push_back(other);
+    }
+}
+
 void FillGeneralDetailPanel(CKernel* kernel, CElement* panel, const CBankGeneralInfo* general, bool showBody,
                             const GeneralBodyReady& onReady) {
     if (panel == nullptr || general == nullptr || general->GetSetting() == nullptr) return;
@@ -224,13 +252,16 @@ void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGene
 }
 
 void ShowGeneralBodyImage(CKernel* kernel, CElement* panel, const SGeneralSetting* general,
-                          const GeneralBodyReady& /*onReady*/) {
+                          const GeneralBodyReady& onReady) {
     if (panel == nullptr || general == nullptr) return;
     SetVisibleOf(panel, "skel_general", false);
     SetVisibleOf(panel, "img_general_body_photo", false);
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (data != nullptr && data->FindSkeletonSetting(general->Icon) != nullptr) {
+    if (const SSkeletonSetting* skeleton =
+            data != nullptr ? data->FindSkeletonSetting(general->Icon) : nullptr) {
         SetVisibleOf(panel, "skel_general", true);
+        if (auto* body = dynamic_cast<CSkeletonAnimation*>(FindChild(panel, "skel_general")))
+            ShowSkeleton(body, skeleton, skeleton->Skin, onReady, 1.0f);
         return;
     }
     if (CElement* photo = FindChild(panel, "img_general_body_photo")) {

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CBankGeneralInfo;
+class CBattleFactionInfo;
+class CBattleInfo;
 class CElement;
 class CKernel;
 class CSkeletonAnimation;
@@ -32,6 +35,11 @@ std::string GetGeneralDescText(CKernel* kernel, const SGeneralSetting* general);
 void SetGeneralBattleHead(CElement* image, const CBankGeneralInfo* general);
 void SetGeneralBattleHeadBySetting(CKernel* kernel, CElement* image, const SGeneralSetting* general);
 void ShowGeneralSelectMarks(CElement* card, bool shown);
+// The marks, playing the selection effect while shown.
+void ShowGeneralSelectEffect(CKernel* kernel, CElement* card, bool shown);
+// Appends the battle's factions that have not failed, but the given one.
+void CollectOtherFactions(const CBattleInfo* battle, const CBattleFactionInfo* faction,
+                          std::vector<CBattleFactionInfo*>& out);
 void FillGeneralDetailPanel(CKernel* kernel, CElement* panel, const CBankGeneralInfo* general, bool showBody,
                             const GeneralBodyReady& onReady);
 void FillGeneralSettingDetailPanel(CKernel* kernel, CElement* panel, const SGeneralSetting* general,

@@ -209,4 +209,9 @@ void FillPurchasePriceTag(CKernel* kernel, const SPaySetting* product, CElement*
     if (auto* label = dynamic_cast<CLabel*>(price)) label->SetBlank(0.0f, 0.0f);
 }
 
+std::string GetEquipmentItemName(CKernel* kernel, const SEquipmentSetting* equipment) {
+    return equipment != nullptr && equipment->Item != nullptr ? GetItemDisplayName(kernel, equipment->Item)
+                                                              : std::string();
+}
+
 }  // namespace PublicMethod

@@ -7,6 +7,7 @@ class CElement;
 class CItemInfo;
 class CKernel;
 struct SBag;
+struct SEquipmentSetting;
 struct SGeneralSetting;
 struct SItemSetting;
 struct SPaySetting;
@@ -33,6 +34,8 @@ void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag);
 // A row for a value above 0 only.
 void AddIconPropRow(CElement* repeater, const std::string& icon, const std::string& nameKey,
                     const char* format, int value);
+// The display name of the equipment's item; "" for none.
+std::string GetEquipmentItemName(CKernel* kernel, const SEquipmentSetting* equipment);
 int GetDiscountedMedalPrice(const SPaySetting* product);
 void FillPurchasePriceTag(CKernel* kernel, const SPaySetting* product, CElement* tag, int multiplier);
 // The store's price text of the product index; the key "iap_money_%d" here.

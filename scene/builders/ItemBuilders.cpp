@@ -5,6 +5,7 @@
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
+#include "profile/CEquipmentInfo.h"
 #include "widgets/CButton.h"
 #include "widgets/CRepeater.h"
 
@@ -147,6 +148,11 @@ void FillEquipSlotHeader(CKernel* kernel, CElement* panel, const SItemSetting* i
     SetItemPhoto(FindChild(panel, "img_sel_item_icon"), item);
     SetImageOf(panel, "img_item_quality", Format("ui_bg_equip_%d.png", item->Quality));
     if (auto* slots = FindChild<CRepeater>(panel, "rpt_slots")) slots->SetItemCount(0, true);
+}
+
+std::string GetEquipmentName(CKernel* kernel, const CEquipmentInfo* equipment) {
+    const SEquipmentSetting* setting = equipment != nullptr ? equipment->GetEquipmentSetting() : nullptr;
+    return setting != nullptr ? GetItemName(kernel, setting->Item) : std::string();
 }
 
 }  // namespace PublicMethod

@@ -3,6 +3,7 @@
 #include <string>
 
 class CElement;
+class CEquipmentInfo;
 class CKernel;
 struct SItemSetting;
 struct SSkillSetting;
@@ -30,6 +31,8 @@ std::string GetItemName(CKernel* kernel, const SItemSetting* item);
 // The name, with " Lv%d" for a levelled item above level 0.
 std::string GetItemDisplayName(CKernel* kernel, const SItemSetting* item);
 std::string GetItemNameById(CKernel* kernel, int itemId);
+// The item name of an owned piece of equipment; "" for none.
+std::string GetEquipmentName(CKernel* kernel, const CEquipmentInfo* equipment);
 std::string GetSkillName(CKernel* kernel, const SSkillSetting* skill);
 std::string GetSkillNameById(CKernel* kernel, int skillId);
 std::string GetSkillNameWithLevel(CKernel* kernel, const SSkillSetting* skill);

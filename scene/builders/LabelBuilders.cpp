@@ -7,6 +7,9 @@
 #include "CKernel.h"
 #include "anim/CGUIActionManager.h"
 #include "controls/CGroupRepeater.h"
+#include "data/MapTables.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "widgets/CLabel.h"
 
 namespace PublicMethod {
@@ -65,6 +68,15 @@ CGroupRepeaterItem* AddGroupRows(CVGroupRepeater* group, int count) {
     }
     group->SetLayoutDirty();
     return first;
+}
+
+void FormatTroopStyleName(const CBattleFactionInfo* faction, std::string& out) {
+    const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
+    if (country != nullptr) out = "Style" + std::to_string(country->Style);
+}
+
+void FormatLegionStyleName(const CBattleLegionInfo* legion, std::string& out) {
+    if (legion != nullptr) FormatTroopStyleName(legion->GetFaction(), out);
 }
 
 }  // namespace PublicMethod

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+class CBattleFactionInfo;
+class CBattleLegionInfo;
 class CElement;
 class CGroupRepeaterItem;
 class CKernel;
@@ -21,5 +25,10 @@ void RollLabelNumber(CLabel* label, int target);
 void FitElementToScreen(CKernel* kernel, CElement* element, float aspectWidth, float aspectHeight);
 // Appends count rows to the list and returns the first new one (null for none).
 CGroupRepeaterItem* AddGroupRows(CVGroupRepeater* group, int count);
+// "Style%d" of the faction's country's style; the text stays as it was for a
+// faction without a country.
+void FormatTroopStyleName(const CBattleFactionInfo* faction, std::string& out);
+// The same for the legion's faction.
+void FormatLegionStyleName(const CBattleLegionInfo* legion, std::string& out);
 
 }  // namespace PublicMethod

@@ -1,11 +1,13 @@
 #include "builders/ModeBarBuilders.h"
 
+#include "CGuiManager.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
 #include "SceneEvent.h"
 #include "anim/CGUIActionManager.h"
 #include "builders/BuilderTools.h"
 #include "builders/RedDotBuilders.h"
+#include "builders/TipBuilders.h"
 #include "builders/TroopTabBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
@@ -44,6 +46,14 @@ constexpr int kSecondChapter = 2;
 template <class T>
 T* EntityOf(CKernel* kernel, const char* name) {
     return kernel != nullptr ? dynamic_cast<T*>(kernel->GetEntity(name)) : nullptr;
+}
+
+constexpr const char* kSideColumnAd = "korvanix";
+constexpr const char* kPreloadedAds[] = {"korvanix", "mission", "victory"};
+
+SRewardedVideoService& AdService() {
+    static SRewardedVideoService service;
+    return service;
 }
 
 void Open(CSceneBase* scene, const char* name, const CVarSet& arguments = CVarSet()) {
@@ -106,8 +116,29 @@ void BindModeSideButtons(CSceneBase* scene) {
     });
 }
 
+void SetRewardedVideoService(SRewardedVideoService service) { AdService() = std::move(service); }
+
+void OnClickAdButton(CKernel* kernel, CSceneBase* scene) {
+    const SRewardedVideoService& ads = AdService();
+    if (ads.isReady && ads.isReady(kSideColumnAd)) {
+        Open(scene, "SceneRewardedVideo");
+        return;
+    }
+    if (ads.preload) ads.preload(kSideColumnAd);
+    CSceneTip* tip = OpenTipScene(kernel);
+    if (tip == nullptr) return;
+    const CGuiManager::SLastTouch& touch = CGuiManager::GetInstance()->GetLastTouch();
+    tip->ShowTextTip("ad_unready", touch.x, touch.y, true, 1, 0);
+}
+
 void InitModeSideButtons(CKernel* kernel, CSceneBase* scene) {
     if (scene == nullptr) return;
+    scene->RegisterGuiEvent(kClick, "btn_ad", [](CKernel* owner, CElement*, CSceneBase* screen) {
+        OnClickAdButton(owner, screen);
+    });
+    if (AdService().preload) {
+        for (const char* unit : kPreloadedAds) AdService().preload(unit);
+    }
     scene->SubscribeSceneEvent("SceneEvent_AD", &OnSceneEventRefreshBar);
     RaiseSceneEvent("SceneEvent_AD", nullptr);
     scene->SubscribeSceneEvent("SceneEvent_StageReward", &OnSceneEventRefreshBar);

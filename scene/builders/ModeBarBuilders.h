@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class CElement;
@@ -17,6 +18,17 @@ inline constexpr int kSideColumnEmpire = 2;
 inline constexpr float kPopInStep = 0.1f;
 inline constexpr float kPopInDuration = 0.1f;
 inline constexpr float kPopInStartScale = 0.01f;
+
+// The ad service the side column's "btn_ad" plays through; unset: no ad is
+// ever ready and nothing preloads.
+struct SRewardedVideoService {
+    std::function<bool(const char* adUnit)> isReady;
+    std::function<void(const char* adUnit)> preload;
+};
+void SetRewardedVideoService(SRewardedVideoService service);
+// "btn_ad": the rewarded-video screen when the side column's ad is ready;
+// otherwise the ad preloads and a tip says it is not ready yet.
+void OnClickAdButton(CKernel* kernel, CSceneBase* scene);
 
 void BindModeSideButtons(CSceneBase* scene);
 void InitModeSideButtons(CKernel* kernel, CSceneBase* scene);

@@ -4,8 +4,12 @@
 
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
+#include "builders/TipBuilders.h"
 #include "data/CDataSystem.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
 #include "data/TroopTables.h"
+#include "dialogs/CSceneTip.h"
 #include "profile/CGeneralInfo.h"
 #include "profile/CTroopBank.h"
 #include "util/CVarSet.h"
@@ -17,6 +21,8 @@ namespace PublicMethod {
 namespace {
 
 constexpr int kConquestMode = 1;
+// The bag's counter of the troop it grants.
+constexpr int kBagTroop = 4;
 constexpr int kFoodProperty = 4;
 constexpr float kFormationSpread = 3.0f;
 
@@ -245,6 +251,29 @@ void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const st
         }
     }
     FillTroopTypeIcons(FindChild(card, "rpt_troop_type_icon"), figures, troop, second);
+}
+
+bool IsOfferTroopLevelled(CKernel* kernel, const SPaySetting* offer) {
+    const int troopId = offer != nullptr ? offer->RewardNums.GetCounter(kBagTroop) : 0;
+    return troopId >= 1 && IsTroopLevelled(kernel, troopId);
+}
+
+void ShowTroopPropertyTip(CKernel* kernel, CElement* element, int propertyIndex) {
+    if (element == nullptr) return;
+    CSceneTip* tip = OpenTipScene(kernel);
+    if (tip == nullptr) return;
+    const SGuiRect& bounds = element->GetScreenBounds();
+    tip->ShowNameDescTip(Format("troop_prop_%d", propertyIndex), Format("troop_prop_desc_%d", propertyIndex),
+                         bounds.x + bounds.w * 0.5f, bounds.y, true, true, 0.0f, 0.0f);
+}
+
+void ShowTroopAttributeTip(CKernel* kernel, CElement* element, int attributeId, float width, float height) {
+    if (element == nullptr || attributeId <= 0 || AttributeRow(kernel, attributeId) == nullptr) return;
+    CSceneTip* tip = OpenTipScene(kernel);
+    if (tip == nullptr) return;
+    const SGuiRect& bounds = element->GetScreenBounds();
+    tip->ShowNameDescTip(Format("attr_name_%d", attributeId), GetAttributeDescText(kernel, attributeId),
+                         bounds.x + bounds.w * 0.5f, bounds.y, true, false, width, height);
 }
 
 }  // namespace PublicMethod

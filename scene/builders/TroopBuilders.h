@@ -8,6 +8,7 @@ class CGeneralInfo;
 class CKernel;
 struct SAttributeSetting;
 struct STroopLevelSetting;
+struct SPaySetting;
 struct STroopSetting;
 
 // Troop property values and rows, attribute badges and troop cards.
@@ -43,6 +44,11 @@ int GetTroopFoodCost(CKernel* kernel, const STroopSetting* troop, int level, con
                      int gameMode = 0);
 void FillTroopPropertyRows(CKernel* kernel, CElement* panel, const TroopPropertyValues& values, bool showAll);
 bool IsTroopLevelled(CKernel* kernel, int troopId);
+// IsTroopLevelled for the troop the store offer grants; false for none.
+bool IsOfferTroopLevelled(CKernel* kernel, const SPaySetting* offer);
+// The tips of a property row (its index) and of an attribute badge, over the element.
+void ShowTroopPropertyTip(CKernel* kernel, CElement* element, int propertyIndex);
+void ShowTroopAttributeTip(CKernel* kernel, CElement* element, int attributeId, float width, float height);
 void FillTroopAttributeIcon(CKernel* kernel, CElement* button, int attributeId);
 void FillTroopAttributeIcons(CKernel* kernel, CElement* panel, const STroopLevelSetting* levelRow);
 std::string GetAttributeDescText(CKernel* kernel, int attributeId);

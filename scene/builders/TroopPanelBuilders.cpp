@@ -7,8 +7,15 @@
 #include "builders/ItemBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "data/CDataSystem.h"
+#include "data/EmpireTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
+#include "defs/SBuffSetting.h"
+#include "model/CBattleGeneralInfo.h"
+#include "ports/IPlayerRecords.h"
+#include "ports/IPlayerWallet.h"
+#include "profile/CItemInfo.h"
+#include "profile/CItemStorage.h"
 #include "util/CVarSet.h"
 #include "util/StringUtils.h"
 #include "widgets/CLabel.h"
@@ -216,6 +223,52 @@ bool ChooseBestGemstones(CKernel* kernel, std::vector<SOwnedGemstone> owned, con
     out.clear();
     for (const SOwnedGemstone& candidate : candidates) out.push_back(candidate.id);
     return true;
+}
+
+bool CollectOwnedGemstones(CKernel* kernel, std::vector<SOwnedGemstone>& out) {
+    out.clear();
+    const auto* records =
+        kernel != nullptr ? dynamic_cast<const IPlayerRecords*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    const CItemStorage* bag = records != nullptr ? records->GetPlayerItemStorage() : nullptr;
+    if (bag == nullptr || kernel->GetDataSystem() == nullptr) return false;
+    std::vector<const CItemInfo*> items;
+    bag->GetAllItemsSorted(items);
+    for (const CItemInfo* item : items) {
+        const SGemstoneSetting* row = GemstoneRow(kernel, item->GetItemId());
+        if (row == nullptr) continue;
+        // A stone's level is its item's.
+        const SItemSetting* setting = kernel->GetDataSystem()->GetItemSetting(item->GetItemId());
+        out.push_back(
+            {item->GetItemId(), row->Type, item->GetCount(), setting != nullptr ? setting->Level : 0});
+    }
+    return true;
+}
+
+bool PlanGemstoneSlots(CKernel* kernel, const SGemstoneFormulaSetting* formula, std::vector<int>& out) {
+    std::vector<SOwnedGemstone> owned;
+    CollectOwnedGemstones(kernel, owned);
+    return AssignGemstonesToSlots(formula, owned, out);
+}
+
+bool PlanBestGemstones(CKernel* kernel, const SGemstoneFormulaSetting* /*ignored*/, std::vector<int>& out) {
+    const auto* wallet =
+        kernel != nullptr ? dynamic_cast<const IPlayerWallet*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    if (wallet == nullptr || !wallet->HasCorps()) return false;
+    std::vector<SOwnedGemstone> owned;
+    CollectOwnedGemstones(kernel, owned);
+    return ChooseBestGemstones(kernel, owned, {}, out);
+}
+
+void CollectFetterBuffDisplays(CKernel* /*kernel*/, const CBattleGeneralInfo* general,
+                               std::vector<const SBuffSetting*>& out) {
+    out.clear();
+    if (general == nullptr) return;
+    std::vector<const SBuffSetting*> fetters;
+    general->GetActiveFetters(fetters);
+    for (const SBuffSetting* buff : fetters) {
+        if (buff != nullptr && buff->Display != nullptr && buff->Display->Type == kBuffKindFetter)
+            out.push_back(buff);
+    }
 }
 
 }  // namespace PublicMethod

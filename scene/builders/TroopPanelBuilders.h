@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+class CBattleGeneralInfo;
 class CElement;
 class CKernel;
+struct SBuffSetting;
 struct SGemstoneFormulaSetting;
 struct SGemstoneSetting;
 struct SItemSetting;
@@ -76,5 +78,14 @@ inline bool PickGemstonesForFormula(const SGemstoneFormulaSetting* formula,
 // Better stones of the same types for the current ones; true when one is better.
 bool ChooseBestGemstones(CKernel* kernel, std::vector<SOwnedGemstone> owned, const std::vector<int>& current,
                          std::vector<int>& out);
+// The player's gem stones in storage order; false without data or a bag.
+bool CollectOwnedGemstones(CKernel* kernel, std::vector<SOwnedGemstone>& out);
+// The player's stones assigned to the formula's slots.
+bool PlanGemstoneSlots(CKernel* kernel, const SGemstoneFormulaSetting* formula, std::vector<int>& out);
+// The best of the player's stones for empty slots; false without a corps.
+bool PlanBestGemstones(CKernel* kernel, const SGemstoneFormulaSetting* ignored, std::vector<int>& out);
+// The buffs of the general's active fetters whose display kind is the fetter kind.
+void CollectFetterBuffDisplays(CKernel* kernel, const CBattleGeneralInfo* general,
+                               std::vector<const SBuffSetting*>& out);
 
 }  // namespace PublicMethod

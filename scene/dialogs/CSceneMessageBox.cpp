@@ -5,10 +5,15 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
+#include "builders/GridBuilders.h"
+#include "builders/TipBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "ports/IPlayerItems.h"
+#include "ports/IPlayerRecords.h"
 #include "ports/ISceneManager.h"
+#include "profile/CItemInfo.h"
+#include "profile/CItemStorage.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -51,12 +56,22 @@ const IPlayerItems* PlayerItems(CKernel* kernel) {
     return kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
 }
 
-// The cell of one required item: its icon and the required count, red when
-// the player holds fewer.
-void FillItemCell(CElement* cell, const SItemSetting* item, int held, int required) {
-    if (auto* icon = dynamic_cast<CImage*>(cell->FindElement("img_icon"))) {
-        if (item != nullptr && !item->Icon.empty()) icon->SetImage(item->Icon);
-    }
+const CItemStorage* PlayerBag(CKernel* kernel) {
+    const auto* records =
+        kernel != nullptr ? dynamic_cast<const IPlayerRecords*>(kernel->GetEntity("Multiplayer")) : nullptr;
+    return records != nullptr ? records->GetPlayerItemStorage() : nullptr;
+}
+
+// The cell of one required item: the item cell of the player's bag entry
+// (a zero-count one from the item's row when the bag has none) with the
+// required count, red when the player holds fewer.
+void FillItemCell(CKernel* kernel, CElement* cell, const SItemSetting* item, const CItemInfo* record,
+                  int held, int required) {
+    PublicMethod::SItemGridEntry entry;
+    entry.record = record;
+    entry.item = item;
+    entry.count = held;
+    PublicMethod::FillItemGridCell(kernel, cell, entry);
     auto* count = dynamic_cast<CLabel*>(cell->FindElement("lbl_count"));
     if (count == nullptr) return;
     if (held < required) count->SetTextColor(CSceneMessageBoxWithItems::kShortColour);
@@ -135,6 +150,11 @@ bool CSceneMessageBoxWithItems::Init(CKernel* /*kernel*/) {
                      &CSceneMessageBoxWithItems::GuiEvent_OnBtnOkClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel",
                      &CSceneMessageBox::GuiEvent_OnBtnCancelClick);
+    // A required item's cell shows that item's tip.
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_grid",
+                     [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+                         PublicMethod::ShowItemTipById(kernel, sender);
+                     });
     return true;
 }
 
@@ -189,9 +209,10 @@ void FillMessageBoxItems(CSceneBase* box, const IVarSet& items) {
     const int count = items.GetCount();
     if (count <= 0 || count % 2 != 0) return;
     CKernel* kernel = box->GetKernel();
-    const IPlayerItems* bag = PlayerItems(kernel);
+    const IPlayerItems* held = PlayerItems(kernel);
+    const CItemStorage* bag = PlayerBag(kernel);
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (bag == nullptr || data == nullptr) return;
+    if (held == nullptr || data == nullptr) return;
     for (int i = 0; i + 1 < count; i += 2) {
         const int id = items.GetInt(i);
         const int required = items.GetInt(i + 1);
@@ -199,6 +220,7 @@ void FillMessageBoxItems(CSceneBase* box, const IVarSet& items) {
         if (cell == nullptr) continue;
         cell->SetTag(id);
         if (CElement* button = cell->FindElement("btn_grid")) button->SetTag(id);
-        FillItemCell(cell, data->GetItemSetting(id), bag->GetItemCount(id), required);
+        FillItemCell(kernel, cell, data->GetItemSetting(id), bag != nullptr ? bag->GetItem(id) : nullptr,
+                     held->GetItemCount(id), required);
     }
 }

@@ -72,6 +72,8 @@ TEST_F(CureDialogTest, NoneHeldLeadsThroughBoxNineteenToTheShop) {
         ASSERT_TRUE(harness->Click("btn_ok"));
         ASSERT_FALSE(harness->GetBoxes().empty());
         EXPECT_EQ(harness->GetBoxes().back().id, CSceneCure::kShopBox);
+        // The server time is known: the store opens at once.
+        kernel->SetServerTime(1700000000);
         ASSERT_TRUE(harness->Click("btn_ok"));
         ASSERT_TRUE(harness->StepUntil([&] { return IsOpen("ScenePurchase"); }, 60));
         EXPECT_TRUE(IsOpen(CSceneCure::kName));

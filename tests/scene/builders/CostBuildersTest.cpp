@@ -349,6 +349,8 @@ TEST_F(CostCheckTest, TheGoldPromptLeadsToTheMedalPromptAndTheStore) {
     harness->Step();
     EXPECT_EQ(harness->GetBoxes().back().id, kMedalMissingBox);
     EXPECT_EQ(harness->GetBoxes().back().text, Localise(kernel, "medal_not_enough"));
+    // The server time is known: the store opens at once.
+    kernel->SetServerTime(1700000000);
     OnResourcePromptResult(kernel, host, kMedalMissingBox);
     harness->Step();
     ASSERT_EQ(harness->Top()->GetSceneName(), "ScenePurchase");

@@ -5,13 +5,20 @@
 
 #include "BattleGoalFixture.h"
 #include "BuilderFixture.h"
+#include "PayCenter.pb.h"
 #include "SealedBundle.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
 #include "builders/DiplomacyBuilders.h"
+#include "builders/GeneralBuilders.h"
+#include "builders/LabelBuilders.h"
+#include "command/BattleDiplomacyCommands.h"
 #include "data/CDataSystem.h"
+#include "data/MapTables.h"
 #include "defs/SBuffSetting.h"
 #include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "save/CEntityProperty.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -147,6 +154,61 @@ TEST_F(DiplomacyTest, ChallengeScoresAndThePlan) {
 }
 
 class BattleDiplomacyTest : public BattleGoalTest {};
+
+// The other factions still in the battle, the style names of a country's
+// troops, the factions a request between two may name, and the ranking sync.
+TEST_F(BattleDiplomacyTest, OtherFactionsStyleNamesRelationTargetsAndTheRankingSync) {
+    CBattleFactionInfo* player = battle->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    std::vector<CBattleFactionInfo*> all;
+    battle->GetFactions(all);
+    std::vector<CBattleFactionInfo*> others;
+    CollectOtherFactions(battle, player, others);
+    EXPECT_EQ(others.size() + 1, all.size());
+    for (CBattleFactionInfo* other : others) EXPECT_NE(other, player);
+    // A failed faction is no longer among them; the list is appended to.
+    ASSERT_FALSE(others.empty());
+    others.back()->MarkFailed();
+    std::vector<CBattleFactionInfo*> remaining = {player};
+    CollectOtherFactions(battle, player, remaining);
+    EXPECT_EQ(remaining.size(), others.size());
+    others.back()->ClearFailed();
+
+    std::string style = "kept";
+    FormatTroopStyleName(nullptr, style);
+    EXPECT_EQ(style, "kept");
+    ASSERT_NE(player->GetCountry(), nullptr);
+    FormatTroopStyleName(player, style);
+    EXPECT_EQ(style, "Style" + std::to_string(player->GetCountry()->Style));
+    std::vector<CBattleLegionInfo*> legions;
+    player->GetLegions(&legions);
+    ASSERT_FALSE(legions.empty());
+    std::string legionStyle;
+    FormatLegionStyleName(legions.front(), legionStyle);
+    EXPECT_EQ(legionStyle, style);
+
+    ASSERT_FALSE(others.empty());
+    CBattleFactionInfo* ally = others.front();
+    std::vector<CBattleFactionInfo*> targets;
+    const bool any = CollectRelationTargets(kernel, player, ally, targets);
+    EXPECT_EQ(any, !targets.empty());
+    for (CBattleFactionInfo* target : targets) {
+        EXPECT_NE(target, ally);
+        EXPECT_NE(target, player);
+        EXPECT_TRUE(CBattleUniteAllianceCommand::CanUnite(*player, *ally, *target));
+    }
+
+    ASSERT_TRUE(SendConquestRankingSync(kernel, 12, 30, nullptr));
+    ASSERT_FALSE(harness->GetNetwork().GetSent().empty());
+    const auto& sent = harness->GetNetwork().GetSent().back();
+    EXPECT_EQ(sent.command, 31);
+    EXPECT_FALSE(sent.silent);
+    Game::ProtoBuf::SyncRankingArgs args;
+    ASSERT_TRUE(args.ParseFromString(sent.body));
+    EXPECT_EQ(args.domain(), "Conquest");
+    EXPECT_EQ(args.oldscore(), 12);
+    EXPECT_EQ(args.newscore(), 30);
+}
 
 TEST_F(BattleDiplomacyTest, FactionsShowTheirCountryBuffRoundsAndCosts) {
     CBattleFactionInfo* faction = battle->GetFaction(2);

@@ -6,10 +6,13 @@
 
 #include "ProfileDotFakes.h"
 #include "builders/EquipInfoBuilders.h"
+#include "builders/GridBuilders.h"
 #include "builders/InfoRowBuilders.h"
+#include "builders/ItemBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/ItemTables.h"
 #include "defs/CBuffDefinitions.h"
+#include "profile/CEquipmentInfo.h"
 #include "profile/CItemInfo.h"
 #include "widgets/CLabel.h"
 
@@ -87,6 +90,19 @@ protected:
 };
 
 }  // namespace
+
+// An owned piece is named by its item; an equipment row by its item's display name.
+TEST_F(EquipInfoTest, EquipmentIsNamedByItsItem) {
+    SetString("item_6001", "Longsword");
+    const CEquipmentInfo owned(*kernel->GetDataSystem(), 6002);
+    ASSERT_NE(owned.GetEquipmentSetting(), nullptr);
+    EXPECT_EQ(GetEquipmentName(kernel, &owned), "Longsword");
+    EXPECT_EQ(GetEquipmentName(kernel, nullptr), "");
+    EXPECT_EQ(GetEquipmentItemName(kernel, owned.GetEquipmentSetting()),
+              GetItemDisplayName(kernel, owned.GetEquipmentSetting()->Item));
+    EXPECT_EQ(GetEquipmentItemName(kernel, owned.GetEquipmentSetting()), "Longsword");
+    EXPECT_EQ(GetEquipmentItemName(kernel, nullptr), "");
+}
 
 TEST_F(EquipInfoTest, PropertyRowsListRiseThenPlusAbilitiesThenKnownBuffResults) {
     const SEquipmentSetting* equipment = FindEquipmentSetting(kernel, 6001);

@@ -7,9 +7,11 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/GeneralSort.h"
 #include "data/TroopTables.h"
+#include "defs/SSkeletonSetting.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CSkeletonAnimation.h"
 
 using namespace PublicMethod;
 
@@ -154,6 +156,46 @@ TEST_F(BuilderTest, DetailPanelShowsFitTroopElementAndBody) {
     general->SetElementActive(true);
     FillGeneralDetailPanel(kernel, panel, general, false, nullptr);
     EXPECT_FALSE(element->IsGray());
+}
+
+// A general whose picture is a skeleton shows it, and the caller hears when
+// it has loaded; the photo stays hidden.
+TEST_F(BuilderTest, ABodyWithASkeletonLoadsItAndTellsTheCaller) {
+    ASSERT_NE(kernel->GetDataSystem()->FindSkeletonSetting("flag"), nullptr);
+    SGeneralSetting general;
+    general.Id = 99;
+    general.Icon = "flag";
+    ASSERT_NE(OpenForm("form_reward_demo"), nullptr);
+    CElement* panel = harness->Find("gbox_general_detail");
+    ASSERT_NE(panel, nullptr);
+    CSkeletonAnimation* loaded = nullptr;
+    ShowGeneralBodyImage(kernel, panel, &general,
+                         [&loaded](CSkeletonAnimation* element) { loaded = element; });
+    auto* body = dynamic_cast<CSkeletonAnimation*>(panel->FindElement("skel_general"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->IsVisible());
+    EXPECT_FALSE(panel->FindElement("img_general_body_photo")->IsVisible());
+    EXPECT_FALSE(body->GetSkeletonFile().empty());
+    EXPECT_TRUE(harness->StepUntil([&] { return loaded == body; }, 120));
+    EXPECT_NE(body->GetDrawable(), nullptr);
+}
+
+// The selection marks show and play the selection effect; hidden, they stop showing.
+TEST_F(BuilderTest, TheSelectionEffectPlaysInBothMarks) {
+    ASSERT_NE(OpenForm("form_reward_demo"), nullptr);
+    CElement* card = harness->Find("gbox_general_card");
+    ASSERT_NE(card, nullptr);
+    ShowGeneralSelectEffect(kernel, card, true);
+    for (const char* name : {"skel_head_sel_1", "skel_head_sel_2"}) {
+        SCOPED_TRACE(name);
+        auto* mark = dynamic_cast<CSkeletonAnimation*>(card->FindElement(name));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->IsVisible());
+        EXPECT_FALSE(mark->GetSkeletonFile().empty());
+    }
+    ShowGeneralSelectEffect(kernel, card, false);
+    EXPECT_FALSE(card->FindElement("skel_head_sel_1")->IsVisible());
+    EXPECT_FALSE(card->FindElement("skel_head_sel_2")->IsVisible());
 }
 
 TEST_F(BuilderTest, SortOptionsFillTheDropDownAndHighlightTheCurrent) {

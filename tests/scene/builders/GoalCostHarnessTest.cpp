@@ -195,7 +195,8 @@ TEST_F(CostPromptHarnessTest, ShortOfGoldAndMedalsTheBoxesLeadToTheStore) {
     EXPECT_TRUE(SavePicture(medalBox, "cost_prompt_box16.png"));
     EXPECT_NE(medalBox.rgba, goldBox.rgba) << "another text";
 
-    // And that OK opens the store for medals.
+    // And that OK opens the store for medals (the server time is known).
+    harness->GetKernel()->SetServerTime(1700000000);
     ASSERT_TRUE(harness->Click("btn_ok"));
     ASSERT_TRUE(harness->StepUntil(
         [this] { return harness->Top() != nullptr && harness->Top()->GetSceneName() == "ScenePurchase"; }));

@@ -149,6 +149,32 @@ TEST_F(ModeBarTest, CollapsedDotCountsAdsStageRewardsAndAShownRankingOnly) {
     }
 }
 
+// The side column preloads its three ad units; "btn_ad" opens the video
+// screen while the column's ad is ready, else preloads it and says so.
+TEST_F(ModeBarTest, TheAdButtonOpensTheVideoWhenReadyAndElsePreloadsIt) {
+    std::vector<std::string> preloads;
+    bool ready = false;
+    SetRewardedVideoService({[&ready](const char* /*unit*/) { return ready; },
+                             [&preloads](const char* unit) { preloads.emplace_back(unit); }});
+    // Views left today: the button shows.
+    AddDotEntities();
+    dots->adLimit = 3;
+    InitModeSideButtons(kernel, screen);
+    ASSERT_TRUE(Shown("btn_ad"));
+    EXPECT_EQ(preloads, (std::vector<std::string>{"korvanix", "mission", "victory"}));
+    preloads.clear();
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_ad"));
+    EXPECT_TRUE(harness->StepUntil([&] { return harness->Stack().back() == "SceneTip"; }, 5));
+    EXPECT_EQ(preloads, std::vector<std::string>{"korvanix"});
+    harness->GetManager()->CloseScene("SceneTip");
+    harness->Wait(1.0f);
+    ready = true;
+    ASSERT_TRUE(harness->Click("btn_ad"));
+    EXPECT_TRUE(harness->StepUntil([&] { return harness->Stack().back() == "SceneRewardedVideo"; }, 5));
+    SetRewardedVideoService({});
+}
+
 TEST_F(ModeBarTest, AchievementDotInAConquestBattleLooksAtItsStageOnly) {
     AddDotEntities();
     dots->claimable.insert({2, 3});  // type 3 sits at level 2

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BuilderFixture.h"
 #include "builders/TroopBuilders.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "profile/CGeneralInfo.h"
 #include "widgets/CImage.h"
@@ -128,13 +131,49 @@ TEST_F(BuilderTest, FormationsComeFromTheLayoutTriples) {
 }
 
 TEST_F(BuilderTest, TroopLevelsComeFromTheStore) {
+    // A store offer is levelled by the troop its bag grants.
+    SPaySetting offer;
+    offer.RewardNums.AddByType(4, 100);
+    SPaySetting noTroop;
     EXPECT_FALSE(IsTroopLevelled(kernel, 100));
+    EXPECT_FALSE(IsOfferTroopLevelled(kernel, &offer));
     EXPECT_EQ(GetOwnedTroopLevel(kernel, 100), 0);
     ASSERT_TRUE(player->troops.SetTroopLevel(*kernel->GetDataSystem(), 100, 3));
     EXPECT_TRUE(IsTroopLevelled(kernel, 100));
+    EXPECT_TRUE(IsOfferTroopLevelled(kernel, &offer));
+    EXPECT_FALSE(IsOfferTroopLevelled(kernel, &noTroop));
+    EXPECT_FALSE(IsOfferTroopLevelled(kernel, nullptr));
     EXPECT_EQ(GetOwnedTroopLevel(kernel, 100), 3);
     player->hasPlayer = false;
     EXPECT_FALSE(IsTroopLevelled(kernel, 100));
+}
+
+// A property row's tip and a known attribute's tip open over the element;
+// an unknown attribute opens none.
+TEST_F(BuilderTest, PropertyAndAttributeTipsOpenOverTheirElement) {
+    LoadTables({{"Attribute", R"([{"Id": 7, "Level": 2, "Icon": "attr_seven", "Show": 1}])"}});
+    CSceneBase* host = OpenForm("form_placeholder");
+    ASSERT_NE(host, nullptr);
+    CElement* anchor = host->FindElement("btn_close");
+    ASSERT_NE(anchor, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        bool opens;
+    } cases[] = {
+        {"property", [&] { ShowTroopPropertyTip(kernel, anchor, 2); }, true},
+        {"attribute", [&] { ShowTroopAttributeTip(kernel, anchor, 7, 300.0f, 0.0f); }, true},
+        {"unknown attribute", [&] { ShowTroopAttributeTip(kernel, anchor, 8, 300.0f, 0.0f); }, false},
+        {"no attribute", [&] { ShowTroopAttributeTip(kernel, anchor, 0, 300.0f, 0.0f); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        harness->Step();
+        EXPECT_EQ(harness->Stack().back() == "SceneTip", c.opens);
+        if (c.opens) harness->GetManager()->CloseScene("SceneTip");
+        harness->Wait(0.3f);
+    }
 }
 
 TEST_F(BuilderTest, TroopCardsShowNameLevelQualityAndTypeIcons) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "BuilderFixture.h"
+#include "ProfileDotFakes.h"
 #include "builders/TroopPanelBuilders.h"
+#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "widgets/CRepeater.h"
 
@@ -99,4 +101,28 @@ TEST_F(BuilderTest, UpgradeRowsHideEmptyValuesAndTheirSeparator) {
     EXPECT_EQ(row->FindElement("lbl_cur_value")->GetText(), "[#3A4C55#4] walls");
     EXPECT_FALSE(row->FindElement("lbl_next_value")->IsVisible());
     EXPECT_EQ(AddUpgradeValueRow(kernel, nullptr, "level", "4", "5", "", false), nullptr);
+}
+
+// The player's stones come from the bag in its order, with their type and
+// their item's level; the plans run on them.
+TEST_F(ProfileDotTest, OwnedGemstonesFeedTheSlotAndBestPlans) {
+    LoadTables({{"Gemstone", R"([{"Id": 5101, "Type": 1}, {"Id": 5201, "Type": 2}])"}});
+    CDataSystem& data = *kernel->GetDataSystem();
+    corps->bag.AddItem(data.GetItemSetting(5201), 1);
+    corps->bag.AddItem(data.GetItemSetting(1001), 4);
+    corps->bag.AddItem(data.GetItemSetting(5101), 2);
+    std::vector<SOwnedGemstone> owned;
+    ASSERT_TRUE(CollectOwnedGemstones(kernel, owned));
+    std::vector<std::vector<int>> rows;
+    for (const SOwnedGemstone& stone : owned)
+        rows.push_back({stone.id, stone.type, stone.count, stone.level});
+    EXPECT_EQ(rows, (std::vector<std::vector<int>>{{5201, 2, 1, 2}, {5101, 1, 2, 2}}));
+
+    SGemstoneFormulaSetting formula;
+    formula.GemstoneTypes = {1, 2};
+    std::vector<int> planned;
+    EXPECT_TRUE(PlanGemstoneSlots(kernel, &formula, planned));
+    EXPECT_EQ(planned, (std::vector<int>{5101, 5201}));
+    // Without a corps there is no best plan.
+    EXPECT_FALSE(PlanBestGemstones(kernel, nullptr, planned));
 }

@@ -157,6 +157,11 @@ TEST_F(MessageBoxTest, TheItemBoxListsTheRequiredCountsRedWhereThePlayerIsShort)
         EXPECT_EQ(count->GetStringValue(), expected[i].second);
         EXPECT_EQ(count->GetColor(), CSceneMessageBoxWithItems::kShortColour);
     }
+    // A cell's button shows the tip of its item.
+    ASSERT_TRUE(m_harness.Click("btn_grid"));
+    EXPECT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() == "SceneTip"; }, 5));
+    m_harness.GetManager()->CloseScene("SceneTip");
+    m_harness.Step();
     // Held in full: the count keeps its own colour.
     Corps()->items[2001] = 3;
     FillMessageBoxItems(box, items);

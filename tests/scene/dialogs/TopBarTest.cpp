@@ -13,6 +13,7 @@
 #include "Protocol.pb.h"
 #include "SceneEvent.h"
 #include "SceneHarness.h"
+#include "builders/CostBuilders.h"
 #include "builders/LabelBuilders.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
@@ -36,11 +37,15 @@ public:
 
 class TopBarTest : public ::testing::Test {
 protected:
-    CSceneHarness m_harness{
-        [](CEntityFactory& factory) { factory.Register<CFakeCorpsEntity>("Multiplayer"); }};
+    // The real reply receiver keeps the opens that wait for the server time.
+    CSceneHarness m_harness{[](CEntityFactory& factory) {
+        UseTableScreens({"SceneData"});
+        factory.Register<CFakeCorpsEntity>("Multiplayer");
+    }};
     CFakeCorpsEntity* m_corps = nullptr;
     CFakePurchase* m_store = nullptr;
 
+    void TearDown() override { ForgetTableScreens({"SceneData"}); }
     void SetUp() override {
         CKernel* kernel = m_harness.GetKernel();
         m_corps = dynamic_cast<CFakeCorpsEntity*>(kernel->GetEntity("Multiplayer"));
@@ -150,6 +155,21 @@ TEST_F(TopBarTest, ThePurchaseDotFollowsTheStoresFirstOffer) {
     m_store->available = false;
     RaiseSceneEvent("SceneEvent_Purchase", nullptr);
     EXPECT_FALSE(dot->IsVisible());
+}
+
+// A cost prompt's store page waits for the server time as the top bar's does.
+TEST_F(TopBarTest, ThePurchasePageOpensWithItsValueOnceTheServerTimeIsKnown) {
+    ASSERT_NE(Open(), nullptr);
+    PublicMethod::OpenPurchasePage(m_harness.GetKernel(), 1002);
+    m_harness.Step();
+    EXPECT_EQ(m_harness.GetManager()->FindScene(CSceneTmpForm::kPurchaseScene), nullptr);
+    ASSERT_EQ(m_harness.GetNetwork().GetPendingCount(), 1u);
+    Game::ProtoBuf::IntRtArgs time;
+    time.set_code(1);
+    time.set_value(1700000000);
+    ASSERT_TRUE(m_harness.GetNetwork().Reply(time));
+    m_harness.Step();
+    EXPECT_EQ(m_harness.Stack().back(), CSceneTmpForm::kPurchaseScene);
 }
 
 TEST_F(TopBarTest, TheStoreOpensOnceTheServerTimeIsKnownAndBackCloses) {
