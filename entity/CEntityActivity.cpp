@@ -26,3 +26,24 @@ const IActivities::SRecord* CEntityActivity::GetOpenActivity(int code) const {
 }
 
 bool CEntityActivity::IsActivityOpen(int code) const { return GetOpenActivity(code) != nullptr; }
+
+void CEntityActivity::Load(const Game::ProtoBuf::ProgressArgs& progress) {
+    m_progress.clear();
+    for (const Game::ProtoBuf::ActivityArgs& activity : progress.activities())
+        m_progress[activity.code()] = activity;
+    m_claimedGifts.clear();
+    for (const Game::ProtoBuf::LimitTimeGiftInfoArgs& info : progress.limittimegiftinfos()) {
+        // The first element of a code counts; later ones are skipped.
+        if (m_claimedGifts.count(info.id()) != 0) continue;
+        m_claimedGifts[info.id()].insert(info.settingids().begin(), info.settingids().end());
+    }
+}
+
+void CEntityActivity::Save(Game::ProtoBuf::ProgressArgs* progress) const {
+    for (const auto& [code, activity] : m_progress) *progress->add_activities() = activity;
+    for (const auto& [code, ids] : m_claimedGifts) {
+        Game::ProtoBuf::LimitTimeGiftInfoArgs* info = progress->add_limittimegiftinfos();
+        info->set_id(code);
+        for (int id : ids) info->add_settingids(id);
+    }
+}

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "CEntityHeadquarters.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
+#include "save/CEntityProperty.h"
 
 bool CEntityMultiplayer::Init(CKernel* /*kernel*/) { return true; }
 
@@ -17,9 +19,20 @@ bool CEntityMultiplayer::Exit(CKernel* /*kernel*/) {
 
 void CEntityMultiplayer::InitPlayerCorps() {
     m_current = std::make_unique<CPlayerRecord>(m_kernel);
-    CCorps& corps = m_current->GetCorps();
-    corps.SetGold(0);
-    corps.SetMedal(0);
+    m_current->GetCorps().Reset();
+}
+
+void CEntityMultiplayer::OnLocalPlayer(const std::string& playerId, const std::string& alias) {
+    if (m_current == nullptr || m_kernel == nullptr) return;
+    m_current->SetAlias(alias);
+    CEntityProperty* property = m_kernel->GetProperty();
+    if (property != nullptr && !alias.empty()) property->SetValue("PlayerName", alias.c_str());
+    if (playerId.empty() || playerId == m_current->GetId()) return;
+    m_current->SetId(playerId);
+    if (property != nullptr) property->SetValue("PlayerId", playerId.c_str());
+    if (m_kernel->GetSettings().GetInt(CEntityHeadquarters::kCheckPassed) != 0) return;
+    if (auto* headquarters = dynamic_cast<CEntityHeadquarters*>(m_kernel->GetEntity("Headquarters")))
+        headquarters->OnPlayerSignedIn(playerId);
 }
 
 // Opens a queued reward pop-up once none is open.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CCorps.h"
+#include "CKernel.h"
 #include "ports/ICorpsCounts.h"
 #include "ports/IMultiplayer.h"
 #include "ports/IPlayerBanks.h"
@@ -42,6 +43,10 @@ public:
     bool Exit(CKernel* kernel) override;
     // A fresh corps for the local player.
     void InitPlayerCorps() override;
+    // The platform's sign-in answered with the local player: the alias
+    // becomes the stored player name; a new id is stored, and while the saved
+    // game is not checked the profile waiting for that account is taken.
+    void OnLocalPlayer(const std::string& playerId, const std::string& alias);
     void UpdatePlayerCorps(float dt) override;
 
     // Null until InitPlayerCorps.
@@ -64,3 +69,10 @@ public:
 
 // The current player's corps, or null.
 CCorps* GetCurrentCorps(CKernel* kernel);
+
+// A profile entity of the kernel as its class (CEntityStage, CEntityProgress,
+// ...), or null when none of the name is of that class.
+template <class Entity>
+Entity* GetProfileEntity(CKernel* kernel, const char* name) {
+    return kernel != nullptr ? dynamic_cast<Entity*>(kernel->GetEntity(name)) : nullptr;
+}

@@ -1,10 +1,122 @@
 #pragma once
 
-#include "ports/IProgress.h"
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
-// The entity "Progress": the pending tutorial guidances; the stored profile entities come later.
-class CEntityProgress : public IProgress {
+#include "CKernel.h"
+#include "Game.pb.h"
+#include "controller/IBattleProfile.h"
+#include "data/CDataSystem.h"
+#include "ports/IProgress.h"
+#include "ports/ISaveMigration.h"
+
+class CCorps;
+class IStore;
+
+// The entity "Progress": the progress record's own sets (guidances, gifts,
+// tips, redeemed codes, the review prompt) and the stored entities it makes
+// and drives, in their table order. It is the profile side of the battle's
+// end (IBattleProfile), of the save migration and of the pay offers. The
+// stores are kernel entities that it owns by name; the corps is the current
+// player's. Main thread only.
+class CEntityProgress : public IProgress,
+                        public IBattleProfile,
+                        public ISaveMigration,
+                        public IPayOfferContext {
 public:
+    // What every save writes into GameVersion; older records are migrated.
+    static constexpr int kGameVersion = 152700;
+    // The review prompt waits this many opportunities after it was shown.
+    static constexpr int kReviewCountdown = 5;
+    static constexpr const char* kTaskTimer = "TaskTimer";
+    static constexpr int kTaskTimerInterval = 1000;
+
+private:
+    std::set<int> m_bizGifts;
+    std::set<std::string> m_redeemedCodes;
+    int m_reviewStar = 0;
+    int m_reviewCountdown = 0;
+    bool m_chapterTypeFlag = false;
+    std::vector<int> m_lastMigration;
+
+    void CreateStores();
+    void ReleaseStores();
+    CCorps* Corps() const;
+    CDataSystem* Data() const;
+    template <class Store>
+    Store* StoreOf(const char* name) const {
+        return m_kernel != nullptr ? dynamic_cast<Store*>(m_kernel->GetEntity(name)) : nullptr;
+    }
+
+public:
+    // The stored entities, in the order they are made, loaded and saved.
+    static const std::vector<const char*>& GetStoreNames();
+
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
+
+    // Copies a parsed record into the entity and every store, then migrates
+    // a record older than kGameVersion.
+    void Load(const Game::ProtoBuf::ProgressArgs& progress);
+    // Fills a fresh record; GameVersion is always kGameVersion.
+    void Save(Game::ProtoBuf::ProgressArgs* progress) const;
+    // Empties the sets and makes every store again.
+    void Reset();
+    // Tells every store the corps level.
+    void SetCorpsLevel(int level);
+    // The steps the last load's migration ran (empty: none).
+    const std::vector<int>& GetLastMigration() const { return m_lastMigration; }
+
+    // A review opportunity: true when the review screen is to open now.
+    bool ShowPendingReviewPrompt();
+    void SubmitReview(int stars);
+    int GetReviewStar() const { return m_reviewStar; }
+    int GetReviewCountdown() const { return m_reviewCountdown; }
+    // False when the gift was granted before.
+    bool GrantBizGift(int giftId);
+    bool HasBizGift(int giftId) const { return m_bizGifts.count(giftId) != 0; }
+    // False when the code was redeemed before.
+    bool AddRedeemedCode(const std::string& code);
+    bool IsChapterTypeFlag() const { return m_chapterTypeFlag; }
+
+    // ---- Save migration ----
+    void UnlockClearedSuccessors() override;
+    void GrantPurchasePrivileges() override;
+    void AddEmpireStageScores() override;
+    void ResetEmpireCounters() override;
+
+    // ---- Pay offers ----
+    int64_t GetCurrentTime() const override;
+    bool CorpsContainsAny(const std::vector<int>& numbers) const override;
+    bool IsGeneralOfferable(int generalId) const override;
+    bool IsChapterUnlocked(int chapterId) const override;
+
+    // ---- The battle's end (CEntityProgressBattle.cpp) ----
+    void ApplyBag(const SBag& bag) override;
+    int GetChallengeScore(int stageId, int countryId) const override;
+    void SetChallengeScore(int stageId, int countryId, int score) override;
+    void GetStageRewards(int stageId, int stars, int countryId, SBag* bag) override;
+    bool RecordStage(int stageId, int countryId, int stars) override;
+    void RecordEmpireStage(int stageId, bool firstClear) override;
+    void UnlockStage(int stageId) override;
+    void MarkStageDone(int stageId) override;
+    void SetChapterTypeFlag(bool on) override { m_chapterTypeFlag = on; }
+    void GetRogueScoreRewards(int score, SBag* bag) override;
+    void RecordRogueStage(const SRogueEntry& entry) override;
+    bool GetCurrentConquest(int* conquestId, int* rank) const override;
+    void UpdateConquestBest(int conquestId, int score, int grade) override;
+    void FinishConquestRecord(const SConquestFinish& finish) override;
+    void CloseConquestRecord(int stageId) override;
+    void AddBankGeneralExp(int generalId, int exp) override;
+    bool CanAfford(const SBag& cost) const override;
+    bool Pay(const SBag& cost) override;
+    bool OpenConquestRecord(int conquestId, int countryId) override;
+    void UpdateAchievements(int achievementClass, int value) override;
+    void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) override;
+    void AddFamousFamilyWin(int familyId) override;
+    int GetCurrentExpeditionId() const override;
+    int GetResourceMultiplier() const override;
+    void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
 };

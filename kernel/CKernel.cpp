@@ -28,6 +28,7 @@
 #include "ports/ITouchFilter.h"
 #include "resource/ResourceSystemMT.h"
 #include "save/CEntityProperty.h"
+#include "save/CSaveWriter.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "systems/CAudioSystem.h"
@@ -49,6 +50,8 @@ bool g_lowMemory = false;
 // Touch-began is throttled to this interval while a tutorial target shows.
 constexpr double kGuideTouchInterval = 0.2;
 constexpr float kSoundRepeatGuard = 0.05f;
+// How long the quit waits for the background save.
+constexpr int kQuitSaveWaitMs = 10000;
 // The alpha of the dimming over a busy frame.
 constexpr float kBusyFade = 0.5f;
 
@@ -153,7 +156,7 @@ void CKernel::SetLowMemoryDevice(bool lowMemory) {
     knGraphics::SetLowMemory(lowMemory);
 }
 
-CKernel::CKernel() {
+CKernel::CKernel() : m_saveWriter(std::make_unique<CSaveWriter>()) {
     // Set first: objects made below may reach the kernel through GetInstance.
     g_kernel = this;
     m_currentTime = static_cast<double>(std::time(nullptr));
@@ -338,7 +341,9 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
     ResourceSystemMT::Reopen();
     spine::SkeletonCache::reopen();
     if (ResourceSystemMT* loader = ResourceSystemMT::GetInstance()) AddWorker(loader);
+    AddWorker(m_saveWriter.get());
     StartWorkerThread();
+    m_saveWriter->SetBackground(true);
     SetIdleTimerDisabled(true);
 
     m_screen = ComputeScreenLayout(width, height, deviceClass, machine);
@@ -589,6 +594,9 @@ void CKernel::SaveBeforeQuit() {
     } else if (m_property != nullptr) {
         m_property->SaveSettings();
     }
+    // The profile is written on the worker thread: the quit waits for it.
+    if (!m_saveWriter->WaitIdle(kQuitSaveWaitMs))
+        KN_LOG_WARNING("Kernel: the profile save did not finish within %d ms", kQuitSaveWaitMs);
 }
 
 void CKernel::AddResourceListener(ResourceLoaded* listener) {
@@ -606,6 +614,8 @@ void CKernel::RemoveResourceListener(ResourceLoaded* listener) {
 void CKernel::Shutdown() {
     SaveBeforeQuit();
     const bool workerEnded = StopWorkerThread();
+    // From here a save is written at once; one still queued is written now.
+    if (workerEnded) m_saveWriter->SetBackground(false);
     // A worker thread that did not stop may still be inside the loader's step,
     // reading through the file utilities.
     const bool loaderBusy = !workerEnded && m_worker->current.load() != nullptr;

@@ -27,6 +27,7 @@ class CEntityProperty;
 class CGameSystem;
 class CMotionSystem;
 class CRenderSystem;
+class CSaveWriter;
 class CTextSystem;
 class CTimerSystem;
 class CWeatherSystem;
@@ -197,6 +198,8 @@ private:
     bool m_detailSwitches[kDetailSwitchCount] = {true, true, true, true, true, true};
     int m_frameRate = 60;
 
+    // Writes the save files on the worker thread; outlives the worker it joins.
+    std::unique_ptr<CSaveWriter> m_saveWriter;
     std::shared_ptr<SWorkerContext> m_worker = std::make_shared<SWorkerContext>();
     std::unique_ptr<std::thread> m_thread;
 
@@ -288,6 +291,8 @@ public:
     // Appends a background worker; only before Start's thread begins.
     void AddWorker(ISystemBase* worker);
     int GetWorkerState() const { return m_worker->state.load(); }
+    // The background writer of the save files (never null).
+    CSaveWriter* GetSaveWriter() const { return m_saveWriter.get(); }
 
     // ---- Events, requests and the clock ----
     // A request for the network system; false when it was not queued.

@@ -163,6 +163,8 @@ std::unique_ptr<IController> CMapBattleKernel::CreateController(CKernel* kernel,
             std::make_unique<CEntityAI>(*game, data != nullptr ? data->GetBehaviorDomain() : nullptr,
                                         data != nullptr ? &data->GetStrategyDefinitions() : nullptr));
         game->SetSession(Services().get());
+        // The profile entity takes the battle's results.
+        game->SetProfile(dynamic_cast<IBattleProfile*>(kernel->GetEntity("Progress")));
         controller = std::move(game);
     } else {
         controller = std::make_unique<CBattleController>(kernel->GetDataSystem());

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "IEntity.h"
+#include "IPurchaseRecordStore.h"
 
 // The system "IAPSystem": the store products and purchases. Until the store
 // round trip is built it records what it is asked to do.
-class CIAPSystem : public IEntity {
+class CIAPSystem : public IEntity, public IPurchaseRecordStore {
+    // The store transactions kept across restarts, in list order.
+    std::vector<Game::ProtoBuf::LocalOrderArgs> m_orders;
     std::vector<std::pair<int, std::string>> m_started;
     std::vector<int> m_ended;
 
@@ -23,4 +26,8 @@ public:
 
     const std::vector<std::pair<int, std::string>>& GetStartedPurchases() const { return m_started; }
     const std::vector<int>& GetRechargeOutcomes() const { return m_ended; }
+
+    void WritePurchaseRecords(Game::ProtoBuf::PurchaseRecordArgs* record) const override;
+    void ReadPurchaseRecords(const Game::ProtoBuf::PurchaseRecordArgs& record) override;
+    const std::vector<Game::ProtoBuf::LocalOrderArgs>& GetOrders() const { return m_orders; }
 };

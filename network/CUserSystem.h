@@ -3,11 +3,12 @@
 #include <string>
 
 #include "IEntity.h"
+#include "ports/IUserAccount.h"
 
 // The system "UserSystem": the player's account, its binding to another
 // device's account and the disabled mark. The host sets its one integer field
 // before the kernel starts. Device ids and accounts are never logged.
-class CUserSystem : public IEntity {
+class CUserSystem : public IEntity, public IUserAccount {
     int m_hostValue = 0;
     std::string m_boundOpenId;
     std::string m_boundAccount;
@@ -72,5 +73,18 @@ public:
     int GetBindRetryCount() const { return m_bindRetryCount; }
     void SetBindRetryCount(int count) { m_bindRetryCount = count; }
     bool IsDisabled() const { return m_disabled; }
+
+    // ---- What the profile saves and restores ----
+    std::string GetUserID() const override { return m_boundAccount; }
+    std::string GetUserName() const override { return m_boundAccountName; }
+    std::string GetOpenId() const override { return m_boundOpenId; }
+    bool IsAccountDisabled() const override { return m_disabled; }
+    void RestoreAccount(const std::string& userId, const std::string& userName, const std::string& openId,
+                        bool disabled) override {
+        m_boundAccount = userId;
+        m_boundAccountName = userName;
+        m_boundOpenId = openId;
+        m_disabled = disabled;
+    }
     void SetDisabled(bool disabled) { m_disabled = disabled; }
 };

@@ -1,5 +1,6 @@
 # Encodes one text-format battle source into a battle file (one serialised
-# BattleArgs). Run with -DPROTOC= -DPROTO= -DINPUT= -DOUTPUT=.
+# BattleArgs; -DMESSAGE= names another message of the package). Run with
+# -DPROTOC= -DPROTO= -DINPUT= -DOUTPUT=.
 # The bytes go to a temporary file first; a failed encode leaves no output,
 # not even a stale one from an earlier build.
 foreach(var PROTOC PROTO INPUT OUTPUT)
@@ -8,6 +9,10 @@ foreach(var PROTOC PROTO INPUT OUTPUT)
   endif()
 endforeach()
 
+if(NOT DEFINED MESSAGE)
+  set(MESSAGE BattleArgs)
+endif()
+
 get_filename_component(proto_dir ${PROTO} DIRECTORY)
 get_filename_component(proto_name ${PROTO} NAME)
 get_filename_component(out_dir ${OUTPUT} DIRECTORY)
@@ -15,7 +20,7 @@ file(MAKE_DIRECTORY ${out_dir})
 
 set(temp ${OUTPUT}.tmp)
 execute_process(
-  COMMAND ${PROTOC} --encode=Game.ProtoBuf.BattleArgs -I ${proto_dir} ${proto_name}
+  COMMAND ${PROTOC} --encode=Game.ProtoBuf.${MESSAGE} -I ${proto_dir} ${proto_name}
   INPUT_FILE ${INPUT}
   OUTPUT_FILE ${temp}
   ERROR_VARIABLE err

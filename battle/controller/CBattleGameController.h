@@ -278,6 +278,9 @@ public:
     bool IsDeployPhase() const { return m_deployPhase; }
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
+    // The profile's answers; a kernel's without a profile otherwise.
+    int GetResourceMultiplier() const override;
+    void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;
     // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;

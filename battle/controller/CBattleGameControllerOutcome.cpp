@@ -455,6 +455,15 @@ void CBattleGameController::ComputeConquestScore(int conquestId, int* score, int
     }
 }
 
+int CBattleGameController::GetResourceMultiplier() const {
+    return m_profile != nullptr ? m_profile->GetResourceMultiplier() : 1;
+}
+
+void CBattleGameController::GetSourceGenerals(int gameMode,
+                                              std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const {
+    if (m_profile != nullptr) m_profile->GetSourceGenerals(gameMode, out);
+}
+
 bool CBattleGameController::RecordConquestResult() {
     const CBattleInfo& battle = *GetBattle();
     if (battle.GetGameMode() != kConquestMode || battle.GetStatus() != kStatusVictory ||

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game.pb.h"
 #include "data/SBag.h"
 
 // What the end of a battle writes into the player's profile. The game's
@@ -101,6 +102,12 @@ public:
     virtual void AddFamousFamilyWin(int /*familyId*/) {}
     // The current expedition's id; 0 without one.
     virtual int GetCurrentExpeditionId() const { return 0; }
+    // What the player faction's starting resources are multiplied by.
+    virtual int GetResourceMultiplier() const { return 1; }
+    // The generals the player's legions may take: in the expedition mode (5)
+    // the expedition's, else the bank's generals that are not locked.
+    virtual void GetSourceGenerals(int /*gameMode*/,
+                                   std::vector<Game::ProtoBuf::BankGeneralArgs>& /*out*/) const {}
 };
 
 // The kernel and screen side of the end of a battle: result screens,

@@ -57,6 +57,12 @@ public:
     virtual int GetExpeditionTroopLevel(int /*generalId*/) const { return -1; }
     // The player's corps multiplies the player faction's starting resources by it.
     virtual int GetResourceMultiplier() const { return 1; }
+    // The player's generals of the profile for the game mode: the expedition's
+    // in mode 5, else the bank's that are not locked; none without a profile.
+    virtual void GetSourceGenerals(int /*gameMode*/,
+                                   std::vector<Game::ProtoBuf::BankGeneralArgs>& /*out*/) const {}
+    // The element of the current expedition node (0 none).
+    virtual int GetExpeditionNodeElement() const { return 0; }
     // The current ability value of the index of a faction's general (0 when unknown).
     virtual int GetGeneralAbility(const Game::ProtoBuf::BankGeneralArgs& /*general*/, int /*index*/) const {
         return 0;

@@ -2,20 +2,24 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
+#include "profile/IStore.h"
 
-// The entity "Conquest", least form: the conquest logs by Id, the log of the
-// conquest being played, the ranking value, the claimed ranking-reward mask
-// and the two values the last ranking sync sent. The full store derives from
-// it. Main thread only.
-class CEntityConquest : public IEntity, public IConquestRanking {
+// The entity "Conquest": the conquest logs by Id (at most kMaxLogs are kept
+// through a save), the log of the conquest being played, the best results per
+// conquest, the ranking values and the claimed ranking-reward mask. Main
+// thread only.
+class CEntityConquest : public IEntity, public IConquestRanking, public IStore {
 public:
     using TLog = Game::ProtoBuf::ConquestLogArgs;
     using TLogItem = Game::ProtoBuf::ConquestLogItemArgs;
+    using TRecord = Game::ProtoBuf::ConquestRecordArgs;
+    static constexpr size_t kMaxLogs = 20;
 
 protected:
     std::map<int, TLog> m_logs;
@@ -24,12 +28,32 @@ protected:
     int64_t m_claimedRankingMask = 0;
     int m_syncedValue = 0;
     int m_syncedSecondValue = 0;
+    int m_maxLogId = 0;
+    int m_rankReward = 0;
+    std::set<int> m_playPowers;
+    std::map<int, TRecord> m_records;
 
 public:
     static constexpr const char* kName = "Conquest";
 
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* /*kernel*/) override { return true; }
+
+    void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
+    // Drops the lowest logs beyond kMaxLogs first, here as in the record.
+    void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
+    // The lowest logs go until at most kMaxLogs remain.
+    void CapLogs();
+    // A new log of the conquest for the country, current from now on; an
+    // unfinished older one of the conquest goes first.
+    TLog& CreateLog(int conquestId, int countryId, int64_t time);
+    // Raises the best score and grade of the conquest when the score is higher.
+    void UpdateBestScore(int conquestId, int score, int grade);
+    // Null when the conquest has no record.
+    const TRecord* GetRecord(int conquestId) const;
+    // Drops the current log when it is of the stage's conquest and unfinished.
+    void CloseCurrentLog();
+    TLog* GetCurrentLogForWrite();
 
     const std::map<int, TLog>& GetLogs() const { return m_logs; }
     // Null for an unknown Id.

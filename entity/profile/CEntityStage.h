@@ -3,37 +3,67 @@
 #include <map>
 #include <set>
 
+#include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
+#include "profile/IStore.h"
 
 struct SBag;
 
-// The entity "Stage", least form: which chapters are open, which stages of a
-// chapter are cleared and the stage being played. The screens read it by
-// name; the full store (its saved records, unlocking, rewards, battle saves)
-// derives from it. Main thread only.
-class CEntityStage : public IEntity, public IChapterProgress {
+// The entity "Stage": one record per known stage (-1 locked, 0 open, above 0
+// cleared, with the star bits the clears earned), the stage being played and
+// the chapters opened outright. The screens read chapters through
+// IChapterProgress; a chapter is open when opened outright or when one of its
+// stages is open, and a stage of it counts cleared by its record. Main thread
+// only.
+class CEntityStage : public IEntity, public IChapterProgress, public IStore {
+public:
+    using TRecord = Game::ProtoBuf::StageArgs;
+    static constexpr const char* kName = "Stage";
+    // Set in the status of every cleared stage, whatever its star bits.
+    static constexpr int kClearedBit = 0x100;
+    // The mark of a stage whose row is done.
+    static constexpr int kDoneBit = 0x2;
+
 protected:
+    std::map<int, TRecord> m_records;
     std::set<int> m_unlockedChapters;
-    // Chapter id -> indices of its cleared stages.
+    // Chapter id -> indices of its cleared stages (the chapter screens' own marks).
     std::map<int, std::set<int>> m_clearedStages;
     int m_currentStage = 0;
 
-public:
-    static constexpr const char* kName = "Stage";
+    const TRecord* FindRecord(int stageId) const;
+    TRecord& RecordOf(int stageId);
 
+public:
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* /*kernel*/) override { return true; }
 
-    bool IsChapterUnlocked(int chapterId) const override { return m_unlockedChapters.count(chapterId) > 0; }
+    void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
+    // Ascending stage id.
+    void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
+
+    // -1 for a stage without a record.
+    int GetStatus(int stageId) const;
+    bool IsStageCleared(int stageId) const { return GetStatus(stageId) > 0; }
+    const std::map<int, TRecord>& GetRecords() const { return m_records; }
+    // Opens a locked stage when every previous stage of its row is cleared;
+    // true when it is open now.
+    bool UnlockStage(int stageId);
+    // A clear with its star bits for the country (0: none); true on the first clear.
+    bool RecordStage(int stageId, int countryId, int stars);
+    void MarkStageDone(int stageId);
+
+    bool IsChapterUnlocked(int chapterId) const override;
     void SetChapterUnlocked(int chapterId, bool unlocked);
     bool IsChapterStageCleared(int chapterId, int index) const override;
     void SetChapterStageCleared(int chapterId, int index, bool cleared);
     int GetCurrentStage() const { return m_currentStage; }
     void SetCurrentStage(int stageId) { m_currentStage = stageId; }
 
-    // Fills the bag (cleared first) with the stage's rewards not yet earned;
-    // false when the stage has no record. The least form keeps no records.
+    // Fills the bag (cleared first) with what clearing the stage gives now:
+    // its first reward group on the first clear, that group times its repeat
+    // rate after; false when the stage has no row.
     virtual bool GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const;
     // Resumes the saved battle of the mode and stage; false when there is none.
     virtual bool LoadBattleSave(int gameMode, int stageId);

@@ -27,6 +27,14 @@ public:
     const STroopLevelSetting* GetStoredLevel(int troopId) const;
     int CountState1() const { return static_cast<int>(m_unlocked.size()); }
     void Clear();
+
+    // Ascending troop id.
+    const std::set<int>& GetUnlocked() const { return m_unlocked; }
+    const std::map<int, const STroopLevelSetting*>& GetLevels() const { return m_levels; }
+    // Stores the row as the troop's level; nothing for a null row.
+    void SetTroopLevelRow(int troopId, const STroopLevelSetting* row) {
+        if (row != nullptr) m_levels[troopId] = row;
+    }
 };
 
 // The stored row, else the level-0 row of an unlocked troop, else null.

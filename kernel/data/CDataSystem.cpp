@@ -10,6 +10,7 @@
 #include "data/TableLoad.h"
 #include "file/knFileUtils.h"
 #include "ports/IHeadquarters.h"
+#include "ports/ISaveMigration.h"
 #include "save/CEntityProperty.h"
 
 namespace {
@@ -119,6 +120,28 @@ bool CDataSystem::ReadMessageFile(const char* path, google::protobuf::MessageLit
     if (!data) return false;
     message.ParseFromArray(data.get(), size);
     return true;
+}
+
+std::vector<int> CDataSystem::MigrateSave(ISaveMigration& profile, int saved, int current) {
+    struct SStep {
+        int step;
+        void (ISaveMigration::*run)();
+        // Runs when the saved version is below this one (0: always).
+        int below;
+    };
+    static constexpr SStep kSteps[] = {
+        {1, &ISaveMigration::UnlockClearedSuccessors, 0},
+        {2, &ISaveMigration::GrantPurchasePrivileges, 0},
+        {3, &ISaveMigration::AddEmpireStageScores, 151600},
+        {4, &ISaveMigration::ResetEmpireCounters, 152000},
+    };
+    std::vector<int> ran;
+    for (const SStep& row : kSteps) {
+        if (row.below != 0 && (saved >= row.below || saved >= current)) continue;
+        (profile.*row.run)();
+        ran.push_back(row.step);
+    }
+    return ran;
 }
 
 void CDataSystem::SaveAll() {

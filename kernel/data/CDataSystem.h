@@ -71,6 +71,13 @@ class MessageLite;
 
 // What the pay offers need from the player's profile. The kernel wires it; with
 // none set, the clock is the system clock and the profile holds nothing.
+class ISaveMigration;
+struct SExpeditionBuffSetting;
+struct SExpeditionSetting;
+struct SHomeSummary;
+struct SLimitTimeGetGiftSetting;
+struct SSaveSummary;
+
 class IPayOfferContext {
 public:
     virtual ~IPayOfferContext() = default;
@@ -136,6 +143,29 @@ public:
     // Saves the profile ("Headquarters") and the settings file, unless the
     // kernel has saving suspended.
     void SaveAll();
+    // Brings a profile loaded from a save of the version saved up to the
+    // current one; answers the steps run (1..4, see ISaveMigration).
+    static std::vector<int> MigrateSave(ISaveMigration& profile, int saved, int current);
+
+    // ---- Save summaries and the queries of the save code (SaveQueries.cpp) ----
+    // The summary as one compact JSON object: "Time", "PlayerName", "StageId",
+    // "GeneralCount", "Medal", "Money", "Star", "Version", in this order.
+    static void WriteSaveSummary(const SSaveSummary& summary, std::string& text);
+    // False (the summary unchanged) when the text does not parse; a missing
+    // or mistyped member reads 0 ("" for the name).
+    static bool ReadSaveSummary(SSaveSummary& summary, const std::string& text);
+    static bool ReadHomeSummary(SHomeSummary& home, const std::string& text);
+    // Appends the Type 2 purchase rows that grant a privilege, in table order.
+    void GetPrivilegePaySettings(std::vector<const SPaySetting*>& out) const;
+    void GetLimitTimeGiftsOfType(std::vector<const SLimitTimeGetGiftSetting*>& out, int type) const;
+    void GroupLimitTimeGiftsByType(std::map<int, std::vector<const SLimitTimeGetGiftSetting*>>& out) const;
+    // A shared empty list for a city without expeditions.
+    const std::vector<SExpeditionSetting*>& GetExpeditionsOfCity(int cityId) const;
+    // 0-based; 0 also when the expedition or its city is unknown.
+    int GetExpeditionIndexInCity(int expeditionId) const;
+    int GetExpeditionBuffsOfLevel(int level, std::vector<const SExpeditionBuffSetting*>& out) const;
+    // One of the level's rows not marked Only, by rand(); 0 when none.
+    int PickExpeditionBuff(int level) const;
 
     void SetProperty(CEntityProperty* property) { m_property = property; }
     CEntityProperty* GetProperty() const { return m_property; }

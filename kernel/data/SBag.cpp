@@ -95,3 +95,24 @@ bool SBag::IsEmpty() const {
 }
 
 void SBag::Clear() { *this = SBag(); }
+
+void SBag::Add(const SBag& other) {
+    for (int type = 0; type < kCounterTypes; ++type) {
+        if (const int amount = other.GetCounter(type); amount != 0) AddByType(type, amount);
+    }
+    for (int type : kIdSetTypes) {
+        for (int id : other.GetIdSet(type)) AddByType(type, id);
+    }
+    IntList.insert(IntList.end(), other.IntList.begin(), other.IntList.end());
+    Flag = Flag || other.Flag;
+    Items.insert(Items.end(), other.Items.begin(), other.Items.end());
+}
+
+void SBag::Multiply(float rate) {
+    const auto scale = [rate](int value) { return static_cast<int>(static_cast<float>(value) * rate); };
+    for (int type = 0; type < kCounterTypes; ++type) {
+        if (GetCounter(type) != 0)
+            Counters[static_cast<size_t>(type)] = scale(Counters[static_cast<size_t>(type)]);
+    }
+    for (SIntTriple& item : Items) item.Count = scale(item.Count);
+}

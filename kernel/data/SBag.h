@@ -39,6 +39,10 @@ struct SBag {
     const std::set<int>& GetIdSet(int type) const;
     bool IsEmpty() const;
     void Clear();
+    // Adds every counter, id, list entry, flag and item of the other bag.
+    void Add(const SBag& other);
+    // Scales every counter and item count by the rate (truncated).
+    void Multiply(float rate);
 
     bool operator==(const SBag&) const = default;
 };

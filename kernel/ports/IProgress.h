@@ -12,6 +12,7 @@
 class IProgress : public IEntity {
 protected:
     std::set<int> m_pendingGuides;
+    std::set<int> m_closedGuides;
     int m_currentGuide = 0;
     std::map<int, int> m_chapterAlternatives;
     // The progress tips: names of things the player has seen or still has to see.
@@ -21,16 +22,18 @@ public:
     // Ascending.
     const std::set<int>& GetPendingGuides() const { return m_pendingGuides; }
     void AddPendingGuide(int id) { m_pendingGuides.insert(id); }
+    bool IsGuidanceClosed(int id) const { return m_closedGuides.count(id) != 0; }
     int GetCurrentGuide() const { return m_currentGuide; }
     void SetCurrentGuide(int id) { m_currentGuide = id; }
-    // Ends the guidance (no longer current nor waiting); with its batch every
-    // waiting guidance goes too.
+    // Ends the guidance (no longer current nor waiting, and closed); with its
+    // batch every waiting guidance goes too.
     void CloseGuidance(int id, bool closeBatch) {
         if (closeBatch) {
             m_pendingGuides.clear();
         } else {
             m_pendingGuides.erase(id);
         }
+        m_closedGuides.insert(id);
         if (m_currentGuide == id) m_currentGuide = 0;
     }
     // 0 when the chapter plays its own battles.

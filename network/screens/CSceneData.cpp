@@ -97,8 +97,7 @@ void CSceneData::OnServerTimeFailed() {
 void CSceneData::OnBeginRechargeReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
                                       CSceneBase* scene) {
     auto* data = static_cast<CSceneData*>(scene);
-    auto* purchase =
-        kernel != nullptr ? dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase")) : nullptr;
+    auto* purchase = GetProfileEntity<CEntityPurchase>(kernel, "Purchase");
     if (purchase == nullptr || purchase->GetBuyingProduct() < 0) return;
     const auto reply = Parse<Game::ProtoBuf::BeginRechargeRtArgs>(body, length);
     switch (reply.code()) {
@@ -175,7 +174,7 @@ void CSceneData::OnGetAccountInfoReply(CKernel* kernel, int /*command*/, const v
         corps->SetServerVersion(reply.serverversion());
         corps->SetBugVersions(std::set<int>(reply.bugversions().begin(), reply.bugversions().end()));
     }
-    auto* purchase = dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase"));
+    auto* purchase = GetProfileEntity<CEntityPurchase>(kernel, "Purchase");
     if (purchase != nullptr) purchase->SetOpenId(reply.openid());
     if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem")))
         users->SetDisabled(reply.disabled());

@@ -38,8 +38,17 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
     EXPECT_FALSE(chapters->IsChapterStageCleared(4, 2));
     SBag bag;
     bag.AddByType(2, 10);
-    EXPECT_FALSE(stage->GetStageRewards(1, 0, -1, bag));
+    EXPECT_FALSE(stage->GetStageRewards(99, 0, -1, bag)) << "no such stage";
     EXPECT_TRUE(bag.IsEmpty()) << "the bag is cleared first";
+    // The demo stage 1 gives its first reward group on the first clear and
+    // that group at its repeat rate (0.5) after.
+    ASSERT_TRUE(stage->GetStageRewards(1, 0, 0, bag));
+    const int firstGold = bag.GetCounter(2);
+    EXPECT_GT(firstGold, 0);
+    EXPECT_TRUE(stage->RecordStage(1, 0, 0));
+    EXPECT_FALSE(stage->RecordStage(1, 0, 0)) << "a clear again is not the first";
+    ASSERT_TRUE(stage->GetStageRewards(1, 0, 0, bag));
+    EXPECT_EQ(bag.GetCounter(2), firstGold / 2);
 
     CEntityConquest::TLog log;
     log.set_id(7);

@@ -237,7 +237,7 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     state.options = options;
     std::srand(options.seed);
     state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
-    if (!state.controller->StartBattle(path, 0, 0)) {
+    if (!state.controller->StartBattle(path, options.stageId, 0)) {
         state.controller.reset();
         return;
     }

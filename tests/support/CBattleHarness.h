@@ -21,6 +21,8 @@ class CEntityAI;
 struct SHarnessOptions {
     // Seeds the C random numbers before the battle starts.
     uint32_t seed = 1;
+    // The stage the battle is started as (0: none, as the battle editor plays it).
+    int stageId = 0;
     // When above 0: as this round begins the battle is written to savePath;
     // the run reseeds from seed + round and plays on (stopAtSave: ends there).
     int saveAtRound = 0;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Game.pb.h"
+
+// The purchase system's side of "prd.sav": the store transactions it keeps
+// across restarts.
+class IPurchaseRecordStore {
+public:
+    virtual ~IPurchaseRecordStore() = default;
+    // Appends the transactions to keep to the record's orders.
+    virtual void WritePurchaseRecords(Game::ProtoBuf::PurchaseRecordArgs* record) const = 0;
+    // Takes the transactions of a record read at start.
+    virtual void ReadPurchaseRecords(const Game::ProtoBuf::PurchaseRecordArgs& record) = 0;
+};

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CBattleHarness.h"
+#include "CEntityFactory.h"
+#include "CEntityHeadquarters.h"
+#include "CEntityMultiplayer.h"
+#include "CEntityProgress.h"
+#include "CKernel.h"
+#include "PackedBundle.h"
+#include "ProfileFixtures.h"
+#include "RegisterAiCreators.h"
+#include "RegisterEntityCreators.h"
+#include "SceneHarness.h"
+#include "controller/CBattleGameController.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "profile/CEntityStage.h"
+
+namespace {
+
+constexpr int kDemoStage = 1;
+
+std::unique_ptr<CSceneHarness> StartGame() {
+    return std::make_unique<CSceneHarness>([](CEntityFactory& factory) {
+        RegisterAiCreators(factory);
+        RegisterEntityCreators(factory);
+    });
+}
+
+// The demo battle played to its end by the harness with the real profile
+// behind its controller: the win reaches the stage and the corps, and both
+// are there after a restart.
+TEST(ProfileBattleTest, AWonDemoBattleClearsItsStageAndGrantsItsBagThroughARestart) {
+    CWritableFolder folder;
+    auto game = StartGame();
+    CKernel* kernel = game->GetKernel();
+    CDataSystem* data = kernel->GetDataSystem();
+    ASSERT_NE(data->GetBehaviorDomain(), nullptr);
+    auto* progress = dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress"));
+    ASSERT_NE(progress, nullptr);
+    const int goldBefore = GetCurrentCorps(kernel)->GetGold();
+    const int medalsBefore = GetCurrentCorps(kernel)->GetMedal();
+
+    SHarnessOptions options;
+    options.stageId = kDemoStage;
+    CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
+                              CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
+    ASSERT_TRUE(battle.IsStarted());
+    CBattleGameController* controller = battle.GetController();
+    ASSERT_EQ(controller->GetBattle()->GetRefStageId(), kDemoStage);
+    controller->SetProfile(progress);
+    // A round of play, then the player's side takes the field: every faction
+    // against it is eliminated, as its last area falling does.
+    ASSERT_TRUE(battle.PlayRound());
+    CBattleInfo* played = controller->GetBattle();
+    const CBattleFactionInfo* player = played->GetPlayerFaction();
+    for (const auto& [id, faction] : played->GetFactionMap()) {
+        if (faction.get() != player && faction->GetGroupId() != player->GetGroupId())
+            controller->EliminateFaction(*faction);
+    }
+    while (!battle.IsOver()) battle.Step();
+    const SHarnessRun run = battle.Finish();
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.outcome, 20) << "the player's side wins the demo battle";
+
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
+    EXPECT_TRUE(stage->IsStageCleared(kDemoStage));
+    EXPECT_EQ(stage->GetStatus(2), 0) << "its successor opens";
+    const int gold = GetCurrentCorps(kernel)->GetGold();
+    const int medals = GetCurrentCorps(kernel)->GetMedal();
+    EXPECT_GT(gold, goldBefore);
+    EXPECT_GT(medals, medalsBefore);
+    game.reset();
+
+    game = StartGame();
+    kernel = game->GetKernel();
+    stage = dynamic_cast<CEntityStage*>(kernel->GetEntity("Stage"));
+    EXPECT_TRUE(stage->IsStageCleared(kDemoStage));
+    EXPECT_EQ(stage->GetStatus(2), 0);
+    EXPECT_EQ(GetCurrentCorps(kernel)->GetGold(), gold);
+    EXPECT_EQ(GetCurrentCorps(kernel)->GetMedal(), medals);
+}
+
+}  // namespace

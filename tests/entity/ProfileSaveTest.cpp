@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CEntityFactory.h"
+#include "CEntityHeadquarters.h"
+#include "CEntityMultiplayer.h"
+#include "CEntityProgress.h"
+#include "CKernel.h"
+#include "ProfileFixtures.h"
+#include "RegisterEntityCreators.h"
+#include "SceneHarness.h"
+#include "ports/IDeviceIdentity.h"
+#include "profile/CEntityConquest.h"
+#include "profile/CEntityStage.h"
+#include "profile/IStore.h"
+#include "save/CEntityProperty.h"
+#include "save/CSaveContainer.h"
+#include "save/CSaveWriter.h"
+
+namespace pb = Game::ProtoBuf;
+
+namespace {
+
+constexpr const char* kSave = CEntityHeadquarters::kSaveFile;
+constexpr const char* kTwin = CEntityHeadquarters::kTwinFile;
+// The new player's gold, from the demo profile.
+constexpr int kNewPlayerGold = 1000;
+
+// The game started and quit on one writable folder, as the host does it: the
+// kernel's start loads the profile, its shutdown saves it and waits.
+class ProfileSaveTest : public ::testing::Test {
+protected:
+    CWritableFolder m_folder;
+    std::unique_ptr<CSceneHarness> m_game;
+
+    void TearDown() override { m_game.reset(); }
+
+    void Start() {
+        m_game.reset();
+        m_game =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    }
+    void Quit() { m_game.reset(); }
+    CKernel* Kernel() const { return m_game->GetKernel(); }
+    CCorps& Corps() const { return *GetCurrentCorps(Kernel()); }
+    CEntityProgress& Progress() const {
+        return *dynamic_cast<CEntityProgress*>(Kernel()->GetEntity("Progress"));
+    }
+    CEntityHeadquarters& Headquarters() const {
+        return *dynamic_cast<CEntityHeadquarters*>(Kernel()->GetEntity("Headquarters"));
+    }
+    CEntityStage& Stage() const { return *dynamic_cast<CEntityStage*>(Kernel()->GetEntity("Stage")); }
+    int CheckPassed() const { return Kernel()->GetSettings().GetInt(CEntityHeadquarters::kCheckPassed); }
+    bool Save() {
+        const bool saved = Headquarters().SaveGame();
+        EXPECT_TRUE(Kernel()->GetSaveWriter()->WaitIdle(5000));
+        return saved;
+    }
+
+    // The record a file holds; an empty one when it cannot be read.
+    pb::HeadquarterArgs ReadRecord(const std::string& name) const {
+        std::vector<unsigned char> plain;
+        pb::HeadquarterArgs record;
+        if (CSaveContainer::ReadFile(m_folder.File(name), plain))
+            record.ParseFromArray(plain.data(), static_cast<int>(plain.size()));
+        return record;
+    }
+    void WriteRecord(const std::string& name, const pb::HeadquarterArgs& record) const {
+        const std::string bytes = record.SerializeAsString();
+        ASSERT_TRUE(CSaveContainer::WriteFile(m_folder.File(name), bytes.data(), bytes.size(),
+                                              CSaveContainer::kModeAes));
+    }
+    // A profile of this device with the gold and progress.
+    pb::HeadquarterArgs OwnRecord(int gold, const pb::ProgressArgs& progress = MakeFullProgress()) const {
+        pb::HeadquarterArgs record;
+        record.set_deviceid(GetDeviceIdentity().GetDeviceId());
+        record.mutable_corps()->set_level(4);
+        record.mutable_corps()->set_gold(gold);
+        *record.mutable_progress() = progress;
+        return record;
+    }
+};
+
+TEST_F(ProfileSaveTest, TheFirstRunStartsANewPlayerAndWritesTwinSaves) {
+    Start();
+    EXPECT_EQ(CheckPassed(), 1);
+    EXPECT_EQ(Corps().GetGold(), kNewPlayerGold);
+    EXPECT_EQ(Corps().GetBanks().GetGeneralBank().GetCount(), 3) << "the demo battles' generals";
+    EXPECT_TRUE(Corps().GetBanks().GetTroopBank().IsUnlocked(11201));
+    Quit();
+
+    ASSERT_TRUE(m_folder.Exists(kSave));
+    EXPECT_EQ(m_folder.Read(kSave), m_folder.Read(kTwin));
+    EXPECT_TRUE(m_folder.Exists(CEntityHeadquarters::kPurchaseFile));
+    EXPECT_TRUE(m_folder.Exists(CEntityProperty::kFileName));
+    const pb::HeadquarterArgs saved = ReadRecord(kSave);
+    EXPECT_EQ(saved.corps().gold(), kNewPlayerGold);
+    EXPECT_EQ(saved.progress().gameversion(), CEntityProgress::kGameVersion);
+    EXPECT_EQ(saved.deviceid(), GetDeviceIdentity().GetDeviceId());
+    EXPECT_EQ(saved.corps().luckydrawreward_size(), CCorps::kLuckyDrawSlots);
+}
+
+// Every store's part and the corps go through a restart as they were: the
+// record the restarted game fills is the one it read, and its save repeats
+// the first one byte for byte.
+TEST_F(ProfileSaveTest, ARestartFindsEveryEntityAsItWasSaved) {
+    WriteRecord(kSave, OwnRecord(4321));
+    Start();
+    ASSERT_EQ(Corps().GetGold(), 4321);
+    Corps().SetName("Marshal");
+    Stage().RecordStage(3, 0, 0x4);
+    pb::HeadquarterArgs before;
+    Headquarters().FillProfile(&before);
+    Quit();
+    const std::string first = m_folder.Read(kSave);
+
+    Start();
+    pb::HeadquarterArgs after;
+    Headquarters().FillProfile(&after);
+    EXPECT_EQ(after.SerializeAsString(), before.SerializeAsString());
+    EXPECT_EQ(Corps().GetName(), "Marshal");
+    EXPECT_TRUE(Stage().IsStageCleared(3));
+    EXPECT_TRUE(Progress().HasBizGift(601));
+    EXPECT_TRUE(Progress().IsGuidanceClosed(2));
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(m_folder.Read(kSave), first);
+    EXPECT_EQ(m_folder.Read(kTwin), first);
+}
+
+// A refused save is kept aside once, the twin is loaded, and the next save
+// writes a sound pair again.
+TEST_F(ProfileSaveTest, ADamagedSaveIsKeptAsideAndItsTwinLoaded) {
+    struct SCase {
+        const char* name;
+        void (*damage)(std::string& bytes);
+    };
+    const SCase cases[] = {
+        {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+        {"bit flip", [](std::string& bytes) { bytes[bytes.size() - 20] ^= 0x10; }},
+        {"wrong digest", [](std::string& bytes) { bytes[14] ^= 0x01; }},
+        {"not a record",
+         [](std::string& bytes) {
+             const std::string junk(40, '\xff');
+             std::vector<unsigned char> sealed;
+             CSaveContainer::Seal(junk.data(), junk.size(), CSaveContainer::kModeAes, sealed);
+             bytes.assign(sealed.begin(), sealed.end());
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        WriteRecord(kSave, OwnRecord(777));
+        WriteRecord(kTwin, OwnRecord(777));
+        std::string damaged = m_folder.Read(kSave);
+        c.damage(damaged);
+        m_folder.Write(kSave, damaged);
+
+        ::testing::internal::CaptureStderr();
+        Start();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("headquarter.sav refused"), std::string::npos) << log;
+        EXPECT_EQ(Corps().GetGold(), 777);
+        EXPECT_EQ(CheckPassed(), 1);
+        EXPECT_EQ(m_folder.Read("headquarter.sav.bad"), damaged);
+        Quit();
+        EXPECT_EQ(ReadRecord(kSave).corps().gold(), 777);
+        EXPECT_EQ(m_folder.Read("headquarter.sav.bad"), damaged) << "kept through the next save";
+    }
+}
+
+TEST_F(ProfileSaveTest, WithBothCopiesDamagedTheGameStartsAfreshAndKeepsBoth) {
+    WriteRecord(kSave, OwnRecord(777));
+    m_folder.Write(kTwin, "MFSV damaged");
+    std::string damaged = m_folder.Read(kSave);
+    damaged.resize(30);
+    m_folder.Write(kSave, damaged);
+
+    Start();
+    EXPECT_EQ(Corps().GetGold(), kNewPlayerGold);
+    EXPECT_EQ(CheckPassed(), 1);
+    EXPECT_EQ(m_folder.Read("headquarter.sav.bad"), damaged);
+    EXPECT_EQ(m_folder.Read("headquarter.bak.bad"), "MFSV damaged");
+    Quit();
+    EXPECT_EQ(ReadRecord(kSave).corps().gold(), kNewPlayerGold);
+}
+
+// A profile written by another device: set aside in other.sav, and applied
+// here only for the account it belongs to.
+TEST_F(ProfileSaveTest, AnotherDevicesSaveIsAppliedOnlyForItsAccount) {
+    struct SCase {
+        const char* userId;
+        bool applied;
+        int checkPassed;
+    };
+    const SCase cases[] = {{"", false, 1}, {"G:signed-in", true, 1}, {"G:someone-else", false, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.userId);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        // The account signed in on this device before.
+        Start();
+        Kernel()->GetProperty()->SetValue("PlayerId", "G:signed-in");
+        Quit();
+        pb::HeadquarterArgs foreign = OwnRecord(5555);
+        foreign.set_deviceid("ANOTHER-DEVICE");
+        foreign.set_userid(c.userId);
+        WriteRecord(kSave, foreign);
+
+        Start();
+        EXPECT_EQ(Corps().GetGold(), c.applied ? 5555 : kNewPlayerGold);
+        EXPECT_EQ(CheckPassed(), c.checkPassed);
+        EXPECT_EQ(ReadRecord(CEntityHeadquarters::kOtherFile).corps().gold(), 5555);
+        if (c.checkPassed == 0) {
+            const std::string waiting = m_folder.Read(kSave);
+            EXPECT_FALSE(Headquarters().SaveGame()) << "nothing is saved over it meanwhile";
+            Quit();
+            EXPECT_EQ(m_folder.Read(kSave), waiting);
+            // Its account signs in: the profile is taken and saved as this device's.
+            Start();
+            auto* multiplayer = dynamic_cast<CEntityMultiplayer*>(Kernel()->GetMultiplayer());
+            multiplayer->OnLocalPlayer(c.userId, "Other");
+            EXPECT_EQ(Corps().GetGold(), 5555);
+            EXPECT_EQ(CheckPassed(), 1);
+            ASSERT_TRUE(Kernel()->GetSaveWriter()->WaitIdle(5000));
+            EXPECT_EQ(ReadRecord(kSave).deviceid(), GetDeviceIdentity().GetDeviceId());
+        }
+        Quit();
+    }
+}
+
+// The version of the record decides the migration steps; a newer version's
+// save is copied aside once before it is written over.
+TEST_F(ProfileSaveTest, TheRecordsVersionChoosesTheMigrationSteps) {
+    struct SCase {
+        int version;  // 0: absent
+        std::vector<int> steps;
+    };
+    const SCase cases[] = {
+        {0, {1, 2, 3, 4}}, {151800, {1, 2, 4}}, {152000, {1, 2}}, {152700, {}}, {152701, {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        pb::ProgressArgs progress = MakeFullProgress();
+        // Stage 1 cleared; its successor 2 still locked; an empire city's counter set.
+        progress.mutable_stages(1)->set_status(-1);
+        progress.mutable_empire()->mutable_cities(0)->set_step(3);
+        if (c.version == 0) {
+            progress.clear_gameversion();
+        } else {
+            progress.set_gameversion(c.version);
+        }
+        WriteRecord(kSave, OwnRecord(900, progress));
+
+        Start();
+        EXPECT_EQ(Progress().GetLastMigration(), c.steps);
+        EXPECT_EQ(Corps().GetGold(), 900) << "loaded";
+        const bool unlocked = !c.steps.empty();
+        EXPECT_EQ(Stage().GetStatus(2), unlocked ? 0 : -1);
+        const std::string aside = std::string(kSave) + ".v" + std::to_string(c.version);
+        EXPECT_EQ(m_folder.Exists(aside), c.version > CEntityProgress::kGameVersion);
+        Quit();
+        EXPECT_EQ(ReadRecord(kSave).progress().gameversion(), CEntityProgress::kGameVersion);
+    }
+}
+
+TEST_F(ProfileSaveTest, TipsAreSavedOnceInOrderAndTheVersionIsAlwaysWritten) {
+    pb::ProgressArgs progress = MakeFullProgress();
+    progress.clear_newtips();
+    for (const char* tip : {"b", "a", "b"}) progress.add_newtips(tip);
+    progress.set_gameversion(152701);
+    WriteRecord(kSave, OwnRecord(10, progress));
+    Start();
+    Quit();
+    const pb::ProgressArgs saved = ReadRecord(kSave).progress();
+    ASSERT_EQ(saved.newtips_size(), 2);
+    EXPECT_EQ(saved.newtips(0), "a");
+    EXPECT_EQ(saved.newtips(1), "b");
+    EXPECT_EQ(saved.gameversion(), CEntityProgress::kGameVersion);
+}
+
+TEST_F(ProfileSaveTest, ASaveKeepsTheTwentyNewestConquestLogs) {
+    WriteRecord(kSave, OwnRecord(10, MakeFullProgress(23)));
+    Start();
+    ASSERT_TRUE(Save());
+    const pb::ProgressArgs saved = ReadRecord(kSave).progress();
+    ASSERT_EQ(saved.conquestlogs_size(), 20);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(saved.conquestlogs(i).id(), i + 4);
+    const auto& logs = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity("Conquest"))->GetLogs();
+    ASSERT_EQ(logs.size(), 20u) << "in memory too";
+    EXPECT_EQ(logs.begin()->first, 4);
+    EXPECT_EQ(logs.rbegin()->first, 23);
+}
+
+// A cloud record is taken only whole and only from a game not newer than
+// this one; a refused one changes nothing.
+TEST_F(ProfileSaveTest, ACloudRecordIsTakenOnlyWholeAndNotFromANewerGame) {
+    struct SCase {
+        int version;
+        bool corpsParses;
+        int result;
+    };
+    const SCase cases[] = {
+        {152700, true, CEntityHeadquarters::kCloudApplied},
+        {152701, true, CEntityHeadquarters::kCloudNewerVersion},
+        {152800, true, CEntityHeadquarters::kCloudNewerVersion},
+        {152700, false, CEntityHeadquarters::kCloudUnreadable},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        Start();
+        pb::CorpsArgs corps;
+        corps.set_gold(2468);
+        pb::ProgressArgs progress = MakeFullProgress();
+        progress.set_gameversion(c.version);
+        const std::string corpsBytes =
+            c.corpsParses ? corps.SerializeAsString() : std::string("\xff\xff\xff");
+        EXPECT_EQ(Headquarters().ApplyCloudRecord(corpsBytes, pb::HomeArgs().SerializeAsString(),
+                                                  progress.SerializeAsString()),
+                  c.result);
+        const bool applied = c.result == CEntityHeadquarters::kCloudApplied;
+        EXPECT_EQ(Corps().GetGold(), applied ? 2468 : kNewPlayerGold);
+        EXPECT_EQ(Progress().HasBizGift(601), applied);
+        Quit();
+    }
+}
+
+// The game's own save runs on the kernel's worker, never on the main thread's
+// call; the quit takes what it queued and waits for it.
+TEST_F(ProfileSaveTest, TheSaveIsWrittenInTheBackgroundAndTheQuitWaitsForIt) {
+    Start();
+    ASSERT_TRUE(Kernel()->GetSaveWriter()->IsBackground());
+    Corps().SetGold(31337);
+    Kernel()->GetDataSystem()->SaveAll();
+    Quit();
+    EXPECT_EQ(ReadRecord(kSave).corps().gold(), 31337);
+    EXPECT_EQ(m_folder.Read(kSave), m_folder.Read(kTwin));
+}
+
+}  // namespace
+
+namespace {
+
+// The corps' record rules of a load and the deletion countdown.
+TEST(CorpsRecordTest, ALoadedCorpsKeepsItsValuesInRange) {
+    CSceneHarness game([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    CCorps& corps = *GetCurrentCorps(game.GetKernel());
+    struct SCase {
+        int level, sort, gold;
+        bool withFirstTroop;
+        int expectLevel, expectSort, expectGold;
+    };
+    const SCase cases[] = {
+        {0, -1, -5, false, 1, 12, 0},
+        {5, 13, 10000000, true, 5, 13, CCorps::kMaxMoney},
+        {3, 14, 77, false, 3, 12, 77},
+    };
+    for (const SCase& c : cases) {
+        pb::CorpsArgs args;
+        args.set_level(c.level);
+        if (c.sort >= 0) args.set_generalsorttype(c.sort);
+        args.set_gold(c.gold);
+        if (c.withFirstTroop) args.add_unlocktroops(CTroopBank::kFirstTroopId);
+        corps.Load(args);
+        EXPECT_EQ(corps.GetLevel(), c.expectLevel);
+        EXPECT_EQ(corps.GetBanks().GetGeneralBank().GetGeneralSortType(), c.expectSort);
+        EXPECT_EQ(corps.GetGold(), c.expectGold);
+        pb::CorpsArgs saved;
+        corps.Save(&saved);
+        EXPECT_EQ(saved.luckydrawreward_size(), CCorps::kLuckyDrawSlots);
+        int firstTroops = 0;
+        for (int id : saved.unlocktroops()) firstTroops += id == CTroopBank::kFirstTroopId ? 1 : 0;
+        EXPECT_EQ(firstTroops, 1);
+    }
+}
+
+TEST(CorpsRecordTest, TheDeletionCountdownCountsWholeDaysLeft) {
+    CSceneHarness game([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    CCorps& corps = *GetCurrentCorps(game.GetKernel());
+    const int asked = 1700000000;
+    corps.SetDeleteTime(asked);
+    struct SCase {
+        int64_t now;
+        int days;
+    };
+    const SCase cases[] = {
+        {asked, 30}, {asked + 1, 30}, {asked + 86400, 29}, {asked + 86401, 29}, {asked + 30 * 86400 - 1, 1},
+    };
+    for (const SCase& c : cases) EXPECT_EQ(corps.GetDeletionDaysLeft(c.now), c.days) << c.now - asked;
+}
+
+}  // namespace
+
+namespace {
+
+// The review prompt opens at the first opportunity, then after every fifth
+// one until the player rates the game.
+TEST(ProgressRecordTest, TheReviewPromptCountsItsOpportunitiesDown) {
+    CSceneHarness game([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    auto* progress = dynamic_cast<CEntityProgress*>(game.GetKernel()->GetEntity("Progress"));
+    ASSERT_NE(progress, nullptr);
+    std::vector<bool> shown;
+    for (int i = 0; i < 12; ++i) shown.push_back(progress->ShowPendingReviewPrompt());
+    const std::vector<bool> expected = {true, false, false, false, false, false,
+                                        true, false, false, false, false, false};
+    EXPECT_EQ(shown, expected);
+    progress->SubmitReview(4);
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(progress->ShowPendingReviewPrompt());
+    pb::ProgressArgs saved;
+    progress->Save(&saved);
+    EXPECT_EQ(saved.reviewstar(), 4);
+}
+
+// The progress entity makes every store of the record as the game starts.
+TEST(ProgressRecordTest, EveryStoreOfTheRecordIsMadeAtStart) {
+    const std::vector<std::string> expected = {
+        "Achievement", "Stage",   "Conquest", "Purchase",   "RewardedAd", "DailyReward",  "DailyTask",
+        "StageReward", "Fetters", "Activity", "Expedition", "Empire",     "FamousFamily", "Rogue"};
+    CSceneHarness game([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    for (const std::string& name : expected)
+        EXPECT_NE(dynamic_cast<IStore*>(game.GetKernel()->GetEntity(name)), nullptr) << name;
+}
+
+}  // namespace
