@@ -317,8 +317,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 33);
-    EXPECT_EQ(figures, 40);
+    EXPECT_EQ(rows, 34);
+    EXPECT_EQ(figures, 41);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
