@@ -33,6 +33,9 @@ class CSceneManager : public ISceneManager {
     std::string m_changeTarget;
     CVarSet m_changeArguments;
     int m_changeMode = 0;
+    // The change before the last one: the screen that changed to the current one.
+    std::string m_previousTarget;
+    CVarSet m_previousArguments;
 
     static CSceneBase* AsScene(IScene* scene);
     // The scene made by the registry under the name, named and given the kernel; null (logged) when none.
@@ -74,4 +77,6 @@ public:
     const std::string& GetChangeTarget() const { return m_changeTarget; }
     const CVarSet& GetChangeArguments() const { return m_changeArguments; }
     int GetChangeMode() const { return m_changeMode; }
+    const std::string& GetPreviousTarget() const { return m_previousTarget; }
+    const CVarSet& GetPreviousArguments() const { return m_previousArguments; }
 };

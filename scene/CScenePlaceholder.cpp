@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "CKernel.h"
 #include "CSceneManager.h"
 #include "widgets/CLabel.h"
 
@@ -66,7 +67,29 @@ void CScenePlaceholder::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
 
 bool CScenePlaceholder::OnBack(CKernel* kernel) {
     if (m_flags.ignoresBack) return false;
-    return CSceneBase::OnBack(kernel);
+    auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
+    const bool last =
+        manager != nullptr && manager->GetStack().size() == 1 && manager->GetStack().back() == this;
+    if (!last) return CSceneBase::OnBack(kernel);
+    if (kernel == nullptr) kernel = m_kernel;
+    if (kernel != nullptr) kernel->PlaySound(kBackSound);
+    CloseOrReturn(kernel);
+    return false;
+}
+
+void CScenePlaceholder::CloseOrReturn(CKernel* /*kernel*/) {
+    auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
+    if (manager == nullptr) return;
+    const bool last = manager->GetStack().size() == 1 && manager->GetStack().back() == this;
+    if (!last || manager->GetPreviousTarget().empty()) {
+        manager->CloseScene(m_name);
+        return;
+    }
+    // A copy: the change overwrites the manager's record.
+    CVarSet arguments;
+    arguments.Assign(manager->GetPreviousArguments());
+    const std::string target = manager->GetPreviousTarget();
+    manager->ChangeScene(target, arguments, 0);
 }
 
 bool CScenePlaceholder::OnTapOutside(CKernel* kernel) {
@@ -74,6 +97,6 @@ bool CScenePlaceholder::OnTapOutside(CKernel* kernel) {
     return CSceneBase::OnTapOutside(kernel);
 }
 
-void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    if (auto* placeholder = dynamic_cast<CScenePlaceholder*>(scene)) placeholder->CloseOrReturn(kernel);
 }

@@ -50,7 +50,11 @@ void CSceneConfirm::OnExit() {
     }
 }
 
-bool CSceneConfirm::OnBack(CKernel* /*kernel*/) { return false; }
+// The back key answers as "btn_cancel" does, while that button is offered.
+bool CSceneConfirm::OnBack(CKernel* /*kernel*/) {
+    if (m_cancel != nullptr && m_cancel->IsVisible() && m_cancel->IsEnabled()) Click(m_cancelAction);
+    return false;
+}
 
 void CSceneConfirm::Click(const Action& action) {
     if (m_closeOnClick) {
