@@ -191,8 +191,8 @@ void ViewController::DispatchBack() {
         m_keyboard.Return();
         return;
     }
-    // No screen takes the back key yet.
     KN_LOG_DEBUG("Back");
+    if (CKernel* kernel = CKernel::PeekInstance()) kernel->OnBackKey();
 }
 
 // ---- Orientation and scale ----

@@ -108,7 +108,8 @@ public:
     void DispatchTouchBeganEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchBegan, touch); }
     void DispatchTouchMovedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchMoved, touch); }
     void DispatchTouchEndedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchEnded, touch); }
-    // The platform's back key: closes the keyboard while it edits.
+    // The platform's back key: closes the keyboard while it edits, else goes
+    // to the kernel's top scene.
     void DispatchBack();
 
     // Re-orientation of a view point by the device's orientation code, with

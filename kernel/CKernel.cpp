@@ -498,6 +498,11 @@ void CKernel::OnZoomGesture(float steps) {
     m_game->OnZoom(this, a, b, c);
 }
 
+void CKernel::OnBackKey() {
+    if (!TouchGatesOpen() || m_game == nullptr) return;
+    m_game->OnBack(this);
+}
+
 void CKernel::OnTouch(ETouchPhase phase, int id, float x, float y) {
     if (phase < kTouchBegan || phase > kTouchEnded || !TouchGatesOpen()) return;
     const STouchRoute& route = kTouchRoutes[phase];

@@ -282,6 +282,8 @@ public:
     void OnTouchEnded(int id, float x, float y) { OnTouch(kTouchEnded, id, x, y); }
     // The zoom gesture of a mouse wheel: steps in notches (up positive) to the top scene.
     void OnZoomGesture(float steps);
+    // The back key (Esc) to the top scene, while touches would pass too.
+    void OnBackKey();
     void EnterBackground();
     void EnterForeground();
     // Ends everything and deletes the kernel.

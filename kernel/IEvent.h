@@ -12,6 +12,8 @@ public:
     virtual void OnTouchBegan(CKernel* kernel, int id, float x, float y) = 0;
     virtual void OnTouchMoved(CKernel* kernel, int id, float x, float y) = 0;
     virtual void OnTouchEnded(CKernel* kernel, int id, float x, float y) = 0;
+    // The back key goes to the scene on top.
+    virtual void OnBack(CKernel* kernel) = 0;
     virtual void OnEnterBackground(CKernel* kernel) = 0;
     virtual void OnEnterForeground(CKernel* kernel) = 0;
 };

@@ -6,6 +6,7 @@
 #include "CGuiManager.h"
 #include "Protocol.pb.h"
 #include "ScreenFlags.h"
+#include "SGuiEventRecord.h"
 #include "WindowForm.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
@@ -235,6 +236,15 @@ void CSceneBase::OnGuiEvent(const SGuiEvent& event) {
 void CSceneBase::RegisterGuiEvent(int kind, const std::string& elementName, GuiEventCallback callback) {
     if (kind < 0 || kind >= kGuiEventKinds) return;
     m_guiEvents[static_cast<size_t>(kind)].emplace(elementName, callback);
+}
+
+bool CSceneBase::HasTouchHandler(const std::string& elementName) const {
+    for (int kind : {SGuiEventRecord::kEventPressed, SGuiEventRecord::kEventReleasedInside,
+                     SGuiEventRecord::kEventClick}) {
+        const auto& table = m_guiEvents[static_cast<size_t>(kind)];
+        if (table.count(elementName) != 0) return true;
+    }
+    return false;
 }
 
 bool CSceneBase::RegisterGuiEvent(const std::string& sender, int kind, GuiEventHandler handler) {

@@ -81,7 +81,7 @@ public:
     // A window form closes on a tap outside it while closable (unless the screen flags keep it).
     virtual bool OnTapOutside(CKernel* kernel);
     // Closes the scene with the click sound unless a guide step shows or the screen flags ignore back.
-    virtual bool OnBack(CKernel* kernel);
+    bool OnBack(CKernel* kernel) override;
     // The flag queries answer from the screen flags of the scene's name.
     bool IsTouchThrough() override;
     bool BlocksGuiWhileRequesting() override;
@@ -113,6 +113,8 @@ public:
     bool RegisterGuiEvent(const std::string& sender, int kind, GuiEventHandler handler) override;
     // True when a callback ran.
     bool DispatchGuiEvent(int kind, CElement* sender, int64_t id);
+    // Whether a press, release or click of the element reaches a callback.
+    bool HasTouchHandler(const std::string& elementName) const;
     void RegisterReplyHandler(int command, ReplyHandler handler);
     bool HandleServerMessage(int command, const void* body, size_t length) override;
     void RequestServerTime(int silent) override;

@@ -98,6 +98,10 @@ void CSceneManager::ChangeScene(const std::string& name, const IVarSet& argument
     if (loading == nullptr) return;
     Destroy(m_transition);
     m_transition = loading;
+    if (!m_changeTarget.empty() && m_changeTarget != name) {
+        m_previousTarget = m_changeTarget;
+        m_previousArguments.Assign(m_changeArguments);
+    }
     m_changeTarget = name;
     m_changeArguments.Assign(arguments);
     m_changeMode = mode;

@@ -35,6 +35,9 @@ class CSceneManager : public ISceneManager {
     int m_changeMode = 0;
     // The top screen's name when the last change covered the screen.
     std::string m_previousScene;
+    // The change before the last one: the screen that changed to the current one.
+    std::string m_previousTarget;
+    CVarSet m_previousArguments;
 
     static CSceneBase* AsScene(IScene* scene);
     // The scene made by the registry under the name, named and given the kernel; null (logged) when none.
@@ -78,4 +81,6 @@ public:
     int GetChangeMode() const { return m_changeMode; }
     const std::string& GetPreviousSceneName() const { return m_previousScene; }
     void SetPreviousSceneName(const std::string& name) { m_previousScene = name; }
+    const std::string& GetPreviousTarget() const { return m_previousTarget; }
+    const CVarSet& GetPreviousArguments() const { return m_previousArguments; }
 };

@@ -1,6 +1,11 @@
 #include "CScenePlaceholder.h"
 
+#include <algorithm>
+#include <initializer_list>
+
+#include "CKernel.h"
 #include "CSceneManager.h"
+#include "ScreenFlags.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -37,6 +42,33 @@ void CScenePlaceholder::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     if (!manager->GetChangeTarget().empty()) manager->OpenScene(manager->GetChangeTarget(), manager->GetChangeArguments());
 }
 
-void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+bool CScenePlaceholder::OnBack(CKernel* kernel) {
+    if (ScreenFlagsOf(m_name).ignoresBack) return false;
+    auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
+    const bool last =
+        manager != nullptr && manager->GetStack().size() == 1 && manager->GetStack().back() == this;
+    if (!last) return CSceneBase::OnBack(kernel);
+    if (kernel == nullptr) kernel = m_kernel;
+    if (kernel != nullptr) kernel->PlaySound(kBackSound);
+    CloseOrReturn(kernel);
+    return false;
+}
+
+void CScenePlaceholder::CloseOrReturn(CKernel* /*kernel*/) {
+    auto* manager = dynamic_cast<CSceneManager*>(GetSceneManager());
+    if (manager == nullptr) return;
+    const bool last = manager->GetStack().size() == 1 && manager->GetStack().back() == this;
+    if (!last || manager->GetPreviousTarget().empty()) {
+        manager->CloseScene(m_name);
+        return;
+    }
+    // A copy: the change overwrites the manager's record.
+    CVarSet arguments;
+    arguments.Assign(manager->GetPreviousArguments());
+    const std::string target = manager->GetPreviousTarget();
+    manager->ChangeScene(target, arguments, 0);
+}
+
+void CScenePlaceholder::GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    if (auto* placeholder = dynamic_cast<CScenePlaceholder*>(scene)) placeholder->CloseOrReturn(kernel);
 }

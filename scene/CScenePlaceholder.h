@@ -15,6 +15,9 @@ private:
     bool m_finished = false;
 
     static void GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    // Closes the stand-in; the last screen on the stack changes back to the
+    // screen that changed to it instead of leaving an empty window.
+    void CloseOrReturn(CKernel* kernel);
 
 public:
     explicit CScenePlaceholder(const std::string& name);
@@ -24,4 +27,5 @@ public:
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     bool IsTransitionFinished() const override { return m_finished; }
+    bool OnBack(CKernel* kernel) override;
 };

@@ -219,6 +219,7 @@ private:
     int m_strategicView = 0;
     // 0 countries, 1 legions, 2 buildings.
     int m_strategicMode = 0;
+    bool m_filterOther = false;
     bool m_legionGroups = false;
     void OpenResultScene(const char* name, const SBag& bag, int flag);
     void GrantChallengeRows(SBag& result);
@@ -514,6 +515,9 @@ public:
     void SetStrategicView(int on) { m_strategicView = on; }
     int GetStrategicView() const { return m_strategicView; }
     void SetStrategicMode(int mode) { m_strategicMode = mode; }
+    // The HUD's filter of the other factions' marks on the map.
+    void SetFilterOther(bool on) { m_filterOther = on; }
+    bool IsFilterOther() const { return m_filterOther; }
     int GetStrategicMode() const { return m_strategicMode; }
     void SetLegionGroups(bool on) { m_legionGroups = on; }
     bool IsLegionGroups() const { return m_legionGroups; }

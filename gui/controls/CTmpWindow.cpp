@@ -1,5 +1,6 @@
 #include "controls/CTmpWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CGuiManager.h"
@@ -14,18 +15,28 @@
 
 namespace {
 
+// The title plate of a window: its top edge above the frame, its height, and
+// the height of the title's row laid over it.
+constexpr float kPlateTop = -14.0f;
+constexpr float kPlateHeight = 88.0f;
+constexpr float kTitleRowHeight = 40.0f;
+// The inner window's plate, inside its top edge.
+constexpr float kInnerPlateLeft = 32.0f;
+constexpr float kInnerPlateRight = 28.0f;
+constexpr float kInnerPlateTop = 2.0f;
+
 template <class T>
 T* Add(CElement& parent, bool atBack) {
     return static_cast<T*>(parent.AddChild(std::make_unique<T>(), atBack));
 }
 
-// The title bar's row: centred both ways, as wide as the frame's own width
-// attribute, 40 high, its children centred.
+// The title bar's row: centred both ways, as wide as the bar, 40 high, its
+// children centred.
 CHGroup* AddTitleRow(CElement& bar, float width) {
     auto* row = Add<CHGroup>(bar, false);
     row->SetHAlign(CElement::kAlignCenter);
     row->SetVAlign(CElement::kAlignMiddle);
-    row->SetSize(width, 40.0f);
+    row->SetSize(width, kTitleRowHeight);
     row->SetHLayoutAlign(CElement::kAlignCenter);
     return row;
 }
@@ -36,7 +47,7 @@ void AddTitleLabel(CElement& row, const std::string& key, uint32_t color) {
     label->SetTextColor(color);
     label->SetHTextAlign(CElement::kAlignLeft);
     label->SetAdaptive(true);
-    label->SetHAlign(CElement::kAlignLeft);
+    label->SetHAlign(CElement::kAlignCenter);
     label->SetHeight(40.0f);
 }
 
@@ -91,11 +102,24 @@ void CTmpWindow::BuildFrame(const CXmlNode& node) {
     }
     if (title) {
         auto* bar = Add<CImage>(*this, false);
-        bar->InitImage("inner_win_title", {0, -14, 0, 0}, "ui_pnl_title.png", kExtHorizontal);
-        bar->SetWidth(titleWidth);
+        bar->InitImage("inner_win_title", {0, kPlateTop, 0, 0}, "ui_pnl_title.png", kExtHorizontal);
+        // The plate never overhangs its window. The title's row lies over the
+        // plate as the window's own child (an image does not place children),
+        // centred on it both ways.
+        const float plateWidth = m_width > 0.0f ? std::min(titleWidth, m_width) : titleWidth;
+        bar->SetWidth(plateWidth);
         bar->SetHAlign(kAlignCenter);
-        CHGroup* row = AddTitleRow(*bar, m_width);
+        bar->SetVAlign(kAlignTop);
+        CHGroup* row = AddTitleRow(*this, plateWidth);
+        row->SetVAlign(kAlignTop);
+        row->SetMargin({0.0f, kPlateTop + (kPlateHeight - kTitleRowHeight) * 0.5f, 0.0f, 0.0f});
         AddTitleLabel(*row, m_text, titleColor);
+        // The title alone in its row: as wide as the plate, its text centred.
+        if (auto* label = dynamic_cast<CLabel*>(row->FindElement(tmpframe::kTitleLabel))) {
+            label->SetAdaptive(false);
+            label->SetWidth(plateWidth);
+            label->SetHTextAlign(kAlignCenter);
+        }
     }
     if (close) AddCloseButton(*this, {-45, -45, 0, 0});
     tmpframe::RebindAnim(*this);
@@ -123,10 +147,19 @@ void CTmpElement::BuildFrame(const CXmlNode& node) {
     background->SetProhibitParentDependency(true);
     if (title) {
         auto* bar = Add<CImage>(*this, false);
-        bar->InitImage("inner_win_title", {32, 2, 28, 0}, "ui_pnl_title.png", kExtHorizontal);
+        bar->InitImage("inner_win_title", {kInnerPlateLeft, kInnerPlateTop, kInnerPlateRight, 0},
+                       "ui_pnl_title.png", kExtHorizontal);
         bar->SetHAlign(kAlignLeft);
         bar->SetVAlign(kAlignTop);
-        CHGroup* row = AddTitleRow(*bar, m_width);
+        // The plate spans the element between its side margins; the title's
+        // row lies over it as the element's own child, centred on it.
+        const float plateWidth = std::max(0.0f, m_width - kInnerPlateLeft - kInnerPlateRight);
+        bar->SetWidth(plateWidth);
+        CHGroup* row = AddTitleRow(*this, plateWidth);
+        row->SetHAlign(kAlignLeft);
+        row->SetVAlign(kAlignTop);
+        row->SetMargin(
+            {kInnerPlateLeft, kInnerPlateTop + (kPlateHeight - kTitleRowHeight) * 0.5f, 0.0f, 0.0f});
         // Added in front one after the other: the right dot ends up first.
         auto* left = Add<CImage>(*row, false);
         left->InitImage("img_title_dot_left", {-60, 0, 0, 0}, "ui_ico_title_dot.png", kExtNatural);

@@ -30,6 +30,8 @@ public:
     virtual void OnRawTouchEnded(CKernel* /*kernel*/, int /*id*/, float /*x*/, float /*y*/) {}
     virtual void OnEnterBackground(CKernel* /*kernel*/) {}
     virtual void OnEnterForeground(CKernel* /*kernel*/) {}
+    // The back key (Esc): a dialog closes, a screen may open its menu.
+    virtual bool OnBack(CKernel* /*kernel*/) { return false; }
     // True withholds a GUI event while a request is in flight.
     virtual bool BlocksGuiWhileRequesting() { return false; }
     virtual void OnGuiEvent(const SGuiEvent& /*event*/) {}

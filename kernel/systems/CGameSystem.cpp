@@ -120,6 +120,24 @@ void CGameSystem::OnTouchEnded(CKernel* kernel, int id, float x, float y) {
     if (IScene* top = GetTopScene()) top->OnTouchEnded(kernel, id, x, y);
 }
 
+void CGameSystem::OnBack(CKernel* kernel) {
+    if (m_sceneManager == nullptr) return;
+    if (IScene* modal = m_sceneManager->GetModalScene()) {
+        modal->OnBack(kernel);
+        return;
+    }
+    if (IScene* queued = m_sceneManager->GetQueuedOpenScene()) {
+        queued->OnBack(kernel);
+        return;
+    }
+    const std::vector<IScene*>& stack = m_sceneManager->GetStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it == nullptr || (*it)->IsClosing()) continue;
+        (*it)->OnBack(kernel);
+        return;
+    }
+}
+
 void CGameSystem::OnEnterBackground(CKernel* kernel) {
     if (m_sceneManager != nullptr) {
         const std::vector<IScene*> scenes = m_sceneManager->GetStack();

@@ -36,6 +36,9 @@ public:
     void OnTouchBegan(CKernel* kernel, int id, float x, float y) override;
     void OnTouchMoved(CKernel* kernel, int id, float x, float y) override;
     void OnTouchEnded(CKernel* kernel, int id, float x, float y) override;
+    // The modal scene, else the scene about to open, else the topmost one
+    // that is not closing.
+    void OnBack(CKernel* kernel) override;
     // Every scene hears of it, then the profile and the settings are saved.
     void OnEnterBackground(CKernel* kernel) override;
     // Every scene hears of it, then the top scene asks for the server time.

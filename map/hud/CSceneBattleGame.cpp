@@ -550,6 +550,11 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
         if (map->GetCurrentTool() != nullptr) map->GetCurrentTool()->Update(dt);
     }
     SetShown(m_common, true);
+    RefreshAreaMarks();
+    if (m_diplomacyListDirty) {
+        m_diplomacyListDirty = false;
+        RefreshDiplomacyList();
+    }
     if (!m_dropQueue.empty()) {
         if (m_dropTimer >= kDropInterval) {
             const auto drop = m_dropQueue.front();
@@ -649,6 +654,8 @@ void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
     if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
     RefreshProvincePoint();
+    // The round notice closes as the player's turn opens: the legions that can act now.
+    RefreshIdleCounts();
 }
 
 // ---- Touches ----
@@ -734,8 +741,6 @@ void CSceneBattleGame::BindButtons() {
         {"btn_legion_info", &CSceneBattleGame::GuiEvent_OnBtnLegionInfoClick},
         {"btn_challenge", &CSceneBattleGame::GuiEvent_OnBtnChallengeClick},
         {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
-        {"btn_relation", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
-        {"btn_report_diplomacy", &CSceneBattleGame::GuiEvent_OnBtnRelationClick},
         {"btn_dominance_grade", &CSceneBattleGame::GuiEvent_OnBtnDominanceGradeClick},
         {"btn_dominance_job", &CSceneBattleGame::GuiEvent_OnBtnDominanceJobClick},
         {"btn_province_buff", &CSceneBattleGame::GuiEvent_OnBtnProvinceBuffClick},
@@ -751,6 +756,7 @@ void CSceneBattleGame::BindButtons() {
     SubscribeSceneEvent("SceneEvent_StartAuto", &CSceneBattleGame::SceneEvent_OnStartAuto);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
     BindStrategyButtons();
+    BindHudButtons();
     SubscribeSceneEvent("SceneEvent_GoToFaction", &CSceneBattleGame::SceneEvent_OnGoToFaction);
     ObserveProperty("GameSpeed", &CSceneBattleGame::Property_OnGameSpeed);
 }

@@ -161,7 +161,6 @@ private:
     static void SceneEvent_OnGoToFaction(CKernel* kernel, const char* name, void* data, void* userData);
     static void Property_OnGameSpeed(CKernel* kernel, const char* name, const IVarSet& oldValue,
                                      const IVarSet& newValue, void* userData);
-    static void GuiEvent_OnBtnRelationClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnDominanceGradeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnDominanceJobClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnProvinceBuffClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -415,4 +414,43 @@ private:
 public:
     // The chosen faction becomes the player's, with its sound.
     void ChooseFaction();
+
+    // ---- The smaller HUD buttons (CSceneBattleGameHudButtons.cpp) ----
+private:
+    // Set by a diplomacy item that needs no dialog; the frame rebuilds the list.
+    bool m_diplomacyListDirty = false;
+    void BindHudButtons();
+    void OnBaseInfoClick(CElement* sender);
+    void OnMenuSwitchClick(CElement* sender);
+    void OnConquestMenuCloseClick(CElement* sender);
+    void OnConquestRewardClick(CElement* sender);
+    void OnScienceClick(CElement* sender);
+    void OnAffairClick(CElement* sender);
+    void OnOverlayClick(CElement* sender);
+    void OnFilterOtherClick(CElement* sender);
+    void OnHeraldicClick(CElement* sender);
+    void OnDiplomacyItemClick(CElement* sender);
+    void OnRelicClick(CElement* sender);
+    void OnNameTipClick(CElement* sender);
+
+public:
+    // The income and expense rows of the base-info tip.
+    void FillResourceChanges();
+    // The light image on the overlay button of the controller's mode.
+    void RefreshOverlayButtons();
+    // The current player's waiting diplomacy requests as flag buttons.
+    void RefreshDiplomacyRequests();
+
+    // ---- Selection and reach on the map (CSceneBattleGameMarks.cpp) ----
+    static constexpr uint32_t kSelectedMark = 0x6000e0ffu;
+    static constexpr uint32_t kReachMark = 0x78ffc060u;
+    static constexpr uint32_t kAttackMark = 0x783030ffu;
+    // The highlight of the area: the selected one, an attack target, a march
+    // target, else none (0).
+    static uint32_t AreaMarkColour(const CBattleAreaInfo& area, const CBattleAreaInfo* selected);
+    // Puts the marks on the areas of the map's highlight layer, each frame.
+    void RefreshAreaMarks();
+
+private:
+    std::vector<CBattleAreaInfo*> m_markedAreas;
 };

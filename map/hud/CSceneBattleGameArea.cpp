@@ -314,7 +314,7 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
         const int strength = legion->GetStrength();
         const int maximum = legion->GetMaxStrength();
         const float ratio = maximum < 1 ? 1.0f : static_cast<float>(strength) / static_cast<float>(maximum);
-        AddAreaBarRow(legionRows, Format("battleres.%s.png", troop->Icon.c_str()),
+        AddAreaBarRow(legionRows, "battleres." + PublicMethod::WithPngSuffix(troop->Icon),
                       Format("%d/%d", strength, maximum), colour, strength > 9999 || maximum > 9999, ratio);
         AddAreaGainRow(legionRows, "ui_ico_morale.png",
                        Format("%d/%d", legion->GetMorale(), legion->GetProps().MaxMorale), true);

@@ -145,19 +145,6 @@ void CSceneBattleGame::SceneEvent_OnGoToFaction(CKernel* /*kernel*/, const char*
         hud->OpenDiplomacyPanel(static_cast<CBattleFactionInfo*>(data));
 }
 
-void CSceneBattleGame::GuiEvent_OnBtnRelationClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                   CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOfScene(scene);
-    CBattleGameMap* map = hud != nullptr ? hud->GetMap() : nullptr;
-    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (map == nullptr || battle == nullptr) return;
-    // The owner of the selected area, when it is another faction.
-    CBattleAreaInfo* area = map->GetSelectedArea();
-    CBattleFactionInfo* owner = area != nullptr ? area->GetFaction() : nullptr;
-    if (owner == nullptr || owner == battle->GetPlayerFaction()) return;
-    hud->OpenDiplomacyPanel(owner);
-}
-
 void CSceneBattleGame::GuiEvent_OnBtnDominanceGradeClick(CKernel*, CElement*, CSceneBase* scene) {
     if (CSceneBattleGame* hud = HudOfScene(scene)) hud->OpenOwnDialog(CSceneDominanceGrade::kName);
 }

@@ -221,6 +221,7 @@ void CSceneBattleGame::RefreshAffairBoxes() {
     if (view != 0 && view != 1) return;
     SetShown(m_innerAffair, view == 0);
     SetShown(m_outerAffair, view == 1);
+    RefreshOverlayButtons();
 }
 
 void CSceneBattleGame::RefreshCurrentCountryFlag() {
@@ -372,6 +373,7 @@ void CSceneBattleGame::OnCommandFinished(IBattleCommand* command) {
     }
     RefreshBaseInfo();
     RefreshDiplomacyList();
+    RefreshIdleCounts();
     RaiseSceneEvent("FinishCommand", command);
 }
 
@@ -687,6 +689,7 @@ void CSceneBattleGame::RefreshCityReport() {
     if (IsReportShown()) RefreshReportContent();
 }
 void CSceneBattleGame::RefreshDiplomacyList() {
+    RefreshDiplomacyRequests();
     if (IsReportShown()) RefreshDiplomacyReport();
 }
 void CSceneBattleGame::RefreshRogueRelics() {}

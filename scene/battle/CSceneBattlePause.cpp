@@ -49,6 +49,9 @@ bool CSceneBattlePause::Init(CKernel* /*kernel*/) {
             manager->OpenScene("SceneOption", arguments);
     });
     RegisterGuiEvent(2, "btn_exit", &CSceneBattlePause::OnExitBattle);
+    RegisterGuiEvent(2, "btn_resume", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+        if (scene != nullptr) scene->OnBack(kernel);
+    });
     RegisterGuiEvent(2, "btn_success", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(2, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         BattleScreens::ShowChallengeTip(kernel, sender);
@@ -149,7 +152,7 @@ void CSceneBattlePause::OnExitBattle(CKernel* kernel, CElement* /*sender*/, CSce
             ShowMessageBox(scene, kEndBox, "remind", "arena_exit_tips", false, true);
             break;
         default:
-            controller->ExitBattle(0);
+            ShowMessageBox(scene, kLeaveBox, "remind", "battle_leave_confirm", false, true);
             break;
     }
 }
@@ -164,6 +167,9 @@ void CSceneBattlePause::OnBoxConfirmed(CKernel* kernel, CElement* /*sender*/, CS
         case kEndBox:
             BattleScreens::CloseSelf(kernel, scene->GetName());
             if (controller != nullptr) controller->ExitBattle(1);
+            break;
+        case kLeaveBox:
+            if (controller != nullptr) controller->ExitBattle(0);
             break;
         default:
             break;

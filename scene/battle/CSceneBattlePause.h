@@ -2,12 +2,15 @@
 
 #include "CSceneBase.h"
 
-// The menu of the HUD's pause: the overview, restart, options and exit.
+// The menu of the HUD's pause: the overview, resume, restart, options and
+// leave (which asks first).
 class CSceneBattlePause : public CSceneBase {
 public:
     static constexpr const char* kName = "SceneBattlePause";
     static constexpr int kRestartBox = 33;
     static constexpr int kEndBox = 36;
+    // The question before the battle is left.
+    static constexpr int kLeaveBox = 37;
 
 private:
     static void OnRestart(CKernel* kernel, CElement* sender, CSceneBase* scene);

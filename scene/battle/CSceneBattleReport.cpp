@@ -41,6 +41,9 @@ bool CSceneBattleReport::Init(CKernel* kernel) {
     m_conquest = kernel != nullptr
                      ? dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
                      : nullptr;
+    // The title bar's back button closes the report as the back key does.
+    RegisterGuiEvent(2, "btn_back",
+                     [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
     RegisterGuiEvent(2, "btn_report_item", [](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) static_cast<CSceneBattleReport*>(scene)->Select(sender->GetTag());
     });

@@ -45,6 +45,8 @@ bool CSceneLegionInfo::Init(CKernel* /*kernel*/) {
     const int click = SGuiEventRecord::kEventClick;
     RegisterGuiEvent(click, "btn_dismiss", &CSceneLegionInfo::GuiEvent_OnBtnDismissClick);
     RegisterGuiEvent(click, "btn_troop_info", [](CKernel*, CElement*, CSceneBase*) {});
+    RegisterGuiEvent(click, "btn_close",
+                     [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
     RegisterGuiEvent(click, "btn_general_info", &CSceneLegionInfo::GuiEvent_OnBtnGeneralInfoClick);
     RegisterGuiEvent(click, "btn_troop_0", &CSceneLegionInfo::GuiEvent_OnBtnTroopClick);
     RegisterGuiEvent(click, "btn_troop_1", &CSceneLegionInfo::GuiEvent_OnBtnTroopClick);
@@ -168,10 +170,11 @@ void CSceneLegionInfo::Swap() {
         return;
     }
     m_swapping = true;
-    CElement* front = first->GetX() == 14.0f ? first : second;
+    // The shown troop's card stands first; the two cards change places.
+    CElement* front = first->GetX() == kFirstCardX ? first : second;
     CElement* back = front == first ? second : first;
-    MakeMove(*actions, 14.0f, 50.0f, 7.0f, 42.0f, kSwapSeconds)->Run(front);
-    CUIAction* move = MakeMove(*actions, 7.0f, 42.0f, 14.0f, 50.0f, kSwapSeconds);
+    MakeMove(*actions, kFirstCardX, kCardY, kSecondCardX, kCardY, kSwapSeconds)->Run(front);
+    CUIAction* move = MakeMove(*actions, kSecondCardX, kCardY, kFirstCardX, kCardY, kSwapSeconds);
     auto* done = static_cast<CUICallFunc*>(actions->CreateAction(kCallAction));
     std::weak_ptr<CSceneBase*> self = m_self;
     done->callback = [self, back] {

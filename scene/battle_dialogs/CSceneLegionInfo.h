@@ -16,6 +16,10 @@ public:
     static constexpr int kWaterType = 10100;
     static constexpr int kFixedCategory = 3;
     static constexpr float kSwapSeconds = 0.2f;
+    // Where the two troop cards stand: the shown troop's first.
+    static constexpr float kFirstCardX = 14.0f;
+    static constexpr float kSecondCardX = 194.0f;
+    static constexpr float kCardY = 0.0f;
 
 private:
     CBattleLegionInfo* m_legion = nullptr;

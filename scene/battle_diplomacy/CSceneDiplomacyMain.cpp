@@ -259,7 +259,11 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
     CKernel* kernel = GetKernel();
     PublicMethod::ShowCountryNameAndFlag(box, faction, true);
     ShowLeaderGeneral(kernel, box, faction->GetLeaderId());
-    if (CElement* leader = FindChild(box, "btn_general_leader")) leader->SetTag(faction->GetLeaderId());
+    // The leader's picture only: no tap of it does anything.
+    if (CElement* leader = FindChild(box, "btn_general_leader")) {
+        leader->SetTag(faction->GetLeaderId());
+        leader->SetEnable(false);
+    }
     const bool domainOne = battle->GetDomain() == kDomainTradeOnly;
     CElement* power = FindChild(box, "gbox_power");
     if (domainOne) {

@@ -153,8 +153,12 @@ void CSceneProvinceBuff::FlowGoals(CElement* goals) {
         const float descWidth = desc != nullptr ? desc->GetTextWidth(true) + 5.0f : 5.0f;
         float width = descWidth;
         if (comma != nullptr) {
+            // The comma as wide as its text, just after the name: inside its button.
+            const float commaWidth = comma->GetTextWidth(true);
+            comma->SetHTextAlign(CElement::kAlignLeft);
+            comma->SetWidth(commaWidth);
             comma->SetX(descWidth);
-            width += comma->GetTextWidth(true);
+            width += commaWidth;
         }
         if (desc != nullptr) desc->SetWidth(descWidth);
         button->SetWidth(width);

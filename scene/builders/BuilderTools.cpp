@@ -66,6 +66,13 @@ bool IsPlainName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
+std::string WithPngSuffix(const std::string& name) {
+    static const std::string kSuffix = ".png";
+    const bool has = name.size() >= kSuffix.size() &&
+                     name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    return has ? name : name + kSuffix;
+}
+
 bool HasImage(const std::string& name) {
     CImageResource* images = CImageResource::GetInstance();
     return images != nullptr && images->HasImage(name);

@@ -36,6 +36,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string Localise(CKernel* kernel, const std::string& key);
 // True for a plain file name: not empty, no "/" or "\\", not "." or "..".
 bool IsPlainName(const std::string& name);
+// The picture's file name: ".png" added unless the name ends in it already.
+std::string WithPngSuffix(const std::string& name);
 // Whether the image resource knows the name.
 bool HasImage(const std::string& name);
 

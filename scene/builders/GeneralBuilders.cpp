@@ -84,11 +84,11 @@ CUIAction* WidthTween(CGUIActionManager& actions, float from, float to) {
 }  // namespace
 
 std::string GeneralHeadFile(const std::string& icon) {
-    return IsPlainName(icon) ? "image/mediumheads/" + icon + ".png" : std::string();
+    return IsPlainName(icon) ? "image/mediumheads/" + WithPngSuffix(icon) : std::string();
 }
 
 std::string GeneralPhotoFile(const std::string& icon) {
-    return IsPlainName(icon) ? "image/generalphotos/" + icon + ".png" : std::string();
+    return IsPlainName(icon) ? "image/generalphotos/" + WithPngSuffix(icon) : std::string();
 }
 
 void ShowTitleStars(CElement* repeater, int count) {
@@ -178,7 +178,7 @@ std::string GetGeneralDescText(CKernel* kernel, const SGeneralSetting* general) 
 
 void SetGeneralBattleHead(CElement* image, const CBankGeneralInfo* general) {
     const SGeneralSetting* look = LookOf(general);
-    SetImageName(image, look != nullptr ? "battlegen." + look->Icon + ".png" : std::string());
+    SetImageName(image, look != nullptr ? "battlegen." + WithPngSuffix(look->Icon) : std::string());
 }
 
 void SetGeneralBattleHeadBySetting(CKernel* kernel, CElement* image, const SGeneralSetting* general) {
@@ -186,7 +186,7 @@ void SetGeneralBattleHeadBySetting(CKernel* kernel, CElement* image, const SGene
     if (const CBankGeneralInfo* owned = OwnedGeneral(kernel, general->Id)) {
         SetGeneralBattleHead(image, owned);
     } else {
-        SetImageName(image, "battlegen." + general->Icon + ".png");
+        SetImageName(image, "battlegen." + WithPngSuffix(general->Icon));
     }
 }
 

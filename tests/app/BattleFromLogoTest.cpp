@@ -19,6 +19,7 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "ViewController.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneConfirm.h"
 #include "hud/CSceneBattleGame.h"
@@ -28,7 +29,9 @@
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
+#include "platform/knNotificationCenter.h"
 #include "platform/knScreenshot.h"
+#include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -44,6 +47,9 @@ protected:
     int m_talksClosed = 0;
     int m_talkTaps = 0;
     std::vector<std::string> m_talkLines;
+    // The speaker's name of each talk line read, and whether its picture was drawn.
+    std::vector<std::string> m_talkSpeakers;
+    std::vector<bool> m_talkPortraits;
     int m_roundsClosed = 0;
     std::string m_shotPrefix;
     bool m_readmeFirstTurn = false;
@@ -110,8 +116,10 @@ protected:
                 TapAt(CSceneHarness::kWidth * 0.5f, CSceneHarness::kHeight * 0.5f);
                 ++m_talkTaps;
                 if (taps == 0 && TopName() == "SceneBattleTalk" && talk != nullptr &&
-                    talk->GetContentLabel() != nullptr)
+                    talk->GetContentLabel() != nullptr) {
                     m_talkLines.push_back(talk->GetContentLabel()->GetStringValue());
+                    NoteSpeaker(*talk);
+                }
                 m_harness->Wait(0.1f);
             }
             ++m_talksClosed;
@@ -123,6 +131,18 @@ protected:
         }
         if (top == "SceneConfirm") return m_harness->Click("btn_apply");
         return false;
+    }
+
+    // The shown panel's speaker: its name and whether its body picture loaded.
+    void NoteSpeaker(CSceneBattleTalk& talk) {
+        for (const char* side : {"gbox_left", "gbox_right"}) {
+            CElement* panel = talk.FindElement(side);
+            if (panel == nullptr || !panel->IsVisible()) continue;
+            const auto* name = dynamic_cast<const CLabel*>(panel->FindElement("lbl_general_name"));
+            const auto* body = dynamic_cast<const CImage*>(panel->FindElement("img_general_body_photo"));
+            m_talkSpeakers.push_back(name != nullptr ? name->GetStringValue() : "");
+            m_talkPortraits.push_back(body != nullptr && body->IsVisible() && body->GetTexture() != nullptr);
+        }
     }
 
     bool IsResult(const std::string& name) const {
@@ -347,6 +367,10 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     // The south's word at round 3, in the player's language.
     EXPECT_EQ(m_talkLines, std::vector<std::string>{
                                "The south sends word: hold your capital, and our riders will come to you."});
+    // Said by someone the player sees: a name and a picture.
+    ASSERT_EQ(m_talkSpeakers.size(), 1u);
+    EXPECT_FALSE(m_talkSpeakers[0].empty());
+    EXPECT_TRUE(m_talkPortraits[0]);
     EXPECT_FALSE(Seen("SceneBattleFailure"));
     m_harness->Wait(1.5f);
     // The title bar, the dark panel and the button of the victory screen.
@@ -354,6 +378,51 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
                     {{560, 60, 200, 160, 80}, {667, 400, 26, 34, 48}, {600, 655, 58, 110, 165}});
     // The campaign stage leaves for the campaign's next stage.
     LeaveByClose("SceneCampaignMain");
+}
+
+// The loading screen's cover shows one of the marked generals: its name and
+// its body picture.
+TEST_F(BattleFromLogo, TheLoadingScreenShowsAGeneralWithHisPicture) {
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
+    ASSERT_TRUE(m_harness->StepUntil(
+        [this] { return dynamic_cast<CSceneLoading*>(Scenes()->GetModalScene()) != nullptr; }, 1200));
+    auto* loading = dynamic_cast<CSceneLoading*>(Scenes()->GetModalScene());
+    ASSERT_NE(loading, nullptr);
+    const auto* body = dynamic_cast<const CImage*>(loading->FindElement("img_general_body_photo"));
+    const auto* name = dynamic_cast<const CLabel*>(loading->FindElement("lbl_general_name"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(m_harness->StepUntil([body] { return body->GetTexture() != nullptr; }, 30))
+        << body->GetSourceName();
+    EXPECT_EQ(body->GetSourceName().find(".png.png"), std::string::npos) << body->GetSourceName();
+    EXPECT_FALSE(name->GetStringValue().empty());
+}
+
+// The host's back key (Esc) goes to the screen on top: the round notice
+// closes, on the battle screen the pause menu opens, and closes again.
+TEST_F(BattleFromLogo, TheHostsBackKeyClosesTheTopScreenAndPausesTheBattle) {
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
+    StartTheGame();
+    knNotificationCenter notifications;
+    ViewController view(notifications);
+    // Whatever opens over the battle on the way to the player's turn goes by Esc (a talk by a tap).
+    ASSERT_TRUE(m_harness->StepUntil(
+        [&] {
+            if (IsPlayerTurnOpen()) return true;
+            if (m_harness->Top() != Hud() && m_harness->Top() != nullptr) {
+                if (TopName() == "SceneBattleTalk") return !AnswerTop();
+                view.DispatchBack();
+                m_harness->Wait(0.2f);
+            }
+            return false;
+        },
+        4000));
+    view.DispatchBack();
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(TopName(), "SceneBattlePause");
+    view.DispatchBack();
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(m_harness->Top(), Hud());
 }
 
 // The demo battle, where the player only ends turns: the key areas are never

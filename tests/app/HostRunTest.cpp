@@ -333,9 +333,13 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
           {1320, 740, 255, 255, 255},
           {450, 250, 58, 110, 165},
           {667, 300, 224, 192, 112}}},
-        // The dark panel inside its slate frame.
+        // The dark panel inside its slate frame, the general's face on the left.
         {"loading",
-         {{50, 50, 90, 106, 128}, {20, 400, 90, 106, 128}, {300, 300, 26, 34, 48}, {667, 600, 26, 34, 48}}},
+         {{50, 50, 90, 106, 128},
+          {20, 400, 90, 106, 128},
+          {900, 500, 26, 34, 48},
+          {667, 600, 26, 34, 48},
+          {290, 330, 232, 200, 160}}},
         // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn
         // button below the notice's window.
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},

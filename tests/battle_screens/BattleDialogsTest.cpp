@@ -172,7 +172,8 @@ TEST_F(BattleDialogsTest, ThePauseMenuAsksAndLeavesByMode) {
         {"rogue exit", kRogueMode, false, "btn_exit", 0, true, "SceneRogue", ""},
         // The arena's own leave is its result screen's.
         {"arena exit", kArenaMode, false, "btn_exit", 36, true, "", ""},
-        {"campaign exit", 0, false, "btn_exit", 0, true, "SceneCampaignMain", ""},
+        // Leaving asks first.
+        {"campaign exit", 0, false, "btn_exit", CSceneBattlePause::kLeaveBox, true, "SceneCampaignMain", ""},
         {"campaign restart", 0, false, "btn_restart", 33, true, "SceneBattleGame", ""},
     };
     for (const SRow& row : rows) {

@@ -53,6 +53,28 @@ protected:
     bool TopIs(const char* name) const {
         return m_harness->Top() != nullptr && m_harness->Top()->GetName() == name;
     }
+    // A tap on the element of that name and tag under the list; false without one.
+    bool TapNamed(const char* list, const char* name, int tag) {
+        CElement* root = m_hud->FindElement(list);
+        std::vector<CElement*> open = {root};
+        CElement* found = nullptr;
+        while (!open.empty() && found == nullptr) {
+            CElement* element = open.back();
+            open.pop_back();
+            if (element == nullptr) continue;
+            if (element->GetId() == name && element->GetTag() == tag && element->IsVisible()) found = element;
+            for (const auto& child : element->GetChildren()) open.push_back(child.get());
+        }
+        if (found == nullptr) return false;
+        const SGuiRect& bounds = found->GetScreenBounds();
+        const float x = bounds.x + bounds.w * 0.5f;
+        const float y = bounds.y + bounds.h * 0.5f;
+        knTouchTracker& tracker = knTouchTracker::GetInstance();
+        Kernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+        Kernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+        m_harness->Step();
+        return true;
+    }
     bool ClickItem(const char* repeater, int index, const char* name) {
         auto* list = dynamic_cast<CRepeater*>(m_harness->Find(repeater));
         CElement* item = list != nullptr ? list->GetItem(index) : nullptr;
@@ -88,9 +110,12 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     CBattleGameMap* map = m_hud->GetMap();
     ASSERT_NE(map, nullptr);
 
-    // The panel on the computer faction, from its selected area.
-    map->SetSelectedArea(Battle()->GetArea(202));
-    ASSERT_TRUE(m_harness->Click("btn_report_diplomacy"));
+    // The panel on the computer faction, from its row of the report's diplomacy tab.
+    ASSERT_TRUE(m_harness->Click("btn_switch_report_visible"));
+    m_harness->Wait(0.3f);
+    ASSERT_TRUE(TapNamed("rpt_report_tab", "btn_report_tab", 2));
+    m_harness->Wait(0.2f);
+    ASSERT_TRUE(TapNamed("rpt_diplomacy_infos", "btn_report_diplomacy", computer->GetId()));
     m_harness->Wait(0.2f);
     ASSERT_TRUE(TopIs(CSceneDiplomacyMain::kName));
     EXPECT_EQ(dynamic_cast<CSceneDiplomacyMain*>(m_harness->Top())->GetSelectedFaction(), computer);

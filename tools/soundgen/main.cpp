@@ -184,6 +184,32 @@ void Music(Track& track) {
 }
 
 // The switches: a rising tick (on), a falling one (off), a soft slide.
+// A drum roll with a rising horn: a legion is raised.
+void Draft(Track& track) {
+    track.Resize(0.5);
+    NoiseBed(track, 0.35, 600.0f, 0.35f, 0.0, 13u);
+    Tone(track, 0.1, 0.4, 392.0, 523.25, 0.3f, 4.0, true);
+}
+
+// A short falling blip: a choice taken back.
+void Cancel(Track& track) {
+    track.Resize(0.12);
+    Tone(track, 0.0, 0.12, 900.0, 450.0, 0.4f, 35.0);
+}
+
+// A soft rising blip: something picked on the map.
+void Select(Track& track) {
+    track.Resize(0.1);
+    Tone(track, 0.0, 0.09, 800.0, 1100.0, 0.4f, 50.0, true);
+}
+
+// Earth turned: a dull thud with grit, as an item drops into the pack.
+void Shovel(Track& track) {
+    track.Resize(0.2);
+    Tone(track, 0.0, 0.12, 140.0, 90.0, 0.5f, 30.0);
+    NoiseBed(track, 0.18, 1800.0f, 0.3f, 0.0, 17u);
+}
+
 void SwitchOn(Track& track) {
     track.Resize(0.1);
     Tone(track, 0.0, 0.1, 700.0, 1300.0, 0.4f, 40.0);
@@ -206,10 +232,11 @@ struct SoundRow {
 };
 
 const SoundRow kSounds[] = {
-    {"sfx_rain_loop", Rain}, {"sfx_snow", Snow},   {"sfx_click", Click}, {"sfx_click2", Click2},
-    {"sfx_pop2", Pop},       {"sfx_pop3", Pop3},   {"sfx_flip", Flip},   {"sfx_occupy", Occupy},
-    {"sfx_war", War},        {"victory", Victory}, {"defeat", Defeat},   {"bgm", Music},
-    {"sfx_switch1", SwitchOn}, {"sfx_switch2", SwitchOff}, {"sfx_switch3", Slide},
+    {"sfx_rain_loop", Rain},   {"sfx_snow", Snow},         {"sfx_click", Click},   {"sfx_click2", Click2},
+    {"sfx_pop2", Pop},         {"sfx_pop3", Pop3},         {"sfx_flip", Flip},     {"sfx_occupy", Occupy},
+    {"sfx_war", War},          {"victory", Victory},       {"defeat", Defeat},     {"bgm", Music},
+    {"sfx_switch1", SwitchOn}, {"sfx_switch2", SwitchOff}, {"sfx_switch3", Slide}, {"sfx_draft", Draft},
+    {"sfx_cancel", Cancel},    {"sfx_select", Select},     {"shovel", Shovel},
 };
 
 bool Write(const Track& track, const std::string& path) {

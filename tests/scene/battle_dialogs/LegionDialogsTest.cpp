@@ -106,8 +106,9 @@ TEST_F(LegionInfoTest, ALegionOnWaterShowsItsShipFirstAndASwapShowsTheLandTroop)
     ASSERT_TRUE(harness->StepUntil([&] { return !info->IsSwapping(); }, 60));
     EXPECT_FALSE(info->IsShowingActiveTroop());
     EXPECT_EQ(AttackShown(), AttackOf(legion->GetTroop(0)));
-    EXPECT_FLOAT_EQ(Find("btn_troop_0")->GetX(), 7.0f);
-    EXPECT_FLOAT_EQ(Find("btn_troop_1")->GetX(), 14.0f);
+    // The cards changed places, side by side.
+    EXPECT_FLOAT_EQ(Find("btn_troop_0")->GetX(), CSceneLegionInfo::kSecondCardX);
+    EXPECT_FLOAT_EQ(Find("btn_troop_1")->GetX(), CSceneLegionInfo::kFirstCardX);
 }
 
 TEST_F(LegionInfoTest, AFixedLegionShowsOneCardNoDismissAndTheBuildingsStrength) {

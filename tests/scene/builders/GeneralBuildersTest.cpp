@@ -94,6 +94,10 @@ TEST_F(BuilderTest, GeneralCardsShowTheLookOfASkinOverTheBaseQuality) {
     EXPECT_EQ(ImageOf(card->FindElement("img_head_photo")), "");
     EXPECT_EQ(GeneralPhotoFile("../x"), "");
     EXPECT_EQ(GeneralHeadFile("/abs"), "");
+    // The tables may name the picture with its ".png" or without: one suffix either way.
+    EXPECT_EQ(GeneralPhotoFile("general_1001.png"), "image/generalphotos/general_1001.png");
+    EXPECT_EQ(GeneralPhotoFile("general_1001"), "image/generalphotos/general_1001.png");
+    EXPECT_EQ(GeneralHeadFile("g12.png"), "image/mediumheads/g12.png");
 
     ClearGeneralCard(card);
     EXPECT_EQ(card->GetTag(), 0);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CKernel.h"
 #include "DialogTestSupport.h"
 #include "SceneHarness.h"
 #include "dialogs/CSceneConfirm.h"
@@ -99,11 +100,21 @@ TEST_F(ConfirmTest, OnAComputersTurnTheBoxAnswersItselfAfterAMomentAndNeverOnThe
     }
 }
 
-TEST_F(ConfirmTest, AnActionThatOpensAScreenLeavesItOnTopAndBackDoesNothing) {
+TEST_F(ConfirmTest, BackAnswersAsCancelAndAnActionThatOpensAScreenLeavesItOnTop) {
     CSceneConfirm* confirm = Open("SceneConfirmSP", CVarSet());
     ASSERT_NE(confirm, nullptr);
     ASSERT_NE(confirm->GetForm(), nullptr);
-    confirm->OnBack(m_harness.GetKernel());
+    bool cancelled = false;
+    confirm->SetCancelAction([&cancelled] { cancelled = true; }, "");
+    m_harness.GetKernel()->OnBackKey();
+    m_harness.Wait(0.3f);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(IsOpen("SceneConfirmSP"));
+    // Without its cancel button the question waits for its answer.
+    confirm = Open("SceneConfirmSP", CVarSet());
+    ASSERT_NE(confirm, nullptr);
+    confirm->FindElement("btn_cancel")->Hide();
+    m_harness.GetKernel()->OnBackKey();
     m_harness.Wait(0.3f);
     EXPECT_TRUE(IsOpen("SceneConfirmSP"));
     ISceneManager* manager = m_harness.GetManager();

@@ -1,0 +1,53 @@
+#include <string>
+#include <vector>
+
+#include "AllScreensFixture.h"
+#include "ScreenCheck.h"
+#include "support/SkipOrFail.h"
+
+namespace {
+
+// Every real screen of the game, opened the way a player meets it: over the
+// demo battle at the player's first turn, drawn, then looked at as a player
+// would (handlers, keys, text in its panels, titles on their plates,
+// pictures, buttons apart).
+using ScreenCheckTest = AllScreensFixture;
+
+TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
+    StartWithAllScreens();
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    std::vector<std::string> faults;
+    m_harness->Screenshot();
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    // The HUD again with a legion of the player's selected, its panel and function bar out.
+    ASSERT_TRUE(m_harness->Click("btn_idle_legion"));
+    m_harness->Wait(0.5f);
+    ASSERT_NE(m_hud->GetMap()->GetSelectedArea(), nullptr);
+    m_harness->Screenshot();
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    m_hud->GetMap()->SetSelectedArea(nullptr);
+
+    int checked = 0;
+    for (const std::string& name : GetScreenNames()) {
+        if (!IsScreenBuilt(name) || kNotPages.count(name) != 0) continue;
+        CSceneBase* screen = m_harness->Open(name);
+        if (screen == nullptr) {
+            faults.push_back(name + ": does not open");
+            continue;
+        }
+        m_harness->Wait(0.3f);
+        m_harness->Screenshot();
+        if (m_harness->GetManager()->IsSceneAlive(screen)) {
+            ++checked;
+            for (const std::string& fault : CheckScreen(Kernel(), *screen)) faults.push_back(fault);
+            m_harness->GetManager()->CloseScene(name);
+        }
+        m_harness->Wait(0.3f);
+        ASSERT_NE(FindHud(), nullptr) << name << " left the battle";
+        ASSERT_TRUE(BackToHud()) << "the HUD did not come back after " << name;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
+}  // namespace
