@@ -393,6 +393,8 @@ public:
 private:
     void BindStrategyButtons();
     void OnMissionClick(CElement* sender);
+    // "btn_faction" and "btn_march": the outer affairs' page 1 or 2.
+    void OnAffairPageClick(CElement* sender);
     void OnDayClick(CElement* sender);
     void OnTerrainClick(CElement* sender);
     void OnSwitchReportClick();

@@ -83,6 +83,8 @@ void CSceneBattleGame::BindStrategyButtons() {
     };
     static const SRow kRows[] = {
         {"btn_mission", &CSceneBattleGame::OnMissionClick},
+        {"btn_faction", &CSceneBattleGame::OnAffairPageClick},
+        {"btn_march", &CSceneBattleGame::OnAffairPageClick},
         {"btn_day", &CSceneBattleGame::OnDayClick},
         {"btn_terrain_click", &CSceneBattleGame::OnTerrainClick},
         {"btn_report_tab", &CSceneBattleGame::OnReportTabClick},
@@ -427,6 +429,14 @@ void CSceneBattleGame::OnTaskEntryClick(CElement* sender) {
     }
     if (entry != "btn_strategy_legion_task_select_leave") RefreshIdleCounts();
     CloseTaskMenu();
+}
+
+void CSceneBattleGame::OnAffairPageClick(CElement* sender) {
+    CBattleGameController* controller = GetController();
+    if (controller == nullptr || sender == nullptr || !IsCameraStill() || !InputGate()) return;
+    HidePanels();
+    controller->SetStrategicMode(sender->GetId() == "btn_march" ? 2 : 1);
+    RefreshTurnButtons();
 }
 
 void CSceneBattleGame::OnIdleGroupClick() {

@@ -81,6 +81,11 @@ TEST_F(DemoBattleTest, TheRogueDemoRandomisesOnceUnderAGameController) {
     ASSERT_NE(battle->GetArea(capital), nullptr);
     EXPECT_TRUE(battle->GetArea(capital)->IsPrimary());
     for (const CBattleAreaInfo* area : battle->GetAreaList()) {
+        // The land round the cities is nobody's, and stays so.
+        if (area->GetCityId() == 0) {
+            EXPECT_EQ(area->GetFactionId(), 0) << area->GetId();
+            continue;
+        }
         const bool inCapitalCity = area->GetCityId() == battle->GetArea(capital)->GetCityId();
         EXPECT_EQ(area->GetFactionId(), inCapitalCity ? 1 : 2) << area->GetId();
     }

@@ -52,8 +52,13 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
         return;
     }
     ASSERT_EQ(Battle()->GetFactionMap().size(), 3u);
-    // The conquest opens zoomed out on its whole field: the player zooms in.
+    // The conquest opens zoomed out on its whole field: the player zooms in
+    // all the way, for the cities in the field's corner.
     ASSERT_TRUE(WheelUntil(false));
+    for (int i = 0; i < 12; ++i) {
+        Kernel()->OnZoomGesture(1.0f);
+        m_harness->Step();
+    }
 
     // The mission button: the open mission of the demo in its group tip.
     ASSERT_TRUE(Visible("btn_mission"));

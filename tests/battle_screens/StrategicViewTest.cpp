@@ -64,9 +64,11 @@ TEST_F(StrategicView, TheWheelZoomsOutOfTheOpeningViewIntoTheStrategicViewAndBac
     EXPECT_LT(Camera()->GetZoom(), Camera()->GetStrategicZoom());
     EXPECT_EQ(Controller()->GetStrategicView(), 1);
     EXPECT_EQ(m_hud->GetMap()->GetCurrentTool()->GetId(), CMapOuterAffairTool::kId);
-    // The faction page of the view the player reached: a legion taken there
-    // and dragged to the next area gets an order.
-    Controller()->SetStrategicMode(1);
+    // The faction page of the view the player reached, by its button: a
+    // legion taken there and dragged to the next area gets an order.
+    ASSERT_TRUE(Visible("btn_faction"));
+    ASSERT_TRUE(Click("btn_faction"));
+    ASSERT_EQ(Controller()->GetStrategicMode(), 1);
     ASSERT_TRUE(Strategic());
     float x = 0.0f;
     float y = 0.0f;
@@ -80,12 +82,32 @@ TEST_F(StrategicView, TheWheelZoomsOutOfTheOpeningViewIntoTheStrategicViewAndBac
     Move(nextX, nextY);
     Up(nextX, nextY);
     ASSERT_TRUE(Visible("btn_strategy_legion_task_select_defend"));
+    if (m_harness->HasDevice()) {
+        EXPECT_TRUE(IsDrawn(Shoot("strategic_order")));
+    }
     ASSERT_TRUE(Click("btn_strategy_legion_task_select_defend"));
     EXPECT_NE(Strategy()->FindOrder({-1, PlayerLegion()->GetId()}), nullptr);
     ASSERT_TRUE(Strategic());
 
     ASSERT_TRUE(WheelUntil(false));
     EXPECT_EQ(Controller()->GetStrategicView(), 0);
+    EXPECT_EQ(m_hud->GetMap()->GetCurrentTool()->GetId(), CMapGameTool::kId);
+}
+
+// The rogue demo opens at the strategic zoom, above its view's threshold
+// (halfway down to the least zoom): one turn of the wheel outwards reaches
+// the view, and the wheel inwards leaves it.
+TEST_F(StrategicView, TheRogueDemoOpensAboveItsViewAndTheWheelReachesIt) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle3.btlx");
+    CVarSet::AddInt(arguments, 3);
+    Start(false, arguments);
+    ASSERT_EQ(Battle()->GetGameMode(), 4);
+    EXPECT_FLOAT_EQ(Camera()->GetZoom(), Camera()->GetStrategicZoom());
+    EXPECT_FALSE(Strategic());
+    ASSERT_TRUE(WheelUntil(true, 2));
+    EXPECT_EQ(m_hud->GetMap()->GetCurrentTool()->GetId(), CMapOuterAffairTool::kId);
+    ASSERT_TRUE(WheelUntil(false, 2));
     EXPECT_EQ(m_hud->GetMap()->GetCurrentTool()->GetId(), CMapGameTool::kId);
 }
 
@@ -162,11 +184,22 @@ TEST_F(StrategicView, ThePiecesShowWhoHoldsWhatWithBordersRiversAndCities) {
     EXPECT_GT(most, 40) << std::hex << mark << " " << field;
 }
 
-// At every zoom of every demo battle the world's picture has no black pixel
+// At every zoom of every demo battle the world's picture has no black stretch
 // on the screen's edge: what lies past the world is covered.
 TEST_F(StrategicView, NothingIsBlackAtTheScreenEdgeAtAnyZoom) {
-    for (const char* battle : {"battle/battle4.btlx", "battle/battle2.btlx"}) {
-        StartConquest(true, battle);
+    constexpr int kBlackRun = 6;
+    struct SDemo {
+        const char* battle;
+        int stage;
+    };
+    for (const SDemo& demo :
+         {SDemo{"battle/battle1.btlx", 1}, SDemo{"battle/battle2.btlx", 2}, SDemo{"battle/battle3.btlx", 3},
+          SDemo{"battle/battle4.btlx", 2}, SDemo{"battle/battle5.btlx", 1}}) {
+        const char* battle = demo.battle;
+        CVarSet arguments;
+        CVarSet::AddString(arguments, battle);
+        CVarSet::AddInt(arguments, demo.stage);
+        Start(true, arguments);
         if (!m_harness->HasDevice()) {
             MF_SKIP_OR_FAIL("no headless EGL context");
             return;
@@ -183,21 +216,28 @@ TEST_F(StrategicView, NothingIsBlackAtTheScreenEdgeAtAnyZoom) {
                 m_harness->Step();
                 const CSceneHarness::SPicture world = m_harness->WorldScreenshot();
                 ASSERT_EQ(world.width, CSceneHarness::kWidth);
+                // What is not drawn is black over a stretch; a black pixel or
+                // two of a picture at the edge (a legion's ring) is not that.
                 int black = 0;
                 int firstX = -1;
                 int firstY = -1;
-                const auto probe = [&](int x, int y) {
-                    if ((world.At(x, y) & 0xffffffu) != 0) return;
-                    if (black++ == 0) firstX = x, firstY = y;
+                const auto edge = [&](int x0, int y0, int dx, int dy, int count) {
+                    int run = 0;
+                    for (int i = 0; i < count; ++i) {
+                        const int x = x0 + dx * i;
+                        const int y = y0 + dy * i;
+                        run = (world.At(x, y) & 0xffffffu) == 0 ? run + 1 : 0;
+                        if (run != kBlackRun) continue;
+                        if (black++ == 0) {
+                            firstX = x;
+                            firstY = y;
+                        }
+                    }
                 };
-                for (int x = 0; x < world.width; x += 3) {
-                    probe(x, 0);
-                    probe(x, world.height - 1);
-                }
-                for (int y = 0; y < world.height; y += 3) {
-                    probe(0, y);
-                    probe(world.width - 1, y);
-                }
+                edge(0, 0, 1, 0, world.width);
+                edge(0, world.height - 1, 1, 0, world.width);
+                edge(0, 0, 0, 1, world.height);
+                edge(world.width - 1, 0, 0, 1, world.height);
                 EXPECT_EQ(black, 0) << battle << " zoom " << camera->GetZoom() << " tilt "
                                     << camera->GetTilt() << " at " << firstX << "," << firstY;
             }
