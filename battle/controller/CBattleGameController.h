@@ -136,6 +136,9 @@ public:
     static constexpr int kStatusStart = 0;
     static constexpr int kStatusPlaying = 10;
     static constexpr int kStatusVictory = 20;
+    // A general's speech shows fully for this long.
+    static constexpr float kSpeechVisibility = 1.0f;
+    static constexpr float kSpeechTime = 30.0f;
     static constexpr int kStatusConquestVictory = 21;
     static constexpr int kStatusFailure = 30;
     static constexpr int kStatusEnded = 40;
@@ -278,6 +281,8 @@ public:
     bool IsDeployPhase() const { return m_deployPhase; }
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
+    void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override;
+    void LogDominanceGrade(CBattleFactionInfo& faction, int gradeNumber) override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;
     // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;
