@@ -109,6 +109,21 @@ public:
     // Appends the item to the "Conquest" entity's unfinished current log;
     // false when there is none.
     virtual bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& /*item*/) { return false; }
+    // The "Expedition" entity's current blessings, each its target kind (1 the
+    // computer sides of other groups, 2 the player's, 3 every side) and buff
+    // ids; false without the entity.
+    struct SBlessing {
+        int targetKind = 0;
+        std::vector<int> buffIds;
+    };
+    virtual bool GetExpeditionBlessings(std::vector<SBlessing>* /*out*/) const { return false; }
+    // The "Empire" entity's buffs for a battle of the stage; false without the entity.
+    virtual bool GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* /*out*/) const { return false; }
+    // The expedition keeps the generals in the order they were deployed; false without the entity.
+    virtual bool StoreExpeditionFormation(const std::vector<int>& /*generalIds*/) { return false; }
+    // The expedition's generals still fit to fight, in its order; false
+    // without the entity or its current record.
+    virtual bool GetExpeditionGenerals(std::vector<int>* /*generalIds*/) const { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -234,6 +249,11 @@ private:
     bool CheckVictory();
     bool IsComputerTurn() const;
     void PushEndTurn();
+    // A stage of game mode 5 in an expedition chapter.
+    bool IsExpeditionStage() const;
+    // The fit generals of the expedition each take a deployment area, by
+    // descending team; runs once, when the battle starts.
+    void DeployExpedition();
     void OnBattleReplaced();
 
 public:
@@ -279,6 +299,9 @@ public:
     bool IsAutoFinish() const { return m_autoFinish; }
     void SetAutoFinish(bool on);
     bool IsDeployPhase() const { return m_deployPhase; }
+    // Game mode 5 in a stage of an expedition chapter: the generals on the
+    // deployment areas, in the areas' order, go to the expedition's formation.
+    void StoreExpeditionFormation();
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
     void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override;
