@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
+constexpr int kFameMode = 6;
 constexpr int kMomentBattleBegins = 4;
 constexpr int kStartItemCategory = 6;
 constexpr int kEquipmentCategory = 1;
@@ -130,6 +131,13 @@ void CBattleChallengeCommand::OnStart() {
         if (CBattleFactionInfo* player = battle.GetPlayerFaction()) {
             player->TriggerBuffs(kMomentBattleBegins, nullptr);
             GrantStartingPack(battle, *player);
+        }
+    } else if (battle.GetGameMode() != kFameMode) {
+        // The empire strengthens the side that takes up the challenge.
+        std::vector<int> empire;
+        IBattleGameKernel* kernel = GetController().GetKernel();
+        if (kernel != nullptr && kernel->GetEmpireBattleBuffIds(battle.GetRefStageId(), &empire)) {
+            for (int buff : empire) faction.CBattleBuffableInfo::InsertBuff(buff, 0);
         }
     }
     GetController().SetDeployPhase(false);

@@ -1,6 +1,7 @@
 // An expedition battle through the game controller: its generals deployed at
 // the start, and the command that closes the deployment with the blessings,
-// the empire's buffs and the formation kept.
+// the empire's buffs and the formation kept; the empire's buffs for a
+// challenge too.
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,26 @@ TEST_F(BattleExpeditionTest, OnlyTheDeploymentOfAnExpeditionBattleCanBeBegun) {
     EXPECT_TRUE(Run(std::make_unique<CBattleBeginExpeditionCommand>(*m_controller)));
     EXPECT_TRUE(m_kernel.formations.empty());
     EXPECT_FALSE(m_controller->IsDeployPhase());
+}
+
+TEST_F(BattleExpeditionTest, TheEmpireStrengthensTheChallengerButNotInAFameBattle) {
+    m_kernel.empireBuffs = {20014};
+    struct SCase {
+        const char* name;
+        int mode;
+        std::set<int> buffs;
+    };
+    const SCase cases[] = {{"a challenge", 2, {20014}}, {"a fame battle", 6, {}}};
+    for (const SCase& c : cases) {
+        pb::BattleArgs args = Expedition();
+        args.set_gamemode(c.mode);
+        NewController();
+        Start(args, 80);
+        ASSERT_TRUE(m_controller->IsDeployPhase()) << c.name;
+        ASSERT_TRUE(Run(std::make_unique<CBattleChallengeCommand>(*m_controller))) << c.name;
+        EXPECT_EQ(BuffsOf(1), c.buffs) << c.name;
+        EXPECT_TRUE(BuffsOf(2).empty()) << c.name;
+    }
 }
 
 }  // namespace
