@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kRogueMode = 4;
+constexpr int kExpeditionMode = 5;
+constexpr int kFameMode = 6;
 constexpr int kMomentBattleBegins = 4;
 constexpr int kStartItemCategory = 6;
 constexpr int kEquipmentCategory = 1;
@@ -79,6 +81,36 @@ void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
     }
 }
 
+// Strengths keep their share of the maximum across the full refresh.
+void RefreshKeepingStrengths(CBattleGameController& controller, const CBattleFactionInfo& faction) {
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    std::vector<double> ratios;
+    ratios.reserve(legions.size());
+    for (const CBattleLegionInfo* legion : legions) {
+        const int most = legion->GetMaxStrength();
+        ratios.push_back(most < 1 ? 1.0 : static_cast<double>(legion->GetStrength()) / most);
+    }
+    controller.RefreshAll();
+    for (std::size_t i = 0; i < legions.size(); ++i) {
+        legions[i]->SetStrength(static_cast<int>(ratios[i] * legions[i]->GetMaxStrength()));
+    }
+}
+
+// Whether a blessing of the target kind reaches the faction.
+bool IsBlessed(int targetKind, const CBattleFactionInfo& faction, const CBattleFactionInfo* player) {
+    switch (targetKind) {
+        case 1:
+            return !faction.IsPlayer() && (player == nullptr || faction.GetGroupId() != player->GetGroupId());
+        case 2:
+            return faction.IsPlayer();
+        case 3:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool CBattleChallengeCommand::CanExecute() {
@@ -99,6 +131,13 @@ void CBattleChallengeCommand::OnStart() {
         if (CBattleFactionInfo* player = battle.GetPlayerFaction()) {
             player->TriggerBuffs(kMomentBattleBegins, nullptr);
             GrantStartingPack(battle, *player);
+        }
+    } else if (battle.GetGameMode() != kFameMode) {
+        // The empire strengthens the side that takes up the challenge.
+        std::vector<int> empire;
+        IBattleGameKernel* kernel = GetController().GetKernel();
+        if (kernel != nullptr && kernel->GetEmpireBattleBuffIds(battle.GetRefStageId(), &empire)) {
+            for (int buff : empire) faction.CBattleBuffableInfo::InsertBuff(buff, 0);
         }
     }
     GetController().SetDeployPhase(false);
@@ -126,3 +165,41 @@ void CBattleChallengeCommand::OnStart() {
 }
 
 void CBattleChallengeCommand::OnFinish() { GetController().NotifyObservers(kEventDeployEnded, nullptr); }
+
+// ---- Begin expedition ----
+
+bool CBattleBeginExpeditionCommand::CanExecute() {
+    const CBattleFactionInfo* faction = GetActingFaction();
+    return GetBattle() != nullptr && GetBattle()->GetGameMode() == kExpeditionMode &&
+           GetController().IsDeployPhase() && faction != nullptr && faction->IsPlayer();
+}
+
+void CBattleBeginExpeditionCommand::OnStart() {
+    CBattleGameController& controller = GetController();
+    CBattleInfo& battle = *GetBattle();
+    CBattleFactionInfo& faction = *GetActingFaction();
+    IBattleGameKernel* kernel = controller.GetKernel();
+    std::vector<IBattleGameKernel::SBlessing> blessings;
+    if (kernel != nullptr && kernel->GetExpeditionBlessings(&blessings)) {
+        const CBattleFactionInfo* player = battle.GetPlayerFaction();
+        for (const IBattleGameKernel::SBlessing& blessing : blessings) {
+            for (const auto& [id, side] : battle.GetFactionMap()) {
+                if (!IsBlessed(blessing.targetKind, *side, player)) continue;
+                for (int buff : blessing.buffIds) side->CBattleBuffableInfo::InsertBuff(buff, 0);
+            }
+        }
+    }
+    std::vector<int> empire;
+    if (kernel != nullptr && kernel->GetEmpireBattleBuffIds(battle.GetRefStageId(), &empire)) {
+        for (int buff : empire) faction.CBattleBuffableInfo::InsertBuff(buff, 0);
+    }
+    controller.StoreExpeditionFormation();
+    controller.SetDeployPhase(false);
+    RefreshKeepingStrengths(controller, faction);
+    EndFactionTurn(controller, faction);
+    SetState(kStateFinishing);
+}
+
+void CBattleBeginExpeditionCommand::OnFinish() {
+    GetController().NotifyObservers(kEventExpeditionBegun, nullptr);
+}

@@ -20,3 +20,21 @@ public:
     bool NeedsFullRefresh() const override { return true; }
     bool CanExecute() override;
 };
+
+// Closes the deployment phase of an expedition battle: the expedition's
+// blessings and the empire's buffs take effect, the formation is kept, and
+// the player's turn ends with it.
+class CBattleBeginExpeditionCommand final : public IBattleCommand {
+protected:
+    void OnStart() override;
+    void OnFinish() override;
+
+public:
+    static constexpr int kType = 58;
+    static constexpr int kEventExpeditionBegun = 57;
+    explicit CBattleBeginExpeditionCommand(CBattleGameController& controller) : IBattleCommand(controller) {}
+    int GetType() const override { return kType; }
+    std::string ToString() const override { return "BattleBeginExpeditionCommand()"; }
+    bool NeedsFullRefresh() const override { return true; }
+    bool CanExecute() override;
+};

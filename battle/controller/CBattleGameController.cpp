@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/IBattleStrategyPlans.h"
@@ -36,6 +37,9 @@ constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 constexpr int kFameMode = 6;
 constexpr int kWaterTerrain = 10100;
+
+constexpr int kExpeditionMode = 5;
+constexpr int kExpeditionChapter = 7;
 
 bool IsDeployMode(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 6; }
 
@@ -570,6 +574,7 @@ bool CBattleGameController::UpdateState(float dt) {
         default:
             return false;
     }
+    if (m_expeditionDispatch) DeployExpedition();
     return false;
 }
 
@@ -580,7 +585,58 @@ bool CBattleGameController::StepFast(float dt) {
         return false;
     }
     OnStatusPlaying(dt);
+    if (m_expeditionDispatch) DeployExpedition();
     return true;
+}
+
+bool CBattleGameController::IsExpeditionStage() const {
+    const CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || battle->GetGameMode() != kExpeditionMode || GetData() == nullptr) return false;
+    const auto& stages = GetData()->GetStageTable().Map;
+    const auto stage = stages.find(battle->GetRefStageId());
+    if (stage == stages.end()) return false;
+    const auto& chapters = GetData()->GetChapterTable().Map;
+    const auto chapter = chapters.find(stage->second->ChapterId);
+    return chapter != chapters.end() && chapter->second->Type == kExpeditionChapter;
+}
+
+void CBattleGameController::DeployExpedition() {
+    CBattleInfo* battle = GetBattle();
+    std::vector<int> generals;
+    if (battle == nullptr || m_kernel == nullptr || !m_kernel->GetExpeditionGenerals(&generals)) return;
+    if (battle->GetCurrentFaction() != nullptr && battle->GetCurrentFaction() == battle->GetPlayerFaction()) {
+        std::vector<CBattleAreaInfo*> areas;
+        battle->GetEmbattledAreas(&areas);
+        std::erase(areas, nullptr);
+        std::stable_sort(areas.begin(), areas.end(), [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) {
+            return a->GetTeamId() > b->GetTeamId();
+        });
+        // The generals already leading a legion stay where they are.
+        std::erase_if(generals, [battle](int id) {
+            const auto& legions = battle->GetLegionMap();
+            return std::any_of(legions.begin(), legions.end(),
+                               [id](const auto& entry) { return entry.second->GetGeneralId() == id; });
+        });
+        for (std::size_t i = 0; i < areas.size() && i < generals.size(); ++i)
+            PushCommand(std::make_unique<CBattleEmbattleLegionCommand>(*this, areas[i], generals[i]));
+    }
+    m_expeditionDispatch = false;
+}
+
+void CBattleGameController::StoreExpeditionFormation() {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || m_kernel == nullptr || !IsExpeditionStage()) return;
+    std::vector<CBattleAreaInfo*> areas;
+    battle->GetEmbattledAreas(&areas);
+    std::erase(areas, nullptr);
+    std::sort(areas.begin(), areas.end(),
+              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
+    std::vector<int> generals;
+    for (const CBattleAreaInfo* area : areas) {
+        const CBattleLegionInfo* legion = area->GetLegion();
+        if (legion != nullptr && legion->GetGeneralId() != 0) generals.push_back(legion->GetGeneralId());
+    }
+    m_kernel->StoreExpeditionFormation(generals);
 }
 
 void CBattleGameController::OnStatusStart() {
@@ -590,6 +646,7 @@ void CBattleGameController::OnStatusStart() {
     if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
     if (TryBeginNextRound()) {
         battle.SetStatus(kStatusPlaying);
+        if (IsExpeditionStage()) m_expeditionDispatch = true;
         if (!m_deployPhase) ResetMobility();
     } else {
         battle.SetStatus(kStatusFailure);

@@ -109,6 +109,21 @@ public:
     // Appends the item to the "Conquest" entity's unfinished current log;
     // false when there is none.
     virtual bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& /*item*/) { return false; }
+    // The "Expedition" entity's current blessings, each its target kind (1 the
+    // computer sides of other groups, 2 the player's, 3 every side) and buff
+    // ids; false without the entity.
+    struct SBlessing {
+        int targetKind = 0;
+        std::vector<int> buffIds;
+    };
+    virtual bool GetExpeditionBlessings(std::vector<SBlessing>* /*out*/) const { return false; }
+    // The "Empire" entity's buffs for a battle of the stage; false without the entity.
+    virtual bool GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* /*out*/) const { return false; }
+    // The expedition keeps the generals in the order they were deployed; false without the entity.
+    virtual bool StoreExpeditionFormation(const std::vector<int>& /*generalIds*/) { return false; }
+    // The expedition's generals still fit to fight, in its order; false
+    // without the entity or its current record.
+    virtual bool GetExpeditionGenerals(std::vector<int>* /*generalIds*/) const { return false; }
 };
 
 // The computer's side of a battle (the AI entity).
@@ -136,6 +151,9 @@ public:
     static constexpr int kStatusStart = 0;
     static constexpr int kStatusPlaying = 10;
     static constexpr int kStatusVictory = 20;
+    // A general's speech shows fully for this long.
+    static constexpr float kSpeechVisibility = 1.0f;
+    static constexpr float kSpeechTime = 30.0f;
     static constexpr int kStatusConquestVictory = 21;
     static constexpr int kStatusFailure = 30;
     static constexpr int kStatusEnded = 40;
@@ -232,6 +250,11 @@ private:
     bool CheckVictory();
     bool IsComputerTurn() const;
     void PushEndTurn();
+    // A stage of game mode 5 in an expedition chapter.
+    bool IsExpeditionStage() const;
+    // The fit generals of the expedition each take a deployment area, by
+    // descending team; runs once, when the battle starts.
+    void DeployExpedition();
     void OnBattleReplaced();
 
 public:
@@ -277,11 +300,16 @@ public:
     bool IsAutoFinish() const { return m_autoFinish; }
     void SetAutoFinish(bool on);
     bool IsDeployPhase() const { return m_deployPhase; }
+    // Game mode 5 in a stage of an expedition chapter: the generals on the
+    // deployment areas, in the areas' order, go to the expedition's formation.
+    void StoreExpeditionFormation();
     bool IsRandomized() const { return m_randomized; }
     bool HasGameController() const override { return true; }
     // The profile's answers; a kernel's without a profile otherwise.
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
+    void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override;
+    void LogDominanceGrade(CBattleFactionInfo& faction, int gradeNumber) override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;
     // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;

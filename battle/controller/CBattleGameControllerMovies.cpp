@@ -11,6 +11,10 @@ void CBattleGameController::SetPaused(bool paused) {
     if (m_kernel != nullptr) m_kernel->SetMoviePaused(paused);
 }
 
+void CBattleGameController::ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) {
+    if (m_kernel != nullptr) m_kernel->ShowGeneralSpeech(legion.GetId(), key, kSpeechVisibility, kSpeechTime);
+}
+
 void CBattleGameController::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
     if (movie == nullptr) return;
     ++m_moviesPlayed;

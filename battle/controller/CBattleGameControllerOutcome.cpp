@@ -42,6 +42,7 @@ constexpr int kEventEliminated = 23;
 constexpr int kEventFactionsChanged = 66;
 constexpr int kMomentVictory = 128;
 constexpr int kMomentDiplomacy = 256;
+constexpr int kLogGradeChanged = 30;
 constexpr int kUnsavedStage = 6000001;
 constexpr int kConquestAchievements = 2;
 constexpr int kBonusRewardType = 6;
@@ -396,6 +397,10 @@ void CBattleGameController::ReviveFaction(CBattleFactionInfo& faction) {
 int CBattleGameController::GetLogCountryId(const CBattleFactionInfo& faction) {
     const SClaimSetting* top = battleevent::FindTopCountry(faction);
     return top != nullptr ? top->TitleId : faction.GetCountryId();
+}
+
+void CBattleGameController::LogDominanceGrade(CBattleFactionInfo& faction, int gradeNumber) {
+    AddConquestLogItem(kLogGradeChanged, GetLogCountryId(faction), gradeNumber);
 }
 
 bool CBattleGameController::AddConquestLogItem(int type, int a, int b, int c) {

@@ -266,6 +266,7 @@ bool CBattleFactionInfo::UpdateDominanceGrade() {
     for (std::size_t i = static_cast<std::size_t>(index) + 1; i < m_dominanceOptions.size(); ++i) {
         m_dominanceOptions[i] = -1;
     }
+    m_battle.GetHost().LogDominanceGrade(*this, index + 1);
     m_battle.GetHost().NotifyObservers(kEventGrade, const_cast<SDominanceGradeSetting*>(previous));
     return true;
 }

@@ -89,6 +89,7 @@ void CBattleLegionInfo::GiveRogueRewards() {
     std::vector<const CEquipmentInfo*> pieces;
     m_general->GetEquipments(pieces);
     std::vector<int> dropped;
+    bool upgraded = false;
     for (const CEquipmentInfo* piece : pieces) {
         if (!random.Chance(chance)) continue;
         const SItemSetting* item = FindItem(data, piece->GetEquipmentId());
@@ -106,7 +107,9 @@ void CBattleLegionInfo::GiveRogueRewards() {
         rival->ClearEquipment(slot);
         rival->AddDefaultEquipment(wornItem->NextId);
         rival->UpdateProperties();
+        upgraded = true;
     }
+    if (upgraded) m_battle.GetHost().ShowGeneralSpeech(*opponent, "speak_upgrade_equipments");
     if (m_area != nullptr && player != nullptr) PickUpTreasure(*m_area);
 
     // Experience for the player's legions of the same city.
@@ -125,7 +128,8 @@ void CBattleLegionInfo::GiveRogueRewards() {
         const int64_t gap = defeatedLevel / 5 - LevelOf(legion->GetActiveTroop()) / 5;
         if (gap < 0 && m_props.Invisible) continue;
         const int64_t exp = gap >= 0 ? (needExp + 50) / 4 * (gap + 1) : 1;
-        legion->AddExp(ClampToInt(exp));
+        if (legion->AddExp(ClampToInt(exp)) && legion->m_general != nullptr)
+            m_battle.GetHost().ShowGeneralSpeech(*legion, "speak_upgrade_level");
     }
 }
 

@@ -81,6 +81,10 @@ public:
         return CBattleFile::LoadTemplate("", path, args);
     }
     virtual void NotifyObservers(int /*event*/, void* /*data*/) {}
+    // The general of the legion says the text key for a while.
+    virtual void ShowGeneralSpeech(CBattleLegionInfo& /*legion*/, const std::string& /*key*/) {}
+    // The conquest log takes the faction's new dominance grade (numbered from 1).
+    virtual void LogDominanceGrade(CBattleFactionInfo& /*faction*/, int /*gradeNumber*/) {}
     // Told before a legion leaves the battle (not in quiet removals).
     virtual void OnLegionRemoved(CBattleLegionInfo& /*legion*/) {}
     // The map redraws at the controller's next update.

@@ -628,6 +628,9 @@ TEST_F(CasualtyTest, RogueDefeatDropsUpgradesAndTeaches) {
     ASSERT_NE(upgraded, nullptr);
     EXPECT_EQ(upgraded->GetEquipmentId(), 5102) << "five levels apart always upgrade";
     EXPECT_EQ(Legion(2).GetActiveTroop()->GetExperience(), 111) << "(100 + 50) / 4 x (12/5 - 4/5 + 1)";
+    // The victor's general speaks of the upgrade; no level was gained.
+    EXPECT_EQ(m_host.speeches, (std::vector<std::pair<int, std::string>>{{2, "speak_upgrade_equipments"}}));
+    m_host.speeches.clear();
 
     // Nothing drops when the chance is spent.
     m_args.mutable_legions(0)->mutable_general()->set_id(1002);
@@ -636,4 +639,17 @@ TEST_F(CasualtyTest, RogueDefeatDropsUpgradesAndTeaches) {
     Area(2).ResolveCasualties();
     EXPECT_TRUE(m_battle->GetPack().GetEquipments().empty());
     EXPECT_EQ(Legion(2).GetGeneralInfo()->GetEquipment(0)->GetEquipmentId(), 5101);
+    EXPECT_TRUE(m_host.speeches.empty()) << "nothing upgraded, no level gained";
+
+    // Enough experience for the next level: the general speaks of it.
+    m_bundle.Load("TroopLevel", R"([
+        {"Id": 1110204, "TroopId": 11102, "Level": 4, "NextId": 1110205},
+        {"Id": 1110205, "TroopId": 11102, "Level": 5, "NeedExp": 100},
+        {"Id": 1110212, "TroopId": 11102, "Level": 12, "NeedExp": 100}])");
+    Build(m_args);
+    Legion(1).SetLastOpponent(2);
+    m_battle->GetFaction(1)->GetProps().ExtraFindEquipmentPercent = -100;
+    Area(2).ResolveCasualties();
+    EXPECT_EQ(m_host.speeches, (std::vector<std::pair<int, std::string>>{{2, "speak_upgrade_level"}}));
+    m_host.speeches.clear();
 }

@@ -697,6 +697,31 @@ TEST_F(BattleOutcomeTest, AFactionBroughtBackByAnEventWritesTheConquestLog) {
     }
 }
 
+TEST_F(BattleOutcomeTest, ASideThatChangesItsGradeWritesItToTheConquestLog) {
+    m_bundle.Load("Country", R"([{"Id": 8}])");
+    m_bundle.Load("DominanceGrade", R"([
+        {"Id": 1, "DownPower": 0, "UpPower": 500}, {"Id": 2, "DownPower": 500, "UpPower": 1500}])");
+    CLogKernel kernel;
+    m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel);
+    pb::BattleArgs args = Row(4, 1);
+    args.mutable_factions(1)->set_countryid(8);
+    args.mutable_factions(1)->set_basedominancepower(1000);
+    Soldiers(args, 1, 3, 1);
+    Soldiers(args, 2, 4, 2);
+    // The first round grades every side by its power.
+    CBattleInfo& battle = Start(args);
+    ASSERT_EQ(battle.GetFaction(2)->GetDominanceGradeIndex(), 1);
+    std::vector<pb::ConquestLogItemArgs> grades;
+    for (const pb::ConquestLogItemArgs& item : kernel.items) {
+        if (item.behaviortype() == 30) grades.push_back(item);
+    }
+    ASSERT_EQ(grades.size(), 1u);
+    ASSERT_EQ(grades[0].behaviorargs_size(), 2);
+    EXPECT_EQ(grades[0].behaviorargs(0), 8) << "the side's country";
+    EXPECT_EQ(grades[0].behaviorargs(1), 2) << "the grade's number";
+    m_controller.reset();
+}
+
 TEST_F(BattleOutcomeTest, ScriptedVictoryAndFailureEndTheBattle) {
     for (int action : {0, 1}) {
         SCOPED_TRACE(action);

@@ -105,6 +105,11 @@ public:
         return true;
     }
     void NotifyObservers(int event, void*) override { events.push_back(event); }
+    // Legion id and text key of every speech, in order.
+    std::vector<std::pair<int, std::string>> speeches;
+    void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override {
+        speeches.emplace_back(legion.GetId(), key);
+    }
     void SetRefreshRequested() override { ++refreshRequests; }
     bool IsSkipping() const override { return skipping; }
     bool IsEmbattlePhase() const override { return embattle; }
