@@ -115,11 +115,12 @@ public:
     int32_t taskState = kTaskNew;
     SAIUnitTask task;
     CBattleAreaInfo* targetArea = nullptr;
-    // The last area struck, the defence it had then and how many strikes in
-    // a row left it about as strong; an area given up on is not struck again
-    // before the round given.
+    // The last area struck, the strength its legion and its building had then
+    // and how many strikes in a row left both about as strong; an area given
+    // up on is not struck again before the round given.
     int32_t strikeArea = 0;
-    int32_t strikeDefence = 0;
+    int32_t strikeLegion = 0;
+    int32_t strikeBuilding = 0;
     int32_t idleStrikes = 0;
     int32_t givenUpArea = 0;
     int32_t givenUpUntilRound = 0;

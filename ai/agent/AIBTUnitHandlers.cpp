@@ -516,18 +516,24 @@ EBTStatus AIBTUnitOutputHandler::Attack(AIBTContext& context, CBattleAreaInfo& t
 }
 
 bool AIBTUnitOutputHandler::KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target) {
-    int defence = 0;
-    if (const CBattleLegionInfo* defender = target.GetLegion()) defence += defender->GetStrength();
-    if (const CBattleBuildingInfo* building = target.GetBuilding()) defence += building->GetStrength();
-    // A strike counts as idle when the area has kept nine tenths of the
-    // defence it had at the strike before (it heals or the blows are too weak).
-    if (target.GetId() == unit.strikeArea && defence * 10 >= unit.strikeDefence * 9) {
+    const CBattleLegionInfo* defender = target.GetLegion();
+    const CBattleBuildingInfo* building = target.GetBuilding();
+    const int legion = defender != nullptr ? defender->GetStrength() : 0;
+    const int walls = building != nullptr ? building->GetStrength() : 0;
+    // The legion and the building are judged apart: a strike that wears the
+    // defending legion down counts although the walls barely feel it. A
+    // strike is idle when each kept nineteen twentieths of its strength at
+    // the strike before (it heals or the blows are too weak).
+    const auto kept = [](int now, int before) { return now * 20 >= before * 19; };
+    if (target.GetId() == unit.strikeArea && kept(legion, unit.strikeLegion) &&
+        kept(walls, unit.strikeBuilding)) {
         ++unit.idleStrikes;
     } else {
         unit.idleStrikes = 0;
     }
     unit.strikeArea = target.GetId();
-    unit.strikeDefence = defence;
+    unit.strikeLegion = legion;
+    unit.strikeBuilding = walls;
     if (unit.idleStrikes < kIdleStrikesToGiveUp) return true;
     unit.idleStrikes = 0;
     unit.givenUpArea = target.GetId();

@@ -215,7 +215,9 @@ struct SSeedTally {
 // Every kind of action the demo's data gives the computer sides is used in
 // some seed: each demo, the kinds its cities, generals and skills allow
 // (the cities of the two-group conquest are single areas: no room to build),
-// and the auto-mode player takes the ford in most seeds of the skirmish.
+// the auto-mode player takes the ford in most seeds of the skirmish, areas
+// change hands in the conquest and rogue demos and a conquest side is
+// eliminated in some seed.
 TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTaken) {
     struct SCase {
         const char* path;
@@ -223,11 +225,12 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         // At least this share of the seeds is a victory of the player's automatic play.
         double playerWinShare;
         bool areasChangeHands;
+        bool sideEliminated;
     };
     const SCase cases[] = {
-        {"battle/battle1.btlx", true, 0.0, false}, {"battle/battle2.btlx", true, 0.0, false},
-        {"battle/battle3.btlx", true, 0.0, false}, {"battle/battle4.btlx", false, 0.0, false},
-        {"battle/battle5.btlx", true, 0.5, true},
+        {"battle/battle1.btlx", true, 0.0, false, false}, {"battle/battle2.btlx", true, 0.0, true, true},
+        {"battle/battle3.btlx", true, 0.0, true, false},  {"battle/battle4.btlx", false, 0.0, true, true},
+        {"battle/battle5.btlx", true, 0.5, true, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -266,6 +269,9 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         }
         if (c.areasChangeHands) {
             EXPECT_GT(tally.runsWithChanges, 0);
+        }
+        if (c.sideEliminated) {
+            EXPECT_GT(tally.eliminations, 0);
         }
     }
 }

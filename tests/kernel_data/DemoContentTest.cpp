@@ -50,7 +50,7 @@ struct SRowCount {
 
 // After the links: City has its neutral row 0, TroopLevel the made levels 3..30 of each troop.
 const SRowCount kRowCounts[] = {
-    {"Map", 3},        {"Terrain", 20},      {"TerrainType", 10}, {"Facility", 11},    {"City", 7},
+    {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 7},   {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
     {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 15},        {"Stage", 3},

@@ -232,6 +232,19 @@ TEST_F(BattleFileTest, TemplateLoadsOnlyFromAnAcceptedPath) {
     EXPECT_EQ(read.ByteSizeLong(), 0u);
 }
 
+// A battle's record names the file it came from: saves and the ground
+// preloading key on it.
+TEST(BattleContent, EveryDemoBattleNamesItsOwnDocument) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "battle/battle" + std::to_string(n);
+        const std::string source = ReadFile(std::string(MF_SOURCE_DIR) + "/content/" + name + ".txtpb");
+        ASSERT_FALSE(source.empty()) << name;
+        pb::BattleArgs args;
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(source, &args)) << name;
+        EXPECT_EQ(args.documentpath(), name + ".btlx");
+    }
+}
+
 TEST(BattleContent, DemoBattleIsAConsistentBattleRecord) {
     const std::string source = ReadFile(std::string(MF_SOURCE_DIR) + "/content/battle/battle1.txtpb");
     ASSERT_FALSE(source.empty());
