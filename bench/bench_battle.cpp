@@ -77,32 +77,33 @@ void BM_BattleBuildAndSaveVsRecord(benchmark::State& state) {
 BENCHMARK(BM_BattleBuildAndSaveVsRecord)->Unit(benchmark::kMillisecond);
 
 // The generated battle grown to the lists' caps a load lets through: as many
-// factions or legions as a record may hold. Their build stays near linear in
-// the count (compare the two sizes of each).
+// legions, factions, areas that own no cell or legions on no area as a record
+// may hold (the last two are dropped by the load). Each build stays near
+// linear in the count: compare the two sizes of each kind.
 void BM_BuildAtTheCaps(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
     battletest::CLargeBattleBundle bundle{"mf_bench_battle_caps"};
     battletest::CDataBattleHost host;
     host.data = &bundle.data;
     CNullBattleDisplays displays;
-    const bool legions = state.range(0) == 0;
+    const int kind = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
     pb::BattleArgs args = battletest::MakeLargeBattle();
     const int areas = args.areas_size();
-    if (legions) {
-        args.clear_legions();
-        for (int i = 0; i < count; ++i) {
+    if (kind == 0 || kind == 3) args.clear_legions();
+    for (int i = 0; i < count; ++i) {
+        if (kind == 0 || kind == 3) {
             pb::BattleLegionArgs* legion = args.add_legions();
             legion->set_id(i + 1);
-            legion->set_areaid(args.areas(i % areas).id());
+            legion->set_areaid(kind == 0 ? args.areas(i % areas).id() : 900000 + i);
             legion->set_factionid(1 + i % battletest::kLargeFactions);
             legion->set_strength(500);
-        }
-    } else {
-        for (int id = args.factions_size() + 1; id <= count; ++id) {
+        } else if (kind == 1 && i >= args.factions_size()) {
             pb::BattleFactionArgs* faction = args.add_factions();
-            faction->set_id(id);
-            faction->set_groupid(id);
+            faction->set_id(i + 1);
+            faction->set_groupid(i + 1);
+        } else if (kind == 2 && i >= areas) {
+            args.add_areas()->set_id(900000 + i);
         }
     }
     const std::string bytes = args.SerializeAsString();
@@ -110,11 +111,12 @@ void BM_BuildAtTheCaps(benchmark::State& state) {
     state.counters["count"] = count;
 }
 BENCHMARK(BM_BuildAtTheCaps)
-    ->ArgNames({"factions", "count"})
-    ->Args({0, 4096})
-    ->Args({0, 16384})
+    ->ArgNames({"kind", "count"})
+    ->ArgsProduct({{0, 3}, {4096, 16384}})
     ->Args({1, 32})
     ->Args({1, 128})
+    ->Args({2, 4096})
+    ->Args({2, 16384})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

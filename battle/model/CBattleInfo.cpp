@@ -51,7 +51,7 @@ CBattleInfo::CBattleInfo(IBattleHost& host, IBattleDisplayFactory* displays)
       m_areas(IdOf,
               [this](CBattleAreaInfo& area) {
                   DetachArea(&area);
-                  ForgetAreaLinks({&area});
+                  if (!m_detachingMany) ForgetAreaLinks({&area});
               }),
       // A displaced legion leaves its area first.
       m_legions(IdOf, [](CBattleLegionInfo& legion) { legion.SetArea(nullptr); }),
@@ -315,9 +315,11 @@ void CBattleInfo::SetPrimaryArea(int cityId, CBattleAreaInfo* area) {
 
 // Takes an area out of the list, the primary map, its cells and its legion.
 void CBattleInfo::DetachArea(CBattleAreaInfo* area) {
-    m_areaList.erase(std::remove(m_areaList.begin(), m_areaList.end(), area), m_areaList.end());
-    for (auto it = m_primaryAreas.begin(); it != m_primaryAreas.end();) {
-        it = it->second == area ? m_primaryAreas.erase(it) : std::next(it);
+    if (!m_detachingMany) {
+        m_areaList.erase(std::remove(m_areaList.begin(), m_areaList.end(), area), m_areaList.end());
+        for (auto it = m_primaryAreas.begin(); it != m_primaryAreas.end();) {
+            it = it->second == area ? m_primaryAreas.erase(it) : std::next(it);
+        }
     }
     for (CBattleGridInfo* cell : std::vector<CBattleGridInfo*>(area->GetCells())) cell->SetArea(nullptr);
     if (CBattleLegionInfo* legion = area->GetLegion(); legion != nullptr && legion->GetAreaLink() == area) {
@@ -344,7 +346,19 @@ CBattleAreaInfo* CBattleInfo::AddArea(std::unique_ptr<CBattleAreaInfo> area) {
 }
 
 void CBattleInfo::RemoveEmptyAreas() {
-    m_areas.EraseIf([](const CBattleAreaInfo& area) { return area.GetCells().empty(); });
+    std::unordered_set<const CBattleAreaInfo*> gone;
+    for (const auto& [id, area] : m_areas) {
+        if (area->GetCells().empty()) gone.insert(area.get());
+    }
+    if (gone.empty()) return;
+    // One pass over the list and the primary areas for all of them, not one
+    // per area: a record may name many areas that own no cell.
+    std::erase_if(m_areaList, [&gone](const CBattleAreaInfo* area) { return gone.contains(area); });
+    std::erase_if(m_primaryAreas, [&gone](const auto& entry) { return gone.contains(entry.second); });
+    m_detachingMany = true;
+    m_areas.EraseIf([&gone](const CBattleAreaInfo& area) { return gone.contains(&area); });
+    m_detachingMany = false;
+    ForgetAreaLinks(gone);
 }
 
 void CBattleInfo::GetAssignedAreas(std::vector<CBattleAreaInfo*>& out) const {
@@ -386,7 +400,7 @@ bool CBattleInfo::RemoveLegion(int id, bool quiet) {
     }
     CBattleAreaInfo* area = legion->GetAreaLink();
     m_legions.Erase(id);
-    if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
+    if (m_displays != nullptr && !m_building) m_displays->RefreshVisibleObjects();
     if (!quiet) m_host.NotifyObservers(kEventLegionRemoved, area);
     return true;
 }
@@ -413,7 +427,7 @@ bool CBattleInfo::RemoveBuilding(int cellId) {
     if (!m_buildings.Erase(cellId)) {
         return false;
     }
-    if (m_displays != nullptr) m_displays->RefreshVisibleObjects();
+    if (m_displays != nullptr && !m_building) m_displays->RefreshVisibleObjects();
     return true;
 }
 
@@ -465,6 +479,11 @@ CBattleRiverNodeInfo* CBattleInfo::AddRiverCourse(std::unique_ptr<CBattleRiverNo
 }
 
 void CBattleInfo::RemoveRiverCourse(const CBattleRiverNodeInfo* course) {
+    // The load drops a course just made: the last one.
+    if (!m_riverCourses.empty() && m_riverCourses.back().get() == course) {
+        m_riverCourses.pop_back();
+        return;
+    }
     std::erase_if(m_riverCourses, [course](const auto& held) { return held.get() == course; });
 }
 

@@ -171,6 +171,10 @@ private:
     std::set<std::string> m_tracedKeys;
     // Set once an area cache may hold other areas; removals then clean them.
     bool m_areaLinksUsed = false;
+    // Set while areas leave together: the lists lose them in one pass.
+    bool m_detachingMany = false;
+    // Set while BuildFromArgs runs: removals then leave the views alone.
+    bool m_building = false;
     // Set when the cells' neighbours are first linked; no cell has one before.
     bool m_cellsLinked = false;
     // The chain of buff settings executing now (pass, fail and apply links).

@@ -2,7 +2,9 @@
 // second-phase set-up of play.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/knLog.h"
@@ -41,6 +43,18 @@ constexpr int kRelicKeyBase = 5550000;
 constexpr int64_t kIndexedCellSlack = 4096;
 
 using TCourse = std::vector<CBattleRiverNodeInfo::SNode>;
+
+// Courses ordered node by node, so that a record's own course is found among
+// the template's in log time.
+struct CourseOrder {
+    bool operator()(const TCourse& a, const TCourse& b) const {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const CBattleRiverNodeInfo::SNode& x, const CBattleRiverNodeInfo::SNode& y) {
+                return std::tie(x.X, x.Y, x.W) < std::tie(y.X, y.Y, y.W);
+            });
+    }
+};
 
 // A fresh seed from two draws of the C library generator: b + a x 100000,
 // taken modulo 2^32 so that no signed value overflows.
@@ -97,6 +111,13 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
 }
 
 bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
+    // What the build drops is not shown yet: the views are refreshed once, by
+    // PostLoad, not once for every dropped legion or building.
+    struct SBuildScope {
+        bool& flag;
+        explicit SBuildScope(bool& building) : flag(building) { flag = true; }
+        ~SBuildScope() { flag = false; }
+    } scope(m_building);
     CDataSystem& data = GetData();
     const bool editor = IsEditorMode();
 
@@ -172,13 +193,12 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     RemoveEmptyAreas();
 
     // 7. The record's own river courses.
-    std::vector<TCourse> remembered;
+    std::set<TCourse, CourseOrder> remembered;
     for (const pb::BattleRiverNodeArgs& record : templateCourses.battlerivernodes()) {
-        remembered.push_back(CBattleRiverNodeInfo::NodesOf(record));
+        remembered.insert(CBattleRiverNodeInfo::NodesOf(record));
     }
     for (const pb::BattleRiverNodeArgs& record : args.battlerivernodes()) {
-        const TCourse nodes = CBattleRiverNodeInfo::NodesOf(record);
-        if (std::find(remembered.begin(), remembered.end(), nodes) == remembered.end()) {
+        if (!remembered.contains(CBattleRiverNodeInfo::NodesOf(record))) {
             CBattleRiverNodeInfo::Create(*this, false, record);
         }
     }

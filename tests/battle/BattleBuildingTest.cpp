@@ -647,6 +647,27 @@ TEST_F(BattleBuildingTest, ALoudRemovalTellsTheControllerFirst) {
     EXPECT_EQ(m_host.removed, std::vector<int>{6});
 }
 
+// Legions and buildings a load drops are not shown yet: each still leaves
+// with its notices, but the views are rebuilt once for the whole load, not
+// once for each (which made a load of many quadratic).
+TEST_F(BattleBuildingTest, ALoadThatDropsManyRefreshesTheViewsOnce) {
+    constexpr int kDropped = 40;
+    for (int i = 0; i < kDropped; ++i) AddLegion(m_args, 100 + i, 900 + i, 1);
+    const int before = m_displays.visibleRefreshes;
+    m_battle = std::make_unique<CBattleInfo>(m_host, &m_displays);
+    ASSERT_TRUE(m_battle->BuildFromArgs(m_args));
+    EXPECT_EQ(m_displays.visibleRefreshes, before);
+    EXPECT_EQ(m_host.removed.size(), static_cast<std::size_t>(kDropped));
+    m_battle->PostLoad();
+    EXPECT_LE(m_displays.visibleRefreshes, before + 1);
+    // After the load a removal refreshes them again.
+    AddLegion(m_args, 5, 2, 1);
+    Build();
+    const int visible = m_displays.visibleRefreshes;
+    EXPECT_TRUE(m_battle->RemoveLegion(5, false));
+    EXPECT_EQ(m_displays.visibleRefreshes, visible + 1);
+}
+
 TEST_F(BattleBuildingTest, GuardModeBindsAndFreesTheLegion) {
     const struct {
         int mode;

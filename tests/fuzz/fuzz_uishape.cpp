@@ -2,6 +2,7 @@
 // length of "uishape.xml" (the mask names and sizes), the rest is
 // "uishape.shp" (the masks). Both are read from a bundle of the run's own as
 // the GUI reads them, and every mask is hit-tested across and past its edges.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
