@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,8 +110,16 @@ int main(int argc, char** argv) {
             knFileUtils::DestroyInstance();
             return 2;
         }
-        CMapBattleScreen::SetBattle(battle);
-        CSceneLogo::SetFirstBattle(battle);
+        std::string named = battle;
+        knFileUtils* files = knFileUtils::GetInstance();
+        if (files->IsAbsolutePath(battle) || files->FullPathForFilename(battle).empty()) {
+            // A battle file of the player's own, outside the game's folders:
+            // the file layer reads that one file by its absolute path.
+            named = std::filesystem::absolute(battle).lexically_normal().string();
+            files->AllowFile(named);
+        }
+        CMapBattleScreen::SetBattle(named);
+        CSceneLogo::SetFirstBattle(named);
     }
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterCreators(factory);

@@ -2,19 +2,19 @@
 // end, the computer factions act, the same seed plays the same battle, and
 // a battle saved midway plays on from its save to the same end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "BattleGenerator.h"
-#include "agent/AIStepCounts.h"
 #include "CBattleHarness.h"
+#include "agent/AIStepCounts.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
@@ -26,6 +26,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "support/GameFolders.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ using battletest::GenerateBattle;
 constexpr int kEnded = CBattleGameController::kStatusEnded;
 
 std::string SavePath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("mf_harness_" + std::to_string(::getpid()) + "_" + name + ".sav"))
+    return (testsupport::GameTempRoot() / ("mf_harness_" + std::to_string(::getpid()) + "_" + name + ".sav"))
         .string();
 }
 

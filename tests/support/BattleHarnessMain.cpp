@@ -13,6 +13,7 @@
 // areas of every faction and the time the AI spent, then the process's peak
 // memory; exits 1 when a battle does not load or does not reach its end.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "file/knFileUtils.h"
 
 namespace {
 
@@ -98,6 +100,16 @@ int main(int argc, char** argv) {
     } else {
         packed = std::make_unique<CPackedBundle>();
         if (battles.empty()) battles.emplace_back("battle/battle1.btlx");
+    }
+
+    // Battle files named by their paths (saves written with --save) are read
+    // where they are; the file layer reads no other file outside the bundle.
+    for (std::string& battle : battles) {
+        knFileUtils* files = knFileUtils::GetInstance();
+        if (!files->IsAbsolutePath(battle) && !files->FullPathForFilename(battle).empty()) continue;
+        if (!std::filesystem::is_regular_file(battle)) continue;
+        battle = std::filesystem::absolute(battle).lexically_normal().string();
+        files->AllowFile(battle);
     }
 
     CDataSystem data;
