@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include <chrono>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -21,7 +22,7 @@ constexpr int kLoadWaitMs = 2000;
 
 }  // namespace
 
-int RunHeadless(int frames, const std::string& screenshot) {
+int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWatch& watch) {
     knEglContext context;
     const bool hasContext = context.CreateHeadless(kDesignWidth, kHeadlessHeight);
     if (!hasContext) KN_LOG_ERROR("Headless: no EGL context: %s", context.GetError().c_str());
@@ -42,12 +43,17 @@ int RunHeadless(int frames, const std::string& screenshot) {
     application.DidBecomeActive();
 
     for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
         view.Update(kFrameTime);
         // Frames here outpace the loader's thread: each shows what it asked for.
         if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
             if (!loader->WaitForRequests(kLoadWaitMs)) KN_LOG_WARNING("Headless: resource loads still pending");
         }
         view.Draw();
+        // Unflushed frames pile up in a software driver: memory grows with
+        // every frame and a texture upload waits for all of them.
+        context.EndFrame();
+        if (watch) watch(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 
     int result = 0;

@@ -1,6 +1,8 @@
 #include "WindowHost.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <set>
@@ -28,6 +30,34 @@ constexpr int kDesignHeightPoints = 750;
 // The window takes at most this share of the usable desktop.
 constexpr float kDesktopShare = 0.9f;
 
+// Set once the X server destroyed the window under the game (another client
+// closed it): the frame loop ends as on a quit and nothing draws into it again.
+bool s_windowLost = false;
+Window s_windowId = 0;
+Display* s_display = nullptr;
+
+// X errors do not end the game: after the window is gone, the calls that
+// still name it fail, and the quit path must run to the end.
+int OnXError(Display* /*display*/, XErrorEvent* error) {
+    if (s_windowLost) {
+        KN_LOG_DEBUG("Window: X error %d (request %d) after the window was closed", error->error_code,
+                     error->request_code);
+    } else {
+        KN_LOG_WARNING("Window: X error %d (request %d)", error->error_code, error->request_code);
+    }
+    return 0;
+}
+
+// An X event of the game's window, as SDL passes it on.
+void OnSystemEvent(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == s_windowId && !s_windowLost) {
+        s_windowLost = true;
+        KN_LOG_INFO("Window: closed by the window system; quitting");
+    }
+}
+
 // The window and its context, given back in reverse order.
 class CWindow {
 public:
@@ -40,6 +70,10 @@ public:
         if (waitCursor != nullptr) SDL_FreeCursor(waitCursor);
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
+        // The errors of a window already gone come to the game's handler,
+        // before SDL's shutdown gives the handling back to Xlib's own.
+        if (s_display != nullptr) XSync(s_display, False);
+        s_display = nullptr;
         if (videoStarted) SDL_Quit();
     }
 };
@@ -179,6 +213,10 @@ public:
             switch (event.type) {
                 case SDL_QUIT:
                     return false;
+                case SDL_SYSWMEVENT:
+                    OnSystemEvent(event.syswm.msg);
+                    if (s_windowLost) return false;
+                    break;
                 case SDL_WINDOWEVENT:
                     OnWindowEvent(event.window);
                     break;
@@ -275,7 +313,9 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The game draws into its own picture and tests no depth: the window's
+    // framebuffer needs no depth buffer (a screenful of memory).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     int width = 0;
@@ -297,6 +337,19 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_GL_SetSwapInterval(1);
     SDL_SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
     SDL_GetWindowSize(host.window, &width, &height);
+    // A window that another client destroys is a quit (its DestroyNotify
+    // comes as a window-system event); the X errors around it are logged.
+    s_windowLost = false;
+    s_windowId = 0;
+    s_display = nullptr;
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(host.window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
+        s_windowId = system.info.x11.window;
+        s_display = system.info.x11.display;
+        XSetErrorHandler(&OnXError);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);

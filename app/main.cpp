@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -111,16 +112,24 @@ int main(int argc, char** argv) {
             knFileUtils::DestroyInstance();
             return 2;
         }
+        std::string named = battle;
+        knFileUtils* files = knFileUtils::GetInstance();
+        if (files->IsAbsolutePath(battle) || files->FullPathForFilename(battle).empty()) {
+            // A battle file of the player's own, outside the game's folders:
+            // the file layer reads that one file by its absolute path.
+            named = std::filesystem::absolute(battle).lexically_normal().string();
+            files->AllowFile(named);
+        }
         // A damaged file is refused here, before any screen opens.
         Game::ProtoBuf::BattleArgs args;
-        if (!CBattleController::ReadBattleArgs(battle, &args)) {
+        if (!CBattleController::ReadBattleArgs(named, &args)) {
             std::fprintf(stderr, "marchfield: battle \"%s\" does not start: the file cannot be read\n",
                          options.battle.c_str());
             knFileUtils::DestroyInstance();
             return 1;
         }
-        CMapBattleScreen::SetBattle(battle);
-        CSceneLogo::SetFirstBattle(battle);
+        CMapBattleScreen::SetBattle(named);
+        CSceneLogo::SetFirstBattle(named);
     }
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterCreators(factory);

@@ -26,6 +26,7 @@
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
+#include "file/knFileUtils.h"
 #include "hud/CSceneBattleGame.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -132,6 +133,8 @@ public:
         CPackedBundle::Use(CPackedBundle::GetRoot());
         path = (m_bundle.GetRoot() / "conquest.btlx").string();
         std::ofstream(path, std::ios::binary) << MakeConquestBattle().SerializeAsString();
+        // Read by its path from beside the packed bundle.
+        knFileUtils::GetInstance()->AllowFile(path);
     }
 };
 

@@ -289,7 +289,7 @@ public:
     explicit CTroopLevels(int rows) : troops(rows / 10) {
         m_bundle.Write("TroopLevel", GeneratedRows("TroopLevel", rows));
         UseBundle(m_bundle.Root());
-        data.LoadTroopLevelSettings();
+        data.LoadTable<STroopLevelTable>();
     }
     ~CTroopLevels() { data.Exit(nullptr); }
 };

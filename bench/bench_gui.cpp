@@ -12,6 +12,7 @@
 #include "CElement.h"
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
+#include "GameFolders.h"
 #include "PackedBundle.h"
 #include "base/knLog.h"
 #include "font/knFontManager.h"
@@ -49,7 +50,7 @@ public:
 
     explicit GuiBench(const std::string& layouts) {
         kn::SetLogLevel(kn::LogLevel::Error);
-        path = std::filesystem::temp_directory_path() / "mf_bench_gui_layout.xml";
+        path = testsupport::GameTempRoot() / "mf_bench_gui_layout.xml";
         std::ofstream(path) << "<?xml version=\"1.0\"?>\n<Layouts>\n" << layouts << "</Layouts>\n";
         CGuiManager::DestroyInstance();
         CGuiManager* manager = CGuiManager::GetInstance();
@@ -177,7 +178,7 @@ public:
             ResourceSystemMT::GetInstance()->Update(0.0f);
         }
         elements = CountTree(*form);
-        plainPath = std::filesystem::temp_directory_path() / "mf_bench_gui_plain.xml";
+        plainPath = testsupport::GameTempRoot() / "mf_bench_gui_plain.xml";
         std::string xml = "<?xml version=\"1.0\"?>\n<Layouts><Form id=\"form_plain\">";
         for (int i = 1; i < elements; ++i) {
             xml += "<Element width=\"40\" height=\"40\" margin=\"" + std::to_string(i * 8 % 1200) + "," +
@@ -330,6 +331,69 @@ void BM_FlingFrame2000Rows(benchmark::State& state) {
         moved.count() > 0 ? static_cast<double>(fling.count()) / static_cast<double>(moved.count()) : 0.0;
 }
 BENCHMARK(BM_FlingFrame2000Rows)->Unit(benchmark::kMicrosecond);
+
+// A vertical viewer of 600 units over 2,000 rows of 40, each a framed image
+// and a caption, as a screen's long list holds them.
+const char* kLongListLayout = R"(<?xml version="1.0"?>
+<Layouts><Form id="form_long_list">
+  <ScrollViewer id="sv" scrollmode="vertical" width="400" height="600" margin="100,60,0,0">
+    <Repeater id="rows" itemwidth="400" itemheight="40" width="400" itemcount="2000">
+      <Image id="bg" image="border_1.png" drawmode="stretch" width="396" height="36"/>
+      <Image id="icon" image="ui_pnl_tips_1.png" drawmode="stretch" width="32" height="32" margin="4,2,0,0"/>
+      <Label id="caption" string="Widgets" font="font_text_5o" width="300" height="36" margin="48,0,0,0"/>
+    </Repeater>
+  </ScrollViewer>
+</Form></Layouts>
+)";
+
+// One whole frame of the long list while it glides (goal: at most 1 ms): the
+// update that moves its content, the layout pass, the late update and the
+// draw, as the kernel runs them, on the recording device.
+void BM_ScrollFrame2000Rows(benchmark::State& state) {
+    WidgetBench bench;
+    if (!bench.ok) {
+        state.SkipWithError("the packed bundle with the demo layout is missing");
+        return;
+    }
+    const std::filesystem::path path = testsupport::GameTempRoot() / "mf_bench_gui_long_list.xml";
+    std::ofstream(path) << kLongListLayout;
+    CGuiManager* manager = CGuiManager::GetInstance();
+    manager->DeleteAllChildren(true);
+    manager->LoadLayoutFile(path.string());
+    CElement* form = manager->CreateLayout("form_long_list");
+    auto* viewer = form != nullptr ? static_cast<CScrollViewer*>(manager->FindElement("sv")) : nullptr;
+    if (viewer == nullptr) {
+        std::filesystem::remove(path);
+        state.SkipWithError("the long list was not built");
+        return;
+    }
+    for (int i = 0; i < 8 && !form->IsReady(); ++i) {
+        ResourceSystemMT::GetInstance()->UpdateMT(0.0f);
+        ResourceSystemMT::GetInstance()->Update(0.0f);
+    }
+    for (int i = 0; i < 3; ++i) bench.Frame();
+    viewer->ScrollBy({0.0f, 40000.0f}, true);
+    bench.Frame();
+    CScrollInertia* inertia = viewer->GetInertia();
+    float direction = 1.0f;
+    int frames = 0;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        // A glide of a few rows a frame, turned round before it nears an end.
+        if (++frames % 200 == 0) direction = -direction;
+        inertia->speed = 3000.0f;
+        inertia->dirX = 0.0f;
+        inertia->dirY = direction;
+        const auto start = Clock::now();
+        bench.Frame();
+        spent += Clock::now() - start;
+    }
+    const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["frame_us"] = std::chrono::duration<double, std::micro>(spent).count() / iterations;
+    manager->DeleteAllChildren(true);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ScrollFrame2000Rows)->Unit(benchmark::kMicrosecond);
 
 // The demo list: a viewer over twenty rows, each built from a template through a placeholder.
 void BM_BuildTwentyRowList(benchmark::State& state) {

@@ -62,8 +62,7 @@ public:
 
     void BuildLayers() override {
         for (const CBattleGameMap::SLayerRow& row : CBattleGameMap::GetLayerRows()) {
-            std::unique_ptr<CMapLayer> layer =
-                row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+            std::unique_ptr<CMapLayer> layer = row.create != nullptr ? row.create(this) : nullptr;
             if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
             AddLayer(std::move(layer));
         }

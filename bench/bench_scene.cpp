@@ -9,6 +9,7 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
+#include "GameFolders.h"
 #include "SceneHarness.h"
 #include "util/CVarSet.h"
 
@@ -39,7 +40,7 @@ void BM_OpenScreen(benchmark::State& state) {
         state.SkipWithError("no headless EGL context");
         return;
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_bench_scene";
+    const std::filesystem::path folder = testsupport::GameTempRoot() / "mf_bench_scene";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "layout_bench.xml";
     const std::string id = "form_bench_" + std::to_string(count);

@@ -42,6 +42,7 @@
 #include "SceneHarness.h"
 #include "SealedBundle.h"
 #include "data/CDataSystem.h"
+#include "file/knFileUtils.h"
 #include "util/CVarSet.h"
 
 extern char** environ;
@@ -228,6 +229,8 @@ void BM_ChangeSceneIntoALargeBattle(benchmark::State& state) {
     CPackedBundle::Use(CPackedBundle::GetRoot());
     const std::string path = (bundle.GetRoot() / "large.btlx").string();
     std::ofstream(path, std::ios::binary) << battletest::MakeLargeBattle().SerializeAsString();
+    // Read by its path from beside the packed bundle.
+    knFileUtils::GetInstance()->AllowFile(path);
     if (!preload) CSceneLoading::SetPreloader(nullptr);
     CSceneManager* scenes = harness.GetManager();
     for (auto _ : state) {

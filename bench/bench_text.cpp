@@ -17,10 +17,11 @@
 
 namespace {
 
-constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans";
+constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
-// A device and a bundle folder with a font table over the system fonts.
+// A device and a bundle folder with a font table over copies of the system
+// fonts (font tables name bundle files).
 class CTextBench {
     std::filesystem::path m_dir;
 
@@ -31,9 +32,11 @@ public:
         char pattern[] = "/tmp/mf_bench_text_XXXXXX";
         m_dir = mkdtemp(pattern);
         knFileUtilsLinux::SetBundleRoot(m_dir.string());
+        std::filesystem::copy_file(kLatinFont, m_dir / "latin.ttf");
+        std::filesystem::copy_file(kCjkFont, m_dir / "cjk.ttf");
         std::ofstream(m_dir / "font_resource.xml")
-            << "<FontResource><PHONE><SD><Font name=\"text\" ext=\"ttf\" size=\"22\" file=\"" << kLatinFont
-            << "\" fallback=\"" << kCjkFont << "\"/></SD></PHONE></FontResource>";
+            << "<FontResource><PHONE><SD><Font name=\"text\" ext=\"ttf\" size=\"22\" file=\"latin\""
+            << " fallback=\"cjk.ttf\"/></SD></PHONE></FontResource>";
         device.SetLogging(false);
         knGraphics::SetInstance(&device);
         device.Init(1334, 750, 0, 1334, 750);
@@ -88,7 +91,7 @@ void BM_PrepareCjkGlyphsFirstTime(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto font = std::make_unique<knFontFreeType>(0);
-        font->Open(kCjkFont, 22.0f);
+        font->Open("cjk.ttf", 22.0f);
         state.ResumeTiming();
         font->PrepareGlyphs(text);
         benchmark::DoNotOptimize(font->GetGlyphCount());

@@ -16,7 +16,13 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "graphics/knGraphics.h"
+#include "layers/CMapAreaBuffLayer.h"
+#include "layers/CMapAreaCountrySymbolLayer.h"
+#include "layers/CMapAreaFactionBorderLayer.h"
+#include "layers/CMapAreaKeySymbolLayer.h"
 #include "layers/CMapAreaLayer.h"
+#include "layers/CMapAreaMarkLayers.h"
+#include "layers/CMapAreaStatusLayers.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
@@ -46,76 +52,74 @@ constexpr float kDesignHeight = 375.0f;
 // Seconds before a general speaks again after a selection.
 constexpr float kSpeechCoolDown = 30.0f;
 
-// The stack, bottom first. Layers whose classes are not in this build hold
+constexpr unsigned kNormalView = CBattleGameMap::kNormalView;
+constexpr unsigned kStrategicView = CBattleGameMap::kStrategicView;
+constexpr unsigned kStrategicMode0 = CBattleGameMap::kStrategicMode0;
+constexpr unsigned kStrategicMode1 = CBattleGameMap::kStrategicMode1;
+constexpr unsigned kStrategicMode2 = CBattleGameMap::kStrategicMode2;
+
+template <class T>
+std::unique_ptr<CMapLayer> NewAreaLayer(CBattleMap* map) {
+    return std::make_unique<T>(map);
+}
+
+// The stack, bottom first, with the views each layer shows in (0: its
+// state is left as it is). Layers whose classes are not in this build hold
 // their places as placeholders of their names.
 constexpr CBattleGameMap::SLayerRow kLayers[] = {
-    {"MapGroundLayer", &CreateGroundLayer},
-    {"MapTerrainLayer0", CreateTerrainLayer0},
-    {"MapTerrainLayer1", CreateTerrainLayer1},
-    {"MapSeaWaveLayer", CreateSeaWaveLayer},
-    {"MapRiverLayer", CreateRiverLayer},
-    {"MapTerrainLayer2", CreateTerrainLayer2},
-    {"MapTerrainLayer3", CreateTerrainLayer3},
-    {"MapMarginLayer", CreateMarginLayer},
-    {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>},
-    {"MapAreaDisabledLayer", nullptr},
-    {"MapAreaLockedLayer", nullptr},
-    {"MapAreaFactionFillLayer", nullptr},
-    {"MapAreaCityLayer", NewGridLayer<CMapAreaCityLayer>},
-    {"MapAreaProvinceLayer", NewGridLayer<CMapAreaProvinceLayer>},
-    {"MapAreaFactionBorderLayer", nullptr},
-    {"MapAreaHighlightLayer", nullptr},
-    {"MapAreaAimedLayer", nullptr},
-    {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>},
-    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>},
-    {"MapTerrainEffectLayer", CreateTerrainEffectLayer},
-    {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>},
-    {"MapBuildingStrategicLayer", NewStandingLayer<CMapBuildingStrategicLayer>},
-    {"MapBarracksStrategicLayer", NewStandingLayer<CMapBarracksStrategicLayer>},
-    {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>},
-    {"MapTimeLayer", CreateTimeLayer},
-    {"MapAreaReachableLayer", nullptr},
-    {"MapAreaKeySymbolLayer", nullptr},
-    {"MapAreaBuffLayer", nullptr},
-    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>},
-    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>},
-    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>},
-    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>},
-    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>},
-    {"MapLegionStrategicLayer", NewGridLayer<CMapLegionStrategicLayer>},
-    {"MapAllLegionStrategicLayer", NewGridLayer<CMapAllLegionStrategicLayer>},
-    {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>},
-    {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>},
-    {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>},
-    {"MapEffectLayer0", CreateEffectLayer0},
-    {"MapAreaEmbattleLayer", nullptr},
-    {"MapAreaCountrySymbolLayer", nullptr},
-    {"MapAreaAimableLayer", nullptr},
-    {"MapAreaAttackableLayer", nullptr},
-    {"MapAreaSkillableLayer", nullptr},
-    {"MapAreaExchangeableLayer", nullptr},
-    {"MapAreaSelectionLayer", nullptr},
-    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>},
-    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>},
-    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>},
-    {"MapCloudShadowLayer", CreateCloudShadowLayer},
-    {"MapCloudLayer", CreateCloudLayer},
-};
-
-// Shown in the normal view, hidden in the strategic one.
-constexpr const char* kNormalOnly[] = {
-    "MapLegionModelLayer",  "MapLegionModelLayer_selected", "MapBuildingModelLayer",  "MapBuildingFlagLayer",
-    "MapBuildingIconLayer", "MapAreaReachableLayer",        "MapAreaAttackableLayer", "MapAreaAimedLayer",
-    "MapAreaCityLayer",     "MapAreaProvinceLayer",         "MapAreaBuffLayer",       "MapAreaKeySymbolLayer",
-    "MapAreaEmbattleLayer", "MapGridAnnotationLayer0",      "MapEffectLayer0",        "MapLegionSpeakLayer",
-    "MapLegionTextLayer",
-};
-// The layers of the strategic view's display modes.
-constexpr const char* kStrategicLayers[] = {
-    "MapAreaCountrySymbolLayer",       "MapStrategicLayer",
-    "MapBuildingStrategicLayer",       "MapBarracksStrategicLayer",
-    "MapLegionStrategicLayer",         "MapAllLegionStrategicLayer",
-    "MapSelectedLegionStrategicLayer", "MapAllLegionStrategicGroupLayer",
+    {"MapGroundLayer", &CreateGroundLayer, 0},
+    {"MapTerrainLayer0", CreateTerrainLayer0, 0},
+    {"MapTerrainLayer1", CreateTerrainLayer1, 0},
+    {"MapSeaWaveLayer", CreateSeaWaveLayer, 0},
+    {"MapRiverLayer", CreateRiverLayer, 0},
+    {"MapTerrainLayer2", CreateTerrainLayer2, 0},
+    {"MapTerrainLayer3", CreateTerrainLayer3, 0},
+    {"MapMarginLayer", CreateMarginLayer, 0},
+    {"MapGridHexaLayer", NewGridLayer<CMapGridHexaLayer>, 0},
+    {"MapAreaDisabledLayer", NewAreaLayer<CMapAreaDisabledLayer>, 0},
+    {"MapAreaLockedLayer", NewAreaLayer<CMapAreaLockedLayer>, 0},
+    {"MapAreaFactionFillLayer", NewAreaLayer<CMapAreaFactionFillLayer>, kStrategicView},
+    {"MapAreaCityLayer", NewGridLayer<CMapAreaCityLayer>, kNormalView},
+    {"MapAreaProvinceLayer", NewGridLayer<CMapAreaProvinceLayer>, kNormalView},
+    {"MapAreaFactionBorderLayer", NewAreaLayer<CMapAreaFactionBorderLayer>, 0},
+    {"MapAreaHighlightLayer", NewAreaLayer<CMapAreaHighlightLayer>, 0},
+    {"MapAreaAimedLayer", NewAreaLayer<CMapAreaAimedLayer>, kNormalView},
+    {"MapGridAnnotationLayer0", NewGridAnnotationLayer<0>, kNormalView},
+    {"MapBuildingModelLayer", NewStandingLayer<CMapBuildingModelLayer>, kNormalView},
+    {"MapTerrainEffectLayer", CreateTerrainEffectLayer, 0},
+    {"MapGridAnnotationLayer1", NewGridAnnotationLayer<1>, 0},
+    {"MapBuildingStrategicLayer", NewStandingLayer<CMapBuildingStrategicLayer>,
+     kStrategicMode1 | kStrategicMode2},
+    {"MapBarracksStrategicLayer", NewStandingLayer<CMapBarracksStrategicLayer>,
+     kStrategicMode1 | kStrategicMode2},
+    {"MapStrategicLayer", NewGridLayer<CMapStrategicLayer>, kStrategicMode2},
+    {"MapTimeLayer", CreateTimeLayer, 0},
+    {"MapAreaReachableLayer", NewAreaLayer<CMapAreaReachableLayer>, kNormalView},
+    {"MapAreaKeySymbolLayer", NewAreaLayer<CMapAreaKeySymbolLayer>, kNormalView},
+    {"MapAreaBuffLayer", NewAreaLayer<CMapAreaBuffLayer>, kNormalView},
+    {"MapBuildingFlagLayer", NewStandingLayer<CMapBuildingFlagLayer>, kNormalView},
+    {"MapLegionBottomLayer", NewStandingLayer<CMapLegionBottomLayer>, 0},
+    {"MapLegionModelLayer", NewStandingLayer<CMapLegionModelLayer>, kNormalView},
+    {"MapBuildingIconLayer", NewStandingLayer<CMapBuildingIconLayer>, kNormalView},
+    {"MapLegionModelLayer_selected", NewStandingLayer<CMapLegionModelLayer_Selected>, kNormalView},
+    {"MapLegionStrategicLayer", NewGridLayer<CMapLegionStrategicLayer>, kStrategicMode2},
+    {"MapAllLegionStrategicLayer", NewGridLayer<CMapAllLegionStrategicLayer>, kStrategicMode1},
+    {"MapAllLegionStrategicGroupLayer", NewGridLayer<CMapAllLegionStrategicGroupLayer>, kStrategicMode1},
+    {"MapSelectedLegionStrategicLayer", NewGridLayer<CMapSelectedLegionStrategicLayer>, kStrategicMode1},
+    {"MapGridAnnotationLayer2", NewGridAnnotationLayer<2>, 0},
+    {"MapEffectLayer0", CreateEffectLayer0, kNormalView},
+    {"MapAreaEmbattleLayer", NewAreaLayer<CMapAreaEmbattleLayer>, kNormalView},
+    {"MapAreaCountrySymbolLayer", NewAreaLayer<CMapAreaCountrySymbolLayer>, kStrategicMode0},
+    {"MapAreaAimableLayer", NewAreaLayer<CMapAreaAimableLayer>, 0},
+    {"MapAreaAttackableLayer", NewAreaLayer<CMapAreaAttackableLayer>, kNormalView},
+    {"MapAreaSkillableLayer", NewAreaLayer<CMapAreaSkillableLayer>, 0},
+    {"MapAreaExchangeableLayer", NewAreaLayer<CMapAreaExchangeableLayer>, 0},
+    {"MapAreaSelectionLayer", NewAreaLayer<CMapAreaSelectionLayer>, 0},
+    {"MapLegionTextLayer", NewStandingLayer<CMapLegionTextLayer>, kNormalView},
+    {"MapBuildingTextLayer", NewStandingLayer<CMapBuildingTextLayer>, 0},
+    {"MapLegionSpeakLayer", NewStandingLayer<CMapLegionSpeakLayer>, kNormalView},
+    {"MapCloudShadowLayer", CreateCloudShadowLayer, 0},
+    {"MapCloudLayer", CreateCloudLayer, 0},
 };
 
 float ScreenHeight(const CEntityCamera& camera) {
@@ -129,6 +133,13 @@ float ScreenHeight(const CEntityCamera& camera) {
 CBattleGameMap::CBattleGameMap(CBattleController* controller) : CBattleMap(controller) {}
 
 std::span<const CBattleGameMap::SLayerRow> CBattleGameMap::GetLayerRows() { return kLayers; }
+
+std::unique_ptr<CMapLayer> CBattleGameMap::CreateLayer(CBattleMap* map, const std::string& name) {
+    for (const SLayerRow& row : kLayers) {
+        if (name == row.name) return row.create != nullptr ? row.create(map) : nullptr;
+    }
+    return nullptr;
+}
 
 CBattleGameController* CBattleGameMap::GetGameController() const {
     return dynamic_cast<CBattleGameController*>(m_controller);
@@ -145,8 +156,7 @@ int64_t CBattleGameMap::Now() const {
 
 void CBattleGameMap::BuildLayers() {
     for (const SLayerRow& row : kLayers) {
-        std::unique_ptr<CMapLayer> layer =
-            row.create != nullptr ? row.create(this) : CreateAreaLayer(this, row.name);
+        std::unique_ptr<CMapLayer> layer = row.create != nullptr ? row.create(this) : nullptr;
         if (!layer) layer = std::make_unique<CMapNamedLayer>(this, row.name);
         AddLayer(std::move(layer));
     }
@@ -159,17 +169,14 @@ void CBattleGameMap::BuildLayers() {
 }
 
 void CBattleGameMap::ShowViewLayers(ILayer& map, bool strategic, int strategicMode) {
-    map.SetLayerState("MapAreaFactionFillLayer", strategic);
-    for (const char* name : kNormalOnly) map.SetLayerState(name, !strategic);
-    // Visibility by display mode, in kStrategicLayers order.
-    static constexpr bool kByMode[3][std::size(kStrategicLayers)] = {
-        {true, false, false, false, false, false, false, false},
-        {false, false, true, true, false, true, true, true},
-        {false, true, true, true, true, false, false, false},
-    };
-    if (strategic && (strategicMode < 0 || strategicMode > 2)) return;
-    for (size_t i = 0; i < std::size(kStrategicLayers); ++i)
-        map.SetLayerState(kStrategicLayers[i], strategic && kByMode[strategicMode][i]);
+    const bool knownMode = strategicMode >= 0 && strategicMode <= 2;
+    for (const SLayerRow& row : kLayers) {
+        if ((row.views & (kNormalView | kStrategicView)) != 0) {
+            map.SetLayerState(row.name, (row.views & (strategic ? kStrategicView : kNormalView)) != 0);
+        } else if ((row.views & kAnyStrategicMode) != 0 && (!strategic || knownMode)) {
+            map.SetLayerState(row.name, strategic && (row.views & (kStrategicMode0 << strategicMode)) != 0);
+        }
+    }
 }
 
 // ---- Frame ----

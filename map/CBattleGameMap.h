@@ -25,11 +25,21 @@ public:
     // Wall-clock microseconds.
     using Clock = std::function<int64_t()>;
     using LayerCreator = std::unique_ptr<CMapLayer> (*)(CBattleMap* map);
+    // The views a layer of the stack shows in: the normal view, the
+    // strategic one in every display mode, or the strategic one in the
+    // display modes 0 to 2.
+    static constexpr unsigned kNormalView = 1u << 0;
+    static constexpr unsigned kStrategicView = 1u << 1;
+    static constexpr unsigned kStrategicMode0 = 1u << 2;
+    static constexpr unsigned kStrategicMode1 = 1u << 3;
+    static constexpr unsigned kStrategicMode2 = 1u << 4;
+    static constexpr unsigned kAnyStrategicMode = kStrategicMode0 | kStrategicMode1 | kStrategicMode2;
     // One layer of the stack; a layer without a creator yet is a placeholder
-    // of its name.
+    // of its name. views: where ShowViewLayers shows it (0: left alone).
     struct SLayerRow {
         const char* name;
         LayerCreator create;
+        unsigned views;
     };
     // The budget of the fast steps of one frame, in microseconds.
     static constexpr int64_t kFastStepBudget = 30000;
@@ -74,6 +84,9 @@ public:
     void SetChosenFaction(CBattleFactionInfo* faction) { m_chosenFaction = faction; }
 
     static std::span<const SLayerRow> GetLayerRows();
+    // The layer of the stack's row of the name, made for the map; null for a
+    // name the stack does not hold or a placeholder row.
+    static std::unique_ptr<CMapLayer> CreateLayer(CBattleMap* map, const std::string& name);
 
     // ---- Process-wide ----
     // Set while the strategic view is shown.

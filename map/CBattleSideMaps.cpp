@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "CBattleGameMap.h"
 #include "CEntityCamera.h"
 #include "CMapModeTools.h"
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
 #include "graphics/knGraphics.h"
-#include "layers/CMapAreaLayer.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
@@ -80,7 +80,7 @@ float FitFlatCamera(const CBattleInfo& battle, CEntityCamera& camera, const SZoo
 std::unique_ptr<CMapLayer> SideLayer(CBattleMap* map, const char* name) {
     if (std::unique_ptr<CMapLayer> layer = NewGridLayerByName(map, name)) return layer;
     if (std::unique_ptr<CMapLayer> layer = CreateSkyTerrainLayer(map, name)) return layer;
-    if (std::unique_ptr<CMapLayer> layer = CreateAreaLayer(map, name)) return layer;
+    if (std::unique_ptr<CMapLayer> layer = CBattleGameMap::CreateLayer(map, name)) return layer;
     return std::make_unique<CMapNamedLayer>(map, name);
 }
 

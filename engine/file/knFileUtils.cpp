@@ -35,14 +35,7 @@ unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* s
     const std::size_t limit = std::min<std::size_t>(maxSize, INT_MAX - 1);
     std::string path;
     std::size_t length = 0;
-    int fd = -1;
-    if (utils.IsAbsolutePath(name)) {
-        if (!IsAcceptedName(name)) return nullptr;
-        path = name;
-        fd = kn::OpenRegularFile(path, limit, length);
-    } else {
-        fd = utils.OpenFullPathForFilename(name, limit, length, path);
-    }
+    const int fd = utils.OpenFile(name, limit, length, path);
     if (fd < 0) return nullptr;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[length + (mode == ReadMode::Text ? 1 : 0)]);
     const bool read = kn::ReadExactly(fd, buffer.get(), length);
@@ -110,10 +103,7 @@ bool knFileUtils::IsInGameFolder(const std::string& path) {
 
 std::string knFileUtils::FullPathForFilename(const std::string& name) {
     if (!IsAcceptedName(name)) return {};
-    if (IsAbsolutePath(name) && !IsInGameFolder(name)) {
-        KN_LOG_WARNING("file name outside the game's folders refused: %s", name.c_str());
-        return {};
-    }
+    if (IsAbsolutePath(name) && !IsReadableAbsoluteName(name)) return {};
     for (const std::string& searchPath : m_searchPaths) {
         std::string path = FullPathForSearchPath(name, searchPath);
         if (!path.empty()) return path;
@@ -156,8 +146,33 @@ std::string knFileUtils::FullPathForFilename2x(const std::string& name) {
 }
 
 bool knFileUtils::FileExists(const std::string& name) {
-    if (IsAbsolutePath(name)) return IsAcceptedName(name) && IsFileExist(name);
+    if (IsAbsolutePath(name)) return IsReadableAbsoluteName(name) && IsFileExist(name);
     return !FullPathForFilename(name).empty();
+}
+
+bool knFileUtils::IsReadableAbsoluteName(const std::string& name) {
+    if (!IsAcceptedName(name)) return false;
+    if (IsInGameFolder(name) ||
+        std::find(m_allowedFiles.begin(), m_allowedFiles.end(), name) != m_allowedFiles.end())
+        return true;
+    KN_LOG_WARNING("file name outside the game's folders refused: %s", name.c_str());
+    return false;
+}
+
+void knFileUtils::AllowFile(const std::string& path) {
+    if (!IsAbsolutePath(path) || !IsAcceptedName(path)) return;
+    if (std::find(m_allowedFiles.begin(), m_allowedFiles.end(), path) == m_allowedFiles.end())
+        m_allowedFiles.push_back(path);
+}
+
+int knFileUtils::OpenFile(const std::string& name, std::size_t maxSize, std::size_t& size,
+                          std::string& path) {
+    size = 0;
+    path.clear();
+    if (!IsAbsolutePath(name)) return OpenFullPathForFilename(name, maxSize, size, path);
+    if (!IsReadableAbsoluteName(name)) return -1;
+    path = name;
+    return kn::OpenRegularFile(path, maxSize, size);
 }
 
 char* knFileUtils::ReadTextFile(const std::string& name, int* size, std::size_t maxSize) {

@@ -38,16 +38,25 @@ public:
     int OpenFullPathForFilename(const std::string& name, std::size_t maxSize, std::size_t& size,
                                 std::string& path);
     std::string FullPathForFilename2x(const std::string& name);
+    // As ReadBinaryFile finds names: a relative name in the bundle, an
+    // absolute one only in the game's folders or when allowed.
     bool FileExists(const std::string& name);
+    // Opens what ReadBinaryFile would read: the descriptor (close it), the
+    // file's size and path, or -1.
+    int OpenFile(const std::string& name, std::size_t maxSize, std::size_t& size, std::string& path);
+    // An absolute path outside the game's folders that the player named
+    // (a battle file given on the command line): readable from now on.
+    void AllowFile(const std::string& path);
     // A file too large for a 32-bit count is refused.
     static constexpr std::size_t kMaxFileSize = 0x7ffffffe;
 
     // Relative names are looked up in the bundle; absolute ones (made by the
-    // program) are read as they are. Neither may hold a ".." component or a
-    // NUL: a refused name gets one log line. Names read from data are bundle
-    // names and are checked with IsAcceptedDataName where they are read.
-    // Only regular files of at most maxSize bytes are read, and nothing is
-    // read before the size is known.
+    // program) are read as they are when they lie in a folder of the game
+    // (IsInGameFolder) or were allowed with AllowFile. Neither may hold a ".."
+    // component or a NUL: a refused name gets one log line. Names read from
+    // data are bundle names and are checked with IsAcceptedDataName where
+    // they are read. Only regular files of at most maxSize bytes are read,
+    // and nothing is read before the size is known.
     // The contents with a zero byte behind them; size excludes the zero.
     char* ReadTextFile(const std::string& name, int* size = nullptr, std::size_t maxSize = kMaxFileSize);
     // Exactly the contents, no terminator.
@@ -71,6 +80,12 @@ protected:
 
     std::vector<std::string> m_searchPaths;
     std::string m_defaultRoot;
+    // The absolute paths AllowFile admitted.
+    std::vector<std::string> m_allowedFiles;
+
+    // An absolute name the file layer reads: accepted, and in a game folder
+    // or allowed; one log line when refused.
+    bool IsReadableAbsoluteName(const std::string& name);
 };
 
 // A file name that comes from data or a save: relative, without "..".

@@ -5,6 +5,9 @@
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -20,11 +23,20 @@ namespace {
 constexpr int kFormatA8 = 4;
 constexpr int kFormatLA88 = 6;
 
-// A font file's bytes, shared by every face opened on it.
+// A font file's bytes, shared by every face opened on it: the file mapped
+// read-only, so that only the parts FreeType touches take memory (the CJK
+// fallback is several megabytes, of which a run reads little).
 struct SFontFile {
-    std::unique_ptr<unsigned char[]> bytes;
+    const unsigned char* bytes = nullptr;
     int length = 0;
     int users = 0;
+
+    SFontFile() = default;
+    SFontFile(const SFontFile&) = delete;
+    SFontFile& operator=(const SFontFile&) = delete;
+    ~SFontFile() {
+        if (bytes != nullptr) munmap(const_cast<unsigned char*>(bytes), static_cast<std::size_t>(length));
+    }
 };
 
 FT_Library s_library = nullptr;
@@ -50,12 +62,19 @@ const SFontFile* AcquireFontFile(const std::string& path) {
         ++found->second.users;
         return &found->second;
     }
-    int length = 0;
-    std::unique_ptr<unsigned char[]> bytes(knFileUtils::GetInstance()->ReadBinaryFile(path, &length));
-    if (!bytes || length <= 0) return nullptr;
+    std::size_t length = 0;
+    std::string opened;
+    const int fd = knFileUtils::GetInstance()->OpenFile(path, knFileUtils::kMaxFileSize, length, opened);
+    if (fd < 0) return nullptr;
+    void* mapped = length > 0 ? mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (mapped == MAP_FAILED) {
+        if (length > 0) KN_LOG_WARNING("Font file %s cannot be mapped", opened.c_str());
+        return nullptr;
+    }
     SFontFile& file = files[path];
-    file.bytes = std::move(bytes);
-    file.length = length;
+    file.bytes = static_cast<const unsigned char*>(mapped);
+    file.length = static_cast<int>(length);
     file.users = 1;
     return &file;
 }
@@ -98,7 +117,7 @@ FT_Face OpenFace(const std::string& path, float size, int& encoding) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, file->bytes.get(), file->length, 0, &face) != 0) {
+    if (FT_New_Memory_Face(library, file->bytes, file->length, 0, &face) != 0) {
         KN_LOG_WARNING("Font file %s is no font", path.c_str());
         ReleaseFontFile(path);
         return nullptr;

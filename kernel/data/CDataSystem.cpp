@@ -16,7 +16,7 @@
 namespace {
 
 #define MF_TABLE_ENTRY(Name, field) \
-    {#Name, &CDataSystem::Load##Name##Settings, &CDataSystem::Clear##Name##Settings},
+    {#Name, &CDataSystem::LoadTable<S##Name##Table>, &CDataSystem::ReleaseTable<S##Name##Table>},
 constexpr CDataSystem::STableEntry kJsonTables[] = {MF_DATA_TABLES(MF_TABLE_ENTRY)};
 #undef MF_TABLE_ENTRY
 
@@ -39,9 +39,9 @@ bool CDataSystem::Init(CKernel* kernel) {
     LoadSkeletonSettings(std::unique_ptr<char[]>(ReadDataFile(CSkeletonDefinitions::kFileName)));
     LoadGuidanceSettings();
     LoadIconSettings();
-    LoadBuffDisplaySettings();
+    LoadTable<SBuffDisplayTable>();
     LoadBuffSettings();
-    LoadBuffPoolSettings();
+    LoadTable<SBuffPoolTable>();
     LoadMovieSettings();
     LoadRiverSettings();
     LoadPolyMapSettings();
@@ -56,9 +56,9 @@ bool CDataSystem::Exit(CKernel*) {
     ClearSkeletonSettings();
     ClearGuidanceSettings();
     ClearIconSettings();
-    ClearBuffDisplaySettings();
+    ReleaseTable<SBuffDisplayTable>();
     ClearBuffSettings();
-    ClearBuffPoolSettings();
+    ReleaseTable<SBuffPoolTable>();
     ClearMovieSettings();
     ClearRiverSettings();
     ClearPolyMapSettings();
@@ -165,9 +165,30 @@ void CDataSystem::ClearTable(STroopLevelTable& table) {
     InvalidateTroopLevelIndex();
 }
 
-#define MF_DEFINE_TABLE(Name, field)                                          \
-    void CDataSystem::Clear##Name##Settings() { ClearTable(m_store->field); } \
-    const S##Name##Table& CDataSystem::Get##Name##Table() const { return m_store->field; }
+template <class Table>
+const Table& CDataSystem::GetTable() const {
+    return Field<Table>(*m_store);
+}
+
+template <class Table>
+void CDataSystem::ReleaseTable() {
+    ClearTable(Field<Table>(*m_store));
+}
+
+template <class Table>
+void CDataSystem::LoadTable() {
+    ReadTable<Table>();
+}
+
+// Every table of the list: its field, its getter, its reader and its release.
+#define MF_DEFINE_TABLE(Name, field)                                              \
+    template <>                                                                   \
+    S##Name##Table& CDataSystem::Field<S##Name##Table>(SStore & store) {          \
+        return store.field;                                                       \
+    }                                                                             \
+    template const S##Name##Table& CDataSystem::GetTable<S##Name##Table>() const; \
+    template void CDataSystem::LoadTable<S##Name##Table>();                       \
+    template void CDataSystem::ReleaseTable<S##Name##Table>();
 MF_DATA_TABLES(MF_DEFINE_TABLE)
 #undef MF_DEFINE_TABLE
 

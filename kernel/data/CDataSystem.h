@@ -14,15 +14,104 @@
 #include <vector>
 
 #include "IEntity.h"
-#include "data/DataTableList.h"
 #include "defs/CBehaviorTreeDefinitions.h"
 
 class CKernel;
 class CEntityProperty;
 
+// The tables of the first release, which keep a getter of their own
+// (Get<Name>Table) for the code that calls it. Every table of the list
+// (data/DataTableList.h), these and any added since, is read through
+// CDataSystem::GetTable; this list never grows, so that a new table
+// recompiles only the data system and the users of its domain header.
+// clang-format off
+#define MF_NAMED_DATA_TABLES(X) \
+    X(BuffDisplay) \
+    X(BuffPool) \
+    X(Map) \
+    X(Terrain) \
+    X(TerrainType) \
+    X(Facility) \
+    X(City) \
+    X(Province) \
+    X(EmpireCity) \
+    X(EmpireProvince) \
+    X(EmpireCountry) \
+    X(InvasionPoint) \
+    X(Country) \
+    X(Troop) \
+    X(TroopLevel) \
+    X(LegionPreset) \
+    X(General) \
+    X(GeneralLevel) \
+    X(GeneralTitle) \
+    X(GeneralRank) \
+    X(GeneralLuck) \
+    X(Fetter) \
+    X(Skill) \
+    X(Tactic) \
+    X(Attribute) \
+    X(Name) \
+    X(Item) \
+    X(ItemBox) \
+    X(TimeGiveShopItem) \
+    X(Equipment) \
+    X(EquipmentTier) \
+    X(EquipmentTeam) \
+    X(EquipmentInfusion) \
+    X(EquipmentRune) \
+    X(Gemstone) \
+    X(GemstoneFormula) \
+    X(Stage) \
+    X(StageGroup) \
+    X(StageReward) \
+    X(Chapter) \
+    X(Conquest) \
+    X(ConquestCountry) \
+    X(ConquestScoreReward) \
+    X(ConquestRelation) \
+    X(ConquestTradeItem) \
+    X(ConquestTradeRank) \
+    X(ConquestFeatRank) \
+    X(DominanceGrade) \
+    X(DominanceJob) \
+    X(Credit) \
+    X(Idea) \
+    X(DailyReward) \
+    X(DailyTask) \
+    X(AdReward) \
+    X(LuckyDrawReward) \
+    X(Pay) \
+    X(Privilege) \
+    X(Achievement) \
+    X(PvpReward) \
+    X(Ranking) \
+    X(RogueGrade) \
+    X(RogueRelic) \
+    X(RogueShrine) \
+    X(Claim) \
+    X(Expedition) \
+    X(ExpeditionBuff) \
+    X(ExpeditionEvent) \
+    X(ExpeditionStage) \
+    X(ExpeditionHeraldic) \
+    X(Princess) \
+    X(Blueprint) \
+    X(CityTask) \
+    X(EmpireBuilding) \
+    X(EmpireWonder) \
+    X(ChallConquestBuff) \
+    X(ChallConquestReward) \
+    X(FamousFamilyChapter) \
+    X(FamousFamilyNode) \
+    X(TradeShopItem) \
+    X(TradeShopItemPercent) \
+    X(LimitTimeGetGift)
+// clang-format on
+
 // The tables, rows and definitions of the domain headers (data/, defs/).
-#define MF_DECLARE_TABLE(Name, field) struct S##Name##Table;
-MF_DATA_TABLES(MF_DECLARE_TABLE)
+#define MF_DECLARE_TABLE(Name) struct S##Name##Table;
+MF_NAMED_DATA_TABLES(MF_DECLARE_TABLE)
 #undef MF_DECLARE_TABLE
 class CBuffDefinitions;
 class CGuidanceDefinitions;
@@ -124,10 +213,17 @@ private:
     void MakeMissingTroopLevels();
     void InvalidateTroopLevelIndex() { m_troopLevelIndexValid = false; }
     void BuildTroopLevelIndex() const;
-    // What Clear<Name>Settings does to its table.
+    // What ReleaseTable does to its table.
     template <class Table>
     void ClearTable(Table& table);
     void ClearTable(STroopLevelTable& table);
+    // The store's field of a table of the list.
+    template <class Table>
+    static Table& Field(SStore& store);
+    // Reads one table of the list: defined beside its records in its domain
+    // source (data/<Area>Tables.cpp).
+    template <class Table>
+    void ReadTable();
 
 public:
     CDataSystem();
@@ -227,14 +323,20 @@ public:
 
     // ---- Settings tables ----
 
-    // Load<Name>Settings, Clear<Name>Settings and Get<Name>Table of every table
-    // of the list.
-#define MF_DECLARE_TABLE(Name, field) \
-    void Load##Name##Settings();      \
-    void Clear##Name##Settings();     \
-    const S##Name##Table& Get##Name##Table() const;
-    MF_DATA_TABLES(MF_DECLARE_TABLE)
-#undef MF_DECLARE_TABLE
+    // Any table of the list by its record type (GetTable<STroopTable>()); its
+    // callers include the table's domain header. LoadTable reads it again,
+    // ReleaseTable empties it.
+    template <class Table>
+    const Table& GetTable() const;
+    template <class Table>
+    void LoadTable();
+    template <class Table>
+    void ReleaseTable();
+
+#define MF_NAMED_TABLE(Name) \
+    const S##Name##Table& Get##Name##Table() const { return GetTable<S##Name##Table>(); }
+    MF_NAMED_DATA_TABLES(MF_NAMED_TABLE)
+#undef MF_NAMED_TABLE
 
     // Draws the links between tables once every table is read.
     void LinkTables();

@@ -139,7 +139,8 @@ constexpr TMember<SChallConquestRewardSetting> kChallConquestRewardMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadConquestSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SConquestSetting& row) {
         for (const char* member : kScoreGradeMembers)
             row.ScoreGrades.push_back(ReadMemberAs<int>(doc, index, member));
@@ -148,62 +149,74 @@ void CDataSystem::LoadConquestSettings() {
                                      m_store->conquestTable, rules);
 }
 
-void CDataSystem::LoadConquestCountrySettings() {
+template <>
+void CDataSystem::ReadTable<SConquestCountryTable>() {
     ReadPlainTable<SConquestCountrySetting>(ReadDataFile("json/ConquestCountrySettings.json"),
                                             kConquestCountryMembers, m_store->conquestCountryTable);
 }
 
-void CDataSystem::LoadConquestScoreRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestScoreRewardTable>() {
     ReadPlainTable<SConquestScoreRewardSetting>(ReadDataFile("json/ConquestScoreRewardSettings.json"),
                                                 kConquestScoreRewardMembers,
                                                 m_store->conquestScoreRewardTable);
 }
 
-void CDataSystem::LoadConquestRelationSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestRelationTable>() {
     ReadPlainTable<SConquestRelationSetting>(ReadDataFile("json/ConquestRelationSettings.json"),
                                              kConquestRelationMembers, m_store->conquestRelationTable);
 }
 
-void CDataSystem::LoadConquestTradeItemSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestTradeItemTable>() {
     ReadPlainTable<SConquestTradeItemSetting>(ReadDataFile("json/ConquestTradeItemSettings.json"),
                                               kConquestTradeItemMembers, m_store->conquestTradeItemTable);
 }
 
-void CDataSystem::LoadConquestTradeRankSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestTradeRankTable>() {
     ReadPlainTable<SConquestTradeRankSetting>(ReadDataFile("json/ConquestTradeRankSettings.json"),
                                               kConquestTradeRankMembers, m_store->conquestTradeRankTable);
 }
 
-void CDataSystem::LoadConquestFeatRankSettings() {
+template <>
+void CDataSystem::ReadTable<SConquestFeatRankTable>() {
     ReadPlainTable<SConquestFeatRankSetting>(ReadDataFile("json/ConquestFeatRankSettings.json"),
                                              kConquestFeatRankMembers, m_store->conquestFeatRankTable);
 }
 
-void CDataSystem::LoadDominanceGradeSettings() {
+template <>
+void CDataSystem::ReadTable<SDominanceGradeTable>() {
     ReadPlainTable<SDominanceGradeSetting>(ReadDataFile("json/DominanceGradeSettings.json"),
                                            kDominanceGradeMembers, m_store->dominanceGradeTable);
 }
 
-void CDataSystem::LoadDominanceJobSettings() {
+template <>
+void CDataSystem::ReadTable<SDominanceJobTable>() {
     ReadPlainTable<SDominanceJobSetting>(ReadDataFile("json/DominanceJobSettings.json"), kDominanceJobMembers,
                                          m_store->dominanceJobTable);
 }
 
-void CDataSystem::LoadCreditSettings() {
+template <>
+void CDataSystem::ReadTable<SCreditTable>() {
     ReadPlainTable<SCreditSetting>(ReadDataFile("json/CreditSettings.json"), kCreditMembers,
                                    m_store->creditTable);
 }
 
-void CDataSystem::LoadIdeaSettings() {
+template <>
+void CDataSystem::ReadTable<SIdeaTable>() {
     ReadPlainTable<SIdeaSetting>(ReadDataFile("json/IdeaSettings.json"), kIdeaMembers, m_store->ideaTable);
 }
 
-void CDataSystem::LoadClaimSettings() {
+template <>
+void CDataSystem::ReadTable<SClaimTable>() {
     ReadPlainTable<SClaimSetting>(ReadDataFile("json/ClaimSettings.json"), kClaimMembers,
                                   m_store->claimTable);
 }
 
-void CDataSystem::LoadChallConquestBuffSettings() {
+template <>
+void CDataSystem::ReadTable<SChallConquestBuffTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SChallConquestBuffSetting& row) {
         const auto pos = ReadMemberAs<std::vector<int>>(doc, index, "Pos");
         if (pos.size() >= 2) {
@@ -219,7 +232,8 @@ void CDataSystem::LoadChallConquestBuffSettings() {
                                               rules);
 }
 
-void CDataSystem::LoadChallConquestRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SChallConquestRewardTable>() {
     ReadPlainTable<SChallConquestRewardSetting>(ReadDataFile("json/ChallConquestRewardSettings.json"),
                                                 kChallConquestRewardMembers,
                                                 m_store->challConquestRewardTable);

@@ -6,6 +6,7 @@
 
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
+#include "data/DataTableList.h"
 #include "data/EmpireTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -38,3 +39,10 @@ struct CDataSystem::SStore {
     MF_DATA_TABLES(MF_STORE_TABLE)
 #undef MF_STORE_TABLE
 };
+
+// The readers of the list, each defined beside its table's records.
+#define MF_DECLARE_LOADER(Name, field) \
+    template <>                        \
+    void CDataSystem::ReadTable<S##Name##Table>();
+MF_DATA_TABLES(MF_DECLARE_LOADER)
+#undef MF_DECLARE_LOADER

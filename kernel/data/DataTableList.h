@@ -3,13 +3,16 @@
 // Every JSON settings table of the data system, one row each, in load order
 // (which is also the order of the tables in the data system's store).
 // X(Name, field): the file "json/<Name>Settings.json" is read into an
-// S<Name>Table held in the store's field by Load<Name>Settings, released by
-// Clear<Name>Settings and answered by Get<Name>Table. BuffDisplay and BuffPool
-// come first: they are read among the definition files.
+// S<Name>Table held in the store's field by CDataSystem::LoadTable, released
+// by CDataSystem::ReleaseTable and answered by CDataSystem::GetTable.
+// BuffDisplay and BuffPool come first: they are read among the definition
+// files.
 //
 // A new table is a row here, its row and table records in its domain header
-// and its Load<Name>Settings beside them; the declarations, the store, the
-// release, the getter and the load order follow from the row.
+// and its loader (template <> void CDataSystem::LoadTable<S<Name>Table>())
+// beside them; the store, the release, the getter and the load order follow
+// from the row. Only the data system's own sources include this list, so a
+// new row recompiles them and the users of the domain header alone.
 
 // clang-format off
 #define MF_DATA_TABLES(X) \

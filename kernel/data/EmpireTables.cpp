@@ -84,7 +84,8 @@ constexpr TMember<SBuffPoolSetting> kBuffPoolMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadPrincessSettings() {
+template <>
+void CDataSystem::ReadTable<SPrincessTable>() {
     // Both lists are read in pairs; an odd last number is ignored.
     auto rules = [](const rapidjson::Document& doc, int index, SPrincessSetting& row) {
         const auto favorites = ReadMemberAs<std::vector<int>>(doc, index, "Favorites");
@@ -98,17 +99,20 @@ void CDataSystem::LoadPrincessSettings() {
                                      m_store->princessTable, rules);
 }
 
-void CDataSystem::LoadBlueprintSettings() {
+template <>
+void CDataSystem::ReadTable<SBlueprintTable>() {
     ReadPlainTable<SBlueprintSetting>(ReadDataFile("json/BlueprintSettings.json"), kBlueprintMembers,
                                       m_store->blueprintTable);
 }
 
-void CDataSystem::LoadCityTaskSettings() {
+template <>
+void CDataSystem::ReadTable<SCityTaskTable>() {
     ReadPlainTable<SCityTaskSetting>(ReadDataFile("json/CityTaskSettings.json"), kCityTaskMembers,
                                      m_store->cityTaskTable);
 }
 
-void CDataSystem::LoadEmpireBuildingSettings() {
+template <>
+void CDataSystem::ReadTable<SEmpireBuildingTable>() {
     auto rules = [](const rapidjson::Document&, int, SEmpireBuildingSetting& row) {
         row.DailySweepCount2 = row.DailySweepCount;
     };
@@ -116,7 +120,8 @@ void CDataSystem::LoadEmpireBuildingSettings() {
                                            kEmpireBuildingMembers, m_store->empireBuildingTable, rules);
 }
 
-void CDataSystem::LoadEmpireWonderSettings() {
+template <>
+void CDataSystem::ReadTable<SEmpireWonderTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SEmpireWonderSetting& row) {
         const auto pos = ReadMemberAs<std::vector<int>>(doc, index, "Pos");
         if (pos.size() >= 2) {
@@ -128,18 +133,21 @@ void CDataSystem::LoadEmpireWonderSettings() {
                                          m_store->empireWonderTable, rules);
 }
 
-void CDataSystem::LoadFamousFamilyChapterSettings() {
+template <>
+void CDataSystem::ReadTable<SFamousFamilyChapterTable>() {
     ReadPlainTable<SFamousFamilyChapterSetting>(ReadDataFile("json/FamousFamilyChapterSettings.json"),
                                                 kFamousFamilyChapterMembers,
                                                 m_store->famousFamilyChapterTable);
 }
 
-void CDataSystem::LoadFamousFamilyNodeSettings() {
+template <>
+void CDataSystem::ReadTable<SFamousFamilyNodeTable>() {
     ReadPlainTable<SFamousFamilyNodeSetting>(ReadDataFile("json/FamousFamilyNodeSettings.json"),
                                              kFamousFamilyNodeMembers, m_store->famousFamilyNodeTable);
 }
 
-void CDataSystem::LoadBuffDisplaySettings() {
+template <>
+void CDataSystem::ReadTable<SBuffDisplayTable>() {
     auto rules = [this](const rapidjson::Document& doc, int index, SBuffDisplaySetting& row) {
         row.Skel = FindSkeletonSetting(JsonGetItemString(doc, index, "Skel", ""));
     };
@@ -147,7 +155,8 @@ void CDataSystem::LoadBuffDisplaySettings() {
                                         m_store->buffDisplayTable, rules);
 }
 
-void CDataSystem::LoadBuffPoolSettings() {
+template <>
+void CDataSystem::ReadTable<SBuffPoolTable>() {
     // A repeated Id replaces the earlier row, which is freed at once.
     ReadTableText<SBuffPoolSetting>(ReadDataFile("json/BuffPoolSettings.json"), kBuffPoolMembers, SNoRules{},
                                     [this](std::unique_ptr<SBuffPoolSetting> row) {

@@ -88,12 +88,14 @@ SExpeditionEventEntry ReadEventEntry(const std::vector<int>& values) {
 
 }  // namespace
 
-void CDataSystem::LoadRogueGradeSettings() {
+template <>
+void CDataSystem::ReadTable<SRogueGradeTable>() {
     ReadPlainTable<SRogueGradeSetting>(ReadDataFile("json/RogueGradeSettings.json"), kRogueGradeMembers,
                                        m_store->rogueGradeTable);
 }
 
-void CDataSystem::LoadRogueRelicSettings() {
+template <>
+void CDataSystem::ReadTable<SRogueRelicTable>() {
     ReadPlainTable<SRogueRelicSetting>(ReadDataFile("json/RogueRelicSettings.json"), kRogueRelicMembers,
                                        m_store->rogueRelicTable);
     for (SRogueRelicSetting* relic : m_store->rogueRelicTable.List) {
@@ -104,14 +106,16 @@ void CDataSystem::LoadRogueRelicSettings() {
     }
 }
 
-void CDataSystem::LoadRogueShrineSettings() {
+template <>
+void CDataSystem::ReadTable<SRogueShrineTable>() {
     ReadPlainTable<SRogueShrineSetting>(ReadDataFile("json/RogueShrineSettings.json"), kRogueShrineMembers,
                                         m_store->rogueShrineTable);
     auto& list = m_store->rogueShrineTable.List;
     for (size_t i = 0; i + 1 < list.size(); ++i) list[i]->Next = list[i + 1];
 }
 
-void CDataSystem::LoadExpeditionSettings() {
+template <>
+void CDataSystem::ReadTable<SExpeditionTable>() {
     auto rules = [this](const rapidjson::Document& doc, int index, SExpeditionSetting& row) {
         // Pairs (a, b) become (NextValue b, NextId a); an odd last number is ignored.
         const auto next = ReadMemberAs<std::vector<int>>(doc, index, "NextIds");
@@ -139,7 +143,8 @@ void CDataSystem::LoadExpeditionSettings() {
                                       });
 }
 
-void CDataSystem::LoadExpeditionBuffSettings() {
+template <>
+void CDataSystem::ReadTable<SExpeditionBuffTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionBuffSetting& row) {
         row.Only = ReadMemberAs<int>(doc, index, "Only") > 0;
     };
@@ -151,7 +156,8 @@ void CDataSystem::LoadExpeditionBuffSettings() {
                      });
 }
 
-void CDataSystem::LoadExpeditionEventSettings() {
+template <>
+void CDataSystem::ReadTable<SExpeditionEventTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionEventSetting& row) {
         for (const char* member : kEventOptionMembers) {
             const auto lists = ReadMemberAs<std::vector<std::vector<int>>>(doc, index, member);
@@ -164,7 +170,8 @@ void CDataSystem::LoadExpeditionEventSettings() {
                                             kExpeditionEventMembers, m_store->expeditionEventTable, rules);
 }
 
-void CDataSystem::LoadExpeditionStageSettings() {
+template <>
+void CDataSystem::ReadTable<SExpeditionStageTable>() {
     auto rules = [](const rapidjson::Document& doc, int index, SExpeditionStageSetting& row) {
         const auto campaigns = ReadMemberAs<std::vector<int>>(doc, index, "CampainId");
         row.CampainId = campaigns.empty() ? 0 : campaigns.front();
@@ -173,7 +180,8 @@ void CDataSystem::LoadExpeditionStageSettings() {
                                             kExpeditionStageMembers, m_store->expeditionStageTable, rules);
 }
 
-void CDataSystem::LoadExpeditionHeraldicSettings() {
+template <>
+void CDataSystem::ReadTable<SExpeditionHeraldicTable>() {
     // The first row of an Id stays; a later one does not enter the table.
     ReadTableText<SExpeditionHeraldicSetting>(ReadDataFile("json/ExpeditionHeraldicSettings.json"),
                                               kExpeditionHeraldicMembers, SNoRules{},

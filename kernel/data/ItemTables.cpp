@@ -127,18 +127,21 @@ constexpr TMember<SGemstoneFormulaSetting> kGemstoneFormulaMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadItemSettings() {
+template <>
+void CDataSystem::ReadTable<SItemTable>() {
     auto rules = [](const rapidjson::Document&, int, SItemSetting& row) { row.ItemId = row.Id; };
     ReadPlainTable<SItemSetting>(ReadDataFile("json/ItemSettings.json"), kItemMembers, m_store->itemTable,
                                  rules);
 }
 
-void CDataSystem::LoadItemBoxSettings() {
+template <>
+void CDataSystem::ReadTable<SItemBoxTable>() {
     ReadPlainTable<SItemBoxSetting>(ReadDataFile("json/ItemBoxSettings.json"), kItemBoxMembers,
                                     m_store->itemBoxTable);
 }
 
-void CDataSystem::LoadTimeGiveShopItemSettings() {
+template <>
+void CDataSystem::ReadTable<STimeGiveShopItemTable>() {
     m_store->timeGiveShopItemTable = {};
     ReadTableText<STimeGiveShopItemSetting>(
         ReadDataFile("json/TimeGiveShopItemSettings.json"), kTimeGiveShopItemMembers, SNoRules{},
@@ -149,17 +152,20 @@ void CDataSystem::LoadTimeGiveShopItemSettings() {
         });
 }
 
-void CDataSystem::LoadEquipmentSettings() {
+template <>
+void CDataSystem::ReadTable<SEquipmentTable>() {
     ReadPlainTable<SEquipmentSetting>(ReadDataFile("json/EquipmentSettings.json"), kEquipmentMembers,
                                       m_store->equipmentTable);
 }
 
-void CDataSystem::LoadEquipmentTierSettings() {
+template <>
+void CDataSystem::ReadTable<SEquipmentTierTable>() {
     ReadPlainTable<SEquipmentTierSetting>(ReadDataFile("json/EquipmentTierSettings.json"),
                                           kEquipmentTierMembers, m_store->equipmentTierTable);
 }
 
-void CDataSystem::LoadEquipmentTeamSettings() {
+template <>
+void CDataSystem::ReadTable<SEquipmentTeamTable>() {
     ReadTableText<SEquipmentTeamSetting>(
         ReadDataFile("json/EquipmentTeamSettings.json"), kEquipmentTeamMembers, SNoRules{},
         [this](std::unique_ptr<SEquipmentTeamSetting> row) {
@@ -168,22 +174,26 @@ void CDataSystem::LoadEquipmentTeamSettings() {
         });
 }
 
-void CDataSystem::LoadEquipmentInfusionSettings() {
+template <>
+void CDataSystem::ReadTable<SEquipmentInfusionTable>() {
     ReadPlainTable<SEquipmentInfusionSetting>(ReadDataFile("json/EquipmentInfusionSettings.json"),
                                               kEquipmentInfusionMembers, m_store->equipmentInfusionTable);
 }
 
-void CDataSystem::LoadEquipmentRuneSettings() {
+template <>
+void CDataSystem::ReadTable<SEquipmentRuneTable>() {
     ReadPlainTable<SEquipmentRuneSetting>(ReadDataFile("json/EquipmentRuneSettings.json"),
                                           kEquipmentRuneMembers, m_store->equipmentRuneTable);
 }
 
-void CDataSystem::LoadGemstoneSettings() {
+template <>
+void CDataSystem::ReadTable<SGemstoneTable>() {
     ReadPlainTable<SGemstoneSetting>(ReadDataFile("json/GemstoneSettings.json"), kGemstoneMembers,
                                      m_store->gemstoneTable);
 }
 
-void CDataSystem::LoadGemstoneFormulaSettings() {
+template <>
+void CDataSystem::ReadTable<SGemstoneFormulaTable>() {
     // Sorted so that a formula matches a sorted list of stone types.
     auto rules = [](const rapidjson::Document&, int, SGemstoneFormulaSetting& row) {
         std::sort(row.GemstoneTypes.begin(), row.GemstoneTypes.end());

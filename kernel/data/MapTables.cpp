@@ -157,11 +157,13 @@ constexpr TMember<SCountrySetting> kCountryMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadMapSettings() {
+template <>
+void CDataSystem::ReadTable<SMapTable>() {
     ReadPlainTable<SMapSetting>(ReadDataFile("json/MapSettings.json"), kMapMembers, m_store->mapTable);
 }
 
-void CDataSystem::LoadTerrainSettings() {
+template <>
+void CDataSystem::ReadTable<STerrainTable>() {
     auto rules = [](const rapidjson::Document&, int, STerrainSetting& row) {
         if (!(row.Scale > 0.0f)) row.Scale = 1.0f;
     };
@@ -181,12 +183,14 @@ void CDataSystem::LoadTerrainSettings() {
     }
 }
 
-void CDataSystem::LoadTerrainTypeSettings() {
+template <>
+void CDataSystem::ReadTable<STerrainTypeTable>() {
     ReadPlainTable<STerrainTypeSetting>(ReadDataFile("json/TerrainTypeSettings.json"), kTerrainTypeMembers,
                                         m_store->terrainTypeTable);
 }
 
-void CDataSystem::LoadFacilitySettings() {
+template <>
+void CDataSystem::ReadTable<SFacilityTable>() {
     auto rules = [](const rapidjson::Document&, int, SFacilitySetting& row) {
         if (row.BuffIdsC.empty()) row.BuffIdsC = row.BuffIds;
     };
@@ -194,7 +198,8 @@ void CDataSystem::LoadFacilitySettings() {
                                      m_store->facilityTable, rules);
 }
 
-void CDataSystem::LoadCitySettings() {
+template <>
+void CDataSystem::ReadTable<SCityTable>() {
     // Every parsed file ends with the neutral city 0, which takes the key 0.
     if (ReadPlainTable<SCitySetting>(ReadDataFile("json/CitySettings.json"), kCityMembers,
                                      m_store->cityTable)) {
@@ -202,17 +207,20 @@ void CDataSystem::LoadCitySettings() {
     }
 }
 
-void CDataSystem::LoadProvinceSettings() {
+template <>
+void CDataSystem::ReadTable<SProvinceTable>() {
     ReadPlainTable<SProvinceSetting>(ReadDataFile("json/ProvinceSettings.json"), kProvinceMembers,
                                      m_store->provinceTable);
 }
 
-void CDataSystem::LoadEmpireCitySettings() {
+template <>
+void CDataSystem::ReadTable<SEmpireCityTable>() {
     ReadPlainTable<SEmpireCitySetting>(ReadDataFile("json/EmpireCitySettings.json"), kEmpireCityMembers,
                                        m_store->empireCityTable);
 }
 
-void CDataSystem::LoadEmpireProvinceSettings() {
+template <>
+void CDataSystem::ReadTable<SEmpireProvinceTable>() {
     ReadPlainTable<SEmpireProvinceSetting>(ReadDataFile("json/EmpireProvinceSettings.json"),
                                            kEmpireProvinceMembers, m_store->empireProvinceTable);
     // A city naming no province is left out.
@@ -224,7 +232,8 @@ void CDataSystem::LoadEmpireProvinceSettings() {
     }
 }
 
-void CDataSystem::LoadEmpireCountrySettings() {
+template <>
+void CDataSystem::ReadTable<SEmpireCountryTable>() {
     // Provinces that the EmpireProvince table lacks are skipped.
     auto rules = [this](const rapidjson::Document& doc, int index, SEmpireCountrySetting& row) {
         row.Color = ParseHexColor(JsonGetItemString(doc, index, "Color", ""), false);
@@ -239,12 +248,14 @@ void CDataSystem::LoadEmpireCountrySettings() {
                                           kEmpireCountryMembers, m_store->empireCountryTable, rules);
 }
 
-void CDataSystem::LoadInvasionPointSettings() {
+template <>
+void CDataSystem::ReadTable<SInvasionPointTable>() {
     ReadPlainTable<SInvasionPointSetting>(ReadDataFile("json/InvasionPointSettings.json"),
                                           kInvasionPointMembers, m_store->invasionPointTable);
 }
 
-void CDataSystem::LoadCountrySettings() {
+template <>
+void CDataSystem::ReadTable<SCountryTable>() {
     ReadPlainTable<SCountrySetting>(ReadDataFile("json/CountrySettings.json"), kCountryMembers,
                                     m_store->countryTable);
 }

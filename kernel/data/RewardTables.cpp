@@ -115,22 +115,26 @@ constexpr TMember<SLimitTimeGetGiftSetting> kLimitTimeGetGiftMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadDailyRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SDailyRewardTable>() {
     ReadPlainTable<SDailyRewardSetting>(ReadDataFile("json/DailyRewardSettings.json"), kDailyRewardMembers,
                                         m_store->dailyRewardTable);
 }
 
-void CDataSystem::LoadDailyTaskSettings() {
+template <>
+void CDataSystem::ReadTable<SDailyTaskTable>() {
     ReadPlainTable<SDailyTaskSetting>(ReadDataFile("json/DailyTaskSettings.json"), kDailyTaskMembers,
                                       m_store->dailyTaskTable);
 }
 
-void CDataSystem::LoadAdRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SAdRewardTable>() {
     ReadPlainTable<SAdRewardSetting>(ReadDataFile("json/AdRewardSettings.json"), kAdRewardMembers,
                                      m_store->adRewardTable);
 }
 
-void CDataSystem::LoadLuckyDrawRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SLuckyDrawRewardTable>() {
     ReadPlainTable<SLuckyDrawRewardSetting>(ReadDataFile("json/LuckyDrawRewardSettings.json"),
                                             kLuckyDrawRewardMembers, m_store->luckyDrawRewardTable);
     for (SLuckyDrawRewardSetting* reward : m_store->luckyDrawRewardTable.List) {
@@ -138,16 +142,19 @@ void CDataSystem::LoadLuckyDrawRewardSettings() {
     }
 }
 
-void CDataSystem::LoadPaySettings() {
+template <>
+void CDataSystem::ReadTable<SPayTable>() {
     ReadPlainTable<SPaySetting>(ReadDataFile("json/PaySettings.json"), kPayMembers, m_store->payTable);
 }
 
-void CDataSystem::LoadPrivilegeSettings() {
+template <>
+void CDataSystem::ReadTable<SPrivilegeTable>() {
     ReadPlainTable<SPrivilegeSetting>(ReadDataFile("json/PrivilegeSettings.json"), kPrivilegeMembers,
                                       m_store->privilegeTable);
 }
 
-void CDataSystem::LoadAchievementSettings() {
+template <>
+void CDataSystem::ReadTable<SAchievementTable>() {
     // Class 3 achievements are shown with class 1.
     auto rules = [](const rapidjson::Document&, int, SAchievementSetting& row) {
         if (row.Class == 3) row.Class = 1;
@@ -162,7 +169,8 @@ void CDataSystem::LoadAchievementSettings() {
         });
 }
 
-void CDataSystem::LoadPvpRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SPvpRewardTable>() {
     ReadTableText<SPvpRewardSetting>(ReadDataFile("json/PvpRewardSettings.json"), kPvpRewardMembers,
                                      SNoRules{}, [this](std::unique_ptr<SPvpRewardSetting> row) {
                                          SPvpRewardSetting* reward =
@@ -171,7 +179,8 @@ void CDataSystem::LoadPvpRewardSettings() {
                                      });
 }
 
-void CDataSystem::LoadRankingSettings() {
+template <>
+void CDataSystem::ReadTable<SRankingTable>() {
     ReadTableText<SRankingSetting>(ReadDataFile("json/RankingSettings.json"), kRankingMembers, SNoRules{},
                                    [this](std::unique_ptr<SRankingSetting> row) {
                                        SRankingSetting* ranking =
@@ -180,18 +189,21 @@ void CDataSystem::LoadRankingSettings() {
                                    });
 }
 
-void CDataSystem::LoadTradeShopItemSettings() {
+template <>
+void CDataSystem::ReadTable<STradeShopItemTable>() {
     ReadPlainTable<STradeShopItemSetting>(ReadDataFile("json/TradeShopItemSettings.json"),
                                           kTradeShopItemMembers, m_store->tradeShopItemTable);
 }
 
-void CDataSystem::LoadTradeShopItemPercentSettings() {
+template <>
+void CDataSystem::ReadTable<STradeShopItemPercentTable>() {
     ReadPlainTable<STradeShopItemPercentSetting>(ReadDataFile("json/TradeShopItemPercentSettings.json"),
                                                  kTradeShopItemPercentMembers,
                                                  m_store->tradeShopItemPercentTable);
 }
 
-void CDataSystem::LoadLimitTimeGetGiftSettings() {
+template <>
+void CDataSystem::ReadTable<SLimitTimeGetGiftTable>() {
     std::set<int> seenTypes;
     auto rules = [&seenTypes](const rapidjson::Document&, int, SLimitTimeGetGiftSetting& row) {
         row.IsFirstOfType = seenTypes.insert(row.Type).second;

@@ -85,7 +85,8 @@ constexpr TMember<SChapterSetting> kChapterMembers[] = {
 
 }  // namespace
 
-void CDataSystem::LoadStageSettings() {
+template <>
+void CDataSystem::ReadTable<SStageTable>() {
     auto rules = [](const rapidjson::Document&, int, SStageSetting& row) {
         if (row.PreviewFile.empty()) row.PreviewFile = row.BattleFile;
     };
@@ -93,12 +94,14 @@ void CDataSystem::LoadStageSettings() {
                                   rules);
 }
 
-void CDataSystem::LoadStageGroupSettings() {
+template <>
+void CDataSystem::ReadTable<SStageGroupTable>() {
     ReadPlainTable<SStageGroupSetting>(ReadDataFile("json/StageGroupSettings.json"), kStageGroupMembers,
                                        m_store->stageGroupTable);
 }
 
-void CDataSystem::LoadStageRewardSettings() {
+template <>
+void CDataSystem::ReadTable<SStageRewardTable>() {
     ReadTableText<SStageRewardSetting>(ReadDataFile("json/StageRewardSettings.json"), kStageRewardMembers,
                                        SNoRules{}, [this](std::unique_ptr<SStageRewardSetting> row) {
                                            SStageRewardSetting* reward =
@@ -107,7 +110,8 @@ void CDataSystem::LoadStageRewardSettings() {
                                        });
 }
 
-void CDataSystem::LoadChapterSettings() {
+template <>
+void CDataSystem::ReadTable<SChapterTable>() {
     // Whole groups (item id, count, first value) only: a short last group is ignored.
     auto rules = [](const rapidjson::Document& doc, int index, SChapterSetting& row) {
         const auto values = ReadMemberAs<std::vector<int>>(doc, index, "SweepRewardStrsPercent");

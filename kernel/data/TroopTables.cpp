@@ -209,7 +209,8 @@ std::vector<std::array<float, 3>> ReadLayoutArgs(const std::vector<float>& value
 
 }  // namespace
 
-void CDataSystem::LoadTroopSettings() {
+template <>
+void CDataSystem::ReadTable<STroopTable>() {
     auto rules = [this](const rapidjson::Document& doc, int index, STroopSetting& row) {
         row.NotNation1 = row.Nation != 1;
         row.Skeleton = FindSkeletonSetting(JsonGetItemString(doc, index, "Skeleton", ""));
@@ -219,18 +220,21 @@ void CDataSystem::LoadTroopSettings() {
                                   rules);
 }
 
-void CDataSystem::LoadTroopLevelSettings() {
+template <>
+void CDataSystem::ReadTable<STroopLevelTable>() {
     ReadPlainTable<STroopLevelSetting>(ReadDataFile("json/TroopLevelSettings.json"), kTroopLevelMembers,
                                        m_store->troopLevelTable);
     InvalidateTroopLevelIndex();
 }
 
-void CDataSystem::LoadLegionPresetSettings() {
+template <>
+void CDataSystem::ReadTable<SLegionPresetTable>() {
     ReadPlainTable<SLegionPresetSetting>(ReadDataFile("json/LegionPresetSettings.json"), kLegionPresetMembers,
                                          m_store->legionPresetTable);
 }
 
-void CDataSystem::LoadGeneralSettings() {
+template <>
+void CDataSystem::ReadTable<SGeneralTable>() {
     auto rules = [](const rapidjson::Document&, int, SGeneralSetting& row) {
         if (row.BaseId == 0) row.BaseId = row.Id;
     };
@@ -238,22 +242,26 @@ void CDataSystem::LoadGeneralSettings() {
                                     m_store->generalTable, rules);
 }
 
-void CDataSystem::LoadGeneralLevelSettings() {
+template <>
+void CDataSystem::ReadTable<SGeneralLevelTable>() {
     ReadPlainTable<SGeneralLevelSetting>(ReadDataFile("json/GeneralLevelSettings.json"), kGeneralLevelMembers,
                                          m_store->generalLevelTable);
 }
 
-void CDataSystem::LoadGeneralTitleSettings() {
+template <>
+void CDataSystem::ReadTable<SGeneralTitleTable>() {
     ReadPlainTable<SGeneralTitleSetting>(ReadDataFile("json/GeneralTitleSettings.json"), kGeneralTitleMembers,
                                          m_store->generalTitleTable);
 }
 
-void CDataSystem::LoadGeneralRankSettings() {
+template <>
+void CDataSystem::ReadTable<SGeneralRankTable>() {
     ReadPlainTable<SGeneralRankSetting>(ReadDataFile("json/GeneralRankSettings.json"), kGeneralRankMembers,
                                         m_store->generalRankTable);
 }
 
-void CDataSystem::LoadGeneralLuckSettings() {
+template <>
+void CDataSystem::ReadTable<SGeneralLuckTable>() {
     auto rules = [](const rapidjson::Document&, int, SGeneralLuckSetting& row) {
         row.LuckKey = WrapAdd(static_cast<int>(static_cast<unsigned int>(row.Pool) * 100000u), row.GeneralId);
     };
@@ -269,7 +277,8 @@ void CDataSystem::LoadGeneralLuckSettings() {
         [](const SGeneralLuckSetting* a, const SGeneralLuckSetting* b) { return a->Pool < b->Pool; });
 }
 
-void CDataSystem::LoadFetterSettings() {
+template <>
+void CDataSystem::ReadTable<SFetterTable>() {
     // A fetter needs one buff per title level; a row that breaks it is dropped whole.
     ReadTableText<SFetterSetting>(ReadDataFile("json/FetterSettings.json"), kFetterMembers, SNoRules{},
                                   [this](std::unique_ptr<SFetterSetting> row) {
@@ -278,22 +287,26 @@ void CDataSystem::LoadFetterSettings() {
                                   });
 }
 
-void CDataSystem::LoadSkillSettings() {
+template <>
+void CDataSystem::ReadTable<SSkillTable>() {
     ReadPlainTable<SSkillSetting>(ReadDataFile("json/SkillSettings.json"), kSkillMembers,
                                   m_store->skillTable);
 }
 
-void CDataSystem::LoadTacticSettings() {
+template <>
+void CDataSystem::ReadTable<STacticTable>() {
     ReadPlainTable<STacticSetting>(ReadDataFile("json/TacticSettings.json"), kTacticMembers,
                                    m_store->tacticTable);
 }
 
-void CDataSystem::LoadAttributeSettings() {
+template <>
+void CDataSystem::ReadTable<SAttributeTable>() {
     ReadPlainTable<SAttributeSetting>(ReadDataFile("json/AttributeSettings.json"), kAttributeMembers,
                                       m_store->attributeTable);
 }
 
-void CDataSystem::LoadNameSettings() {
+template <>
+void CDataSystem::ReadTable<SNameTable>() {
     ReadPlainTable<SNameSetting>(ReadDataFile("json/NameSettings.json"), kNameMembers, m_store->nameTable);
 }
 

@@ -51,7 +51,3 @@ public:
     // The shown status of the area's display; -1 without one.
     static int ShownStatus(const CBattleAreaInfo* area);
 };
-
-// The area layer (or country symbol layer) of the name, made for the map;
-// null for any other name.
-std::unique_ptr<CMapLayer> CreateAreaLayer(CBattleMap* map, const std::string& name);

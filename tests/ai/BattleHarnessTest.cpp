@@ -28,6 +28,7 @@
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattleTroopInfo.h"
+#include "support/GameFolders.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ using battletest::GenerateBattle;
 constexpr int kEnded = CBattleGameController::kStatusEnded;
 
 std::string SavePath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("mf_harness_" + std::to_string(::getpid()) + "_" + name + ".sav"))
+    return (testsupport::GameTempRoot() / ("mf_harness_" + std::to_string(::getpid()) + "_" + name + ".sav"))
         .string();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,13 +104,16 @@ public:
         return true;
     }
 
-    // The exit code, or -1 when it did not end in time (it is killed then).
-    int Wait(int seconds) {
+    // The exit code, or -1 when it did not end in time (it is killed then);
+    // usage, when given, receives what the process used.
+    int Wait(int seconds, struct rusage* usage = nullptr) {
         if (pid < 0) return -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
+            struct rusage used {};
+            const pid_t done = wait4(pid, &status, WNOHANG, &used);
+            if (done == pid && usage != nullptr) *usage = used;
             if (done == pid) {
                 pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -393,6 +397,42 @@ TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
         EXPECT_EQ(child.Wait(30), 2) << name;
         EXPECT_NE(ReadFile(Err()).find("no battle"), std::string::npos) << name << ": " << ReadFile(Err());
     }
+}
+
+// A headless run into the demo battle keeps its memory whatever its length:
+// the host ends every frame, so the driver queues none (each queued frame
+// held about 4 MB).
+TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
+#ifdef __SANITIZE_ADDRESS__
+    // The checked build keeps freed blocks aside and shadows the rest: its
+    // budget is not the game's, and its frames are slower. It checks the
+    // growth alone, with nothing kept aside.
+    const bool budget = false;
+    const int frameCounts[2] = {300, 900};
+    const long growthKilobytes = 32 * 1024;
+    const std::string checks = "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0";
+#else
+    const bool budget = true;
+    const int frameCounts[2] = {300, 3000};
+    const long growthKilobytes = 8 * 1024;
+    const std::string checks = "ASAN_OPTIONS";
+#endif
+    constexpr long kLimitKilobytes = 150 * 1024;
+    long peaks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CChild child;
+        ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", "battle1", "--frames",
+                                 std::to_string(frameCounts[i]), "--data-dir", DataDir()},
+                                {"DISPLAY", "WAYLAND_DISPLAY", checks}, Out(), Err()));
+        struct rusage usage {};
+        ASSERT_EQ(child.Wait(1200, &usage), 0) << ReadFile(Err());
+        peaks[i] = usage.ru_maxrss;
+        if (budget) {
+            EXPECT_LT(peaks[i], kLimitKilobytes) << frameCounts[i] << " frames";
+        }
+    }
+    // Several times the frames, within a few megabytes.
+    EXPECT_LT(peaks[1] - peaks[0], growthKilobytes) << peaks[0] << " kB then " << peaks[1] << " kB";
 }
 
 // A headless battle run's screenshot, probed where the battle's cameras put
@@ -997,6 +1037,31 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
 
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+}
+
+// Another client destroying the window (a window manager's kill, xdotool's
+// windowclose) is a quit: the game leaves through its saving path, with no X
+// error ending it and no crash.
+TEST_F(HostRunTest, UnderXvfbADestroyedWindowQuitsThroughTheSavingPath) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    CChild game;
+    ASSERT_TRUE(game.Start(
+        {kProgram, "--data-dir", DataDir()},
+        {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY", "MF_LOG_LEVEL"}, Out(),
+        Err()));
+    const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+    const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << ReadFile(Err());
+    ASSERT_NE(WaitForLine(Err(), "Window: ", 0, 60), std::string::npos) << ReadFile(Err());
+    ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
+    Shell(xdotool + "windowclose " + window);
+    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    const std::string printed = ReadFile(Out()) + ReadFile(Err());
+    EXPECT_NE(printed.find("closed by the window system"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("X Error"), std::string::npos) << printed;
+    EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
 }
 
 // A window's run prints only the game's lines too: SDL, the X libraries and

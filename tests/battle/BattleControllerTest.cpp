@@ -28,6 +28,7 @@
 #include "movie/CMovieActionsMap.h"
 #include "movie/MoviePorts.h"
 #include "resource/ResourceSystemMT.h"
+#include "support/GameFolders.h"
 
 namespace battletest {
 namespace {
@@ -1201,7 +1202,7 @@ TEST_F(BattleControllerDemoTest, ScriptedPlaySavedMidwayEndsAsTheUninterruptedOn
     PlayerRound();
     PlayerRound();
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "mf_controller_demo" / "battle";
+        testsupport::GameTempRoot() / "mf_controller_demo" / "battle";
     std::filesystem::create_directories(folder);
     const std::string save = (folder / "demo.btlx").string();
     ASSERT_TRUE(m_controller->SaveBattle(save));

@@ -16,6 +16,7 @@
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/SBattleRelation.h"
+#include "support/GameFolders.h"
 
 namespace battletest {
 namespace {
@@ -27,7 +28,7 @@ protected:
 
     void SetUp() override {
         CPackedDemoTest::SetUp();
-        m_dir = std::filesystem::temp_directory_path() / ("mf_diplo_demo_" + std::to_string(::getpid()));
+        m_dir = testsupport::GameTempRoot() / ("mf_diplo_demo_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "controller/CHeadlessBattleDisplays.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
+#include "support/GameFolders.h"
 
 namespace battletest {
 namespace {
@@ -537,7 +538,7 @@ protected:
 
     void SetUp() override {
         CPackedDemoTest::SetUp();
-        m_folder = std::filesystem::temp_directory_path() /
+        m_folder = testsupport::GameTempRoot() /
                    ("mf_state_demo_" +
                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) /
                    "battle";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameFolders.h"
 #include "util/CVarSet.h"
 #include "xml/CXmlDocument.h"
 
@@ -326,8 +327,8 @@ protected:
     std::string path;
 
     void SetUp() override {
-        char name[] = "/tmp/mf_xml_test_XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = testsupport::GameTempRoot().string() + "/mf_xml_test_XXXXXX";
+        const int fd = mkstemp(name.data());
         ASSERT_GE(fd, 0);
         close(fd);
         path = name;

@@ -119,13 +119,15 @@ TEST_F(knFileUtilsTest, AbsoluteNamesAndSearchPathsBypassTheBundle) {
     Put("res" + (outside / "save.dat").string(), "inside the bundle");
 
     const std::string absolute = (outside / "save.dat").string();
+    // A folder outside the game's is read only once it is a search path.
+    EXPECT_FALSE(m_utils->FileExists(absolute));
+    EXPECT_EQ(ReadText(absolute), "<null>");
+    m_utils->AddSearchPath(outside.string());
     EXPECT_TRUE(m_utils->FileExists(absolute));
     EXPECT_TRUE(m_utils->IsFileExist(absolute));
     EXPECT_EQ(ReadText(absolute), "outside");
     EXPECT_FALSE(m_utils->FileExists((outside / "none.dat").string()));
     EXPECT_EQ(ReadText((outside / "none.dat").string()), "<null>");
-
-    m_utils->AddSearchPath(outside.string());
     EXPECT_EQ(m_utils->FullPathForFilename("save.dat"), absolute);
     fs::remove_all(outside);
 }
@@ -352,11 +354,25 @@ TEST_F(knFileUtilsTest, LookedUpAbsoluteNamesStayInTheGameFolders) {
         {(outside / "extra/b.png").string(), true}, {(outside / "a.png").string(), false},
         {(sibling / "a.png").string(), false},      {"/etc/passwd", false},
     };
+    // Every reader of the file layer finds and reads the same names.
     for (const Row& row : rows) {
         EXPECT_EQ(m_utils->FullPathForFilename(row.name), row.found ? row.name : "") << row.name;
+        EXPECT_EQ(m_utils->FileExists(row.name), row.found) << row.name;
+        int size = -1;
+        std::unique_ptr<unsigned char[]> bytes(m_utils->ReadBinaryFile(row.name, &size));
+        EXPECT_EQ(bytes != nullptr, row.found) << row.name;
+        EXPECT_EQ(ReadText(row.name) != "<null>", row.found) << row.name;
+        std::size_t length = 0;
+        std::string opened;
+        const int fd = m_utils->OpenFile(row.name, knFileUtils::kMaxFileSize, length, opened);
+        EXPECT_EQ(fd >= 0, row.found) << row.name;
+        if (fd >= 0) ::close(fd);
     }
-    // What the program itself names is read where it is.
+    // A file the player named is read where it is, and only that file.
+    m_utils->AllowFile((outside / "a.png").string());
     EXPECT_EQ(ReadText((outside / "a.png").string()), "x");
+    EXPECT_TRUE(m_utils->FileExists((outside / "a.png").string()));
+    EXPECT_EQ(ReadText((sibling / "a.png").string()), "<null>");
     fs::remove_all(outside);
     fs::remove_all(sibling);
 }

@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Unknown treasure ids make item rows that outlive the battle; start afresh now and then.
     CDataSystem& tables = Host().data;
     if (tables.GetItemTable().Map.size() > 10000) {
-        tables.ClearItemSettings();
-        tables.LoadItemSettings();
+        tables.ReleaseTable<SItemTable>();
+        tables.LoadTable<SItemTable>();
     }
     return 0;
 }

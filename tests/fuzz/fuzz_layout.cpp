@@ -10,8 +10,9 @@
 
 #include "CGuiCreatorBase.h"
 #include "CGuiManager.h"
-#include "controls/CControlFactory.h"
 #include "base/knLog.h"
+#include "controls/CControlFactory.h"
+#include "file/knFileUtils.h"
 #include "graphics/recording/knRecordingGraphics.h"
 
 namespace {
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     knGraphics::SetInstance(g_device);
     g_device->Init(1334, 750, 0, 1334, 750);
     g_path = "/tmp/mf_fuzz_layout_" + std::to_string(getpid()) + ".xml";
+    // The file layer reads the input's file where it is written.
+    knFileUtils::GetInstance()->AllowFile(g_path);
     return 0;
 }
 

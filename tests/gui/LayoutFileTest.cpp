@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "image/knImage.h"
+#include "support/GameFolders.h"
 #include "util/CNameTable.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
 
     void SetUp() override {
         GuiFixture::SetUp();
-        m_folder = std::filesystem::temp_directory_path() /
+        m_folder = testsupport::GameTempRoot() /
                    ("mf_gui_layouts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "WidgetTestSupport.h"
 #include "graphics/knGraphics.h"
@@ -332,6 +333,65 @@ TEST_F(ScrollViewerTest, AFlingGlidesOnAfterTheFingerLiftsAndStops) {
     const float held = Offset();
     Frame();
     EXPECT_FLOAT_EQ(Offset(), held);
+}
+
+// A viewer over 2,000 rows lays out and lets touch only the rows near its
+// view: a row that scrolls in takes the place its cell gives it and a tap
+// there reaches its own button, not the one of a row scrolled away from it.
+TEST_F(ScrollViewerTest, ALongListLaysOutOnlyTheRowsNearItsView) {
+    Build(R"(<Form id="form" sound="">
+        <ScrollViewer id="sv" scrollmode="vertical" width="200" height="400" margin="100,100,0,0">
+          <Repeater id="rows" itemwidth="200" itemheight="40" width="200" itemcount="2000">
+            <Button id="btn" width="180" height="36" sound=""/>
+          </Repeater>
+        </ScrollViewer></Form>)");
+    auto* viewer = static_cast<CScrollViewer*>(Find("sv"));
+    auto* rows = static_cast<CRepeater*>(Find("rows"));
+    ASSERT_EQ(rows->GetItemCount(), 2000);
+    Frame();
+    const auto laidOut = [rows] {
+        std::vector<int> shown;
+        for (int i = 0; i < rows->GetItemCount(); ++i) {
+            if (!rows->GetItem(i)->IsParked()) shown.push_back(i);
+        }
+        return shown;
+    };
+    const auto button = [rows](int row) {
+        return static_cast<GUI::CButton*>(rows->GetItem(row)->GetChild("btn"));
+    };
+    // Ten rows in the view and those within the culling distance below it.
+    std::vector<int> shown = laidOut();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 12);
+    EXPECT_FLOAT_EQ(button(3)->GetWorldPosition().y, 220.0f);
+
+    struct SCase {
+        float scrollBy;
+        int top;
+    };
+    // Far down, back to the start, one row on.
+    const SCase cases[] = {{40000.0f, 1000}, {-40000.0f, 0}, {40.0f, 1}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.top);
+        viewer->ScrollBy({0.0f, c.scrollBy}, true);
+        Frame();
+        shown = laidOut();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_LE(shown.front(), c.top);
+        EXPECT_GE(shown.back(), c.top + 9);
+        EXPECT_LE(shown.size(), 10u + 2u * 3u);
+        EXPECT_FLOAT_EQ(rows->GetItem(c.top)->GetWorldPosition().y, 100.0f);
+        EXPECT_FLOAT_EQ(button(c.top + 2)->GetWorldPosition().y, 180.0f);
+        m_manager->Update(1.0f);  // past any click lock
+        m_events.entries.clear();
+        Touch(Touch::kTouchBegan, 150.0f, 190.0f);
+        for (int row : {0, 2, 1000, 1002, c.top + 2}) {
+            EXPECT_EQ(button(row)->IsPressed(), row == c.top + 2) << row;
+        }
+        Touch(Touch::kTouchEnded, 150.0f, 190.0f);
+        EXPECT_EQ(m_events.Count(Touch::kEventClick, "btn"), 1);
+    }
 }
 
 TEST_F(ScrollViewerTest, CodeScrollsBeforeTheFirstLayoutAreAppliedByIt) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WidgetTestSupport.h"
+#include "file/knFileUtils.h"
 #include "image/knSysFontLabel.h"
 #include "spine/SkeletonCache.h"
 #include "support/HeadlessDevice.h"
@@ -375,6 +376,8 @@ protected:
     void SetUp() override {
         WidgetPixelTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The packed bundle's own fonts, read beside the test's bundle.
+        knFileUtils::GetInstance()->AllowFile(CPackedBundle::GetRoot() + "/font_resource.xml");
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
     }

@@ -28,6 +28,11 @@ const std::filesystem::path kBundle = std::filesystem::path(MF_BINARY_DIR) / "re
 // The packed demo bundle: every sound decodes.
 TEST(DemoSoundsTest, EverySoundOfTheBundleDecodes) {
     if (!std::filesystem::exists(kBundle / "audio" / "bgm.mp3")) MF_SKIP_OR_FAIL("the bundle is not packed");
+    // The file layer reads the bundle's files by their full paths.
+    knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+    struct SDefaultRootAfter {
+        ~SDefaultRootAfter() { knFileUtilsLinux::SetBundleRoot(""); }
+    } restore;
     for (const char* name :
          {"sfx_rain_loop.wav", "sfx_snow.wav", "sfx_click.wav", "sfx_click2.wav", "sfx_pop2.wav",
           "sfx_occupy.wav", "sfx_war.wav", "victory.wav", "defeat.wav", "bgm.mp3"}) {

@@ -69,7 +69,7 @@ TEST_F(TableReaderTest, MemberKindsReadWithTheirDefaults) {
         SCOPED_TRACE(kIntCases[i].json);
         EXPECT_EQ(m_data.GetMapTable().Map.at(static_cast<int>(i) + 1)->GridRows, kIntCases[i].expected);
     }
-    m_data.ClearMapSettings();
+    m_data.ReleaseTable<SMapTable>();
 
     std::vector<std::string> floats;
     for (const SFloatCase& c : kFloatCases) floats.emplace_back(c.json);
@@ -79,7 +79,7 @@ TEST_F(TableReaderTest, MemberKindsReadWithTheirDefaults) {
         EXPECT_FLOAT_EQ(m_data.GetMapTable().Map.at(static_cast<int>(i) + 1)->GroundScale,
                         kFloatCases[i].expected);
     }
-    m_data.ClearMapSettings();
+    m_data.ReleaseTable<SMapTable>();
 
     std::vector<std::string> bools;
     for (const SBoolCase& c : kBoolCases) bools.emplace_back(c.json);

@@ -63,14 +63,14 @@ TEST_F(TableRulesTest, CityZeroIsAddedWheneverTheTextParses) {
     Load("City", "[]");
     ASSERT_EQ(m_data.GetCityTable().List.size(), 1u);
     EXPECT_EQ(m_data.GetCityTable().Map.at(0)->Nation, 0);
-    m_data.ClearCitySettings();
+    m_data.ReleaseTable<SCityTable>();
 
     Load("City", R"([{"Id": 0, "Nation": 5}, {"Id": 3, "Nation": 2}])");
     const SCityTable& cities = m_data.GetCityTable();
     EXPECT_EQ(Ids(cities.List), (std::vector<int>{0, 3, 0}));
     EXPECT_EQ(cities.Map.at(0)->Nation, 0);
     EXPECT_EQ(cities.Map.at(0), cities.List.back());
-    m_data.ClearCitySettings();
+    m_data.ReleaseTable<SCityTable>();
 
     Load("City", "{oops");
     EXPECT_TRUE(m_data.GetCityTable().List.empty());
@@ -255,7 +255,7 @@ TEST_F(TableRulesTest, ExpeditionNodesPairsPositionsAndPredecessors) {
     EXPECT_EQ(nodes.at(3)->NextIds, (std::vector<SExpeditionNext>{{6, 4}}));  // odd 9 has no partner
     EXPECT_EQ(nodes.at(4)->PreviousIds, std::vector<int>{3});
     EXPECT_EQ(Ids(m_data.GetExpeditionTable().ByCityId.at(8)), (std::vector<int>{1, 2}));
-    m_data.ClearExpeditionSettings();
+    m_data.ReleaseTable<SExpeditionTable>();
 
     // A node named only by a later row has no predecessor.
     Load("Expedition", R"([{"Id": 2, "CityId": 8}, {"Id": 1, "CityId": 8, "NextIds": [2, 0]}])");

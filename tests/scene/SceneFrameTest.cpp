@@ -15,6 +15,7 @@
 #include "graphics/knGraphics.h"
 #include "ports/IController.h"
 #include "spine/SkeletonCache.h"
+#include "support/GameFolders.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 
@@ -96,7 +97,7 @@ TEST(SceneFrameTest, SoundsAndMovieHooksAreRecorded) {
 TEST(SceneFrameTest, AWindowWithALoadedTextureShowsAtOnce) {
     CSceneHarness harness({}, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_scene_window_test";
+    const std::filesystem::path folder = testsupport::GameTempRoot() / "mf_scene_window_test";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "layout_window.xml";
     std::ofstream(file)
@@ -126,7 +127,7 @@ TEST(SceneFrameTest, ASecondGameOfTheProcessDrawsItsIcons) {
     CSceneHarness harness({}, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
     EXPECT_NE(spine::SkeletonCache::instance(), nullptr);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mf_scene_icon_test";
+    const std::filesystem::path folder = testsupport::GameTempRoot() / "mf_scene_icon_test";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "layout_icon.xml";
     std::ofstream(file)

@@ -14,6 +14,7 @@
 #include "CSceneManager.h"
 #include "SceneHarness.h"
 #include "anim/CGUIActionManager.h"
+#include "support/GameFolders.h"
 #include "util/CVarSet.h"
 
 // A screen that writes what happens to it into a shared log. Scenes named
@@ -63,14 +64,17 @@ protected:
         CGuiManager* gui = CGuiManager::GetInstance();
         gui->SetCreator(CGuiCreatorBase::GetInstance());
         gui->SetScreenSize(1334, 750);
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mf_scene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder =
+            testsupport::GameTempRoot() /
+            ("mf_scene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(m_folder);
         const std::filesystem::path layout = m_folder / "layout.xml";
         std::ofstream(layout) << R"(<Layouts>
   <Form id="form_plain" width="400" height="200" sound=""/>
   <Form id="form_anim" anim="true" width="400" height="200" sound=""/>
 </Layouts>)";
+        // The game's own layout file, read from the sources.
+        knFileUtils::GetInstance()->AllowFile(MF_SOURCE_DIR "/content/layout/layout.xml");
         gui->SetLayoutFiles({layout.string(), MF_SOURCE_DIR "/content/layout/layout.xml"});
         gui->LoadLayouts();
         m_actions = std::make_unique<CGUIActionManager>();

@@ -18,6 +18,7 @@
 // memory; exits 1 when a battle does not load or does not reach its end.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -34,6 +35,7 @@
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
+#include "file/knFileUtils.h"
 
 namespace {
 
@@ -133,6 +135,16 @@ int main(int argc, char** argv) {
     } else {
         packed = std::make_unique<CPackedBundle>();
         if (battles.empty()) battles.emplace_back("battle/battle1.btlx");
+    }
+
+    // Battle files named by their paths (saves written with --save) are read
+    // where they are; the file layer reads no other file outside the bundle.
+    for (std::string& battle : battles) {
+        knFileUtils* files = knFileUtils::GetInstance();
+        if (!files->IsAbsolutePath(battle) && !files->FullPathForFilename(battle).empty()) continue;
+        if (!std::filesystem::is_regular_file(battle)) continue;
+        battle = std::filesystem::absolute(battle).lexically_normal().string();
+        files->AllowFile(battle);
     }
 
     CDataSystem data;

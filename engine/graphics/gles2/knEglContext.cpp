@@ -131,6 +131,10 @@ bool knEglContext::MakeCurrent() {
            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
 }
 
+void knEglContext::EndFrame() {
+    if (m_context != nullptr) glFinish();
+}
+
 bool knEglContext::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& pixels) const {
     if (m_context == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
         y + height > m_height) {

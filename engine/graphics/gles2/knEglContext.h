@@ -28,6 +28,10 @@ public:
     bool CreateHeadless(int width, int height);
     void Destroy();
     bool MakeCurrent();
+    // Ends a frame as a window's swap would: the driver draws the frame's
+    // commands now and is done with them on return, rather than queueing
+    // frame after frame (whose memory and whose textures it holds).
+    void EndFrame();
     bool IsValid() const { return m_context != nullptr; }
 
     // The framebuffer that stands for the screen (give it to

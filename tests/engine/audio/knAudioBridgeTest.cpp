@@ -14,6 +14,7 @@
 #include "audio/knAudioBridge.h"
 #include "audio/knAudioManager.h"
 #include "audio/knSoundDecoder.h"
+#include "support/GameFolders.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ protected:
     }
 
     void SetUp() override {
-        char pattern[] = "/tmp/mf_audio_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = testsupport::MakeGameTempFolder("mf_audio_test_").string();
+        ASSERT_FALSE(m_dir.empty());
         knAudioManager::SetDeviceName("");
         knAudioBridge::SetEffectsMasterGain(1.0f);
         knAudioBridge::Initialize();
@@ -181,9 +181,8 @@ TEST_F(knAudioBridgeTest, WithoutADeviceEverythingIsSilentAndSaidOnce) {
 
 // Decoding: the table of inputs the decoder must refuse without a crash.
 TEST(knSoundDecoderTest, TakesMonoAndStereoAndRefusesTheRest) {
-    char pattern[] = "/tmp/mf_decoder_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const std::filesystem::path dir = testsupport::MakeGameTempFolder("mf_decoder_test_");
+    ASSERT_FALSE(dir.empty());
 
     knDecodedSound sound;
     ASSERT_TRUE(knSoundDecoder::DecodeFile(WriteTone(dir, "stereo.wav", 0.5, 2, 8000), sound));

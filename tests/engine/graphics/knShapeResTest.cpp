@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/knShapeRes.h"
+#include "support/GameFolders.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ protected:
     std::string m_dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/mf_shapes_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = testsupport::MakeGameTempFolder("mf_shapes_").string();
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 

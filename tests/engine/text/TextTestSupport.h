@@ -27,6 +27,9 @@ inline const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 inline const char* const kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 inline const char* const kCjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 inline const char* const kHangulFont = "/usr/share/fonts/truetype/nanum/NanumSquareR.ttf";
+// Their folder: the file layer reads absolute names only in the game's
+// folders, and the tests make this one of them.
+inline const char* const kSystemFontFolder = "/usr/share/fonts/truetype/";
 
 // The data-file container the packer writes: MD5 of plaintext and digest
 // constant, four zero bytes, the AES-256-CBC ciphertext.
@@ -132,6 +135,8 @@ protected:
         ASSERT_NE(made, nullptr);
         m_dir = made;
         knFileUtilsLinux::SetBundleRoot(m_dir.string());
+        knFileUtils::DestroyInstance();
+        knFileUtils::GetInstance()->AddSearchPath(kSystemFontFolder);
         knGraphics::SetInstance(m_device.get());
         m_device->Init(1334, 750, 0, 1334, 750);
         m_device->CreateDefaultShaders();
@@ -144,6 +149,7 @@ protected:
         knFontManager::GetInstance().SetHighResolution(false);
         m_device->EndFrame();
         knGraphics::SetInstance(nullptr);
+        knFileUtils::DestroyInstance();
         knFileUtilsLinux::SetBundleRoot("");
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);

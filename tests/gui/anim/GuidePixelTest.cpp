@@ -7,6 +7,7 @@
 
 #include "anim/CGuideSystem.h"
 #include "anim/IGuideTouchContext.h"
+#include "file/knFileUtils.h"
 #include "gui/WidgetTestSupport.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
@@ -60,6 +61,8 @@ protected:
             MF_SKIP_OR_FAIL("no headless EGL context: " << m_gl.Error());
         }
         StartGui(kWidth, kHeight);
+        // The packed bundle's own fonts, read beside the test's bundle.
+        knFileUtils::GetInstance()->AllowFile(CPackedBundle::GetRoot() + "/font_resource.xml");
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
         NewGuide();

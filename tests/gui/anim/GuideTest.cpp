@@ -7,6 +7,7 @@
 #include "anim/CGuideSystem.h"
 #include "anim/CGuideTouchHandler.h"
 #include "anim/IGuideTouchContext.h"
+#include "file/knFileUtils.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "gui/WidgetTestSupport.h"
 #include "input/knTouchTracker.h"
@@ -100,6 +101,8 @@ protected:
 
     void SetUp() override {
         WidgetTest::SetUp();
+        // The packed bundle's own fonts, read beside the test's bundle.
+        knFileUtils::GetInstance()->AllowFile(CPackedBundle::GetRoot() + "/font_resource.xml");
         ASSERT_TRUE(knFontManager::GetInstance().LoadFontResource(
             CPackedBundle::GetRoot() + "/font_resource.xml", "en"));
         m_guide.Init(nullptr);
