@@ -281,6 +281,7 @@ public:
     // The profile's answers; a kernel's without a profile otherwise.
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
+    int GetExpeditionNodeElement() const override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;
     // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;
