@@ -310,6 +310,7 @@ public:
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
     void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override;
     void LogDominanceGrade(CBattleFactionInfo& faction, int gradeNumber) override;
+    int GetExpeditionNodeElement() const override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;
     // The AI forgets the legion; the process movie hides it.
     void OnLegionRemoved(CBattleLegionInfo& legion) override;

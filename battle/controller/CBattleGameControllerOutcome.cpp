@@ -469,6 +469,10 @@ void CBattleGameController::GetSourceGenerals(int gameMode,
     if (m_profile != nullptr) m_profile->GetSourceGenerals(gameMode, out);
 }
 
+int CBattleGameController::GetExpeditionNodeElement() const {
+    return m_profile != nullptr ? m_profile->GetExpeditionNodeElement() : 0;
+}
+
 bool CBattleGameController::RecordConquestResult() {
     const CBattleInfo& battle = *GetBattle();
     if (battle.GetGameMode() != kConquestMode || battle.GetStatus() != kStatusVictory ||

@@ -108,6 +108,8 @@ public:
     // the expedition's, else the bank's generals that are not locked.
     virtual void GetSourceGenerals(int /*gameMode*/,
                                    std::vector<Game::ProtoBuf::BankGeneralArgs>& /*out*/) const {}
+    // The element of the current expedition node; 0 for none.
+    virtual int GetExpeditionNodeElement() const { return 0; }
 };
 
 // The kernel and screen side of the end of a battle: result screens,

@@ -46,12 +46,12 @@ TEST(ProfileBattleTest, AWonDemoBattleClearsItsStageAndGrantsItsBagThroughAResta
 
     SHarnessOptions options;
     options.stageId = kDemoStage;
+    options.profile = progress;
     CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
                               CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
     ASSERT_TRUE(battle.IsStarted());
     CBattleGameController* controller = battle.GetController();
     ASSERT_EQ(controller->GetBattle()->GetRefStageId(), kDemoStage);
-    controller->SetProfile(progress);
     // A round of play, then the player's side takes the field: every faction
     // against it is eliminated, as its last area falling does.
     ASSERT_TRUE(battle.PlayRound());
@@ -82,6 +82,42 @@ TEST(ProfileBattleTest, AWonDemoBattleClearsItsStageAndGrantsItsBagThroughAResta
     EXPECT_EQ(stage->GetStatus(2), 0);
     EXPECT_EQ(GetCurrentCorps(kernel)->GetGold(), gold);
     EXPECT_EQ(GetCurrentCorps(kernel)->GetMedal(), medals);
+}
+
+// The battle's host answers from the profile: the corps' resource
+// multiplier scales the player's starting purse, and the generals it may
+// field are the bank's that are not locked.
+TEST(ProfileBattleTest, TheBattleHostReadsTheCorpsMultiplierAndTheBankGenerals) {
+    CWritableFolder folder;
+    auto game = StartGame();
+    CKernel* kernel = game->GetKernel();
+    CDataSystem* data = kernel->GetDataSystem();
+    CCorps& corps = *GetCurrentCorps(kernel);
+    corps.GetBanks().GetGeneralBank().GetGeneral(1002)->SetLocked(true);
+    struct SCase {
+        int multiplier;
+    };
+    const SCase cases[] = {{1}, {3}};
+    int baseCoin = 0;
+    for (const SCase& c : cases) {
+        corps.SetResourceMultiplier(c.multiplier);
+        SHarnessOptions options;
+        options.stageId = kDemoStage;
+        options.profile = dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress"));
+        CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
+                                  CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
+        ASSERT_TRUE(battle.IsStarted());
+        const CBattleFactionInfo* player = battle.GetController()->GetBattle()->GetPlayerFaction();
+        if (c.multiplier == 1) baseCoin = player->GetCoin();
+        ASSERT_GT(baseCoin, 0);
+        EXPECT_EQ(player->GetCoin(), baseCoin * c.multiplier);
+
+        std::vector<Game::ProtoBuf::BankGeneralArgs> generals;
+        battle.GetController()->GetSourceGenerals(0, generals);
+        std::vector<int> ids;
+        for (const auto& general : generals) ids.push_back(general.id());
+        EXPECT_EQ(ids, (std::vector<int>{1001, 1003}));
+    }
 }
 
 }  // namespace

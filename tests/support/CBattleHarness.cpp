@@ -237,6 +237,7 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     state.options = options;
     std::srand(options.seed);
     state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+    state.controller->SetProfile(options.profile);
     if (!state.controller->StartBattle(path, options.stageId, 0)) {
         state.controller.reset();
         return;

@@ -17,12 +17,15 @@ class AIBTDomain;
 class CBattleGameController;
 class CDataSystem;
 class CEntityAI;
+class IBattleProfile;
 
 struct SHarnessOptions {
     // Seeds the C random numbers before the battle starts.
     uint32_t seed = 1;
     // The stage the battle is started as (0: none, as the battle editor plays it).
     int stageId = 0;
+    // The player's profile behind the controller from the start (null: none).
+    IBattleProfile* profile = nullptr;
     // When above 0: as this round begins the battle is written to savePath;
     // the run reseeds from seed + round and plays on (stopAtSave: ends there).
     int saveAtRound = 0;
