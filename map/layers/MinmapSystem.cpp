@@ -463,10 +463,9 @@ void MinmapSystem_Normal::DrawOverlay(int index) {
     device->UseShader(sprite);
     device->SetBlendMode(kBlendAlpha);
     const CMapAreaFactionFillLayer* fill = CMapAreaFactionFillLayer::GetCurrent();
-    if (fill != nullptr && fill->IsVisible() && fill->GetAlpha() > 0.1f) {
-        for (const CBattleAreaInfo* area : piece.Areas) {
-            if (AreaStatus(area) == 0) CMapAreaFactionFillLayer::FillAreaWithFaction(*area, fill->GetAlpha());
-        }
+    if (fill != nullptr && fill->GetAlpha() > 0.1f) {
+        for (const CBattleAreaInfo* area : piece.Areas)
+            CMapAreaFactionFillLayer::FillAreaWithFaction(*area, fill->GetAlpha());
         device->CommitBatch();
     }
     for (CHexLineMesh* line :
