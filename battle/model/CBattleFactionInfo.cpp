@@ -1,6 +1,7 @@
 #include "model/CBattleFactionInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "data/CDataSystem.h"
@@ -9,6 +10,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
@@ -701,4 +703,137 @@ int CBattleFactionInfo::GetExtraTroopIdLevel(int troopId) const {
 int CBattleFactionInfo::GetExtraTroopTypeLevel(int troopType) const {
     const auto found = m_props.ExtraTroopTypeLevels.find(troopType);
     return found != m_props.ExtraTroopTypeLevels.end() ? found->second : 0;
+}
+
+// ---- Further collections ----
+
+int CBattleFactionInfo::GetPrimaryAreasN(int level, std::vector<CBattleAreaInfo*>* out) const {
+    return FilterAreas(out, [this, level](const CBattleAreaInfo& a) {
+        const CBattleBuildingInfo* building = a.GetBuilding();
+        const STerrainTypeSetting* type = building != nullptr ? building->GetSetting() : nullptr;
+        return a.GetFactionId() == m_id && a.IsPrimary() && type != nullptr && type->Level >= level;
+    });
+}
+
+int CBattleFactionInfo::GetKeyAreas(std::vector<CBattleAreaInfo*>* out) const {
+    return FilterAreas(out, [this](const CBattleAreaInfo& a) {
+        const CBattleFactionInfo* owner = a.GetFaction();
+        const CBattleLegionInfo* legion = a.GetLegion();
+        const CBattleFactionInfo* holder = legion != nullptr ? legion->GetFaction() : nullptr;
+        return a.IsKey() && ((owner != nullptr && owner->GetGroupId() == m_groupId) ||
+                             (holder != nullptr && holder->GetGroupId() == m_groupId));
+    });
+}
+
+int CBattleFactionInfo::GetKeyAreasIncFree(std::vector<CBattleAreaInfo*>* out) const {
+    return FilterAreas(out, [this](const CBattleAreaInfo& a) {
+        const CBattleFactionInfo* owner = a.GetFaction();
+        const CBattleLegionInfo* legion = a.GetLegion();
+        const CBattleFactionInfo* holder = legion != nullptr ? legion->GetFaction() : nullptr;
+        return a.IsKey() && ((owner != nullptr && owner->GetGroupId() == m_groupId) || legion == nullptr ||
+                             (holder != nullptr && holder->GetGroupId() == m_groupId));
+    });
+}
+
+int CBattleFactionInfo::GetSymbolAreas(int mask, std::vector<CBattleAreaInfo*>* out) const {
+    return FilterAreas(out, [this, mask](const CBattleAreaInfo& a) {
+        return a.GetStatus() == 0 && a.GetFactionId() == m_id && (a.GetSymbol() & mask) != 0;
+    });
+}
+
+bool CBattleFactionInfo::HasAnyArea() const {
+    const auto& areas = m_battle.GetAreaList();
+    return std::any_of(areas.begin(), areas.end(), [this](const CBattleAreaInfo* a) {
+        return a->GetStatus() == 0 && a->GetFactionId() == m_id;
+    });
+}
+
+bool CBattleFactionInfo::HasCity(int cityId) const {
+    const auto& areas = m_battle.GetAreaList();
+    return std::any_of(areas.begin(), areas.end(), [this, cityId](const CBattleAreaInfo* a) {
+        return a->GetStatus() == 0 && a->GetFactionId() == m_id && a->GetCityId() == cityId;
+    });
+}
+
+CBattleAreaInfo* CBattleFactionInfo::GetFirstSymbolArea() const {
+    for (CBattleAreaInfo* area : m_battle.GetAreaList()) {
+        if (area->GetFactionId() == m_id && (area->GetSymbol() & 1) != 0) return area;
+    }
+    return nullptr;
+}
+
+CBattleAreaInfo* CBattleFactionInfo::GetCentralPrimaryArea(const CBattleAreaInfo* leftOut) const {
+    std::vector<CBattleAreaInfo*> primaries;
+    if (GetPrimaryAreas(&primaries) == 0) return nullptr;
+    double x = 0.0;
+    double y = 0.0;
+    for (const CBattleAreaInfo* area : primaries) {
+        x += area->GetCenterPos().X;
+        y += area->GetCenterPos().Y;
+    }
+    x /= static_cast<double>(primaries.size());
+    y /= static_cast<double>(primaries.size());
+    CBattleAreaInfo* best = nullptr;
+    double nearest = 2147483648.0;
+    for (CBattleAreaInfo* area : primaries) {
+        if (area == leftOut) continue;
+        const double distance = std::hypot(area->GetCenterPos().X - x, area->GetCenterPos().Y - y);
+        if (distance < nearest) {
+            nearest = distance;
+            best = area;
+        }
+    }
+    return best;
+}
+
+void CBattleFactionInfo::GetCityIds(std::set<int>& out) const {
+    std::vector<CBattleAreaInfo*> primaries;
+    GetPrimaryAreas(&primaries);
+    for (const CBattleAreaInfo* area : primaries) {
+        if (area->GetCityId() > 0) out.insert(area->GetCityId());
+    }
+}
+
+int CBattleFactionInfo::GetGroupPrimaryAreaCount() const {
+    std::vector<CBattleFactionInfo*> group;
+    GetAliveGroupFactions(&group);
+    int count = 0;
+    for (const CBattleFactionInfo* faction : group) count += faction->GetPrimaryAreaCount();
+    return count;
+}
+
+int CBattleFactionInfo::GetKeyLegions(std::vector<CBattleLegionInfo*>* out) const {
+    return FilterLegions(out, [this](const CBattleLegionInfo& legion) {
+        const CBattleFactionInfo* faction = legion.GetFaction();
+        return legion.IsKey() && faction != nullptr && faction->GetGroupId() == m_groupId;
+    });
+}
+
+int CBattleFactionInfo::GetAimedLegions(std::vector<CBattleLegionInfo*>* out) const {
+    return FilterLegions(out, [this](const CBattleLegionInfo& legion) {
+        const CBattleAreaInfo* area = legion.GetAreaLink();
+        if (legion.GetFactionId() != m_id || area == nullptr || area->GetStatus() != 0) return false;
+        const bool group = legion.IsGroupMode();
+        const int strategy = group ? legion.GetGroupAIStrategy() : legion.GetAIStrategy();
+        const bool target =
+            group ? legion.GetGroupTargetArea() != nullptr || legion.GetGroupTargetLegionId() >= 1
+                  : legion.GetTargetArea() != nullptr || legion.GetTargetLegionId() >= 1;
+        return strategy != 0 && target && legion.GetMobility() > 0;
+    });
+}
+
+int CBattleFactionInfo::GetSoldierLegions(std::vector<CBattleLegionInfo*>* out) const {
+    return FilterLegions(out, [this](const CBattleLegionInfo& legion) {
+        const CBattleAreaInfo* area = legion.GetAreaLink();
+        return legion.GetFactionId() == m_id && area != nullptr && area->GetStatus() == 0 &&
+               legion.GetGeneralInfo() == nullptr;
+    });
+}
+
+int CBattleFactionInfo::GetGeneralLegions(std::vector<CBattleLegionInfo*>* out) const {
+    return FilterLegions(out, [this](const CBattleLegionInfo& legion) {
+        const CBattleAreaInfo* area = legion.GetAreaLink();
+        return legion.GetFactionId() == m_id && area != nullptr && area->GetStatus() == 0 &&
+               legion.GetGeneralInfo() != nullptr;
+    });
 }

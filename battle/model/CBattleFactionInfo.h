@@ -440,6 +440,29 @@ public:
     // The faction's legions on areas in play, in id order.
     int GetLegions(std::vector<CBattleLegionInfo*>* out) const;
     int GetAliveLegions(std::vector<CBattleLegionInfo*>* out) const;
+    // Owned primary areas whose building's type is of the level or above.
+    int GetPrimaryAreasN(int level, std::vector<CBattleAreaInfo*>* out) const;
+    // Key areas the group holds, by owner or by the legion on them.
+    int GetKeyAreas(std::vector<CBattleAreaInfo*>* out) const;
+    // As GetKeyAreas, and the key areas no legion stands on.
+    int GetKeyAreasIncFree(std::vector<CBattleAreaInfo*>* out) const;
+    // Owned areas in play with a bit of the mask in their symbol.
+    int GetSymbolAreas(int mask, std::vector<CBattleAreaInfo*>* out) const;
+    bool HasAnyArea() const;
+    bool HasCity(int cityId) const;
+    // The first owned area of the battle's list with symbol bit 1; null for none.
+    CBattleAreaInfo* GetFirstSymbolArea() const;
+    // The owned primary area nearest the centre of them all, other than the one left out.
+    CBattleAreaInfo* GetCentralPrimaryArea(const CBattleAreaInfo* leftOut) const;
+    // The city ids of the owned primary areas.
+    void GetCityIds(std::set<int>& out) const;
+    int GetGroupPrimaryAreaCount() const;
+    // Key legions of the group, wherever they stand.
+    int GetKeyLegions(std::vector<CBattleLegionInfo*>* out) const;
+    // Legions with an order, a target and mobility left: the ones that may still act.
+    int GetAimedLegions(std::vector<CBattleLegionInfo*>* out) const;
+    int GetSoldierLegions(std::vector<CBattleLegionInfo*>* out) const;
+    int GetGeneralLegions(std::vector<CBattleLegionInfo*>* out) const;
 
     // ---- Props and the trial snapshot ----
     const SFactionProps& GetProps() const { return m_props; }
