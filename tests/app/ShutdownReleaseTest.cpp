@@ -35,6 +35,8 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
         knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+        // As in a fresh process: an earlier quit in this one closed the cache.
+        spine::SkeletonCache::AllowRecreateForTests();
         CEntityFactory::GetInstance().Clear();
         RegisterCreators(CEntityFactory::GetInstance());
     }
