@@ -1,5 +1,7 @@
 #include "CEntityAI.h"
 
+#include <algorithm>
+
 #include "agent/AIBTContext.h"
 #include "base/knLog.h"
 #include "domain/AIBTDomain.h"
@@ -183,9 +185,20 @@ AIBTContext CEntityAI::MakeContext(AIBTAgent& agent, AIBTContext* parent) {
 bool CEntityAI::ThinkFaction(int32_t factionId) {
     AIBTAgentFaction* agent = FindFactionAgent(factionId);
     if (agent == nullptr) return false;
-    if (m_influence) m_influence->Update(false);
+    // A step that goes on keeps the memories and influence of its start.
+    if (m_influence && !agent->midStep) m_influence->Update(false);
     AIBTContext context = MakeContext(*agent, nullptr);
-    return BTAgent::Tick(agent, context) == EBTStatus::Success;
+    if (m_stepTimeLeft >= 0)
+        context.yieldAfter = BTContext::NowMicros() + std::max<int64_t>(m_stepTimeLeft, 1);
+    m_stepTimeLeft = -1;
+    const EBTStatus status = BTAgent::Tick(agent, context);
+    agent->midStep = status == EBTStatus::Running && context.yielded;
+    return status == EBTStatus::Success;
+}
+
+bool CEntityAI::IsMidStep(const CBattleFactionInfo& faction) const {
+    const AIBTAgentFaction* agent = FindFactionAgent(faction.GetId());
+    return agent != nullptr && agent->midStep;
 }
 
 void CEntityAI::StepFaction(CBattleFactionInfo& faction) { ThinkFaction(faction.GetId()); }

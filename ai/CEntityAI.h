@@ -57,6 +57,9 @@ private:
     // Four consecutive plan bytes, then the attack level.
     uint8_t m_autoPlans[kAutoPlanCount] = {1, 1, 1, 1};
     float m_attackLevel = 0.5f;
+    // The time the next faction step may take (microseconds; below 0 none),
+    // used up by that step.
+    int64_t m_stepTimeLeft = -1;
 
     AIBTContext MakeContext(AIBTAgent& agent, AIBTContext* parent);
     const BTPrefSet* FindUnitProfile(const CBattleLegionInfo& legion) const;
@@ -77,6 +80,8 @@ public:
     // IBattleAIDriver: a computer turn's step and the player's auto-finish.
     void StepFaction(CBattleFactionInfo& faction) override;
     void StepLegion(CBattleLegionInfo& legion) override;
+    void SetStepTimeLeft(int64_t micros) override { m_stepTimeLeft = micros; }
+    bool IsMidStep(const CBattleFactionInfo& faction) const override;
     // Rebuilds everything for the controller's new battle.
     void OnBattleLoaded() override;
     void OnLegionAdded(CBattleLegionInfo& legion) override { AddUnitAgent(legion); }

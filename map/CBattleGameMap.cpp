@@ -193,6 +193,8 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
     const int64_t start = Now();
     const float carried = GetCarriedStepTime() < dt ? GetCarriedStepTime() : 0.0f;
     CBattleMap::OnUpdate(kernel, dt);
+    IBattleAIDriver* ai = controller->GetAIDriver();
+    if (ai != nullptr) ai->SetStepTimeLeft(kFastStepBudget);
     const bool stepped = controller->UpdateState(dt - carried);
     SetCarriedStepTime(0.0f);
     const CBattleInfo* battle = controller->GetBattle();
@@ -214,6 +216,7 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
         const float step = static_cast<float>(now - previous) * 1e-6f;
         previous = now;
         CBattleMap::OnUpdate(kernel, step);
+        if (ai != nullptr) ai->SetStepTimeLeft(kFastStepBudget - (now - start));
         if (!controller->StepFast(step)) break;
         SetCarriedStepTime(GetCarriedStepTime() + step);
     }

@@ -111,6 +111,7 @@ AIBTAgentFaction::~AIBTAgentFaction() {
 }
 
 void AIBTAgentFaction::OnBeforeTick(BTContext& context) {
+    if (midStep) return;
     auto& ai = static_cast<AIBTContext&>(context);
     if (ai.allocations != nullptr && m_faction != nullptr) {
         if (AIFactionAllocation* record = ai.allocations->Find(m_faction->GetId())) {

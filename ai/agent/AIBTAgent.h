@@ -159,6 +159,9 @@ public:
 
     // The battle round at which the faction inputs last ran.
     int32_t lastRound = 0;
+    // The last tick stopped at its yield time: the next goes on with the same
+    // memories and budget, as one tick.
+    bool midStep = false;
     // The faction actions' plan, kept between ticks: goals best first and the
     // strength each kept goal asks for.
     std::vector<SAIGoal> goals;

@@ -16,9 +16,18 @@ struct BTContext {
     BTAgent* agent = nullptr;
     IBTInputHandler* inputHandler = nullptr;
     IBTOutputHandler* outputHandler = nullptr;
+    // Steady-clock microseconds after which a sequence stops between two of
+    // its children and answers Running, to go on from the next child at the
+    // next tick; 0 never. The sequence sets `yielded` when it does.
+    int64_t yieldAfter = 0;
+    bool yielded = false;
 
     BTContext() = default;
     BTContext(const BTContext&) = default;
     BTContext& operator=(const BTContext&) = default;
     virtual ~BTContext() = default;
+
+    static int64_t NowMicros();
+    // Whether the tick is past its yield time.
+    bool IsPastYield() const { return yieldAfter != 0 && NowMicros() >= yieldAfter; }
 };

@@ -11,6 +11,8 @@ public:
 class BTSequenceTask : public BTCompositeTask {
 protected:
     // Resumes at the current child; a sequence without children succeeds.
+    // Past the context's yield time it stops after a child that succeeded
+    // and answers Running, to go on from the next one.
     EBTStatus Tick(BTContext& context) override;
 
 public:

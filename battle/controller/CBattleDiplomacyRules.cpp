@@ -316,6 +316,7 @@ bool CBattleGameController::RunAIFactionStep() {
     // that never acts still ends with a command.
     for (int tick = 0; tick < kRethinkLimit; ++tick) {
         m_ai->StepFaction(*faction);
+        if (m_ai->IsMidStep(*faction)) return true;
         if (m_currentCommand != nullptr || !m_pendingCommands.empty()) return true;
         if (m_ai->IsBusy()) return false;
     }

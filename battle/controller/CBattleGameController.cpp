@@ -344,12 +344,21 @@ bool CBattleGameController::IsAutoButtonAllowed() const {
     return stage == 0 || (stage > 10 && stage != 6000001);
 }
 
+bool CBattleGameController::IsAIMidStep() const {
+    const CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* current = battle != nullptr ? battle->GetCurrentFaction() : nullptr;
+    return m_ai != nullptr && current != nullptr && m_ai->IsMidStep(*current);
+}
+
 bool CBattleGameController::StepAIFaction() {
     CBattleInfo* battle = GetBattle();
-    if (m_pendingCommands.empty() && battle != nullptr && IsComputerTurn() && m_ai != nullptr &&
-        !m_ai->IsBusy()) {
+    // A step that stopped at its time goes on before its commands run, so
+    // that it decides as one step would.
+    if ((m_pendingCommands.empty() || IsAIMidStep()) && battle != nullptr && IsComputerTurn() &&
+        m_ai != nullptr && !m_ai->IsBusy()) {
         RunAIFactionStep();
     }
+    if (IsAIMidStep()) return true;
     PopNextCommand();
     return m_currentCommand != nullptr;
 }
@@ -655,6 +664,11 @@ void CBattleGameController::OnStatusStart() {
 
 void CBattleGameController::OnStatusPlaying(float dt) {
     CBattleInfo* battle = GetBattle();
+    // The commands of a step that goes on wait for its end.
+    if (IsAIMidStep()) {
+        StepAIFaction();
+        return;
+    }
     if (DriveCurrentCommand(dt)) return;
     if (battle->IsRefreshPending()) {
         RefreshAll();

@@ -133,6 +133,12 @@ public:
     virtual bool IsBusy() const { return false; }
     // One thinking step of a computer faction; it pushes its commands with TryPushCommand.
     virtual void StepFaction(CBattleFactionInfo& /*faction*/) {}
+    // The time the frame leaves the next step (microseconds): a longer step
+    // stops there and goes on at the next call. Below 0, no limit.
+    virtual void SetStepTimeLeft(int64_t /*micros*/) {}
+    // The faction's last step stopped at its time and goes on at the next
+    // call, before the commands it pushed run.
+    virtual bool IsMidStep(const CBattleFactionInfo& /*faction*/) const { return false; }
     // One tick of the legion's own agent, for the player's auto-finish.
     virtual void StepLegion(CBattleLegionInfo& /*legion*/) {}
     // A new battle was loaded: whatever was built for the old one is stale.
@@ -362,6 +368,8 @@ public:
     bool StepAutoPlay();
     // The controller's diplomacy rules, then the faction's tree (CBattleDiplomacyRules.cpp).
     bool RunAIFactionStep();
+    // The current faction's computer step stopped at its time and goes on.
+    bool IsAIMidStep() const;
     bool TryAskPlayerDiplomacy();
 
     // ---- March undo ----

@@ -108,6 +108,28 @@ TEST_F(BTLibraryTest, SequenceResumesAtTheRunningChild) {
     EXPECT_EQ(FindProbe(*task, 2)->enters, 1);
 }
 
+// Past its yield time a sequence stops after each child that succeeded and
+// goes on from the next one; the last child's success is the sequence's own.
+TEST_F(BTLibraryTest, SequencePastItsYieldTimeStopsBetweenChildrenAndGoesOn) {
+    auto sequence = WithChildren<BTSequence>(Nodes(Probe(1, {kOk}), Probe(2, {kOk}), Probe(3, {kOk})));
+    auto task = BTBehaviorTree::Instantiate(sequence.get());
+    m_context.yieldAfter = 1;  // long past
+    std::vector<bool> yielded;
+    std::vector<S> statuses;
+    for (int i = 0; i < 3; ++i) {
+        m_context.yielded = false;
+        statuses.push_back(BTTask::Run(task.get(), m_context));
+        yielded.push_back(m_context.yielded);
+    }
+    EXPECT_EQ(statuses, (std::vector<S>{kRun, kRun, kOk}));
+    EXPECT_EQ(yielded, (std::vector<bool>{true, true, false}));
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(FindProbe(*task, id)->ticks, 1) << id;
+    // Without a yield time it runs whole.
+    m_context.yieldAfter = 0;
+    EXPECT_EQ(BTTask::Run(task.get(), m_context), kOk);
+    EXPECT_EQ(FindProbe(*task, 3)->ticks, 2);
+}
+
 struct SDecoratorCase {
     const char* name;
     std::function<std::unique_ptr<BTDecorator>()> make;

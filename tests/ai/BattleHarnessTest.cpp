@@ -325,6 +325,24 @@ TEST_F(BattleHarnessTest, FramesSteppedWithinTheBudgetKeepTheAIUnderIt) {
     }
 }
 
+// A computer step given next to no time stops between the actions of its
+// tree and goes on at the next frame before its commands run: the battle
+// plays as it does when each step runs whole.
+TEST_F(BattleHarnessTest, StepsThatStopAtTheirTimeGoOnAndDecideAsWholeSteps) {
+    for (const char* path : {"battle/battle2.btlx", "battle/battle4.btlx", "battle/battle5.btlx"}) {
+        SCOPED_TRACE(path);
+        const SHarnessRun whole = Play(path);
+        SHarnessOptions options;
+        options.stepTime = 1;
+        const SHarnessRun split = Play(path, options);
+        ExpectEnded(split);
+        EXPECT_EQ(whole.midSteps, 0);
+        EXPECT_GT(split.midSteps, 0);
+        EXPECT_GT(split.frames, whole.frames);
+        ExpectSameRun(whole, split);
+    }
+}
+
 // A battle that is not there, or is damaged, is no run.
 TEST_F(BattleHarnessTest, ABattleThatDoesNotLoadIsNoRun) {
     const std::string damaged = SavePath("damaged");

@@ -37,6 +37,8 @@ protected:
         // A kernel an earlier case shut down released the cache for good.
         spine::SkeletonCache::AllowRecreateForTests();
         knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+        // As in a fresh process: an earlier quit in this one closed the cache.
+        spine::SkeletonCache::AllowRecreateForTests();
         CEntityFactory::GetInstance().Clear();
         RegisterCreators(CEntityFactory::GetInstance());
     }

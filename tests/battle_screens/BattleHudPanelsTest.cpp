@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleHudFixture.h"
@@ -290,7 +291,17 @@ TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {
 
 TEST_F(BattleHudPanels, FunctionZeroTwiceEntersAndLeavesTheSkillTool) {
     // The demo's skills name no troop types; this test's kernel lets its
-    // legions' types cast them.
+    // legions' types cast them, and the table is put back as it was after.
+    struct SRestoreTroopTypes {
+        std::vector<std::pair<SSkillSetting*, std::vector<int>>> saved;
+        ~SRestoreTroopTypes() {
+            for (auto& [skill, types] : saved) skill->TroopTypes = std::move(types);
+        }
+    } restore;
+    for (const auto& entry : m_battle->GetData().GetSkillTable().Map) {
+        auto* skill = const_cast<SSkillSetting*>(entry.second);
+        restore.saved.emplace_back(skill, skill->TroopTypes);
+    }
     CBattleAreaInfo* area = nullptr;
     for (CBattleAreaInfo* candidate : m_battle->GetAreaList()) {
         CBattleLegionInfo* legion = candidate->GetLegion();

@@ -40,6 +40,8 @@ class CTimedEntityAI : public CEntityAI {
 public:
     double seconds = 0.0;
     bool passiveComputers = false;
+    int64_t stepTime = 0;
+    int midSteps = 0;
     CTimedEntityAI(CBattleGameController& controller, const AIBTDomain* domain,
                    const CStrategyDefinitions* strategies)
         : CEntityAI(controller, domain, strategies), m_driven(controller) {}
@@ -54,6 +56,10 @@ public:
         const Clock::time_point from = Clock::now();
         CEntityAI::StepFaction(faction);
         seconds += Seconds(from);
+        if (IsMidStep(faction)) ++midSteps;
+    }
+    void SetStepTimeLeft(int64_t micros) override {
+        CEntityAI::SetStepTimeLeft(stepTime > 0 ? stepTime : micros);
     }
     void StepLegion(CBattleLegionInfo& legion) override {
         const Clock::time_point from = Clock::now();
@@ -245,6 +251,7 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
     state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
     state.ai->passiveComputers = options.passiveComputers;
+    state.ai->stepTime = options.stepTime;
     state.controller->SetAIDriver(state.ai.get());
     state.ai->Init(nullptr);
     state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
@@ -312,9 +319,11 @@ void CBattleHarnessGame::Step() {
     }
     const double aiBefore = state.ai->seconds;
     const Clock::time_point frameStart = Clock::now();
+    state.ai->SetStepTimeLeft(AIFrameBudget::kDefaultBudget);
     const bool stepped = state.controller->UpdateState(state.options.frameTime);
     if (stepped && state.options.fastFrames) StepWithinBudget(frameStart);
     ++state.run.frames;
+    state.run.midSteps = state.ai->midSteps;
     state.run.worstFrameMs = std::max(
         state.run.worstFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     const double frameMs = (state.ai->seconds - aiBefore) * 1000.0;
@@ -345,6 +354,7 @@ void CBattleHarnessGame::StepWithinBudget(std::chrono::steady_clock::time_point 
         const int64_t now = micros(Clock::now());
         state.budget.StepDone(previous, now);
         if (!state.budget.CanStep(now)) break;
+        state.ai->SetStepTimeLeft(state.budget.GetBudget() - now);
         if (!state.controller->StepFast(static_cast<float>(now - previous) * 1e-6f)) break;
         previous = now;
     }

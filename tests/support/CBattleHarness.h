@@ -44,6 +44,9 @@ struct SHarnessOptions {
     // The computer factions only end their turns: the player's automatic
     // play meets a side that neither moves nor builds.
     bool passiveComputers = false;
+    // Above 0: the time (microseconds) every computer step is given in place
+    // of what is left of the frame's budget.
+    int64_t stepTime = 0;
 };
 
 struct SHarnessFaction {
@@ -94,6 +97,8 @@ struct SHarnessRun {
     // The most AI milliseconds spent in one frame, and the round it fell in;
     // the longest frame (AI and battle) in milliseconds.
     double worstFrameAiMs = 0.0;
+    // Computer steps that stopped at their time and went on at the next.
+    int midSteps = 0;
     int worstFrameRound = 0;
     double worstFrameMs = 0.0;
     // Areas whose owner changed from one round's start to the next (or to the end).
