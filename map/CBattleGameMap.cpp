@@ -407,5 +407,13 @@ void CBattleGameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*pr
 void CBattleGameMap::OnNotify(int eventId, void* /*data*/) {
     if (eventId != kEventBattleLoaded) return;
     SetSelectedLegion(nullptr);
+    // What was selected and in view belonged to the battle before, freed now:
+    // the selection is let go and the lists are rebuilt at once, not only when
+    // the view next moves.
+    m_selectedGrid = nullptr;
+    m_selectedArea = nullptr;
+    m_selectedRiver = nullptr;
+    m_selectedPassage = nullptr;
     SetupCamera();
+    RefreshVisibleObjects();
 }

@@ -2,8 +2,11 @@
 // kernel's game controller loads it, the battle map builds its ground layer
 // and overview over it and draws both views, and the AI plays a few turns on
 // every side. A file the loader refuses leaves the battle before it.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "controller/CBattleGameController.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
+#include "file/knFileUtilsLinux.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "model/CBattleInfo.h"
 
@@ -36,6 +40,11 @@ struct SGame {
 
 SGame* g_game = nullptr;
 
+// libFuzzer ends a run with exit(), which destroys the statics the game made
+// during the run before those made at start-up, while the kernel still uses
+// both. The game is left to go with the process instead, status kept.
+void EndWithTheProcess(int status, void*) { std::_Exit(status); }
+
 void Draw(SGame& game, bool strategic) {
     CBattleGameMap::SetStrategicView(strategic);
     game.device.BeginFrame(true);
@@ -48,6 +57,10 @@ void Draw(SGame& game, bool strategic) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kn::SetLogLevel(kn::LogLevel::Error);
+    // A writable folder of the run's own: the game's saves and settings go there.
+    char folder[] = "/tmp/mf_fuzz_battlegame_XXXXXX";
+    if (::mkdtemp(folder) == nullptr) std::abort();
+    knFileUtilsLinux::SetWritableRoot(folder);
     g_game = new SGame();
     SGame& game = *g_game;
     knGraphics::SetInstance(&game.device);
@@ -66,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     made->BuildLayers();
     game.path = knFileUtils::GetInstance()->GetWritablePath("fuzz.btlx");
     if (game.path.empty()) __builtin_trap();
+    ::on_exit(&EndWithTheProcess, nullptr);
     return 0;
 }
 

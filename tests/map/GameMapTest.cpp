@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,28 @@ constexpr const char* kStrategicNames[] = {
     "MapBuildingStrategicLayer",       "MapBarracksStrategicLayer",
     "MapLegionStrategicLayer",         "MapAllLegionStrategicLayer",
     "MapSelectedLegionStrategicLayer", "MapAllLegionStrategicGroupLayer"};
+
+// A battle loaded over the one in view: the map lists the new battle's
+// objects at once, so no layer walks the old battle's freed ones on the next
+// frame (the camera need not move for it).
+TEST_F(GameMap, ABattleLoadedOverAnotherListsOnlyItsOwnObjects) {
+    CBattleInfo& first = Start();
+    ASSERT_FALSE(m_map->GetVisibleAnnotations().empty()) << "the demo shows annotations";
+    ASSERT_FALSE(m_map->GetVisibleCells().empty());
+    m_map->SetSelectedArea(first.GetAreaList().front());
+    ASSERT_NE(m_map->GetSelectedArea(), nullptr);
+    ASSERT_TRUE(m_controller->StartBattle(kDemo, 0, 0));
+    EXPECT_EQ(m_map->GetSelectedArea(), nullptr) << "the area selected was the battle before's";
+    const CBattleInfo& second = *m_controller->GetBattle();
+    std::set<const void*> owned;
+    for (const auto& [cell, annotation] : second.GetAnnotationMap()) owned.insert(annotation.get());
+    for (const auto& [id, cell] : second.GetGridMap()) owned.insert(cell.get());
+    for (const CBattleAnnotationInfo* annotation : m_map->GetVisibleAnnotations())
+        EXPECT_TRUE(owned.contains(annotation)) << "an annotation of the battle before";
+    for (const CBattleGridInfo* cell : m_map->GetVisibleCells())
+        EXPECT_TRUE(owned.contains(cell)) << "a cell of the battle before";
+    Frames(2);
+}
 
 TEST_F(GameMap, ViewRefreshFollowsModeZoomAndDisplayMode) {
     CBattleInfo& battle = Start();
