@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BattleHudFixture.h"
-#include "RegisterBattleScreens.h"
+#include "SceneHarness.h"
 
 // The demo battle with every built screen of the game, drawn, played to the
 // player's first turn the way a player gets there.
@@ -19,14 +19,14 @@ protected:
 
     void TearDown() override {
         BattleHudFixture::TearDown();
-        ForgetBattleScreens();
+        ForgetTableScreens(BattleScreenNames());
         ForgetScreenCreator(CSceneBattleGame::kName);
     }
 
     // The demo battle with every built screen of the game, to the player's
     // first turn; what opens over the HUD on the way is closed by Esc.
     void StartWithAllScreens() {
-        RegisterBattleScreens();
+        UseTableScreens(BattleScreenNames());
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
