@@ -133,6 +133,8 @@ private:
     float m_customMiddleScale = 0.0f;
     float m_normalZoomMark = 0.0f;
     float m_strategicZoomMark = 0.0f;
+    // The order new buildings of the player's cities follow (0, 1 or 2).
+    int m_defaultBuildingOrder = 0;
     bool m_canntChangeLeader = false;
     bool m_isCutting = false;
     bool m_hasCityCaches = false;
@@ -334,6 +336,8 @@ public:
     float GetNormalZoomMark() const { return m_normalZoomMark; }
     void SetStrategicZoomMark(float zoom) { m_strategicZoomMark = zoom; }
     float GetStrategicZoomMark() const { return m_strategicZoomMark; }
+    void SetDefaultBuildingOrder(int order) { m_defaultBuildingOrder = order; }
+    int GetDefaultBuildingOrder() const { return m_defaultBuildingOrder; }
     bool CanntChangeLeader() const { return m_canntChangeLeader; }
     void SetCanntChangeLeader(bool locked) { m_canntChangeLeader = locked; }
     CBattleFactionInfo* GetCurrentFaction() const { return m_currentFaction; }

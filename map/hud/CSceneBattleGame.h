@@ -434,6 +434,8 @@ private:
     void OnDiplomacyItemClick(CElement* sender);
     void OnRelicClick(CElement* sender);
     void OnNameTipClick(CElement* sender);
+    // The battle's default building order: 0, 1, 2, then 0 again.
+    void OnDefaultBuildingOrderClick(CElement* sender);
 
 public:
     // The income and expense rows of the base-info tip.

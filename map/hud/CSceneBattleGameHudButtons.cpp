@@ -91,6 +91,7 @@ void CSceneBattleGame::BindHudButtons() {
         {"btn_rogue_mana_info", &CSceneBattleGame::OnNameTipClick},
         {"btn_map_general_count", &CSceneBattleGame::OnNameTipClick},
         {"btn_map_city_count", &CSceneBattleGame::OnNameTipClick},
+        {"btn_default_building_order", &CSceneBattleGame::OnDefaultBuildingOrderClick},
     };
     for (const SRow& row : kRows) {
         const Click handler = row.handler;
@@ -303,6 +304,14 @@ void CSceneBattleGame::OnNameTipClick(CElement* sender) {
         }
     }
     // "btn_role_desc": the faction roles are not carried by the demo battles.
+}
+
+void CSceneBattleGame::OnDefaultBuildingOrderClick(CElement* /*sender*/) {
+    CBattleInfo* battle = GetBattle();
+    if (battle == nullptr || !InputGate()) return;
+    LeaveSkillTool();
+    battle->SetDefaultBuildingOrder((battle->GetDefaultBuildingOrder() + 1) % 3);
+    RefreshDefaultBuildingOrder();
 }
 
 void CSceneBattleGame::RefreshDiplomacyRequests() {

@@ -147,8 +147,9 @@ void CSceneBattleGame::SetBuildingOrderImage(CElement* element, int order) {
 }
 
 void CSceneBattleGame::RefreshDefaultBuildingOrder() {
-    // The battle keeps no order of its own yet: the first one.
-    SetBuildingOrderImage(Find("btn_default_building_order"), 0);
+    const CBattleInfo* battle = GetBattle();
+    SetBuildingOrderImage(Find("btn_default_building_order"),
+                          battle != nullptr ? battle->GetDefaultBuildingOrder() : 0);
 }
 
 void CSceneBattleGame::RefreshReportContent() {

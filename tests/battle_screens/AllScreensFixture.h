@@ -25,7 +25,7 @@ protected:
 
     // The demo battle with every built screen of the game, to the player's
     // first turn; what opens over the HUD on the way is closed by Esc.
-    void StartWithAllScreens() {
+    void StartWithAllScreens(const CVarSet& arguments = CVarSet()) {
         UseTableScreens(BattleScreenNames());
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
@@ -33,7 +33,7 @@ protected:
         m_harness = std::make_unique<CSceneHarness>(
             [](CEntityFactory& factory) { RegisterMapCreators(factory); }, true);
         if (!m_harness->HasDevice()) return;
-        m_harness->Change(CSceneBattleGame::kName);
+        m_harness->Change(CSceneBattleGame::kName, arguments);
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
         m_hud = FindHud();
         ASSERT_TRUE(

@@ -127,7 +127,13 @@ TEST_F(DiplomacyHudTest, EveryDialogOfTheConquestChangesTheBattleThroughItsComma
     SBattleRelation& relation = *Battle()->GetRelation(player->GetId(), computer->GetId());
     const int favour = relation.Favor;
     ASSERT_TRUE(m_harness->Click("btn_diplomacy_func_6"));
+    // The box opens with nothing chosen and its OK greyed; a chosen gift the
+    // player can pay for lights it.
+    ASSERT_NE(m_harness->Find("btn_send_gift"), nullptr);
+    EXPECT_FALSE(m_harness->Find("btn_send_gift")->IsEnabled());
     ASSERT_TRUE(ClickItem("rpt_gift", 0, "btn_gift"));
+    EXPECT_TRUE(m_harness->Find("btn_send_gift")->IsEnabled());
+    Shoot("diplomacy_gift");
     ASSERT_TRUE(m_harness->Click("btn_send_gift"));
     ASSERT_TRUE(RanCommand(CBattleSendGiftCommand::kType));
     EXPECT_GT(relation.Favor, favour);

@@ -50,4 +50,31 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
+// The conquest's HUD, with its conquest menu slid open and its report out.
+TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle2.btlx");
+    StartWithAllScreens(arguments);
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    ASSERT_EQ(Battle()->GetGameMode(), 1);
+    std::vector<std::string> faults;
+    m_harness->Screenshot();
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    ASSERT_TRUE(m_harness->Click("btn_conquest_menu_switch"));
+    m_harness->Wait(0.5f);
+    EXPECT_TRUE(m_hud->IsConquestMenuOpen());
+    ASSERT_TRUE(m_harness->Click("btn_switch_report_visible"));
+    m_harness->Wait(0.5f);
+    EXPECT_TRUE(m_hud->IsReportShown());
+    Shoot("conquest_hud_open");
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    // The report's default building order cycles through its three orders.
+    for (int order : {1, 2, 0}) {
+        ASSERT_TRUE(m_harness->Click("btn_default_building_order"));
+        m_harness->Wait(0.2f);
+        EXPECT_EQ(Battle()->GetDefaultBuildingOrder(), order);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
 }  // namespace
