@@ -142,6 +142,8 @@ const SAppConfig& GetAppConfig() {
     return *g_config;
 }
 
+void ResetAppConfig() { g_config.reset(); }
+
 void ApplyAppConfigToKernel() {
     const SAppConfig& config = GetAppConfig();
     CKernel::SetServerSettings({config.serverUrl, config.salt, config.pin});

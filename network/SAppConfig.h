@@ -47,6 +47,8 @@ const SAppConfig& GetAppConfig();
 // defaults, a damaged one the defaults and a log line. Replaces the one
 // GetAppConfig returns.
 bool LoadAppConfig(const std::string& path);
+// Forgets the configuration; the next GetAppConfig reads the file again.
+void ResetAppConfig();
 // The server settings for the kernel ("CURL", "Salt", "FPrint").
 void ApplyAppConfigToKernel();
 // Hands a link to the platform's open-URL service.

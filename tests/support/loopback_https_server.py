@@ -32,6 +32,9 @@ def emit(record):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # One write per reply, sent at once.
+    wbufsize = 65536
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
