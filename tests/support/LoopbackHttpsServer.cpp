@@ -214,7 +214,10 @@ bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) 
     }
     writer.EndObject();
     writer.EndObject();
-    const std::string line = std::string(buffer.GetString()) + "\n";
+    return SendCommand(std::string(buffer.GetString()) + "\n");
+}
+
+bool CLoopbackHttpsServer::SendCommand(const std::string& line) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_toChild < 0 || ::write(m_toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return false;
@@ -224,6 +227,8 @@ bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) 
 }
 
 std::vector<CLoopbackHttpsServer::SRequest> CLoopbackHttpsServer::GetRequests() const {
+    // The acknowledgement comes after every request the server saw before it.
+    SendCommand("{\"sync\": true}\n");
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }

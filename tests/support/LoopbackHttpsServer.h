@@ -71,6 +71,7 @@ public:
     std::string Url(const std::string& path) const;
     // The reply of a path from now on (every other path: 200, empty).
     bool Script(const std::string& path, const SReply& reply);
+    // Every request the server has seen so far.
     std::vector<SRequest> GetRequests() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
 
@@ -85,9 +86,10 @@ private:
     mutable std::condition_variable m_changed;
     std::vector<SRequest> m_requests;
     int m_acks = 0;
-    int m_commands = 0;
+    mutable int m_commands = 0;
     bool m_closed = false;
 
+    bool SendCommand(const std::string& line) const;
     void ReadLines();
     void HandleLine(const std::string& line);
 };

@@ -4,7 +4,8 @@
 argv: certificate file, key file. Prints {"port": N} on stdout, then reads
 one JSON command a line on stdin: {"route": path, "status": int, "body": text,
 "headers": {name: value}, "delay": seconds, "drop": bool} sets the reply of a
-path (answered to every method); each command is acknowledged with {"ack": n}.
+path (answered to every method); {"sync": true} changes nothing. Each
+command is acknowledged with {"ack": n}, after every request seen before it.
 Every request is written to stdout as {"request": {...}}. It exits when stdin
 closes or its parent dies.
 """
@@ -91,8 +92,9 @@ def main():
         if not line:
             continue
         command = json.loads(line)
-        with LOCK:
-            ROUTES[command["route"]] = command
+        if "route" in command:
+            with LOCK:
+                ROUTES[command["route"]] = command
         count += 1
         emit({"ack": count})
     server.shutdown()
