@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "CKernel.h"
+#include "CUrlSession.h"
+#include "HttpClient.h"
 #include "Protocol.pb.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
@@ -33,6 +35,9 @@ bool CNetworkSystem::Init(CKernel* kernel) {
 }
 
 bool CNetworkSystem::Exit(CKernel* /*kernel*/) {
+    // Their workers are joined; pending responses are dropped.
+    HttpClient::DestroyInstance();
+    CUrlSession::DestroyInstance();
     ClearQueue();
     m_feeds.clear();
     return true;
@@ -54,6 +59,9 @@ CNetworkSystem::SQueued CNetworkSystem::PopOldest() {
 }
 
 void CNetworkSystem::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
+    // At most one HTTP response a frame, then every finished small request.
+    if (HttpClient* client = HttpClient::PeekInstance()) client->OnTick();
+    if (CUrlSession* session = CUrlSession::PeekInstance()) session->DispatchResponses();
     size_t due = 0;
     while (due < m_queue.size() && m_queue[due].sent) ++due;
     for (size_t i = due; i < m_queue.size(); ++i) m_queue[i].sent = true;

@@ -27,6 +27,8 @@ CUrlSession* CUrlSession::GetInstance() {
     return g_session.get();
 }
 
+CUrlSession* CUrlSession::PeekInstance() { return g_session.get(); }
+
 void CUrlSession::DestroyInstance() { g_session.reset(); }
 
 CUrlSession::CUrlSession() = default;

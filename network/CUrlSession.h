@@ -31,6 +31,8 @@ public:
                                           const std::string& tag, void* userData)>;
 
     static CUrlSession* GetInstance();
+    // The instance when there is one; never makes it.
+    static CUrlSession* PeekInstance();
     // Drops the pending requests and results; no completion runs.
     static void DestroyInstance();
 

@@ -23,6 +23,8 @@ HttpClient* HttpClient::GetInstance() {
     return g_instance.get();
 }
 
+HttpClient* HttpClient::PeekInstance() { return g_instance.get(); }
+
 void HttpClient::DestroyInstance() { g_instance.reset(); }
 
 HttpClient::HttpClient() = default;

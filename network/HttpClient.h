@@ -45,6 +45,8 @@ struct HttpResponse {
 class HttpClient {
 public:
     static HttpClient* GetInstance();
+    // The instance when there is one; never makes it.
+    static HttpClient* PeekInstance();
     // Stops and joins the worker; queued requests and responses are dropped
     // and no completion runs.
     static void DestroyInstance();

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "CNetworkSystem.h"
+#include "CUrlSession.h"
 #include "HttpClient.h"
 #include "LoopbackHttpsServer.h"
 #include "NetworkTestSupport.h"
@@ -250,6 +252,42 @@ TEST_F(HttpClientThreads, DestroyedWithResponsesPendingDeliversNone) {
     m_client->SetCaFile(CLoopbackHttpsServer::Certificates().caFile);
     EXPECT_TRUE(SendAndWait(HttpRequest::kGet, "/fast").succeeded);
     EXPECT_EQ(m_delivered.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The network system pumps both transports each update and ends them at Exit.
+class NetworkSystemTransportThreads : public ::testing::Test {
+protected:
+    CLoopbackHttpsServer m_server;
+    void TearDown() override { HttpClient::DestroyInstance(); }
+};
+
+TEST_F(NetworkSystemTransportThreads, UpdatesDeliverOneResponseEachAndExitDropsThePending) {
+    ASSERT_EQ(m_server.GetError(), "");
+    HttpClient* client = HttpClient::GetInstance();
+    client->SetCaFile(CLoopbackHttpsServer::Certificates().caFile);
+    int delivered = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto request = std::make_shared<HttpRequest>();
+        request->type = HttpRequest::kPost;
+        request->url = m_server.Url("/n");
+        request->completion = [&delivered](HttpClient*, HttpResponse&) { ++delivered; };
+        client->Send(request);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return client->GetReadyResponseCount() == 3; }));
+    CNetworkSystem network;
+    network.SetLocalAnswers(false);
+    network.OnUpdate(nullptr, 0.016f);
+    EXPECT_EQ(delivered, 1);
+    network.OnUpdate(nullptr, 0.016f);
+    EXPECT_EQ(delivered, 2);
+    network.Exit(nullptr);
+    EXPECT_EQ(HttpClient::PeekInstance(), nullptr);
+    EXPECT_EQ(CUrlSession::PeekInstance(), nullptr);
+    EXPECT_EQ(delivered, 2);
 }
 
 }  // namespace
