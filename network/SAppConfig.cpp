@@ -112,20 +112,23 @@ std::string SAppConfig::GroupLink(const std::string& /*language*/) const {
     return IsChina(*this) ? chinaGroupLink : groupLink;
 }
 
+bool ParseAppConfig(const std::string& text, SAppConfig& config) {
+    config = SAppConfig();
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    ReadInto(document, config);
+    return true;
+}
+
 bool LoadAppConfig(const std::string& path) {
     auto config = std::make_unique<SAppConfig>();
     std::ifstream file(path, std::ios::binary);
     bool read = true;
     if (file) {
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        rapidjson::Document document;
-        document.Parse(text.c_str());
-        if (document.HasParseError() || !document.IsObject()) {
-            KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
-            read = false;
-        } else {
-            ReadInto(document, *config);
-        }
+        read = ParseAppConfig(text, *config);
+        if (!read) KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
     }
     if (!config->pin.empty()) {
         std::vector<uint8_t> bytes;

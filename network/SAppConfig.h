@@ -43,6 +43,9 @@ struct SAppConfig {
 
 // The configuration, read on first use.
 const SAppConfig& GetAppConfig();
+// Reads the text of a configuration file over the defaults; false (and the
+// defaults) when it is not a JSON object.
+bool ParseAppConfig(const std::string& text, SAppConfig& config);
 // Reads a configuration file over the defaults; a missing file gives the
 // defaults, a damaged one the defaults and a log line. Replaces the one
 // GetAppConfig returns.
