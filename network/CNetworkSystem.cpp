@@ -7,6 +7,7 @@
 #include "CUrlSession.h"
 #include "HttpClient.h"
 #include "Protocol.pb.h"
+#include "SAppConfig.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 
@@ -31,6 +32,13 @@ void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity
 
 bool CNetworkSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
+    // The client's cookies start afresh each run; shorter time-outs than its own.
+    HttpClient* client = HttpClient::GetInstance();
+    client->SetCookieFilename(nullptr);
+    client->SetSslFingerprint(Setting(kernel, "FPrint"));
+    client->SetCaFile(GetAppConfig().caFile);
+    client->SetTimeoutForConnect(5);
+    client->SetTimeoutForRead(10);
     return true;
 }
 

@@ -265,6 +265,23 @@ protected:
     void TearDown() override { HttpClient::DestroyInstance(); }
 };
 
+TEST_F(NetworkSystemTransportThreads, InitEmptiesTheCookieFileAndShortensTheTimeOuts) {
+    const std::string file = knFileUtils::GetInstance()->GetWritablePath("cookieFile.txt");
+    {
+        std::ofstream old(file);
+        old << "127.0.0.1\tFALSE\t/\tTRUE\t0\tsid\told\n";
+    }
+    CNetworkSystem network;
+    ASSERT_TRUE(network.Init(nullptr));
+    EXPECT_FALSE(knFileUtils::GetInstance()->IsFileExist(file));
+    HttpClient* client = HttpClient::PeekInstance();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetTimeoutForConnect(), 5);
+    EXPECT_EQ(client->GetTimeoutForRead(), 10);
+    network.Exit(nullptr);
+    EXPECT_EQ(HttpClient::PeekInstance(), nullptr);
+}
+
 TEST_F(NetworkSystemTransportThreads, UpdatesDeliverOneResponseEachAndExitDropsThePending) {
     ASSERT_EQ(m_server.GetError(), "");
     HttpClient* client = HttpClient::GetInstance();
