@@ -3,6 +3,7 @@
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "CUserSystem.h"
+#include "SAppConfig.h"
 #include "StartupTrace.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -51,12 +52,16 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
     SetupGL();
     EnableRetinaDisplay(true);
 
-    // What a feed address tells of this installation; the server's platform
-    // name and region symbol are not known here.
+    // What a feed address tells of this installation, and the server
+    // settings the kernel copies, from the server configuration file.
+    const SAppConfig& config = GetAppConfig();
     CNetworkSystem::SFeedIdentity identity;
     if (!ReadKeychainIdentifier(identity.deviceId)) identity.deviceId.clear();
     identity.appVersion = GetAppVersion();
+    identity.platform = config.platformName;
+    identity.symbol = config.region;
     CNetworkSystem::SetFeedIdentity(identity);
+    ApplyAppConfigToKernel();
 
     CKernel* kernel = CKernel::GetInstance();
     if (auto* users = dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem"))) {

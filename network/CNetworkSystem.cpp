@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "CKernel.h"
+#include "CUrlSession.h"
+#include "HttpClient.h"
 #include "Protocol.pb.h"
+#include "SAppConfig.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 
@@ -29,10 +32,20 @@ void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity
 
 bool CNetworkSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
+    // The client's cookies start afresh each run; shorter time-outs than its own.
+    HttpClient* client = HttpClient::GetInstance();
+    client->SetCookieFilename(nullptr);
+    client->SetSslFingerprint(Setting(kernel, "FPrint"));
+    client->SetCaFile(GetAppConfig().caFile);
+    client->SetTimeoutForConnect(5);
+    client->SetTimeoutForRead(10);
     return true;
 }
 
 bool CNetworkSystem::Exit(CKernel* /*kernel*/) {
+    // Their workers are joined; pending responses are dropped.
+    HttpClient::DestroyInstance();
+    CUrlSession::DestroyInstance();
     ClearQueue();
     m_feeds.clear();
     return true;
@@ -54,6 +67,9 @@ CNetworkSystem::SQueued CNetworkSystem::PopOldest() {
 }
 
 void CNetworkSystem::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
+    // At most one HTTP response a frame, then every finished small request.
+    if (HttpClient* client = HttpClient::PeekInstance()) client->OnTick();
+    if (CUrlSession* session = CUrlSession::PeekInstance()) session->DispatchResponses();
     size_t due = 0;
     while (due < m_queue.size() && m_queue[due].sent) ++due;
     for (size_t i = due; i < m_queue.size(); ++i) m_queue[i].sent = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
+#include "SAppConfig.h"
 #include "ViewController.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
@@ -140,6 +143,23 @@ TEST_F(ViewControllerTest, LoadingStartsOneKernelAndBindsTheStoreOnce) {
     EXPECT_EQ(CKernel::PeekInstance(), kernel);
     EXPECT_EQ(CFakeIAPSystem::bindings, 1);
     EXPECT_EQ(m_view->GetScreenWidth(), 1334);
+}
+
+TEST_F(ViewControllerTest, TheServerSettingsComeFromTheConfigurationFile) {
+    {
+        std::ofstream file(m_folder.File("server.json"));
+        file << R"({"serverUrl": "https://game.example.org/hb", "salt": 4242, "pin": "AB:CD:EF"})";
+    }
+    ResetAppConfig();
+    CKernel* kernel = Load();
+    EXPECT_STREQ(kernel->GetSettings().GetString("CURL"), "https://game.example.org/hb");
+    EXPECT_EQ(kernel->GetSettings().GetInt("Salt"), 4242);
+    EXPECT_STREQ(kernel->GetSettings().GetString("FPrint"), "AB:CD:EF");
+    kernel->Shutdown();
+    m_view.reset();
+    ResetAppConfig();
+    std::filesystem::remove(m_folder.File("server.json"));
+    CKernel::SetServerSettings({});
 }
 
 TEST_F(ViewControllerTest, TheScreenSizeFollowsTheContentScale) {

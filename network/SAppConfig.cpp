@@ -1,0 +1,155 @@
+#include "SAppConfig.h"
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "CKernel.h"
+#include "CurlTransfer.h"
+#include "base/knLog.h"
+#include "file/knFileUtils.h"
+#include "input/knSystemLinks.h"
+
+namespace {
+
+std::unique_ptr<SAppConfig> g_config;
+
+// One row per text key of the file.
+struct STextKey {
+    const char* key;
+    std::string SAppConfig::*field;
+};
+const STextKey kTextKeys[] = {
+    {"serverUrl", &SAppConfig::serverUrl},
+    {"pin", &SAppConfig::pin},
+    {"platformName", &SAppConfig::platformName},
+    {"serviceUrl", &SAppConfig::serviceUrl},
+    {"imageExtension", &SAppConfig::imageExtension},
+    {"region", &SAppConfig::region},
+    {"caFile", &SAppConfig::caFile},
+    {"storeUrl", &SAppConfig::storeUrl},
+    {"contactLink", &SAppConfig::contactLink},
+    {"groupLink", &SAppConfig::groupLink},
+    {"chinaContactLink", &SAppConfig::chinaContactLink},
+    {"chinaGroupLink", &SAppConfig::chinaGroupLink},
+    {"manualParameter", &SAppConfig::manualParameter},
+};
+struct SListKey {
+    const char* key;
+    std::array<std::string, 3> SAppConfig::*field;
+};
+const SListKey kListKeys[] = {
+    {"imagePrefixes", &SAppConfig::imagePrefixes},
+    {"storeProducts", &SAppConfig::storeProducts},
+    {"chinaStoreLinks", &SAppConfig::chinaStoreLinks},
+};
+// Store country path by language; others "us".
+const std::pair<const char*, const char*> kCountries[] = {
+    {"cn", "cn"}, {"tw", "tw"}, {"ja", "jp"}, {"ko", "kr"}, {"tr", "tr"},
+};
+
+void ReadInto(const rapidjson::Value& root, SAppConfig& config) {
+    for (const STextKey& row : kTextKeys) {
+        auto member = root.FindMember(row.key);
+        if (member != root.MemberEnd() && member->value.IsString())
+            config.*row.field = member->value.GetString();
+    }
+    for (const SListKey& row : kListKeys) {
+        auto member = root.FindMember(row.key);
+        if (member == root.MemberEnd() || !member->value.IsArray()) continue;
+        for (rapidjson::SizeType i = 0; i < member->value.Size() && i < 3; ++i) {
+            if (member->value[i].IsString()) (config.*row.field)[i] = member->value[i].GetString();
+        }
+    }
+    auto readInt = [&root](const char* key, auto& field) {
+        auto member = root.FindMember(key);
+        if (member != root.MemberEnd() && member->value.IsInt()) field = member->value.GetInt();
+    };
+    readInt("salt", config.salt);
+    readInt("platformCode", config.platformCode);
+    readInt("recommendationCount", config.recommendationCount);
+    auto online = root.FindMember("onlineFeatures");
+    if (online != root.MemberEnd() && online->value.IsBool()) config.onlineFeatures = online->value.GetBool();
+}
+
+bool IsChina(const SAppConfig& config) { return config.region == "cn"; }
+
+}  // namespace
+
+std::vector<std::string> SAppConfig::AllowedHosts() const {
+    std::vector<std::string> hosts;
+    for (const std::string* url : {&serverUrl, &serviceUrl}) {
+        std::string scheme;
+        std::string host;
+        if (!url->empty() && SplitUrlHost(*url, scheme, host) && scheme == "https") hosts.push_back(host);
+    }
+    return hosts;
+}
+
+std::string SAppConfig::ImagePath(int index, const std::string& name) const {
+    const int row = index >= 0 && index < 3 ? index : 0;
+    return imagePrefixes[static_cast<size_t>(row)] + name + imageExtension;
+}
+
+std::string SAppConfig::StoreLink(const std::string& language, int kind) const {
+    const bool known = kind >= 0 && kind < 3;
+    if (IsChina(*this)) return known ? chinaStoreLinks[static_cast<size_t>(kind)] : storeUrl;
+    const char* country = "us";
+    for (const auto& row : kCountries) {
+        if (language == row.first) country = row.second;
+    }
+    return storeUrl + country + "/" + (known ? storeProducts[static_cast<size_t>(kind)] : std::string());
+}
+
+std::string SAppConfig::ContactLink(const std::string& /*language*/) const {
+    return IsChina(*this) ? chinaContactLink : contactLink;
+}
+
+std::string SAppConfig::GroupLink(const std::string& /*language*/) const {
+    return IsChina(*this) ? chinaGroupLink : groupLink;
+}
+
+bool ParseAppConfig(const std::string& text, SAppConfig& config) {
+    config = SAppConfig();
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    ReadInto(document, config);
+    return true;
+}
+
+bool LoadAppConfig(const std::string& path) {
+    auto config = std::make_unique<SAppConfig>();
+    std::ifstream file(path, std::ios::binary);
+    bool read = true;
+    if (file) {
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        read = ParseAppConfig(text, *config);
+        if (!read) KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
+    }
+    if (!config->pin.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!DecodeCertificatePin(config->pin, bytes)) {
+            KN_LOG_ERROR("server configuration %s: the pin is not 40 hex digits", path.c_str());
+        }
+    }
+    g_config = std::move(config);
+    return read;
+}
+
+const SAppConfig& GetAppConfig() {
+    if (!g_config) LoadAppConfig(knFileUtils::GetInstance()->GetWritablePath("server.json"));
+    return *g_config;
+}
+
+void ResetAppConfig() { g_config.reset(); }
+
+void ApplyAppConfigToKernel() {
+    const SAppConfig& config = GetAppConfig();
+    CKernel::SetServerSettings({config.serverUrl, config.salt, config.pin});
+}
+
+void OpenConfigLink(const std::string& link) { OpenURL(link.c_str()); }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The certificates the loopback server and its clients use, made once per
+// process by openssl in a folder of their own: a test CA and a leaf for
+// 127.0.0.1 signed by it, and a second CA that signed nothing.
+struct STestCertificates {
+    std::string folder;
+    std::string caFile;
+    std::string otherCaFile;
+    std::string leafFile;
+    std::string leafKeyFile;
+    // SHA-1 fingerprints as openssl prints them ("AB:CD:..").
+    std::string leafPin;
+    std::string otherPin;
+    std::string error;
+};
+
+// A real HTTPS server on 127.0.0.1 at an ephemeral port (a Python child
+// process): scripted replies by path, every request recorded. It stops with
+// the object and never outlives the test process.
+class CLoopbackHttpsServer {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    struct SReply {
+        SReply() = default;
+        SReply(int code, std::string text, Headers extra = {}, double delay = 0, bool dropped = false)
+            : status(code),
+              body(std::move(text)),
+              headers(std::move(extra)),
+              delaySeconds(delay),
+              drop(dropped) {}
+        int status = 200;
+        std::string body;
+        Headers headers;
+        double delaySeconds = 0;
+        // Close the connection without an answer.
+        bool drop = false;
+    };
+    struct SRequest {
+        std::string method;
+        std::string path;
+        std::string body;
+        Headers headers;
+        // Requests being answered at once when this one came, itself included.
+        int active = 0;
+        // The value of a header (any case), empty when absent.
+        std::string Header(const std::string& name) const;
+        bool HasHeader(const std::string& name) const;
+    };
+
+    static const STestCertificates& Certificates();
+
+    CLoopbackHttpsServer();
+    ~CLoopbackHttpsServer();
+    CLoopbackHttpsServer(const CLoopbackHttpsServer&) = delete;
+    CLoopbackHttpsServer& operator=(const CLoopbackHttpsServer&) = delete;
+
+    // Empty when the server runs.
+    const std::string& GetError() const { return m_error; }
+    int GetPort() const { return m_port; }
+    std::string Url(const std::string& path) const;
+    // The reply of a path from now on (every other path: 200, empty).
+    bool Script(const std::string& path, const SReply& reply);
+    // Every request the server has seen so far.
+    std::vector<SRequest> GetRequests() const;
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    pid_t m_child = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+    int m_port = 0;
+    std::string m_error;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<SRequest> m_requests;
+    int m_acks = 0;
+    mutable int m_commands = 0;
+    bool m_closed = false;
+
+    bool SendCommand(const std::string& line) const;
+    void ReadLines();
+    void HandleLine(const std::string& line);
+};

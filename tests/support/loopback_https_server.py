@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""HTTPS server on 127.0.0.1 for the network tests.
+
+argv: certificate file, key file. Prints {"port": N} on stdout, then reads
+one JSON command a line on stdin: {"route": path, "status": int, "body": text,
+"headers": {name: value}, "delay": seconds, "drop": bool} sets the reply of a
+path (answered to every method); {"sync": true} changes nothing. Each
+command is acknowledged with {"ack": n}, after every request seen before it.
+Every request is written to stdout as {"request": {...}}. It exits when stdin
+closes or its parent dies.
+"""
+import base64
+import ctypes
+import http.server
+import json
+import signal
+import ssl
+import sys
+import threading
+import time
+
+LOCK = threading.Lock()
+ROUTES = {}
+STATE = {"active": 0}
+OUT = threading.Lock()
+
+
+def emit(record):
+    with OUT:
+        sys.stdout.write(json.dumps(record) + "\n")
+        sys.stdout.flush()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    # One write per reply, sent at once.
+    wbufsize = 65536
+    disable_nagle_algorithm = True
+
+    def log_message(self, *args):
+        pass
+
+    def handle_any(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        with LOCK:
+            STATE["active"] += 1
+            active = STATE["active"]
+            route = dict(ROUTES.get(self.path.split("?")[0], {}))
+        try:
+            emit({"request": {"method": self.command, "path": self.path,
+                              "headers": [[k, v] for k, v in self.headers.items()],
+                              "body": base64.b64encode(body).decode(), "active": active}})
+            delay = float(route.get("delay", 0))
+            end = time.monotonic() + delay
+            while time.monotonic() < end:
+                time.sleep(0.05)
+            if route.get("drop"):
+                self.close_connection = True
+                return
+            payload = route.get("body", "").encode()
+            self.send_response(int(route.get("status", 200)))
+            for name, value in route.get("headers", {}).items():
+                self.send_header(name, value)
+            if self.command != "HEAD" and int(route.get("status", 200)) not in (204, 304):
+                self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            if payload:
+                self.wfile.write(payload)
+        finally:
+            with LOCK:
+                STATE["active"] -= 1
+
+    do_GET = do_POST = do_PUT = do_DELETE = handle_any
+
+
+def main():
+    try:
+        ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # die with the parent
+    except OSError:
+        pass
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[1], sys.argv[2])
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    emit({"port": server.server_address[1]})
+    count = 0
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        command = json.loads(line)
+        if "route" in command:
+            with LOCK:
+                ROUTES[command["route"]] = command
+        count += 1
+        emit({"ack": count})
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
