@@ -199,7 +199,8 @@ void CEntityProgress::GrantPurchasePrivileges() {
     const CDataSystem* data = Data();
     CCorps* corps = Corps();
     if (purchase == nullptr || data == nullptr || corps == nullptr) return;
-    for (const auto& [id, count] : purchase->GetBoughtCounts()) {
+    for (const auto& bought : purchase->GetBoughtCounts()) {
+        const auto id = bought.first;
         const auto& rows = data->GetPayTable().List;
         const auto pay =
             std::find_if(rows.begin(), rows.end(), [id](const SPaySetting* row) { return row->Id == id; });
