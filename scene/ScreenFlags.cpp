@@ -37,9 +37,6 @@ const SFlagRow kFlagRows[] = {
     {"SceneBattleVictory", kIgnoresBack},
     {"SceneBattleVictoryConquest", kIgnoresBack},
     {"SceneBattleVictoryRogue", kIgnoresBack},
-    {"SceneConfirm", kIgnoresBack},
-    // The second name of the confirmation box's class answers as the first.
-    {"SceneConfirmSP", kIgnoresBack},
     {"ScenePicText", kIgnoresBack},
     {"ScenePlayAnimation", kIgnoresBack},
     {"SceneExpeditionEvent", kKeepsOnTapOutside},

@@ -50,6 +50,12 @@ void CSceneConfirm::OnExit() {
     }
 }
 
+// The back key answers as "btn_cancel" does, while that button is offered.
+bool CSceneConfirm::OnBack(CKernel* /*kernel*/) {
+    if (m_cancel != nullptr && m_cancel->IsVisible() && m_cancel->IsEnabled()) Click(m_cancelAction);
+    return false;
+}
+
 void CSceneConfirm::Click(const Action& action) {
     if (m_closeOnClick) {
         if (ISceneManager* manager = GetSceneManager()) manager->CloseScene(m_name);

@@ -37,6 +37,7 @@ public:
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     void OnExit() override;
+    bool OnBack(CKernel* kernel) override;
 
     // The action of "btn_apply"; a caption key, when given, replaces the button's own caption.
     void SetApplyAction(Action action, const std::string& captionKey);

@@ -217,8 +217,9 @@ struct SSeedTally {
 // some seed: each demo, the kinds its cities, generals and skills allow
 // (the cities of the two-group conquest are single areas: no room to build),
 // the auto-mode player takes the ford in most seeds of the skirmish, areas
-// change hands in the conquest and rogue demos and a conquest side is
-// eliminated in some seed.
+// change hands in the conquest and rogue demos and a side of the small
+// conquest is eliminated in some seed (the wide conquest's field is too
+// large for a side to fall within its rounds).
 TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTaken) {
     struct SCase {
         const char* path;
@@ -230,7 +231,7 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
     };
     const SCase cases[] = {
         {"battle/battle1.btlx", true, 0.0, false, false}, {"battle/battle2.btlx", true, 0.0, true, true},
-        {"battle/battle3.btlx", true, 0.0, true, false},  {"battle/battle4.btlx", false, 0.0, true, true},
+        {"battle/battle3.btlx", true, 0.0, true, false},  {"battle/battle4.btlx", false, 0.0, true, false},
         {"battle/battle5.btlx", true, 0.5, true, false},
     };
     for (const SCase& c : cases) {
