@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -105,23 +106,38 @@ public:
     }
 
     // The exit code, or -1 when it did not end in time (it is killed then);
-    // usage, when given, receives what the process used.
-    int Wait(int seconds, struct rusage* usage = nullptr) {
+    // peakKilobytes, when given, receives the program's peak resident size.
+    // It is read from the running program itself: the rusage of a child
+    // counts the forking test process's size too.
+    int Wait(int seconds, long* peakKilobytes = nullptr) {
         if (pid < 0) return -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
+            if (peakKilobytes != nullptr) *peakKilobytes = std::max(*peakKilobytes, ProgramPeak());
             int status = 0;
-            struct rusage used {};
-            const pid_t done = wait4(pid, &status, WNOHANG, &used);
-            if (done == pid && usage != nullptr) *usage = used;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
             if (done == pid) {
                 pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         Stop();
         return -1;
+    }
+
+    // The peak resident size of the child once it runs the program (before
+    // the exec it is the test process's copy), in kilobytes; 0 when unknown.
+    long ProgramPeak() const {
+        std::error_code error;
+        const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (error || exe.filename() != std::filesystem::path(kProgram).filename()) return 0;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+        return 0;
     }
 
     void Stop() {
@@ -424,9 +440,8 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
         ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", "battle1", "--frames",
                                  std::to_string(frameCounts[i]), "--data-dir", DataDir()},
                                 {"DISPLAY", "WAYLAND_DISPLAY", checks}, Out(), Err()));
-        struct rusage usage {};
-        ASSERT_EQ(child.Wait(1200, &usage), 0) << ReadFile(Err());
-        peaks[i] = usage.ru_maxrss;
+        ASSERT_EQ(child.Wait(1200, &peaks[i]), 0) << ReadFile(Err());
+        ASSERT_GT(peaks[i], 0) << "no peak read";
         if (budget) {
             EXPECT_LT(peaks[i], kLimitKilobytes) << frameCounts[i] << " frames";
         }
