@@ -1,7 +1,8 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE [--fresh-ai]]
-//   [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate AREAS
+//   mf_battle_harness [--seed N] [--stage N] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE
+//   [--fresh-ai]] [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate
+//   AREAS
 //   [--factions N] [--seed N] [--runs N] [--fast] [--commands] [SAVE ...]
 //
 // BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
@@ -9,6 +10,8 @@
 // seed; a generated battle's save with the same --generate, which then plays
 // the files named instead of the generated battle. --fresh-ai has the AI
 // forget its groups and tasks at the save, as a resumed game's AI starts.
+// --stage starts the battles as that stage of the chapters, as the game's
+// stage list does (0, the default: as the battle editor plays them).
 // --runs plays each battle from that many seeds in a row (seed, seed + 1, ...)
 // and prints the spread of the worst AI frame and of the AI's time per round;
 // --fast steps each frame on within the AI's frame budget, as the map does
@@ -40,7 +43,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND "
+    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--runs N] [--fast] [--commands] "
+                 "[--save-at ROUND "
                  "--save FILE "
                  "[--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
@@ -94,6 +98,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--runs" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1 &&
                    value <= 1000) {
             runs = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--stage" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 0) {
+            options.stageId = static_cast<int>(value);
             ++i;
         } else if (arg == "--fast") {
             options.fastFrames = true;
