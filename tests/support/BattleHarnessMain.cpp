@@ -1,6 +1,6 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--stage N] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE
+//   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE
 //   [--fresh-ai]] [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate
 //   AREAS
 //   [--factions N] [--seed N] [--runs N] [--fast] [--commands] [SAVE ...]
@@ -10,6 +10,7 @@
 // seed; a generated battle's save with the same --generate, which then plays
 // the files named instead of the generated battle. --fresh-ai has the AI
 // forget its groups and tasks at the save, as a resumed game's AI starts.
+// --passive has the computer sides only end their turns.
 // --stage starts the battles as that stage of the chapters, as the game's
 // stage list does (0, the default: as the battle editor plays them).
 // --runs plays each battle from that many seeds in a row (seed, seed + 1, ...)
@@ -43,7 +44,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--runs N] [--fast] [--commands] "
+    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast] [--commands] "
                  "[--save-at ROUND "
                  "--save FILE "
                  "[--fresh-ai]] [BATTLE ...]\n"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--stage" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 0) {
             options.stageId = static_cast<int>(value);
             ++i;
+        } else if (arg == "--passive") {
+            options.passiveComputers = true;
         } else if (arg == "--fast") {
             options.fastFrames = true;
         } else if (arg == "--fresh-ai") {
