@@ -1,9 +1,10 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE
-//   [--fresh-ai]] [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate
-//   AREAS
-//   [--factions N] [--seed N] [--runs N] [--fast] [--commands] [SAVE ...]
+//   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]
+//       [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
+//   mf_battle_harness --resume ROUND [--seed N] SAVE
+//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]
+//       [--fast] [--commands] [SAVE ...]
 //
 // BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
 // save written with --save-at plays on with --resume and the same round and
@@ -44,14 +45,11 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast] [--commands] "
-                 "[--save-at ROUND "
-                 "--save FILE "
-                 "[--fresh-ai]] [BATTLE ...]\n"
+    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]\n"
+                 "           [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
-                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N] [--fast] "
-                 "[--commands] "
-                 "[SAVE ...]\n";
+                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]\n"
+                 "           [--fast] [--commands] [SAVE ...]\n";
     return 2;
 }
 
