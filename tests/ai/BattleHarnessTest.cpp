@@ -228,7 +228,8 @@ struct SSeedTally {
 // the side holding both cities of a province manages it. Tactics, which
 // only the player's side may apply, are applied by its automatic play where
 // it has mana (the rogue demo has none); the small conquest's weaker side
-// sues for peace.
+// sues for peace, and its player, whose legion starts with its general as
+// the rival's places one, wins some seeds.
 TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTaken) {
     struct SCase {
         const char* path;
@@ -244,7 +245,7 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
     };
     const SCase cases[] = {
         {"battle/battle1.btlx", true, 0.0, false, false, 0, false, true, false},
-        {"battle/battle2.btlx", true, 0.0, true, true, 2, false, true, true},
+        {"battle/battle2.btlx", true, 0.1, true, true, 2, false, true, true},
         {"battle/battle3.btlx", true, 0.0, true, false, 0, false, false, false},
         {"battle/battle4.btlx", false, 0.0, true, false, 2, true, true, false},
         {"battle/battle5.btlx", true, 0.5, true, false, 0, false, true, false},
