@@ -1,16 +1,18 @@
 // The AI over whole battles: generated battles of 50, 200, 600 and 1,000 areas
 // with 8 factions on the demo tables, played by the AI on every side. A round is
 // every faction's turn; the time is the median of rounds 2 to 10, with the
-// AI's own share, the areas each side holds after round 10 (a faster AI
-// that plays worse is no gain) and the process's peak memory. Beside it, on
+// thread's processor time beside it, the AI's own share, the areas each side
+// holds after round 10 (a faster AI that plays worse is no gain) and the
+// process's peak memory. Beside it, on
 // the 600-area battle: a full influence update, the AI's path search across
 // the map and one legion's turn through its tree and queries.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -37,6 +39,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The calling thread's own processor time in milliseconds: beside the wall
+// time it tells a busy machine's waits from the round's own work.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 constexpr int kSizes[] = {50, 200, 600, 1000};
 
@@ -110,6 +120,7 @@ void BM_AIRound(benchmark::State& state) {
         return;
     }
     std::vector<double> roundMs;
+    std::vector<double> cpuMs;
     std::vector<double> aiMs;
     std::vector<double> worstFrames;
     std::vector<SHarnessFaction> factions;
@@ -124,16 +135,20 @@ void BM_AIRound(benchmark::State& state) {
                 return;
             }
             std::vector<double> rounds;
+            std::vector<double> cpu;
             std::vector<double> ai;
             for (int round = 2; round <= 10; ++round) {
                 const Clock::time_point from = Clock::now();
+                const double cpuFrom = ThreadCpuMs();
                 const double aiFrom = game.GetAISeconds();
                 const bool on = game.PlayRound();
                 rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
+                cpu.push_back(ThreadCpuMs() - cpuFrom);
                 ai.push_back((game.GetAISeconds() - aiFrom) * 1000.0);
                 if (!on) break;
             }
             roundMs.push_back(Median(rounds));
+            cpuMs.push_back(Median(cpu));
             aiMs.push_back(Median(ai));
             const SHarnessRun played = game.Finish();
             worstFrames.push_back(played.worstFrameAiMs);
@@ -146,6 +161,7 @@ void BM_AIRound(benchmark::State& state) {
     state.counters["ms_per_round_best"] = roundMs.front();
     state.counters["ms_per_round_median"] = Median(roundMs);
     state.counters["ms_per_round_worst"] = roundMs.back();
+    state.counters["cpu_ms_per_round_best"] = *std::min_element(cpuMs.begin(), cpuMs.end());
     state.counters["ai_ms_per_round"] = Median(aiMs);
     state.counters["worst_ai_frame_ms"] = worstFrames.back();
     state.counters["worst_ai_frame_median_ms"] = Median(worstFrames);

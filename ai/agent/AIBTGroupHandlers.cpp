@@ -323,32 +323,30 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
         float weight;
     };
     std::vector<SPairing> pairings;
-    // One search per member serves all of its candidates.
-    struct SMemberSearch {
-        bool done = false;
-        bool dense = false;
-        AIStepCounts counts;
-    };
-    std::vector<SMemberSearch> searches(group.members.size());
+    // The area each candidate aims at (null for none), and one search per
+    // member for all of them: the member's steps to each candidate's area,
+    // -1 where the search did not reach it, or -2 where its area ids did not
+    // fit the search's tables (the path search answers then).
+    std::vector<CBattleAreaInfo*> candidateAreas;
     std::vector<CBattleAreaInfo*> targets;
     for (const SAIGroupCandidate& candidate : group.candidates) {
+        CBattleAreaInfo* area = nullptr;
         if (candidate.task.targetKind == 2) {
-            if (const CBattleLegionInfo* legion = battle.GetLegion(candidate.task.targetId)) {
-                targets.push_back(legion->GetAreaLink());
-            }
+            if (const CBattleLegionInfo* legion = battle.GetLegion(candidate.task.targetId))
+                area = legion->GetAreaLink();
         } else if (candidate.task.targetKind == 1) {
-            targets.push_back(battle.GetArea(candidate.task.targetId));
+            area = battle.GetArea(candidate.task.targetId);
         }
+        candidateAreas.push_back(area);
+        if (candidate.task.targetKind == 2 || candidate.task.targetKind == 1) targets.push_back(area);
     }
+    constexpr int kNotDense = -2;
+    AIStepCounts counts;
+    std::vector<std::vector<int>> memberSteps(group.members.size());
     for (size_t k = 0; k < group.candidates.size(); ++k) {
         const SAIGroupCandidate& candidate = group.candidates[k];
         const float share = total != 0.0f ? candidate.score / total : 0.0f;
-        CBattleAreaInfo* targetArea = nullptr;
-        if (candidate.task.targetKind == 2) {
-            if (const CBattleLegionInfo* legion = battle.GetLegion(candidate.task.targetId)) targetArea = legion->GetAreaLink();
-        } else if (candidate.task.targetKind == 1) {
-            targetArea = battle.GetArea(candidate.task.targetId);
-        }
+        CBattleAreaInfo* targetArea = candidateAreas[k];
         for (size_t i = 0; i < group.members.size(); ++i) {
             AIBTAgentUnit* member = group.members[i];
             if (member->task.kind != 0) continue;
@@ -361,18 +359,19 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
                 int distance = CBattleAreaInfo::GetAreaDistance(*from, *targetArea);
                 bool known = true;
                 if (!(battle.GetGameMode() == 1 && distance >= 11)) {
-                    SMemberSearch& search = searches[i];
-                    if (!search.done) {
-                        search.done = true;
-                        search.dense = legion != nullptr && search.counts.Search(battle, *from, *legion, targets);
+                    std::vector<int>& steps = memberSteps[i];
+                    if (steps.empty()) {
+                        const bool dense =
+                            legion != nullptr && counts.Search(battle, *from, *legion, targets);
+                        for (const CBattleAreaInfo* area : candidateAreas) {
+                            steps.push_back(!dense            ? kNotDense
+                                            : area != nullptr ? counts.StepsTo(*area)
+                                                              : -1);
+                        }
                     }
-                    if (search.dense) {
-                        distance = search.counts.StepsTo(*targetArea);
-                        known = distance >= 0;
-                    } else {
-                        distance = PlanningSteps(battle, *from, *targetArea, legion);
-                        known = distance >= 0;
-                    }
+                    distance =
+                        steps[k] != kNotDense ? steps[k] : PlanningSteps(battle, *from, *targetArea, legion);
+                    known = distance >= 0;
                 }
                 if (known) base += 100.0f * std::clamp(1.0f - static_cast<float>(distance) / diagonal, 0.0f, 1.0f);
             }

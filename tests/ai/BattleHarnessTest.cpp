@@ -211,6 +211,10 @@ struct SSeedTally {
     int buildings = 0;
     int generals = 0;
     int casts = 0;
+    // Over every side, the player's automatic play included.
+    int provinces = 0;
+    int tactics = 0;
+    int diplomacy = 0;
 };
 
 // Every kind of action the demo's data gives the computer sides is used in
@@ -219,7 +223,13 @@ struct SSeedTally {
 // the auto-mode player takes the ford in most seeds of the skirmish, areas
 // change hands in the conquest and rogue demos and a side of the small
 // conquest is eliminated in some seed (the wide conquest's field is too
-// large for a side to fall within its rounds).
+// large for a side to fall within its rounds). The conquests are played as
+// the stage their files name, as the game's stage list starts them: there
+// the side holding both cities of a province manages it. Tactics, which
+// only the player's side may apply, are applied by its automatic play where
+// it has mana (the rogue demo has none); the small conquest's weaker side
+// sues for peace, and its player, whose legion starts with its general as
+// the rival's places one, wins some seeds.
 TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTaken) {
     struct SCase {
         const char* path;
@@ -228,11 +238,17 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         double playerWinShare;
         bool areasChangeHands;
         bool sideEliminated;
+        int stageId;
+        bool provinces;
+        bool tactics;
+        bool diplomacy;
     };
     const SCase cases[] = {
-        {"battle/battle1.btlx", true, 0.0, false, false}, {"battle/battle2.btlx", true, 0.0, true, true},
-        {"battle/battle3.btlx", true, 0.0, true, false},  {"battle/battle4.btlx", false, 0.0, true, false},
-        {"battle/battle5.btlx", true, 0.5, true, false},
+        {"battle/battle1.btlx", true, 0.0, false, false, 0, false, true, false},
+        {"battle/battle2.btlx", true, 0.1, true, true, 2, false, true, true},
+        {"battle/battle3.btlx", true, 0.0, true, false, 0, false, false, false},
+        {"battle/battle4.btlx", false, 0.0, true, false, 2, true, true, false},
+        {"battle/battle5.btlx", true, 0.5, true, false, 0, false, true, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -240,6 +256,7 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         for (const uint32_t seed : kSeeds) {
             SHarnessOptions options;
             options.seed = seed;
+            options.stageId = c.stageId;
             const SHarnessRun run = Play(c.path, options);
             ExpectEnded(run);
             ++tally.runs;
@@ -248,6 +265,9 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
             if (run.areaChanges > 0) ++tally.runsWithChanges;
             tally.eliminations += run.eliminated;
             for (const SHarnessFaction& faction : run.factions) {
+                tally.provinces += faction.provinces;
+                tally.tactics += faction.tactics;
+                tally.diplomacy += faction.diplomacy;
                 if (faction.player) continue;
                 tally.upgrades += faction.upgrades;
                 tally.buildings += faction.buildings;
@@ -257,9 +277,11 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         }
         std::printf(
             "%s: the player won %d of %d seeds; areas changed hands %d times in %d seeds; %d sides "
-            "eliminated; computer upgrades %d, buildings %d, generals placed %d, skills cast %d\n",
+            "eliminated; computer upgrades %d, buildings %d, generals placed %d, skills cast %d; "
+            "provinces managed %d, tactics applied %d, diplomacy commands %d\n",
             c.path, tally.playerWins, tally.runs, tally.areaChanges, tally.runsWithChanges,
-            tally.eliminations, tally.upgrades, tally.buildings, tally.generals, tally.casts);
+            tally.eliminations, tally.upgrades, tally.buildings, tally.generals, tally.casts, tally.provinces,
+            tally.tactics, tally.diplomacy);
         EXPECT_GT(tally.upgrades, 0);
         EXPECT_GT(tally.generals, 0);
         EXPECT_GT(tally.casts, 0);
@@ -274,6 +296,15 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         }
         if (c.sideEliminated) {
             EXPECT_GT(tally.eliminations, 0);
+        }
+        if (c.provinces) {
+            EXPECT_GT(tally.provinces, 0);
+        }
+        if (c.tactics) {
+            EXPECT_GT(tally.tactics, 0);
+        }
+        if (c.diplomacy) {
+            EXPECT_GT(tally.diplomacy, 0);
         }
     }
 }

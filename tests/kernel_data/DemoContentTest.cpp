@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "PackedBundle.h"
+#include "SourceTree.h"
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/ItemTables.h"
@@ -197,6 +200,35 @@ TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
     EXPECT_EQ(m_data.GetStrategyDefinitions().GetRoots().size(), 1u);
     EXPECT_EQ(m_data.GetSkeletonDefinitions().GetSettings().size(), skeletons);
     EXPECT_EQ(buffs.GetBoundBuffs().size(), 4u);
+}
+
+// The keys of a string table source: the text before "=" of each line.
+std::set<std::string> StringKeys(const std::string& language) {
+    std::ifstream file(SourceContentDir() + "/config/stringtable_" + language + ".ini");
+    std::set<std::string> keys;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (const std::size_t equals = line.find('='); equals != std::string::npos && equals > 0)
+            keys.insert(line.substr(0, equals));
+    }
+    return keys;
+}
+
+// Every facility a city panel can describe has its text, plain and conquest,
+// in every language; a city's own walls (type 10) are named by the city.
+TEST_F(DemoContentTest, EveryFacilityIsDescribedInEveryLanguage) {
+    ASSERT_TRUE(m_data.Init(nullptr));
+    for (const char* language : {"en", "cn", "tw", "ja", "ko"}) {
+        SCOPED_TRACE(language);
+        const std::set<std::string> keys = StringKeys(language);
+        ASSERT_FALSE(keys.empty());
+        for (const auto& [id, facility] : m_data.GetFacilityTable().Map) {
+            if (facility->Type == 10) continue;
+            EXPECT_TRUE(keys.contains("facility_up_info_" + std::to_string(id))) << id;
+            EXPECT_TRUE(keys.contains("facility_up_info_c_" + std::to_string(id))) << id;
+            EXPECT_TRUE(keys.contains("facilitys_" + std::to_string(facility->Type))) << id;
+        }
+    }
 }
 
 }  // namespace

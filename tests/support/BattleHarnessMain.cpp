@@ -1,14 +1,19 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
-//   mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND --save FILE [--fresh-ai]]
-//   [BATTLE ...] mf_battle_harness --resume ROUND [--seed N] SAVE mf_battle_harness --generate AREAS
-//   [--factions N] [--seed N] [--runs N] [--fast] [--commands] [SAVE ...]
+//   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]
+//       [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
+//   mf_battle_harness --resume ROUND [--seed N] SAVE
+//   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]
+//       [--fast] [--commands] [SAVE ...]
 //
 // BATTLE is a bundle path ("battle/battle1.btlx", the default) or a file. A
 // save written with --save-at plays on with --resume and the same round and
 // seed; a generated battle's save with the same --generate, which then plays
 // the files named instead of the generated battle. --fresh-ai has the AI
 // forget its groups and tasks at the save, as a resumed game's AI starts.
+// --passive has the computer sides only end their turns.
+// --stage starts the battles as that stage of the chapters, as the game's
+// stage list does (0, the default: as the battle editor plays them).
 // --runs plays each battle from that many seeds in a row (seed, seed + 1, ...)
 // and prints the spread of the worst AI frame and of the AI's time per round;
 // --fast steps each frame on within the AI's frame budget, as the map does
@@ -40,13 +45,11 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mf_battle_harness [--seed N] [--runs N] [--fast] [--commands] [--save-at ROUND "
-                 "--save FILE "
-                 "[--fresh-ai]] [BATTLE ...]\n"
+    std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]\n"
+                 "           [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
-                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N] [--fast] "
-                 "[--commands] "
-                 "[SAVE ...]\n";
+                 "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]\n"
+                 "           [--fast] [--commands] [SAVE ...]\n";
     return 2;
 }
 
@@ -95,6 +98,11 @@ int main(int argc, char** argv) {
                    value <= 1000) {
             runs = static_cast<int>(value);
             ++i;
+        } else if (arg == "--stage" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 0) {
+            options.stageId = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--passive") {
+            options.passiveComputers = true;
         } else if (arg == "--fast") {
             options.fastFrames = true;
         } else if (arg == "--fresh-ai") {

@@ -96,6 +96,11 @@ int CountChanges(const std::map<int, int>& before, const std::map<int, int>& aft
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+const char* const kDiplomacyCommands[] = {
+    "BattleRequestAssist", "BattleRespondAssist", "BattleSendGift",      "BattleSignAgreement",
+    "BattleTearAgreement", "BattleDeclareWar",    "BattleUniteAlliance", "BattleExhortSurrender",
+};
+
 // Records the commands pushed, by the faction on turn, and writes the save
 // as the chosen round begins.
 class CRunRecorder : public IObserver {
@@ -171,8 +176,11 @@ public:
         if (StartsWith(text, "BattleAssignGeneral") || StartsWith(text, "BattleJoinGeneral"))
             ++faction.generals;
         if (StartsWith(text, "BattleCastSkill")) ++faction.casts;
-        if (StartsWith(text, "BattleManageProvince") || StartsWith(text, "BattleApplyTactic"))
-            ++faction.policies;
+        if (StartsWith(text, "BattleManageProvince")) ++faction.provinces;
+        if (StartsWith(text, "BattleApplyTactic")) ++faction.tactics;
+        for (const char* kind : kDiplomacyCommands) {
+            if (StartsWith(text, kind)) ++faction.diplomacy;
+        }
     }
 };
 
@@ -411,16 +419,17 @@ void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
     out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
         << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
         << ", frames " << run.frames << "\n";
-    out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  policies  "
-           "end-turns"
+    out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  provinces  "
+           "tactics  diplomacy  end-turns"
            "  areas (at the start)\n";
     for (const SHarnessFaction& faction : run.factions) {
         out << std::setw(7) << faction.id << (faction.player ? "*" : (faction.failed ? "x" : " "))
             << std::setw(9) << faction.commands << std::setw(9) << faction.marches << std::setw(9)
             << faction.attacks << std::setw(10) << faction.recruits << std::setw(10) << faction.upgrades
             << std::setw(11) << faction.buildings << std::setw(10) << faction.generals << std::setw(7)
-            << faction.casts << std::setw(10) << faction.policies << std::setw(11) << faction.endTurns
-            << std::setw(7) << faction.areas << " (" << faction.startAreas << ")\n";
+            << faction.casts << std::setw(11) << faction.provinces << std::setw(9) << faction.tactics
+            << std::setw(11) << faction.diplomacy << std::setw(11) << faction.endTurns << std::setw(7)
+            << faction.areas << " (" << faction.startAreas << ")\n";
     }
     out << "areas changed hands " << run.areaChanges << " times; computer factions eliminated "
         << run.eliminated << "\n";

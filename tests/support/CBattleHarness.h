@@ -63,8 +63,10 @@ struct SHarnessFaction {
     // Generals placed on legions or joined at cities.
     int generals = 0;
     int casts = 0;
-    // Provinces managed and tactics applied.
-    int policies = 0;
+    int provinces = 0;
+    int tactics = 0;
+    // Requests, answers, gifts, agreements, declarations and exhortations.
+    int diplomacy = 0;
     // Areas held at the end and as the battle started.
     int areas = 0;
     int startAreas = 0;
