@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -7,15 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "CArenaBank.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
+#include "profile/CItemBank.h"
 #include "profile/CItemStorage.h"
 
+class CDataSystem;
 class CKernel;
 struct SBag;
 
 // The local player's corps: level, experience, money, scores, privileges, the
-// bag, the banks and the parts later screens own (carried as saved). Every
+// item bank with the bag, the arena bank, the general and troop banks, the
+// lucky-draw reward slots and the mails. Every
 // change of gold, medals and items is published as an unsaved int setting of
 // the kernel ("Gold", "Medal", "Item%d"), which the screens observe; the
 // date, level and experience as "GameDate", "CorpsLevel" and "Exp". Owned by
@@ -49,11 +54,14 @@ private:
     int m_dailyPrivilegeTime = 0;
     int m_expeditionSerial = 0;
     std::set<int> m_readMails;
+    // The lucky-draw reward slots: (index, startTimes, times), kept as loaded.
+    std::array<std::array<int, 3>, kLuckyDrawSlots> m_luckyDrawSlots{};
     // Not saved: what the player's corps multiplies the battle's starting resources by.
     int m_resourceMultiplier = 1;
     // The parts of the record no screen here changes yet, kept as loaded.
     Game::ProtoBuf::CorpsArgs m_carried;
-    CItemStorage m_bag;
+    CItemBank m_itemBank;
+    CArenaBank m_arenaBank;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
     // What the server's account summary tells.
@@ -61,6 +69,7 @@ private:
     int m_serverVersion = 0;
     std::set<int> m_bugVersions;
 
+    const CDataSystem* Data() const;
     void Publish(const std::string& name, int value) const;
     void PublishVariable(const char* name, int value) const;
 
@@ -102,6 +111,45 @@ public:
     bool CanAfford(const SBag& cost) const;
     // Takes the cost; false (nothing taken) when it cannot be afforded.
     bool Pay(const SBag& cost);
+    // Pay (CItemBank::PayPurchase).
+    bool PayCost(const SBag& cost) { return Pay(cost); }
+    // Grants the whole bag: gold and medals (kept within 0..9,999,999), items
+    // into the bag, generals into the bank and the troop unlocked.
+    void ApplyBag(const SBag& bag);
+    // The reward pop-up of the bag, queued while one is open (an empty title).
+    void ShowBagReward(const SBag& bag);
+    // The pop-up of the bag under the title text; the title is not shown by
+    // the reward screen yet, so this is ShowBagReward.
+    void ShowReward(const std::string& title, const SBag& bag);
+
+    // ---- Generals and troops ----
+    // The owned general of the id, made when new (its lock cleared); null without a row.
+    CBankGeneralInfo* AddGeneral(int generalId);
+    // Drops the general from the bank; false when it is not owned.
+    bool RemoveGeneral(int generalId);
+    // Unlocks the troop; false without a troop row.
+    bool AddTroop(int troopId);
+    // Locks the troop again; the first troop stays.
+    bool RemoveTroop(int troopId);
+
+    // ---- Items ----
+    // Adds to the bag; false for an id without an item row or a count below 1.
+    bool GrantItem(int itemId, int count);
+    // Takes from the bag; false (nothing taken) when fewer are held.
+    bool ConsumeItem(int itemId, int count);
+    // The owned, not fallen generals, as the lucky draw asks.
+    bool OwnsActiveGeneral(int generalId) const;
+    // One lucky draw in the pool (CItemBank::DoLuckDrawOnce).
+    SItemRoll LuckyDraw(int pool);
+
+    // ---- Privileges ----
+    // Privileges with daily rewards whose rewards may be collected now.
+    std::vector<int> GetCollectablePrivileges(int64_t serverNow) const;
+    // Collects them: their rewards joined into the bag given back, their
+    // Time and the corps' collection time set to now.
+    SBag CollectPrivilegeRewards(int64_t serverNow);
+    int GetPrivilegeTime(int privilegeId) const;
+    int GetDailyPrivilegeTime() const { return m_dailyPrivilegeTime; }
 
     int GetGold() const { return m_gold; }
     void SetGold(int gold);
@@ -109,9 +157,14 @@ public:
     void SetMedal(int medal);
 
     // The bag; the Headquarters item store is this storage.
-    CItemStorage& GetItemStorage() { return m_bag; }
-    const CItemStorage& GetItemStorage() const { return m_bag; }
-    int GetItemCount(int itemId) const { return m_bag.GetItemCount(itemId); }
+    CItemStorage& GetItemStorage() { return m_itemBank.GetBag(); }
+    const CItemStorage& GetItemStorage() const { return m_itemBank.GetBag(); }
+    CItemBank& GetItemBank() { return m_itemBank; }
+    const CItemBank& GetItemBank() const { return m_itemBank; }
+    CArenaBank& GetArenaBank() { return m_arenaBank; }
+    const CArenaBank& GetArenaBank() const { return m_arenaBank; }
+    // Item 1004 counts the lucky draws' soul points.
+    int GetItemCount(int itemId) const;
     // The bag's count plus the pieces worn by generals (none are worn yet).
     int GetItemTotalCount(int itemId) const { return GetItemCount(itemId); }
     bool HasItemCount(int itemId, int count) const { return GetItemCount(itemId) >= count; }
