@@ -98,7 +98,7 @@ void CCorps::Reset() {
     m_privileges.clear();
     m_dailyPrivilegeTime = 0;
     m_expeditionSerial = 0;
-    m_readMails.clear();
+    m_mails.Reset();
     m_luckyDrawSlots = {};
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
@@ -134,7 +134,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     m_deleteTime = args.deleteaccounttime();
     m_dailyPrivilegeTime = args.dailyprivilegetime() / 86400 * 86400;
     m_expeditionSerial = args.expeditionserial();
-    m_readMails.insert(args.mailreadedargs().begin(), args.mailreadedargs().end());
+    m_mails.Load(args);
 
     if (data != nullptr) {
         for (const pb::BankGeneralArgs& record : args.generals()) {
@@ -165,8 +165,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
         const pb::LuckyDrawRewardArgs& draw = args.luckydrawreward(slot);
         m_luckyDrawSlots[static_cast<size_t>(slot)] = {draw.index(), draw.starttimes(), draw.times()};
     }
-    // Kept as loaded: the mails and the challenge-conquest rewards.
-    *m_carried.mutable_mailreceivedargs() = args.mailreceivedargs();
+    // Kept as loaded: the challenge-conquest rewards.
     *m_carried.mutable_challconquestrewardrecordargs() = args.challconquestrewardrecordargs();
     *m_carried.mutable_challconquesttotalscorerewardargs() = args.challconquesttotalscorerewardargs();
 }
@@ -211,8 +210,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
         draw->set_times(times);
     }
     args->set_expeditionserial(m_expeditionSerial);
-    *args->mutable_mailreceivedargs() = m_carried.mailreceivedargs();
-    for (int id : m_readMails) args->add_mailreadedargs(id);
+    m_mails.Save(args);
     *args->mutable_challconquestrewardrecordargs() = m_carried.challconquestrewardrecordargs();
     std::vector<int> claimed = SortedUnique(m_carried.challconquesttotalscorerewardargs());
     for (int id : claimed) args->add_challconquesttotalscorerewardargs(id);
@@ -370,6 +368,20 @@ SBag CCorps::CollectPrivilegeRewards(int64_t serverNow) {
     m_dailyPrivilegeTime = static_cast<int>(serverNow);
     ApplyBag(rewards);
     return rewards;
+}
+
+bool CCorps::TakeMail(int mailId, int64_t serverNow) {
+    const SMailReward* reward =
+        m_mails.Take(mailId, serverNow, [this](const SBag& cost) { return CanAfford(cost); });
+    if (reward == nullptr) return false;
+    const SBag granted = reward->reward;
+    ApplyBag(granted);
+    ShowBagReward(granted);
+    return true;
+}
+
+bool CCorps::HasMailNotice() const {
+    return m_mails.HasNotice([this](const SBag& cost) { return CanAfford(cost); });
 }
 
 int CCorps::GetPrivilegeTime(int privilegeId) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "CArenaBank.h"
+#include "CMailBox.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
 #include "profile/CItemBank.h"
@@ -53,7 +55,7 @@ private:
     std::map<int, int> m_privileges;
     int m_dailyPrivilegeTime = 0;
     int m_expeditionSerial = 0;
-    std::set<int> m_readMails;
+    CMailBox m_mails;
     // The lucky-draw reward slots: (index, startTimes, times), kept as loaded.
     std::array<std::array<int, 3>, kLuckyDrawSlots> m_luckyDrawSlots{};
     // Not saved: what the player's corps multiplies the battle's starting resources by.
@@ -142,6 +144,13 @@ public:
     // One lucky draw in the pool (CItemBank::DoLuckDrawOnce).
     SItemRoll LuckyDraw(int pool);
 
+    // ---- Mails ----
+    CMailBox& GetMailBox() { return m_mails; }
+    const CMailBox& GetMailBox() const { return m_mails; }
+    // Takes the mail: its reward granted and shown; false when refused.
+    bool TakeMail(int mailId, int64_t serverNow);
+    bool HasMailNotice() const;
+
     // ---- Privileges ----
     // Privileges with daily rewards whose rewards may be collected now.
     std::vector<int> GetCollectablePrivileges(int64_t serverNow) const;
@@ -171,9 +180,12 @@ public:
 
     int GetDeleteTime() const { return m_deleteTime; }
     // Whole days until the asked deletion happens (30 days after the ask),
-    // as the cancel screen shows them.
+    // as the cancel screen shows them: 1 in its last day, 0 from the moment it is due.
     int GetDeletionDaysLeft(int64_t serverNow) const {
-        return static_cast<int>((30 * 86400LL + m_deleteTime - serverNow - 1) / 86400 + 1);
+        const int64_t left = 30 * 86400LL + m_deleteTime - serverNow - 1;
+        // Rounded down, so that a past deadline does not show a day left.
+        const int64_t days = (left >= 0 ? left / 86400 : -((-left + 86399) / 86400)) + 1;
+        return static_cast<int>(std::max<int64_t>(days, 0));
     }
     void SetDeleteTime(int time) { m_deleteTime = time; }
     int GetServerVersion() const { return m_serverVersion; }
