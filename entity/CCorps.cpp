@@ -100,6 +100,7 @@ void CCorps::Reset() {
     m_expeditionSerial = 0;
     m_mails.Reset();
     m_luckyDrawSlots = {};
+    m_claimedTotalScoreRewards.clear();
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
     m_carried.Clear();
@@ -167,7 +168,8 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     }
     // Kept as loaded: the challenge-conquest rewards.
     *m_carried.mutable_challconquestrewardrecordargs() = args.challconquestrewardrecordargs();
-    *m_carried.mutable_challconquesttotalscorerewardargs() = args.challconquesttotalscorerewardargs();
+    m_claimedTotalScoreRewards.insert(args.challconquesttotalscorerewardargs().begin(),
+                                      args.challconquesttotalscorerewardargs().end());
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {
@@ -212,8 +214,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     args->set_expeditionserial(m_expeditionSerial);
     m_mails.Save(args);
     *args->mutable_challconquestrewardrecordargs() = m_carried.challconquestrewardrecordargs();
-    std::vector<int> claimed = SortedUnique(m_carried.challconquesttotalscorerewardargs());
-    for (int id : claimed) args->add_challconquesttotalscorerewardargs(id);
+    for (int id : m_claimedTotalScoreRewards) args->add_challconquesttotalscorerewardargs(id);
 }
 
 void CCorps::AddScoreC(int amount) {

@@ -70,6 +70,7 @@ private:
     int m_deleteTime = 0;
     int m_serverVersion = 0;
     std::set<int> m_bugVersions;
+    std::set<int> m_claimedTotalScoreRewards;
 
     const CDataSystem* Data() const;
     void Publish(const std::string& name, int value) const;
@@ -109,6 +110,21 @@ public:
     // The best challenge-conquest score of the stage and country; 0 when none.
     int GetChallengeScore(int stageId, int countryId) const;
     void SetChallengeScore(int stageId, int countryId, int score);
+
+    // ---- Challenge-conquest rewards (the record's stage is the conquest) ----
+    int GetChallConquestScore(int conquestId, int countryId) const {
+        return GetChallengeScore(conquestId, countryId);
+    }
+    // The sum over the conquest's countries; 0 when none.
+    int GetChallConquestTotalScore(int conquestId) const;
+    void ResetChallConquestScore(int conquestId, int countryId);
+    // Not claimed, the row exists and the conquest's total (above 0) reaches its TotalScore.
+    bool CanClaimTotalScoreReward(int rowId) const;
+    // When claimable with a non-empty bag: claimed, added to the out bag and granted.
+    bool ClaimTotalScoreReward(int rowId, SBag& out);
+    // Every row of the conquest in table order; whether the out bag is not empty.
+    bool ClaimAllTotalScoreRewards(int conquestId, SBag& out);
+    bool HasClaimableTotalScoreReward(int conquestId) const;
     // Gold (type 2) and medals (type 1) of the cost are held.
     bool CanAfford(const SBag& cost) const;
     // Takes the cost; false (nothing taken) when it cannot be afforded.
@@ -158,6 +174,11 @@ public:
     // Time and the corps' collection time set to now.
     SBag CollectPrivilegeRewards(int64_t serverNow);
     int GetPrivilegeTime(int privilegeId) const;
+    // True at once for an owned daily privilege never collected; otherwise, with
+    // such privileges owned, the seconds until the day after the last
+    // collection are written and whether none remain is returned; false when
+    // none is owned.
+    bool CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const;
     int GetDailyPrivilegeTime() const { return m_dailyPrivilegeTime; }
 
     int GetGold() const { return m_gold; }

@@ -10,6 +10,7 @@
 #include "CEntityFactory.h"
 #include "CEntityMultiplayer.h"
 #include "CKernel.h"
+#include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "data/CDataSystem.h"
@@ -24,9 +25,10 @@ constexpr int kFirstGeneral = 1001;
 // One equipment row per slot, 5101 in slot 0 to 5105 in slot 4.
 constexpr int kPieces[] = {5101, 5102, 5103, 5104, 5105};
 
-// The game on the demo tables with its corps.
+// The game on the demo tables with a new player's corps, in a writable folder of its own.
 class CorpsRecordsTest : public ::testing::Test {
 protected:
+    CWritableFolder m_folder;
     CSceneHarness m_game{[](CEntityFactory& factory) { RegisterEntityCreators(factory); }};
 
     CCorps& Corps() { return *GetCurrentCorps(m_game.GetKernel()); }
@@ -377,4 +379,32 @@ TEST_F(CorpsRecordsTest, TheCorpsGrantsAndTakesItemsGeneralsAndTroops) {
     EXPECT_TRUE(corps.PayCost(price));
     EXPECT_EQ(corps.GetGold(), CCorps::kMaxMoney - 5000);
     EXPECT_EQ(corps.GetItemCount(1101), rations);
+}
+
+TEST_F(CorpsRecordsTest, PrivilegeRewardsTellTheTimeLeft) {
+    const int64_t day = 1800000000 / 86400 * 86400;
+    int left = -1;
+    EXPECT_FALSE(Corps().CanClaimPrivilegeRewards(day, &left)) << "none owned";
+    Corps().AddPrivilege(2);
+    EXPECT_FALSE(Corps().CanClaimPrivilegeRewards(day, &left)) << "no daily rewards";
+    Corps().AddPrivilege(1);
+    EXPECT_TRUE(Corps().CanClaimPrivilegeRewards(day, &left)) << "never collected";
+    Corps().CollectPrivilegeRewards(day + 600);
+    EXPECT_FALSE(Corps().CanClaimPrivilegeRewards(day + 1000, &left));
+    EXPECT_EQ(left, 86400 - 1000);
+    EXPECT_TRUE(Corps().CanClaimPrivilegeRewards(day + 86400, &left));
+    EXPECT_EQ(left, 0);
+}
+
+TEST_F(CorpsRecordsTest, ChallengeScoresAddUpPerConquest) {
+    Corps().SetChallengeScore(1, 2, 300);
+    Corps().SetChallengeScore(1, 3, 200);
+    Corps().SetChallengeScore(4, 2, 900);
+    EXPECT_EQ(Corps().GetChallConquestScore(1, 3), 200);
+    EXPECT_EQ(Corps().GetChallConquestTotalScore(1), 500);
+    EXPECT_EQ(Corps().GetChallConquestTotalScore(2), 0);
+    Corps().ResetChallConquestScore(1, 3);
+    EXPECT_EQ(Corps().GetChallConquestTotalScore(1), 300);
+    EXPECT_EQ(Corps().GetChallConquestScore(1, 3), 0);
+    EXPECT_FALSE(Corps().CanClaimTotalScoreReward(424242)) << "no row";
 }

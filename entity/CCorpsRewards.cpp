@@ -1,0 +1,85 @@
+// The corps' challenge-conquest reward and daily privilege checks.
+
+#include <algorithm>
+
+#include "CCorps.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/RewardTables.h"
+#include "data/TableLoad.h"
+
+namespace pb = Game::ProtoBuf;
+
+int CCorps::GetChallConquestTotalScore(int conquestId) const {
+    long long total = 0;
+    for (const pb::ChallConquestRewardRecordArgs& record : m_carried.challconquestrewardrecordargs()) {
+        if (record.stageid() != conquestId) continue;
+        for (const pb::ChallConquestRewardRecordCountryArgs& score : record.countrys())
+            total += score.score();
+    }
+    return static_cast<int>(std::clamp<long long>(total, INT32_MIN, INT32_MAX));
+}
+
+void CCorps::ResetChallConquestScore(int conquestId, int countryId) {
+    for (pb::ChallConquestRewardRecordArgs& record : *m_carried.mutable_challconquestrewardrecordargs()) {
+        if (record.stageid() != conquestId) continue;
+        auto* scores = record.mutable_countrys();
+        for (int i = scores->size() - 1; i >= 0; --i) {
+            if (scores->Get(i).countryid() == countryId) scores->DeleteSubrange(i, 1);
+        }
+    }
+}
+
+bool CCorps::CanClaimTotalScoreReward(int rowId) const {
+    const CDataSystem* data = Data();
+    if (data == nullptr || m_claimedTotalScoreRewards.count(rowId) != 0) return false;
+    const SConquestScoreRewardSetting* row = FindRow(data->GetConquestScoreRewardTable().Map, rowId);
+    if (row == nullptr) return false;
+    const int total = GetChallConquestTotalScore(row->ConquestId);
+    return total > 0 && total >= row->TotalScore;
+}
+
+bool CCorps::ClaimTotalScoreReward(int rowId, SBag& out) {
+    if (!CanClaimTotalScoreReward(rowId)) return false;
+    const SBag& reward = FindRow(Data()->GetConquestScoreRewardTable().Map, rowId)->RewardNums;
+    if (reward.IsEmpty()) return false;
+    m_claimedTotalScoreRewards.insert(rowId);
+    out.Add(reward);
+    ApplyBag(reward);
+    return true;
+}
+
+bool CCorps::ClaimAllTotalScoreRewards(int conquestId, SBag& out) {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    for (const SConquestScoreRewardSetting* row : data->GetConquestScoreRewardTable().List) {
+        if (row->ConquestId == conquestId) ClaimTotalScoreReward(row->Id, out);
+    }
+    return !out.IsEmpty();
+}
+
+bool CCorps::HasClaimableTotalScoreReward(int conquestId) const {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    const auto& rows = data->GetConquestScoreRewardTable().List;
+    return std::any_of(rows.begin(), rows.end(), [&](const SConquestScoreRewardSetting* row) {
+        return row->ConquestId == conquestId && CanClaimTotalScoreReward(row->Id);
+    });
+}
+
+bool CCorps::CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    bool owned = false;
+    for (const auto& [id, time] : m_privileges) {
+        const SPrivilegeSetting* row = FindRow(data->GetPrivilegeTable().Map, id);
+        if (row == nullptr || row->DayExecuteCD <= 0) continue;
+        if (time == 0) return true;
+        owned = true;
+    }
+    if (!owned) return false;
+    const int64_t nextDay = static_cast<int64_t>(m_dailyPrivilegeTime) / 86400 * 86400 + 86400;
+    const int64_t left = std::max<int64_t>(nextDay - serverNow, 0);
+    if (secondsLeft != nullptr) *secondsLeft = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    return left == 0;
+}
