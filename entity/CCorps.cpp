@@ -172,6 +172,11 @@ void CCorps::Load(const pb::CorpsArgs& args) {
                                       args.challconquesttotalscorerewardargs().end());
 }
 
+void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
+    Load(start);
+    if (!start.has_itembank()) m_itemBank.Reset();
+}
+
 void CCorps::Save(pb::CorpsArgs* args) const {
     args->set_date(m_date);
     args->set_level(m_level);

@@ -36,6 +36,8 @@ public:
     // The general sort orders 0..kMaxSortType; any other loads as kDefaultSortType.
     static constexpr int kMaxSortType = 13;
     static constexpr int kDefaultSortType = 12;
+    static constexpr int kTicketItemId = 1003;
+    static constexpr int kTicketMedals = 60;
 
 private:
     CKernel* m_kernel = nullptr;
@@ -87,6 +89,9 @@ public:
     void Load(const Game::ProtoBuf::CorpsArgs& args);
     // Fills a fresh record.
     void Save(Game::ProtoBuf::CorpsArgs* args) const;
+    // A new player's corps from its starting record: loaded, and without an
+    // item bank in the record a new one (generators seeded, pools {1}).
+    void StartNewPlayer(const Game::ProtoBuf::CorpsArgs& start);
 
     int GetLevel() const { return m_level; }
     void SetLevel(int level);
@@ -159,6 +164,17 @@ public:
     bool OwnsActiveGeneral(int generalId) const;
     // One lucky draw in the pool (CItemBank::DoLuckDrawOnce).
     SItemRoll LuckyDraw(int pool);
+    // The price of count draws: one ticket (item 1003) a draw, each missing
+    // ticket 60 medals. False for a count below 1, a pool not offered, or
+    // medals short of the price.
+    bool GetLuckDrawCost(int pool, int count, int* tickets, int* medals) const;
+    // Count paid draws; the lowest stored pool stands in for one not offered.
+    // Returns the pool drawn in, or the lowest stored pool once it has left
+    // the set; -1 (nothing drawn) when the price cannot be paid.
+    int LuckDraw(int pool, int count, std::vector<SItemRoll>& results);
+    // Buys a row of this week's shop: its cost paid, its items granted, the
+    // row marked bought; false when it is not on sale, bought, or unaffordable.
+    bool BuyWeekShopItem(int rowId);
 
     // ---- Mails ----
     CMailBox& GetMailBox() { return m_mails; }
@@ -195,8 +211,8 @@ public:
     const CArenaBank& GetArenaBank() const { return m_arenaBank; }
     // Item 1004 counts the lucky draws' soul points.
     int GetItemCount(int itemId) const;
-    // The bag's count plus the pieces worn by generals (none are worn yet).
-    int GetItemTotalCount(int itemId) const { return GetItemCount(itemId); }
+    // The bag's count, its pieces of the id and the pieces generals wear.
+    int GetItemTotalCount(int itemId) const;
     bool HasItemCount(int itemId, int count) const { return GetItemCount(itemId) >= count; }
 
     int GetDeleteTime() const { return m_deleteTime; }

@@ -1,10 +1,11 @@
-// The corps' challenge-conquest reward and daily privilege checks.
+// The corps' challenge-conquest rewards, daily privileges, paid lucky draws and weekly shop.
 
 #include <algorithm>
 
 #include "CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
+#include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/TableLoad.h"
 
@@ -82,4 +83,58 @@ bool CCorps::CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const
     const int64_t left = std::max<int64_t>(nextDay - serverNow, 0);
     if (secondsLeft != nullptr) *secondsLeft = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
     return left == 0;
+}
+
+bool CCorps::GetLuckDrawCost(int pool, int count, int* tickets, int* medals) const {
+    if (tickets != nullptr) *tickets = 0;
+    if (medals != nullptr) *medals = 0;
+    if (count < 1 || m_itemBank.GetOfferedLuckPools().count(pool) == 0) return false;
+    const int held = GetItemCount(kTicketItemId);
+    if (held >= count) {
+        if (tickets != nullptr) *tickets = count;
+        return true;
+    }
+    const long long price = static_cast<long long>(count - held) * kTicketMedals;
+    if (tickets != nullptr) *tickets = held;
+    if (medals != nullptr) *medals = static_cast<int>(std::min<long long>(price, INT32_MAX));
+    return m_medal >= price;
+}
+
+int CCorps::LuckDraw(int pool, int count, std::vector<SItemRoll>& results) {
+    const std::set<int> offered = m_itemBank.GetOfferedLuckPools();
+    if (offered.empty()) return -1;
+    if (offered.count(pool) == 0) pool = *offered.begin();
+    int tickets = 0;
+    int medals = 0;
+    if (!GetLuckDrawCost(pool, count, &tickets, &medals)) return -1;
+    ConsumeItem(kTicketItemId, tickets);
+    SetMedal(m_medal - medals);
+    for (int i = 0; i < count; ++i) results.push_back(LuckyDraw(pool));
+    const std::set<int>& stored = m_itemBank.GetLuckPools();
+    if (stored.count(pool) == 0 && !stored.empty()) return *stored.begin();
+    return pool;
+}
+
+bool CCorps::BuyWeekShopItem(int rowId) {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    const STimeGiveShopItemSetting* row = FindRow(data->GetTimeGiveShopItemTable().Map, rowId);
+    const auto& shop = m_itemBank.GetWeekShop();
+    const bool onSale = std::any_of(shop.begin(), shop.end(), [rowId](const auto& entry) {
+        return entry.first == rowId && !entry.second;
+    });
+    if (row == nullptr || !onSale || GetItemCount(row->CostItemId) < row->CostItemCount) return false;
+    if (!ConsumeItem(row->CostItemId, row->CostItemCount)) return false;
+    m_itemBank.BuyWeekShopRow(rowId);
+    GrantItem(row->GiveItemId, row->WeekGiveItemCount);
+    return true;
+}
+
+int CCorps::GetItemTotalCount(int itemId) const {
+    std::vector<const CEquipmentInfo*> worn;
+    m_banks.GetGeneralBank().CollectEquipments(worn);
+    const auto wornOfId = std::count_if(worn.begin(), worn.end(), [itemId](const CEquipmentInfo* piece) {
+        return piece->GetEquipmentId() == itemId;
+    });
+    return GetItemCount(itemId) + m_itemBank.GetBag().CountEquipments(itemId) + static_cast<int>(wornOfId);
 }

@@ -97,6 +97,8 @@ public:
     const CItemStorage& GetOffer() const { return m_offer; }
     const CItemStorage& GetStock() const { return m_stock; }
     CRandom& GetBoxRandom() { return m_boxRandom; }
+    const CRandom& GetBoxRandom() const { return m_boxRandom; }
+    const CRandom& GetLuckRandom() const { return m_luckRandom; }
     // A new piece in the bag, marked new, with its first infusion rolled (by
     // the box generator for a piece of a rune type); null without a row.
     CEquipmentInfo* CreateEquipment(int equipmentId);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -407,4 +408,62 @@ TEST_F(CorpsRecordsTest, ChallengeScoresAddUpPerConquest) {
     EXPECT_EQ(Corps().GetChallConquestTotalScore(1), 300);
     EXPECT_EQ(Corps().GetChallConquestScore(1, 3), 0);
     EXPECT_FALSE(Corps().CanClaimTotalScoreReward(424242)) << "no row";
+}
+
+TEST_F(CorpsRecordsTest, ANewPlayerDrawsFromTheFirstPoolWithSeededGenerators) {
+    const CItemBank& bank = Corps().GetItemBank();
+    EXPECT_EQ(bank.GetLuckPools(), (std::set<int>{1}));
+    EXPECT_NE(bank.GetLuckRandom().seed, 0u);
+    EXPECT_NE(bank.GetBoxRandom().seed, 0u);
+    EXPECT_EQ(bank.GetStock().GetItemCount(1101), 20) << "the stock starts full";
+}
+
+TEST_F(CorpsRecordsTest, PaidDrawsTakeTicketsThenMedals) {
+    CCorps& corps = Corps();
+    corps.SetMedal(100);
+    corps.GrantItem(CCorps::kTicketItemId, 2);
+    const int tickets = corps.GetItemCount(CCorps::kTicketItemId);
+    struct SCase {
+        int pool, count;
+        bool ok;
+        int tickets, medals;
+    };
+    const SCase cases[] = {
+        {1, 0, false, 0, 0},
+        {0, 1, false, 0, 0},  // pool 0 is not offered while pool 1 is
+        {1, tickets, true, tickets, 0},
+        {1, tickets + 1, true, tickets, 60},
+        {1, tickets + 2, false, tickets, 120},
+    };
+    for (const SCase& c : cases) {
+        int usedTickets = -1;
+        int medals = -1;
+        EXPECT_EQ(corps.GetLuckDrawCost(c.pool, c.count, &usedTickets, &medals), c.ok)
+            << c.pool << "/" << c.count;
+        EXPECT_EQ(usedTickets, c.tickets) << c.pool << "/" << c.count;
+        EXPECT_EQ(medals, c.medals) << c.pool << "/" << c.count;
+    }
+    std::vector<SItemRoll> results;
+    const int soulsBefore = corps.GetItemCount(CItemBank::kSoulItemId);
+    const int pool = corps.LuckDraw(0, tickets + 1, results);
+    EXPECT_TRUE(pool == 1 || pool == 0) << "pool 0 stood in by pool 1";
+    EXPECT_EQ(static_cast<int>(results.size()), tickets + 1);
+    EXPECT_EQ(corps.GetItemCount(CCorps::kTicketItemId), 0);
+    EXPECT_EQ(corps.GetMedal(), 40);
+    EXPECT_EQ(corps.GetItemCount(CItemBank::kSoulItemId), soulsBefore + tickets + 1);
+    EXPECT_EQ(m_game.GetKernel()->GetSettings().GetInt("Item1004"), soulsBefore + tickets + 1);
+    EXPECT_EQ(corps.LuckDraw(1, 5, results), -1) << "40 medals pay for no five draws";
+}
+
+TEST_F(CorpsRecordsTest, TheWeeklyShopSellsEachRowOnceAWeek) {
+    CCorps& corps = Corps();
+    ASSERT_TRUE(corps.GetItemBank().RefreshWeekShop(1799020800));
+    EXPECT_FALSE(corps.BuyWeekShopItem(1)) << "50 soul points are not held";
+    corps.GrantItem(CItemBank::kSoulItemId, 60);
+    const int chests = corps.GetItemCount(1501);
+    ASSERT_TRUE(corps.BuyWeekShopItem(1));
+    EXPECT_EQ(corps.GetItemCount(1501), chests + 1);
+    EXPECT_EQ(corps.GetItemCount(CItemBank::kSoulItemId), 10);
+    EXPECT_FALSE(corps.BuyWeekShopItem(1)) << "bought this week";
+    EXPECT_FALSE(corps.BuyWeekShopItem(3)) << "not on sale";
 }
