@@ -38,6 +38,7 @@ public:
     static constexpr int kDefaultSortType = 12;
     static constexpr int kTicketItemId = 1003;
     static constexpr int kTicketMedals = 60;
+    static constexpr int kClientVersion = 152700;
 
 private:
     CKernel* m_kernel = nullptr;
@@ -226,6 +227,12 @@ public:
     }
     void SetDeleteTime(int time) { m_deleteTime = time; }
     int GetServerVersion() const { return m_serverVersion; }
+    // A server that reports a client version from 152701 on asks for an
+    // update: a confirmation with "update_desc" and its apply button alone
+    // (disabled when this version, 152700, is a known bad one; otherwise the
+    // reported version is cleared, so the prompt comes once). True when the
+    // prompt is up.
+    bool TryValidateVersion();
     void SetServerVersion(int version) { m_serverVersion = version; }
     const std::set<int>& GetBugVersions() const { return m_bugVersions; }
     void SetBugVersions(std::set<int> versions) { m_bugVersions = std::move(versions); }

@@ -1,13 +1,19 @@
-// The corps' challenge-conquest rewards, daily privileges, paid lucky draws and weekly shop.
+// The corps' challenge-conquest rewards, daily privileges, paid lucky draws,
+// weekly shop and the update prompt.
 
 #include <algorithm>
 
 #include "CCorps.h"
+#include "CElement.h"
+#include "CKernel.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/TableLoad.h"
+#include "dialogs/CSceneConfirm.h"
+#include "ports/ISceneManager.h"
+#include "util/CVarSet.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -137,4 +143,25 @@ int CCorps::GetItemTotalCount(int itemId) const {
         return piece->GetEquipmentId() == itemId;
     });
     return GetItemCount(itemId) + m_itemBank.GetBag().CountEquipments(itemId) + static_cast<int>(wornOfId);
+}
+
+bool CCorps::TryValidateVersion() {
+    constexpr const char* kPurpose = "TryValidateVersion";
+    if (m_kernel == nullptr || m_serverVersion <= kClientVersion) return false;
+    ISceneManager* scenes = m_kernel->GetSceneManager();
+    if (scenes == nullptr) return false;
+    auto* confirm = dynamic_cast<CSceneConfirm*>(scenes->FindScene("SceneConfirm"));
+    if (confirm != nullptr && confirm->GetPurpose() == kPurpose) return true;
+    if (confirm == nullptr)
+        confirm = dynamic_cast<CSceneConfirm*>(scenes->OpenScene("SceneConfirm", CVarSet()));
+    if (confirm == nullptr) return false;
+    confirm->SetPurpose(kPurpose);
+    if (CElement* info = confirm->GetInfoLabel()) info->SetText("update_desc");
+    if (CElement* cancel = confirm->GetCancelButton()) cancel->Hide();
+    if (CElement* apply = confirm->GetApplyButton(); apply != nullptr && apply->GetParent() != nullptr) {
+        apply->SetX((apply->GetParent()->GetWidth() - apply->GetWidth()) / 2.0f);
+        if (m_bugVersions.count(kClientVersion) != 0) apply->SetEnable(false);
+    }
+    if (m_bugVersions.count(kClientVersion) == 0) m_serverVersion = 0;
+    return true;
 }

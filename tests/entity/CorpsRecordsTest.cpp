@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "CCorps.h"
+#include "CElement.h"
 #include "CEntityFactory.h"
 #include "CEntityMultiplayer.h"
 #include "CKernel.h"
+#include "CSceneManager.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "data/CDataSystem.h"
+#include "dialogs/CSceneConfirm.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CItemBank.h"
 
@@ -466,4 +469,38 @@ TEST_F(CorpsRecordsTest, TheWeeklyShopSellsEachRowOnceAWeek) {
     EXPECT_EQ(corps.GetItemCount(CItemBank::kSoulItemId), 10);
     EXPECT_FALSE(corps.BuyWeekShopItem(1)) << "bought this week";
     EXPECT_FALSE(corps.BuyWeekShopItem(3)) << "not on sale";
+}
+
+TEST_F(CorpsRecordsTest, ANewerServerVersionAsksForAnUpdateOnce) {
+    CSceneManager* scenes = m_game.GetManager();
+    if (scenes->GetRegistry().Find("SceneConfirm") == nullptr)
+        scenes->GetRegistry().Register("SceneConfirm", std::make_unique<CSceneCreator<CSceneConfirm>>());
+    struct SCase {
+        int serverVersion;
+        bool knownBad, prompted, applyEnabled;
+        int versionAfter;
+    };
+    const SCase cases[] = {
+        {152700, false, false, true, 152700},
+        {152701, false, true, true, 0},
+        {152800, true, true, false, 152800},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.serverVersion);
+        Corps().SetServerVersion(c.serverVersion);
+        Corps().SetBugVersions(c.knownBad ? std::set<int>{CCorps::kClientVersion} : std::set<int>{});
+        EXPECT_EQ(Corps().TryValidateVersion(), c.prompted);
+        EXPECT_EQ(Corps().GetServerVersion(), c.versionAfter);
+        auto* confirm = dynamic_cast<CSceneConfirm*>(scenes->FindScene("SceneConfirm"));
+        ASSERT_EQ(confirm != nullptr, c.prompted);
+        if (confirm == nullptr) continue;
+        EXPECT_EQ(confirm->GetInfoLabel()->GetText(), "A new version is out. Please update the game.");
+        EXPECT_FALSE(confirm->GetCancelButton()->IsVisible());
+        EXPECT_EQ(confirm->GetApplyButton()->IsEnabled(), c.applyEnabled);
+        // Asked again while it is up, the same prompt stays.
+        Corps().SetServerVersion(c.serverVersion);
+        EXPECT_TRUE(Corps().TryValidateVersion());
+        scenes->CloseScene("SceneConfirm");
+        ASSERT_TRUE(m_game.StepUntil([&] { return scenes->FindScene("SceneConfirm") == nullptr; }));
+    }
 }
