@@ -63,7 +63,7 @@ private:
     std::array<std::array<int, 3>, kLuckyDrawSlots> m_luckyDrawSlots{};
     // Not saved: what the player's corps multiplies the battle's starting resources by.
     int m_resourceMultiplier = 1;
-    // The parts of the record no screen here changes yet, kept as loaded.
+    // The challenge-conquest scores, kept in their record form.
     Game::ProtoBuf::CorpsArgs m_carried;
     CItemBank m_itemBank;
     CArenaBank m_arenaBank;
