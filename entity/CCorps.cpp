@@ -1,10 +1,13 @@
 #include "CCorps.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "CKernel.h"
 #include "SceneEvent.h"
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
@@ -14,10 +17,38 @@
 
 namespace pb = Game::ProtoBuf;
 
-CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_banks(kernel) {
-    m_bag.SetChangeListener(
-        [this](int itemId, int count) { Publish("Item" + std::to_string(itemId), count); });
+namespace {
+
+int AddClamped(int value, int amount, int high) {
+    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(value) + amount, 0, high));
 }
+
+const SItemSetting* FindItem(const CDataSystem* data, int id) {
+    if (data == nullptr) return nullptr;
+    const auto& items = data->GetItemTable().Map;
+    const auto found = items.find(id);
+    return found != items.end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_banks(kernel) {
+    m_itemBank.SetDataSystem(Data());
+    m_itemBank.GetBag().SetChangeListener([this](int itemId, int count) {
+        Publish("Item" + std::to_string(itemId), count);
+        if (m_kernel != nullptr) RaiseSceneEvent("SceneEvent_PACK", this);
+    });
+    m_itemBank.SetSoulListener([this](int souls) { Publish("Item1004", souls); });
+    CGeneralBank& generals = m_banks.GetGeneralBank();
+    generals.SetSoulCounter([this](int generalId) { return GetItemCount(generalId); });
+    generals.SetSoulConsumer([this](int generalId, int count) { return ConsumeItem(generalId, count); });
+    if (const CDataSystem* data = Data()) {
+        for (const std::string& problem : CheckLuckTable(*data))
+            KN_LOG_WARNING("lucky-draw table: %s", problem.c_str());
+    }
+}
+
+const CDataSystem* CCorps::Data() const { return m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr; }
 
 void CCorps::Publish(const std::string& name, int value) const {
     if (m_kernel == nullptr) return;
@@ -67,13 +98,18 @@ void CCorps::Reset() {
     m_privileges.clear();
     m_dailyPrivilegeTime = 0;
     m_expeditionSerial = 0;
-    m_readMails.clear();
+    m_mails.Reset();
+    m_luckyDrawSlots = {};
+    m_claimedTotalScoreRewards.clear();
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
     m_carried.Clear();
-    m_bag.Clear();
+    m_itemBank.SetDataSystem(Data());
+    m_itemBank.Reset();
+    m_arenaBank.Reset();
     m_banks.GetGeneralBank().Clear();
     m_banks.GetTroopBank().Clear();
+    m_banks.GetGeneralBank().SetGeneralSortType(kDefaultSortType);
 }
 
 void CCorps::Load(const pb::CorpsArgs& args) {
@@ -99,7 +135,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     m_deleteTime = args.deleteaccounttime();
     m_dailyPrivilegeTime = args.dailyprivilegetime() / 86400 * 86400;
     m_expeditionSerial = args.expeditionserial();
-    m_readMails.insert(args.mailreadedargs().begin(), args.mailreadedargs().end());
+    m_mails.Load(args);
 
     if (data != nullptr) {
         for (const pb::BankGeneralArgs& record : args.generals()) {
@@ -111,9 +147,11 @@ void CCorps::Load(const pb::CorpsArgs& args) {
         const auto& troops = data->GetTroopTable().Map;
         const auto& levels = data->GetTroopLevelTable().Map;
         CTroopBank& troopBank = m_banks.GetTroopBank();
+        troopBank.ClearUnlocked();
         for (int id : args.unlocktroops()) {
             if (troops.count(id) != 0) troopBank.UnlockTroop(id);
         }
+        if (troops.count(CTroopBank::kFirstTroopId) != 0) troopBank.UnlockTroop(CTroopBank::kFirstTroopId);
         for (const pb::TroopArgs& troop : args.troops()) {
             troopBank.SetTroopLevelRow(troop.id(), FindRow(levels, troop.levelsettingid()));
         }
@@ -121,20 +159,22 @@ void CCorps::Load(const pb::CorpsArgs& args) {
             if (data->GetPrivilegeTable().Map.count(privilege.id()) != 0)
                 m_privileges[privilege.id()] = privilege.time();
         }
-        for (const pb::ItemArgs& item : args.itembank().packitems()) {
-            if (item.count() > 0) m_bag.AddItem(data->GetItemSetting(item.id()), item.count());
-        }
     }
-    // Kept as loaded: the rest of the item bank, the arena, the draws, mails
-    // and the challenge-conquest rewards.
-    *m_carried.mutable_itembank() = args.itembank();
-    m_carried.mutable_itembank()->clear_packitems();
-    *m_carried.mutable_arenabank() = args.arenabank();
-    for (int slot = 0; slot < args.luckydrawreward_size() && slot < kLuckyDrawSlots; ++slot)
-        *m_carried.add_luckydrawreward() = args.luckydrawreward(slot);
-    *m_carried.mutable_mailreceivedargs() = args.mailreceivedargs();
+    m_itemBank.Load(args.itembank());
+    m_arenaBank.Load(args.arenabank());
+    for (int slot = 0; slot < args.luckydrawreward_size() && slot < kLuckyDrawSlots; ++slot) {
+        const pb::LuckyDrawRewardArgs& draw = args.luckydrawreward(slot);
+        m_luckyDrawSlots[static_cast<size_t>(slot)] = {draw.index(), draw.starttimes(), draw.times()};
+    }
+    // Kept as loaded: the challenge-conquest rewards.
     *m_carried.mutable_challconquestrewardrecordargs() = args.challconquestrewardrecordargs();
-    *m_carried.mutable_challconquesttotalscorerewardargs() = args.challconquesttotalscorerewardargs();
+    m_claimedTotalScoreRewards.insert(args.challconquesttotalscorerewardargs().begin(),
+                                      args.challconquesttotalscorerewardargs().end());
+}
+
+void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
+    Load(start);
+    if (!start.has_itembank()) m_itemBank.Reset();
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {
@@ -154,13 +194,8 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     for (int skin : m_skins) args->add_generalskins(skin);
     args->set_generalsorttype(m_banks.GetGeneralBank().GetGeneralSortType());
     args->set_name(m_name);
-    *args->mutable_itembank() = m_carried.itembank();
-    for (const auto& item : m_bag.GetAllItems()) {
-        pb::ItemArgs* entry = args->mutable_itembank()->add_packitems();
-        entry->set_id(item->GetItemId());
-        entry->set_count(item->GetCount());
-    }
-    *args->mutable_arenabank() = m_carried.arenabank();
+    m_itemBank.Save(args->mutable_itembank());
+    m_arenaBank.Save(args->mutable_arenabank());
     const CTroopBank& troops = m_banks.GetTroopBank();
     for (const auto& [id, row] : troops.GetLevels()) {
         pb::TroopArgs* troop = args->add_troops();
@@ -175,16 +210,16 @@ void CCorps::Save(pb::CorpsArgs* args) const {
         privilege->set_time(time);
     }
     args->set_dailyprivilegetime(m_dailyPrivilegeTime);
-    for (int slot = 0; slot < kLuckyDrawSlots; ++slot) {
+    for (const auto& [index, startTimes, times] : m_luckyDrawSlots) {
         pb::LuckyDrawRewardArgs* draw = args->add_luckydrawreward();
-        if (slot < m_carried.luckydrawreward_size()) *draw = m_carried.luckydrawreward(slot);
+        draw->set_index(index);
+        draw->set_starttimes(startTimes);
+        draw->set_times(times);
     }
     args->set_expeditionserial(m_expeditionSerial);
-    *args->mutable_mailreceivedargs() = m_carried.mailreceivedargs();
-    for (int id : m_readMails) args->add_mailreadedargs(id);
+    m_mails.Save(args);
     *args->mutable_challconquestrewardrecordargs() = m_carried.challconquestrewardrecordargs();
-    std::vector<int> claimed = SortedUnique(m_carried.challconquesttotalscorerewardargs());
-    for (int id : claimed) args->add_challconquesttotalscorerewardargs(id);
+    for (int id : m_claimedTotalScoreRewards) args->add_challconquesttotalscorerewardargs(id);
 }
 
 void CCorps::AddScoreC(int amount) {
@@ -238,6 +273,124 @@ bool CCorps::Pay(const SBag& cost) {
     if (!CanAfford(cost)) return false;
     SetGold(m_gold - cost.GetCounter(2));
     SetMedal(m_medal - cost.GetCounter(1));
-    for (const SIntTriple& item : cost.Items) m_bag.RemoveItem(item.Id, item.Count);
+    for (const SIntTriple& item : cost.Items) ConsumeItem(item.Id, item.Count);
     return true;
+}
+
+int CCorps::GetItemCount(int itemId) const {
+    if (itemId == CItemBank::kSoulItemId) return m_itemBank.GetLuckSoul();
+    return m_itemBank.GetBag().GetItemCount(itemId);
+}
+
+void CCorps::ApplyBag(const SBag& bag) {
+    if (const int gold = bag.GetCounter(2); gold != 0) SetGold(AddClamped(m_gold, gold, kMaxMoney));
+    if (const int medals = bag.GetCounter(1); medals != 0) SetMedal(AddClamped(m_medal, medals, kMaxMoney));
+    for (const SIntTriple& entry : bag.Items) {
+        if (entry.Count > 0) GrantItem(entry.Id, entry.Count);
+    }
+    if (const CDataSystem* data = Data()) m_banks.ApplyBag(*data, bag);
+}
+
+void CCorps::ShowBagReward(const SBag& bag) { m_banks.ShowBagReward(bag); }
+
+void CCorps::ShowReward(const std::string& /*title*/, const SBag& bag) { m_banks.ShowBagReward(bag); }
+
+CBankGeneralInfo* CCorps::AddGeneral(int generalId) {
+    const CDataSystem* data = Data();
+    return data != nullptr ? m_banks.GetGeneralBank().GetOrCreateGeneral(*data, generalId) : nullptr;
+}
+
+bool CCorps::RemoveGeneral(int generalId) { return m_banks.GetGeneralBank().RemoveGeneral(generalId); }
+
+bool CCorps::AddTroop(int troopId) {
+    const CDataSystem* data = Data();
+    if (data == nullptr || data->GetTroopTable().Map.count(troopId) == 0) return false;
+    m_banks.GetTroopBank().UnlockTroop(troopId);
+    return true;
+}
+
+bool CCorps::RemoveTroop(int troopId) { return m_banks.GetTroopBank().LockTroop(troopId); }
+
+bool CCorps::GrantItem(int itemId, int count) {
+    if (count <= 0) return false;
+    if (itemId == CItemBank::kSoulItemId) {
+        m_itemBank.SetLuckSoul(AddClamped(m_itemBank.GetLuckSoul(), count, INT32_MAX));
+        return true;
+    }
+    const SItemSetting* item = FindItem(Data(), itemId);
+    if (item == nullptr) {
+        KN_LOG_WARNING("corps: item %d has no row; not granted", itemId);
+        return false;
+    }
+    // An equipment item comes as pieces, one at a time.
+    if (item->Category == 1 && Data()->GetEquipmentTable().Map.count(itemId) != 0) {
+        for (int i = 0; i < count; ++i) m_itemBank.CreateEquipment(itemId);
+        return true;
+    }
+    m_itemBank.GetBag().AddItem(item, count);
+    return true;
+}
+
+bool CCorps::ConsumeItem(int itemId, int count) {
+    if (count < 0) return false;
+    if (itemId == CItemBank::kSoulItemId) {
+        if (m_itemBank.GetLuckSoul() < count) return false;
+        m_itemBank.SetLuckSoul(m_itemBank.GetLuckSoul() - count);
+        return true;
+    }
+    return m_itemBank.GetBag().RemoveItem(itemId, count);
+}
+
+bool CCorps::OwnsActiveGeneral(int generalId) const {
+    const CBankGeneralInfo* general = m_banks.GetGeneralBank().GetGeneral(generalId);
+    return general != nullptr && !general->IsLocked();
+}
+
+SItemRoll CCorps::LuckyDraw(int pool) {
+    return m_itemBank.LuckyDraw(pool, [this](int generalId) { return OwnsActiveGeneral(generalId); });
+}
+
+std::vector<int> CCorps::GetCollectablePrivileges(int64_t serverNow) const {
+    std::vector<int> ids;
+    const CDataSystem* data = Data();
+    if (data == nullptr) return ids;
+    const bool dayEnded = serverNow / 86400 > m_dailyPrivilegeTime / 86400;
+    for (const auto& [id, time] : m_privileges) {
+        const SPrivilegeSetting* row = FindRow(data->GetPrivilegeTable().Map, id);
+        if (row == nullptr || row->DayExecuteCD <= 0) continue;
+        if (time == 0 || dayEnded) ids.push_back(id);
+    }
+    return ids;
+}
+
+SBag CCorps::CollectPrivilegeRewards(int64_t serverNow) {
+    SBag rewards;
+    const std::vector<int> ids = GetCollectablePrivileges(serverNow);
+    if (ids.empty()) return rewards;
+    for (int id : ids) {
+        rewards.Add(FindRow(Data()->GetPrivilegeTable().Map, id)->RewardNums);
+        m_privileges[id] = static_cast<int>(serverNow);
+    }
+    m_dailyPrivilegeTime = static_cast<int>(serverNow);
+    ApplyBag(rewards);
+    return rewards;
+}
+
+bool CCorps::TakeMail(int mailId, int64_t serverNow) {
+    const SMailReward* reward =
+        m_mails.Take(mailId, serverNow, [this](const SBag& cost) { return CanAfford(cost); });
+    if (reward == nullptr) return false;
+    const SBag granted = reward->reward;
+    ApplyBag(granted);
+    ShowBagReward(granted);
+    return true;
+}
+
+bool CCorps::HasMailNotice() const {
+    return m_mails.HasNotice([this](const SBag& cost) { return CanAfford(cost); });
+}
+
+int CCorps::GetPrivilegeTime(int privilegeId) const {
+    const auto found = m_privileges.find(privilegeId);
+    return found != m_privileges.end() ? found->second : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -7,15 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "CArenaBank.h"
+#include "CMailBox.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
+#include "profile/CItemBank.h"
 #include "profile/CItemStorage.h"
 
+class CDataSystem;
 class CKernel;
 struct SBag;
 
 // The local player's corps: level, experience, money, scores, privileges, the
-// bag, the banks and the parts later screens own (carried as saved). Every
+// item bank with the bag, the arena bank, the general and troop banks, the
+// lucky-draw reward slots and the mails. Every
 // change of gold, medals and items is published as an unsaved int setting of
 // the kernel ("Gold", "Medal", "Item%d"), which the screens observe; the
 // date, level and experience as "GameDate", "CorpsLevel" and "Exp". Owned by
@@ -29,6 +36,9 @@ public:
     // The general sort orders 0..kMaxSortType; any other loads as kDefaultSortType.
     static constexpr int kMaxSortType = 13;
     static constexpr int kDefaultSortType = 12;
+    static constexpr int kTicketItemId = 1003;
+    static constexpr int kTicketMedals = 60;
+    static constexpr int kClientVersion = 152700;
 
 private:
     CKernel* m_kernel = nullptr;
@@ -48,19 +58,24 @@ private:
     std::map<int, int> m_privileges;
     int m_dailyPrivilegeTime = 0;
     int m_expeditionSerial = 0;
-    std::set<int> m_readMails;
+    CMailBox m_mails;
+    // The lucky-draw reward slots: (index, startTimes, times), kept as loaded.
+    std::array<std::array<int, 3>, kLuckyDrawSlots> m_luckyDrawSlots{};
     // Not saved: what the player's corps multiplies the battle's starting resources by.
     int m_resourceMultiplier = 1;
-    // The parts of the record no screen here changes yet, kept as loaded.
+    // The challenge-conquest scores, kept in their record form.
     Game::ProtoBuf::CorpsArgs m_carried;
-    CItemStorage m_bag;
+    CItemBank m_itemBank;
+    CArenaBank m_arenaBank;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
     // What the server's account summary tells.
     int m_deleteTime = 0;
     int m_serverVersion = 0;
     std::set<int> m_bugVersions;
+    std::set<int> m_claimedTotalScoreRewards;
 
+    const CDataSystem* Data() const;
     void Publish(const std::string& name, int value) const;
     void PublishVariable(const char* name, int value) const;
 
@@ -75,6 +90,9 @@ public:
     void Load(const Game::ProtoBuf::CorpsArgs& args);
     // Fills a fresh record.
     void Save(Game::ProtoBuf::CorpsArgs* args) const;
+    // A new player's corps from its starting record: loaded, and without an
+    // item bank in the record a new one (generators seeded, pools {1}).
+    void StartNewPlayer(const Game::ProtoBuf::CorpsArgs& start);
 
     int GetLevel() const { return m_level; }
     void SetLevel(int level);
@@ -98,10 +116,87 @@ public:
     // The best challenge-conquest score of the stage and country; 0 when none.
     int GetChallengeScore(int stageId, int countryId) const;
     void SetChallengeScore(int stageId, int countryId, int score);
+
+    // ---- Challenge-conquest rewards (the record's stage is the conquest) ----
+    int GetChallConquestScore(int conquestId, int countryId) const {
+        return GetChallengeScore(conquestId, countryId);
+    }
+    // The sum over the conquest's countries; 0 when none.
+    int GetChallConquestTotalScore(int conquestId) const;
+    void ResetChallConquestScore(int conquestId, int countryId);
+    // Not claimed, the row exists and the conquest's total (above 0) reaches its TotalScore.
+    bool CanClaimTotalScoreReward(int rowId) const;
+    // When claimable with a non-empty bag: claimed, added to the out bag and granted.
+    bool ClaimTotalScoreReward(int rowId, SBag& out);
+    // Every row of the conquest in table order; whether the out bag is not empty.
+    bool ClaimAllTotalScoreRewards(int conquestId, SBag& out);
+    bool HasClaimableTotalScoreReward(int conquestId) const;
     // Gold (type 2) and medals (type 1) of the cost are held.
     bool CanAfford(const SBag& cost) const;
     // Takes the cost; false (nothing taken) when it cannot be afforded.
     bool Pay(const SBag& cost);
+    // Pay (CItemBank::PayPurchase).
+    bool PayCost(const SBag& cost) { return Pay(cost); }
+    // Grants the whole bag: gold and medals (kept within 0..9,999,999), items
+    // into the bag, generals into the bank and the troop unlocked.
+    void ApplyBag(const SBag& bag);
+    // The reward pop-up of the bag, queued while one is open (an empty title).
+    void ShowBagReward(const SBag& bag);
+    // The pop-up of the bag under the title text; the title is not shown by
+    // the reward screen yet, so this is ShowBagReward.
+    void ShowReward(const std::string& title, const SBag& bag);
+
+    // ---- Generals and troops ----
+    // The owned general of the id, made when new (its lock cleared); null without a row.
+    CBankGeneralInfo* AddGeneral(int generalId);
+    // Drops the general from the bank; false when it is not owned.
+    bool RemoveGeneral(int generalId);
+    // Unlocks the troop; false without a troop row.
+    bool AddTroop(int troopId);
+    // Locks the troop again; the first troop stays.
+    bool RemoveTroop(int troopId);
+
+    // ---- Items ----
+    // Adds to the bag; false for an id without an item row or a count below 1.
+    bool GrantItem(int itemId, int count);
+    // Takes from the bag; false (nothing taken) when fewer are held.
+    bool ConsumeItem(int itemId, int count);
+    // The owned, not fallen generals, as the lucky draw asks.
+    bool OwnsActiveGeneral(int generalId) const;
+    // One lucky draw in the pool (CItemBank::DoLuckDrawOnce).
+    SItemRoll LuckyDraw(int pool);
+    // The price of count draws: one ticket (item 1003) a draw, each missing
+    // ticket 60 medals. False for a count below 1, a pool not offered, or
+    // medals short of the price.
+    bool GetLuckDrawCost(int pool, int count, int* tickets, int* medals) const;
+    // Count paid draws; the lowest stored pool stands in for one not offered.
+    // Returns the pool drawn in, or the lowest stored pool once it has left
+    // the set; -1 (nothing drawn) when the price cannot be paid.
+    int LuckDraw(int pool, int count, std::vector<SItemRoll>& results);
+    // Buys a row of this week's shop: its cost paid, its items granted, the
+    // row marked bought; false when it is not on sale, bought, or unaffordable.
+    bool BuyWeekShopItem(int rowId);
+
+    // ---- Mails ----
+    CMailBox& GetMailBox() { return m_mails; }
+    const CMailBox& GetMailBox() const { return m_mails; }
+    // Takes the mail: its reward granted and shown; false when refused.
+    bool TakeMail(int mailId, int64_t serverNow);
+    bool HasMailNotice() const;
+
+    // ---- Privileges ----
+    // Privileges with daily rewards whose rewards may be collected now.
+    std::vector<int> GetCollectablePrivileges(int64_t serverNow) const;
+    // Collects them: their rewards joined into the bag given back, their
+    // Time and the corps' collection time set to now.
+    SBag CollectPrivilegeRewards(int64_t serverNow);
+    int GetPrivilegeTime(int privilegeId) const;
+    // True at once for an owned daily privilege never collected; otherwise, with
+    // such privileges owned, the seconds until the day after the last
+    // collection are written and whether none remain is returned; false when
+    // none is owned.
+    bool CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const;
+    int GetDailyPrivilegeTime() const { return m_dailyPrivilegeTime; }
 
     int GetGold() const { return m_gold; }
     void SetGold(int gold);
@@ -109,21 +204,35 @@ public:
     void SetMedal(int medal);
 
     // The bag; the Headquarters item store is this storage.
-    CItemStorage& GetItemStorage() { return m_bag; }
-    const CItemStorage& GetItemStorage() const { return m_bag; }
-    int GetItemCount(int itemId) const { return m_bag.GetItemCount(itemId); }
-    // The bag's count plus the pieces worn by generals (none are worn yet).
-    int GetItemTotalCount(int itemId) const { return GetItemCount(itemId); }
+    CItemStorage& GetItemStorage() { return m_itemBank.GetBag(); }
+    const CItemStorage& GetItemStorage() const { return m_itemBank.GetBag(); }
+    CItemBank& GetItemBank() { return m_itemBank; }
+    const CItemBank& GetItemBank() const { return m_itemBank; }
+    CArenaBank& GetArenaBank() { return m_arenaBank; }
+    const CArenaBank& GetArenaBank() const { return m_arenaBank; }
+    // Item 1004 counts the lucky draws' soul points.
+    int GetItemCount(int itemId) const;
+    // The bag's count, its pieces of the id and the pieces generals wear.
+    int GetItemTotalCount(int itemId) const;
     bool HasItemCount(int itemId, int count) const { return GetItemCount(itemId) >= count; }
 
     int GetDeleteTime() const { return m_deleteTime; }
     // Whole days until the asked deletion happens (30 days after the ask),
-    // as the cancel screen shows them.
+    // as the cancel screen shows them: 1 in its last day, 0 from the moment it is due.
     int GetDeletionDaysLeft(int64_t serverNow) const {
-        return static_cast<int>((30 * 86400LL + m_deleteTime - serverNow - 1) / 86400 + 1);
+        const int64_t left = 30 * 86400LL + m_deleteTime - serverNow - 1;
+        // Rounded down, so that a past deadline does not show a day left.
+        const int64_t days = (left >= 0 ? left / 86400 : -((-left + 86399) / 86400)) + 1;
+        return static_cast<int>(std::max<int64_t>(days, 0));
     }
     void SetDeleteTime(int time) { m_deleteTime = time; }
     int GetServerVersion() const { return m_serverVersion; }
+    // A server that reports a client version from 152701 on asks for an
+    // update: a confirmation with "update_desc" and its apply button alone
+    // (disabled when this version, 152700, is a known bad one; otherwise the
+    // reported version is cleared, so the prompt comes once). True when the
+    // prompt is up.
+    bool TryValidateVersion();
     void SetServerVersion(int version) { m_serverVersion = version; }
     const std::set<int>& GetBugVersions() const { return m_bugVersions; }
     void SetBugVersions(std::set<int> versions) { m_bugVersions = std::move(versions); }

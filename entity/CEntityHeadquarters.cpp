@@ -143,7 +143,7 @@ void CEntityHeadquarters::ResetProfile() {
     if (m_kernel == nullptr) return;
     pb::CorpsArgs start;
     if (!CDataSystem::ReadMessageFile(kNewPlayerFile, start)) start.Clear();
-    if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->Load(start);
+    if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->StartNewPlayer(start);
     if (auto* progress = dynamic_cast<CEntityProgress*>(m_kernel->GetEntity("Progress"))) {
         progress->Reset();
         progress->SetCorpsLevel(start.level() > 0 ? start.level() : 1);

@@ -79,26 +79,8 @@ int CEntityMultiplayer::GetItemTotalCount(int itemId) const {
     return corps != nullptr ? corps->GetItemTotalCount(itemId) : 0;
 }
 
-namespace {
-
-int AddClamped(int value, int amount) {
-    const int64_t sum = static_cast<int64_t>(value) + amount;
-    return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
-}
-
-}  // namespace
-
 void CEntityMultiplayer::ApplyBag(const SBag& bag) {
-    CCorps* corps = GetCurrentCorps();
-    if (corps == nullptr) return;
-    if (const int gold = bag.GetCounter(2); gold != 0) corps->SetGold(AddClamped(corps->GetGold(), gold));
-    if (const int medals = bag.GetCounter(1); medals != 0) corps->SetMedal(AddClamped(corps->GetMedal(), medals));
-    CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    if (data == nullptr) return;
-    for (const SIntTriple& entry : bag.Items) {
-        if (entry.Count > 0) corps->GetItemStorage().AddItem(data->GetItemSetting(entry.Id), entry.Count);
-    }
-    corps->GetBanks().ApplyBag(*data, bag);
+    if (CCorps* corps = GetCurrentCorps()) corps->ApplyBag(bag);
 }
 
 CCorps* GetCurrentCorps(CKernel* kernel) {

@@ -176,6 +176,7 @@ void CEntityProgress::GetSourceGenerals(int /*gameMode*/, std::vector<pb::BankGe
     corps->GetBanks().GetGeneralBank().GetGenerals(generals, true);
     for (const CBankGeneralInfo* general : generals) {
         if (general->IsLocked()) continue;
-        general->SaveBankGeneral(&out.emplace_back());
+        // A battle faction reads the general's Level from the record.
+        general->SaveBattleGeneral(&out.emplace_back());
     }
 }

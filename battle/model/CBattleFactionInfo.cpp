@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
+#include "model/BattleActionNames.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
@@ -354,6 +356,7 @@ int CBattleFactionInfo::GetAmbition() const {
 // ---- Counters, devices, mercenaries ----
 
 void CBattleFactionInfo::IncreaseActionCount(const std::string& name) {
+    if (!IsBattleActionName(name)) KN_LOG_WARNING("battle: \"%s\" is not a counted action", name.c_str());
     int& count = m_actionRecords[name];
     count = count < std::numeric_limits<int>::max() ? std::max(count + 1, 0) : count;
 }

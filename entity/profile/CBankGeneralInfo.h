@@ -19,8 +19,13 @@ public:
     // of its starting level.
     CBankGeneralInfo(const CDataSystem& data, int generalId);
 
+    // The general bank's rules: no Level (it follows from TotalExp, below 1 the
+    // starting level's), skin before title and rank, pieces into their slots.
     void LoadBankGeneral(const Game::ProtoBuf::BankGeneralArgs& args);
     void SaveBankGeneral(Game::ProtoBuf::BankGeneralArgs* args) const;
+    // A battle faction's general also carries its Level, read clamped to 1..30.
+    void LoadBattleGeneral(const Game::ProtoBuf::BankGeneralArgs& args);
+    void SaveBattleGeneral(Game::ProtoBuf::BankGeneralArgs* args) const;
 
     int GetTotalExp() const { return m_totalExp; }
     void SetTotalExp(int exp) { m_totalExp = exp; }
@@ -51,4 +56,7 @@ public:
     void SetBank(const CGeneralBank* bank) { m_bank = bank; }
     // A title of the next level exists and the bank holds its souls.
     bool CanUpgradeTitle() const;
+    // The next title for its souls. Reason 1: no further title; 2: too few
+    // souls (none are taken).
+    bool UpgradeTitle(int* reason = nullptr);
 };

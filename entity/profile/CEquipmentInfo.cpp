@@ -1,5 +1,6 @@
 #include "profile/CEquipmentInfo.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "data/CDataSystem.h"
@@ -7,7 +8,23 @@
 
 namespace pb = Game::ProtoBuf;
 
-CEquipmentInfo::CEquipmentInfo(const CDataSystem& data, int equipmentId) : CItemInfo(nullptr, 1) {
+namespace {
+
+template <typename Map>
+auto FindRow(const Map& map, int id) -> typename Map::mapped_type {
+    const auto found = map.find(id);
+    return found != map.end() ? found->second : nullptr;
+}
+
+bool Holds(const std::vector<int>& range, int value) {
+    return range.size() >= 2 && range[0] <= value && value <= range[1];
+}
+
+}  // namespace
+
+CEquipmentInfo::CEquipmentInfo(const CDataSystem& data, int equipmentId)
+    : CItemInfo(nullptr, 1), m_data(&data) {
+    m_random.Reseed();
     Bind(data, equipmentId);
     RefreshEquipment(*this);
 }
@@ -32,20 +49,29 @@ void CEquipmentInfo::Bind(const CDataSystem& data, int equipmentId) {
     }
 }
 
-bool CEquipmentInfo::LoadFromArgs(const CDataSystem& data, const pb::EquipmentArgs& args) {
+bool CEquipmentInfo::LoadFromArgs(const CDataSystem& data, const pb::EquipmentArgs& args,
+                                  CRandom* boxRandom) {
+    m_data = &data;
     Bind(data, args.id());
     if (m_equipment == nullptr) {
         return false;
     }
     m_isNew = args.isnewget();
-    const auto& runes = data.GetEquipmentRuneTable().Map;
-    const auto rune = runes.find(args.runeid());
-    m_rune = rune != runes.end() ? rune->second : nullptr;
-    m_infusionId = args.infusionid();
-    m_infusionSeed = args.infusionseed();
-    m_preInfusionIds.assign(args.preinfusionids().begin(), args.preinfusionids().end());
-    m_buffIds.assign(args.buffids().begin(), args.buffids().end());
+    // Read back, unlike the first releases, so that a rune is not lost by a reload.
+    m_rune = FindRow(data.GetEquipmentRuneTable().Map, args.runeid());
+    const auto& infusions = data.GetEquipmentInfusionTable().Map;
+    m_infusionId = FindRow(infusions, args.infusionid()) != nullptr ? args.infusionid() : 0;
+    if (args.infusionseed() != 0) {
+        m_random.seed = static_cast<uint32_t>(args.infusionseed());
+        m_seedKept = true;
+    }
+    m_preInfusionIds.clear();
+    for (int id : args.preinfusionids()) {
+        if (FindRow(infusions, id) != nullptr && m_preInfusionIds.size() < kInfusionChoices)
+            m_preInfusionIds.push_back(id);
+    }
     RefreshEquipment(*this);
+    RollFirstInfusion(boxRandom);
     return true;
 }
 
@@ -54,9 +80,58 @@ void CEquipmentInfo::SaveToArgs(pb::EquipmentArgs* args) const {
     if (m_isNew) args->set_isnewget(true);
     if (m_rune != nullptr) args->set_runeid(m_rune->Id);
     if (m_infusionId != 0) args->set_infusionid(m_infusionId);
-    if (m_infusionSeed != 0) args->set_infusionseed(m_infusionSeed);
+    if (m_seedKept && m_random.seed != 0) args->set_infusionseed(static_cast<int32_t>(m_random.seed));
     for (int id : m_preInfusionIds) args->add_preinfusionids(id);
-    for (int id : m_buffIds) args->add_buffids(id);
+}
+
+void CEquipmentInfo::SetRuneId(int runeId) {
+    m_rune = m_data != nullptr ? FindRow(m_data->GetEquipmentRuneTable().Map, runeId) : nullptr;
+    RefreshEquipment(*this);
+}
+
+std::vector<int> CEquipmentInfo::RollInfusionRows(CRandom& random) const {
+    std::vector<int> rows;
+    if (m_data == nullptr || m_equipment == nullptr || m_equipment->InfusionType == 0) return rows;
+    const int roll = random.NextRange(1, 100);
+    for (const SEquipmentInfusionSetting* row : m_data->GetEquipmentInfusionTable().List) {
+        if (row->Type == m_equipment->InfusionType && Holds(row->RandRngs, roll)) rows.push_back(row->Id);
+    }
+    return rows;
+}
+
+bool CEquipmentInfo::RollFirstInfusion(CRandom* boxRandom) {
+    if (m_infusionId != 0 || m_equipment == nullptr || m_equipment->InfusionType == 0) return false;
+    const bool own = m_equipment->RuneType == 0 || boxRandom == nullptr;
+    CRandom& random = own ? m_random : *boxRandom;
+    m_seedKept = m_seedKept || own;
+    const std::vector<int> rows = RollInfusionRows(random);
+    if (rows.empty()) return false;
+    m_infusionId = rows[static_cast<size_t>(random.Next(static_cast<int>(rows.size())))];
+    m_preInfusionIds.clear();
+    RefreshEquipment(*this);
+    return true;
+}
+
+void CEquipmentInfo::RollInfusionCandidates() {
+    if (m_preInfusionIds.size() >= kInfusionChoices) return;
+    m_preInfusionIds.clear();
+    m_seedKept = true;
+    if (m_infusionId != 0) m_preInfusionIds.push_back(m_infusionId);
+    std::vector<int> candidates = RollInfusionRows(m_random);
+    std::erase(candidates, m_infusionId);
+    while (m_preInfusionIds.size() < kInfusionChoices && !candidates.empty()) {
+        const auto index = static_cast<size_t>(m_random.Next(static_cast<int>(candidates.size())));
+        m_preInfusionIds.push_back(candidates[index]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+bool CEquipmentInfo::ConfirmInfusion(int index) {
+    if (index < 0 || index >= static_cast<int>(m_preInfusionIds.size())) return false;
+    m_infusionId = m_preInfusionIds[static_cast<size_t>(index)];
+    m_preInfusionIds.clear();
+    RefreshEquipment(*this);
+    return true;
 }
 
 std::unique_ptr<CEquipmentInfo> CEquipmentInfo::CloneFresh(const CDataSystem& data) const {
@@ -84,5 +159,10 @@ void RefreshEquipment(CEquipmentInfo& piece) {
         piece.m_effects.insert(piece.m_effects.end(), piece.m_rune->BuffIds.begin(),
                                piece.m_rune->BuffIds.end());
     }
-    piece.m_effects.insert(piece.m_effects.end(), piece.m_buffIds.begin(), piece.m_buffIds.end());
+    if (piece.m_data != nullptr) {
+        if (const SEquipmentInfusionSetting* infusion =
+                FindRow(piece.m_data->GetEquipmentInfusionTable().Map, piece.m_infusionId)) {
+            piece.m_effects.insert(piece.m_effects.end(), infusion->BuffIds.begin(), infusion->BuffIds.end());
+        }
+    }
 }

@@ -71,19 +71,25 @@ void CGeneralInfo::SetSkin(int skin) {
         return;
     }
     m_skin = skin;
-    const SGeneralSetting* row = FindRow(m_data.GetGeneralTable().Map, skin);
-    const SGeneralRankSetting* named =
-        row != nullptr ? FindRow(m_data.GetGeneralRankTable().Map, row->RankId) : nullptr;
-    if (named != nullptr && m_rank != nullptr) {
-        for (const auto& rank : m_data.GetGeneralRankTable().Owned) {
-            if (rank->Type == named->Type && rank->Level == m_rank->Level) {
-                m_rank = rank.get();
-                break;
-            }
-        }
-    }
+    RefreshSetting();
     UpdateProperties();
 }
+
+void CGeneralInfo::RefreshSetting() {
+    const SGeneralSetting* look = m_skin > 0 ? FindRow(m_data.GetGeneralTable().Map, m_skin) : nullptr;
+    if (look == nullptr) look = m_setting;
+    const SGeneralRankSetting* named =
+        look != nullptr ? FindRow(m_data.GetGeneralRankTable().Map, look->RankId) : nullptr;
+    if (named == nullptr || m_rank == nullptr) return;
+    for (const auto& rank : m_data.GetGeneralRankTable().Owned) {
+        if (rank->Type == named->Type && rank->Level == m_rank->Level) {
+            m_rank = rank.get();
+            return;
+        }
+    }
+}
+
+int CGeneralInfo::GetTitleId() const { return m_title != nullptr ? m_title->Id : 0; }
 
 void CGeneralInfo::SetLevel(int level) { m_level = std::clamp(level, 1, kMaxLevel); }
 
@@ -92,9 +98,20 @@ void CGeneralInfo::AddLevel(int amount) {
 }
 
 void CGeneralInfo::SetLevelFromTotalExp(int totalExp) {
+    std::vector<const SGeneralLevelSetting*> levels;
+    m_data.GetAllGeneralLevels(levels);
+    const int titleLevel = m_title != nullptr ? m_title->Level : 0;
+    // The level row of a level tells the title its next level needs.
+    const auto needsTitle = [&levels](int level) {
+        for (const SGeneralLevelSetting* row : levels) {
+            if (row->Level == level) return row->UpNeedTitle;
+        }
+        return 0;
+    };
     int level = 1;
     while (level < kMaxLevel && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
-           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level)) {
+           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level) &&
+           needsTitle(level) <= titleLevel) {
         ++level;
     }
     SetLevel(level);
@@ -171,6 +188,22 @@ int CGeneralInfo::GetEquippedOfTeam(int teamId) const {
     return count;
 }
 
+void CGeneralInfo::GetEquippedOfTeam(int teamId, std::vector<int>& ids) const {
+    if (teamId <= 0) return;
+    for (const auto& piece : m_equipments) {
+        const SEquipmentSetting* row = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
+        if (row != nullptr && row->TeamId == teamId) ids.push_back(row->Id);
+    }
+}
+
+void CGeneralInfo::CountTeamPieces(std::map<int, int>& out) const {
+    out.clear();
+    for (const auto& piece : m_equipments) {
+        const SEquipmentSetting* row = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
+        if (row != nullptr && row->TeamId > 0) ++out[row->TeamId];
+    }
+}
+
 bool CGeneralInfo::AddTroop(int troopId) {
     if (static_cast<int>(m_troopIds.size()) >= kMaxTroops ||
         std::find(m_troopIds.begin(), m_troopIds.end(), troopId) != m_troopIds.end()) {
@@ -202,4 +235,9 @@ int GetGeneralTotalExp(const CDataSystem& data, int level) {
         if (row->Level >= 1 && row->Level < level) total += row->UpCostExp;
     }
     return static_cast<int>(std::clamp<long long>(total, 0, INT_MAX));
+}
+
+int GetNextTitleSoulCost(const CDataSystem& data, int titleId) {
+    const SGeneralTitleSetting* next = FindRow(data.GetGeneralTitleTable().Map, titleId + 1);
+    return next != nullptr ? next->UpCostSoul : -1;
 }

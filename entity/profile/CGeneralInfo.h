@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,13 +65,19 @@ public:
     int GetSkin() const { return m_skin; }
     // Skin 0 or more; the rank is bound anew for the skin's rank type.
     void SetSkin(int skin);
+    // The rank row of the worn look's rank type at the present rank's level
+    // (unchanged when the table has none).
+    void RefreshSetting();
     int GetLevel() const { return m_level; }
     // Clamped to 1..30.
     void SetLevel(int level);
     void AddLevel(int amount);
-    // The level whose total experience the amount reaches.
+    // The highest level whose total experience the amount reaches, held below a
+    // level whose row needs a higher title than the general's.
     void SetLevelFromTotalExp(int totalExp);
     const SGeneralTitleSetting* GetTitle() const { return m_title; }
+    // The title row's Id; 0 without a title.
+    int GetTitleId() const;
     // An unknown id leaves no title.
     void SetTitleId(int id);
     const SGeneralRankSetting* GetRank() const { return m_rank; }
@@ -95,6 +102,11 @@ public:
     const SEquipmentTierSetting* GetEquipmentSuit() const;
     // Pieces of the equipment team that the general wears.
     int GetEquippedOfTeam(int teamId) const;
+    // The equipment ids of the general's pieces of the team, in slot order;
+    // nothing for a team of 0 or less.
+    void GetEquippedOfTeam(int teamId, std::vector<int>& ids) const;
+    // TeamId -> the general's pieces of that team (teams above 0), emptied first.
+    void CountTeamPieces(std::map<int, int>& out) const;
 
     // ---- Skills and troops ----
     const std::vector<const SSkillSetting*>& GetSkills() const { return m_skills; }
@@ -109,3 +121,5 @@ public:
 
 // The total experience at which a general reaches the level (0 for level 1).
 int GetGeneralTotalExp(const CDataSystem& data, int level);
+// The souls the title after the title id costs; -1 when there is none.
+int GetNextTitleSoulCost(const CDataSystem& data, int titleId);

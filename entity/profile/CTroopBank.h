@@ -19,6 +19,14 @@ private:
 
 public:
     void UnlockTroop(int troopId) { m_unlocked.insert(troopId); }
+    // Locks the troop again (its level row goes too); the first troop stays.
+    bool LockTroop(int troopId) {
+        if (troopId == kFirstTroopId || m_unlocked.erase(troopId) == 0) return false;
+        m_levels.erase(troopId);
+        return true;
+    }
+    // No troop unlocked, not even the first (a load adds it back when its row exists).
+    void ClearUnlocked() { m_unlocked.clear(); }
     bool IsUnlocked(int troopId) const { return m_unlocked.count(troopId) != 0; }
     // Stores the troop's row of that level (unlocking the troop); false when
     // the tables have none.

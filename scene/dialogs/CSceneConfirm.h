@@ -25,6 +25,8 @@ private:
     CElement* m_cancel = nullptr;
     Action m_applyAction;
     Action m_cancelAction;
+    // What the opener asks with it, so that a second ask of the same finds it.
+    std::string m_purpose;
 
     static void GuiEvent_OnBtnApplyClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnCancelClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -43,4 +45,8 @@ public:
     void SetApplyAction(Action action, const std::string& captionKey);
     void SetCancelAction(Action action, const std::string& captionKey);
     CElement* GetInfoLabel() const { return m_info; }
+    CElement* GetApplyButton() const { return m_apply; }
+    CElement* GetCancelButton() const { return m_cancel; }
+    void SetPurpose(const std::string& purpose) { m_purpose = purpose; }
+    const std::string& GetPurpose() const { return m_purpose; }
 };

@@ -252,3 +252,33 @@ TEST(CRandomNumbers, SwapAndFloatEqual) {
     EXPECT_FALSE(FloatEqual(1.0f, 1.0001f));
     EXPECT_FALSE(FloatEqual(0.0f, 2e-5f));
 }
+
+TEST(CRandomTest, AGoldenSequenceFromState12345) {
+    // The classic step from 12345, worked out by hand: seed * 214013 + 2531011, bits 16..30.
+    CRandom random = Seeded(12345);
+    std::vector<int> draws;
+    for (int i = 0; i < 5; ++i) draws.push_back(random.Next(32768));
+    EXPECT_EQ(draws, (std::vector<int>{7584, 19164, 25795, 22125, 5828}));
+    EXPECT_EQ(random.seed, 2529458780u);
+    // The lucky draw's rolls: 1 + draw mod 99.
+    CRandom rolls = Seeded(12345);
+    EXPECT_EQ(rolls.NextRange(1, 100), 1 + 7584 % 99);
+    EXPECT_EQ(rolls.NextRange(1, 100), 1 + 19164 % 99);
+    // Chance at its bounds takes no step; between them one.
+    struct SBound {
+        int percent;
+        bool result;
+        bool steps;
+    };
+    const SBound bounds[] = {{-1, false, false}, {0, false, false},  {1, false, true},
+                             {99, true, true},   {100, true, false}, {101, true, false}};
+    for (const SBound& bound : bounds) {
+        CRandom chance = Seeded(12345);
+        // The first draw from 12345 is 7584: 84 mod 100.
+        EXPECT_EQ(chance.Chance(bound.percent), bound.result) << bound.percent;
+        EXPECT_EQ(chance.seed != 12345u, bound.steps) << bound.percent;
+    }
+    CRandom zero = Seeded(12345, 4);
+    EXPECT_EQ(zero.Next(0), 4);
+    EXPECT_EQ(zero.seed, 12345u);
+}

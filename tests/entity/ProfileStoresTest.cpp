@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "CCorps.h"
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
@@ -108,5 +109,5 @@ TEST(ProfileStoresTest, TheCorpsGrantsAWholeBag) {
     SBag huge;
     huge.AddByType(2, INT_MAX);
     wallet->ApplyBag(huge);
-    EXPECT_EQ(wallet->GetGold(), INT_MAX);
+    EXPECT_EQ(wallet->GetGold(), CCorps::kMaxMoney) << "the corps keeps gold within 0..9,999,999";
 }
