@@ -1,0 +1,162 @@
+// The kernel services the live game controller gets: the general's speech on
+// the battle map, and the rogue, expedition and empire answers of the
+// profile entity.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CGuiManager.h"
+#include "IEntity.h"
+#include "MapKernelFixture.h"
+#include "controller/CBattleGameController.h"
+#include "controller/IBattleProfile.h"
+#include "displays/CBattleLegionDisplay.h"
+#include "graphics/knGraphics.h"
+#include "graphics/recording/knRecordingGraphics.h"
+#include "model/CBattleGeneralInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
+#include "model/IBattleHost.h"
+
+namespace {
+
+// A profile entity with one answer of its own for every battle hook.
+class CHookedProgress final : public IEntity, public IBattleProfile {
+public:
+    std::vector<int> stored;
+    mutable int askedStage = 0;
+
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+
+    int GetRogueRelicLimit() const override { return 3; }
+    int GetRogueDesignatedGeneral(int stageId) const override { return stageId + 1; }
+    bool FindRogueRelic(int id, SRogueRelicRecord* out) const override {
+        if (id != 77) return false;
+        out->exp = 40;
+        return true;
+    }
+    bool GetExpeditionBlessings(std::vector<SBlessing>* out) const override {
+        out->push_back({2, {9001, 9002}});
+        return true;
+    }
+    bool GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const override {
+        askedStage = stageId;
+        out->push_back(9101);
+        return true;
+    }
+    bool StoreExpeditionFormation(const std::vector<int>& generalIds) override {
+        stored = generalIds;
+        return true;
+    }
+    bool GetExpeditionGenerals(std::vector<int>* generalIds) const override {
+        *generalIds = {501, 502};
+        return true;
+    }
+};
+
+class MapBattleKernel : public MapKernelTest {
+protected:
+    knRecordingGraphics m_device;
+    knGraphics* m_previousDevice = nullptr;
+    CBattleGameMap* m_map = nullptr;
+
+    void SetUp() override {
+        KernelTest::SetUp();
+        m_previousDevice = knGraphics::SetInstance(&m_device);
+        m_device.Init(1334, 750, 0, 1334, 750);
+        m_map = StartKernelWithMap<CBattleGameMap>();
+        ASSERT_NE(m_map, nullptr);
+    }
+    void TearDown() override {
+        KernelTest::TearDown();
+        CGuiManager::DestroyInstance();
+        knGraphics::SetInstance(m_previousDevice);
+    }
+    // The kernel services the game controller was made with.
+    IBattleGameKernel& Services() const {
+        IBattleGameKernel* kernel = m_controller->GetKernel();
+        EXPECT_NE(kernel, nullptr);
+        return *kernel;
+    }
+    void DropProgress() {
+        while (m_kernel->ReleaseEntity("Progress")) {
+        }
+    }
+    CHookedProgress& AddProgress() {
+        if (dynamic_cast<CHookedProgress*>(m_kernel->GetEntity("Progress")) == nullptr) {
+            DropProgress();
+            m_kernel->AddEntity("Progress", std::make_unique<CHookedProgress>());
+        }
+        auto* progress = dynamic_cast<CHookedProgress*>(m_kernel->GetEntity("Progress"));
+        EXPECT_NE(progress, nullptr);
+        return *progress;
+    }
+};
+
+TEST_F(MapBattleKernel, AGeneralsSpeechFromTheBattleReachesItsDisplayOnTheMap) {
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_kernel->Update(1.0f / 60.0f);
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleLegionInfo* speaker = nullptr;
+    for (const auto& [id, legion] : battle.GetLegionMap()) {
+        if (speaker == nullptr && legion->GetGeneralInfo() != nullptr) speaker = legion.get();
+    }
+    ASSERT_NE(speaker, nullptr) << "the demo has a legion with a general";
+    auto* display = dynamic_cast<CBattleGeneralDisplay*>(speaker->GetGeneralInfo()->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->GetSpeech().empty());
+    // The way a legion's casualty speech goes out: through the battle's host.
+    battle.GetHost().ShowGeneralSpeech(*speaker, "speak_upgrade_level");
+    EXPECT_EQ(display->GetSpeech(), "speak_upgrade_level");
+    EXPECT_FLOAT_EQ(display->GetSpeechAlpha(), 1.0f);
+    EXPECT_GT(display->GetCoolDown(), 0.0f) << "idle chatter does not replace it at once";
+    // An unknown legion and an empty key change nothing.
+    Services().ShowGeneralSpeech(-5, "speak_x", 1.0f, 30.0f);
+    Services().ShowGeneralSpeech(speaker->GetId(), "", 1.0f, 30.0f);
+    EXPECT_EQ(display->GetSpeech(), "speak_upgrade_level");
+}
+
+TEST_F(MapBattleKernel, WithoutTheProfileEntityTheHooksAnswerAsAKernelWithoutRecords) {
+    DropProgress();
+    SRogueRelicRecord relic;
+    std::vector<IBattleGameKernel::SBlessing> blessings;
+    std::vector<int> ids;
+    EXPECT_EQ(Services().GetRogueRelicLimit(), -1);
+    EXPECT_EQ(Services().GetRogueDesignatedGeneral(4), 0);
+    EXPECT_FALSE(Services().FindRogueRelic(77, &relic));
+    EXPECT_FALSE(Services().GetExpeditionBlessings(&blessings));
+    EXPECT_FALSE(Services().GetEmpireBattleBuffIds(4, &ids));
+    EXPECT_FALSE(Services().StoreExpeditionFormation({501}));
+    EXPECT_FALSE(Services().GetExpeditionGenerals(&ids));
+}
+
+TEST_F(MapBattleKernel, TheProfileEntityAnswersTheRogueExpeditionAndEmpireHooks) {
+    CHookedProgress& progress = AddProgress();
+    SRogueRelicRecord relic;
+    EXPECT_EQ(Services().GetRogueRelicLimit(), 3);
+    EXPECT_EQ(Services().GetRogueDesignatedGeneral(4), 5);
+    EXPECT_TRUE(Services().FindRogueRelic(77, &relic));
+    EXPECT_EQ(relic.exp, 40);
+    EXPECT_FALSE(Services().FindRogueRelic(78, &relic));
+    std::vector<IBattleGameKernel::SBlessing> blessings;
+    ASSERT_TRUE(Services().GetExpeditionBlessings(&blessings));
+    ASSERT_EQ(blessings.size(), 1u);
+    EXPECT_EQ(blessings[0].targetKind, 2);
+    EXPECT_EQ(blessings[0].buffIds, (std::vector<int>{9001, 9002}));
+    std::vector<int> ids;
+    EXPECT_TRUE(Services().GetEmpireBattleBuffIds(4, &ids));
+    EXPECT_EQ(ids, std::vector<int>{9101});
+    EXPECT_EQ(progress.askedStage, 4);
+    EXPECT_TRUE(Services().StoreExpeditionFormation({502, 501}));
+    EXPECT_EQ(progress.stored, (std::vector<int>{502, 501}));
+    ids.clear();
+    EXPECT_TRUE(Services().GetExpeditionGenerals(&ids));
+    EXPECT_EQ(ids, (std::vector<int>{501, 502}));
+}
+
+}  // namespace
