@@ -1,6 +1,6 @@
 // The kernel services the live game controller gets: the general's speech on
-// the battle map, and the rogue, expedition and empire answers of the
-// profile entity.
+// the battle map, the rogue, expedition and empire answers of the profile
+// entity, and the movie actions' view of the battle map.
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,21 @@
 #include <vector>
 
 #include "CBattleGameMap.h"
+#include "CEntityCamera.h"
 #include "CGuiManager.h"
+#include "CMapGameTool.h"
+#include "CMapMovieView.h"
 #include "IEntity.h"
 #include "MapKernelFixture.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
+#include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleGeneralInfo.h"
+#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattleLegionInfo.h"
 #include "model/IBattleHost.h"
@@ -157,6 +163,82 @@ TEST_F(MapBattleKernel, TheProfileEntityAnswersTheRogueExpeditionAndEmpireHooks)
     ids.clear();
     EXPECT_TRUE(Services().GetExpeditionGenerals(&ids));
     EXPECT_EQ(ids, (std::vector<int>{501, 502}));
+}
+
+TEST_F(MapBattleKernel, TheMovieViewWorksOnTheDisplaysOfTheKernelsBattleMap) {
+    CMapMovieView view;
+    EXPECT_EQ(CMapMovieView::GetMap(), m_map);
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_kernel->Update(1.0f / 60.0f);
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleLegionInfo* legion = battle.GetLegionMap().begin()->second.get();
+    CBattleAreaInfo* far = nullptr;
+    for (CBattleAreaInfo* area : battle.GetAreaList()) {
+        if (area != legion->GetAreaLink() && !area->GetCells().empty()) far = area;
+    }
+    ASSERT_NE(far, nullptr);
+
+    // Area positions and rectangles are those of the area's display.
+    SBattlePointF point;
+    ASSERT_TRUE(view.GetAreaPosition(*far, point));
+    float at[3];
+    CMapGameTool::AreaDisplay(far)->GetPosition(at);
+    EXPECT_FLOAT_EQ(point.X, at[2]);
+    EXPECT_FLOAT_EQ(point.Y, at[1]);
+    SMovieRect rect;
+    ASSERT_TRUE(view.GetAreaRect(*far, rect));
+    EXPECT_TRUE(rect.Contains(far->GetCells().front()->GetCenter().X + 0.01f,
+                              far->GetCells().front()->GetCenter().Y + 0.01f) ||
+                rect.width == 0.0f || rect.height == 0.0f);
+    view.SetAreaHighlight(*far, true, 0x6042FFD5u);
+    EXPECT_TRUE(CMapGameTool::AreaDisplay(far)->IsHighlighted());
+    EXPECT_EQ(CMapGameTool::AreaDisplay(far)->GetHighlightColour(), 0x6042FFD5u);
+
+    // The legion's view moves, fades and labels the legion's own display.
+    IMovieLegionView* legionView = view.GetLegionView(*legion);
+    ASSERT_NE(legionView, nullptr);
+    EXPECT_EQ(view.GetLegionView(*legion), legionView) << "an action may keep its view";
+    auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    legionView->PlaceAt(point);
+    EXPECT_FLOAT_EQ(display->GetMapX(), point.X);
+    EXPECT_FLOAT_EQ(display->GetMapY(), point.Y);
+    EXPECT_FLOAT_EQ(legionView->GetPosition().X, point.X);
+    legionView->SetOpacity(0.25f);
+    EXPECT_FLOAT_EQ(display->GetAlpha(), 0.25f);
+    legionView->SetTopmost(true);
+    EXPECT_TRUE(display->IsRaised());
+    const size_t hits = display->GetHits().size();
+    view.AddLegionPrompt(*legion, "+5", 0xFFFFFFFFu, "", 20.0f);
+    ASSERT_EQ(display->GetHits().size(), hits + 1);
+    EXPECT_EQ(display->GetHits().back().text, "+5");
+    SBattlePointF target = point;
+    target.X += 10.0f;
+    EXPECT_FALSE(legionView->MoveTowards(true, false, target, 4.0f));
+    EXPECT_FLOAT_EQ(display->GetMapX(), point.X + 4.0f);
+    EXPECT_TRUE(legionView->MoveTowards(true, false, target, 100.0f));
+    EXPECT_FLOAT_EQ(display->GetMapX(), target.X);
+
+    // A tap on an area's cell finds the area.
+    CEntityCamera* camera = dynamic_cast<CEntityCamera*>(m_kernel->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    SBattlePointF centre = far->GetCells().front()->GetCenter();
+    camera->LookAt(true, centre.X, centre.Y);
+    m_kernel->Update(1.0f / 60.0f);
+    camera->WorldToScreen(centre.X, centre.Y);
+    EXPECT_EQ(view.GetAreaAtScreen(centre.X, centre.Y), far);
+
+    // A smaller fitted rectangle bounds the camera more tightly.
+    const float width = camera->GetWorldWidth();
+    view.FitCameraToCells(0, 0, 4, 4);
+    EXPECT_LT(camera->GetWorldWidth(), width);
+
+    // A legion that left the battle answers as one without a display.
+    const int id = legion->GetId();
+    battle.RemoveLegion(id);
+    EXPECT_EQ(battle.GetLegion(id), nullptr);
+    EXPECT_TRUE(legionView->MoveTowards(true, false, target, 1.0f)) << "nothing to move: arrived";
+    EXPECT_FLOAT_EQ(legionView->GetOpacity(), 1.0f);
 }
 
 }  // namespace
