@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,17 @@
 #include "CMapMovieView.h"
 #include "IEntity.h"
 #include "MapKernelFixture.h"
+#include "command/BattleChallengeCommand.h"
+#include "command/BattleRogueCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
+#include "data/ExpeditionTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "model/CBattleAreaInfo.h"
+#include "model/CBattleFactionInfo.h"
 #include "model/CBattleGeneralInfo.h"
 #include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
@@ -35,6 +40,7 @@ class CHookedProgress final : public IEntity, public IBattleProfile {
 public:
     std::vector<int> stored;
     mutable int askedStage = 0;
+    SRogueRelicSetting relicRow;
 
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* /*kernel*/) override { return true; }
@@ -43,16 +49,18 @@ public:
     int GetRogueDesignatedGeneral(int stageId) const override { return stageId + 1; }
     bool FindRogueRelic(int id, SRogueRelicRecord* out) const override {
         if (id != 77) return false;
+        out->setting = &relicRow;
         out->exp = 40;
         return true;
     }
     bool GetExpeditionBlessings(std::vector<SBlessing>* out) const override {
-        out->push_back({2, {9001, 9002}});
+        out->push_back({2, {11001, 11002}});
+        out->push_back({1, {11101}});
         return true;
     }
     bool GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const override {
         askedStage = stageId;
-        out->push_back(9101);
+        out->push_back(11003);
         return true;
     }
     bool StoreExpeditionFormation(const std::vector<int>& generalIds) override {
@@ -151,12 +159,12 @@ TEST_F(MapBattleKernel, TheProfileEntityAnswersTheRogueExpeditionAndEmpireHooks)
     EXPECT_FALSE(Services().FindRogueRelic(78, &relic));
     std::vector<IBattleGameKernel::SBlessing> blessings;
     ASSERT_TRUE(Services().GetExpeditionBlessings(&blessings));
-    ASSERT_EQ(blessings.size(), 1u);
+    ASSERT_EQ(blessings.size(), 2u);
     EXPECT_EQ(blessings[0].targetKind, 2);
-    EXPECT_EQ(blessings[0].buffIds, (std::vector<int>{9001, 9002}));
+    EXPECT_EQ(blessings[0].buffIds, (std::vector<int>{11001, 11002}));
     std::vector<int> ids;
     EXPECT_TRUE(Services().GetEmpireBattleBuffIds(4, &ids));
-    EXPECT_EQ(ids, std::vector<int>{9101});
+    EXPECT_EQ(ids, std::vector<int>{11003});
     EXPECT_EQ(progress.askedStage, 4);
     EXPECT_TRUE(Services().StoreExpeditionFormation({502, 501}));
     EXPECT_EQ(progress.stored, (std::vector<int>{502, 501}));
@@ -239,6 +247,61 @@ TEST_F(MapBattleKernel, TheMovieViewWorksOnTheDisplaysOfTheKernelsBattleMap) {
     EXPECT_EQ(battle.GetLegion(id), nullptr);
     EXPECT_TRUE(legionView->MoveTowards(true, false, target, 1.0f)) << "nothing to move: arrived";
     EXPECT_FLOAT_EQ(legionView->GetOpacity(), 1.0f);
+}
+
+// The rogue demo opens in its deployment phase; the relics chosen there come
+// from the profile entity's records.
+TEST_F(MapBattleKernel, TheRelicsChosenInTheRogueDemoComeFromTheProfile) {
+    CHookedProgress& progress = AddProgress();
+    progress.relicRow.Id = 77;
+    progress.relicRow.Type = 4;
+    progress.relicRow.Level = 2;
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle3.btlx", 0, 0));
+    m_controller->BeginPlay();
+    ASSERT_TRUE(m_controller->IsDeployPhase());
+    std::unique_ptr<IBattleCommand> tooMany =
+        std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{77, 78, 79, 80});
+    EXPECT_FALSE(m_controller->RunCommandNow(tooMany)) << "the grade allows three";
+    std::unique_ptr<IBattleCommand> choose =
+        std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{77, 78});
+    ASSERT_TRUE(m_controller->RunCommandNow(choose));
+    const auto& relics = m_controller->GetBattle()->GetRelics();
+    ASSERT_EQ(relics.size(), 1u) << "78 is not held";
+    EXPECT_EQ(relics[0].setting, &progress.relicRow);
+    EXPECT_EQ(relics[0].type, 4);
+    EXPECT_EQ(relics[0].level, 2);
+    EXPECT_EQ(relics[0].exp, 40);
+}
+
+TEST_F(MapBattleKernel, BeginningAnExpeditionAppliesTheProfilesBlessingsAndEmpireBuffs) {
+    CHookedProgress& progress = AddProgress();
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_controller->BeginPlay();
+    CBattleInfo& battle = *m_controller->GetBattle();
+    battle.SetGameMode(5);
+    m_controller->SetDeployPhase(true);
+    ASSERT_EQ(battle.GetCurrentFaction(), battle.GetPlayerFaction());
+    std::unique_ptr<IBattleCommand> begin = std::make_unique<CBattleBeginExpeditionCommand>(*m_controller);
+    ASSERT_TRUE(m_controller->RunCommandNow(begin));
+    EXPECT_FALSE(m_controller->IsDeployPhase());
+    EXPECT_EQ(progress.askedStage, battle.GetRefStageId());
+    const auto buffIds = [](const CBattleFactionInfo& faction) {
+        std::set<int> ids;
+        for (const auto& buff : faction.GetBuffs()) ids.insert(buff->Id);
+        return ids;
+    };
+    const CBattleFactionInfo& player = *battle.GetPlayerFaction();
+    EXPECT_TRUE(buffIds(player).contains(11001));
+    EXPECT_TRUE(buffIds(player).contains(11003)) << "the empire's";
+    EXPECT_FALSE(buffIds(player).contains(11101)) << "kind 1 is for the other groups' computers";
+    bool rivalBlessed = false;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        if (faction->IsPlayer() || faction->GetGroupId() == player.GetGroupId()) continue;
+        EXPECT_TRUE(buffIds(*faction).contains(11101)) << id;
+        EXPECT_FALSE(buffIds(*faction).contains(11001)) << id;
+        rivalBlessed = true;
+    }
+    EXPECT_TRUE(rivalBlessed) << "the demo has a rival group";
 }
 
 }  // namespace
