@@ -152,7 +152,7 @@ void CMapMovieView::SetEffectFacing(int effect, int facing) {
 bool CMapMovieView::IsEffectPlaying(int effect) const {
     const auto found = m_effects.find(effect);
     const CBattleEffectDisplay* held = found != m_effects.end() ? HeldEffect(found->second) : nullptr;
-    return held != nullptr && held->IsVisible();
+    return held != nullptr && !held->IsFinished();
 }
 
 void CMapMovieView::SetAreaHighlight(const CBattleAreaInfo& area, bool on, uint32_t color) {

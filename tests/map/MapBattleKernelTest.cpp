@@ -22,6 +22,7 @@
 #include "controller/IBattleProfile.h"
 #include "data/ExpeditionTables.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
@@ -226,6 +227,19 @@ TEST_F(MapBattleKernel, TheMovieViewWorksOnTheDisplaysOfTheKernelsBattleMap) {
     EXPECT_FLOAT_EQ(display->GetMapX(), point.X + 4.0f);
     EXPECT_TRUE(legionView->MoveTowards(true, false, target, 100.0f));
     EXPECT_FLOAT_EQ(display->GetMapX(), target.X);
+
+    // An effect plays on the map under a handle; an unknown name gives none.
+    const size_t effects = m_map->GetEffects().size();
+    const int effect = view.PlayEffect(point, "effect_selected_area", 0, 0, 1.0f);
+    EXPECT_GT(effect, 0);
+    EXPECT_EQ(m_map->GetEffects().size(), effects + 1);
+    auto* played = dynamic_cast<CBattleEffectDisplay*>(m_map->GetEffects().back().get());
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(view.IsEffectPlaying(effect), !played->IsFinished());
+    EXPECT_EQ(view.PlayEffect(point, "no_such_effect", 0, 0, 1.0f), 0);
+    EXPECT_FALSE(view.IsEffectPlaying(effect + 1));
+    m_map->GetEffects().clear();
+    EXPECT_FALSE(view.IsEffectPlaying(effect)) << "the map let it go";
 
     // A tap on an area's cell finds the area.
     CEntityCamera* camera = dynamic_cast<CEntityCamera*>(m_kernel->GetCamera());
