@@ -3,6 +3,7 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "CMapMovieView.h"
 #include "CSceneBase.h"
 #include "anim/CGuideSystem.h"
 #include "anim/CGuideTouchHandler.h"
@@ -282,6 +283,7 @@ CSceneMovieScreens g_screens;
 CPlatformMovieAlerts g_alerts;
 CMapMovieCamera g_camera;
 CKernelMovieHooks g_hooks;
+CMapMovieView g_map;
 
 }  // namespace
 
@@ -291,6 +293,7 @@ void InstallMoviePorts() {
     world.screens = &g_screens;
     world.alerts = &g_alerts;
     world.camera = &g_camera;
+    world.map = &g_map;
     world.hooks = &g_hooks;
 }
 

@@ -290,16 +290,20 @@ void CBattleGameMap::ShowStrategicView() {
 
 // ---- Camera ----
 
-void CBattleGameMap::SetupCamera() {
+bool CBattleGameMap::FitCameraToCells(int x, int y, int width, int height) {
+    SCameraFit fit;
+    return FitCamera(x, y, width, height, &fit);
+}
+
+bool CBattleGameMap::FitCamera(int gridX, int gridY, int gridWidth, int gridHeight, SCameraFit* fit) {
     CBattleInfo* battle = GetBattle();
     CEntityCamera* camera = GetCamera();
-    if (battle == nullptr || camera == nullptr) return;
-    const CBattleInfo::SRect& grid = battle->GetRect();
-    float left = static_cast<float>(grid.X) * kCellWidth - kHalfCell;
-    if (grid.Y % 2 == 0) left -= kHalfCell;
-    const float top = static_cast<float>(grid.Y) * kRowHeight - 32.0f;
-    const float width = static_cast<float>(grid.Width) * kCellWidth + kHalfCell;
-    const float height = static_cast<float>(grid.Height) * kRowHeight + 16.0f;
+    if (battle == nullptr || camera == nullptr) return false;
+    float left = static_cast<float>(gridX) * kCellWidth - kHalfCell;
+    if (gridY % 2 == 0) left -= kHalfCell;
+    const float top = static_cast<float>(gridY) * kRowHeight - 32.0f;
+    const float width = static_cast<float>(gridWidth) * kCellWidth + kHalfCell;
+    const float height = static_cast<float>(gridHeight) * kRowHeight + 16.0f;
     const int mode = battle->GetGameMode();
     const bool wide = mode == kConquestMode || mode == kRogueMode;
     float maxZoom = 0.0f;
@@ -329,18 +333,30 @@ void CBattleGameMap::SetupCamera() {
     camera->SetStrategicZoom(strategic);
     camera->SetMargins(12.0f, 12.0f);
     camera->SetSmoothing(std::clamp(GetGameSpeedFactor() * 50.0f, 1.0f, 100.0f) * 0.001f);
-    float x = left + width * 0.5f;
-    float y = top + height * 0.5f;
-    float zoom = mode == kConquestMode ? minZoom : strategic;
+    *fit = {left, top, width, height, minZoom, maxZoom, strategic};
+    return true;
+}
+
+void CBattleGameMap::SetupCamera() {
+    CBattleInfo* battle = GetBattle();
+    CEntityCamera* camera = GetCamera();
+    SCameraFit fit;
+    if (battle == nullptr || camera == nullptr) return;
+    const CBattleInfo::SRect& grid = battle->GetRect();
+    if (!FitCamera(grid.X, grid.Y, grid.Width, grid.Height, &fit)) return;
+    const int mode = battle->GetGameMode();
+    float x = fit.left + fit.width * 0.5f;
+    float y = fit.top + fit.height * 0.5f;
+    float zoom = mode == kConquestMode ? fit.minZoom : fit.strategic;
     if (mode == kRecordedViewMode && battle->GetInitedCameraScale() > 0.0f) {
         x = battle->GetInitedCameraPos().X;
         y = battle->GetInitedCameraPos().Y;
-        zoom = battle->GetInitedCameraScale() * screenHeight / kDesignHeight;
+        zoom = battle->GetInitedCameraScale() * ScreenHeight(*camera) / kDesignHeight;
     }
     camera->SetZoom(zoom, false);
     camera->LookAt(true, x, y);
-    battle->SetNormalZoomMark((maxZoom + strategic) * 0.5f);
-    battle->SetStrategicZoomMark((strategic + minZoom) * 0.5f);
+    battle->SetNormalZoomMark((fit.maxZoom + fit.strategic) * 0.5f);
+    battle->SetStrategicZoomMark((fit.strategic + fit.minZoom) * 0.5f);
 }
 
 // ---- Reactions ----

@@ -75,6 +75,9 @@ public:
     void OnUpdate(CKernel* kernel, float dt) override;
     void BuildLayers() override;
     void SetupCamera() override;
+    // Bounds the camera and its zooms to the cell rectangle (columns, rows)
+    // without moving it; false without a battle or a camera.
+    bool FitCameraToCells(int x, int y, int width, int height);
     // Event 2 (a battle loaded): no legion selected, the camera fitted anew.
     void OnNotify(int eventId, void* data) override;
 
@@ -97,6 +100,18 @@ public:
     static void SetCarriedStepTime(float seconds) { CarriedTime() = seconds; }
 
 private:
+    // The zooms a fit leaves, for the start-up placement.
+    struct SCameraFit {
+        float left = 0.0f;
+        float top = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float minZoom = 0.0f;
+        float maxZoom = 0.0f;
+        float strategic = 0.0f;
+    };
+    bool FitCamera(int x, int y, int width, int height, SCameraFit* fit);
+
     static bool& StrategicFlag() {
         static bool flag = false;
         return flag;

@@ -8,8 +8,12 @@
 #include "controller/IBattleStrategyPlans.h"
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
 #include "file/knFileUtils.h"
+#include "model/CBattleGeneralInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
@@ -110,6 +114,67 @@ bool CMapBattleKernel::AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemA
     const CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLog() : nullptr;
     if (log == nullptr || log->finished()) return false;
     return conquest->AddLogEntry(item);
+}
+
+void CMapBattleKernel::ShowGeneralSpeech(int legionId, const std::string& key, float /*visibility*/,
+                                         float time) {
+    auto* controller = m_kernel != nullptr
+                           ? dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController())
+                           : nullptr;
+    CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
+    CBattleLegionInfo* legion = battle != nullptr ? battle->GetLegion(legionId) : nullptr;
+    CBattleGeneralInfo* general = legion != nullptr ? legion->GetGeneralInfo() : nullptr;
+    auto* display =
+        general != nullptr ? dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()) : nullptr;
+    if (display == nullptr || key.empty()) return;
+    // A new speech starts fully visible (the only visibility the commands
+    // give); its time keeps idle chatter from replacing it.
+    display->SetSpeech(key);
+    display->SetCoolDown(time);
+}
+
+const IBattleProfile* CMapBattleKernel::Profile() const {
+    return m_kernel != nullptr ? dynamic_cast<const IBattleProfile*>(m_kernel->GetEntity("Progress"))
+                               : nullptr;
+}
+
+IBattleProfile* CMapBattleKernel::Profile() {
+    return m_kernel != nullptr ? dynamic_cast<IBattleProfile*>(m_kernel->GetEntity("Progress")) : nullptr;
+}
+
+int CMapBattleKernel::GetRogueRelicLimit() const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr ? profile->GetRogueRelicLimit() : -1;
+}
+
+int CMapBattleKernel::GetRogueDesignatedGeneral(int stageId) const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr ? profile->GetRogueDesignatedGeneral(stageId) : 0;
+}
+
+bool CMapBattleKernel::FindRogueRelic(int id, SRogueRelicRecord* out) const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr && profile->FindRogueRelic(id, out);
+}
+
+bool CMapBattleKernel::GetExpeditionBlessings(std::vector<SBlessing>* out) const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr && profile->GetExpeditionBlessings(out);
+}
+
+bool CMapBattleKernel::GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr && profile->GetEmpireBattleBuffIds(stageId, out);
+}
+
+bool CMapBattleKernel::StoreExpeditionFormation(const std::vector<int>& generalIds) {
+    IBattleProfile* profile = Profile();
+    return profile != nullptr && profile->StoreExpeditionFormation(generalIds);
+}
+
+bool CMapBattleKernel::GetExpeditionGenerals(std::vector<int>* generalIds) const {
+    const IBattleProfile* profile = Profile();
+    return profile != nullptr && profile->GetExpeditionGenerals(generalIds);
 }
 
 namespace {

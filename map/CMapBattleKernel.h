@@ -13,6 +13,10 @@ class IController;
 class CMapBattleKernel final : public IBattleGameKernel, public IBattleSession {
     CKernel* m_kernel = nullptr;
 
+    // The profile entity; null without one.
+    const IBattleProfile* Profile() const;
+    IBattleProfile* Profile();
+
 public:
     explicit CMapBattleKernel(CKernel* kernel) : m_kernel(kernel) {}
 
@@ -36,6 +40,18 @@ public:
     int64_t GetTime() const override;
     IBattleStrategyPlans* GetStrategyPlans() const override;
     bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) override;
+    // The general's display on the battle map takes the speech.
+    void ShowGeneralSpeech(int legionId, const std::string& key, float visibility, float time) override;
+
+    // The rogue, expedition and empire records answer through the profile
+    // entity ("Progress"); without it, as a kernel without them.
+    int GetRogueRelicLimit() const override;
+    int GetRogueDesignatedGeneral(int stageId) const override;
+    bool FindRogueRelic(int id, SRogueRelicRecord* out) const override;
+    bool GetExpeditionBlessings(std::vector<SBlessing>* out) const override;
+    bool GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const override;
+    bool StoreExpeditionFormation(const std::vector<int>& generalIds) override;
+    bool GetExpeditionGenerals(std::vector<int>* generalIds) const override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

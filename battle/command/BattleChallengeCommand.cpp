@@ -1,6 +1,7 @@
 #include "command/BattleChallengeCommand.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "command/BattleTurnCommands.h"
@@ -81,8 +82,10 @@ void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
     }
 }
 
-// Strengths keep their share of the maximum across the full refresh.
-void RefreshKeepingStrengths(CBattleGameController& controller, const CBattleFactionInfo& faction) {
+// Strengths keep their share of the maximum across the full refresh; the
+// step, when given, runs between the refresh and the restore.
+void RefreshKeepingStrengths(CBattleGameController& controller, const CBattleFactionInfo& faction,
+                             const std::function<void()>& afterRefresh = {}) {
     std::vector<CBattleLegionInfo*> legions;
     faction.GetLegions(&legions);
     std::vector<double> ratios;
@@ -92,6 +95,7 @@ void RefreshKeepingStrengths(CBattleGameController& controller, const CBattleFac
         ratios.push_back(most < 1 ? 1.0 : static_cast<double>(legion->GetStrength()) / most);
     }
     controller.RefreshAll();
+    if (afterRefresh) afterRefresh();
     for (std::size_t i = 0; i < legions.size(); ++i) {
         legions[i]->SetStrength(static_cast<int>(ratios[i] * legions[i]->GetMaxStrength()));
     }
@@ -141,25 +145,18 @@ void CBattleChallengeCommand::OnStart() {
         }
     }
     GetController().SetDeployPhase(false);
-    // Strengths keep their share of the maximum across the refresh.
-    std::vector<CBattleLegionInfo*> legions;
-    faction.GetLegions(&legions);
-    std::vector<double> ratios;
-    ratios.reserve(legions.size());
-    for (const CBattleLegionInfo* legion : legions) {
-        const int most = legion->GetMaxStrength();
-        ratios.push_back(most < 1 ? 1.0 : static_cast<double>(legion->GetStrength()) / most);
-    }
-    GetController().RefreshAll();
+    // A rogue legion's troops return to their setting's level before the strengths are restored.
+    std::function<void()> levels;
     if (rogue) {
-        for (const auto& [id, legion] : battle.GetLegionMap()) {
-            const CBattleTroopInfo* troop = legion->GetActiveTroop();
-            if (troop != nullptr && troop->GetSetting() != nullptr) legion->SetTroopLevel(troop->GetSetting()->DefaultLevel);
-        }
+        levels = [&battle] {
+            for (const auto& [id, legion] : battle.GetLegionMap()) {
+                const CBattleTroopInfo* troop = legion->GetActiveTroop();
+                if (troop != nullptr && troop->GetSetting() != nullptr)
+                    legion->SetTroopLevel(troop->GetSetting()->DefaultLevel);
+            }
+        };
     }
-    for (std::size_t i = 0; i < legions.size(); ++i) {
-        legions[i]->SetStrength(static_cast<int>(ratios[i] * legions[i]->GetMaxStrength()));
-    }
+    RefreshKeepingStrengths(GetController(), faction, levels);
     EndFactionTurn(GetController(), faction);
     SetState(kStateFinishing);
 }

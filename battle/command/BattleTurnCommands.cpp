@@ -5,6 +5,8 @@
 #include "controller/CBattleGameController.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieActions.h"
+#include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -163,6 +165,7 @@ void CBattleMarchCommand::ApplyCapture() {
     CBattleGameController& controller = GetController();
     CBattleInfo& battle = *GetBattle();
     controller.ClearMarchUndo();
+    m_captured = true;
     const CBattleFactionInfo* owner = m_dest->GetFaction();
     const int cityId = m_dest->GetCityId();
     SetCapturedGarrison();
@@ -216,6 +219,21 @@ std::unique_ptr<CMovieInfo> CBattleMarchCommand::BuildMovie() {
     IBattleGameKernel* kernel = controller.GetKernel();
     const float factor = kernel != nullptr ? kernel->GetGameSpeedFactor() : 1.0f;
     std::unique_ptr<CMovieInfo> movie = BuildMarchMovie(*m_legion, *m_area, m_path, factor, m_moraleChanges);
+    if (m_captured && m_legion->GetGeneralInfo() != nullptr) {
+        // The general speaks of the taken city once the legion stands in it.
+        char key[32];
+        std::snprintf(key, sizeof(key), "speak_occupyarea_%d", GetBattle()->GetHost().RandRange(1, 2));
+        const int legionId = m_legion->GetId();
+        const std::string text = key;
+        movie->NewClip(false, 0.0f)
+            ->AddAction(std::make_unique<CMovieActionCallback>([kernel, legionId, text] {
+                            if (kernel != nullptr)
+                                kernel->ShowGeneralSpeech(legionId, text,
+                                                          CBattleGameController::kSpeechVisibility,
+                                                          CBattleGameController::kSpeechTime);
+                        }),
+                        0.0f);
+    }
     controller.RecordProcessClips(*movie, GetFocusPoint(), *m_legion, true);
     return movie;
 }

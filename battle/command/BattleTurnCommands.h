@@ -51,6 +51,7 @@ class CBattleMarchCommand final : public IBattleDestCommand {
     std::vector<CBattleAreaInfo*> m_path;
     // The capture's morale changes, for the movie's prompts.
     std::vector<SMarchMoraleChange> m_moraleChanges;
+    bool m_captured = false;
 
     void ApplyCapture();
     // The captured building takes the garrison mode of its new owner, the city's camps follow.

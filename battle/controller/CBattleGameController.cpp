@@ -473,6 +473,7 @@ int CBattleGameController::GetReachableFreeAreas(CBattleAreaInfo* area, std::vec
 void CBattleGameController::RefreshAll() {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return;
+    for (const auto& [id, faction] : battle->GetFactionMap()) faction->ApplyBuildingOrders();
     battle->RefreshBuffs(false);
     battle->Refresh();
     const std::vector<CBattleAreaInfo*> areas = battle->GetAreaList();

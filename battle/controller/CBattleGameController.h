@@ -10,6 +10,7 @@
 #include "controller/CBattleAdjustment.h"
 #include "controller/CBattleController.h"
 #include "controller/CWeightedGraph.h"
+#include "controller/IBattleProfile.h"
 #include "controller/SBattleAreaMarks.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/SBattlePoint.h"
@@ -28,12 +29,6 @@ struct SRogueRelicSetting;
 struct SSkillSetting;
 struct STerrainTypeSetting;
 struct STroopSetting;
-
-// A relic the "Rogue" entity holds: its setting and its experience.
-struct SRogueRelicRecord {
-    const SRogueRelicSetting* setting = nullptr;
-    int exp = 0;
-};
 
 // The price of recruiting a troop (GetRecruitCost).
 struct SRecruitCost {
@@ -112,10 +107,7 @@ public:
     // The "Expedition" entity's current blessings, each its target kind (1 the
     // computer sides of other groups, 2 the player's, 3 every side) and buff
     // ids; false without the entity.
-    struct SBlessing {
-        int targetKind = 0;
-        std::vector<int> buffIds;
-    };
+    using SBlessing = IBattleProfile::SBlessing;
     virtual bool GetExpeditionBlessings(std::vector<SBlessing>* /*out*/) const { return false; }
     // The "Empire" entity's buffs for a battle of the stage; false without the entity.
     virtual bool GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* /*out*/) const { return false; }

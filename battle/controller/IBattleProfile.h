@@ -7,6 +7,14 @@
 #include "Game.pb.h"
 #include "data/SBag.h"
 
+struct SRogueRelicSetting;
+
+// A relic the "Rogue" entity holds: its setting and its experience.
+struct SRogueRelicRecord {
+    const SRogueRelicSetting* setting = nullptr;
+    int exp = 0;
+};
+
 // What the end of a battle writes into the player's profile. The game's
 // progress entities fill it; every answer defaults to a profile that keeps
 // nothing, so a headless battle runs without one.
@@ -40,6 +48,12 @@ public:
         float strengthRatio = 0.0f;
         int morale = -1;
     };
+    // An expedition blessing: its target kind (1 the computer sides of other
+    // groups, 2 the player's, 3 every side) and its buff ids.
+    struct SBlessing {
+        int targetKind = 0;
+        std::vector<int> buffIds;
+    };
 
     virtual ~IBattleProfile() = default;
 
@@ -67,6 +81,23 @@ public:
     virtual void GetRogueScoreRewards(int /*score*/, SBag* /*bag*/) {}
     // Marks the stage's rogue record and puts the entry first in the rogue log.
     virtual void RecordRogueStage(const SRogueEntry& /*entry*/) {}
+    // How many relics the current grade allows a battle; -1 without a current grade.
+    virtual int GetRogueRelicLimit() const { return -1; }
+    // The relic record of the id; false when none is held.
+    virtual bool FindRogueRelic(int /*id*/, SRogueRelicRecord* /*out*/) const { return false; }
+    // The general designated for the stage; 0 for none.
+    virtual int GetRogueDesignatedGeneral(int /*stageId*/) const { return 0; }
+
+    // ---- Expedition and empire, as a battle begins ----
+    // The current expedition's blessings; false without the expedition.
+    virtual bool GetExpeditionBlessings(std::vector<SBlessing>* /*out*/) const { return false; }
+    // The empire's buffs for a battle of the stage; false without the empire.
+    virtual bool GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* /*out*/) const { return false; }
+    // Keeps the generals in the order they were deployed; false without the expedition.
+    virtual bool StoreExpeditionFormation(const std::vector<int>& /*generalIds*/) { return false; }
+    // The expedition's generals still fit to fight, in its order; false
+    // without the expedition or its current record.
+    virtual bool GetExpeditionGenerals(std::vector<int>* /*generalIds*/) const { return false; }
 
     // ---- Conquest ----
     // The current conquest and its rank value; false when there is none.

@@ -415,16 +415,17 @@ void CBattleBuildingInfo::SetGarrisonMode(int mode) {
     m_aiOrder = mode;
     CBattleAreaInfo* area = m_cell.GetArea();
     CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
-    if (legion == nullptr) {
-        return;
-    }
-    const int strategy = EffectiveStrategy(*legion);
-    if (mode == 1 && strategy == 0) {
-        legion->SetAIStrategy(kGuardStrategy, true);
-        legion->SetTargetArea(area);
-    } else if (mode != 1 && strategy == kGuardStrategy && legion->IsAIFromBuilding()) {
-        legion->SetAIStrategy(0, false);
-        legion->SetTargetArea(nullptr);
+    if (legion != nullptr) ApplyAIOrder(*legion);
+}
+
+void CBattleBuildingInfo::ApplyAIOrder(CBattleLegionInfo& legion) {
+    const int strategy = EffectiveStrategy(legion);
+    if (m_aiOrder == 1 && strategy == 0) {
+        legion.SetAIStrategy(kGuardStrategy, true);
+        legion.SetTargetArea(m_cell.GetArea());
+    } else if (m_aiOrder != 1 && strategy == kGuardStrategy && legion.IsAIFromBuilding()) {
+        legion.SetAIStrategy(0, false);
+        legion.SetTargetArea(nullptr);
     }
 }
 

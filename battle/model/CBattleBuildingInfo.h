@@ -12,6 +12,7 @@
 
 class CBattleGridInfo;
 class CBattleInfo;
+class CBattleLegionInfo;
 class IBattleDisplay;
 struct SFacilitySetting;
 struct STerrainSetting;
@@ -174,6 +175,8 @@ public:
     int GetAIOrder() const { return m_aiOrder; }
     // Stores the mode and binds or frees the legion on the area.
     void SetGarrisonMode(int mode);
+    // Binds the legion to guard the area while the order is 1, frees one it bound otherwise.
+    void ApplyAIOrder(CBattleLegionInfo& legion);
     int GetAIInterest() const { return m_aiInterest; }
     int GetAIAttitude() const { return m_aiAttitude; }
     int GetAIStrategy() const { return m_aiStrategy; }

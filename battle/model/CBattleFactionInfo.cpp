@@ -27,6 +27,8 @@ namespace {
 constexpr int kConquestMode = 1;
 constexpr int kMinGeneralLevel = 1;
 constexpr int kMaxGeneralLevel = 30;
+// The trial stage plays the generals its battle names, not the profile's.
+constexpr int kTrialStage = 6000001;
 
 template <class Row>
 const Row* FindRow(const std::unordered_map<int, Row*>& map, int id) {
@@ -254,13 +256,50 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
     }
 }
 
+void CBattleFactionInfo::PrepareTrialGenerals() {
+    const auto& settings = m_battle.GetData().GetGeneralTable().Map;
+    std::set<int> serving;
+    std::vector<CBattleLegionInfo*> legions;
+    GetLegions(&legions);
+    for (const CBattleLegionInfo* legion : legions) {
+        if (legion->GetGeneralId() > 0) serving.insert(legion->GetGeneralId());
+    }
+    for (const auto& general : m_generals) {
+        const auto found = settings.find(general->Args.id());
+        if (found != settings.end() && found->second != nullptr) {
+            for (int troopId : found->second->JoinTroopIds) general->Args.add_troopids(troopId);
+        }
+        if (serving.contains(general->Args.id())) general->Locked = true;
+    }
+}
+
+void CBattleFactionInfo::TakeSourceGenerals() {
+    std::vector<pb::BankGeneralArgs> sources;
+    m_battle.GetHost().GetSourceGenerals(m_battle.GetGameMode(), sources);
+    const auto& settings = m_battle.GetData().GetGeneralTable().Map;
+    for (const pb::BankGeneralArgs& source : sources) {
+        // One without a setting row would not come back from a save.
+        if (!settings.contains(source.id())) continue;
+        SGeneral* general = AddGeneral(source.id());
+        general->Args = source;
+        general->Args.clear_locked();
+        general->Args.clear_lastlockedround();
+        general->Level = std::clamp(source.level(), kMinGeneralLevel, kMaxGeneralLevel);
+    }
+}
+
 void CBattleFactionInfo::EnsureInited() {
     if (m_inited) return;
     m_inited = true;
     for (int id : m_defGeneralIds) AddGeneral(id);
     if (m_isPlayer) {
         m_credit = 70;
-        if (IsConquest() && m_battle.GetRefStageId() != 6000001) ClearGenerals();
+        if (IsConquest() && m_battle.GetRefStageId() != kTrialStage) ClearGenerals();
+        if (m_battle.GetRefStageId() == kTrialStage) {
+            PrepareTrialGenerals();
+        } else {
+            TakeSourceGenerals();
+        }
         const int multiplier = m_battle.GetHost().GetResourceMultiplier();
         m_coin *= multiplier;
         m_tech *= multiplier;
@@ -674,6 +713,16 @@ int CBattleFactionInfo::GetLegions(std::vector<CBattleLegionInfo*>* out) const {
         const CBattleAreaInfo* area = legion.GetAreaLink();
         return legion.GetFactionId() == m_id && area != nullptr && area->GetStatus() == 0;
     });
+}
+
+void CBattleFactionInfo::ApplyBuildingOrders() {
+    std::vector<CBattleLegionInfo*> legions;
+    GetLegions(&legions);
+    for (CBattleLegionInfo* legion : legions) {
+        CBattleAreaInfo* area = legion->GetAreaLink();
+        if (CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr)
+            building->ApplyAIOrder(*legion);
+    }
 }
 
 int CBattleFactionInfo::GetAliveLegions(std::vector<CBattleLegionInfo*>* out) const {

@@ -310,6 +310,9 @@ public:
     // A general of the id, appended and indexed (an older one of the id stays
     // listed but leaves the index).
     SGeneral* AddGeneral(int generalId);
+    // The player's generals at set-up: the profile's, or the trial stage's own.
+    void TakeSourceGenerals();
+    void PrepareTrialGenerals();
     bool RemoveGeneral(int generalId);
     void ClearGenerals();
     SGeneral* FindGeneral(int generalId) const;
@@ -463,6 +466,8 @@ public:
     int GetAimedLegions(std::vector<CBattleLegionInfo*>* out) const;
     int GetSoldierLegions(std::vector<CBattleLegionInfo*>* out) const;
     int GetGeneralLegions(std::vector<CBattleLegionInfo*>* out) const;
+    // Each legion standing in a building follows the building's guard order.
+    void ApplyBuildingOrders();
 
     // ---- Props and the trial snapshot ----
     const SFactionProps& GetProps() const { return m_props; }

@@ -25,6 +25,8 @@
 #include "data/MapTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieActions.h"
+#include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleBuildingInfo.h"
 #include "model/CBattleFactionInfo.h"
@@ -438,6 +440,58 @@ TEST_F(BattleAttackTest, KilledDefenderDoesNotCounterAndIsRewardedOnce) {
     Strike(*again);
     EXPECT_EQ(back->GetStrength(), 0);
     EXPECT_EQ(Battle().GetFaction(1)->GetActionCount("DefeatLegion"), 2);
+}
+
+TEST_F(BattleAttackTest, ALegionWithAGeneralThatTakesACitySpeaksOfItAtTheEnd) {
+    m_bundle.Load("General", R"([{"Id": 1001}, {"Id": 1002}])");
+    // Areas 2 and 4 are the rival's cities, 6 a plain area of its own.
+    for (int area = 1; area <= 6; ++area) Own(area, area % 2 == 0 ? 2 : 1);
+    for (const auto& [area, city] : {std::pair{2, 1}, std::pair{4, 2}}) {
+        FindAreaArgs(m_args, area)->set_primary(true);
+        FindAreaArgs(m_args, area)->set_cityid(city);
+    }
+    Soldiers(1, 1, 1)->mutable_general()->set_id(1001);
+    Soldiers(2, 3, 1);
+    Soldiers(3, 5, 1)->mutable_general()->set_id(1002);
+    Start();
+    struct SCase {
+        const char* name;
+        int legion;
+        int from;
+        int to;
+        bool speaks;
+    };
+    const SCase cases[] = {
+        {"a general takes a city", 1, 1, 2, true},
+        {"a legion without a general takes one", 2, 3, 4, false},
+        {"a general enters an area of no city", 3, 5, 6, false},
+    };
+    for (const SCase& c : cases) {
+        m_kernel.movies.clear();
+        m_kernel.speeches.clear();
+        Legion(c.legion)->SetMobility(9);
+        std::unique_ptr<IBattleCommand> march =
+            std::make_unique<CBattleMarchCommand>(*m_controller, Area(c.from), Area(c.to), Legion(c.legion));
+        ASSERT_TRUE(m_controller->RunCommandNow(march)) << c.name;
+        ASSERT_FALSE(m_kernel.movies.empty()) << c.name;
+        for (const auto& clip : m_kernel.movies.front()->GetClips()) {
+            for (const auto& action : clip->GetActions()) {
+                if (dynamic_cast<CMovieActionCallback*>(action.get()) != nullptr) action->OnBegin();
+            }
+        }
+        if (!c.speaks) {
+            EXPECT_TRUE(m_kernel.speeches.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(m_kernel.speeches.size(), 1u) << c.name;
+        EXPECT_TRUE(m_kernel.speeches[0] == "speak_occupyarea_1" ||
+                    m_kernel.speeches[0] == "speak_occupyarea_2")
+            << m_kernel.speeches[0];
+        const auto& last = m_kernel.movies.front()->GetClips().back();
+        ASSERT_EQ(last->GetActions().size(), 1u);
+        EXPECT_NE(dynamic_cast<CMovieActionCallback*>(last->GetActions().front().get()), nullptr)
+            << "the speech comes last";
+    }
 }
 
 TEST_F(BattleAttackTest, TheWinnersGeneralSpeaksOverTheBeatenGeneral) {
