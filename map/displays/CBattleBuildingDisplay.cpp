@@ -97,6 +97,11 @@ std::string StripMiniPrefix(const std::string& name) {
     return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }
 
+uint32_t GetFactionDrawColor(const CBattleFactionInfo& faction) {
+    const auto stored = static_cast<uint32_t>(faction.GetColor());
+    return (stored & 0xff00ff00u) | (stored >> 16 & 0xffu) | (stored & 0xffu) << 16;
+}
+
 uint32_t GetRelationColor(const CBattleFactionInfo* faction, int entry) {
     static constexpr uint32_t kOwn[2] = {0xffa14d04u, 0xffeb9025u};
     static constexpr uint32_t kGrey[2] = {0xff868686u, 0xffd1d1d1u};

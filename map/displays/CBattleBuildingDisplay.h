@@ -98,3 +98,6 @@ std::string StripMiniPrefix(const std::string& name);
 // The relation colour of a faction as the player sees it: entry 0 the
 // darker, 1 the lighter.
 uint32_t GetRelationColor(const CBattleFactionInfo* faction, int entry);
+// A faction's colour as the draw calls take it: the battle stores it as
+// 0xAARRGGBB, the renderer packs 0xAABBGGRR.
+uint32_t GetFactionDrawColor(const CBattleFactionInfo& faction);
