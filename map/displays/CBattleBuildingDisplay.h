@@ -70,6 +70,9 @@ public:
     // The flag's skin from the faction the area shows; hidden without one.
     void UpdateFlagStyle();
     float GetCityNameWidth(knText* text);
+    // How far above the plate's middle the province name stands: above the
+    // top edge of the plate, which grows with the city's name.
+    float GetProvinceNameLift(float textScale, float k, bool capital, knText* text);
 
     bool PrepareIconRecord(const float& textScale, const float& k, SBuildingIconRecord& record, knText* text,
                            const int& mode);
