@@ -137,10 +137,10 @@ void CSceneBattleGame::FillResourceChanges() {
         if (cost > 0) AddResourceChangeRow(list, icons[i], -cost);
     }
     AddPlainRow(list, kSpacerHeight, false);
-    float height = 20.0f;
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        if (const CElement* row = list->GetItem(i)) height += row->GetHeight();
-    if (CElement* box = Find("gbox_base_info_tip")) box->SetHeight(height);
+    // The list lays its rows one item height apart: the box holds them all.
+    const float rows = list->GetItemHeight() * static_cast<float>(list->GetItemCount());
+    list->SetHeight(rows);
+    if (CElement* box = Find("gbox_base_info_tip")) box->SetHeight(rows + 20.0f);
     if (m_form != nullptr) m_form->DoLayout();
 }
 

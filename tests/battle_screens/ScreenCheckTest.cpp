@@ -132,4 +132,27 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
+// The campaign HUD with its base info tip open and its income rows filled.
+TEST_F(ScreenCheckTest, TheCampaignHudIsWholeWithItsListsFilled) {
+    StartWithAllScreens();
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    std::vector<std::string> faults;
+    const auto check = [&](const char* state) {
+        m_harness->Screenshot();
+        for (const std::string& fault : CheckScreen(Kernel(), *m_hud))
+            faults.push_back(std::string(state) + ": " + fault);
+    };
+    ASSERT_TRUE(m_harness->Click("btn_base_info"));
+    m_harness->Wait(0.3f);
+    CElement* tip = m_hud->FindElement("gbox_base_info_tip");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->IsVisible());
+    auto* rows = dynamic_cast<CRepeater*>(m_hud->FindElement("rpt_res_change_info"));
+    ASSERT_NE(rows, nullptr);
+    // The spacer, coin, food and tech incomes, the rule and the closing spacer at least.
+    EXPECT_GE(rows->GetItemCount(), 6);
+    check("base info");
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
 }  // namespace
