@@ -3,10 +3,12 @@
 
 #include "AllScreensFixture.h"
 #include "ScreenCheck.h"
+#include "builders/ItemBuilders.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
+#include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
 
 namespace {
@@ -93,6 +95,15 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
     ASSERT_NE(grids, nullptr);
     EXPECT_EQ(grids->GetItemCount(), static_cast<int>(Battle()->GetRelics().size()));
     ASSERT_GT(grids->GetItemCount(), 0);
+    // Each cell shows its relic's own picture, not the stand-in of an unknown item.
+    for (int i = 0; i < grids->GetItemCount(); ++i) {
+        CElement* cell = grids->GetItem(i);
+        ASSERT_NE(cell, nullptr);
+        const auto* icon = dynamic_cast<const CImage*>(cell->FindElement("img_icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->GetSourceName(), PublicMethod::kItemTempIcon) << i;
+        EXPECT_FALSE(icon->GetSourceName().empty()) << i;
+    }
     // Closed, the menu shows its switch clear of the cells; open, the cells.
     std::vector<std::string> faults;
     const auto relicFaults = [&] {
