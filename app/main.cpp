@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         CMapBattleScreen::SetBattle(named);
-        CSceneLogo::SetFirstBattle(named);
+        CSceneLogo::SetFirstBattle(named, args.refstageid());
     }
     CEntityFactory& factory = CEntityFactory::GetInstance();
     RegisterCreators(factory);

@@ -97,6 +97,11 @@ std::string StripMiniPrefix(const std::string& name) {
     return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }
 
+uint32_t GetFactionDrawColor(const CBattleFactionInfo& faction) {
+    const auto stored = static_cast<uint32_t>(faction.GetColor());
+    return (stored & 0xff00ff00u) | (stored >> 16 & 0xffu) | (stored & 0xffu) << 16;
+}
+
 uint32_t GetRelationColor(const CBattleFactionInfo* faction, int entry) {
     static constexpr uint32_t kOwn[2] = {0xffa14d04u, 0xffeb9025u};
     static constexpr uint32_t kGrey[2] = {0xff868686u, 0xffd1d1d1u};
@@ -393,6 +398,18 @@ void CBattleBuildingDisplay::DrawStrengthArc(const float& k, const SBuildingIcon
                       0.5f * k);
 }
 
+float CBattleBuildingDisplay::GetProvinceNameLift(float textScale, float k, bool capital, knText* text) {
+    // The province stands on the plate's top edge, clear of the city's name:
+    // the plate grows with that name, so its edge moves with it.
+    float above = 6.0f * k;
+    knImage* board = capital ? Shared().capitalBoard : Shared().board;
+    if (board != nullptr && board->GetSrcW() > 0.0f) {
+        const float plate = (GetCityNameWidth(text) / board->GetSrcW() * textScale + 0.3f) * k;
+        above = std::max(above, board->GetSrcH() * 0.5f * plate);
+    }
+    return above;
+}
+
 void CBattleBuildingDisplay::DrawNames(const float& textScale, const float& k, const SBuildingIconRecord& record,
                                        knText* text) {
     if (text == nullptr) return;
@@ -406,8 +423,9 @@ void CBattleBuildingDisplay::DrawNames(const float& textScale, const float& k, c
     const float scale = 0.8f * k * textScale;
     text->DrawTextScaled(34, record.point[2] + c * k, record.h, scale);
     if (record.province != nullptr) {
+        const float above = GetProvinceNameLift(textScale, k, capital, text);
         text->SetText(LocalText(StrFormat("province_name_c_%d", record.province->ProvinceNameId)).c_str());
-        text->DrawTextScaled(18, record.point[2] + c * k, record.h - 6.0f * k, scale);
+        text->DrawTextScaled(18, record.point[2] + c * k, record.h - above, scale);
     }
 }
 

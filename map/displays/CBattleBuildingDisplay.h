@@ -70,6 +70,9 @@ public:
     // The flag's skin from the faction the area shows; hidden without one.
     void UpdateFlagStyle();
     float GetCityNameWidth(knText* text);
+    // How far above the plate's middle the province name stands: above the
+    // top edge of the plate, which grows with the city's name.
+    float GetProvinceNameLift(float textScale, float k, bool capital, knText* text);
 
     bool PrepareIconRecord(const float& textScale, const float& k, SBuildingIconRecord& record, knText* text,
                            const int& mode);
@@ -98,3 +101,6 @@ std::string StripMiniPrefix(const std::string& name);
 // The relation colour of a faction as the player sees it: entry 0 the
 // darker, 1 the lighter.
 uint32_t GetRelationColor(const CBattleFactionInfo* faction, int entry);
+// A faction's colour as the draw calls take it: the battle stores it as
+// 0xAARRGGBB, the renderer packs 0xAABBGGRR.
+uint32_t GetFactionDrawColor(const CBattleFactionInfo& faction);

@@ -49,6 +49,7 @@
 
 namespace {
 
+constexpr int kRogueMode = 4;
 constexpr int kEventToolChanged = 4;
 constexpr int kEventNewRound = 5;
 constexpr int kEventTurnBegan = 6;
@@ -270,6 +271,11 @@ void CSceneBattleGame::OnFormLoaded() {
     SetShown(Find("gbox_select_faction_info"), false);
     SetShown(Find("gbox_load_info"), false);
     SetShown(Find("btn_chall_total_score_reward"), false);
+    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == kRogueMode) {
+        SetShown(Find("btn_score_info"), true);
+        SetShown(Find("gbox_rogue_menu"), false);
+        RefreshRogueRelics();
+    }
     FullRefresh();
     RefreshChallengeButtons();
     RefreshPackButton();

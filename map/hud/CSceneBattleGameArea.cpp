@@ -18,6 +18,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/SBuffSetting.h"
+#include "displays/CBattleBuildingDisplay.h"
 #include "hud/CSceneBattleGame.h"
 #include "model/CBattleAreaInfo.h"
 #include "model/CBattleBuildingInfo.h"
@@ -308,9 +309,8 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
     if (legion != nullptr && troop != nullptr && troop->Category == 1) {
         SetShown(legionRows, true);
         const CBattleFactionInfo* faction = legion->GetFaction();
-        const uint32_t colour = faction != nullptr
-                                    ? (static_cast<uint32_t>(faction->GetColor()) | 0xff000000u)
-                                    : kNoFactionColour;
+        const uint32_t colour =
+            faction != nullptr ? (GetFactionDrawColor(*faction) | 0xff000000u) : kNoFactionColour;
         const int strength = legion->GetStrength();
         const int maximum = legion->GetMaxStrength();
         const float ratio = maximum < 1 ? 1.0f : static_cast<float>(strength) / static_cast<float>(maximum);

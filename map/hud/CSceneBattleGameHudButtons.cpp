@@ -16,7 +16,10 @@
 #include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
+#include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
 #include "data/MapTables.h"
+#include "data/TableLoad.h"
 #include "dialogs/CSceneTip.h"
 #include "hud/CSceneBattleGame.h"
 #include "model/CBattleAreaInfo.h"
@@ -36,6 +39,7 @@ namespace {
 constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
+constexpr int kRelicCategory = 5;
 constexpr float kNameTipY = 140.0f;
 constexpr float kSpacerHeight = 8.0f;
 constexpr float kLineHeight = 10.0f;
@@ -133,10 +137,10 @@ void CSceneBattleGame::FillResourceChanges() {
         if (cost > 0) AddResourceChangeRow(list, icons[i], -cost);
     }
     AddPlainRow(list, kSpacerHeight, false);
-    float height = 20.0f;
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        if (const CElement* row = list->GetItem(i)) height += row->GetHeight();
-    if (CElement* box = Find("gbox_base_info_tip")) box->SetHeight(height);
+    // The list lays its rows one item height apart: the box holds them all.
+    const float rows = list->GetItemHeight() * static_cast<float>(list->GetItemCount());
+    list->SetHeight(rows);
+    if (CElement* box = Find("gbox_base_info_tip")) box->SetHeight(rows + 20.0f);
     if (m_form != nullptr) m_form->DoLayout();
 }
 
@@ -277,12 +281,22 @@ void CSceneBattleGame::OnRelicClick(CElement* sender) {
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (sender == nullptr || sender->GetTag() <= 0 || data == nullptr) return;
     const SItemSetting* item = data->GetItemSetting(sender->GetTag());
-    if (item == nullptr) return;
+    const SRogueRelicSetting* relic = item != nullptr && item->Category == kRelicCategory
+                                          ? FindRow(data->GetRogueRelicTable().Map, item->Id)
+                                          : nullptr;
+    if (relic == nullptr) return;
+    // The relic's buffs, named and joined with the language's comma.
+    std::string buffs;
+    const std::string comma = PublicMethod::Localise(kernel, "sign_comma");
+    for (int id : relic->BuffIds) {
+        if (!buffs.empty()) buffs += comma;
+        buffs += PublicMethod::Localise(kernel, Format("buff_name_%d", id));
+    }
     CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
     if (tip == nullptr) return;
     const SGuiRect& bounds = sender->GetScreenBounds();
-    tip->ShowNameTip(PublicMethod::GetItemName(kernel, item), bounds.x + bounds.w * 0.5f, bounds.y, false,
-                     0.0f, 0.0f, 0xffffffffu);
+    tip->ShowNameDescTip(PublicMethod::GetItemName(kernel, item), buffs, bounds.x + bounds.w * 0.5f, bounds.y,
+                         false, false, 0.0f, 0.0f);
 }
 
 void CSceneBattleGame::OnNameTipClick(CElement* sender) {

@@ -1,5 +1,6 @@
 // The battle screen's fixed panels: menus, turn-state boxes, resources,
 // scores, and the observer events that end in them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "anim/CUIAction.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "builders/ItemBuilders.h"
 #include "builders/LabelBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -692,4 +695,36 @@ void CSceneBattleGame::RefreshDiplomacyList() {
     RefreshDiplomacyRequests();
     if (IsReportShown()) RefreshDiplomacyReport();
 }
-void CSceneBattleGame::RefreshRogueRelics() {}
+// One cell per relic the battle carries, in type and level order.
+void CSceneBattleGame::RefreshRogueRelics() {
+    CBattleInfo* battle = GetBattle();
+    auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
+    if (battle == nullptr || grids == nullptr || battle->GetGameMode() != kRogueMode) return;
+    grids->SetItemCount(0, true);
+    std::vector<const SRogueRelicSetting*> relics;
+    for (const CBattleInfo::SRelic& relic : battle->GetRelics()) {
+        if (relic.setting != nullptr && relic.setting->Item != nullptr) relics.push_back(relic.setting);
+    }
+    std::stable_sort(relics.begin(), relics.end(),
+                     [](const SRogueRelicSetting* a, const SRogueRelicSetting* b) {
+                         return a->Type != b->Type ? a->Type < b->Type : a->Level < b->Level;
+                     });
+    for (const SRogueRelicSetting* relic : relics) {
+        CElement* row = grids->AddItems(1);
+        if (row == nullptr) continue;
+        if (CElement* button = row->FindElement("btn_relic")) button->SetTag(relic->Item->Id);
+        CElement* back = row->FindElement("img_icon_back");
+        PublicMethod::SetImageName(back, "");
+        PublicMethod::SetEquipBack(back, relic->Item);
+        PublicMethod::SetItemIcon(row->FindElement("img_icon"), relic->Item);
+        SetShown(row->FindElement("lbl_level"), false);
+    }
+    if (relics.empty()) return;
+    SetShown(Find("gbox_rogue_menu"), true);
+    // Closed, the cells lie left of the screen with only the switch in view.
+    if (CElement* content = Find("gbox_rogue_menu_content"); content != nullptr && !m_rogueMenuOpen) {
+        const float w = grids->GetItemWidth() * static_cast<float>(relics.size());
+        content->SetWidth(w + 90.0f);
+        content->SetX(-(w + 10.0f));
+    }
+}

@@ -3,6 +3,7 @@
 #include "CBattleGameMap.h"
 #include "CKernel.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
@@ -34,7 +35,7 @@ void CMapAreaFactionBorderLayer::MakeMeshes() {
 }
 
 uint32_t CMapAreaFactionBorderLayer::LineColour(const CBattleFactionInfo& faction) {
-    return static_cast<uint32_t>(faction.GetColor()) & kLineMask;
+    return GetFactionDrawColor(faction) & kLineMask;
 }
 
 uint32_t CMapAreaFactionBorderLayer::GlowColour(float pulse) {

@@ -8,6 +8,7 @@
 #include "CMapModeTools.h"
 #include "IMapTool.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "graphics/knGraphics.h"
 #include "image/knImage.h"
@@ -186,8 +187,8 @@ void CMapAreaFactionFillLayer::FillAreaWithFaction(const CBattleAreaInfo& area, 
     const CBattleAreaDisplay* display = AreaDisplay(&area);
     const CBattleFactionInfo* faction = display != nullptr ? display->GetShownFaction() : nullptr;
     if (faction == nullptr || faction->IsFailed()) return;
-    const uint32_t colour = static_cast<uint32_t>(static_cast<int>(alpha)) << 24 |
-                            (static_cast<uint32_t>(faction->GetColor()) & 0xffffffu);
+    const uint32_t colour =
+        static_cast<uint32_t>(static_cast<int>(alpha)) << 24 | (GetFactionDrawColor(*faction) & 0xffffffu);
     for (const CBattleGridInfo* cell : area.GetCells()) {
         if (const auto* grid = dynamic_cast<const CBattleGridDisplay*>(cell->GetDisplay()))
             grid->DrawFill(colour);

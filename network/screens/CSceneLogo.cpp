@@ -36,6 +36,11 @@ std::string& CSceneLogo::FirstBattle() {
     return path;
 }
 
+int& CSceneLogo::FirstStage() {
+    static int stage = kBattleStage;
+    return stage;
+}
+
 bool& CSceneLogo::FirstUpdateDone() {
     static bool done = false;
     return done;
@@ -128,7 +133,7 @@ void CSceneLogo::OpenFirstScreen() {
     if (!FirstBattle().empty() || !IsScreenBuilt("SceneMain")) {
         const std::string battle = FirstBattle().empty() ? std::string(kDefaultBattle) : FirstBattle();
         CVarSet::AddString(arguments, battle.c_str());
-        CVarSet::AddInt(arguments, kBattleStage);
+        CVarSet::AddInt(arguments, FirstBattle().empty() ? kBattleStage : FirstStage());
         CVarSet::AddInt(arguments, 0);
         manager->ChangeScene("SceneBattleGame", arguments, kBattleMode);
         return;

@@ -40,6 +40,7 @@ private:
 
     static SPlatform& Platform();
     static std::string& FirstBattle();
+    static int& FirstStage();
     static bool& FirstUpdateDone();
     bool IsCheckPassed() const;
     void OpenFirstScreen();
@@ -55,7 +56,11 @@ public:
 
     static void SetPlatform(SPlatform platform) { Platform() = std::move(platform); }
     // The battle the first screen plays instead of the main screen ("" none).
-    static void SetFirstBattle(const std::string& path) { FirstBattle() = path; }
+    // The battle to open first and the stage it plays (its file's own).
+    static void SetFirstBattle(const std::string& path, int stage) {
+        FirstBattle() = path;
+        FirstStage() = stage;
+    }
     // A new process: the first update's time request may go again.
     static void ResetProcessState() { FirstUpdateDone() = false; }
 

@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         m_harness.reset();
-        CSceneLogo::SetFirstBattle("");
+        CSceneLogo::SetFirstBattle("", 0);
     }
 
     ISceneManager* Scenes() const { return m_harness->GetManager(); }
@@ -348,12 +348,31 @@ protected:
     }
 };
 
+// A battle named on the command line plays the stage its own file names,
+// so its notices carry that stage's name, not the first stage's.
+TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
+    const struct {
+        const char* file;
+        int stage;
+    } rows[] = {{"battle/battle2.btlx", 2}, {"battle/battle5.btlx", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        TearDown();
+        SetUp();
+        CSceneLogo::SetFirstBattle(row.file, row.stage);
+        StartTheGame();
+        ASSERT_NE(Battle(), nullptr);
+        EXPECT_EQ(Battle()->GetRefStageId(), row.stage);
+    }
+}
+
 // The skirmish (as "marchfield --battle battle5" names it) is won by taking
 // the ford: the south's band there is struck down, then a legion marches in.
 TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
     m_shotPrefix = "won_turn_";
-    CSceneLogo::SetFirstBattle("battle/battle5.btlx");
+    CSceneLogo::SetFirstBattle("battle/battle5.btlx", 1);
     StartTheGame();
     PlayToTheResult(true, 40);
     ASSERT_EQ(TopName(), "SceneBattleVictory") << ::testing::PrintToString(m_screensSeen);

@@ -477,11 +477,11 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     const std::string battlePath = CMapBattleScreen::ResolveBattle("battle1");
     ASSERT_FALSE(battlePath.empty());
     CMapBattleScreen::SetBattle(battlePath);
-    CSceneLogo::SetFirstBattle(battlePath);
+    CSceneLogo::SetFirstBattle(battlePath, 1);
     struct SDefaultBattleAfter {
         ~SDefaultBattleAfter() {
             CMapBattleScreen::SetBattle(CMapBattleScreen::kDefaultBattle);
-            CSceneLogo::SetFirstBattle("");
+            CSceneLogo::SetFirstBattle("", 0);
         }
     } restore;
     for (int i = 0; i < kFrames; ++i) harness.Step();

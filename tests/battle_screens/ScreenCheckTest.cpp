@@ -3,7 +3,13 @@
 
 #include "AllScreensFixture.h"
 #include "ScreenCheck.h"
+#include "builders/ItemBuilders.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
 #include "support/SkipOrFail.h"
+#include "util/CVarSet.h"
+#include "widgets/CImage.h"
+#include "widgets/CRepeater.h"
 
 namespace {
 
@@ -74,6 +80,89 @@ TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
         m_harness->Wait(0.2f);
         EXPECT_EQ(Battle()->GetDefaultBuildingOrder(), order);
     }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
+// The rogue HUD with the relics its battle carries: one cell each, and a
+// tap on a cell names the relic and what it gives.
+TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle3.btlx");
+    StartWithAllScreens(arguments);
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    ASSERT_EQ(Battle()->GetGameMode(), 4);
+    auto* grids = dynamic_cast<CRepeater*>(m_hud->FindElement("rpt_rogue_grids"));
+    ASSERT_NE(grids, nullptr);
+    EXPECT_EQ(grids->GetItemCount(), static_cast<int>(Battle()->GetRelics().size()));
+    ASSERT_GT(grids->GetItemCount(), 0);
+    // Each cell shows its relic's own picture, not the stand-in of an unknown item.
+    for (int i = 0; i < grids->GetItemCount(); ++i) {
+        CElement* cell = grids->GetItem(i);
+        ASSERT_NE(cell, nullptr);
+        const auto* icon = dynamic_cast<const CImage*>(cell->FindElement("img_icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->GetSourceName(), PublicMethod::kItemTempIcon) << i;
+        EXPECT_FALSE(icon->GetSourceName().empty()) << i;
+    }
+    // Closed, the menu shows its switch clear of the cells; open, the cells.
+    std::vector<std::string> faults;
+    const auto relicFaults = [&] {
+        m_harness->Screenshot();
+        for (const std::string& fault : CheckScreen(Kernel(), *m_hud))
+            if (fault.find("relic") != std::string::npos) faults.push_back(fault);
+    };
+    relicFaults();
+    m_hud->SlideRogueMenu(true);
+    m_harness->Wait(0.5f);
+    relicFaults();
+    ASSERT_TRUE(m_harness->Click("btn_relic"));
+    m_harness->Wait(0.3f);
+    ASSERT_NE(m_harness->Top(), nullptr);
+    EXPECT_EQ(m_harness->Top()->GetName(), "SceneTip");
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
+// The diplomacy panel leaves the HUD in view round it: none of its buttons
+// may lie over one of the HUD's.
+TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle2.btlx");
+    StartWithAllScreens(arguments);
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    CBattleFactionInfo* other = nullptr;
+    for (const auto& [id, faction] : Battle()->GetFactionMap())
+        if (!faction->IsPlayer()) other = faction.get();
+    ASSERT_NE(other, nullptr);
+    CVarSet panel;
+    CVarSet::AddPointer(panel, other);
+    CSceneBase* diplomacy = m_harness->Open("SceneDiplomacyMain", panel);
+    ASSERT_NE(diplomacy, nullptr);
+    m_harness->Wait(0.5f);
+    m_harness->Screenshot();
+    const std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
+// The campaign HUD with its base info tip open and its income rows filled.
+TEST_F(ScreenCheckTest, TheCampaignHudIsWholeWithItsListsFilled) {
+    StartWithAllScreens();
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    std::vector<std::string> faults;
+    const auto check = [&](const char* state) {
+        m_harness->Screenshot();
+        for (const std::string& fault : CheckScreen(Kernel(), *m_hud))
+            faults.push_back(std::string(state) + ": " + fault);
+    };
+    ASSERT_TRUE(m_harness->Click("btn_base_info"));
+    m_harness->Wait(0.3f);
+    CElement* tip = m_hud->FindElement("gbox_base_info_tip");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->IsVisible());
+    auto* rows = dynamic_cast<CRepeater*>(m_hud->FindElement("rpt_res_change_info"));
+    ASSERT_NE(rows, nullptr);
+    // The spacer, coin, food and tech incomes, the rule and the closing spacer at least.
+    EXPECT_GE(rows->GetItemCount(), 6);
+    check("base info");
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 

@@ -13,6 +13,7 @@
 #include "SourceTree.h"
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -56,8 +57,8 @@ const SRowCount kRowCounts[] = {
     {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 7},   {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 18},        {"Stage", 3},
-    {"StageGroup", 1}, {"Chapter", 1},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 3},
+    {"StageGroup", 1}, {"Chapter", 1},       {"RogueRelic", 2},
 };
 
 size_t RowCount(const CDataSystem& data, const std::string& table) {
@@ -83,6 +84,7 @@ size_t RowCount(const CDataSystem& data, const std::string& table) {
     if (table == "Stage") return data.GetStageTable().Map.size();
     if (table == "StageGroup") return data.GetStageGroupTable().Map.size();
     if (table == "Chapter") return data.GetChapterTable().Map.size();
+    if (table == "RogueRelic") return data.GetRogueRelicTable().Map.size();
     return 0;
 }
 
@@ -127,6 +129,11 @@ TEST_F(DemoContentTest, InitLoadsTheFirstCampaign) {
     const STerrainSetting* ground = m_data.GetTerrainTable().Map.at(10000);
     EXPECT_EQ(ground->Layers, std::vector<int>{0});
     EXPECT_EQ(ground->TypeId, 10000);
+    // Every relic is an item the rogue HUD can show and name.
+    for (const auto& [id, relic] : m_data.GetRogueRelicTable().Map) {
+        ASSERT_NE(relic->Item, nullptr) << id;
+        EXPECT_EQ(relic->Item->Category, 5) << id;
+    }
 
     // Reading again after a release gives the same tables.
     m_data.Exit(nullptr);
@@ -148,6 +155,7 @@ void CollectNamedBuffs(const CDataSystem& data, std::vector<std::pair<std::strin
     add("Attribute", data.GetAttributeTable().Map);
     add("Facility", data.GetFacilityTable().Map);
     add("TerrainType", data.GetTerrainTypeTable().Map);
+    add("RogueRelic", data.GetRogueRelicTable().Map);
 }
 
 TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {

@@ -139,7 +139,9 @@ TEST_F(AreaLayerPixelTest, TheFactionFillIsTheFactionColourAtAlpha90OnEveryCellO
     Layer("MapAreaFactionFillLayer").Update(m_kernel, 0.01f);
     CBattleGameMap::SetStrategicView(false);
     Frame([&] { RenderLayer("MapAreaFactionFillLayer"); });
-    const SRgb expected = OverBlack(static_cast<uint32_t>(faction->GetColor()), 90);
+    // The battle stores 0xAARRGGBB: red is the third byte from the bottom.
+    const auto stored = static_cast<uint32_t>(faction->GetColor());
+    const SRgb expected = OverBlack((stored >> 16 & 0xFFu) | (stored & 0xFF00u) | (stored & 0xFFu) << 16, 90);
     for (const CBattleGridInfo* cell : area.GetCells()) {
         const SBattlePointF c = cell->GetCenter();
         EXPECT_TRUE(Near(Pixel(c.X, c.Y), expected, 1)) << cell->GetId();

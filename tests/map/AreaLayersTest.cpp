@@ -11,6 +11,7 @@
 #include "CMapModeTools.h"
 #include "data/EmpireTables.h"
 #include "displays/CBattleBuffDisplay.h"
+#include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapAreaBuffLayer.h"
@@ -105,7 +106,7 @@ TEST_F(AreaLayersTest, EveryVisibleAreaIsFilledOnceAtTheFillAlpha) {
     for (const CBattleAreaInfo* area : visible) {
         const CBattleFactionInfo* faction = Display(*area).GetShownFaction();
         if (ShownStatusOf(*area) != 0 || faction == nullptr || faction->IsFailed()) continue;
-        const uint32_t colour = 90u << 24 | (static_cast<uint32_t>(faction->GetColor()) & 0xffffffu);
+        const uint32_t colour = 90u << 24 | (GetFactionDrawColor(*faction) & 0xffffffu);
         for (const CBattleGridInfo* cell : area->GetCells()) {
             expected += 12;
             // Drawn once: four triangles lie on the cell, in its faction's colour.
@@ -326,10 +327,8 @@ TEST_F(AreaLayersTest, BordersRunAlongFactionEdgesInTheFactionsLineColour) {
     const std::vector<knVertex> eastSide = Near(vertices, {b.X - 14.0f, b.Y}, 3.0f);
     ASSERT_FALSE(westSide.empty());
     ASSERT_FALSE(eastSide.empty());
-    for (const knVertex& v : westSide)
-        EXPECT_EQ(v.colour, static_cast<uint32_t>(westFaction->GetColor()) & 0x8fccccccu);
-    for (const knVertex& v : eastSide)
-        EXPECT_EQ(v.colour, static_cast<uint32_t>(eastFaction->GetColor()) & 0x8fccccccu);
+    for (const knVertex& v : westSide) EXPECT_EQ(v.colour, GetFactionDrawColor(*westFaction) & 0x8fccccccu);
+    for (const knVertex& v : eastSide) EXPECT_EQ(v.colour, GetFactionDrawColor(*eastFaction) & 0x8fccccccu);
     // No band inside an area: cells 70 and 71 are both area 102.
     const SPointF inner = CentreOf(Cell(70));
     EXPECT_TRUE(Near(vertices, {(inner.X + a.X) * 0.5f, inner.Y}, 4.0f).empty());
@@ -430,6 +429,27 @@ TEST_F(AreaLayersTest, TheMiddleBuffDrawnOnTopChangesEveryTwoSeconds) {
     // With one display nothing changes.
     const std::vector<CBattleBuffDisplay*> one = {middle[1]};
     for (float clock : {0.0f, 2.5f, 4.5f}) EXPECT_EQ(top(clock, one), 1) << clock;
+}
+
+TEST_F(AreaLayersTest, AFactionColourStoredAsArgbDrawsInTheRenderersByteOrder) {
+    // The demo sides: the player's blue must not come out orange.
+    const struct {
+        int stored;
+        uint32_t drawn;
+    } rows[] = {
+        {-13408564, 0xffcc6633u},  // 0xff3366cc, blue
+        {-3394765, 0xff3333ccu},   // 0xffcc3333, red
+        {-13391275, 0xff55aa33u},  // 0xff33aa55, green
+        {0x11223344, 0x11443322u},
+    };
+    CBattleFactionInfo* faction = Battle().GetPlayerFaction();
+    ASSERT_NE(faction, nullptr);
+    const int kept = faction->GetColor();
+    for (const auto& row : rows) {
+        faction->SetColor(row.stored);
+        EXPECT_EQ(GetFactionDrawColor(*faction), row.drawn) << row.stored;
+    }
+    faction->SetColor(kept);
 }
 
 }  // namespace

@@ -175,6 +175,36 @@ TEST_F(DemoPlatePixels, TheCapitalsPlateShowsItsBoardAndACircleFilledFromTheBott
     EXPECT_GT(Channel(wood, 1), Channel(wood, 2) + 20) << std::hex << wood;
 }
 
+// Each named city's province line clears its plate: the plate grows with the
+// city's name, so a long name must not run its plate into the line above.
+TEST_F(DemoPlatePixels, EveryProvinceNameStandsAboveItsCitysPlate) {
+    CBattleGameMap* map = m_screen->GetMap();
+    ASSERT_NE(map->GetBattle(), nullptr);
+    m_harness->Step();
+    auto* res = dynamic_cast<CCommonRes*>(m_harness->GetKernel()->GetResource());
+    knText text;
+    text.SetFont("font_text_2o");
+    const float t = 0.5f;
+    int named = 0;
+    for (const auto& [id, building] : map->GetBattle()->GetBuildingMap()) {
+        auto* display = dynamic_cast<CBattleBuildingDisplay*>(building->GetDisplay());
+        if (display == nullptr || building->GetTitleId() == 0) continue;
+        for (const bool capital : {false, true}) {
+            knImage* board = res->GetImage(capital ? "bt15_cityboard_1.png" : "bt15_cityboard.png");
+            ASSERT_NE(board, nullptr);
+            for (const float k : {0.5f, 1.0f, 2.0f}) {
+                const float o = display->GetCityNameWidth(&text);
+                const float top = board->GetSrcH() * 0.5f * (o / board->GetSrcW() * t + 0.3f) * k;
+                const float lift = display->GetProvinceNameLift(t, k, capital, &text);
+                EXPECT_GE(lift, top - 0.01f) << id << " at " << k;
+                EXPECT_GE(lift, 6.0f * k - 0.01f) << id << " at " << k;
+            }
+        }
+        ++named;
+    }
+    EXPECT_GT(named, 0);
+}
+
 TEST_F(DemoPlatePixels, ALegionInViewShowsItsStrengthBarAtItsCameraOnePoint) {
     CBattleGameMap* map = m_screen->GetMap();
     CBattleInfo* battle = map->GetBattle();

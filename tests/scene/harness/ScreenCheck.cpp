@@ -94,6 +94,12 @@ class CChecker {
 public:
     CChecker(CKernel* kernel, CSceneBase& scene) : m_kernel(kernel), m_scene(scene) {}
 
+    // The shown buttons of the screen, found by the same walk.
+    const std::vector<const CElement*>& Buttons() {
+        if (CElement* form = m_scene.GetCurrentForm(); form != nullptr && IsShown(form)) Walk(form);
+        return m_buttons;
+    }
+
     std::vector<std::string> Run() {
         CElement* form = m_scene.GetCurrentForm();
         if (form == nullptr || !IsShown(form)) return {};
@@ -204,4 +210,18 @@ private:
 
 std::vector<std::string> CheckScreen(CKernel* kernel, CSceneBase& scene) {
     return CChecker(kernel, scene).Run();
+}
+
+std::vector<std::string> CheckButtonsApart(CKernel* kernel, CSceneBase& top, CSceneBase& under) {
+    CChecker above(kernel, top);
+    CChecker below(kernel, under);
+    std::vector<std::string> faults;
+    for (const CElement* a : above.Buttons()) {
+        for (const CElement* b : below.Buttons()) {
+            if (OverlapArea(a->GetScreenBounds(), b->GetScreenBounds()) >= kOverlapArea)
+                faults.push_back(top.GetName() + " \"" + a->GetId() + "\": covers the button \"" +
+                                 b->GetId() + "\" of " + under.GetName());
+        }
+    }
+    return faults;
 }

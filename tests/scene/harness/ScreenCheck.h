@@ -16,3 +16,7 @@ class CSceneBase;
 // - two shown buttons that overlap (neither inside the other).
 // Hidden elements, and everything under them, are not looked at.
 std::vector<std::string> CheckScreen(CKernel* kernel, CSceneBase& scene);
+
+// A shown button of the top screen that lies over a shown button of the
+// screen under it, for screens that leave the one under them in view.
+std::vector<std::string> CheckButtonsApart(CKernel* kernel, CSceneBase& top, CSceneBase& under);

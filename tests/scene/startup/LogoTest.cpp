@@ -24,7 +24,7 @@ class LogoTest : public ::testing::Test {
 protected:
     void TearDown() override {
         CSceneLogo::SetPlatform({});
-        CSceneLogo::SetFirstBattle("");
+        CSceneLogo::SetFirstBattle("", 0);
         CSceneLogo::ResetProcessState();
     }
     static CSceneLogo* Logo(CStartupHarness& harness) {
@@ -147,7 +147,7 @@ TEST_F(LogoTest, TheLogoWaitsForTheCheckAndLeavesOnTheNextUpdateOrAfterTheTimeOu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CStartupHarness harness;
-        CSceneLogo::SetFirstBattle("battle/other.btlx");
+        CSceneLogo::SetFirstBattle("battle/other.btlx", 1);
         CSceneLogo* logo = Start(harness);
         ASSERT_NE(logo, nullptr);
         float time = 0.0f;
