@@ -1,5 +1,7 @@
 #include "ProtocolTestServer.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -83,6 +85,38 @@ std::vector<int> CProtocolTestServer::GetFinishedMails(const std::string& uuid) 
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_finishedMails.find(uuid);
     return found != m_finishedMails.end() ? found->second : std::vector<int>();
+}
+
+std::vector<UserAction> CProtocolTestServer::GetStatistics(int* bad) const {
+    std::vector<UserAction> actions;
+    int refused = 0;
+    for (const CLoopbackHttpsServer::SRequest& request : m_http.GetRequests()) {
+        if (request.path != "/statistics/appstore/") continue;
+        const std::string& text = request.body;
+        std::string bytes(text.size(), '\0');
+        const bool oneLine =
+            !text.empty() && text.find_first_of("\r\n") == std::string::npos && text.size() % 4 == 0;
+        const int length = oneLine ? EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                                     reinterpret_cast<const unsigned char*>(text.data()),
+                                                     static_cast<int>(text.size()))
+                                   : -1;
+        if (length < 0) {
+            ++refused;
+            continue;
+        }
+        // The block decoder counts the padding as zero bytes.
+        size_t size = static_cast<size_t>(length);
+        for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) --size;
+        bytes.resize(size);
+        UserAction action;
+        if (!action.ParseFromString(bytes)) {
+            ++refused;
+            continue;
+        }
+        actions.push_back(action);
+    }
+    if (bad != nullptr) *bad = refused;
+    return actions;
 }
 
 std::string CProtocolTestServer::Seal(const PayCenter::ProtocolData& request, const std::string& body,
@@ -220,11 +254,11 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
     if (!timeRequest && std::llabs(now - static_cast<int64_t>(envelope.unixtime())) > 300) return {400, ""};
     switch (fault.fault) {
         case EFault::kStatus:
-            return {fault.status, ""};
+            return {fault.status, "", {}, fault.delaySeconds};
         case EFault::kDrop:
-            return {200, "", {}, 0, true};
+            return {200, "", {}, fault.delaySeconds, true};
         case EFault::kShortBody:
-            return {200, std::string("\x08\x0f\x10", 3)};
+            return {200, std::string("\x08\x0f\x10", 3), {}, fault.delaySeconds};
         default:
             break;
     }
@@ -239,7 +273,7 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
             answered.set_uuid(envelope.uuid() + "x");
             break;
         case EFault::kClock:
-            replyTime = static_cast<int32_t>(now + fault.clockSkew);
+            replyTime = static_cast<int32_t>(fault.replyTime != 0 ? fault.replyTime : now + fault.clockSkew);
             break;
         case EFault::kWrongChecksum:
             salt = m_salt + 1;
@@ -257,6 +291,6 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
         sealed = reply.SerializeAsString();
     }
     CLoopbackHttpsServer::SReply reply(200, sealed);
-    if (fault.fault == EFault::kLate) reply.delaySeconds = fault.delaySeconds;
+    reply.delaySeconds = fault.delaySeconds;
     return reply;
 }

@@ -9,6 +9,7 @@
 
 #include "LoopbackHttpsServer.h"
 #include "PayCenter.pb.h"
+#include "UserAction.pb.h"
 
 // The game server on the loopback HTTPS server: it reads each envelope
 // posted to "/hb", checks its checksum with the salt (a wrong one: 403) and
@@ -21,7 +22,7 @@ public:
 
     enum class EFault : int {
         kNone = 0,
-        // The reply comes after delaySeconds.
+        // The reply comes after delaySeconds (which delays any fault).
         kLate,
         kWrongSequence,
         kWrongUuid,
@@ -40,6 +41,8 @@ public:
         EFault fault = EFault::kNone;
         double delaySeconds = 0;
         int clockSkew = 0;
+        // kClock: this reply time when set, else the server's clock plus the skew.
+        int64_t replyTime = 0;
         int status = 500;
     };
     // One envelope the server read.
@@ -64,6 +67,13 @@ public:
     const std::string& GetError() const { return m_http.GetError(); }
     // The address the client posts to.
     std::string Url() const { return m_http.Url(kPath); }
+    // The statistics server's address (scheme and host).
+    std::string StatisticsUrl() const { return m_http.Url(""); }
+    // Any other path answers 200 with nothing; every request is recorded.
+    CLoopbackHttpsServer& Http() { return m_http; }
+    // Each statistics post read back: one Base64 line of a UserAction. A post
+    // that is not exactly that is counted in bad.
+    std::vector<UserAction> GetStatistics(int* bad = nullptr) const;
     const std::string& CaFile() const { return CLoopbackHttpsServer::Certificates().caFile; }
 
     // The server's clock runs this many seconds ahead of the machine's.
