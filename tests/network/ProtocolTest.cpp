@@ -352,6 +352,27 @@ TEST_F(ProtocolTest, AFailedTransferOffersARetryThatGoesAgainWithAFreshClock) {
     EXPECT_EQ(ReplyCode(PayCenter::LoadRecordRtArgs(), m_log.back().body), 18);
 }
 
+TEST_F(ProtocolTest, AnUnansweredRequestIsOfferedAgainAndThenAnswered) {
+    CProtocolTestServer::SFault dropped;
+    dropped.fault = Fault::kDrop;
+    m_server.SetFault(dropped);
+    ASSERT_TRUE(Send(PayCenter::GetEnabledActivities, nullptr));
+    ASSERT_TRUE(Pump([&] { return m_network->GetOverlayState() == 2; }));
+    EXPECT_EQ(m_scenes->Opened("SceneRetryConn"), 1);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log[0].command, 0);
+    ClickRetry();
+    ASSERT_TRUE(Pump([&] { return m_network->GetQueuedCount() == 0; }));
+    // The completion hears the answer of the retry too.
+    ASSERT_EQ(m_log.size(), 4u);
+    EXPECT_EQ(m_log[3].who, "callback");
+    EXPECT_EQ(m_log[3].command, PayCenter::GetEnabledActivities);
+    PayCenter::GetEnabledActivitiesRtArgs reply;
+    ASSERT_TRUE(reply.ParseFromString(m_log[3].body));
+    EXPECT_EQ(reply.code(), 1);
+    EXPECT_GT(reply.currenttime(), 0);
+}
+
 TEST_F(ProtocolTest, ACancelReadsAsRequestFailedInEveryReplyType) {
     struct SCase {
         int command;

@@ -9,7 +9,7 @@
 #include "CKernel.h"
 #include "HeadlessDevice.h"
 #include "PackedBundle.h"
-#include "PayCenter.pb.h"
+#include "ProtocolEnvelope.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
@@ -78,9 +78,8 @@ bool CFakeNetwork::ReplyBytes(const std::string& body) {
 
 bool CFakeNetwork::Cancel() {
     if (m_pending.empty()) return false;
-    PayCenter::ResultArgs cancelled;
-    cancelled.set_code(CSceneBase::kCodeRequestFailed);
-    Deliver(cancelled.SerializeAsString(), false);
+    // Code 99 in the reply type of the command, as the network system gives it up.
+    Deliver(ProtocolEnvelope::FailedReply(m_pending.front().command), false);
     return true;
 }
 
