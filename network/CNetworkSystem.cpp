@@ -172,8 +172,9 @@ void CNetworkSystem::OnHttpResponse(const HttpResponse& response, uint64_t trans
         return;
     }
     // The request stays at the head, in flight, for a retry or a cancel.
-    SQueued& head = m_queue.front();
-    if (head.completion) head.completion(0, std::string());
+    // A copy: the completion may queue another request.
+    const RequestCompletion completion = m_queue.front().completion;
+    if (completion) completion(0, std::string());
     m_overlayState = kOverlayRetry;
     if (silent) {
         CancelRequest();

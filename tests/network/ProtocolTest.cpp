@@ -373,6 +373,30 @@ TEST_F(ProtocolTest, AnUnansweredRequestIsOfferedAgainAndThenAnswered) {
     EXPECT_GT(reply.currenttime(), 0);
 }
 
+TEST_F(ProtocolTest, ACompletionMayQueueMoreWhenItHearsOfAFailure) {
+    CProtocolTestServer::SFault failing;
+    failing.fault = Fault::kStatus;
+    failing.status = 502;
+    m_server.SetFault(failing);
+    int answered = 0;
+    ASSERT_TRUE(m_kernel->SendRequest(PayCenter::GetRecordInfo, nullptr, &m_receiver, false,
+                                      [&](int command, const std::string&) {
+                                          if (command != 0) return;
+                                          // Enough to move the queue's records.
+                                          for (int i = 0; i < 40; ++i) {
+                                              m_kernel->SendRequest(PayCenter::GetUTCTime, nullptr, nullptr, false,
+                                                                    [&answered](int reply, const std::string&) {
+                                                                        answered += reply != 0 ? 1 : 0;
+                                                                    });
+                                          }
+                                      }));
+    ASSERT_TRUE(Pump([&] { return m_network->GetOverlayState() == 2; }));
+    EXPECT_EQ(m_network->GetQueuedCount(), 41);
+    ClickCancel();
+    ASSERT_TRUE(Pump([&] { return m_network->GetQueuedCount() == 0; }));
+    EXPECT_EQ(answered, 40);
+}
+
 TEST_F(ProtocolTest, ACancelReadsAsRequestFailedInEveryReplyType) {
     struct SCase {
         int command;
