@@ -10,7 +10,7 @@
 // player is signed in (or the signed-in player changes), its id and alias
 // reach CEntityMultiplayer::OnLocalPlayer, which takes a profile waiting for
 // that account. Nothing else of Game Center is listened to.
-class CGameCenterSignIn : public knGameKitDelegate {
+class CGameCenterSignIn final : public knGameKitDelegate {
     GameCenterSession m_session;
 
     void TellMultiplayer();
