@@ -75,6 +75,8 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
     const int deviceClass = DeviceClassFor(m_environment.tablet, m_environment.bottomUnsafe);
     kernel->Start(m_screenWidth, m_screenHeight, 0, deviceClass, nullptr, m_environment.machine.c_str());
     CStartupTrace::Get().OnKernelStarted();
+    m_gameCenter = std::make_unique<CGameCenterSignIn>();
+    m_gameCenter->Start();
 
     // The render system initialises the device once it does; until then the host does.
     if (m_hasContext && m_device != nullptr && m_device->GetLogicalWidth() == 0) {

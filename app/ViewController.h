@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "IEventReceiver.h"
 #include "platform/CKeyboardImpl.h"
+#include "platform/GameCenterSignIn.h"
 
 class CKernel;
 class knGraphics;
@@ -65,6 +67,8 @@ private:
     int m_screenHeight = 0;
     SViewEnvironment m_environment;
     CKeyboardImpl m_keyboard;
+    // The local player's sign-in, told to the profile.
+    std::unique_ptr<CGameCenterSignIn> m_gameCenter;
     // Not owned: the drawing device the touches are converted with.
     knGraphics* m_device = nullptr;
     knNotificationCenter& m_notifications;

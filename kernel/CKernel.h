@@ -297,11 +297,26 @@ public:
     CSaveWriter* GetSaveWriter() const { return m_saveWriter.get(); }
 
     // ---- Events, requests and the clock ----
+    // The client version every request carries.
+    static constexpr int kClientVersion = 152700;
     // A request for the network system; false when it was not queued.
     bool SendRequest(int command, const google::protobuf::Message* message, IScene* receiver, bool silent,
                      RequestCompletion completion = nullptr);
-    // Sends BindAccount for the account string (the reply to the receiver, may be null).
+    // The common commands; each reply goes to "SceneData" and the receiver
+    // (may be null). False when nothing was queued.
+    // BindAccount for the account text, silent.
     bool RequestBindAccount(const std::string& account, IScene* receiver);
+    // LoadRecord: the cloud copy of the profile, by force when asked.
+    bool RequestLoadRecord(IScene* receiver, bool forcible);
+    // GetIncompleteOrderNos for this device.
+    bool RequestIncompleteOrderNos(IScene* receiver);
+    // SaveRecord: the current corps, Progress and the save summary; nothing
+    // without the "Progress", "Stage" and "Multiplayer" entities and a corps.
+    // Defined with the network system, which reads the profile's entities.
+    bool RequestSaveRecord(IScene* receiver);
+    // SyncMails with the current corps' finished mails, ascending; nothing
+    // without a corps. Defined with the network system.
+    bool RequestSyncMails(IScene* receiver);
     // The server's time in seconds (UTC): every system and entity hears of it.
     void SetServerTime(int64_t serverTime);
     double GetCurrentTime() const { return m_currentTime; }

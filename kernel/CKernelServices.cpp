@@ -8,6 +8,7 @@
 #include "PayCenter.pb.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
+#include "ports/IDeviceIdentity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"
 #include "systems/CAudioSystem.h"
@@ -38,17 +39,29 @@ void NotifyServerTime(CKernel* kernel, IEntity* entity, int64_t serverTime) {
 bool CKernel::SendRequest(int command, const google::protobuf::Message* message, IScene* receiver,
                           bool silent, RequestCompletion completion) {
     if (m_network == nullptr) {
-        if (completion) completion(false);
+        if (completion) completion(0, std::string());
         return false;
     }
     return m_network->SendRequest(command, message, receiver, silent, std::move(completion));
 }
 
 bool CKernel::RequestBindAccount(const std::string& account, IScene* receiver) {
-    constexpr int kCommandBindAccount = 8;
-    Game::ProtoBuf::BindAccountArgs request;
+    PayCenter::BindAccountArgs request;
     request.set_relatedaccount(account);
-    return SendRequest(kCommandBindAccount, &request, receiver, false);
+    return SendRequest(PayCenter::BindAccount, &request, receiver, true);
+}
+
+bool CKernel::RequestLoadRecord(IScene* receiver, bool forcible) {
+    PayCenter::LoadRecordArgs request;
+    request.set_forcible(forcible);
+    request.set_clientversion(kClientVersion);
+    return SendRequest(PayCenter::LoadRecord, &request, receiver, false);
+}
+
+bool CKernel::RequestIncompleteOrderNos(IScene* receiver) {
+    PayCenter::StringArgs request;
+    request.set_value(GetDeviceIdentity().GetDeviceId());
+    return SendRequest(PayCenter::GetIncompleteOrderNos, &request, receiver, false);
 }
 
 void CKernel::SetServerTime(int64_t serverTime) {

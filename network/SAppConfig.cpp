@@ -27,6 +27,7 @@ const STextKey kTextKeys[] = {
     {"pin", &SAppConfig::pin},
     {"platformName", &SAppConfig::platformName},
     {"serviceUrl", &SAppConfig::serviceUrl},
+    {"statisticsUrl", &SAppConfig::statisticsUrl},
     {"imageExtension", &SAppConfig::imageExtension},
     {"region", &SAppConfig::region},
     {"caFile", &SAppConfig::caFile},
@@ -81,7 +82,7 @@ bool IsChina(const SAppConfig& config) { return config.region == "cn"; }
 
 std::vector<std::string> SAppConfig::AllowedHosts() const {
     std::vector<std::string> hosts;
-    for (const std::string* url : {&serverUrl, &serviceUrl}) {
+    for (const std::string* url : {&serverUrl, &serviceUrl, &statisticsUrl}) {
         std::string scheme;
         std::string host;
         if (!url->empty() && SplitUrlHost(*url, scheme, host) && scheme == "https") hosts.push_back(host);

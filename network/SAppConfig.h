@@ -16,6 +16,8 @@ struct SAppConfig {
     std::string platformName = "ios";
     bool onlineFeatures = true;
     std::string serviceUrl;
+    // The statistics server (scheme and host); empty: no statistics are sent.
+    std::string statisticsUrl;
     std::string imageExtension = ".webp";
     std::string region = "global";
     int recommendationCount = 3;
@@ -33,7 +35,7 @@ struct SAppConfig {
     std::string chinaGroupLink;
     std::string manualParameter;
 
-    // The hosts of the server and service addresses.
+    // The hosts of the server, service and statistics addresses.
     std::vector<std::string> AllowedHosts() const;
     std::string ImagePath(int index, const std::string& name) const;
     std::string StoreLink(const std::string& language, int kind) const;

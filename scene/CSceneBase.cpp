@@ -4,9 +4,9 @@
 
 #include "CForm.h"
 #include "CGuiManager.h"
-#include "Protocol.pb.h"
-#include "ScreenFlags.h"
+#include "PayCenter.pb.h"
 #include "SGuiEventRecord.h"
+#include "ScreenFlags.h"
 #include "WindowForm.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
@@ -297,7 +297,7 @@ void CSceneBase::RequestServerTime(int silent) {
 void CSceneBase::OnServerTimeReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
                                    CSceneBase* scene) {
     scene->m_timeRequestPending = false;
-    Game::ProtoBuf::IntRtArgs reply;
+    PayCenter::IntRtArgs reply;
     if (!reply.ParseFromArray(body, static_cast<int>(length))) {
         KN_LOG_WARNING("%s: the server time reply does not parse", scene->m_name.c_str());
         return;

@@ -11,9 +11,9 @@ class Message;
 
 class IScene;
 
-// Called once per request: success is false when the request failed or was
-// dropped without being sent.
-using RequestCompletion = std::function<void(bool success)>;
+// Told of a request's outcome: the reply's command and body, or (0, empty)
+// when the request failed or was dropped without being sent.
+using RequestCompletion = std::function<void(int command, const std::string& body)>;
 
 // What the kernel uses of the network system (system "Network"): requests
 // with the silent rule, the in-flight state and the queue.

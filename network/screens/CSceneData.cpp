@@ -10,7 +10,6 @@
 #include "CIAPSystem.h"
 #include "CUserSystem.h"
 #include "PayCenter.pb.h"
-#include "Protocol.pb.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "ports/ISceneManager.h"
 #include "systems/CTimerSystem.h"
@@ -69,7 +68,7 @@ void CSceneData::OnTimeReply(CKernel* kernel, int /*command*/, const void* body,
     data->m_timeRequestPending = false;
     // Another screen's time request; it handles its own reply.
     if (!data->m_timeRequested) return;
-    const auto reply = Parse<Game::ProtoBuf::IntRtArgs>(body, length);
+    const auto reply = Parse<PayCenter::IntRtArgs>(body, length);
     if (reply.code() == kCodeOk) {
         if (kernel != nullptr) kernel->SetServerTime(reply.value());
         // The kernel tells every system, but the data scene stands beside the stack.
@@ -99,7 +98,7 @@ void CSceneData::OnBeginRechargeReply(CKernel* kernel, int /*command*/, const vo
     auto* data = static_cast<CSceneData*>(scene);
     auto* purchase = GetProfileEntity<CEntityPurchase>(kernel, "Purchase");
     if (purchase == nullptr || purchase->GetBuyingProduct() < 0) return;
-    const auto reply = Parse<Game::ProtoBuf::BeginRechargeRtArgs>(body, length);
+    const auto reply = Parse<PayCenter::BeginRechargeRtArgs>(body, length);
     switch (reply.code()) {
         case kCodeOrderAccomplished: {
             ISceneManager* manager = data->GetSceneManager();
@@ -124,7 +123,7 @@ void CSceneData::OnBeginRechargeReply(CKernel* kernel, int /*command*/, const vo
 void CSceneData::OnEndRechargeReply(CKernel* /*kernel*/, int /*command*/, const void* body, size_t length,
                                     CSceneBase* scene) {
     auto* data = static_cast<CSceneData*>(scene);
-    const auto reply = Parse<Game::ProtoBuf::EndRechargeRtArgs>(body, length);
+    const auto reply = Parse<PayCenter::EndRechargeRtArgs>(body, length);
     int outcome = 3;
     if (reply.code() == kCodeOk) outcome = 1;
     if (reply.code() == kCodeOrderAccomplished) outcome = 2;
@@ -134,7 +133,7 @@ void CSceneData::OnEndRechargeReply(CKernel* /*kernel*/, int /*command*/, const 
 
 void CSceneData::OnBindAccountReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
                                     CSceneBase* /*scene*/) {
-    const auto reply = Parse<Game::ProtoBuf::BindAccountRtArgs>(body, length);
+    const auto reply = Parse<PayCenter::BindAccountRtArgs>(body, length);
     std::string masterUuid;
     std::string masterOpenId;
     int outcome = CUserSystem::kBindOther;
@@ -167,7 +166,7 @@ void CSceneData::OnBindAccountReply(CKernel* kernel, int /*command*/, const void
 
 void CSceneData::OnGetAccountInfoReply(CKernel* kernel, int /*command*/, const void* body, size_t length,
                                        CSceneBase* scene) {
-    const auto reply = Parse<Game::ProtoBuf::GetAccountInfoRtArgs>(body, length);
+    const auto reply = Parse<PayCenter::GetAccountInfoRtArgs>(body, length);
     if (reply.code() != kCodeOk || kernel == nullptr) return;
     if (CCorps* corps = GetCurrentCorps(kernel)) {
         corps->SetDeleteTime(reply.deletetime());

@@ -251,7 +251,7 @@ bool CollectRelationTargets(CKernel* kernel, CBattleFactionInfo* faction, CBattl
 
 bool SendConquestRankingSync(CKernel* kernel, int value, int secondValue, IScene* receiver) {
     if (kernel == nullptr) return false;
-    Game::ProtoBuf::SyncRankingArgs args;
+    PayCenter::SyncRankingArgs args;
     args.set_domain(kConquestRanking);
     args.set_oldscore(value);
     args.set_newscore(secondValue);

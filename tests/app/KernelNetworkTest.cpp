@@ -40,7 +40,11 @@ TEST_F(KernelNetworkTest, ASilentRequestBehindALoudOneInFlightIsDropped) {
     EXPECT_TRUE(m_kernel->SendRequest(1, nullptr, nullptr, false));
     EXPECT_TRUE(m_network->IsRequesting());
     bool failed = false;
-    EXPECT_FALSE(m_kernel->SendRequest(2, nullptr, nullptr, true, [&failed](bool ok) { failed = !ok; }));
+    EXPECT_FALSE(
+        m_kernel->SendRequest(2, nullptr, nullptr, true, [&failed](int reply, const std::string& /*body*/) {
+            const bool ok = reply != 0;
+            failed = !ok;
+        }));
     EXPECT_TRUE(failed);
     EXPECT_EQ(m_network->GetQueuedCount(), 1);
     // A loud one still queues; once the queue is emptied nothing is in flight.

@@ -282,10 +282,12 @@ TEST_F(KernelTest, SilentRequestIsDroppedBehindALoudOneInFlight) {
         network->SetRequesting(c.inFlight);
         int completions = 0;
         bool success = true;
-        const bool queued = m_kernel->SendRequest(2, nullptr, nullptr, c.silent, [&](bool ok) {
-            ++completions;
-            success = ok;
-        });
+        const bool queued =
+            m_kernel->SendRequest(2, nullptr, nullptr, c.silent, [&](int reply, const std::string& /*body*/) {
+                const bool ok = reply != 0;
+                ++completions;
+                success = ok;
+            });
         SCOPED_TRACE(testing::Message() << c.inFlight << c.lastSilent << c.silent);
         EXPECT_EQ(queued, c.queued);
         EXPECT_EQ(network->pushed.size(), c.queued ? 2u : 1u);
@@ -358,7 +360,11 @@ TEST_F(KernelTest, RequestWithoutNetworkFails) {
     CEntityFactory::GetInstance().Unregister("Network");
     MakeKernel();
     bool told = false;
-    EXPECT_FALSE(m_kernel->SendRequest(1, nullptr, nullptr, false, [&](bool ok) { told = !ok; }));
+    EXPECT_FALSE(
+        m_kernel->SendRequest(1, nullptr, nullptr, false, [&](int reply, const std::string& /*body*/) {
+            const bool ok = reply != 0;
+            told = !ok;
+        }));
     EXPECT_TRUE(told);
 }
 

@@ -6,7 +6,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
-#include "Protocol.pb.h"
+#include "PayCenter.pb.h"
 #include "SceneHarness.h"
 
 namespace {
@@ -21,7 +21,7 @@ public:
     int sendAgain = 0;
 
     bool HandleServerMessage(int command, const void* body, size_t length) override {
-        Game::ProtoBuf::ResultArgs result;
+        PayCenter::ResultArgs result;
         result.ParseFromArray(body, static_cast<int>(length));
         if (log != nullptr) log->push_back(GetName() + " " + std::to_string(command) + " code " +
                                            std::to_string(result.code()));
@@ -56,7 +56,7 @@ protected:
     }
 
     std::string Answer(int code) {
-        Game::ProtoBuf::ResultArgs answer;
+        PayCenter::ResultArgs answer;
         answer.set_code(code);
         return answer.SerializeAsString();
     }
@@ -66,13 +66,14 @@ protected:
 
 TEST_F(NetworkReplyTest, AReplyReachesTheRequesterThenTheCompletionInTurn) {
     std::vector<bool> completions;
-    const auto complete = [&](bool ok) {
+    const auto complete = [&](int reply, const std::string& /*body*/) {
+        const bool ok = reply != 0;
         m_log.push_back(ok ? "completed" : "failed");
         completions.push_back(ok);
     };
     {
         // The message dies before anything is sent: its bytes were kept.
-        Game::ProtoBuf::ResultArgs message;
+        PayCenter::ResultArgs message;
         message.set_code(7);
         ASSERT_TRUE(m_harness->GetKernel()->SendRequest(kSomeCommand, &message, m_screen, false, complete));
     }
@@ -98,7 +99,10 @@ TEST_F(NetworkReplyTest, AReplyReachesTheRequesterThenTheCompletionInTurn) {
 TEST_F(NetworkReplyTest, ACancelGivesTheLivingRequesterCode99) {
     bool failed = false;
     ASSERT_TRUE(m_harness->GetKernel()->SendRequest(kSomeCommand, nullptr, m_screen, false,
-                                                    [&failed](bool ok) { failed = !ok; }));
+                                                    [&failed](int reply, const std::string& /*body*/) {
+                                                        const bool ok = reply != 0;
+                                                        failed = !ok;
+                                                    }));
     // The handler sends the next request while the cancel is delivered.
     m_screen->sendAgain = kSomeCommand + 1;
     EXPECT_TRUE(m_network->CancelRequest());

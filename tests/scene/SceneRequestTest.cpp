@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "Protocol.pb.h"
+#include "PayCenter.pb.h"
 #include "SceneHarness.h"
 #include "anim/CGuideSystem.h"
 #include "anim/IGuideTouchContext.h"
@@ -74,7 +74,7 @@ TEST_F(SceneRequestTest, ARequestInFlightHoldsClicksButNotTheEventsThatPass) {
     CSceneTestHost::heard.clear();
     ASSERT_TRUE(m_harness.Click("btn_close"));
     EXPECT_TRUE(CSceneTestHost::heard.empty());
-    Game::ProtoBuf::ResultArgs answer;
+    PayCenter::ResultArgs answer;
     answer.set_code(1);
     ASSERT_TRUE(m_harness.GetNetwork().Reply(answer));
     EXPECT_EQ(m_top->replies, std::vector<int>{kSomeCommand});
@@ -116,7 +116,7 @@ TEST_F(SceneRequestTest, TheServerTimeReplyTellsTheScreenByItsCode) {
         if (c.cancel) {
             ASSERT_TRUE(network.Cancel());
         } else {
-            Game::ProtoBuf::IntRtArgs reply;
+            PayCenter::IntRtArgs reply;
             reply.set_code(c.code);
             reply.set_value(1700000000);
             ASSERT_TRUE(network.Reply(reply));
@@ -136,12 +136,15 @@ TEST_F(SceneRequestTest, AReplyForAClosedScreenGoesNowhere) {
     ASSERT_TRUE(m_harness.GetKernel()->SendRequest(kSomeCommand, nullptr, m_top, false));
     bool completed = false;
     ASSERT_TRUE(m_harness.GetKernel()->SendRequest(kSomeCommand, nullptr, m_top, false,
-                                                   [&completed](bool ok) { completed = ok; }));
+                                                   [&completed](int reply, const std::string& /*body*/) {
+                                                       const bool ok = reply != 0;
+                                                       completed = ok;
+                                                   }));
     m_harness.GetManager()->CloseScene("");
     m_harness.Wait(0.2f);
     // The top host went; the lower one (same name) is not the requester.
     ASSERT_EQ(m_harness.Top(), m_lower);
-    Game::ProtoBuf::ResultArgs answer;
+    PayCenter::ResultArgs answer;
     EXPECT_TRUE(m_harness.GetNetwork().Reply(answer));
     EXPECT_TRUE(m_harness.GetNetwork().Reply(answer));
     EXPECT_TRUE(m_lower->replies.empty());

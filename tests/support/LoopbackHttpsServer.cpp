@@ -1,6 +1,7 @@
 #include "LoopbackHttpsServer.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -93,6 +94,15 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+std::string EncodeBase64(const std::string& bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return text;
 }
 
 std::string DecodeBase64(const std::string& text) {
@@ -217,6 +227,58 @@ bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) 
     return SendCommand(std::string(buffer.GetString()) + "\n");
 }
 
+bool CLoopbackHttpsServer::Ask(const std::string& path, Handler handler) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handler = std::move(handler);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("route");
+    writer.String(path.c_str());
+    writer.Key("ask");
+    writer.Bool(true);
+    writer.EndObject();
+    return SendCommand(std::string(buffer.GetString()) + "\n");
+}
+
+void CLoopbackHttpsServer::Answer(const SRequest& request) {
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handler = m_handler;
+    }
+    const SReply reply = handler ? handler(request) : SReply(200, "");
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("answer");
+    writer.Int(request.id);
+    writer.Key("status");
+    writer.Int(reply.status);
+    writer.Key("body");
+    const std::string body = EncodeBase64(reply.body);
+    writer.String(body.c_str());
+    writer.Key("delay");
+    writer.Double(reply.delaySeconds);
+    writer.Key("drop");
+    writer.Bool(reply.drop);
+    writer.Key("headers");
+    writer.StartObject();
+    for (const auto& header : reply.headers) {
+        writer.Key(header.first.c_str());
+        writer.String(header.second.c_str());
+    }
+    writer.EndObject();
+    writer.EndObject();
+    const std::string line = std::string(buffer.GetString()) + "\n";
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_toChild >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(m_toChild, line.data(), line.size());
+    }
+}
+
 bool CLoopbackHttpsServer::SendCommand(const std::string& line) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_toChild < 0 || ::write(m_toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -260,7 +322,7 @@ void CLoopbackHttpsServer::HandleLine(const std::string& line) {
     rapidjson::Document document;
     document.Parse(line.c_str());
     if (document.HasParseError() || !document.IsObject()) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (document.HasMember("port") && document["port"].IsInt()) m_port = document["port"].GetInt();
     if (document.HasMember("ack") && document["ack"].IsInt()) m_acks = document["ack"].GetInt();
     if (document.HasMember("request") && document["request"].IsObject()) {
@@ -273,7 +335,14 @@ void CLoopbackHttpsServer::HandleLine(const std::string& line) {
         for (const auto& header : record["headers"].GetArray()) {
             request.headers.emplace_back(header[0].GetString(), header[1].GetString());
         }
-        m_requests.push_back(std::move(request));
+        if (record.HasMember("id") && record["id"].IsInt()) request.id = record["id"].GetInt();
+        m_requests.push_back(request);
+        m_changed.notify_all();
+        if (request.id != 0) {
+            lock.unlock();
+            Answer(request);
+        }
+        return;
     }
     m_changed.notify_all();
 }

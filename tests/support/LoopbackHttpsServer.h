@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,6 +54,8 @@ public:
         Headers headers;
         // Requests being answered at once when this one came, itself included.
         int active = 0;
+        // Set for a request the parent answers (Ask).
+        int id = 0;
         // The value of a header (any case), empty when absent.
         std::string Header(const std::string& name) const;
         bool HasHeader(const std::string& name) const;
@@ -71,6 +74,10 @@ public:
     std::string Url(const std::string& path) const;
     // The reply of a path from now on (every other path: 200, empty).
     bool Script(const std::string& path, const SReply& reply);
+    // Answers each request of the path with what the handler makes of it; the
+    // handler runs on the server's reader thread, one request at a time.
+    using Handler = std::function<SReply(const SRequest& request)>;
+    bool Ask(const std::string& path, Handler handler);
     // Every request the server has seen so far.
     std::vector<SRequest> GetRequests() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
@@ -88,8 +95,10 @@ private:
     int m_acks = 0;
     mutable int m_commands = 0;
     bool m_closed = false;
+    Handler m_handler;
 
     bool SendCommand(const std::string& line) const;
     void ReadLines();
     void HandleLine(const std::string& line);
+    void Answer(const SRequest& request);
 };

@@ -4,8 +4,11 @@
 argv: certificate file, key file. Prints {"port": N} on stdout, then reads
 one JSON command a line on stdin: {"route": path, "status": int, "body": text,
 "headers": {name: value}, "delay": seconds, "drop": bool} sets the reply of a
-path (answered to every method); {"sync": true} changes nothing. Each
-command is acknowledged with {"ack": n}, after every request seen before it.
+path (answered to every method); {"route": path, "ask": true} makes the parent
+answer each request of the path: the request goes out with an "id" and waits
+for {"answer": id, "status", "body" (base64), "delay", "drop"}, which is not
+acknowledged; {"sync": true} changes nothing. Each other command is
+acknowledged with {"ack": n}, after every request seen before it.
 Every request is written to stdout as {"request": {...}}. It exits when stdin
 closes or its parent dies.
 """
@@ -21,7 +24,9 @@ import time
 
 LOCK = threading.Lock()
 ROUTES = {}
-STATE = {"active": 0}
+STATE = {"active": 0, "asked": 0}
+ANSWERS = {}
+ANSWERED = threading.Condition(LOCK)
 OUT = threading.Lock()
 
 
@@ -47,10 +52,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             STATE["active"] += 1
             active = STATE["active"]
             route = dict(ROUTES.get(self.path.split("?")[0], {}))
+            asked = 0
+            if route.get("ask"):
+                STATE["asked"] += 1
+                asked = STATE["asked"]
         try:
-            emit({"request": {"method": self.command, "path": self.path,
-                              "headers": [[k, v] for k, v in self.headers.items()],
-                              "body": base64.b64encode(body).decode(), "active": active}})
+            record = {"method": self.command, "path": self.path,
+                      "headers": [[k, v] for k, v in self.headers.items()],
+                      "body": base64.b64encode(body).decode(), "active": active}
+            if asked:
+                record["id"] = asked
+            emit({"request": record})
+            if asked:
+                with ANSWERED:
+                    ANSWERED.wait_for(lambda: asked in ANSWERS, timeout=30)
+                    answer = ANSWERS.pop(asked, {"drop": True})
+                route = dict(answer)
+                route["body"] = base64.b64decode(answer.get("body", "")).decode("latin-1")
             delay = float(route.get("delay", 0))
             end = time.monotonic() + delay
             while time.monotonic() < end:
@@ -58,7 +76,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if route.get("drop"):
                 self.close_connection = True
                 return
-            payload = route.get("body", "").encode()
+            payload = route.get("body", "").encode("latin-1" if asked else "utf-8")
             self.send_response(int(route.get("status", 200)))
             for name, value in route.get("headers", {}).items():
                 self.send_header(name, value)
@@ -92,6 +110,11 @@ def main():
         if not line:
             continue
         command = json.loads(line)
+        if "answer" in command:
+            with ANSWERED:
+                ANSWERS[command["answer"]] = command
+                ANSWERED.notify_all()
+            continue
         if "route" in command:
             with LOCK:
                 ROUTES[command["route"]] = command

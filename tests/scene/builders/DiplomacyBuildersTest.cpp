@@ -203,7 +203,7 @@ TEST_F(BattleDiplomacyTest, OtherFactionsStyleNamesRelationTargetsAndTheRankingS
     const auto& sent = harness->GetNetwork().GetSent().back();
     EXPECT_EQ(sent.command, 31);
     EXPECT_FALSE(sent.silent);
-    Game::ProtoBuf::SyncRankingArgs args;
+    PayCenter::SyncRankingArgs args;
     ASSERT_TRUE(args.ParseFromString(sent.body));
     EXPECT_EQ(args.domain(), "Conquest");
     EXPECT_EQ(args.oldscore(), 12);

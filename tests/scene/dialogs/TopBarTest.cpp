@@ -10,7 +10,7 @@
 #include "CEntityFactory.h"
 #include "CSceneTmpForm.h"
 #include "DialogTestSupport.h"
-#include "Protocol.pb.h"
+#include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "SceneHarness.h"
 #include "builders/CostBuilders.h"
@@ -164,7 +164,7 @@ TEST_F(TopBarTest, ThePurchasePageOpensWithItsValueOnceTheServerTimeIsKnown) {
     m_harness.Step();
     EXPECT_EQ(m_harness.GetManager()->FindScene(CSceneTmpForm::kPurchaseScene), nullptr);
     ASSERT_EQ(m_harness.GetNetwork().GetPendingCount(), 1u);
-    Game::ProtoBuf::IntRtArgs time;
+    PayCenter::IntRtArgs time;
     time.set_code(1);
     time.set_value(1700000000);
     ASSERT_TRUE(m_harness.GetNetwork().Reply(time));
@@ -178,7 +178,7 @@ TEST_F(TopBarTest, TheStoreOpensOnceTheServerTimeIsKnownAndBackCloses) {
     m_harness.Step();
     EXPECT_EQ(m_harness.GetManager()->FindScene(CSceneTmpForm::kPurchaseScene), nullptr);
     ASSERT_EQ(m_harness.GetNetwork().GetPendingCount(), 1u);
-    Game::ProtoBuf::IntRtArgs time;
+    PayCenter::IntRtArgs time;
     time.set_code(1);
     time.set_value(1700000000);
     ASSERT_TRUE(m_harness.GetNetwork().Reply(time));

@@ -9,7 +9,7 @@
 #include "CKernel.h"
 #include "HeadlessDevice.h"
 #include "PackedBundle.h"
-#include "Protocol.pb.h"
+#include "ProtocolEnvelope.h"
 #include "RegisterGuiCreators.h"
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
@@ -58,7 +58,12 @@ void CFakeNetwork::Deliver(const std::string& body, bool success) {
             request.receiver->HandleServerMessage(request.command, body.data(), body.size());
         }
     }
-    if (request.completion) request.completion(success);
+    if (!request.completion) return;
+    if (success) {
+        request.completion(request.command, body);
+    } else {
+        request.completion(0, std::string());
+    }
 }
 
 bool CFakeNetwork::Reply(const google::protobuf::Message& body) {
@@ -73,9 +78,8 @@ bool CFakeNetwork::ReplyBytes(const std::string& body) {
 
 bool CFakeNetwork::Cancel() {
     if (m_pending.empty()) return false;
-    Game::ProtoBuf::ResultArgs cancelled;
-    cancelled.set_code(CSceneBase::kCodeRequestFailed);
-    Deliver(cancelled.SerializeAsString(), false);
+    // Code 99 in the reply type of the command, as the network system gives it up.
+    Deliver(ProtocolEnvelope::FailedReply(m_pending.front().command), false);
     return true;
 }
 

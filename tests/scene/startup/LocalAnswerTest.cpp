@@ -20,7 +20,10 @@ TEST(LocalAnswerTest, TheServerTimeIsTheClockAndEveryOtherCommandFailsAnUpdateLa
     ASSERT_FALSE(kernel->IsSynchronised());
 
     std::vector<bool> completions;
-    kernel->SendRequest(5, nullptr, nullptr, false, [&completions](bool ok) { completions.push_back(ok); });
+    kernel->SendRequest(5, nullptr, nullptr, false, [&completions](int reply, const std::string& /*body*/) {
+        const bool ok = reply != 0;
+        completions.push_back(ok);
+    });
     // A screen that waits for the time opens once the answer is in.
     harness->GetManager()->OpenSceneWithServerTime("SceneA", CVarSet());
     harness->Step();

@@ -9,7 +9,6 @@
 #include "CSceneData.h"
 #include "PackedBundle.h"
 #include "PayCenter.pb.h"
-#include "Protocol.pb.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
 #include "base/knLog.h"
@@ -32,8 +31,8 @@ public:
     }
 };
 
-Game::ProtoBuf::IntRtArgs TimeReply(int code) {
-    Game::ProtoBuf::IntRtArgs reply;
+PayCenter::IntRtArgs TimeReply(int code) {
+    PayCenter::IntRtArgs reply;
     reply.set_code(code);
     reply.set_value(1700000000);
     return reply;
@@ -136,7 +135,7 @@ TEST_F(SceneDataTest, BeginRechargeBuysOnlyAProductOnOfferWithinItsLimit) {
         {"not offered (-1)", 99, 0},
         {"on offer (1)", 12, 1},
     };
-    Game::ProtoBuf::BeginRechargeRtArgs reply;
+    PayCenter::BeginRechargeRtArgs reply;
     reply.set_code(CSceneBase::kCodeOk);
     reply.set_orderno("order-7");
     for (const Case& c : cases) {
@@ -161,7 +160,7 @@ TEST_F(SceneDataTest, EndRechargeCodesBecomeRechargeOutcomes) {
     const std::pair<int, int> cases[] = {{1, 1}, {21, 2}, {99, 4}, {7, 3}};
     for (const auto& [code, outcome] : cases) {
         SCOPED_TRACE(code);
-        Game::ProtoBuf::EndRechargeRtArgs reply;
+        PayCenter::EndRechargeRtArgs reply;
         reply.set_code(code);
         Answer(CSceneData::kCommandEndRecharge, reply);
         EXPECT_EQ(Iap()->GetRechargeOutcomes().back(), outcome);
@@ -179,7 +178,7 @@ TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchesForTheOtherOneAndLogsNoI
     ::testing::internal::CaptureStderr();
 
     Users()->SetPendingAccount("account-1", "Captain");
-    Game::ProtoBuf::BindAccountRtArgs reply;
+    PayCenter::BindAccountRtArgs reply;
     reply.set_code(CSceneBase::kCodeOk);
     reply.set_masteruuid("dev-A");
     reply.set_masteropenid("open-1");
@@ -213,7 +212,7 @@ TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchesForTheOtherOneAndLogsNoI
 
 TEST_F(SceneDataTest, AFailedBindIsSentAgainTwiceAtMost) {
     Users()->SetPendingAccount("account-1", "Captain");
-    Game::ProtoBuf::BindAccountRtArgs failed;
+    PayCenter::BindAccountRtArgs failed;
     failed.set_code(CSceneBase::kCodeRequestFailed);
     const std::pair<int, bool> cases[] = {{0, true}, {1, true}, {2, false}};
     for (const auto& [retries, resent] : cases) {
@@ -224,7 +223,7 @@ TEST_F(SceneDataTest, AFailedBindIsSentAgainTwiceAtMost) {
         // Answer sent one itself; a resend is one more, with the pending account.
         EXPECT_EQ(m_harness.CountSent(CSceneData::kCommandBindAccount) - before - 1, resent ? 1 : 0);
         if (resent) {
-            Game::ProtoBuf::BindAccountArgs body;
+            PayCenter::BindAccountArgs body;
             ASSERT_TRUE(body.ParseFromString(m_harness->GetNetwork().GetSent().back().body));
             EXPECT_EQ(body.relatedaccount(), "account-1");
             m_harness->GetNetwork().ClearQueue();
@@ -233,7 +232,7 @@ TEST_F(SceneDataTest, AFailedBindIsSentAgainTwiceAtMost) {
 }
 
 TEST_F(SceneDataTest, AnAccountDisabledDuringATransitionOpensItsScreenOnceWhenTheStackIsIdle) {
-    Game::ProtoBuf::GetAccountInfoRtArgs reply;
+    PayCenter::GetAccountInfoRtArgs reply;
     reply.set_code(CSceneBase::kCodeOk);
     reply.set_disabled(true);
     reply.set_deletetime(77);

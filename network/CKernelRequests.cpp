@@ -1,0 +1,53 @@
+// The kernel's request helpers that read the profile: they live beside the
+// network system, which links the profile's entities.
+
+#include <ctime>
+#include <string>
+
+#include "CCorps.h"
+#include "CEntityMultiplayer.h"
+#include "CEntityProgress.h"
+#include "CKernel.h"
+#include "Game.pb.h"
+#include "PayCenter.pb.h"
+#include "data/CDataSystem.h"
+#include "data/SaveSummary.h"
+#include "profile/CEntityStage.h"
+
+bool CKernel::RequestSaveRecord(IScene* receiver) {
+    const auto* progress = GetProfileEntity<CEntityProgress>(this, "Progress");
+    const auto* stage = GetProfileEntity<CEntityStage>(this, "Stage");
+    const CCorps* corps = GetCurrentCorps(this);
+    if (progress == nullptr || stage == nullptr || GetEntity("Multiplayer") == nullptr || corps == nullptr) {
+        return false;
+    }
+    Game::ProtoBuf::CorpsArgs player;
+    corps->Save(&player);
+    Game::ProtoBuf::ProgressArgs saved;
+    progress->Save(&saved);
+    SSaveSummary summary;
+    summary.Time = static_cast<int64_t>(std::time(nullptr)) + GetServerOffset();
+    summary.PlayerName = corps->GetName();
+    summary.StageId = stage->GetCurrentStage();
+    summary.GeneralCount = corps->GetBanks().GetGeneralBank().GetCount();
+    summary.Medal = corps->GetMedal();
+    summary.Money = corps->GetGold();
+    summary.Star = 0;
+    summary.Version = kClientVersion;
+    PayCenter::SaveRecordArgs request;
+    request.set_player(player.SerializeAsString());
+    request.set_progress(saved.SerializeAsString());
+    CDataSystem::WriteSaveSummary(summary, *request.mutable_extra());
+    return SendRequest(PayCenter::SaveRecord, &request, receiver, false);
+}
+
+bool CKernel::RequestSyncMails(IScene* receiver) {
+    const CCorps* corps = GetCurrentCorps(this);
+    if (corps == nullptr) return false;
+    // The corps keeps its finished mails as a set: its record lists them ascending.
+    Game::ProtoBuf::CorpsArgs player;
+    corps->Save(&player);
+    PayCenter::SyncMailsArgs request;
+    for (int id : player.mailreadedargs()) request.add_finishedmailids(id);
+    return SendRequest(PayCenter::SyncMails, &request, receiver, false);
+}

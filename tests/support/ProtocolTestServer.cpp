@@ -1,0 +1,296 @@
+#include "ProtocolTestServer.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <utility>
+
+#include "ProtocolEnvelope.h"
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kNoRecord = 18;
+
+template <class Reply>
+std::string Serialised(const Reply& reply) {
+    return reply.SerializeAsString();
+}
+
+}  // namespace
+
+CProtocolTestServer::CProtocolTestServer(int32_t salt) : m_salt(salt) {
+    if (m_http.GetError().empty()) {
+        m_http.Ask(kPath, [this](const CLoopbackHttpsServer::SRequest& request) { return Handle(request); });
+    }
+}
+
+int64_t CProtocolTestServer::Now() const { return static_cast<int64_t>(std::time(nullptr)) + m_clockOffset; }
+
+void CProtocolTestServer::SetClockOffset(int seconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clockOffset = seconds;
+}
+
+void CProtocolTestServer::SetFault(const SFault& fault, int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = fault;
+    m_faultCount = count;
+}
+
+void CProtocolTestServer::SetMails(std::vector<PayCenter::MailArgs> mails) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mails = std::move(mails);
+}
+
+void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rankingCounts = std::move(counts);
+}
+
+std::vector<CProtocolTestServer::SEnvelope> CProtocolTestServer::GetEnvelopes() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_envelopes;
+}
+
+bool CProtocolTestServer::WaitForEnvelopes(size_t count, std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_envelopes.size() >= count) return true;
+        }
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int CProtocolTestServer::GetMostActive() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mostActive;
+}
+
+bool CProtocolTestServer::GetRecord(const std::string& uuid, PayCenter::SaveRecordArgs& record) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_records.find(uuid);
+    if (found == m_records.end()) return false;
+    record = found->second;
+    return true;
+}
+
+std::vector<int> CProtocolTestServer::GetFinishedMails(const std::string& uuid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_finishedMails.find(uuid);
+    return found != m_finishedMails.end() ? found->second : std::vector<int>();
+}
+
+std::vector<UserAction> CProtocolTestServer::GetStatistics(int* bad) const {
+    std::vector<UserAction> actions;
+    int refused = 0;
+    for (const CLoopbackHttpsServer::SRequest& request : m_http.GetRequests()) {
+        if (request.path != "/statistics/appstore/") continue;
+        const std::string& text = request.body;
+        std::string bytes(text.size(), '\0');
+        const bool oneLine =
+            !text.empty() && text.find_first_of("\r\n") == std::string::npos && text.size() % 4 == 0;
+        const int length = oneLine ? EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                                     reinterpret_cast<const unsigned char*>(text.data()),
+                                                     static_cast<int>(text.size()))
+                                   : -1;
+        if (length < 0) {
+            ++refused;
+            continue;
+        }
+        // The block decoder counts the padding as zero bytes.
+        size_t size = static_cast<size_t>(length);
+        for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) --size;
+        bytes.resize(size);
+        UserAction action;
+        if (!action.ParseFromString(bytes)) {
+            ++refused;
+            continue;
+        }
+        actions.push_back(action);
+    }
+    if (bad != nullptr) *bad = refused;
+    return actions;
+}
+
+std::string CProtocolTestServer::Seal(const PayCenter::ProtocolData& request, const std::string& body,
+                                      int32_t unixTime, int32_t salt) {
+    PayCenter::ProtocolData reply;
+    reply.set_uuid(request.uuid());
+    reply.set_gameid(PayCenter::HB);
+    reply.set_platform(request.platform());
+    reply.set_commandid(request.commandid());
+    reply.set_sequenceno(request.sequenceno());
+    reply.set_unixtime(unixTime);
+    reply.set_commandbody(body);
+    reply.set_clientversion(request.clientversion());
+    reply.set_checksum(ProtocolEnvelope::Checksum(reply, salt));
+    return reply.SerializeAsString();
+}
+
+std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& request) {
+    const std::string& uuid = request.uuid();
+    const std::string& body = request.commandbody();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    switch (request.commandid()) {
+        case PayCenter::GetUTCTime: {
+            PayCenter::IntRtArgs reply;
+            reply.set_code(kOk);
+            reply.set_value(static_cast<int32_t>(Now()));
+            return Serialised(reply);
+        }
+        case PayCenter::SaveRecord: {
+            PayCenter::SaveRecordArgs args;
+            PayCenter::SaveRecordRtArgs reply;
+            reply.set_code(args.ParseFromString(body) ? kOk : ProtocolEnvelope::kRequestFailed);
+            if (reply.code() == kOk) m_records[uuid] = args;
+            return Serialised(reply);
+        }
+        case PayCenter::LoadRecord: {
+            PayCenter::LoadRecordRtArgs reply;
+            const auto found = m_records.find(uuid);
+            reply.set_code(found != m_records.end() ? kOk : kNoRecord);
+            if (found != m_records.end()) {
+                reply.set_player(found->second.player());
+                reply.set_progress(found->second.progress());
+            }
+            return Serialised(reply);
+        }
+        case PayCenter::GetRecordInfo: {
+            PayCenter::GetRecordInfoRtArgs reply;
+            const auto found = m_records.find(uuid);
+            reply.set_code(found != m_records.end() ? kOk : kNoRecord);
+            if (found != m_records.end()) reply.set_extra(found->second.extra());
+            return Serialised(reply);
+        }
+        case PayCenter::GetAccountInfo: {
+            PayCenter::GetAccountInfoRtArgs reply;
+            reply.set_code(kOk);
+            reply.set_openid("open-" + std::to_string(uuid.size()));
+            return Serialised(reply);
+        }
+        case PayCenter::SyncMails: {
+            PayCenter::SyncMailsArgs args;
+            args.ParseFromString(body);
+            std::vector<int>& finished = m_finishedMails[uuid];
+            finished.assign(args.finishedmailids().begin(), args.finishedmailids().end());
+            PayCenter::SyncMailsRtArgs reply;
+            reply.set_code(kOk);
+            for (const PayCenter::MailArgs& mail : m_mails) {
+                if (std::find(finished.begin(), finished.end(), mail.id()) == finished.end())
+                    *reply.add_mails() = mail;
+            }
+            return Serialised(reply);
+        }
+        case PayCenter::SyncRanking: {
+            PayCenter::SyncRankingRtArgs reply;
+            reply.set_code(kOk);
+            for (int count : m_rankingCounts) reply.add_rankingcounts(count);
+            return Serialised(reply);
+        }
+        case PayCenter::SyncArena: {
+            PayCenter::SyncArenaArgs args;
+            args.ParseFromString(body);
+            PayCenter::SyncArenaRtArgs reply;
+            reply.set_code(kOk);
+            reply.set_season(args.season() > 0 ? args.season() : 1);
+            for (int count : m_rankingCounts) reply.add_rankingcounts(count);
+            return Serialised(reply);
+        }
+        case PayCenter::GetEnabledActivities: {
+            PayCenter::GetEnabledActivitiesRtArgs reply;
+            reply.set_code(kOk);
+            reply.set_currenttime(static_cast<int32_t>(Now()));
+            reply.set_minimumversion(0);
+            return Serialised(reply);
+        }
+        default: {
+            PayCenter::ResultArgs reply;
+            reply.set_code(kOk);
+            return Serialised(reply);
+        }
+    }
+}
+
+CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsServer::SRequest& request) {
+    PayCenter::ProtocolData envelope;
+    SEnvelope seen;
+    seen.active = request.active;
+    const bool read = envelope.ParseFromString(request.body);
+    if (read) {
+        seen.command = envelope.commandid();
+        seen.sequence = envelope.sequenceno();
+        seen.unixTime = envelope.unixtime();
+        seen.checksum = envelope.checksum();
+        seen.uuid = envelope.uuid();
+        seen.hasBody = envelope.has_commandbody();
+        seen.body = envelope.commandbody();
+        seen.gameId = envelope.gameid();
+        seen.platform = envelope.platform();
+        seen.clientVersion = envelope.clientversion();
+        PayCenter::ProtocolData copy(envelope);
+        seen.checksumOk = ProtocolEnvelope::Checksum(copy, m_salt) == envelope.checksum();
+    }
+    SFault fault;
+    int64_t now = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_envelopes.push_back(seen);
+        m_mostActive = std::max(m_mostActive, request.active);
+        if (m_faultCount > 0) {
+            fault = m_fault;
+            --m_faultCount;
+        }
+        now = Now();
+    }
+    if (!read || !seen.checksumOk) return {403, ""};
+    const bool timeRequest = envelope.commandid() == PayCenter::GetUTCTime;
+    if (!timeRequest && std::llabs(now - static_cast<int64_t>(envelope.unixtime())) > 300) return {400, ""};
+    switch (fault.fault) {
+        case EFault::kStatus:
+            return {fault.status, "", {}, fault.delaySeconds};
+        case EFault::kDrop:
+            return {200, "", {}, fault.delaySeconds, true};
+        case EFault::kShortBody:
+            return {200, std::string("\x08\x0f\x10", 3), {}, fault.delaySeconds};
+        default:
+            break;
+    }
+    PayCenter::ProtocolData answered(envelope);
+    int32_t replyTime = static_cast<int32_t>(now);
+    int32_t salt = m_salt;
+    switch (fault.fault) {
+        case EFault::kWrongSequence:
+            answered.set_sequenceno(envelope.sequenceno() + 1);
+            break;
+        case EFault::kWrongUuid:
+            answered.set_uuid(envelope.uuid() + "x");
+            break;
+        case EFault::kClock:
+            replyTime = static_cast<int32_t>(fault.replyTime != 0 ? fault.replyTime : now + fault.clockSkew);
+            break;
+        case EFault::kWrongChecksum:
+            salt = m_salt + 1;
+            break;
+        default:
+            break;
+    }
+    std::string sealed = Seal(answered, AnswerCommand(envelope), replyTime, salt);
+    if (fault.fault == EFault::kWrongGameId) {
+        // Only HB is a game of the schema: the reply names none, sealed again.
+        PayCenter::ProtocolData reply;
+        reply.ParseFromString(sealed);
+        reply.clear_gameid();
+        reply.set_checksum(ProtocolEnvelope::Checksum(reply, m_salt));
+        sealed = reply.SerializeAsString();
+    }
+    CLoopbackHttpsServer::SReply reply(200, sealed);
+    reply.delaySeconds = fault.delaySeconds;
+    return reply;
+}

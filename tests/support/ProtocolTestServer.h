@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LoopbackHttpsServer.h"
+#include "PayCenter.pb.h"
+#include "UserAction.pb.h"
+
+// The game server on the loopback HTTPS server: it reads each envelope
+// posted to "/hb", checks its checksum with the salt (a wrong one: 403) and
+// its clock (more than 300 s off: 400, except GetUTCTime), and answers the
+// commands the client sends, records kept per device. A fault set for the
+// next replies makes them late, wrong or missing.
+class CProtocolTestServer {
+public:
+    static constexpr const char* kPath = "/hb";
+
+    enum class EFault : int {
+        kNone = 0,
+        // The reply comes after delaySeconds (which delays any fault).
+        kLate,
+        kWrongSequence,
+        kWrongUuid,
+        kWrongGameId,
+        kWrongChecksum,
+        // Three bytes instead of an envelope.
+        kShortBody,
+        // The reply's clock is off by clockSkew seconds.
+        kClock,
+        // This HTTP status, no body.
+        kStatus,
+        // The connection closes without an answer.
+        kDrop,
+    };
+    struct SFault {
+        EFault fault = EFault::kNone;
+        double delaySeconds = 0;
+        int clockSkew = 0;
+        // kClock: this reply time when set, else the server's clock plus the skew.
+        int64_t replyTime = 0;
+        int status = 500;
+    };
+    // One envelope the server read.
+    struct SEnvelope {
+        int command = 0;
+        int32_t sequence = 0;
+        int32_t unixTime = 0;
+        int32_t checksum = 0;
+        std::string uuid;
+        std::string body;
+        bool hasBody = false;
+        int gameId = 0;
+        int platform = 0;
+        int clientVersion = 0;
+        // Requests the server was answering when this one came, itself included.
+        int active = 0;
+        bool checksumOk = false;
+    };
+
+    explicit CProtocolTestServer(int32_t salt);
+
+    const std::string& GetError() const { return m_http.GetError(); }
+    // The address the client posts to.
+    std::string Url() const { return m_http.Url(kPath); }
+    // The statistics server's address (scheme and host).
+    std::string StatisticsUrl() const { return m_http.Url(""); }
+    // Any other path answers 200 with nothing; every request is recorded.
+    CLoopbackHttpsServer& Http() { return m_http; }
+    // Each statistics post read back: one Base64 line of a UserAction. A post
+    // that is not exactly that is counted in bad.
+    std::vector<UserAction> GetStatistics(int* bad = nullptr) const;
+    const std::string& CaFile() const { return CLoopbackHttpsServer::Certificates().caFile; }
+
+    // The server's clock runs this many seconds ahead of the machine's.
+    void SetClockOffset(int seconds);
+    // The next count replies carry the fault.
+    void SetFault(const SFault& fault, int count = 1);
+    // The mails the server holds for every device (finished ones are left out).
+    void SetMails(std::vector<PayCenter::MailArgs> mails);
+    void SetRankingCounts(std::vector<int> counts);
+
+    std::vector<SEnvelope> GetEnvelopes() const;
+    bool WaitForEnvelopes(size_t count, std::chrono::milliseconds timeout) const;
+    // The most requests answered at once so far.
+    int GetMostActive() const;
+    // The record a device saved last; false when none.
+    bool GetRecord(const std::string& uuid, PayCenter::SaveRecordArgs& record) const;
+    // The finished mails a device sent last.
+    std::vector<int> GetFinishedMails(const std::string& uuid) const;
+
+    // The server's reply body for a command (exposed for seeds and benchmarks).
+    std::string AnswerCommand(const PayCenter::ProtocolData& request);
+    // A reply envelope for the request with the body, sealed with the salt.
+    static std::string Seal(const PayCenter::ProtocolData& request, const std::string& body, int32_t unixTime,
+                            int32_t salt);
+
+private:
+    int32_t m_salt;
+    mutable std::mutex m_mutex;
+    int m_clockOffset = 0;
+    SFault m_fault;
+    int m_faultCount = 0;
+    std::vector<SEnvelope> m_envelopes;
+    int m_mostActive = 0;
+    std::map<std::string, PayCenter::SaveRecordArgs> m_records;
+    std::map<std::string, std::vector<int>> m_finishedMails;
+    std::vector<PayCenter::MailArgs> m_mails;
+    std::vector<int> m_rankingCounts{120, 45, 7};
+    CLoopbackHttpsServer m_http;
+
+    CLoopbackHttpsServer::SReply Handle(const CLoopbackHttpsServer::SRequest& request);
+    int64_t Now() const;
+};
