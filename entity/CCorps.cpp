@@ -14,7 +14,7 @@
 
 namespace pb = Game::ProtoBuf;
 
-CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_banks(kernel) {
+CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_arenaBank(kernel), m_banks(kernel) {
     m_bag.SetChangeListener(
         [this](int itemId, int count) { Publish("Item" + std::to_string(itemId), count); });
 }
@@ -71,6 +71,7 @@ void CCorps::Reset() {
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
     m_carried.Clear();
+    m_arenaBank.Load(Game::ProtoBuf::CorpsArgs());
     m_bag.Clear();
     m_banks.GetGeneralBank().Clear();
     m_banks.GetTroopBank().Clear();
@@ -129,7 +130,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     // and the challenge-conquest rewards.
     *m_carried.mutable_itembank() = args.itembank();
     m_carried.mutable_itembank()->clear_packitems();
-    *m_carried.mutable_arenabank() = args.arenabank();
+    m_arenaBank.Load(args);
     for (int slot = 0; slot < args.luckydrawreward_size() && slot < kLuckyDrawSlots; ++slot)
         *m_carried.add_luckydrawreward() = args.luckydrawreward(slot);
     *m_carried.mutable_mailreceivedargs() = args.mailreceivedargs();
@@ -160,7 +161,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
         entry->set_id(item->GetItemId());
         entry->set_count(item->GetCount());
     }
-    *args->mutable_arenabank() = m_carried.arenabank();
+    m_arenaBank.Save(args);
     const CTroopBank& troops = m_banks.GetTroopBank();
     for (const auto& [id, row] : troops.GetLevels()) {
         pb::TroopArgs* troop = args->add_troops();

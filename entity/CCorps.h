@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "CArenaBank.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
 #include "profile/CItemStorage.h"
@@ -54,6 +56,7 @@ private:
     // The parts of the record no screen here changes yet, kept as loaded.
     Game::ProtoBuf::CorpsArgs m_carried;
     CItemStorage m_bag;
+    CArenaBank m_arenaBank;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
     // What the server's account summary tells.
@@ -85,6 +88,14 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     int GetValue() const { return m_value; }
     void SetValue(int value) { m_value = value; }
+    int GetScoreB() const { return m_scoreB; }
+    // Adds the amount times ScoreRate to ScoreB, kept within 0..kMaxScore.
+    void AddScoreB(int amount) {
+        m_scoreB =
+            static_cast<int>(std::clamp<long long>(m_scoreB + 1LL * amount * m_scoreRate, 0, kMaxScore));
+    }
+    CArenaBank& GetArenaBank() { return m_arenaBank; }
+    const CArenaBank& GetArenaBank() const { return m_arenaBank; }
     int GetScoreC() const { return m_scoreC; }
     // Adds to ScoreC and tells the screens ("SceneEvent_StageReward").
     void AddScoreC(int amount);

@@ -7,7 +7,9 @@
 #include "CEntityHeadquarters.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/SBag.h"
+#include "profile/CEntityRogue.h"
 #include "save/CEntityProperty.h"
 
 bool CEntityMultiplayer::Init(CKernel* /*kernel*/) { return true; }
@@ -95,8 +97,16 @@ void CEntityMultiplayer::ApplyBag(const SBag& bag) {
     if (const int medals = bag.GetCounter(1); medals != 0) corps->SetMedal(AddClamped(corps->GetMedal(), medals));
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
+    auto* rogue =
+        m_kernel != nullptr ? dynamic_cast<CEntityRogue*>(m_kernel->GetEntity(CEntityRogue::kName)) : nullptr;
     for (const SIntTriple& entry : bag.Items) {
-        if (entry.Count > 0) corps->GetItemStorage().AddItem(data->GetItemSetting(entry.Id), entry.Count);
+        if (entry.Count <= 0) continue;
+        const SItemSetting* item = data->GetItemSetting(entry.Id);
+        // A relic item is experience of its relic, not a stack of the bag.
+        if (rogue != nullptr && item != nullptr && item->Category == CEntityRogue::kRelicItemKind &&
+            rogue->AddRelicExp(entry.Id, entry.Count))
+            continue;
+        corps->GetItemStorage().AddItem(item, entry.Count);
     }
     corps->GetBanks().ApplyBag(*data, bag);
 }

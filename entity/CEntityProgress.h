@@ -113,6 +113,8 @@ public:
     bool CanAfford(const SBag& cost) const override;
     bool Pay(const SBag& cost) override;
     bool OpenConquestRecord(int conquestId, int countryId) override;
+    bool HasConquestUnlock(int rowId) const override;
+    void AddConquestUnlock(int rowId) override;
     void UpdateAchievements(int achievementClass, int value) override;
     void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) override;
     void AddFamousFamilyWin(int familyId) override;

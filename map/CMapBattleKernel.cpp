@@ -14,6 +14,7 @@
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityConquest.h"
+#include "profile/CEntityRogue.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -110,6 +111,38 @@ bool CMapBattleKernel::AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemA
     const CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLog() : nullptr;
     if (log == nullptr || log->finished()) return false;
     return conquest->AddLogEntry(item);
+}
+
+namespace {
+
+const CEntityRogue* RogueOf(CKernel* kernel) {
+    return kernel != nullptr ? dynamic_cast<const CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName))
+                             : nullptr;
+}
+
+}  // namespace
+
+int CMapBattleKernel::GetRogueRelicLimit() const {
+    const CEntityRogue* rogue = RogueOf(m_kernel);
+    return rogue != nullptr ? rogue->GetBattleRelicLimit() : -1;
+}
+
+int CMapBattleKernel::GetRogueDesignatedGeneral(int stageId) const {
+    const CEntityRogue* rogue = RogueOf(m_kernel);
+    return rogue != nullptr ? rogue->GetStageHero(stageId) : 0;
+}
+
+bool CMapBattleKernel::FindRogueRelic(int id, SRogueRelicRecord* out) const {
+    const CEntityRogue* rogue = RogueOf(m_kernel);
+    // The id names a relic row or a relic type.
+    const CEntityRogue::SRelic* relic = rogue != nullptr ? rogue->FindRelicByRow(id) : nullptr;
+    if (relic == nullptr && rogue != nullptr) relic = rogue->FindRelic(id);
+    if (relic == nullptr) return false;
+    if (out != nullptr) {
+        out->setting = relic->row;
+        out->exp = relic->exp;
+    }
+    return true;
 }
 
 namespace {

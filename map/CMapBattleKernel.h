@@ -36,6 +36,10 @@ public:
     int64_t GetTime() const override;
     IBattleStrategyPlans* GetStrategyPlans() const override;
     bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) override;
+    // The "Rogue" entity's shrine limit, stage heroes and relics.
+    int GetRogueRelicLimit() const override;
+    int GetRogueDesignatedGeneral(int stageId) const override;
+    bool FindRogueRelic(int id, SRogueRelicRecord* out) const override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

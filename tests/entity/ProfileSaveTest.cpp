@@ -429,3 +429,36 @@ TEST(ProgressRecordTest, EveryStoreOfTheRecordIsMadeAtStart) {
 }
 
 }  // namespace
+
+// The home bytes of a cloud record are only checked: empty ones are a record
+// without a home, damaged ones refuse the whole record.
+TEST_F(ProfileSaveTest, ACloudRecordsHomeBytesMustParse) {
+    pb::HomeArgs home;
+    home.set_created(true);
+    home.set_score(12);
+    struct SCase {
+        const char* name;
+        std::string bytes;
+        int result;
+    };
+    const SCase cases[] = {
+        {"empty", std::string(), CEntityHeadquarters::kCloudApplied},
+        {"a home", home.SerializeAsString(), CEntityHeadquarters::kCloudApplied},
+        {"damaged", std::string("\xff\xff\xff\x0f", 4), CEntityHeadquarters::kCloudUnreadable},
+        {"cut short", home.SerializeAsString().substr(0, 1), CEntityHeadquarters::kCloudUnreadable},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        Start();
+        pb::CorpsArgs corps;
+        corps.set_gold(1357);
+        const pb::ProgressArgs progress = MakeFullProgress();
+        EXPECT_EQ(
+            Headquarters().ApplyCloudRecord(corps.SerializeAsString(), c.bytes, progress.SerializeAsString()),
+            c.result);
+        EXPECT_EQ(Corps().GetGold(), c.result == CEntityHeadquarters::kCloudApplied ? 1357 : kNewPlayerGold);
+        Quit();
+    }
+}
