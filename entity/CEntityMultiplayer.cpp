@@ -95,6 +95,7 @@ void CEntityMultiplayer::ApplyBag(const SBag& bag) {
     if (corps == nullptr) return;
     if (const int gold = bag.GetCounter(2); gold != 0) corps->SetGold(AddClamped(corps->GetGold(), gold));
     if (const int medals = bag.GetCounter(1); medals != 0) corps->SetMedal(AddClamped(corps->GetMedal(), medals));
+    if (bag.ArenaScore != 0) corps->GetArenaBank().RaiseScore(bag.ArenaScore);
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
     auto* rogue =

@@ -516,3 +516,34 @@ TEST_F(ModeRecordsTest, ArenaScoresRiseWithinTheirLimitAndGradesAreClaimedOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+// A granted reward reaches the bank and the relics through the corps' own grant.
+TEST_F(ModeRecordsTest, AGrantedRewardRaisesTheArenaScoreAndFeedsTheRelics) {
+    m_bundle.WriteTable("Item", R"([{"Id": 5550101, "Category": 5}, {"Id": 3001, "Category": 0}])");
+    ASSERT_TRUE(ReloadTable(Data(), "Item"));
+    auto* wallet = dynamic_cast<CEntityMultiplayer*>(Kernel()->GetEntity("Multiplayer"));
+    ASSERT_NE(wallet, nullptr);
+    CArenaBank& bank = Corps()->GetArenaBank();
+    struct SCase {
+        int arenaScore, newScore;
+    };
+    const SCase cases[] = {{700, 700}, {500, 700}, {1200000, 999999}};
+    for (const SCase& c : cases) {
+        SBag bag;
+        bag.ArenaScore = c.arenaScore;
+        wallet->ApplyBag(bag);
+        EXPECT_EQ(bank.GetNewScore(), c.newScore) << c.arenaScore;
+    }
+    SBag relics;
+    relics.Items.emplace_back(5550101, 2);
+    relics.Items.emplace_back(3001, 1);
+    wallet->ApplyBag(relics);
+    EXPECT_EQ(Rogue().FindRelic(1)->row->Id, 5550101) << "two units of 20: level 1, then 20 of 30";
+    EXPECT_EQ(Rogue().FindRelic(1)->exp, 20);
+    EXPECT_EQ(Corps()->GetItemCount(5550101), 0) << "a relic item is no stack of the bag";
+    EXPECT_EQ(Corps()->GetItemCount(3001), 1);
+}
+
+}  // namespace
