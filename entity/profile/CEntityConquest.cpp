@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "CKernel.h"
+#include "SceneEvent.h"
+#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
 #include "systems/CTextSystem.h"
 #include "util/StringUtils.h"
 
@@ -40,6 +44,13 @@ std::string CEntityConquest::FormatConquestLogItem(const TLogItem& item, bool co
 }
 
 namespace pb = Game::ProtoBuf;
+
+namespace {
+
+// The achievement rows of this class are the conquest ranking's tiers.
+constexpr int kRankingAchievementClass = 2;
+
+}  // namespace
 
 void CEntityConquest::Load(const pb::ProgressArgs& progress) {
     m_logs.clear();
@@ -147,6 +158,32 @@ void CEntityConquest::DropUnfinishedLog(int conquestId) {
         m_logs.erase(it);
         return;
     }
+}
+
+int CEntityConquest::CountReachedRankingTiers() const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return 0;
+    std::vector<const SAchievementSetting*> tiers;
+    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    int reached = 0;
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        if (tiers[i] != nullptr && m_newScore >= tiers[i]->X) reached = static_cast<int>(i) + 1;
+    }
+    return reached;
+}
+
+bool CEntityConquest::ClaimRankingTier(int tier, SBag* reward) {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr || tier < 1 || tier >= 63 || tier > CountReachedRankingTiers()) return false;
+    const int64_t bit = int64_t{1} << tier;
+    if ((m_rankReward & bit) != 0) return false;
+    std::vector<const SAchievementSetting*> tiers;
+    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    m_rankReward |= bit;
+    if (reward != nullptr && tiers[static_cast<size_t>(tier - 1)] != nullptr)
+        reward->Add(tiers[static_cast<size_t>(tier - 1)]->RewardNums);
+    RaiseSceneEvent("SceneEvent_ConquestRanking", this);
+    return true;
 }
 
 CEntityConquest::TLogItem CEntityConquest::MakeLogItem(int round, int behaviorType,

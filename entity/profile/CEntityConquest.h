@@ -12,6 +12,7 @@
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
 
+struct SBag;
 struct SConquestSetting;
 
 // The entity "Conquest": the conquest logs by Id (at most kMaxLogs are kept
@@ -74,6 +75,13 @@ public:
     bool FinishLog(const SFinish& finish);
     // Deletes the unfinished log of the conquest.
     void DropUnfinishedLog(int conquestId);
+    // How many ranking tiers (the achievement rows of class 2, in order) the
+    // conquest total reaches.
+    int CountReachedRankingTiers() const;
+    // Claims tier k (from 1) once it is reached: its bit is set, its reward
+    // goes into the bag and the screens hear "SceneEvent_ConquestRanking".
+    // False (nothing changes) when not reached or claimed before.
+    bool ClaimRankingTier(int tier, SBag* reward);
     // A log item of the kind with only the non-zero arguments, in their order.
     static TLogItem MakeLogItem(int round, int behaviorType, std::initializer_list<int> arguments);
     // Null when the conquest has no record.

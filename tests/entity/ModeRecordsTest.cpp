@@ -547,3 +547,33 @@ TEST_F(ModeRecordsTest, AGrantedRewardRaisesTheArenaScoreAndFeedsTheRelics) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tier k of the conquest ranking is claimed once, when the total reaches it.
+TEST_F(ModeRecordsTest, RankingTiersAreClaimedOnceWhenReached) {
+    m_bundle.WriteTable("Achievement", R"([
+        {"Id": 201, "Class": 2, "Type": 1, "X": 100, "RewardNums": [2, 5]},
+        {"Id": 202, "Class": 2, "Type": 2, "X": 500, "RewardNums": [2, 7]},
+        {"Id": 203, "Class": 2, "Type": 3, "X": 900, "RewardNums": [2, 9]}])");
+    ASSERT_TRUE(ReloadTable(Data(), "Achievement"));
+    Conquest().SetSyncedValues(0, 600);
+    EXPECT_EQ(Conquest().CountReachedRankingTiers(), 2);
+    struct SCase {
+        int tier;
+        bool claimed;
+        int gold;
+    };
+    const SCase cases[] = {{2, true, 7}, {2, false, 0}, {3, false, 0}, {0, false, 0}, {1, true, 5}};
+    for (const SCase& c : cases) {
+        SBag reward;
+        EXPECT_EQ(Conquest().ClaimRankingTier(c.tier, &reward), c.claimed) << c.tier;
+        EXPECT_EQ(reward.GetCounter(2), c.gold) << c.tier;
+    }
+    EXPECT_EQ(Conquest().GetClaimedRankingMask(), 0b110);
+    pb::ProgressArgs saved;
+    Conquest().Save(&saved);
+    EXPECT_EQ(saved.conquestrankreward(), 0b110) << "the claims are saved";
+}
+
+}  // namespace
