@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "CCorps.h"
 #include "CEntityActivity.h"
 #include "CEntityMultiplayer.h"
 #include "CKernel.h"
@@ -13,6 +14,7 @@
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
+#include "data/StageTables.h"
 #include "ports/ISceneManager.h"
 
 namespace pb = Game::ProtoBuf;
@@ -130,12 +132,33 @@ bool CArenaBank::Sync(RequestCompletion completion) {
     args.set_oldscore(m_oldScore);
     args.set_newscore(m_newScore);
     m_replyApplied = false;
-    return m_kernel->SendRequest(kCommandSyncArena, &args, nullptr, true,
-                                 [this, completion = std::move(completion)](bool success) {
-                                     const bool applied = success && m_replyApplied;
-                                     m_replyApplied = false;
-                                     if (completion) completion(applied);
-                                 });
+    // The bank is found again at the reply: the corps may have gone meanwhile.
+    CKernel* kernel = m_kernel;
+    return m_kernel->SendRequest(
+        kCommandSyncArena, &args, nullptr, true, [kernel, completion = std::move(completion)](bool success) {
+            CCorps* corps = GetCurrentCorps(kernel);
+            const bool applied = corps != nullptr && corps->GetArenaBank().TakeReplyApplied();
+            if (completion) completion(success && applied);
+        });
+}
+
+bool CArenaBank::TakeReplyApplied() {
+    const bool applied = m_replyApplied;
+    m_replyApplied = false;
+    return applied;
+}
+
+const SStageSetting* CArenaBank::FindSeasonStage() const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr || m_season <= 0) return nullptr;
+    const SStageSetting* found = nullptr;
+    for (const auto& [id, stage] : data->GetStageTable().Map) {
+        const std::vector<int>& range = stage->ArenaSeasonRngs;
+        if (range.size() == 2 && range[0] <= m_season && m_season <= range[1] &&
+            (found == nullptr || stage->Id < found->Id))
+            found = stage;
+    }
+    return found;
 }
 
 bool CArenaBank::ApplySyncReply(const void* body, size_t length) {

@@ -11,6 +11,7 @@
 
 class CKernel;
 struct SRankingSetting;
+struct SStageSetting;
 namespace Game::ProtoBuf {
 class ServerActivityArgs;
 }
@@ -78,4 +79,9 @@ public:
     bool Sync(RequestCompletion completion);
     // A SyncArena reply: applied only with Code 1; false otherwise (nothing changes).
     bool ApplySyncReply(const void* body, size_t length);
+    // Whether a reply was applied since the last ask; the ask clears it.
+    bool TakeReplyApplied();
+    // The season's arena stage: the one whose two-number season range holds
+    // the season (the lowest id when several do); null for a season of 0 or below.
+    const SStageSetting* FindSeasonStage() const;
 };

@@ -72,6 +72,7 @@ void CCorps::Reset() {
     m_resourceMultiplier = 1;
     m_carried.Clear();
     m_arenaBank.Load(Game::ProtoBuf::CorpsArgs());
+    m_challenges.Load(Game::ProtoBuf::CorpsArgs());
     m_bag.Clear();
     m_banks.GetGeneralBank().Clear();
     m_banks.GetTroopBank().Clear();
@@ -134,8 +135,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     for (int slot = 0; slot < args.luckydrawreward_size() && slot < kLuckyDrawSlots; ++slot)
         *m_carried.add_luckydrawreward() = args.luckydrawreward(slot);
     *m_carried.mutable_mailreceivedargs() = args.mailreceivedargs();
-    *m_carried.mutable_challconquestrewardrecordargs() = args.challconquestrewardrecordargs();
-    *m_carried.mutable_challconquesttotalscorerewardargs() = args.challconquesttotalscorerewardargs();
+    m_challenges.Load(args);
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {
@@ -183,9 +183,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     args->set_expeditionserial(m_expeditionSerial);
     *args->mutable_mailreceivedargs() = m_carried.mailreceivedargs();
     for (int id : m_readMails) args->add_mailreadedargs(id);
-    *args->mutable_challconquestrewardrecordargs() = m_carried.challconquestrewardrecordargs();
-    std::vector<int> claimed = SortedUnique(m_carried.challconquesttotalscorerewardargs());
-    for (int id : claimed) args->add_challconquesttotalscorerewardargs(id);
+    m_challenges.Save(args);
 }
 
 void CCorps::AddScoreC(int amount) {
@@ -200,33 +198,11 @@ bool CCorps::ContainsAny(const std::vector<int>& numbers) const {
 }
 
 int CCorps::GetChallengeScore(int stageId, int countryId) const {
-    for (const pb::ChallConquestRewardRecordArgs& record : m_carried.challconquestrewardrecordargs()) {
-        if (record.stageid() != stageId) continue;
-        for (const pb::ChallConquestRewardRecordCountryArgs& score : record.countrys()) {
-            if (score.countryid() == countryId) return score.score();
-        }
-    }
-    return 0;
+    return m_challenges.GetScore(stageId, countryId);
 }
 
 void CCorps::SetChallengeScore(int stageId, int countryId, int score) {
-    pb::ChallConquestRewardRecordArgs* found = nullptr;
-    for (pb::ChallConquestRewardRecordArgs& record : *m_carried.mutable_challconquestrewardrecordargs()) {
-        if (record.stageid() == stageId) found = &record;
-    }
-    if (found == nullptr) {
-        found = m_carried.add_challconquestrewardrecordargs();
-        found->set_stageid(stageId);
-    }
-    for (pb::ChallConquestRewardRecordCountryArgs& entry : *found->mutable_countrys()) {
-        if (entry.countryid() == countryId) {
-            entry.set_score(score);
-            return;
-        }
-    }
-    pb::ChallConquestRewardRecordCountryArgs* entry = found->add_countrys();
-    entry->set_countryid(countryId);
-    entry->set_score(score);
+    m_challenges.RaiseScore(stageId, countryId, score);
 }
 
 bool CCorps::CanAfford(const SBag& cost) const {

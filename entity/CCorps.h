@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CArenaBank.h"
+#include "CChallengeRecords.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
 #include "profile/CItemStorage.h"
@@ -57,6 +58,7 @@ private:
     Game::ProtoBuf::CorpsArgs m_carried;
     CItemStorage m_bag;
     CArenaBank m_arenaBank;
+    CChallengeRecords m_challenges;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
     // What the server's account summary tells.
@@ -94,6 +96,8 @@ public:
         m_scoreB =
             static_cast<int>(std::clamp<long long>(m_scoreB + 1LL * amount * m_scoreRate, 0, kMaxScore));
     }
+    CChallengeRecords& GetChallengeRecords() { return m_challenges; }
+    const CChallengeRecords& GetChallengeRecords() const { return m_challenges; }
     CArenaBank& GetArenaBank() { return m_arenaBank; }
     const CArenaBank& GetArenaBank() const { return m_arenaBank; }
     int GetScoreC() const { return m_scoreC; }
@@ -108,6 +112,7 @@ public:
     void SetResourceMultiplier(int multiplier) { m_resourceMultiplier = multiplier; }
     // The best challenge-conquest score of the stage and country; 0 when none.
     int GetChallengeScore(int stageId, int countryId) const;
+    // Keeps the higher of the record and the score.
     void SetChallengeScore(int stageId, int countryId, int score);
     // Gold (type 2) and medals (type 1) of the cost are held.
     bool CanAfford(const SBag& cost) const;

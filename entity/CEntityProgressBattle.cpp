@@ -38,9 +38,7 @@ int CEntityProgress::GetChallengeScore(int stageId, int countryId) const {
 
 void CEntityProgress::SetChallengeScore(int stageId, int countryId, int score) {
     // A country's best score only rises.
-    CCorps* corps = Corps();
-    if (corps != nullptr && score > corps->GetChallengeScore(stageId, countryId))
-        corps->SetChallengeScore(stageId, countryId, score);
+    if (CCorps* corps = Corps()) corps->GetChallengeRecords().RaiseScore(stageId, countryId, score);
 }
 
 void CEntityProgress::GetStageRewards(int stageId, int stars, int countryId, SBag* bag) {

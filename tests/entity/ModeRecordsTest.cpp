@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CArenaBank.h"
+#include "CChallengeRecords.h"
 #include "CCorps.h"
 #include "CEntityFactory.h"
 #include "CEntityMultiplayer.h"
@@ -574,6 +575,108 @@ TEST_F(ModeRecordsTest, RankingTiersAreClaimedOnceWhenReached) {
     pb::ProgressArgs saved;
     Conquest().Save(&saved);
     EXPECT_EQ(saved.conquestrankreward(), 0b110) << "the claims are saved";
+}
+
+}  // namespace
+
+namespace {
+
+// Challenge records are kept by stage and country, ascending, and a reset
+// country earns again; a stage's total unlocks its total-score rows once.
+TEST_F(ModeRecordsTest, ChallengeRecordsKeepTheirOrderAndTheirTotals) {
+    m_bundle.WriteTable("ConquestScoreReward", R"([
+        {"Id": 1, "ConquestId": 2, "TotalScore": 0, "RewardNums": [2, 3]},
+        {"Id": 2, "ConquestId": 2, "TotalScore": 500, "RewardNums": [2, 4]},
+        {"Id": 3, "ConquestId": 9, "TotalScore": 0, "RewardNums": [2, 5]}])");
+    ASSERT_TRUE(ReloadTable(Data(), "ConquestScoreReward"));
+    CChallengeRecords& records = Corps()->GetChallengeRecords();
+    EXPECT_FALSE(records.CanClaimTotalReward(Data(), 1)) << "a total of 0 claims nothing";
+    records.RaiseScore(7, 3, 10);
+    records.RaiseScore(2, 6, 200);
+    records.RaiseScore(2, 1, 350);
+    EXPECT_FALSE(records.RaiseScore(2, 1, 100));
+    EXPECT_EQ(records.GetTotal(2), 550);
+    struct SCase {
+        int rowId;
+        bool claimed;
+        int gold;
+    };
+    const SCase cases[] = {{1, true, 3}, {1, false, 0}, {2, true, 4}, {3, false, 0}, {99, false, 0}};
+    for (const SCase& c : cases) {
+        SBag reward;
+        EXPECT_EQ(records.ClaimTotalReward(Data(), c.rowId, &reward), c.claimed) << c.rowId;
+        EXPECT_EQ(reward.GetCounter(2), c.gold) << c.rowId;
+    }
+    pb::CorpsArgs first;
+    Corps()->Save(&first);
+    ASSERT_EQ(first.challconquestrewardrecordargs_size(), 2);
+    EXPECT_EQ(first.challconquestrewardrecordargs(0).stageid(), 2);
+    EXPECT_EQ(first.challconquestrewardrecordargs(0).countrys(0).countryid(), 1);
+    EXPECT_EQ(first.challconquestrewardrecordargs(0).countrys(1).countryid(), 6);
+    Corps()->Load(first);
+    pb::CorpsArgs second;
+    Corps()->Save(&second);
+    EXPECT_EQ(first.SerializeAsString(), second.SerializeAsString());
+    EXPECT_TRUE(Corps()->GetChallengeRecords().IsTotalRewardClaimed(2));
+    Corps()->GetChallengeRecords().RemoveCountry(2, 1);
+    EXPECT_EQ(Corps()->GetChallengeScore(2, 1), 0);
+    EXPECT_TRUE(Corps()->GetChallengeRecords().RaiseScore(2, 1, 40)) << "a reset country earns again";
+}
+
+// The reward text of the season's activity replaces the grades' rewards while it runs.
+TEST_F(ModeRecordsTest, TheSeasonsRewardTextReplacesTheGradeRewards) {
+    CArenaBank& bank = Corps()->GetArenaBank();
+    bank.Load(pb::CorpsArgs());
+    const auto now = static_cast<int>(Kernel()->GetCurrentTime());
+    struct SCase {
+        int season;
+        const char* text;
+        int begin, end;
+        int grade1Gold, grade2Gold;
+    };
+    const SCase cases[] = {
+        {101, "2,40;2,60,1", now - 10, now + 10, 40, 60},  // the odd number is ignored
+        {101, "2,45", now - 10, now + 10, 45, 60},         // the same season keeps the rest
+        {102, "2,45", now - 10, now + 10, 45, 20},         // a new season starts from the table
+        {103, "2,40;2,60", now + 10, now + 20, 10, 20},    // not running yet
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        pb::SyncArenaRtArgs reply;
+        reply.set_code(1);
+        reply.mutable_activity()->set_code(c.season);
+        reply.mutable_activity()->set_reward(c.text);
+        reply.mutable_activity()->set_begintime(c.begin);
+        reply.mutable_activity()->set_endtime(c.end);
+        const std::string bytes = reply.SerializeAsString();
+        ASSERT_TRUE(bank.ApplySyncReply(bytes.data(), bytes.size()));
+        EXPECT_EQ(bank.GetGradeReward(Ranking(11)).GetCounter(2), c.grade1Gold);
+        EXPECT_EQ(bank.GetGradeReward(Ranking(12)).GetCounter(2), c.grade2Gold);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The season picks the stage whose season range holds it.
+TEST_F(ModeRecordsTest, TheSeasonPicksItsArenaStage) {
+    m_bundle.WriteTable("Stage",
+                        R"([{"Id": 61, "ArenaSeasonRngs": [1, 3]}, {"Id": 62, "ArenaSeasonRngs": [4, 9]},
+        {"Id": 63, "ArenaSeasonRngs": [5]}, {"Id": 64, "ArenaSeasonRngs": []}])");
+    ASSERT_TRUE(ReloadTable(Data(), "Stage"));
+    CArenaBank& bank = Corps()->GetArenaBank();
+    struct SCase {
+        int season, stageId;
+    };
+    const SCase cases[] = {{0, 0}, {-2, 0}, {1, 61}, {3, 61}, {4, 62}, {5, 62}, {10, 0}};
+    for (const SCase& c : cases) {
+        pb::CorpsArgs corps;
+        corps.mutable_arenabank()->set_season(c.season);
+        bank.Load(corps);
+        const SStageSetting* stage = bank.FindSeasonStage();
+        EXPECT_EQ(stage != nullptr ? stage->Id : 0, c.stageId) << c.season;
+    }
 }
 
 }  // namespace
