@@ -74,6 +74,16 @@ TEST_F(ConquestFeedTest, AWonDemoConquestFinishesItsLogAndKeepsItsBest) {
     EXPECT_TRUE(saved.conquestlogs(0).finished());
 }
 
+TEST_F(ConquestFeedTest, TheTutorialStageKeepsNoConquestResult) {
+    ASSERT_TRUE(controller->OpenConquestRecord());
+    battle->SetStatus(CBattleGameController::kStatusVictory);
+    battle->SetRefStageId(6000001);
+    EXPECT_FALSE(controller->RecordConquestResult());
+    battle->SetRefStageId(2);
+    EXPECT_NE(Conquest().FindUnfinishedLog(2), nullptr) << "the log stays unfinished";
+    EXPECT_EQ(Conquest().GetRecord(2), nullptr);
+}
+
 TEST_F(RogueFeedTest, ADemoRogueBattleEndPutsItsLineFirst) {
     ASSERT_EQ(battle->GetGameMode(), 4);
     SBag bag;
