@@ -53,7 +53,11 @@ void CEntityRogue::MakeRecords() {
     }
 }
 
-void CEntityRogue::AddLog(const TLog& log) { m_logs.insert(m_logs.begin(), log); }
+void CEntityRogue::AddLog(const TLog& log) {
+    m_logs.insert(m_logs.begin(), log);
+    // Only the newest lines are ever saved or shown.
+    if (m_logs.size() > kMaxLogs) m_logs.resize(kMaxLogs);
+}
 
 void CEntityRogue::Load(const pb::ProgressArgs& progress) {
     MakeRecords();

@@ -77,7 +77,7 @@ public:
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
 
     const std::vector<TLog>& GetLogs() const { return m_logs; }
-    // The newest line goes first.
+    // The newest line goes first; the oldest beyond the save's limit goes.
     void AddLog(const TLog& log);
 
     const std::map<int, SRelic>& GetRelics() const { return m_relics; }

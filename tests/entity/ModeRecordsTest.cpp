@@ -122,11 +122,11 @@ protected:
 // ---- Rogue ----
 
 TEST_F(ModeRecordsTest, RogueLogsKeepTheTwentyNewestThroughASave) {
-    for (int i = 1; i <= 25; ++i) {
-        CEntityRogue::TLog log;
-        log.set_stageid(i);
-        Rogue().AddLog(log);
-    }
+    // 25 lines, newest first, from a record and from battles.
+    pb::ProgressArgs record;
+    for (int i = 25; i >= 1; --i) record.add_roguelogs()->set_stageid(i);
+    Rogue().Load(record);
+    ASSERT_EQ(Rogue().GetLogs().size(), 25u);
     pb::ProgressArgs saved;
     Rogue().Save(&saved);
     ASSERT_EQ(saved.roguelogs_size(), 20);
@@ -135,6 +135,14 @@ TEST_F(ModeRecordsTest, RogueLogsKeepTheTwentyNewestThroughASave) {
     EXPECT_TRUE(saved.roguelogs(0).has_victory()) << "every scalar is written";
     Rogue().Load(saved);
     EXPECT_EQ(Rogue().GetLogs().size(), 20u);
+    for (int i = 26; i <= 30; ++i) {
+        CEntityRogue::TLog log;
+        log.set_stageid(i);
+        Rogue().AddLog(log);
+    }
+    ASSERT_EQ(Rogue().GetLogs().size(), 20u);
+    EXPECT_EQ(Rogue().GetLogs().front().stageid(), 30);
+    EXPECT_EQ(Rogue().GetLogs().back().stageid(), 11);
 }
 
 TEST_F(ModeRecordsTest, RelicRecordsStartAtLevelZeroAndLoadByTheirRowId) {
