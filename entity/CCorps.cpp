@@ -127,8 +127,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
             if (item.count() > 0) m_bag.AddItem(data->GetItemSetting(item.id()), item.count());
         }
     }
-    // Kept as loaded: the rest of the item bank, the arena, the draws, mails
-    // and the challenge-conquest rewards.
+    // Kept as loaded: the rest of the item bank, the draws and mails.
     *m_carried.mutable_itembank() = args.itembank();
     m_carried.mutable_itembank()->clear_packitems();
     m_arenaBank.Load(args);

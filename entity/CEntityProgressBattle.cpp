@@ -9,9 +9,11 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "controller/CBattleGameController.h"
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "model/CBattleInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
@@ -112,9 +114,15 @@ void CEntityProgress::FinishConquestRecord(const SConquestFinish& finish) {
     CEntityConquest::TLog* log =
         conquest != nullptr ? conquest->FindUnfinishedLog(finish.conquestId) : nullptr;
     if (log == nullptr) return;
-    *log->add_items() =
-        CEntityConquest::MakeLogItem(log->items_size() > 0 ? log->items(log->items_size() - 1).round() : 0,
-                                     kConquestWonBehavior, {log->countryid()});
+    // The item of the victory takes the round the battle ended in.
+    auto* controller = m_kernel != nullptr
+                           ? dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController())
+                           : nullptr;
+    const CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
+    const int round = battle != nullptr       ? battle->GetCurrentRound()
+                      : log->items_size() > 0 ? log->items(log->items_size() - 1).round()
+                                              : 0;
+    *log->add_items() = CEntityConquest::MakeLogItem(round, kConquestWonBehavior, {log->countryid()});
     CEntityConquest::SFinish done;
     done.conquestId = finish.conquestId;
     done.time = finish.time;

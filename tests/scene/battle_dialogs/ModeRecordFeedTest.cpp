@@ -64,6 +64,9 @@ TEST_F(ConquestFeedTest, AWonDemoConquestFinishesItsLogAndKeepsItsBest) {
     const CEntityConquest::TLog* finished = Conquest().GetLog(log->id());
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->finished());
+    ASSERT_GT(finished->items_size(), 0);
+    EXPECT_EQ(finished->items(finished->items_size() - 1).behaviortype(), 40);
+    EXPECT_EQ(finished->items(finished->items_size() - 1).round(), battle->GetCurrentRound());
     ASSERT_NE(Conquest().GetRecord(2), nullptr);
     EXPECT_EQ(Conquest().GetRecord(2)->bestscore(), finished->score());
     EXPECT_EQ(GetCurrentCorps(kernel)->GetScoreB(), scoreB + finished->grade() * 10 + 10);
