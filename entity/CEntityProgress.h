@@ -114,6 +114,9 @@ public:
     bool Pay(const SBag& cost) override;
     bool OpenConquestRecord(int conquestId, int countryId) override;
     bool HasConquestUnlock(int rowId) const override;
+    // A rogue screen's refresh: one bonus offer may be drawn among the corps'
+    // generals of quality 4 or more whose Sex has no bit 4, not locked.
+    bool RefreshRogueBonuses();
     void AddConquestUnlock(int rowId) override;
     void UpdateAchievements(int achievementClass, int value) override;
     void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) override;

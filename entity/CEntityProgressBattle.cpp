@@ -13,6 +13,7 @@
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
@@ -93,6 +94,22 @@ void CEntityProgress::RecordRogueStage(const SRogueEntry& entry) {
     end.defeatedLegions = entry.defeatedLegions;
     end.goalsDone = entry.won;
     rogue->RecordBattleEnd(end, nullptr);
+}
+
+bool CEntityProgress::RefreshRogueBonuses() {
+    auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
+    const CCorps* corps = Corps();
+    if (rogue == nullptr || corps == nullptr) return false;
+    std::vector<CBankGeneralInfo*> generals;
+    corps->GetBanks().GetGeneralBank().GetGenerals(generals, true);
+    std::vector<int> candidates;
+    for (const CBankGeneralInfo* general : generals) {
+        const SGeneralSetting* setting = general->GetSetting();
+        if (general->IsLocked() || setting == nullptr || setting->Quality < 4 || (setting->Sex & 4) != 0)
+            continue;
+        candidates.push_back(setting->Id);
+    }
+    return rogue->RefreshRogueBonuses(GetCurrentTime(), candidates);
 }
 
 bool CEntityProgress::GetCurrentConquest(int* conquestId, int* rank) const {

@@ -23,8 +23,10 @@
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "ports/INetworkSystem.h"
+#include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
+#include "profile/CGeneralBank.h"
 
 namespace {
 
@@ -685,6 +687,29 @@ TEST_F(ModeRecordsTest, TheSeasonPicksItsArenaStage) {
         const SStageSetting* stage = bank.FindSeasonStage();
         EXPECT_EQ(stage != nullptr ? stage->Id : 0, c.stageId) << c.season;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The refresh draws among the corps' generals that may be offered.
+TEST_F(ModeRecordsTest, TheRefreshOffersOnlyHighQualityGeneralsNotLocked) {
+    m_bundle.WriteTable("General",
+                        R"([{"Id": 1001, "Quality": 4, "Sex": 1}, {"Id": 1002, "Quality": 3, "Sex": 1},
+        {"Id": 1004, "Quality": 5, "Sex": 4}, {"Id": 3001, "Quality": 4, "Sex": 2}, {"Id": 3002, "Quality": 6, "Sex": 2}])");
+    ASSERT_TRUE(ReloadTable(Data(), "General"));
+    auto* progress = dynamic_cast<CEntityProgress*>(Kernel()->GetEntity("Progress"));
+    ASSERT_GE(progress->GetCurrentTime(), 1);
+    EXPECT_FALSE(progress->RefreshRogueBonuses()) << "no general yet";
+    CGeneralBank& bank = Corps()->GetBanks().GetGeneralBank();
+    for (int id : {1001, 1002, 1004, 3001}) bank.AddGeneral(std::make_unique<CBankGeneralInfo>(Data(), id));
+    bank.GetGeneral(1001)->SetLocked(true);
+    // Only 3001 qualifies: 1001 is locked, 1002 of too low a quality, 1004 has bit 4.
+    ASSERT_TRUE(progress->RefreshRogueBonuses());
+    EXPECT_EQ(Rogue().FindBonus(901)->itemId, 3001);
+    ASSERT_TRUE(progress->RefreshRogueBonuses());
+    EXPECT_EQ(Rogue().FindBonus(902)->itemId, 3001);
 }
 
 }  // namespace
