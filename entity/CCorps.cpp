@@ -32,7 +32,7 @@ const SItemSetting* FindItem(const CDataSystem* data, int id) {
 
 }  // namespace
 
-CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_banks(kernel) {
+CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_arenaBank(kernel), m_banks(kernel) {
     m_itemBank.SetDataSystem(Data());
     m_itemBank.GetBag().SetChangeListener([this](int itemId, int count) {
         Publish("Item" + std::to_string(itemId), count);
@@ -100,13 +100,13 @@ void CCorps::Reset() {
     m_expeditionSerial = 0;
     m_mails.Reset();
     m_luckyDrawSlots = {};
-    m_claimedTotalScoreRewards.clear();
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
     m_carried.Clear();
     m_itemBank.SetDataSystem(Data());
     m_itemBank.Reset();
-    m_arenaBank.Reset();
+    m_arenaBank.Load(Game::ProtoBuf::CorpsArgs());
+    m_challenges.Load(Game::ProtoBuf::CorpsArgs());
     m_banks.GetGeneralBank().Clear();
     m_banks.GetTroopBank().Clear();
     m_banks.GetGeneralBank().SetGeneralSortType(kDefaultSortType);
@@ -161,15 +161,12 @@ void CCorps::Load(const pb::CorpsArgs& args) {
         }
     }
     m_itemBank.Load(args.itembank());
-    m_arenaBank.Load(args.arenabank());
+    m_arenaBank.Load(args);
     for (int slot = 0; slot < args.luckydrawreward_size() && slot < kLuckyDrawSlots; ++slot) {
         const pb::LuckyDrawRewardArgs& draw = args.luckydrawreward(slot);
         m_luckyDrawSlots[static_cast<size_t>(slot)] = {draw.index(), draw.starttimes(), draw.times()};
     }
-    // Kept as loaded: the challenge-conquest rewards.
-    *m_carried.mutable_challconquestrewardrecordargs() = args.challconquestrewardrecordargs();
-    m_claimedTotalScoreRewards.insert(args.challconquesttotalscorerewardargs().begin(),
-                                      args.challconquesttotalscorerewardargs().end());
+    m_challenges.Load(args);
 }
 
 void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
@@ -195,7 +192,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     args->set_generalsorttype(m_banks.GetGeneralBank().GetGeneralSortType());
     args->set_name(m_name);
     m_itemBank.Save(args->mutable_itembank());
-    m_arenaBank.Save(args->mutable_arenabank());
+    m_arenaBank.Save(args);
     const CTroopBank& troops = m_banks.GetTroopBank();
     for (const auto& [id, row] : troops.GetLevels()) {
         pb::TroopArgs* troop = args->add_troops();
@@ -218,8 +215,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     }
     args->set_expeditionserial(m_expeditionSerial);
     m_mails.Save(args);
-    *args->mutable_challconquestrewardrecordargs() = m_carried.challconquestrewardrecordargs();
-    for (int id : m_claimedTotalScoreRewards) args->add_challconquesttotalscorerewardargs(id);
+    m_challenges.Save(args);
 }
 
 void CCorps::AddScoreC(int amount) {
@@ -234,33 +230,11 @@ bool CCorps::ContainsAny(const std::vector<int>& numbers) const {
 }
 
 int CCorps::GetChallengeScore(int stageId, int countryId) const {
-    for (const pb::ChallConquestRewardRecordArgs& record : m_carried.challconquestrewardrecordargs()) {
-        if (record.stageid() != stageId) continue;
-        for (const pb::ChallConquestRewardRecordCountryArgs& score : record.countrys()) {
-            if (score.countryid() == countryId) return score.score();
-        }
-    }
-    return 0;
+    return m_challenges.GetScore(stageId, countryId);
 }
 
 void CCorps::SetChallengeScore(int stageId, int countryId, int score) {
-    pb::ChallConquestRewardRecordArgs* found = nullptr;
-    for (pb::ChallConquestRewardRecordArgs& record : *m_carried.mutable_challconquestrewardrecordargs()) {
-        if (record.stageid() == stageId) found = &record;
-    }
-    if (found == nullptr) {
-        found = m_carried.add_challconquestrewardrecordargs();
-        found->set_stageid(stageId);
-    }
-    for (pb::ChallConquestRewardRecordCountryArgs& entry : *found->mutable_countrys()) {
-        if (entry.countryid() == countryId) {
-            entry.set_score(score);
-            return;
-        }
-    }
-    pb::ChallConquestRewardRecordCountryArgs* entry = found->add_countrys();
-    entry->set_countryid(countryId);
-    entry->set_score(score);
+    m_challenges.RaiseScore(stageId, countryId, score);
 }
 
 bool CCorps::CanAfford(const SBag& cost) const {

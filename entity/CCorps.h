@@ -11,6 +11,7 @@
 
 #include "CArenaBank.h"
 #include "CMailBox.h"
+#include "CChallengeRecords.h"
 #include "CPlayerBanks.h"
 #include "Game.pb.h"
 #include "profile/CItemBank.h"
@@ -67,13 +68,13 @@ private:
     Game::ProtoBuf::CorpsArgs m_carried;
     CItemBank m_itemBank;
     CArenaBank m_arenaBank;
+    CChallengeRecords m_challenges;
     // The generals and troops the corps has won.
     CPlayerBanks m_banks;
     // What the server's account summary tells.
     int m_deleteTime = 0;
     int m_serverVersion = 0;
     std::set<int> m_bugVersions;
-    std::set<int> m_claimedTotalScoreRewards;
 
     const CDataSystem* Data() const;
     void Publish(const std::string& name, int value) const;
@@ -103,6 +104,16 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     int GetValue() const { return m_value; }
     void SetValue(int value) { m_value = value; }
+    int GetScoreB() const { return m_scoreB; }
+    // Adds the amount times ScoreRate to ScoreB, kept within 0..kMaxScore.
+    void AddScoreB(int amount) {
+        m_scoreB =
+            static_cast<int>(std::clamp<long long>(m_scoreB + 1LL * amount * m_scoreRate, 0, kMaxScore));
+    }
+    CChallengeRecords& GetChallengeRecords() { return m_challenges; }
+    const CChallengeRecords& GetChallengeRecords() const { return m_challenges; }
+    CArenaBank& GetArenaBank() { return m_arenaBank; }
+    const CArenaBank& GetArenaBank() const { return m_arenaBank; }
     int GetScoreC() const { return m_scoreC; }
     // Adds to ScoreC and tells the screens ("SceneEvent_StageReward").
     void AddScoreC(int amount);
@@ -115,6 +126,7 @@ public:
     void SetResourceMultiplier(int multiplier) { m_resourceMultiplier = multiplier; }
     // The best challenge-conquest score of the stage and country; 0 when none.
     int GetChallengeScore(int stageId, int countryId) const;
+    // Keeps the higher of the record and the score.
     void SetChallengeScore(int stageId, int countryId, int score);
 
     // ---- Challenge-conquest rewards (the record's stage is the conquest) ----

@@ -17,40 +17,21 @@
 
 namespace pb = Game::ProtoBuf;
 
-int CCorps::GetChallConquestTotalScore(int conquestId) const {
-    long long total = 0;
-    for (const pb::ChallConquestRewardRecordArgs& record : m_carried.challconquestrewardrecordargs()) {
-        if (record.stageid() != conquestId) continue;
-        for (const pb::ChallConquestRewardRecordCountryArgs& score : record.countrys())
-            total += score.score();
-    }
-    return static_cast<int>(std::clamp<long long>(total, INT32_MIN, INT32_MAX));
-}
+int CCorps::GetChallConquestTotalScore(int conquestId) const { return m_challenges.GetTotal(conquestId); }
 
-void CCorps::ResetChallConquestScore(int conquestId, int countryId) {
-    for (pb::ChallConquestRewardRecordArgs& record : *m_carried.mutable_challconquestrewardrecordargs()) {
-        if (record.stageid() != conquestId) continue;
-        auto* scores = record.mutable_countrys();
-        for (int i = scores->size() - 1; i >= 0; --i) {
-            if (scores->Get(i).countryid() == countryId) scores->DeleteSubrange(i, 1);
-        }
-    }
-}
+void CCorps::ResetChallConquestScore(int conquestId, int countryId) { m_challenges.RemoveCountry(conquestId, countryId); }
 
 bool CCorps::CanClaimTotalScoreReward(int rowId) const {
     const CDataSystem* data = Data();
-    if (data == nullptr || m_claimedTotalScoreRewards.count(rowId) != 0) return false;
-    const SConquestScoreRewardSetting* row = FindRow(data->GetConquestScoreRewardTable().Map, rowId);
-    if (row == nullptr) return false;
-    const int total = GetChallConquestTotalScore(row->ConquestId);
-    return total > 0 && total >= row->TotalScore;
+    return data != nullptr && m_challenges.CanClaimTotalReward(*data, rowId);
 }
 
 bool CCorps::ClaimTotalScoreReward(int rowId, SBag& out) {
-    if (!CanClaimTotalScoreReward(rowId)) return false;
-    const SBag& reward = FindRow(Data()->GetConquestScoreRewardTable().Map, rowId)->RewardNums;
-    if (reward.IsEmpty()) return false;
-    m_claimedTotalScoreRewards.insert(rowId);
+    const CDataSystem* data = Data();
+    if (data == nullptr || !CanClaimTotalScoreReward(rowId)) return false;
+    if (FindRow(data->GetConquestScoreRewardTable().Map, rowId)->RewardNums.IsEmpty()) return false;
+    SBag reward;
+    m_challenges.ClaimTotalReward(*data, rowId, &reward);
     out.Add(reward);
     ApplyBag(reward);
     return true;

@@ -7,7 +7,9 @@
 #include "CEntityHeadquarters.h"
 #include "CKernel.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/SBag.h"
+#include "profile/CEntityRogue.h"
 #include "save/CEntityProperty.h"
 
 bool CEntityMultiplayer::Init(CKernel* /*kernel*/) { return true; }
@@ -80,7 +82,26 @@ int CEntityMultiplayer::GetItemTotalCount(int itemId) const {
 }
 
 void CEntityMultiplayer::ApplyBag(const SBag& bag) {
-    if (CCorps* corps = GetCurrentCorps()) corps->ApplyBag(bag);
+    CCorps* corps = GetCurrentCorps();
+    if (corps == nullptr) return;
+    if (bag.ArenaScore != 0) corps->GetArenaBank().RaiseScore(bag.ArenaScore);
+    CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    auto* rogue =
+        m_kernel != nullptr ? dynamic_cast<CEntityRogue*>(m_kernel->GetEntity(CEntityRogue::kName)) : nullptr;
+    if (data == nullptr || rogue == nullptr) {
+        corps->ApplyBag(bag);
+        return;
+    }
+    // A relic item is experience of its relic, not a stack of the bag.
+    SBag rest = bag;
+    rest.Items.clear();
+    for (const SIntTriple& entry : bag.Items) {
+        const SItemSetting* item = entry.Count > 0 ? data->GetItemSetting(entry.Id) : nullptr;
+        if (item != nullptr && item->Category == CEntityRogue::kRelicItemKind && rogue->AddRelicExp(entry.Id, entry.Count))
+            continue;
+        rest.Items.push_back(entry);
+    }
+    corps->ApplyBag(rest);
 }
 
 CCorps* GetCurrentCorps(CKernel* kernel) {

@@ -113,10 +113,18 @@ public:
     bool CanAfford(const SBag& cost) const override;
     bool Pay(const SBag& cost) override;
     bool OpenConquestRecord(int conquestId, int countryId) override;
+    bool HasConquestUnlock(int rowId) const override;
+    // A rogue screen's refresh: one bonus offer may be drawn among the corps'
+    // generals of quality 4 or more whose Sex has no bit 4, not locked.
+    bool RefreshRogueBonuses();
+    void AddConquestUnlock(int rowId) override;
     void UpdateAchievements(int achievementClass, int value) override;
     void UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) override;
     void AddFamousFamilyWin(int familyId) override;
     int GetCurrentExpeditionId() const override;
+    int GetRogueRelicLimit() const override;
+    int GetRogueDesignatedGeneral(int stageId) const override;
+    bool FindRogueRelic(int id, SRogueRelicRecord* out) const override;
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
 };

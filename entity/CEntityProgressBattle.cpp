@@ -9,12 +9,24 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "controller/CBattleGameController.h"
 #include "data/ExpeditionTables.h"
+#include "data/StageTables.h"
+#include "data/TableLoad.h"
+#include "data/TroopTables.h"
+#include "model/CBattleInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
 
 namespace pb = Game::ProtoBuf;
+
+namespace {
+
+// The log item of a won campaign: [the player's country].
+constexpr int kConquestWonBehavior = 40;
+
+}  // namespace
 
 void CEntityProgress::ApplyBag(const SBag& bag) {
     auto* multiplayer =
@@ -28,7 +40,8 @@ int CEntityProgress::GetChallengeScore(int stageId, int countryId) const {
 }
 
 void CEntityProgress::SetChallengeScore(int stageId, int countryId, int score) {
-    if (CCorps* corps = Corps()) corps->SetChallengeScore(stageId, countryId, score);
+    // A country's best score only rises.
+    if (CCorps* corps = Corps()) corps->GetChallengeRecords().RaiseScore(stageId, countryId, score);
 }
 
 void CEntityProgress::GetStageRewards(int stageId, int stars, int countryId, SBag* bag) {
@@ -71,15 +84,32 @@ void CEntityProgress::GetRogueScoreRewards(int score, SBag* bag) {
 void CEntityProgress::RecordRogueStage(const SRogueEntry& entry) {
     auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
     if (rogue == nullptr) return;
-    CEntityRogue::TLog log;
-    log.set_victory(entry.won);
-    log.set_stageid(entry.stageId);
-    log.set_time(static_cast<int32_t>(entry.time));
-    log.set_score(entry.score);
-    log.set_round(entry.round);
-    log.set_capturecitycount(entry.capturedCities);
-    log.set_defeatlegioncount(entry.defeatedLegions);
-    rogue->AddLog(log);
+    // The controller grants the grade's reward itself.
+    CEntityRogue::SBattleEnd end;
+    end.stageId = entry.stageId;
+    end.time = entry.time;
+    end.score = entry.score;
+    end.round = entry.round;
+    end.capturedCities = entry.capturedCities;
+    end.defeatedLegions = entry.defeatedLegions;
+    end.goalsDone = entry.won;
+    rogue->RecordBattleEnd(end, nullptr);
+}
+
+bool CEntityProgress::RefreshRogueBonuses() {
+    auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
+    const CCorps* corps = Corps();
+    if (rogue == nullptr || corps == nullptr) return false;
+    std::vector<CBankGeneralInfo*> generals;
+    corps->GetBanks().GetGeneralBank().GetGenerals(generals, true);
+    std::vector<int> candidates;
+    for (const CBankGeneralInfo* general : generals) {
+        const SGeneralSetting* setting = general->GetSetting();
+        if (general->IsLocked() || setting == nullptr || setting->Quality < 4 || (setting->Sex & 4) != 0)
+            continue;
+        candidates.push_back(setting->Id);
+    }
+    return rogue->RefreshRogueBonuses(GetCurrentTime(), candidates);
 }
 
 bool CEntityProgress::GetCurrentConquest(int* conquestId, int* rank) const {
@@ -98,19 +128,50 @@ void CEntityProgress::UpdateConquestBest(int conquestId, int score, int grade) {
 
 void CEntityProgress::FinishConquestRecord(const SConquestFinish& finish) {
     auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName);
-    CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLogForWrite() : nullptr;
+    CEntityConquest::TLog* log =
+        conquest != nullptr ? conquest->FindUnfinishedLog(finish.conquestId) : nullptr;
     if (log == nullptr) return;
-    log->set_finished(true);
-    log->set_time(static_cast<int32_t>(finish.time));
-    log->set_score(finish.score);
-    log->set_grade(finish.grade);
-    log->clear_conquercountryids();
-    for (int country : finish.countries) log->add_conquercountryids(country);
-    log->set_controlcitycount(finish.primaryAreas);
+    // The item of the victory takes the round the battle ended in.
+    auto* controller = m_kernel != nullptr
+                           ? dynamic_cast<CBattleGameController*>(m_kernel->GetBattleGameController())
+                           : nullptr;
+    const CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
+    const int round = battle != nullptr       ? battle->GetCurrentRound()
+                      : log->items_size() > 0 ? log->items(log->items_size() - 1).round()
+                                              : 0;
+    *log->add_items() = CEntityConquest::MakeLogItem(round, kConquestWonBehavior, {log->countryid()});
+    CEntityConquest::SFinish done;
+    done.conquestId = finish.conquestId;
+    done.time = finish.time;
+    done.score = finish.score;
+    done.grade = finish.grade;
+    done.challenge = finish.challenge;
+    done.countries = finish.countries;
+    done.primaryAreas = finish.primaryAreas;
+    done.defeatedLegions = finish.defeatedLegions;
+    if (!conquest->FinishLog(done)) return;
+    if (CCorps* corps = Corps()) corps->AddScoreB(finish.grade * 10 + 10);
 }
 
-void CEntityProgress::CloseConquestRecord(int /*stageId*/) {
-    if (auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName)) conquest->CloseCurrentLog();
+void CEntityProgress::CloseConquestRecord(int stageId) {
+    auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName);
+    if (conquest == nullptr) return;
+    const CDataSystem* data = Data();
+    const SStageSetting* stage = data != nullptr ? FindRow(data->GetStageTable().Map, stageId) : nullptr;
+    if (stage != nullptr && stage->ConquestId != 0) {
+        conquest->DropUnfinishedLog(stage->ConquestId);
+    } else {
+        conquest->CloseCurrentLog();
+    }
+}
+
+bool CEntityProgress::HasConquestUnlock(int rowId) const {
+    const auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName);
+    return conquest != nullptr && conquest->HasPlayPower(rowId);
+}
+
+void CEntityProgress::AddConquestUnlock(int rowId) {
+    if (auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName)) conquest->AddPlayPower(rowId);
 }
 
 bool CEntityProgress::OpenConquestRecord(int conquestId, int countryId) {
@@ -179,4 +240,27 @@ void CEntityProgress::GetSourceGenerals(int /*gameMode*/, std::vector<pb::BankGe
         // A battle faction reads the general's Level from the record.
         general->SaveBattleGeneral(&out.emplace_back());
     }
+}
+
+int CEntityProgress::GetRogueRelicLimit() const {
+    const auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
+    return rogue != nullptr ? rogue->GetBattleRelicLimit() : -1;
+}
+
+int CEntityProgress::GetRogueDesignatedGeneral(int stageId) const {
+    const auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
+    return rogue != nullptr ? rogue->GetStageHero(stageId) : 0;
+}
+
+bool CEntityProgress::FindRogueRelic(int id, SRogueRelicRecord* out) const {
+    const auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
+    // The id names a relic row or a relic type.
+    const CEntityRogue::SRelic* relic = rogue != nullptr ? rogue->FindRelicByRow(id) : nullptr;
+    if (relic == nullptr && rogue != nullptr) relic = rogue->FindRelic(id);
+    if (relic == nullptr) return false;
+    if (out != nullptr) {
+        out->setting = relic->row;
+        out->exp = relic->exp;
+    }
+    return true;
 }

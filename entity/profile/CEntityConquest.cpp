@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "CKernel.h"
+#include "SceneEvent.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
 #include "systems/CTextSystem.h"
 #include "util/StringUtils.h"
 
@@ -40,17 +45,29 @@ std::string CEntityConquest::FormatConquestLogItem(const TLogItem& item, bool co
 
 namespace pb = Game::ProtoBuf;
 
+namespace {
+
+// The achievement rows of this class are the conquest ranking's tiers.
+constexpr int kRankingAchievementClass = 2;
+
+}  // namespace
+
 void CEntityConquest::Load(const pb::ProgressArgs& progress) {
     m_logs.clear();
     for (const TLog& log : progress.conquestlogs()) m_logs[log.id()] = log;
     m_maxLogId = progress.conquestmaxlogid();
-    m_syncedValue = progress.conquestoldscore();
-    m_syncedSecondValue = progress.conquestnewscore();
-    m_rankReward = progress.conquestrankreward();
+    m_oldScore = progress.conquestoldscore();
+    m_newScore = progress.conquestnewscore();
+    m_rankReward = static_cast<uint32_t>(progress.conquestrankreward());
     const std::vector<int> powers = SortedUnique(progress.conquestplaypowers());
     m_playPowers = std::set<int>(powers.begin(), powers.end());
     m_records.clear();
     for (const TRecord& record : progress.conquestrecords()) m_records[record.conquestid()] = record;
+    // The newest unfinished log is the one a loaded battle goes on with.
+    m_currentLogId = 0;
+    for (const auto& [id, log] : m_logs) {
+        if (!log.finished()) m_currentLogId = id;
+    }
 }
 
 void CEntityConquest::CapLogs() {
@@ -65,9 +82,9 @@ void CEntityConquest::Save(pb::ProgressArgs* progress) const {
     const_cast<CEntityConquest*>(this)->CapLogs();
     for (const auto& [id, log] : m_logs) *progress->add_conquestlogs() = log;
     progress->set_conquestmaxlogid(m_maxLogId);
-    progress->set_conquestoldscore(m_syncedValue);
-    progress->set_conquestnewscore(m_syncedSecondValue);
-    progress->set_conquestrankreward(m_rankReward);
+    progress->set_conquestoldscore(m_oldScore);
+    progress->set_conquestnewscore(m_newScore);
+    progress->set_conquestrankreward(static_cast<int32_t>(m_rankReward));
     for (int power : m_playPowers) progress->add_conquestplaypowers(power);
     for (const auto& [id, record] : m_records) *progress->add_conquestrecords() = record;
 }
@@ -90,12 +107,98 @@ CEntityConquest::TLog& CEntityConquest::CreateLog(int conquestId, int countryId,
     return log;
 }
 
-void CEntityConquest::UpdateBestScore(int conquestId, int score, int grade) {
+bool CEntityConquest::UpdateBestScore(int conquestId, int score, int grade) {
     TRecord& record = m_records[conquestId];
-    record.set_conquestid(conquestId);
-    if (score <= record.bestscore() && record.has_bestscore()) return;
+    if (!record.has_conquestid()) {
+        record.set_conquestid(conquestId);
+        record.set_bestscore(0);
+        record.set_bestgrade(0);
+    }
+    if (score <= record.bestscore()) return false;
+    m_newScore += score - record.bestscore();
     record.set_bestscore(score);
-    record.set_bestgrade(std::max(grade, record.bestgrade()));
+    record.set_bestgrade(grade);
+    return true;
+}
+
+int CEntityConquest::ComputeGrade(const SConquestSetting& conquest, int score) {
+    int grade = 0;
+    for (size_t i = 0; i < conquest.ScoreGrades.size(); ++i) {
+        if (conquest.ScoreGrades[i] <= score) grade = static_cast<int>(i) + 1;
+    }
+    return grade;
+}
+
+CEntityConquest::TLog* CEntityConquest::FindUnfinishedLog(int conquestId) {
+    for (auto& [id, log] : m_logs) {
+        if (log.conquestid() == conquestId && !log.finished()) return &log;
+    }
+    return nullptr;
+}
+
+bool CEntityConquest::FinishLog(const SFinish& finish) {
+    TLog* log = FindUnfinishedLog(finish.conquestId);
+    if (log == nullptr) return false;
+    log->set_time(static_cast<int32_t>(finish.time));
+    log->set_score(finish.score);
+    log->set_grade(finish.grade);
+    log->set_finished(true);
+    log->set_ischallengeconquest(finish.challenge ? 1 : 0);
+    log->clear_conquercountryids();
+    for (int country : finish.countries) log->add_conquercountryids(country);
+    log->set_controlcitycount(finish.primaryAreas);
+    log->set_defeatlegioncount(finish.defeatedLegions);
+    return true;
+}
+
+void CEntityConquest::DropUnfinishedLog(int conquestId) {
+    for (auto it = m_logs.begin(); it != m_logs.end(); ++it) {
+        if (it->second.conquestid() != conquestId || it->second.finished()) continue;
+        if (it->first == m_currentLogId) m_currentLogId = 0;
+        m_logs.erase(it);
+        return;
+    }
+}
+
+int CEntityConquest::CountReachedRankingTiers() const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return 0;
+    std::vector<const SAchievementSetting*> tiers;
+    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    int reached = 0;
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        if (tiers[i] != nullptr && m_newScore >= tiers[i]->X) reached = static_cast<int>(i) + 1;
+    }
+    return reached;
+}
+
+bool CEntityConquest::ClaimRankingTier(int tier, SBag* reward) {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr || tier < 1 || tier >= 63 || tier > CountReachedRankingTiers()) return false;
+    const int64_t bit = int64_t{1} << tier;
+    if ((m_rankReward & bit) != 0) return false;
+    std::vector<const SAchievementSetting*> tiers;
+    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    m_rankReward |= bit;
+    if (reward != nullptr && tiers[static_cast<size_t>(tier - 1)] != nullptr)
+        reward->Add(tiers[static_cast<size_t>(tier - 1)]->RewardNums);
+    RaiseSceneEvent("SceneEvent_ConquestRanking", this);
+    return true;
+}
+
+CEntityConquest::TLogItem CEntityConquest::MakeLogItem(int round, int behaviorType,
+                                                       std::initializer_list<int> arguments) {
+    TLogItem item;
+    item.set_round(round);
+    item.set_behaviortype(behaviorType);
+    int kept = 0;
+    for (int value : arguments) {
+        if (value != 0 && kept < 3) {
+            item.add_behaviorargs(value);
+            ++kept;
+        }
+    }
+    return item;
 }
 
 const CEntityConquest::TRecord* CEntityConquest::GetRecord(int conquestId) const {

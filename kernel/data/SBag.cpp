@@ -87,7 +87,7 @@ const std::set<int>& SBag::GetIdSet(int type) const {
 }
 
 bool SBag::IsEmpty() const {
-    if (Flag || !IntList.empty() || !Items.empty()) return false;
+    if (Flag || !IntList.empty() || !Items.empty() || ArenaScore != 0) return false;
     for (const std::set<int>& ids : IdSets) {
         if (!ids.empty()) return false;
     }
@@ -105,6 +105,7 @@ void SBag::Add(const SBag& other) {
     }
     IntList.insert(IntList.end(), other.IntList.begin(), other.IntList.end());
     Flag = Flag || other.Flag;
+    ArenaScore = std::max(ArenaScore, other.ArenaScore);
     Items.insert(Items.end(), other.Items.begin(), other.Items.end());
 }
 

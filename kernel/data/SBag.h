@@ -30,6 +30,8 @@ struct SBag {
     std::vector<int> IntList;  // type 17
     bool Flag = false;         // type 25
     std::vector<SIntTriple> Items;
+    // An arena battle's score: granting the bag raises the season's best to it.
+    int ArenaScore = 0;
 
     // Adds one typed amount as the type's rule says.
     void AddByType(int type, int amount);

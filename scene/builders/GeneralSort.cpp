@@ -1,10 +1,16 @@
 #include "builders/GeneralSort.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "CKernel.h"
 #include "builders/BuilderTools.h"
 #include "data/TroopTables.h"
+#include "model/CBattleFactionInfo.h"
+#include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "profile/CBankGeneralInfo.h"
+#include "profile/CEntityRogue.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -175,5 +181,20 @@ void SortBattleGenerals(std::vector<CBankGeneralInfo*>& generals, int option, in
 }
 
 int GetExpeditionSortOption(int element) { return element == 1 ? 5 : element - 1; }
+
+CBattleLegionInfo* FindRogueHeroGeneral(CKernel* kernel, const CBattleInfo* battle) {
+    constexpr int kRogueMode = 4;
+    if (kernel == nullptr || battle == nullptr || battle->GetGameMode() != kRogueMode) return nullptr;
+    const auto* rogue = dynamic_cast<const CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName));
+    const int hero = rogue != nullptr ? rogue->GetStageHero(battle->GetRefStageId()) : 0;
+    const CBattleFactionInfo* player = battle->GetPlayerFaction();
+    if (hero == 0 || player == nullptr) return nullptr;
+    std::vector<CBattleLegionInfo*> legions;
+    player->GetLegions(&legions);
+    for (CBattleLegionInfo* legion : legions) {
+        if (legion->GetTroopCount() > 0 && legion->GetGeneralId() == hero) return legion;
+    }
+    return nullptr;
+}
 
 }  // namespace PublicMethod

@@ -3,6 +3,8 @@
 #include <vector>
 
 class CBankGeneralInfo;
+class CBattleInfo;
+class CBattleLegionInfo;
 class CElement;
 class CKernel;
 
@@ -35,5 +37,9 @@ void SortGenerals(std::vector<CBankGeneralInfo*>& generals, int option, bool pow
 void SortBattleGenerals(std::vector<CBankGeneralInfo*>& generals, int option, int preferredElement);
 // The option an expedition node's element preselects: 5 for 1, else element - 1.
 int GetExpeditionSortOption(int element);
+// In a rogue battle: the first legion of the player's with troops whose
+// general is the hero the "Rogue" entity names for the battle's stage; null
+// otherwise.
+CBattleLegionInfo* FindRogueHeroGeneral(CKernel* kernel, const CBattleInfo* battle);
 
 }  // namespace PublicMethod

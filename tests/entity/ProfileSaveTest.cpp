@@ -14,6 +14,7 @@
 #include "SceneHarness.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityConquest.h"
+#include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
 #include "profile/IStore.h"
 #include "save/CEntityProperty.h"
@@ -429,3 +430,69 @@ TEST(ProgressRecordTest, EveryStoreOfTheRecordIsMadeAtStart) {
 }
 
 }  // namespace
+
+// The home bytes of a cloud record are only checked: empty ones are a record
+// without a home, damaged ones refuse the whole record.
+TEST_F(ProfileSaveTest, ACloudRecordsHomeBytesMustParse) {
+    pb::HomeArgs home;
+    home.set_created(true);
+    home.set_score(12);
+    struct SCase {
+        const char* name;
+        std::string bytes;
+        int result;
+    };
+    const SCase cases[] = {
+        {"empty", std::string(), CEntityHeadquarters::kCloudApplied},
+        {"a home", home.SerializeAsString(), CEntityHeadquarters::kCloudApplied},
+        {"damaged", std::string("\xff\xff\xff\x0f", 4), CEntityHeadquarters::kCloudUnreadable},
+        {"cut short", home.SerializeAsString().substr(0, 1), CEntityHeadquarters::kCloudUnreadable},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path());
+        Start();
+        pb::CorpsArgs corps;
+        corps.set_gold(1357);
+        const pb::ProgressArgs progress = MakeFullProgress();
+        EXPECT_EQ(
+            Headquarters().ApplyCloudRecord(corps.SerializeAsString(), c.bytes, progress.SerializeAsString()),
+            c.result);
+        EXPECT_EQ(Corps().GetGold(), c.result == CEntityHeadquarters::kCloudApplied ? 1357 : kNewPlayerGold);
+        Quit();
+    }
+}
+
+// The rogue, conquest, arena and challenge records come back after a restart.
+TEST_F(ProfileSaveTest, ModeRecordsSurviveARestart) {
+    Start();
+    auto* rogue = dynamic_cast<CEntityRogue*>(Kernel()->GetEntity(CEntityRogue::kName));
+    auto* conquest = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity(CEntityConquest::kName));
+    ASSERT_NE(rogue, nullptr);
+    ASSERT_NE(conquest, nullptr);
+    CEntityRogue::SBattleEnd end;
+    end.stageId = 3;
+    end.score = 450;
+    end.round = 12;
+    rogue->RecordBattleEnd(end, nullptr);
+    conquest->CreateLog(2, 1, 100);
+    conquest->UpdateBestScore(2, 640, 3);
+    Corps().GetArenaBank().RaiseScore(4321);
+    Corps().GetChallengeRecords().RaiseScore(2, 1, 75);
+    ASSERT_TRUE(Save());
+    Quit();
+
+    Start();
+    rogue = dynamic_cast<CEntityRogue*>(Kernel()->GetEntity(CEntityRogue::kName));
+    conquest = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity(CEntityConquest::kName));
+    ASSERT_EQ(rogue->GetLogs().size(), 1u);
+    EXPECT_EQ(rogue->GetLogs().front().score(), 450);
+    EXPECT_EQ(rogue->GetLogs().front().round(), 12);
+    ASSERT_NE(conquest->FindUnfinishedLog(2), nullptr);
+    ASSERT_NE(conquest->GetRecord(2), nullptr);
+    EXPECT_EQ(conquest->GetRecord(2)->bestscore(), 640);
+    EXPECT_EQ(conquest->GetRankingValue(), 640);
+    EXPECT_EQ(Corps().GetArenaBank().GetNewScore(), 4321);
+    EXPECT_EQ(Corps().GetChallengeScore(2, 1), 75);
+}

@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         corps.Load(record.corps());
         Game::ProtoBuf::CorpsArgs saved;
         corps.Save(&saved);
+        // The same bytes as an arena sync reply of the server.
+        corps.GetArenaBank().ApplySyncReply(data, size);
         const Game::ProtoBuf::ProgressArgs& progress = record.progress();
         RoundTrip<CEntityAchievement>(progress);
         RoundTrip<CEntityStage>(progress);

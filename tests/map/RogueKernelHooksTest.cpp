@@ -1,0 +1,61 @@
+// The battle kernel's rogue hooks answer from the "Rogue" entity.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CKernel.h"
+#include "CMapBattleKernel.h"
+#include "SceneHarness.h"
+#include "SealedBundle.h"
+#include "controller/CBattleGameController.h"
+#include "data/ExpeditionTables.h"
+#include "profile/CEntityRogue.h"
+
+namespace {
+
+namespace pb = Game::ProtoBuf;
+
+TEST(RogueKernelHooksTest, HeroesRelicsAndTheRelicLimitComeFromTheRogueEntity) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    CMapBattleKernel hooks(kernel);
+    EXPECT_EQ(hooks.GetRogueRelicLimit(), -1) << "no rogue entity";
+    EXPECT_EQ(hooks.GetRogueDesignatedGeneral(1), 0);
+
+    CSealedBundle bundle("mf_rogue_hooks");
+    bundle.WriteTable("Chapter", R"([{"Id": 1, "Type": 9}])");
+    bundle.WriteTable("RogueRelic", R"([
+        {"Id": 5550300, "Type": 3, "Level": 0, "BaseId": 5550300, "NextId": 5550301, "NeedExp": 0},
+        {"Id": 5550301, "Type": 3, "Level": 1, "BaseId": 5550300, "NextId": 0, "NeedExp": 8}])");
+    bundle.WriteTable("RogueShrine", R"([{"Id": 1, "Level": 0, "NeedRelicExp": 0, "BattleRelicCount": 3}])");
+    for (const char* table : {"Chapter", "RogueRelic", "RogueShrine"})
+        ASSERT_TRUE(ReloadTable(*kernel->GetDataSystem(), table)) << table;
+    auto* rogue =
+        static_cast<CEntityRogue*>(kernel->AddEntity(CEntityRogue::kName, std::make_unique<CEntityRogue>()));
+    pb::ProgressArgs progress;
+    pb::RogueBonusArgs* bonus = progress.add_roguebonuses();
+    bonus->set_stageid(1);
+    bonus->set_itemid(1002);
+    pb::RogueRelicArgs* relic = progress.add_roguerelics();
+    relic->set_type(3);
+    relic->set_level(1);
+    rogue->Load(progress);
+
+    EXPECT_EQ(hooks.GetRogueDesignatedGeneral(1), 1002);
+    EXPECT_EQ(hooks.GetRogueDesignatedGeneral(2), 0);
+    EXPECT_EQ(hooks.GetRogueRelicLimit(), 3);
+    struct SCase {
+        int id;
+        bool found;
+    };
+    const SCase cases[] = {{5550301, true}, {3, true}, {5550300, false}, {4, false}};
+    for (const SCase& c : cases) {
+        SRogueRelicRecord record;
+        EXPECT_EQ(hooks.FindRogueRelic(c.id, &record), c.found) << c.id;
+        if (c.found) {
+            EXPECT_EQ(record.setting->Id, 5550301);
+        }
+    }
+}
+
+}  // namespace
