@@ -220,8 +220,6 @@ public:
     const CItemStorage& GetItemStorage() const { return m_itemBank.GetBag(); }
     CItemBank& GetItemBank() { return m_itemBank; }
     const CItemBank& GetItemBank() const { return m_itemBank; }
-    CArenaBank& GetArenaBank() { return m_arenaBank; }
-    const CArenaBank& GetArenaBank() const { return m_arenaBank; }
     // Item 1004 counts the lucky draws' soul points.
     int GetItemCount(int itemId) const;
     // The bag's count, its pieces of the id and the pieces generals wear.
