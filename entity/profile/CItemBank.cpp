@@ -4,10 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
+#include "data/RewardTables.h"
 #include "data/TroopTables.h"
 
 namespace pb = Game::ProtoBuf;
@@ -367,11 +369,40 @@ void CItemBank::SetEmpireTradeOffer(std::vector<std::pair<int, int>> offer, int6
     m_empireTradeRefreshTime = static_cast<int>(now / kDayLength * kDayLength);
 }
 
-bool CItemBank::BuyEmpireTrade(int rowId) {
+bool CItemBank::RefreshEmpireTrade(int64_t now) {
+    if (!IsEmpireTradeDue(now)) return false;
+    std::vector<std::pair<int, int>> offer;
+    if (m_data != nullptr) {
+        std::mt19937 random{std::random_device{}()};
+        // A value of the range, both ends included; its one value, or 0 without one.
+        const auto drawIn = [&random](const std::vector<int>& range) {
+            if (range.size() < 2) return range.empty() ? 0 : range[0];
+            return std::uniform_int_distribution<int>(std::min(range[0], range[1]),
+                                                      std::max(range[0], range[1]))(random);
+        };
+        std::vector<const STradeShopItemPercentSetting*> groups;
+        m_data->GetAllTradeShopItemPercents(groups);
+        for (const STradeShopItemPercentSetting* group : groups) {
+            if (group->AppearCountRandRngs.size() != 2) continue;
+            std::vector<const STradeShopItemSetting*> rows;
+            m_data->GetTradeShopItemsOfPercent(group->Id, rows);
+            std::shuffle(rows.begin(), rows.end(), random);
+            const int count =
+                std::clamp(drawIn(group->AppearCountRandRngs), 0, static_cast<int>(rows.size()));
+            for (int i = 0; i < count; ++i)
+                offer.emplace_back(rows[static_cast<std::size_t>(i)]->Id, drawIn(group->BuyLimitRandRngs));
+        }
+        std::sort(offer.begin(), offer.end());
+    }
+    SetEmpireTradeOffer(std::move(offer), now);
+    return true;
+}
+
+bool CItemBank::BuyEmpireTrade(int rowId, int count) {
     for (auto& [id, left] : m_empireTrade) {
         if (id != rowId) continue;
-        if (left <= 0) return false;
-        --left;
+        if (count < 1 || count > left) return false;
+        left -= count;
         return true;
     }
     return false;

@@ -156,8 +156,14 @@ public:
     void SetEmpireTradeOffer(std::vector<std::pair<int, int>> offer, int64_t now);
     const std::vector<std::pair<int, int>>& GetEmpireTradeOffer() const { return m_empireTrade; }
     int GetEmpireTradeRefreshTime() const { return m_empireTradeRefreshTime; }
-    // Lowers the row's count left; false when it is not offered or none is left.
-    bool BuyEmpireTrade(int rowId);
+    // Draws today's offer once a new UTC day has begun: for each group whose
+    // count range holds two values, that many of its rows at random, each with
+    // a purchase limit drawn in the group's limit range (both ends included);
+    // true when it drew.
+    bool RefreshEmpireTrade(int64_t now);
+    // Lowers the row's count left by count; false (nothing changed) when it
+    // is not offered, the count is below 1 or more than is left.
+    bool BuyEmpireTrade(int rowId, int count = 1);
 
     // ---- Equipment teams ----
     bool IsTeamRewardClaimed(int teamId, int needCount) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -341,4 +342,91 @@ TEST_F(ItemBankTest, TheItemShopMovesUnitsBetweenStockOfferAndBag) {
     ASSERT_TRUE(bank.SellItem(3001, 2));
     EXPECT_EQ(bank.GetStock().GetItemCount(3001), 6);
     EXPECT_FALSE(bank.SellItem(3001, 1));
+}
+
+// Group 1 offers two of its three rows, group 2 its one row, group 3 (a
+// count range of one value) nothing, group 4 asks for more rows than it has.
+constexpr const char* kTradeRows = R"([
+  {"Id": 11, "PercentId": 1}, {"Id": 12, "PercentId": 1}, {"Id": 13, "PercentId": 1},
+  {"Id": 21, "PercentId": 2},
+  {"Id": 31, "PercentId": 3},
+  {"Id": 41, "PercentId": 4}, {"Id": 42, "PercentId": 4}
+])";
+constexpr const char* kTradeGroups = R"([
+  {"Id": 1, "AppearCountRandRngs": [2, 2], "BuyLimitRandRngs": [3, 5]},
+  {"Id": 2, "AppearCountRandRngs": [1, 1], "BuyLimitRandRngs": [7, 7]},
+  {"Id": 3, "AppearCountRandRngs": [1], "BuyLimitRandRngs": [1, 1]},
+  {"Id": 4, "AppearCountRandRngs": [5, 5], "BuyLimitRandRngs": [2, 2]}
+])";
+
+TEST_F(ItemBankTest, TheEmpireTradeShopDrawsItsOfferOncePerDay) {
+    m_data.Exit(nullptr);
+    LoadTablesInOrder(
+        m_bundle, m_data,
+        {{"Item", kItems}, {"TradeShopItem", kTradeRows}, {"TradeShopItemPercent", kTradeGroups}});
+    m_data.LinkTables();
+    CItemBank bank(&m_data);
+    bank.Reset();
+    const int64_t noon = kMonday + 43200;
+    ASSERT_TRUE(bank.RefreshEmpireTrade(noon));
+    EXPECT_EQ(bank.GetEmpireTradeRefreshTime(), kMonday);
+    const auto offer = bank.GetEmpireTradeOffer();
+    ASSERT_EQ(offer.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(offer.begin(), offer.end()));
+    int fromFirstGroup = 0;
+    for (const auto& [id, left] : offer) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(id, 31) << "a group without a two-value count range offers nothing";
+        if (id / 10 == 1) {
+            ++fromFirstGroup;
+            EXPECT_GE(left, 3);
+            EXPECT_LE(left, 5);
+        }
+        if (id == 21) {
+            EXPECT_EQ(left, 7);
+        }
+        if (id / 10 == 4) {
+            EXPECT_EQ(left, 2);
+        }
+    }
+    EXPECT_EQ(fromFirstGroup, 2);
+    EXPECT_EQ(std::count_if(offer.begin(), offer.end(), [](const auto& row) { return row.first / 10 == 4; }),
+              2);
+
+    // Purchases lower the count left by what they take, never below 0.
+    const struct {
+        int row;
+        int count;
+        bool bought;
+        int left;
+    } purchases[] = {{21, 0, false, 7}, {21, 8, false, 7}, {21, 3, true, 4},
+                     {21, 4, true, 0},  {21, 1, false, 0}, {31, 1, false, 0}};
+    for (const auto& purchase : purchases) {
+        SCOPED_TRACE(testing::Message() << purchase.row << " x" << purchase.count);
+        EXPECT_EQ(bank.BuyEmpireTrade(purchase.row, purchase.count), purchase.bought);
+        const auto& now = bank.GetEmpireTradeOffer();
+        const auto found =
+            std::find_if(now.begin(), now.end(), [&](const auto& row) { return row.first == 21; });
+        ASSERT_NE(found, now.end());
+        EXPECT_EQ(found->second, purchase.left);
+    }
+
+    // Later the same day nothing is drawn; the next day starts a new offer.
+    EXPECT_FALSE(bank.RefreshEmpireTrade(kMonday + 86399));
+    EXPECT_FALSE(bank.BuyEmpireTrade(21, 1));
+    ASSERT_TRUE(bank.RefreshEmpireTrade(kMonday + 86400));
+    EXPECT_EQ(bank.GetEmpireTradeRefreshTime(), kMonday + 86400);
+    const auto& next = bank.GetEmpireTradeOffer();
+    const auto found =
+        std::find_if(next.begin(), next.end(), [](const auto& row) { return row.first == 21; });
+    ASSERT_NE(found, next.end());
+    EXPECT_EQ(found->second, 7);
+
+    // The offer and its day come back from a record.
+    pb::ItemBankArgs saved;
+    bank.Save(&saved);
+    CItemBank reloaded(&m_data);
+    reloaded.Load(saved);
+    EXPECT_EQ(reloaded.GetEmpireTradeOffer(), next);
+    EXPECT_FALSE(reloaded.RefreshEmpireTrade(kMonday + 86400 + 600));
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CElement.h"
+#include "GameFolders.h"
 #include "SceneHarness.h"
+#include "file/knFileUtilsLinux.h"
 
 namespace {
 
@@ -44,4 +48,36 @@ TEST(SceneHarnessTest, ClicksOnAFormReachItsScreenAndCloseIt) {
     const Events clicks = {{0, "btn_close"}, {1, "btn_close"}, {2, "btn_close"}};
     EXPECT_EQ(Clicks(host->events), clicks);
     EXPECT_FALSE(harness.Click("btn_missing"));
+}
+
+// A test that sets no writable folder gets a fresh one per harness, removed
+// with it, so a file one test leaves is gone for the next; a folder the test
+// set itself is kept and stays the writable folder.
+TEST(SceneHarnessTest, EachHarnessWritesIntoAFolderOfItsOwn) {
+    const std::string processRoot = knFileUtilsLinux::GetWritableRoot();
+    std::string first;
+    {
+        CSceneHarness harness;
+        first = knFileUtilsLinux::GetWritableRoot();
+        EXPECT_NE(first, processRoot);
+        std::ofstream(first + "/headquarter.sav") << "left behind";
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_EQ(knFileUtilsLinux::GetWritableRoot(), processRoot);
+    {
+        CSceneHarness harness;
+        EXPECT_FALSE(std::filesystem::exists(knFileUtilsLinux::GetWritableRoot() + "/headquarter.sav"));
+    }
+
+    const std::filesystem::path own = testsupport::MakeGameTempFolder("own-");
+    ASSERT_FALSE(own.empty());
+    knFileUtilsLinux::SetWritableRoot(own.string());
+    {
+        CSceneHarness harness;
+        EXPECT_EQ(knFileUtilsLinux::GetWritableRoot(), own.string());
+    }
+    EXPECT_EQ(knFileUtilsLinux::GetWritableRoot(), own.string());
+    EXPECT_TRUE(std::filesystem::exists(own));
+    knFileUtilsLinux::SetWritableRoot("");
+    std::filesystem::remove_all(own);
 }

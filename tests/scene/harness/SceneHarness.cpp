@@ -1,7 +1,11 @@
 #include "SceneHarness.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "CElement.h"
 #include "CEntityFactory.h"
@@ -18,6 +22,7 @@
 #include "controller/CHeadlessBattleDisplays.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
+#include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"
 #include "input/knTouchTracker.h"
 #include "ports/IScene.h"
@@ -215,6 +220,19 @@ uint32_t CSceneHarness::SPicture::At(int x, int y) const {
 
 CSceneHarness::CSceneHarness(const std::function<void(CEntityFactory&)>& creators, bool withDevice)
     : m_bundle(std::make_unique<CPackedBundle>()) {
+    // A test that set no writable folder of its own gets one for this harness,
+    // so that no profile or save passes from one test to the next.
+    const std::string current = knFileUtilsLinux::GetWritableRoot();
+    knFileUtilsLinux::SetWritableRoot("");
+    const std::string fallback = knFileUtilsLinux::GetWritableRoot();
+    knFileUtilsLinux::SetWritableRoot(current);
+    if (current == fallback && !fallback.empty()) {
+        std::string pattern = std::filesystem::path(fallback).parent_path().string() + "/mf-harness-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_ownFolder = pattern;
+            knFileUtilsLinux::SetWritableRoot(m_ownFolder);
+        }
+    }
     if (withDevice) {
         m_device = std::make_unique<CHeadlessDevice>();
         if (!m_device->Start(kWidth, kHeight)) {
@@ -251,6 +269,11 @@ CSceneHarness::~CSceneHarness() {
     knTouchTracker::GetInstance().Clear();
     if (CSoundManager* sound = CSoundManager::PeekInstance()) sound->SetEffectObserver({});
     if (m_device) m_device->Stop();
+    if (!m_ownFolder.empty()) {
+        if (knFileUtilsLinux::GetWritableRoot() == m_ownFolder) knFileUtilsLinux::SetWritableRoot("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_ownFolder, ignored);
+    }
 }
 
 CFakeMovie& CSceneHarness::GetMovie() const { return *dynamic_cast<CFakeMovie*>(m_kernel->GetMovie()); }

@@ -184,6 +184,8 @@ private:
     CKernel* m_kernel = nullptr;
     CSceneManager* m_manager = nullptr;
     CFakeNetwork* m_network = nullptr;
+    // The writable folder made for this harness; empty when the test set its own.
+    std::string m_ownFolder;
 
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
