@@ -1,4 +1,5 @@
 #include <google/protobuf/stubs/common.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -78,6 +79,10 @@ int RunWithoutWindow(SAppOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The loader, the sound and the renderer's threads would each get an
+    // allocator arena of their own, every one keeping its freed blocks: two
+    // arenas serve the game's few threads.
+    mallopt(M_ARENA_MAX, 2);
     knMainQueue::GetInstance().SetMainThread(std::this_thread::get_id());
     SAppOptions options;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "audio/knAudioQuiet.h"
 #include "audio/knSoundDecoder.h"
@@ -22,7 +23,17 @@ knAudioManager::knAudioManager() {
     ALCdevice* device = alcOpenDevice(g_deviceName.empty() ? nullptr : g_deviceName.c_str());
     ALCcontext* context = nullptr;
     if (device != nullptr) {
-        context = alcCreateContext(device, nullptr);
+        // As many sources as the game plays (its effects and the music) and no
+        // effect sends, which the game never uses: each voice would keep
+        // mixing state for them (about 0.8 MB in all).
+        const ALCint attributes[] = {ALC_MONO_SOURCES,
+                                     knSoundEngine::kSourceCount,
+                                     ALC_STEREO_SOURCES,
+                                     1,
+                                     ALC_MAX_AUXILIARY_SENDS,
+                                     0,
+                                     0};
+        context = alcCreateContext(device, attributes);
         if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
             if (context != nullptr) alcDestroyContext(context);
             alcCloseDevice(device);

@@ -150,8 +150,8 @@ knFontFreeType::knFontFreeType(int outline, float contentScale)
         FT_Stroker_Set(m_stroker, static_cast<FT_Fixed>(m_outline) * 64, FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
     }
-    m_page.assign(static_cast<std::size_t>(kPageSize) * kPageSize * BytesPerPixel(), 0);
-    NewPageTexture();
+    // The first page is made with the first glyph: a font that draws
+    // nothing holds no page.
 }
 
 knFontFreeType::~knFontFreeType() {
@@ -333,6 +333,10 @@ bool knFontFreeType::PlaceCell(int width, int height, int& cellX, int& cellY) {
     const int cellWidth = width + 2;
     const int cellHeight = height + 2;
     if (cellWidth > kPageSize || cellHeight > kPageSize) return false;
+    if (m_page.empty()) {
+        m_page.assign(static_cast<std::size_t>(kPageSize) * kPageSize * BytesPerPixel(), 0);
+        NewPageTexture();
+    }
     if (m_cursorX + cellWidth > kPageSize) {
         // The shelf is closed; the page is full when a line of the closed
         // shelf's height would not fit under it.

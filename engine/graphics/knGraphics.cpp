@@ -136,6 +136,7 @@ void knGraphics::DestroyShaders() {
     m_programs.clear();
     m_programIds.clear();
     std::fill(std::begin(m_defaultProgramIds), std::end(m_defaultProgramIds), 0);
+    std::fill(std::begin(m_defaultProgramTried), std::end(m_defaultProgramTried), false);
     m_programId = 0;
     m_program = nullptr;
 }
@@ -178,9 +179,23 @@ int knGraphics::LoadShader(const std::string& name, int count, uint8_t flag) {
 }
 
 void knGraphics::CreateDefaultShaders() {
+    // Those that failed before are tried again (the sources may have come since).
     for (int i = 0; i < kDefaultProgramCount; ++i) {
-        m_defaultProgramIds[i] = LoadShader(kDefaultPrograms[i].name, kDefaultPrograms[i].attributeCount, 0);
+        if (m_defaultProgramIds[i] == 0) m_defaultProgramTried[i] = false;
     }
+    GetDefaultProgramId(kDrawPrim);
+    GetDefaultProgramId(kSpriteNormal);
+}
+
+int knGraphics::GetDefaultProgramId(DefaultProgram program) {
+    if (program < 0 || program >= kDefaultProgramCount) return 0;
+    if (!m_defaultProgramTried[program]) {
+        // A program that fails to link is tried once.
+        m_defaultProgramTried[program] = true;
+        m_defaultProgramIds[program] =
+            LoadShader(kDefaultPrograms[program].name, kDefaultPrograms[program].attributeCount, 0);
+    }
+    return m_defaultProgramIds[program];
 }
 
 int knGraphics::GetProgramId(const std::string& name) const {

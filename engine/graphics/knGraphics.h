@@ -59,7 +59,8 @@ public:
     enum PrimitiveMode { kLines = 2, kTriangles = 3, kTrianglesInstanced = 4 };
     enum VertexFormat { kFormatVertex = 0, kFormatTwoColour = 1, kFormatIndexed = 2, kFormatTwoTex = 3 };
 
-    // The programs made by CreateDefaultShaders, in their load order.
+    // The engine's own programs (CreateDefaultShaders makes the two every
+    // frame draws with, the others load when first asked for).
     enum DefaultProgram {
         kDrawPrim,
         kSpriteNormal,
@@ -145,6 +146,7 @@ protected:
     std::map<int, ProgramRecord> m_programs;
     std::unordered_map<std::string, int> m_programIds;
     int m_defaultProgramIds[kDefaultProgramCount] = {};
+    bool m_defaultProgramTried[kDefaultProgramCount] = {};
 
     float m_fadeRed = 0.0f;
     float m_fadeGreen = 0.0f;
@@ -258,7 +260,9 @@ public:
     int LoadShader(const std::string& name, int count, uint8_t flag);
     int GetProgramId(const std::string& name) const;
     knShader* GetProgram(int id) const;
-    int GetDefaultProgramId(DefaultProgram program) const { return m_defaultProgramIds[program]; }
+    // Loaded on the first ask: each linked program holds its compiled form
+    // in the driver, so those a run never draws with cost nothing.
+    int GetDefaultProgramId(DefaultProgram program);
 
     // Batch state.
     void UseShader(int id);

@@ -85,8 +85,7 @@ SkeletonDrawable::SkeletonDrawable() {
     knGraphics* device = knGraphics::GetInstance();
     m_plainProgram = device->GetDefaultProgramId(knGraphics::kSpriteNormal);
     m_twoColourProgram = LoadTwoColourProgram("spine_dark");
-    m_multiplyPlainProgram = device->LoadShader("spine_multiply", 3, 0);
-    m_multiplyTwoColourProgram = LoadTwoColourProgram("spine_dark_multiply");
+    // The multiply programs load with the first multiply slot drawn.
 }
 
 SkeletonDrawable::~SkeletonDrawable() {
@@ -305,6 +304,11 @@ void SkeletonDrawable::FlushPending(bool twoColour, int blendMode, knTexture* te
     if (count == 0) return;
     knGraphics* device = knGraphics::GetInstance();
     if (blendMode == kMultiplyBlend) {
+        if (!m_multiplyLoaded) {
+            m_multiplyLoaded = true;
+            m_multiplyPlainProgram = device->LoadShader("spine_multiply", 3, 0);
+            m_multiplyTwoColourProgram = LoadTwoColourProgram("spine_dark_multiply");
+        }
         device->UseShader(twoColour ? m_multiplyTwoColourProgram : m_multiplyPlainProgram);
     } else {
         device->UseShader(twoColour ? m_twoColourProgram : m_plainProgram);

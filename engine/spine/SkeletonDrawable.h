@@ -59,6 +59,7 @@ private:
     // Multiply slots: programs that premultiply the straight-alpha colour.
     int m_multiplyPlainProgram = 0;
     int m_multiplyTwoColourProgram = 0;
+    bool m_multiplyLoaded = false;
     knRefPtr<SpinSkeletonData> m_data;
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;

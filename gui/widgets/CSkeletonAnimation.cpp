@@ -97,7 +97,7 @@ void CSkeletonAnimation::OnSkeletonReady(spine::SkeletonDrawable* drawable, cons
     drawable->setScaleX(m_aniScaleX * s);
     drawable->setScaleY(m_aniScaleY * s);
     // Shared skeleton data may come with either program; choose again only on a difference.
-    if (const knGraphics* device = knGraphics::GetInstance()) {
+    if (knGraphics* device = knGraphics::GetInstance()) {
         const bool gray = drawable->getPlainProgram() == device->GetDefaultProgramId(knGraphics::kSpriteGray);
         if (gray != m_grayscale) drawable->selectShader(m_grayscale ? kShaderGray : kShaderNormal);
     }

@@ -433,8 +433,10 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const long growthKilobytes = 8 * 1024;
     const std::string checks = "ASAN_OPTIONS";
 #endif
-    // The ceiling a headless run stays under, beside the tests running alongside.
-    constexpr long kLimitKilobytes = 175 * 1024;
+    // The ceiling a headless run stays under, beside the tests running
+    // alongside (a run alone peaks near 150 MB, most of it the software
+    // renderer's own code and compiled programs).
+    constexpr long kLimitKilobytes = 160 * 1024;
     long peaks[2] = {};
     for (int i = 0; i < 2; ++i) {
         CChild child;

@@ -90,6 +90,7 @@ public:
     void SetLogging(bool on) { m_logging = on; }
     // Programs of this name fail to load, as a missing source would.
     void FailShader(const std::string& name) { m_failingShaders.insert(name); }
+    void MendShader(const std::string& name) { m_failingShaders.erase(name); }
 
     const std::vector<FlushRecord>& GetFlushes() const { return m_flushes; }
     const std::vector<ImmediateRecord>& GetImmediates() const { return m_immediates; }

@@ -389,6 +389,33 @@ TEST_F(knGraphicsBatchTest, RenderTargetStackNestsAndReturnsToTheScreen) {
     EXPECT_EQ(m_device->CreateRenderTexture(0, 16, 1, 1.0f, 1.0f), nullptr);
 }
 
+// The engine's own programs other than the two every frame draws with are
+// linked when first asked for, once, and again after the table was emptied.
+TEST_F(knGraphicsBatchTest, DefaultProgramsLinkWhenFirstAskedFor) {
+    EXPECT_NE(m_device->GetProgramId("draw_prim"), 0);
+    EXPECT_NE(m_device->GetProgramId("sprite_normal"), 0);
+    for (const knGraphics::DefaultProgram program : {knGraphics::kSpriteGray, knGraphics::kSpriteBlur,
+                                                     knGraphics::kLabelOutline, knGraphics::kSeaDeep}) {
+        const char* name = knGraphics::kDefaultPrograms[program].name;
+        EXPECT_EQ(m_device->GetProgramId(name), 0) << name;
+        const int id = m_device->GetDefaultProgramId(program);
+        EXPECT_NE(id, 0) << name;
+        EXPECT_EQ(m_device->GetProgramId(name), id) << name;
+        EXPECT_EQ(m_device->GetDefaultProgramId(program), id) << name;
+    }
+    // One that fails to link answers no program and is not tried on every ask;
+    // a new start of the device tries it again.
+    m_device->FailShader("sea_normal");
+    EXPECT_EQ(m_device->GetDefaultProgramId(knGraphics::kSeaNormal), 0);
+    m_device->MendShader("sea_normal");
+    EXPECT_EQ(m_device->GetDefaultProgramId(knGraphics::kSeaNormal), 0);
+    m_device->CreateDefaultShaders();
+    EXPECT_NE(m_device->GetDefaultProgramId(knGraphics::kSeaNormal), 0);
+    m_device->DestroyShaders();
+    EXPECT_EQ(m_device->GetProgramId("sprite_gray"), 0);
+    EXPECT_NE(m_device->GetDefaultProgramId(knGraphics::kSpriteGray), 0);
+}
+
 TEST_F(knGraphicsBatchTest, ProgramTable) {
     for (int i = 0; i < knGraphics::kDefaultProgramCount; ++i) {
         const int id = m_device->GetDefaultProgramId(static_cast<knGraphics::DefaultProgram>(i));

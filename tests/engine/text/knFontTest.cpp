@@ -327,11 +327,14 @@ TEST_F(knFontFreeTypeTest, MissingCharactersAreListedOnceAndPreparedOnce) {
 
 TEST_F(knFontFreeTypeTest, FullShelfUploadsOnlyTheNewShelfRows) {
     knFontFreeType& font = Open(texttest::kMonoFont, 20);
-    CUploadTexture* page = Page(font, 0);
-    ASSERT_NE(page, nullptr);
+    // The page is made with the first glyph.
+    EXPECT_EQ(Page(font, 0), nullptr);
+    CUploadTexture* page = nullptr;
     for (char16_t c = u'!'; c <= u'~' && font.GetShelfY() == 0; ++c) {
-        const std::size_t before = page->uploads.size();
+        const std::size_t before = page != nullptr ? page->uploads.size() : 0;
         ASSERT_TRUE(font.PrepareGlyphs(std::u16string(1, c)));
+        page = Page(font, 0);
+        ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->uploads.size(), before + 1);
         const CUploadTexture::SUpload& upload = page->uploads.back();
         EXPECT_EQ(upload.x, 0);
@@ -347,8 +350,10 @@ TEST_F(knFontFreeTypeTest, FullShelfUploadsOnlyTheNewShelfRows) {
 
 TEST_F(knFontFreeTypeTest, FullPageUploadsItsDirtyRowsBeforeTheNextPage) {
     knFontFreeType& font = Open(texttest::kCjkFont, 60);
-    CUploadTexture* first = Page(font, 0);
     char16_t next = 0x4E00;
+    ASSERT_TRUE(font.PrepareGlyphs(std::u16string(1, next++)));
+    CUploadTexture* first = Page(font, 0);
+    ASSERT_NE(first, nullptr);
     int calls = 0;
     while (font.GetPageIndex() == 0 && calls < 100) {
         std::u16string batch;
@@ -380,10 +385,12 @@ TEST_F(knFontFreeTypeTest, FullPageUploadsItsDirtyRowsBeforeTheNextPage) {
 TEST_F(knFontFreeTypeTest, OutlineFontsUseTwoBytePages) {
     knFontFreeType& plain = Open(texttest::kLatinFont, 24);
     knFontFreeType& outlined = Open(texttest::kLatinFont, 24, 2);
-    EXPECT_EQ(outlined.GetPageTexture(0)->GetFormat(), 6);
     EXPECT_EQ(outlined.GetLineHeight(), plain.GetLineHeight() + 4.0f);
     ASSERT_TRUE(plain.PrepareGlyphs(u"W"));
     ASSERT_TRUE(outlined.PrepareGlyphs(u"W"));
+    ASSERT_NE(outlined.GetPageTexture(0), nullptr);
+    EXPECT_EQ(outlined.GetPageTexture(0)->GetFormat(), 6);
+    EXPECT_EQ(plain.GetPageTexture(0)->GetFormat(), 4);
     const knImage* thin = plain.FindGlyph(u'W')->image.get();
     const knImage* thick = outlined.FindGlyph(u'W')->image.get();
     ASSERT_TRUE(thin && thick);

@@ -47,6 +47,9 @@ protected:
         // The shader sources of the game.
         knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
         m_device->Init(kWidth, kHeight, 0, kWidth, kHeight);
+        // The label programs load when first asked for: from there too.
+        for (const knGraphics::DefaultProgram program : {knGraphics::kLabelNormal, knGraphics::kLabelOutline})
+            ASSERT_NE(m_device->GetDefaultProgramId(program), 0);
         knFileUtilsLinux::SetBundleRoot(m_dir.string());
     }
 
