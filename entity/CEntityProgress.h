@@ -119,4 +119,5 @@ public:
     int GetCurrentExpeditionId() const override;
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
+    int GetExpeditionNodeElement() const override;
 };

@@ -142,14 +142,18 @@ void CEntityProgress::UpdateAchievements(int achievementClass, int value) {
         achievements->UpdateProgress(achievementClass, value);
 }
 
-void CEntityProgress::UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool /*finished*/) {
+void CEntityProgress::UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) {
     auto* expedition = StoreOf<CEntityExpedition>("Expedition");
     if (expedition == nullptr || expedition->GetCurrentExpeditionId() == 0) return;
     std::vector<int> ids;
+    std::vector<CEntityExpedition::SBattleGeneral> results;
     for (const SExpeditionGeneral& general : generals) {
-        if (general.generalId > 0) ids.push_back(general.generalId);
+        if (general.generalId <= 0) continue;
+        ids.push_back(general.generalId);
+        results.push_back({general.generalId, general.strengthRatio, general.morale});
     }
     expedition->SetEmbattled(std::move(ids));
+    expedition->UpdateFromBattle(results, finished);
 }
 
 void CEntityProgress::AddFamousFamilyWin(int familyId) {
@@ -167,9 +171,17 @@ int CEntityProgress::GetResourceMultiplier() const {
     return corps != nullptr ? corps->GetResourceMultiplier() : 1;
 }
 
-void CEntityProgress::GetSourceGenerals(int /*gameMode*/, std::vector<pb::BankGeneralArgs>& out) const {
-    // The expedition's own generals come with its records; until then every
-    // mode takes the bank's.
+void CEntityProgress::GetSourceGenerals(int gameMode, std::vector<pb::BankGeneralArgs>& out) const {
+    constexpr int kExpeditionMode = 5;
+    if (gameMode == kExpeditionMode) {
+        const auto* expedition = StoreOf<CEntityExpedition>("Expedition");
+        const CExpedition* current = expedition != nullptr ? expedition->GetCurrentExpedition() : nullptr;
+        if (current != nullptr) {
+            for (const auto& [id, general] : current->GetGenerals())
+                general->general.SaveBankGeneral(&out.emplace_back());
+            return;
+        }
+    }
     const CCorps* corps = Corps();
     if (corps == nullptr) return;
     std::vector<CBankGeneralInfo*> generals;
@@ -178,4 +190,9 @@ void CEntityProgress::GetSourceGenerals(int /*gameMode*/, std::vector<pb::BankGe
         if (general->IsLocked()) continue;
         general->SaveBankGeneral(&out.emplace_back());
     }
+}
+
+int CEntityProgress::GetExpeditionNodeElement() const {
+    const auto* expedition = StoreOf<CEntityExpedition>("Expedition");
+    return expedition != nullptr ? expedition->GetNodeElement() : 0;
 }
