@@ -38,6 +38,8 @@ bool CEntityEmpire::Init(CKernel* kernel) {
     if (kernel != nullptr && m_data == nullptr) m_data = kernel->GetDataSystem();
     m_ownHost = std::make_unique<CKernelRecordsHost>(kernel);
     if (m_host == &NoRecordsHost()) m_host = m_ownHost.get();
+    // A new profile knows the home city from the start; a save's load follows.
+    Load(pb::ProgressArgs());
     return true;
 }
 
@@ -252,6 +254,30 @@ void CEntityEmpire::OnStageWon(int cityId, int stageId) {
     }
     const TCity& city = m_cities[cityId];
     if (city.invasioncountryid() != 0 && city.stageid() == stageId) FreeCity(cityId);
+}
+
+void CEntityEmpire::OnStageWon(int stageId) {
+    if (m_data == nullptr) return;
+    std::vector<int> cities;
+    for (const SEmpireCitySetting* row : m_data->GetEmpireCityTable().List) {
+        if (!IsKnown(row->Id)) continue;
+        bool belongs = !IsUnlocked(row->Id) && !row->StageIds.empty() && row->StageIds.back() == stageId;
+        if (const auto city = m_cities.find(row->Id); city != m_cities.end())
+            belongs = city->second.invasioncountryid() != 0 && city->second.stageid() == stageId;
+        if (const auto task = m_tasks.find(row->Id); task != m_tasks.end() && !task->second.finished()) {
+            const SCityTaskSetting* taskRow = FindRow(m_data->GetCityTaskTable().Map, task->second.taskid());
+            if (taskRow != nullptr && taskRow->Type == kBattleTask && taskRow->Option1.size() >= 2 &&
+                taskRow->Option1[1] == stageId)
+                belongs = true;
+        }
+        if (belongs) cities.push_back(row->Id);
+    }
+    for (int city : cities) OnStageWon(city, stageId);
+}
+
+void CEntityEmpire::OnServerTime(CKernel* /*kernel*/, int64_t /*serverTime*/) {
+    Refresh();
+    RegenerateTasks(false);
 }
 
 // ---- Tasks ----

@@ -87,6 +87,8 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
+    // The server's time runs the day's refresh and the task regeneration.
+    void OnServerTime(CKernel* kernel, int64_t serverTime) override;
 
     void SetData(const CDataSystem* data) { m_data = data; }
     // The host is borrowed; null restores the kernel's.
@@ -114,6 +116,9 @@ public:
     // A stage won in the city: its last unlock stage unlocks it, its battle task
     // is done, its invasion stage frees it.
     void OnStageWon(int cityId, int stageId);
+    // The same for every city the stage belongs to: its last unlock stage,
+    // its battle task or its invasion stage.
+    void OnStageWon(int stageId);
 
     // ---- Princesses, blueprints and tasks ----
     const std::map<int, TPrincess>& GetPrincesses() const { return m_princesses; }

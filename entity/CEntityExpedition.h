@@ -87,6 +87,8 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
     void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
+    // The server's time starts the week's refresh.
+    void OnServerTime(CKernel* /*kernel*/, int64_t /*serverTime*/) override { RefreshWeek(); }
 
     void SetData(const CDataSystem* data) { m_data = data; }
     // The host is borrowed; null restores the kernel's.

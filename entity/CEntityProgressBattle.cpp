@@ -43,9 +43,11 @@ bool CEntityProgress::RecordStage(int stageId, int countryId, int stars) {
     return stage != nullptr && stage->RecordStage(stageId, countryId, stars);
 }
 
-void CEntityProgress::RecordEmpireStage(int /*stageId*/, bool firstClear) {
-    // The empire's stage rules come with its own records; a first clear recounts it.
-    if (auto* empire = StoreOf<CEntityEmpire>("Empire"); empire != nullptr && firstClear) empire->Refresh();
+void CEntityProgress::RecordEmpireStage(int stageId, bool firstClear) {
+    auto* empire = StoreOf<CEntityEmpire>("Empire");
+    if (empire == nullptr) return;
+    empire->OnStageWon(stageId);
+    if (firstClear) empire->Refresh();
 }
 
 void CEntityProgress::UnlockStage(int stageId) {

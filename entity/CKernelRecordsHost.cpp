@@ -32,6 +32,7 @@ int CKernelRecordsHost::GetGold() const {
 }
 
 bool CKernelRecordsHost::PayGold(int gold) {
+    if (gold == 0) return true;
     CCorps* corps = Corps();
     if (corps == nullptr || gold < 0 || corps->GetGold() < gold) return false;
     corps->SetGold(corps->GetGold() - gold);
