@@ -719,3 +719,14 @@ bool RefreshEmpireTradeStock(const CDataSystem& data, int64_t now, pb::ItemBankA
     }
     return true;
 }
+
+bool TakeEmpireTradeItem(pb::ItemBankArgs& bank, int offerId, int count) {
+    if (count <= 0) return false;
+    for (pb::EmpireTradeItemArgs& offer : *bank.mutable_empiretradeiteminfos()) {
+        if (offer.id() != offerId) continue;
+        if (offer.leftcount() < count) return false;
+        offer.set_leftcount(offer.leftcount() - count);
+        return true;
+    }
+    return false;
+}

@@ -184,3 +184,6 @@ public:
 // Rebuilds the empire trade shop's stock when the day start of now is later
 // than the bank's refresh time; false when it was current.
 bool RefreshEmpireTradeStock(const CDataSystem& data, int64_t now, Game::ProtoBuf::ItemBankArgs& bank);
+// A purchase of n units of today's offer; false (nothing changed) when it is
+// not on offer or fewer are left.
+bool TakeEmpireTradeItem(Game::ProtoBuf::ItemBankArgs& bank, int offerId, int count);

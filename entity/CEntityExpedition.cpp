@@ -429,6 +429,13 @@ int CEntityExpedition::GetNodeCountry(int countryId) const {
     return element > 0 ? kElementCountry + element : countryId;
 }
 
+bool CEntityExpedition::ClaimWeekFastReward(int cityId) {
+    CExpedition* expedition = GetExpedition(cityId);
+    if (expedition == nullptr || expedition->GetArgs().isgetweekfastreward()) return false;
+    expedition->GetArgs().set_isgetweekfastreward(true);
+    return true;
+}
+
 // ---- Resets ----
 
 bool CEntityExpedition::ManualReset(int cityId) {

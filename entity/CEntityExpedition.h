@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,10 @@ public:
     bool ChooseEventOption(int cityId, int nodeId, int option);
     // The stage an entered node fights (a treasure hunt draws and keeps it); 0 for none.
     int GetNodeStage(int cityId, int nodeId);
+    // The battle file of a stage.
+    static std::string GetBattleFile(int stageId) {
+        return "battle/battle" + std::to_string(stageId) + ".btlx";
+    }
     // Makes the node current for its battle (the start node takes the bank's
     // generals first); the stage, 0 when the battle cannot start.
     int StartNodeBattle(int cityId, int nodeId);
@@ -141,6 +146,10 @@ public:
     int GetNodeElement() const;
     // The country an enemy faction of the current node fights as.
     int GetNodeCountry(int countryId) const;
+
+    // Marks this week's quick reward of the city's expedition claimed;
+    // false when it was claimed already.
+    bool ClaimWeekFastReward(int cityId);
 
     // ---- Resets ----
     // With the start node passed, spends a free reset or item 216.

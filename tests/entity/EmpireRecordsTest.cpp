@@ -377,6 +377,12 @@ TEST_F(EmpireRecordsTest, TheTradeStockIsRebuiltOncePerDay) {
         EXPECT_NE(offer.id(), 8);
         EXPECT_EQ(offer.leftcount(), 3);
     }
+    const int offer = bank.empiretradeiteminfos(0).id();
+    EXPECT_FALSE(TakeEmpireTradeItem(bank, offer, 4)) << "three are left";
+    EXPECT_TRUE(TakeEmpireTradeItem(bank, offer, 2));
+    EXPECT_EQ(bank.empiretradeiteminfos(0).leftcount(), 1);
+    EXPECT_FALSE(TakeEmpireTradeItem(bank, 8, 1)) << "not on offer";
     EXPECT_FALSE(RefreshEmpireTradeStock(m_data, 86400 * 4 - 1, bank));
     EXPECT_TRUE(RefreshEmpireTradeStock(m_data, 86400 * 4, bank));
+    EXPECT_EQ(bank.empiretradeiteminfos(0).leftcount(), 3) << "the new day's stock is full";
 }

@@ -219,12 +219,13 @@ TEST_F(ExpeditionRecordsTest, WeekNumbersChangeOnMondayMidnight) {
 
 TEST_F(ExpeditionRecordsTest, ANewWeekResetsPlainExpeditionsAndGivesTreasureHuntsAFreeReset) {
     Walk(1, {11});
-    m_entity.GetExpedition(1)->GetArgs().set_isgetweekfastreward(true);
     CExpedition* hunt = m_entity.OpenExpedition(2);
     hunt->GetArgs().set_leftresetcount(0);
     Walk(2, {21});
     pb::ExpeditionArgs huntBefore = hunt->GetArgs();
 
+    EXPECT_TRUE(m_entity.ClaimWeekFastReward(1));
+    EXPECT_FALSE(m_entity.ClaimWeekFastReward(1)) << "once a week";
     m_host.serial = 5;
     EXPECT_FALSE(m_entity.RefreshWeek()) << "the server time is not known";
     m_host.now = 345600 + 5 * 604800 + 100;
@@ -236,6 +237,7 @@ TEST_F(ExpeditionRecordsTest, ANewWeekResetsPlainExpeditionsAndGivesTreasureHunt
     EXPECT_EQ(m_host.serial, 6);
     EXPECT_EQ(m_entity.GetExpedition(1)->GetArgs().nodes_size(), 0);
     EXPECT_FALSE(m_entity.GetExpedition(1)->GetArgs().isgetweekfastreward());
+    EXPECT_TRUE(m_entity.ClaimWeekFastReward(1)) << "a new week's reward";
     huntBefore.set_leftresetcount(1);
     EXPECT_EQ(hunt->GetArgs().SerializeAsString(), huntBefore.SerializeAsString()) << "kept, one free reset";
 

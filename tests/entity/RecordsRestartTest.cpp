@@ -73,6 +73,8 @@ TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
     EXPECT_GT(expedition->FindNode(101)->listbuff_size(), 0) << "the won battle offers its buffs";
     const int offered = expedition->FindNode(101)->listbuff(0);
     ASSERT_TRUE(Expedition().ChooseOfferedBuff(1004, 101, offered));
+    // The offer may be the strength rest, which raises the living.
+    const float rate = expedition->FindGeneral(1001)->strengthRate;
     const pb::ProgressArgs before = Saved();
     m_game.reset();
 
@@ -87,6 +89,6 @@ TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->FindNode(101)->finished());
     EXPECT_EQ(Expedition().GetNodeStatus(*restored, 102), CEntityExpedition::kOpen);
-    EXPECT_FLOAT_EQ(restored->FindGeneral(1001)->strengthRate, 0.5f);
+    EXPECT_FLOAT_EQ(restored->FindGeneral(1001)->strengthRate, rate);
     EXPECT_EQ(restored->FindGeneral(1001)->morale, 65);
 }
