@@ -109,11 +109,10 @@ void CEntityEmpire::Load(const pb::ProgressArgs& progress) {
         }
     }
     // The known neighbours are derived, never stored.
-    for (const auto& [id, city] : m_cities) {
-        for (int link : CityRow(id)->LinkIds) {
-            if (!IsUnlocked(link) && CityRow(link) != nullptr) m_known.insert(link);
-        }
-    }
+    std::vector<int> links;
+    for (const auto& [id, city] : m_cities)
+        links.insert(links.end(), CityRow(id)->LinkIds.begin(), CityRow(id)->LinkIds.end());
+    for (int link : links) MakeKnown(link);
     MakeKnown(kFirstCity);
     // A city whose stages were all cleared while it was locked unlocks now.
     const std::set<int> known = m_known;
