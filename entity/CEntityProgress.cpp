@@ -214,7 +214,7 @@ void CEntityProgress::AddEmpireStageScores() {
     const CDataSystem* data = Data();
     CCorps* corps = Corps();
     if (empire == nullptr || data == nullptr || corps == nullptr) return;
-    for (const pb::EmpireCityArgs& city : empire->GetArgs().cities()) {
+    for (const auto& [id, city] : empire->GetCities()) {
         if (city.cityid() == 0 || city.stageid() == 0) continue;
         const SStageSetting* row = FindRow(data->GetStageTable().Map, city.stageid());
         if (row == nullptr || row->RewardNums.empty()) continue;
@@ -225,9 +225,11 @@ void CEntityProgress::AddEmpireStageScores() {
 void CEntityProgress::ResetEmpireCounters() {
     auto* empire = StoreOf<CEntityEmpire>("Empire");
     if (empire == nullptr) return;
-    for (pb::EmpireCityArgs& city : *empire->GetArgs().mutable_cities()) {
-        if (city.step() > 0) city.set_step(0);
+    std::vector<int> counted;
+    for (const auto& [id, city] : empire->GetCities()) {
+        if (city.step() > 0) counted.push_back(id);
     }
+    for (int id : counted) empire->FindCity(id)->set_step(0);
     empire->Refresh();
 }
 

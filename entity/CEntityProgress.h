@@ -127,4 +127,5 @@ public:
     bool FindRogueRelic(int id, SRogueRelicRecord* out) const override;
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
+    int GetExpeditionNodeElement() const override;
 };

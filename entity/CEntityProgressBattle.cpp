@@ -56,9 +56,11 @@ bool CEntityProgress::RecordStage(int stageId, int countryId, int stars) {
     return stage != nullptr && stage->RecordStage(stageId, countryId, stars);
 }
 
-void CEntityProgress::RecordEmpireStage(int /*stageId*/, bool firstClear) {
-    // The empire's stage rules come with its own records; a first clear recounts it.
-    if (auto* empire = StoreOf<CEntityEmpire>("Empire"); empire != nullptr && firstClear) empire->Refresh();
+void CEntityProgress::RecordEmpireStage(int stageId, bool firstClear) {
+    auto* empire = StoreOf<CEntityEmpire>("Empire");
+    if (empire == nullptr) return;
+    empire->OnStageWon(stageId);
+    if (firstClear) empire->Refresh();
 }
 
 void CEntityProgress::UnlockStage(int stageId) {
@@ -203,14 +205,18 @@ void CEntityProgress::UpdateAchievements(int achievementClass, int value) {
         achievements->UpdateProgress(achievementClass, value);
 }
 
-void CEntityProgress::UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool /*finished*/) {
+void CEntityProgress::UpdateExpedition(const std::vector<SExpeditionGeneral>& generals, bool finished) {
     auto* expedition = StoreOf<CEntityExpedition>("Expedition");
     if (expedition == nullptr || expedition->GetCurrentExpeditionId() == 0) return;
     std::vector<int> ids;
+    std::vector<CEntityExpedition::SBattleGeneral> results;
     for (const SExpeditionGeneral& general : generals) {
-        if (general.generalId > 0) ids.push_back(general.generalId);
+        if (general.generalId <= 0) continue;
+        ids.push_back(general.generalId);
+        results.push_back({general.generalId, general.strengthRatio, general.morale});
     }
     expedition->SetEmbattled(std::move(ids));
+    expedition->UpdateFromBattle(results, finished);
 }
 
 void CEntityProgress::AddFamousFamilyWin(int familyId) {
@@ -228,9 +234,17 @@ int CEntityProgress::GetResourceMultiplier() const {
     return corps != nullptr ? corps->GetResourceMultiplier() : 1;
 }
 
-void CEntityProgress::GetSourceGenerals(int /*gameMode*/, std::vector<pb::BankGeneralArgs>& out) const {
-    // The expedition's own generals come with its records; until then every
-    // mode takes the bank's.
+void CEntityProgress::GetSourceGenerals(int gameMode, std::vector<pb::BankGeneralArgs>& out) const {
+    constexpr int kExpeditionMode = 5;
+    if (gameMode == kExpeditionMode) {
+        const auto* expedition = StoreOf<CEntityExpedition>("Expedition");
+        const CExpedition* current = expedition != nullptr ? expedition->GetCurrentExpedition() : nullptr;
+        if (current != nullptr) {
+            for (const auto& [id, general] : current->GetGenerals())
+                general->general.SaveBankGeneral(&out.emplace_back());
+            return;
+        }
+    }
     const CCorps* corps = Corps();
     if (corps == nullptr) return;
     std::vector<CBankGeneralInfo*> generals;
@@ -263,4 +277,9 @@ bool CEntityProgress::FindRogueRelic(int id, SRogueRelicRecord* out) const {
         out->exp = relic->exp;
     }
     return true;
+}
+
+int CEntityProgress::GetExpeditionNodeElement() const {
+    const auto* expedition = StoreOf<CEntityExpedition>("Expedition");
+    return expedition != nullptr ? expedition->GetNodeElement() : 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CBattleHarness.h"
+#include "CEntityEmpire.h"
 #include "CEntityFactory.h"
 #include "CEntityHeadquarters.h"
 #include "CEntityMultiplayer.h"
@@ -73,6 +74,9 @@ TEST(ProfileBattleTest, AWonDemoBattleClearsItsStageAndGrantsItsBagThroughAResta
     const int medals = GetCurrentCorps(kernel)->GetMedal();
     EXPECT_GT(gold, goldBefore);
     EXPECT_GT(medals, medalsBefore);
+    // The empire's expedition city waits for the demo stage.
+    const auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+    EXPECT_TRUE(empire->IsUnlocked(1004));
     game.reset();
 
     game = StartGame();
@@ -82,6 +86,7 @@ TEST(ProfileBattleTest, AWonDemoBattleClearsItsStageAndGrantsItsBagThroughAResta
     EXPECT_EQ(stage->GetStatus(2), 0);
     EXPECT_EQ(GetCurrentCorps(kernel)->GetGold(), gold);
     EXPECT_EQ(GetCurrentCorps(kernel)->GetMedal(), medals);
+    EXPECT_TRUE(dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName))->IsUnlocked(1004));
 }
 
 // The battle's host answers from the profile: the corps' resource

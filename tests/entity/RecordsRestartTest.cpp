@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CEntityEmpire.h"
+#include "CEntityExpedition.h"
+#include "CEntityFactory.h"
+#include "CEntityHeadquarters.h"
+#include "CEntityProgress.h"
+#include "CKernel.h"
+#include "ProfileFixtures.h"
+#include "RegisterEntityCreators.h"
+#include "SceneHarness.h"
+#include "save/CSaveWriter.h"
+
+namespace pb = Game::ProtoBuf;
+
+// The game started and quit on one writable folder with the demo tables: an
+// expedition and an empire go through the battle feed, the saves and a restart.
+class RecordsRestartTest : public ::testing::Test {
+protected:
+    CWritableFolder m_folder;
+    std::unique_ptr<CSceneHarness> m_game;
+
+    void TearDown() override { m_game.reset(); }
+    void Start() {
+        m_game.reset();
+        m_game =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
+    }
+    CKernel* Kernel() const { return m_game->GetKernel(); }
+    CEntityExpedition& Expedition() const {
+        return *dynamic_cast<CEntityExpedition*>(Kernel()->GetEntity(CEntityExpedition::kName));
+    }
+    CEntityEmpire& Empire() const {
+        return *dynamic_cast<CEntityEmpire*>(Kernel()->GetEntity(CEntityEmpire::kName));
+    }
+    CEntityProgress& Progress() const {
+        return *dynamic_cast<CEntityProgress*>(Kernel()->GetEntity("Progress"));
+    }
+    pb::ProgressArgs Saved() const {
+        pb::HeadquarterArgs record;
+        dynamic_cast<CEntityHeadquarters*>(Kernel()->GetEntity("Headquarters"))->FillProfile(&record);
+        return record.progress();
+    }
+};
+
+TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
+    Start();
+    // The demo's first expedition city; the home city is known from the start.
+    ASSERT_TRUE(Empire().IsUnlocked(CEntityEmpire::kFirstCity));
+    ASSERT_TRUE(Empire().IsKnown(1004));
+    IBattleProfile& profile = Progress();
+    profile.RecordEmpireStage(1, true);
+    ASSERT_TRUE(Empire().IsUnlocked(1004)) << "winning its unlock stage unlocks the city";
+    ASSERT_TRUE(Empire().BuyCity(1002));
+    EXPECT_EQ(Empire().GetTasks().count(1002), 1u);
+
+    ASSERT_NE(Expedition().OpenExpedition(1004), nullptr);
+    ASSERT_TRUE(Expedition().EnterNode(1004, 101));
+    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 1);
+    EXPECT_EQ(profile.GetCurrentExpeditionId(), 1004);
+    std::vector<pb::BankGeneralArgs> sources;
+    profile.GetSourceGenerals(5, sources);
+    EXPECT_EQ(sources.size(), 3u) << "the expedition's generals fight";
+    // The battle's result, as the game controller hands it over.
+    profile.UpdateExpedition({{1001, 0.5f, 65}, {1002, 0.0f, -1}}, true);
+    const CExpedition* expedition = Expedition().GetExpedition(1004);
+    EXPECT_FLOAT_EQ(expedition->FindGeneral(1001)->strengthRate, 0.5f);
+    EXPECT_FLOAT_EQ(expedition->FindGeneral(1002)->strengthRate, 0.0f);
+    EXPECT_GT(expedition->FindNode(101)->listbuff_size(), 0) << "the won battle offers its buffs";
+    const int offered = expedition->FindNode(101)->listbuff(0);
+    ASSERT_TRUE(Expedition().ChooseOfferedBuff(1004, 101, offered));
+    // The offer may be the strength rest, which raises the living.
+    const float rate = expedition->FindGeneral(1001)->strengthRate;
+    const pb::ProgressArgs before = Saved();
+    m_game.reset();
+
+    Start();
+    const pb::ProgressArgs after = Saved();
+    EXPECT_EQ(after.empire().SerializeAsString(), before.empire().SerializeAsString());
+    ASSERT_EQ(after.expeditions_size(), before.expeditions_size());
+    for (int i = 0; i < after.expeditions_size(); ++i)
+        EXPECT_EQ(after.expeditions(i).SerializeAsString(), before.expeditions(i).SerializeAsString());
+    EXPECT_TRUE(Empire().IsUnlocked(1002));
+    const CExpedition* restored = Expedition().GetExpedition(1004);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->FindNode(101)->finished());
+    EXPECT_EQ(Expedition().GetNodeStatus(*restored, 102), CEntityExpedition::kOpen);
+    EXPECT_FLOAT_EQ(restored->FindGeneral(1001)->strengthRate, rate);
+    EXPECT_EQ(restored->FindGeneral(1001)->morale, 65);
+}
