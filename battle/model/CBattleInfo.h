@@ -353,6 +353,7 @@ public:
     CBattlePackStorage& GetPack() { return m_pack; }
     const std::vector<SRelic>& GetRelics() const { return m_relics; }
     void AddRelic(const SRelic& relic) { m_relics.push_back(relic); }
+    void ClearRelics() { m_relics.clear(); }
     const std::vector<const SChallConquestBuffSetting*>& GetChallengeOptions() const {
         return m_challengeOptions;
     }

@@ -273,6 +273,12 @@ TEST_F(MapBattleKernel, TheRelicsChosenInTheRogueDemoComeFromTheProfile) {
     ASSERT_TRUE(m_controller->StartBattle("battle/battle3.btlx", 0, 0));
     m_controller->BeginPlay();
     ASSERT_TRUE(m_controller->IsDeployPhase());
+    // The demo's file carries relics of its own; a battle carrying relics takes no choice.
+    ASSERT_FALSE(m_controller->GetBattle()->GetRelics().empty());
+    std::unique_ptr<IBattleCommand> carried =
+        std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{77});
+    EXPECT_FALSE(m_controller->RunCommandNow(carried));
+    m_controller->GetBattle()->ClearRelics();
     std::unique_ptr<IBattleCommand> tooMany =
         std::make_unique<CBattleChooseRelicsCommand>(*m_controller, std::set<int>{77, 78, 79, 80});
     EXPECT_FALSE(m_controller->RunCommandNow(tooMany)) << "the grade allows three";

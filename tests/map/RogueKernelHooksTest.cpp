@@ -1,8 +1,9 @@
-// The battle kernel's rogue hooks answer from the "Rogue" entity.
+// The battle kernel's rogue hooks answer through the profile from the "Rogue" entity.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CMapBattleKernel.h"
 #include "SceneHarness.h"
@@ -30,8 +31,10 @@ TEST(RogueKernelHooksTest, HeroesRelicsAndTheRelicLimitComeFromTheRogueEntity) {
     bundle.WriteTable("RogueShrine", R"([{"Id": 1, "Level": 0, "NeedRelicExp": 0, "BattleRelicCount": 3}])");
     for (const char* table : {"Chapter", "RogueRelic", "RogueShrine"})
         ASSERT_TRUE(ReloadTable(*kernel->GetDataSystem(), table)) << table;
-    auto* rogue =
-        static_cast<CEntityRogue*>(kernel->AddEntity(CEntityRogue::kName, std::make_unique<CEntityRogue>()));
+    // The profile makes its stores, the rogue records among them.
+    kernel->AddEntity("Progress", std::make_unique<CEntityProgress>());
+    auto* rogue = dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName));
+    ASSERT_NE(rogue, nullptr);
     pb::ProgressArgs progress;
     pb::RogueBonusArgs* bonus = progress.add_roguebonuses();
     bonus->set_stageid(1);
