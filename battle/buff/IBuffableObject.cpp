@@ -29,6 +29,26 @@ public:
     CChainEntry& operator=(const CChainEntry&) = delete;
 };
 
+// A list borrowed from the battle's spares for the length of a call.
+template <class T>
+class CBorrowedList {
+    std::vector<std::vector<T>>& m_spares;
+
+public:
+    std::vector<T> List;
+    explicit CBorrowedList(std::vector<std::vector<T>>& spares) : m_spares(spares) {
+        if (m_spares.empty()) return;
+        List = std::move(m_spares.back());
+        m_spares.pop_back();
+    }
+    ~CBorrowedList() {
+        List.clear();
+        m_spares.push_back(std::move(List));
+    }
+    CBorrowedList(const CBorrowedList&) = delete;
+    CBorrowedList& operator=(const CBorrowedList&) = delete;
+};
+
 // The linked setting, or null when it is absent or would close a cycle.
 const SBuffSetting* FollowLink(const IBuffableObject& object, const SBuffSetting& from, int id,
                                const char* link) {
@@ -154,8 +174,10 @@ int IBuffableObject::GetActiveBuffs(TSettings& out) {
                              }),
               out.end());
     // Each entry's parent, so that a sub-buff naming one of its own ancestors is caught.
-    std::vector<int> parents(out.size(), -1);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool anySubs = std::any_of(out.begin(), out.end(),
+                                     [](const SBuffSetting* setting) { return !setting->Subs.empty(); });
+    std::vector<int> parents(anySubs ? out.size() : 0, -1);
+    for (std::size_t i = 0; anySubs && i < out.size(); ++i) {
         const std::vector<int>& subs = out[i]->Subs;
         for (int id : subs) {
             const SBuffSetting* sub = FindBuffSetting(id);
@@ -191,7 +213,8 @@ int IBuffableObject::GetMomentBuffs(int mask, TSettings& out) {
 
 int IBuffableObject::TriggerBuffs(int mask, IBuffableObject* other, TSettings* applied) {
     if (applied != nullptr) applied->clear();
-    TSettings settings;
+    CBorrowedList<const SBuffSetting*> borrowed(GetBattle().GetBuffChain().SpareSettings);
+    TSettings& settings = borrowed.List;
     GetMomentBuffs(mask, settings);
     int count = 0;
     for (const SBuffSetting* setting : settings) {
@@ -217,7 +240,8 @@ bool IBuffableObject::ApplyBuff(const SBuffSetting& setting, IBuffableObject* ot
         if (!ExecuteBuff(setting, reference)) return false;
         if (affected != nullptr) affected->push_back(this);
     } else {
-        TObjects targets;
+        CBorrowedList<IBuffableObject*> borrowed(GetBattle().GetBuffChain().SpareTargets);
+        TObjects& targets = borrowed.List;
         CollectBuffTargets(setting, reference, targets);
         if ((setting.Patch & kPatchShuffle) != 0 && targets.size() >= 2) {
             CRandom& random = GetBattle().GetRandom();

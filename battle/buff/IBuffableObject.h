@@ -61,6 +61,8 @@ protected:
     std::map<std::string, int> m_namedValues;
     int m_triggerReason = 0;
     int m_sortKey = 0;
+    // Set while the object is in its battle's dirty set.
+    bool m_dirtyMarked = false;
 
     ~IBuffableObject() = default;
 
@@ -134,6 +136,8 @@ public:
     void AddPromptAmount(const std::string& key, int amount);
     int GetTriggerReason() const { return m_triggerReason; }
     int GetSortKey() const { return m_sortKey; }
+    bool IsDirtyMarked() const { return m_dirtyMarked; }
+    void SetDirtyMarked(bool marked) { m_dirtyMarked = marked; }
 
 protected:
     const SBuffSetting* FindBuffSetting(int id) const;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class IBuffableObject;
 struct SBuffSetting;
 
 // The settings executing on the current chain of pass, fail and apply links,
@@ -10,6 +11,10 @@ struct SBuffSetting;
 struct SBuffChain {
     static constexpr int kMaxDepth = 32;
     std::vector<const SBuffSetting*> Settings;
+    // Lists the engine's calls borrow and give back, so that a recomputation
+    // over many objects does not allocate; a nested call borrows another.
+    std::vector<std::vector<const SBuffSetting*>> SpareSettings;
+    std::vector<std::vector<IBuffableObject*>> SpareTargets;
 
     int GetDepth() const { return static_cast<int>(Settings.size()); }
     bool IsTooDeep() const { return GetDepth() >= kMaxDepth; }

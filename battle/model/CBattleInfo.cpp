@@ -183,38 +183,32 @@ int CBattleInfo::GetOwnerCityDistance(int ownerA, int ownerB, const std::map<int
 // ---- Dirty set ----
 
 void CBattleInfo::AddDirtyObject(IBuffableObject* object) {
-    if (object == nullptr) {
+    if (object == nullptr || object->IsDirtyMarked()) {
         return;
     }
-    if (m_dirtyMembers.insert(object).second) {
-        m_dirtyObjects.push_back(object);
-    }
-    m_dirtyList.clear();
+    object->SetDirtyMarked(true);
+    // After the kinds up to its own: the list stays ordered as a stable sort by kind would leave it.
+    const int kind = object->GetBuffObjType();
+    const auto at = std::upper_bound(m_dirtyKinds.begin(), m_dirtyKinds.end(), kind);
+    m_dirtyList.insert(m_dirtyList.begin() + (at - m_dirtyKinds.begin()), object);
+    m_dirtyKinds.insert(at, kind);
 }
 
 void CBattleInfo::RemoveDirtyObject(IBuffableObject* object) {
-    if (m_dirtyMembers.erase(object) == 0) {
+    if (object == nullptr || !object->IsDirtyMarked()) {
         return;
     }
-    m_dirtyObjects.erase(std::remove(m_dirtyObjects.begin(), m_dirtyObjects.end(), object),
-                         m_dirtyObjects.end());
-    m_dirtyList.erase(std::remove(m_dirtyList.begin(), m_dirtyList.end(), object), m_dirtyList.end());
-}
-
-const std::vector<IBuffableObject*>& CBattleInfo::GetDirtyObjects() {
-    if (m_dirtyList.empty() && !m_dirtyObjects.empty()) {
-        m_dirtyList = m_dirtyObjects;
-        std::stable_sort(m_dirtyList.begin(), m_dirtyList.end(), [](IBuffableObject* a, IBuffableObject* b) {
-            return a->GetBuffObjType() < b->GetBuffObjType();
-        });
-    }
-    return m_dirtyList;
+    object->SetDirtyMarked(false);
+    const auto at = std::find(m_dirtyList.begin(), m_dirtyList.end(), object);
+    if (at == m_dirtyList.end()) return;
+    m_dirtyKinds.erase(m_dirtyKinds.begin() + (at - m_dirtyList.begin()));
+    m_dirtyList.erase(at);
 }
 
 void CBattleInfo::ClearDirtyObjects() {
-    m_dirtyObjects.clear();
-    m_dirtyMembers.clear();
+    for (IBuffableObject* object : m_dirtyList) object->SetDirtyMarked(false);
     m_dirtyList.clear();
+    m_dirtyKinds.clear();
 }
 
 std::size_t CBattleInfo::GetMemorySize() const {
@@ -232,13 +226,21 @@ std::size_t CBattleInfo::GetMemorySize() const {
 
 void CBattleInfo::Refresh() {
     m_host.SetRefreshRequested();
-    const std::vector<IBuffableObject*> dirty = GetDirtyObjects();
-    if (dirty.empty()) {
-        for (CBattleAreaInfo* area : std::vector<CBattleAreaInfo*>(m_areaList)) area->Refresh(false);
+    // The lists are lent out for the pass: a refresh started from within it fills lists of its own.
+    if (m_dirtyList.empty()) {
+        std::vector<CBattleAreaInfo*> areas = std::move(m_refreshAreas);
+        areas.assign(m_areaList.begin(), m_areaList.end());
+        for (CBattleAreaInfo* area : areas) area->Refresh(false);
         for (const auto& [id, faction] : m_factions) faction->Refresh();
+        areas.clear();
+        m_refreshAreas = std::move(areas);
     } else {
-        for (IBuffableObject* object : dirty) object->Refresh();
+        std::vector<IBuffableObject*> objects = std::move(m_refreshObjects);
+        objects.assign(m_dirtyList.begin(), m_dirtyList.end());
+        for (IBuffableObject* object : objects) object->Refresh();
         ClearDirtyObjects();
+        objects.clear();
+        m_refreshObjects = std::move(objects);
     }
     m_refreshPending = false;
 }

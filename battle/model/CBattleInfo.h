@@ -160,10 +160,14 @@ private:
     std::map<int, int> m_cityFactionGroupCaches;
     std::map<int, int> m_cityBorderDistanceCaches;
     std::map<int, int> m_cityCenterDistanceCaches;
-    // The dirty set in the order of arrival, its membership, and the list by kind.
-    std::vector<IBuffableObject*> m_dirtyObjects;
-    std::unordered_set<IBuffableObject*> m_dirtyMembers;
+    // The dirty set by kind (GetBuffObjType ascending, each kind in the order
+    // of arrival) and each entry's kind; an object in it carries the dirty mark.
     std::vector<IBuffableObject*> m_dirtyList;
+    std::vector<int> m_dirtyKinds;
+    // The lists the refreshes fill, kept between them so that a refresh does not allocate.
+    std::vector<IBuffableObject*> m_refreshObjects;
+    std::vector<IBuffableObject*> m_refreshFired;
+    std::vector<CBattleAreaInfo*> m_refreshAreas;
     // Ids, so that a removal during a pass leaves no stale entry behind.
     std::vector<int> m_eventSnapshot;
     std::vector<int> m_goalSnapshot;
@@ -376,8 +380,8 @@ public:
     void AddDirtyObject(IBuffableObject* object);
     // Called by an object that goes away while it may be in the set.
     void RemoveDirtyObject(IBuffableObject* object);
-    // The dirty objects by kind (GetBuffObjType ascending); rebuilt from the set when empty.
-    const std::vector<IBuffableObject*>& GetDirtyObjects();
+    // The dirty objects by kind (GetBuffObjType ascending), each kind in the order of arrival.
+    const std::vector<IBuffableObject*>& GetDirtyObjects() const { return m_dirtyList; }
     void ClearDirtyObjects();
     // Resets and recomputes the buffs of the dirty objects (of everything when
     // the set is empty) while a faction's turn runs; force also in the embattle

@@ -27,19 +27,17 @@ int CBattleInfo::RefreshBuffs(bool force) {
         return 0;
     }
     m_refreshingBuffs = true;
-    const std::vector<IBuffableObject*> dirty = GetDirtyObjects();
-    std::vector<IBuffableObject*> reset;
-    std::vector<IBuffableObject*> fired;
-    if (!dirty.empty()) {
-        reset = dirty;
-        fired = dirty;
-    } else {
+    // A dirty set is both reset and fired; with none, every object is reset and those in play fired.
+    std::vector<IBuffableObject*> reset = std::move(m_refreshObjects);
+    std::vector<IBuffableObject*> fired = std::move(m_refreshFired);
+    reset.assign(m_dirtyList.begin(), m_dirtyList.end());
+    fired.clear();
+    const bool whole = reset.empty();
+    if (whole) {
         std::vector<CBattleFactionInfo*> factions;
         GetFactions(factions);
-        for (CBattleFactionInfo* faction : factions) {
-            reset.push_back(faction);
-            fired.push_back(faction);
-        }
+        reset.assign(factions.begin(), factions.end());
+        fired = reset;
         for (CBattleAreaInfo* area : m_areaList) {
             const bool inPlay = area->GetStatus() == 0;
             reset.push_back(area);
@@ -58,11 +56,12 @@ int CBattleInfo::RefreshBuffs(bool force) {
             }
         }
     }
+    const std::vector<IBuffableObject*>& firing = whole ? fired : reset;
     for (IBuffableObject* object : reset) object->ResetBuffState();
     if (force || !m_host.IsEmbattlePhase()) {
-        for (IBuffableObject* object : fired)
+        for (IBuffableObject* object : firing)
             object->TriggerBuffs(IBuffableObject::kMomentRecompute, nullptr);
-        for (IBuffableObject* object : fired) {
+        for (IBuffableObject* object : firing) {
             object->TriggerBuffs(IBuffableObject::kMomentRecomputeLate, nullptr);
         }
         const std::set<int> rerate = std::move(m_rerateLegionIds);
@@ -78,5 +77,10 @@ int CBattleInfo::RefreshBuffs(bool force) {
         m_host.NotifyObservers(kBuffsRecomputedEvent, nullptr);
     }
     m_refreshingBuffs = false;
-    return static_cast<int>(reset.size());
+    const int count = static_cast<int>(reset.size());
+    reset.clear();
+    fired.clear();
+    m_refreshObjects = std::move(reset);
+    m_refreshFired = std::move(fired);
+    return count;
 }

@@ -45,7 +45,9 @@ int LevelOf(const CBattleTroopInfo* troop) { return troop != nullptr ? troop->Ge
 
 void CBattleAreaInfo::ResolveCasualties() {
     CBattleBuildingInfo* building = m_building;
-    const STerrainTypeSetting* type = building != nullptr ? building->GetSetting() : nullptr;
+    // Only a building with a garrison or without strength can change; the others skip the type lookup.
+    const bool changes = building != nullptr && (m_legion != nullptr || building->GetStrength() <= 0);
+    const STerrainTypeSetting* type = changes ? building->GetSetting() : nullptr;
     if (type != nullptr && type->Func == kFortificationFunc) {
         if (m_legion != nullptr) m_legion->SetStrength(building->GetStrength());
         if (building->GetStrength() <= 0) {

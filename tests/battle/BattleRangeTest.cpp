@@ -438,4 +438,43 @@ TEST_F(BattleRangeTest, DirtyMarksGatherTheObjectsNearAChangeByKind) {
     }
 }
 
+TEST_F(BattleRangeTest, DirtyListKeepsEachKindInArrivalOrderAcrossRemovalsAndClears) {
+    AddFaction(m_args, 1, 1, true);
+    for (int id = 1; id <= 81; ++id) FindAreaArgs(m_args, id)->set_factionid(1);
+    AddLegion(m_args, 1, At(4, 5), 1);
+    BuildWithRings(m_args);
+    m_battle->ClearDirtyObjects();
+    CBattleLegionInfo& legion = *m_battle->GetLegion(1);
+    CBattleFactionInfo& faction = *m_battle->GetFaction(1);
+    // Kinds arrive interleaved and some twice; the list reads by kind, then by first arrival.
+    const std::vector<IBuffableObject*> arrivals = {&faction,        &Area(At(7, 7)), &legion,
+                                                    &Area(At(1, 1)), &Area(At(7, 7)), &faction,
+                                                    &legion,         &Area(At(3, 2))};
+    for (IBuffableObject* object : arrivals) m_battle->AddDirtyObject(object);
+    const std::vector<IBuffableObject*> ordered = {&Area(At(7, 7)), &Area(At(1, 1)), &Area(At(3, 2)), &legion,
+                                                   &faction};
+    EXPECT_EQ(m_battle->GetDirtyObjects(), ordered);
+
+    m_battle->RemoveDirtyObject(&Area(At(1, 1)));
+    m_battle->RemoveDirtyObject(&Area(At(1, 1)));
+    EXPECT_EQ(m_battle->GetDirtyObjects(),
+              (std::vector<IBuffableObject*>{&Area(At(7, 7)), &Area(At(3, 2)), &legion, &faction}));
+    m_battle->AddDirtyObject(&Area(At(1, 1)));
+    EXPECT_EQ(
+        m_battle->GetDirtyObjects(),
+        (std::vector<IBuffableObject*>{&Area(At(7, 7)), &Area(At(3, 2)), &Area(At(1, 1)), &legion, &faction}))
+        << "an object taken out comes back as a new arrival";
+
+    // Cleared objects, by a clear or by a refresh, can be marked again.
+    m_battle->ClearDirtyObjects();
+    EXPECT_TRUE(m_battle->GetDirtyObjects().empty());
+    m_battle->AddDirtyObject(&legion);
+    m_battle->AddDirtyObject(&Area(At(7, 7)));
+    EXPECT_EQ(m_battle->GetDirtyObjects(), (std::vector<IBuffableObject*>{&Area(At(7, 7)), &legion}));
+    m_battle->Refresh();
+    EXPECT_TRUE(m_battle->GetDirtyObjects().empty());
+    m_battle->AddDirtyObject(&faction);
+    EXPECT_EQ(m_battle->GetDirtyObjects(), (std::vector<IBuffableObject*>{&faction}));
+}
+
 }  // namespace
