@@ -423,6 +423,7 @@ private:
     bool m_diplomacyListDirty = false;
     void BindHudButtons();
     void OnBaseInfoClick(CElement* sender);
+    void OnAutoEmbattleClick(CElement* sender);
     void OnMenuSwitchClick(CElement* sender);
     void OnConquestMenuCloseClick(CElement* sender);
     void OnConquestRewardClick(CElement* sender);

@@ -9,6 +9,7 @@
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
+#include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
 namespace {
@@ -122,8 +123,8 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
-// The diplomacy panel leaves the HUD in view round it: none of its buttons
-// may lie over one of the HUD's.
+// The diplomacy panel is whole and leaves the HUD in view round it: none of
+// its buttons may lie over one of the HUD's.
 TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     CVarSet arguments;
     CVarSet::AddString(arguments, "battle/battle2.btlx");
@@ -139,7 +140,9 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     ASSERT_NE(diplomacy, nullptr);
     m_harness->Wait(0.5f);
     m_harness->Screenshot();
-    const std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    // The panel itself: its favour scale's labels, titles and pictures.
+    for (const std::string& fault : CheckScreen(Kernel(), *diplomacy)) faults.push_back(fault);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
@@ -162,6 +165,35 @@ TEST_F(ScreenCheckTest, TheCampaignHudIsWholeWithItsListsFilled) {
     ASSERT_NE(rows, nullptr);
     // The spacer, coin, food and tech incomes, the rule and the closing spacer at least.
     EXPECT_GE(rows->GetItemCount(), 6);
+    // The tip's income and upkeep rows of a resource add up to the net the bar
+    // shows beside it.
+    const struct {
+        const char* bar;
+        const char* income;
+        const char* cost;
+    } resources[] = {{"lbl_round_coin", "ui_ico_coin.png", "ui_ico_coin.png"},
+                     {"lbl_round_food", "ui_ico_food.png", "ui_ico_food_cost.png"},
+                     {"lbl_round_tech", "ui_ico_tech.png", "ui_ico_tech.png"}};
+    for (const auto& resource : resources) {
+        int sum = 0;
+        int found = 0;
+        for (int i = 0; i < rows->GetItemCount(); ++i) {
+            CElement* box = rows->GetItem(i)->FindElement("gbox_res_info");
+            if (box == nullptr || !box->IsVisible()) continue;
+            const auto* icon = dynamic_cast<const CImage*>(box->FindElement("img_res_icon"));
+            const auto* value = dynamic_cast<const CLabel*>(box->FindElement("lbl_res_value"));
+            if (icon == nullptr || value == nullptr) continue;
+            const std::string& name = icon->GetSourceName();
+            if (name != resource.income && name != resource.cost) continue;
+            sum += std::stoi(value->GetStringValue());
+            ++found;
+        }
+        EXPECT_GT(found, 0) << resource.bar;
+        const auto* bar = dynamic_cast<const CLabel*>(m_hud->FindElement(resource.bar));
+        ASSERT_NE(bar, nullptr) << resource.bar;
+        EXPECT_EQ(std::stoi(bar->GetStringValue()), sum)
+            << resource.bar << " shows " << bar->GetStringValue();
+    }
     check("base info");
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
