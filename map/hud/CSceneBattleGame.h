@@ -184,6 +184,8 @@ private:
     void RefreshAffairBoxes();
     void RefreshCurrentCountryFlag();
     void RefreshChallengeButtons();
+    // Some area of the battle passes the controller's embattle test.
+    bool HasEmbattleArea() const;
     void RefreshPackButton();
     void RefreshRoundGains();
     void OnTurnBegan();

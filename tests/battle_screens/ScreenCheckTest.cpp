@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AllScreensFixture.h"
 #include "ScreenCheck.h"
 #include "builders/ItemBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -121,6 +125,71 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
     ASSERT_NE(m_harness->Top(), nullptr);
     EXPECT_EQ(m_harness->Top()->GetName(), "SceneTip");
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
+}
+
+// In the rogue deploy phase the auto embattle button puts the player's
+// generals with troops on the free embattle areas, then hides with none left.
+TEST_F(ScreenCheckTest, TheRogueAutoEmbattleDeploysThePlayersGenerals) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle3.btlx");
+    StartWithAllScreens(arguments);
+    ASSERT_EQ(Battle()->GetGameMode(), 4);
+    ASSERT_TRUE(Controller()->IsEmbattlePhase());
+    ASSERT_TRUE(BackToHud());
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    const auto placed = [&] {
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetGeneralLegions(&legions);
+        return static_cast<int>(legions.size());
+    };
+    const auto freeAreas = [&] {
+        int count = 0;
+        for (const CBattleAreaInfo* area : Battle()->GetAreaList())
+            if (area != nullptr && Controller()->CanEmbattleArea(*area)) ++count;
+        return count;
+    };
+    // Two generals with troops waiting in the player's record, one without.
+    for (const int id : {1003, 1004, 2001}) {
+        CBattleFactionInfo::SGeneral* general = player->AddGeneral(id);
+        ASSERT_NE(general, nullptr) << id;
+        general->Args.set_id(id);
+        general->Args.clear_troopids();
+        general->Locked = false;
+        if (id != 2001) general->Args.add_troopids(11101);
+    }
+    int ready = 0;
+    for (const auto& general : player->GetGeneralList())
+        if (general != nullptr && general->Args.troopids_size() > 0) ++ready;
+    CElement* button = m_hud->FindElement("btn_challenge_auto_embattle");
+    ASSERT_NE(button, nullptr);
+    // The demo deploys its legions itself: nowhere is left to embattle.
+    ASSERT_EQ(freeAreas(), 0);
+    EXPECT_FALSE(button->IsVisible());
+    // An empty area opened for deployment brings the button back.
+    int opened = 0;
+    for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+        if (opened == 1 || area == nullptr || area->GetLegion() != nullptr || area->GetStatus() != 0)
+            continue;
+        area->SetEmbattlePrivilege(0);
+        ++opened;
+    }
+    ASSERT_EQ(opened, 1);
+    // The HUD hears of it as of any change of the turn buttons.
+    Controller()->NotifyObservers(9, nullptr);
+    m_harness->Wait(1.0f);
+    const int before = placed();
+    const int areas = freeAreas();
+    ASSERT_EQ(areas, 1);
+    ASSERT_GT(ready, before);
+    ASSERT_TRUE(button->IsVisible());
+    ASSERT_TRUE(m_harness->Click("btn_challenge_auto_embattle"));
+    const int expected = before + std::min(areas, ready - before);
+    EXPECT_TRUE(m_harness->StepUntil([&] { return placed() == expected; }, 600)) << placed();
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(placed(), expected);
+    EXPECT_TRUE(Controller()->IsEmbattlePhase());
+    EXPECT_EQ(button->IsVisible(), freeAreas() > 0);
 }
 
 // The diplomacy panel is whole and leaves the HUD in view round it: none of
