@@ -349,12 +349,16 @@ void CSceneBattleGame::RefreshChallengeButtons() {
         SetShown(m_btnChallenge, embattle);
         SetShown(m_btnEnd, !embattle);
     }
-    bool embattleArea = false;
-    if (embattle) {
-        for (const CBattleAreaInfo* area : battle->GetAreaList())
-            embattleArea = embattleArea || (area != nullptr && controller->CanEmbattleArea(*area));
-    }
-    SetShown(m_btnChallengeAutoEmbattle, embattle && embattleArea);
+    SetShown(m_btnChallengeAutoEmbattle, embattle && HasEmbattleArea());
+}
+
+bool CSceneBattleGame::HasEmbattleArea() const {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    if (controller == nullptr || battle == nullptr) return false;
+    for (const CBattleAreaInfo* area : battle->GetAreaList())
+        if (area != nullptr && controller->CanEmbattleArea(*area)) return true;
+    return false;
 }
 
 void CSceneBattleGame::RefreshPackButton() {

@@ -184,6 +184,8 @@ private:
     void RefreshAffairBoxes();
     void RefreshCurrentCountryFlag();
     void RefreshChallengeButtons();
+    // Some area of the battle passes the controller's embattle test.
+    bool HasEmbattleArea() const;
     void RefreshPackButton();
     void RefreshRoundGains();
     void OnTurnBegan();
@@ -423,6 +425,7 @@ private:
     bool m_diplomacyListDirty = false;
     void BindHudButtons();
     void OnBaseInfoClick(CElement* sender);
+    void OnAutoEmbattleClick(CElement* sender);
     void OnMenuSwitchClick(CElement* sender);
     void OnConquestMenuCloseClick(CElement* sender);
     void OnConquestRewardClick(CElement* sender);

@@ -75,6 +75,7 @@ void CSceneBattleGame::BindHudButtons() {
     };
     static const SRow kRows[] = {
         {"btn_base_info", &CSceneBattleGame::OnBaseInfoClick},
+        {"btn_challenge_auto_embattle", &CSceneBattleGame::OnAutoEmbattleClick},
         {"btn_self_flag", &CSceneBattleGame::OnMenuSwitchClick},
         {"btn_conquest_menu_switch", &CSceneBattleGame::OnMenuSwitchClick},
         {"btn_rogue_menu_switch", &CSceneBattleGame::OnMenuSwitchClick},

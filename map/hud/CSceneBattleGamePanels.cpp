@@ -206,7 +206,8 @@ void CSceneBattleGame::RefreshTurnButtons() {
             SetShown(m_btnIdleGroup, !embattle);
             SetShown(m_btnEnd, !embattle);
             SetShown(m_btnChallenge, embattle);
-            SetShown(m_btnChallengeAutoEmbattle, embattle);
+            // With nowhere left to embattle the automatic embattle has nothing to do.
+            SetShown(m_btnChallengeAutoEmbattle, embattle && HasEmbattleArea());
             for (CElement* affair : affairs) SetShown(affair, battle->GetGameMode() == kConquestMode);
         }
     }
@@ -341,6 +342,9 @@ void CSceneBattleGame::OnCommandFinished(IBattleCommand* command) {
             break;
         case 60:
         case 61:
+            // An embattle or a recall opens or fills an embattle area.
+            RefreshChallengeButtons();
+            [[fallthrough]];
         case 70:
         case 80:
         case 81:

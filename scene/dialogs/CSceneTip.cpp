@@ -95,6 +95,9 @@ void CSceneTip::ShowNameTip(const std::string& text, float x, float y, bool isKe
     if (!Load("form_tip1")) return;
     CLabel* name = SetLabel("lbl_name", text, isKey);
     if (name != nullptr) name->SetTextColor(colour);
+    // The name wraps: measured as wide as the screen allows, or at the given width.
+    m_form->SetWidth(width == 0.0f ? CGuiManager::GetInstance()->GetScreenDesignSize().x - 2.0f * kScreenGap
+                                   : width);
     m_form->DoLayout();
     if (width == 0.0f) {
         width = name != nullptr ? TextWidth(name) + HorizontalMargins(name) + 40.0f : 0.0f;

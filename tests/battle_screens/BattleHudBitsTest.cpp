@@ -76,6 +76,20 @@ TEST_F(BattleHudBits, ADroppedItemShowsItsQualityBackAndIcon) {
     EXPECT_FALSE(Kernel()->IsInputLocked());
 }
 
+// Every item the game's table names shows its own icon, never the stand-in:
+// the table's icon names and the image sheets agree.
+TEST_F(BattleHudBits, EveryItemOfTheGamesTableShowsItsOwnIcon) {
+    std::vector<const SItemSetting*> all;
+    Kernel()->GetDataSystem()->GetAllItemSettings(all);
+    ASSERT_FALSE(all.empty());
+    for (const SItemSetting* item : all) {
+        ASSERT_NE(item, nullptr);
+        const std::string icon = PublicMethod::GetItemIconName(item);
+        EXPECT_NE(icon, PublicMethod::kItemTempIcon) << item->Id << " (" << item->Icon << ")";
+        EXPECT_EQ(icon.find(".png.png"), std::string::npos) << item->Id;
+    }
+}
+
 // In an expedition the new turn's banner plays its clip on its back, then goes.
 TEST_F(BattleHudBits, TheExpeditionRoundTipsPlayOnTheirBackAndHideWhenDone) {
     Battle()->SetGameMode(5);

@@ -1,14 +1,19 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AllScreensFixture.h"
 #include "ScreenCheck.h"
 #include "builders/ItemBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "model/CBattleAreaInfo.h"
 #include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/CBattleLegionInfo.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
+#include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
 namespace {
@@ -122,8 +127,73 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
-// The diplomacy panel leaves the HUD in view round it: none of its buttons
-// may lie over one of the HUD's.
+// In the rogue deploy phase the auto embattle button puts the player's
+// generals with troops on the free embattle areas, then hides with none left.
+TEST_F(ScreenCheckTest, TheRogueAutoEmbattleDeploysThePlayersGenerals) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "battle/battle3.btlx");
+    StartWithAllScreens(arguments);
+    ASSERT_EQ(Battle()->GetGameMode(), 4);
+    ASSERT_TRUE(Controller()->IsEmbattlePhase());
+    ASSERT_TRUE(BackToHud());
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    const auto placed = [&] {
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetGeneralLegions(&legions);
+        return static_cast<int>(legions.size());
+    };
+    const auto freeAreas = [&] {
+        int count = 0;
+        for (const CBattleAreaInfo* area : Battle()->GetAreaList())
+            if (area != nullptr && Controller()->CanEmbattleArea(*area)) ++count;
+        return count;
+    };
+    // Two generals with troops waiting in the player's record, one without.
+    for (const int id : {1003, 1004, 2001}) {
+        CBattleFactionInfo::SGeneral* general = player->AddGeneral(id);
+        ASSERT_NE(general, nullptr) << id;
+        general->Args.set_id(id);
+        general->Args.clear_troopids();
+        general->Locked = false;
+        if (id != 2001) general->Args.add_troopids(11101);
+    }
+    int ready = 0;
+    for (const auto& general : player->GetGeneralList())
+        if (general != nullptr && general->Args.troopids_size() > 0) ++ready;
+    CElement* button = m_hud->FindElement("btn_challenge_auto_embattle");
+    ASSERT_NE(button, nullptr);
+    // The demo deploys its legions itself: nowhere is left to embattle.
+    ASSERT_EQ(freeAreas(), 0);
+    EXPECT_FALSE(button->IsVisible());
+    // An empty area opened for deployment brings the button back.
+    int opened = 0;
+    for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+        if (opened == 1 || area == nullptr || area->GetLegion() != nullptr || area->GetStatus() != 0)
+            continue;
+        area->SetEmbattlePrivilege(0);
+        ++opened;
+    }
+    ASSERT_EQ(opened, 1);
+    // The HUD hears of it as of any change of the turn buttons.
+    Controller()->NotifyObservers(9, nullptr);
+    m_harness->Wait(1.0f);
+    const int before = placed();
+    const int areas = freeAreas();
+    ASSERT_EQ(areas, 1);
+    ASSERT_GT(ready, before);
+    ASSERT_TRUE(button->IsVisible());
+    ASSERT_TRUE(m_harness->Click("btn_challenge_auto_embattle"));
+    const int expected = before + std::min(areas, ready - before);
+    EXPECT_TRUE(m_harness->StepUntil([&] { return placed() == expected; }, 600)) << placed();
+    m_harness->Wait(0.3f);
+    EXPECT_EQ(placed(), expected);
+    EXPECT_TRUE(Controller()->IsEmbattlePhase());
+    EXPECT_EQ(button->IsVisible(), freeAreas() > 0);
+}
+
+// The diplomacy panel is whole and leaves the HUD in view round it: none of
+// its buttons may lie over one of the HUD's.
 TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     CVarSet arguments;
     CVarSet::AddString(arguments, "battle/battle2.btlx");
@@ -139,7 +209,9 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     ASSERT_NE(diplomacy, nullptr);
     m_harness->Wait(0.5f);
     m_harness->Screenshot();
-    const std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    // The panel itself: its favour scale's labels, titles and pictures.
+    for (const std::string& fault : CheckScreen(Kernel(), *diplomacy)) faults.push_back(fault);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
@@ -162,6 +234,35 @@ TEST_F(ScreenCheckTest, TheCampaignHudIsWholeWithItsListsFilled) {
     ASSERT_NE(rows, nullptr);
     // The spacer, coin, food and tech incomes, the rule and the closing spacer at least.
     EXPECT_GE(rows->GetItemCount(), 6);
+    // The tip's income and upkeep rows of a resource add up to the net the bar
+    // shows beside it.
+    const struct {
+        const char* bar;
+        const char* income;
+        const char* cost;
+    } resources[] = {{"lbl_round_coin", "ui_ico_coin.png", "ui_ico_coin.png"},
+                     {"lbl_round_food", "ui_ico_food.png", "ui_ico_food_cost.png"},
+                     {"lbl_round_tech", "ui_ico_tech.png", "ui_ico_tech.png"}};
+    for (const auto& resource : resources) {
+        int sum = 0;
+        int found = 0;
+        for (int i = 0; i < rows->GetItemCount(); ++i) {
+            CElement* box = rows->GetItem(i)->FindElement("gbox_res_info");
+            if (box == nullptr || !box->IsVisible()) continue;
+            const auto* icon = dynamic_cast<const CImage*>(box->FindElement("img_res_icon"));
+            const auto* value = dynamic_cast<const CLabel*>(box->FindElement("lbl_res_value"));
+            if (icon == nullptr || value == nullptr) continue;
+            const std::string& name = icon->GetSourceName();
+            if (name != resource.income && name != resource.cost) continue;
+            sum += std::stoi(value->GetStringValue());
+            ++found;
+        }
+        EXPECT_GT(found, 0) << resource.bar;
+        const auto* bar = dynamic_cast<const CLabel*>(m_hud->FindElement(resource.bar));
+        ASSERT_NE(bar, nullptr) << resource.bar;
+        EXPECT_EQ(std::stoi(bar->GetStringValue()), sum)
+            << resource.bar << " shows " << bar->GetStringValue();
+    }
     check("base info");
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }

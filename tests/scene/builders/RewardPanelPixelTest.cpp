@@ -80,8 +80,9 @@ TEST(RewardPanelPixelTest, DemoStageRewardAndGeneralCardAreDrawn) {
     ASSERT_EQ(shot.width, CSceneHarness::kWidth);
     // The panel is 1000 design units wide.
     const float scale = 1000.0f / panel->GetScreenBounds().w;
-    // The medal's icon has no picture of its own: the temp icon on its quality back.
-    EXPECT_GT(CountNear(shot, medalIcon, 0x404850, scale), 500);
+    // The medal's own icon, not the stand-in of an item without a picture.
+    EXPECT_GT(CountNear(shot, medalIcon, 0x2A3448, scale), 500);
+    EXPECT_LT(CountNear(shot, medalIcon, 0x404850, scale), 50);
     // The general's quality frame.
     EXPECT_GT(CountNear(shot, quality, 0xC060E0, scale), 200);
     // The card's box beside the list is empty before it is filled, so the frame is the card's own.

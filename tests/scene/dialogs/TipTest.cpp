@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CElement.h"
 #include "SceneHarness.h"
+#include "ScreenCheck.h"
 #include "dialogs/CSceneTip.h"
 #include "util/CVarSet.h"
+#include "widgets/CLabel.h"
 
 namespace {
 
@@ -124,6 +127,62 @@ TEST_F(TipTest, ATapOnTheTipKeepsItItsButtonOrATapElsewhereClosesIt) {
         m_harness.Wait(0.6f);
         EXPECT_EQ(TipOpen(), !c.closes);
         if (TipOpen()) CloseTip();
+    }
+}
+
+// Long names and texts stay inside the tip that shows them: the tip grows to
+// its text, or, at a given width, the text wraps and the tip grows taller.
+TEST_F(TipTest, ATipHoldsItsWholeTextHoweverLong) {
+    const std::string longName = "Marshal of the Northern Marches and Keeper of the Eastern Gate";
+    const std::string longText =
+        "Each round this province feeds the legions that stand in it and pays the tribute of its lord, "
+        "and a siege lifts when its walls hold for three rounds.";
+    enum class EForm { kName, kNameDesc };
+    struct Case {
+        const char* what;
+        EForm form;
+        std::string name, desc;
+        float width;
+    };
+    const Case cases[] = {
+        {"long name tip", EForm::kName, longName, "", 0.0f},
+        {"long text at a given width", EForm::kName, longText, "", 300.0f},
+        {"long name over a short text", EForm::kNameDesc, longName, "Short.", 0.0f},
+        {"long name over a long text", EForm::kNameDesc, longName, longText, 0.0f},
+        {"short name over a long text", EForm::kNameDesc, "Gate", longText, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSceneTip* tip = OpenTip();
+        ASSERT_NE(tip, nullptr);
+        if (c.form == EForm::kName) {
+            tip->ShowNameTip(c.name, 660.0f, 500.0f, false, c.width, 0.0f, kWhite);
+        } else {
+            tip->ShowNameDescTip(c.name, c.desc, 660.0f, 500.0f, false, false, c.width, 0.0f);
+        }
+        m_harness.Step();
+        CElement* form = tip->GetForm();
+        ASSERT_NE(form, nullptr);
+        if (c.width > 0.0f) {
+            EXPECT_FLOAT_EQ(form->GetWidth(), c.width);
+        }
+        const auto* name = dynamic_cast<const CLabel*>(form->FindElement("lbl_name"));
+        ASSERT_NE(name, nullptr);
+        const SGuiRect& box = form->GetScreenBounds();
+        const SGuiRect& text = name->GetScreenBounds();
+        // Text is measured in design units, bounds on the screen.
+        const float scale = form->GetWidth() > 0.0f ? box.w / form->GetWidth() : 1.0f;
+        EXPECT_LE(text.y + name->GetTextHeight() * scale, box.y + box.h + 0.5f);
+        if (c.form == EForm::kNameDesc) {
+            const auto* desc = dynamic_cast<const CLabel*>(form->FindElement("lbl_desc"));
+            ASSERT_NE(desc, nullptr);
+            EXPECT_LE(desc->GetScreenBounds().y + desc->GetTextHeight() * scale, box.y + box.h + 0.5f);
+        }
+        const std::vector<std::string> faults = CheckScreen(m_harness.GetKernel(), *tip);
+        for (const std::string& fault : faults) {
+            ADD_FAILURE() << fault;
+        }
+        CloseTip();
     }
 }
 

@@ -64,7 +64,9 @@ std::string RawText(const std::string& text) {
 // measured in layout units, the bounds in screen units.
 void TextSpan(const CLabel& label, float& left, float& right) {
     const SGuiRect& bounds = label.GetScreenBounds();
-    const float scale = label.GetWidth() > 0.0f ? bounds.w / label.GetWidth() : 1.0f;
+    // Text is measured in design units; the bounds are on the screen.
+    const float laid = label.GetArrangedSize().x;
+    const float scale = laid > 0.0f ? bounds.w / laid : 1.0f;
     const float width = label.GetTextWidth(true) * scale;
     switch (label.GetHTextAlign()) {
         case CElement::kAlignLeft:
