@@ -6,9 +6,9 @@
 #include "base/knLog.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTPrefSet.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "utility/BTUtilitySelector.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "IEntity.h"
 #include "StrategyArrows.h"
 #include "controller/IBattleStrategyPlans.h"
-#include "model/CGameStrategyPlans.h"
+#include "model/faction/CGameStrategyPlans.h"
 #include "ports/IController.h"
 
 class CBattleAreaInfo;

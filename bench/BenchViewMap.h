@@ -5,12 +5,12 @@
 
 #include "CBattleMap.h"
 #include "displays/CBattleLegionDisplay.h"
-#include "model/CBattleAnnotationInfo.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAnnotationInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 // A map whose visible lists are chosen cells of the battle with their areas,
 // legions, buildings and annotations, for the layer benchmarks.

@@ -32,9 +32,9 @@
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
 #include "influence/AIInfluenceMaps.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

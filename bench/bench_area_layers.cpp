@@ -23,9 +23,9 @@
 #include "layers/CHexLineMesh.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaStatusLayers.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "SealedBundle.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 

@@ -28,9 +28,9 @@
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 
 namespace {

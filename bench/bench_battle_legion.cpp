@@ -16,11 +16,11 @@
 #include "SealedBundle.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
-#include "model/BattleCombat.h"
-#include "model/CBattleAreaInfo.h"
+#include "model/legion/BattleCombat.h"
+#include "model/area/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "model/IBattleHost.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "base/knLog.h"
 #include "buff/CBattleBuffableInfo.h"
 #include "data/CDataSystem.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
 

@@ -25,8 +25,8 @@
 #include "controller/CBattleGameController.h"
 #include "displays/DisplayStates.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 
 namespace {

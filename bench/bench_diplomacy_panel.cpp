@@ -12,9 +12,9 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controls/CGroupRepeater.h"
 #include "data/CDataSystem.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/events/CBattleGoalInfo.h"
 #include "profile/CEntityConquest.h"
 #include "util/CVarSet.h"
 

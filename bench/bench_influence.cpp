@@ -18,10 +18,10 @@
 #include "data/CDataSystem.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "model/IBattleHost.h"
 
 namespace {

@@ -36,12 +36,12 @@
 #include "displays/CMapDisplayFactory.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapAreaLayer.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "base/knLog.h"
 #include "controller/CBattleController.h"
 #include "data/CDataSystem.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

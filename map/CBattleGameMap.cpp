@@ -28,11 +28,11 @@
 #include "layers/CMapTerrainLayers.h"
 #include "layers/GridLayers.h"
 #include "layers/StandingLayers.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
 
 namespace {

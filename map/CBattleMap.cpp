@@ -16,12 +16,12 @@
 #include "displays/IAnimatedDisplay.h"
 #include "displays/ISelectableDisplay.h"
 #include "graphics/knGraphics.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
 #include "model/IBattleDisplay.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "ports/IScriptEntity.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GridGeometry.h"
 
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 namespace aibt {
 

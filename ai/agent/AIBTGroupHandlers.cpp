@@ -16,11 +16,11 @@
 #include "domain/BTPrefSet.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 using aibt::Enemy;
 using aibt::MapDiagonal;

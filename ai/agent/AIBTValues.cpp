@@ -5,9 +5,9 @@
 
 #include "agent/AIBTAgent.h"
 #include "data/MapTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 namespace aibt {
 

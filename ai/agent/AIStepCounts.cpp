@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

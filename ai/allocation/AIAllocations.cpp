@@ -2,7 +2,7 @@
 
 #include "base/knLog.h"
 #include "defs/CStrategyDefinitions.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 AIFactionAllocation* AIAllocations::Create(const CStrategyDefinitions& definitions, CBattleFactionInfo& faction,
                                            const BTPrefSet* profile) {

@@ -2,11 +2,11 @@
 
 #include "base/knLog.h"
 #include "influence/AILegionQuantities.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 AIInfluenceMaps::AIInfluenceMaps(CBattleInfo& battle) : m_battle(battle), m_graph(&battle) {}
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "data/TroopTables.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 int32_t GetLegionPower(const CBattleLegionInfo& legion) {
     long long sum = 0;

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "controller/CWeightedGraph.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "buff/IBuffableObject.h"
 #include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 const SBuffSetting* CBattleBuffableInfo::FindSetting(int id) {
     return GetBuffHolder().GetBattle().GetData().GetBuffDefinitions().Find(id);

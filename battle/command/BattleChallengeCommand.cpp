@@ -9,11 +9,11 @@
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "profile/CEquipmentInfo.h"
 
 namespace {

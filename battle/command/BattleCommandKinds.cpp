@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "data/ItemTables.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "util/CRandom.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 class CBattleLegionInfo;
 struct STroopSetting;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "defs/CMovieInfo.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "movie/CMovieActionsMap.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEquipmentInfo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command/IBattleCommand.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 struct SConquestCountrySetting;
 struct SConquestTradeItemSetting;

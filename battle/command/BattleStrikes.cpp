@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/BattleCombat.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/BattleCombat.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

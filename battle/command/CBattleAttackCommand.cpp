@@ -14,15 +14,15 @@
 #include "data/TroopTables.h"
 #include "defs/CMovieActions.h"
 #include "defs/CMovieInfo.h"
-#include "model/BattleCombat.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/BattleCombat.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace pb = Game::ProtoBuf;
 

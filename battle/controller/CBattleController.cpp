@@ -13,10 +13,10 @@
 #include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "resource/ResourceLoaded.h"
 #include "resource/ResourceSystemMT.h"
 

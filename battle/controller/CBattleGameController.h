@@ -12,8 +12,8 @@
 #include "controller/CWeightedGraph.h"
 #include "controller/IBattleProfile.h"
 #include "controller/SBattleAreaMarks.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/SBattlePoint.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "ports/IBattlePause.h"
 
 class CBattleAreaInfo;

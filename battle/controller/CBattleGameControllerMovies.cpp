@@ -1,8 +1,8 @@
 #include "controller/CBattleGameController.h"
 #include "defs/CMovieInfo.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "movie/CMovieActionsMap.h"
 #include "movie/CMovieActionsShow.h"
 

@@ -20,12 +20,12 @@
 #include "defs/CMovieDefinitions.h"
 #include "defs/CMovieInfo.h"
 #include "file/knAtomicFile.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleEventRules.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/events/CBattleEventRules.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "movie/MovieActionFactory.h"
 
 namespace {

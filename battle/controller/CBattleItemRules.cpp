@@ -9,9 +9,9 @@
 #include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "controller/CHeadlessBattleDisplays.h"
 
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

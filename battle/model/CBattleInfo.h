@@ -14,9 +14,9 @@
 #include "model/CBattlePackStorage.h"
 #include "model/CBattleRegistry.h"
 #include "model/IBattleObject.h"
-#include "model/SBattlePixelRect.h"
 #include "model/SBattlePoint.h"
-#include "model/SBattleRelation.h"
+#include "model/area/SBattlePixelRect.h"
+#include "model/faction/SBattleRelation.h"
 #include "util/CRandom.h"
 
 class CBattleAnnotationInfo;

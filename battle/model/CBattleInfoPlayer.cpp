@@ -1,5 +1,5 @@
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 bool CBattleInfo::SetPlayerFaction(CBattleFactionInfo* faction) {
     if (faction == nullptr) return false;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/knLog.h"
-#include "model/CBattleAnnotationInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleRiverInfo.h"
+#include "model/area/CBattleAnnotationInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/area/CBattleRiverInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "Game.pb.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "movie/MovieHosts.h"
 #include "movie/MovieNames.h"
 #include "util/StringUtils.h"

@@ -4,9 +4,9 @@
 
 #include "Game.pb.h"
 #include "base/knLog.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "movie/MovieHosts.h"
 #include "movie/MovieNames.h"
 #include "util/CVarSet.h"

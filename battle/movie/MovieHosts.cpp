@@ -1,10 +1,10 @@
 #include "movie/MovieHosts.h"
 
 #include "defs/CMovieNode.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 CBattleLegionInfo* AsLegion(IMovieHost* host) { return dynamic_cast<CBattleLegionInfo*>(host); }
 CBattleAreaInfo* AsArea(IMovieHost* host) { return dynamic_cast<CBattleAreaInfo*>(host); }

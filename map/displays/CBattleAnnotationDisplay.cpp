@@ -4,10 +4,10 @@
 
 #include "defs/SSkeletonSetting.h"
 #include "displays/DisplayStates.h"
-#include "model/CBattleAnnotationInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
+#include "model/area/CBattleAnnotationInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "spine/runtime/Animation.h"
 
 namespace {

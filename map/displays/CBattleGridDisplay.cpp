@@ -3,9 +3,9 @@
 #include "CKernel.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "graphics/knGraphics.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
-#include "model/CBattleRiverInfo.h"
-#include "model/CBattleRiverNodeInfo.h"
+#include "model/area/CBattleRiverInfo.h"
+#include "model/area/CBattleRiverNodeInfo.h"
 #include "systems/CCommonRes.h"
 #include "util/StringUtils.h"
 

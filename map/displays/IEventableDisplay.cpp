@@ -3,9 +3,9 @@
 #include <set>
 #include <vector>
 
-#include "model/CBattleEventInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
+#include "model/events/CBattleEventInfo.h"
 
 namespace {
 

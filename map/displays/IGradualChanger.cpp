@@ -1,7 +1,7 @@
 #include "displays/IGradualChanger.h"
 
 #include "displays/CBattleAreaDisplay.h"
-#include "model/CBattleAreaInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 #include "util/StringUtils.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 

@@ -9,10 +9,10 @@
 #include "command/BattleLegionCommands.h"
 #include "controller/CBattleGameController.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "profile/CBankGeneralInfo.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 

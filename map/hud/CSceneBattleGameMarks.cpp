@@ -8,8 +8,8 @@
 #include "CBattleGameMap.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "hud/CSceneBattleGame.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 
 uint32_t CSceneBattleGame::AreaMarkColour(const CBattleAreaInfo& area, const CBattleAreaInfo* selected) {
     const auto* display = dynamic_cast<const CBattleAreaDisplay*>(area.GetDisplay());

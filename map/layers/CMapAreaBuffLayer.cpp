@@ -2,7 +2,7 @@
 
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuffDisplay.h"
-#include "model/CBattleAreaInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 
 void CMapAreaBuffLayer::OnUpdate(CKernel* kernel, float dt) {
     m_clock += dt;

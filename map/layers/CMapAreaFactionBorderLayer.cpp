@@ -8,9 +8,9 @@
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
 #include "layers/CHexBandMesh.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "systems/CCommonRes.h"
 
 CMapAreaFactionBorderLayer::CMapAreaFactionBorderLayer(CBattleMap* map) : CMapAreaLayer(map) {

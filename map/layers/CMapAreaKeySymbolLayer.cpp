@@ -5,10 +5,10 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

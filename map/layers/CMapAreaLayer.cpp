@@ -4,8 +4,8 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "displays/CBattleAreaDisplay.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
 #include "graphics/knGraphics.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "text/knText.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "layers/CHexLineMesh.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/MinmapSystem.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "displays/CBattleGridDisplay.h"
 #include "graphics/knGraphics.h"
 #include "layers/CHexLineMesh.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

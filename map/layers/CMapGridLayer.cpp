@@ -15,9 +15,9 @@
 #include "image/knImage.h"
 #include "layers/GridRibbon.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleAnnotationInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAnnotationInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

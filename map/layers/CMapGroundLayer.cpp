@@ -17,8 +17,8 @@
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knGraphics.h"
 #include "layers/MinmapSystem.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

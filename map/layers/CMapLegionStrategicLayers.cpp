@@ -15,12 +15,12 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "image/knImage.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "image/knImage.h"
 #include "layers/GridRibbon.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

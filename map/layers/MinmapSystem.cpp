@@ -23,11 +23,11 @@
 #include "layers/CMapBorderLayers.h"
 #include "layers/CMapGroundLayer.h"
 #include "model/BattleDisplayRules.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleRiverInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/area/CBattleRiverInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

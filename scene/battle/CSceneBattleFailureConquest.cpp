@@ -16,9 +16,9 @@
 #include "controller/CBattleGameController.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CSkeletonAnimation.h"
 

@@ -9,7 +9,7 @@
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"

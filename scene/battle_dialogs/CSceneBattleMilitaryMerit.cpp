@@ -19,7 +19,7 @@
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "defs/SBuffSetting.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/IVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"

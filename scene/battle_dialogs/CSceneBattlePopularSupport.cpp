@@ -22,7 +22,7 @@
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
 #include "dialogs/CSceneTip.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"

@@ -9,7 +9,7 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
 #include "data/ConquestTables.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"

@@ -9,8 +9,8 @@
 #include "builders/CostBuilders.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
 

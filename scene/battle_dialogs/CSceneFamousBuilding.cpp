@@ -3,7 +3,7 @@
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
 #include "data/MapTables.h"
-#include "model/CBattleBuildingInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "util/CVarSet.h"
 #include "util/StringUtils.h"
 

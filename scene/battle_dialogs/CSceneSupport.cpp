@@ -13,8 +13,8 @@
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/IVarSet.h"
 
 using namespace PublicMethod;

@@ -11,9 +11,9 @@
 #include "builders/LocalText.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
 

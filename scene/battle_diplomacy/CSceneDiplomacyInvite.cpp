@@ -13,8 +13,8 @@
 #include "builders/LocalText.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "widgets/CRepeater.h"
 
 using namespace battledialog;

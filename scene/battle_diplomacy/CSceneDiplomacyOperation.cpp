@@ -11,7 +11,7 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 
 using namespace battledialog;

@@ -11,8 +11,8 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
 

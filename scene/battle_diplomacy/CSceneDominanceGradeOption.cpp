@@ -12,8 +12,8 @@
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 

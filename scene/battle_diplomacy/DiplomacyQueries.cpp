@@ -9,9 +9,9 @@
 #include "data/StageTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
 
 namespace diplomacyquery {
 

@@ -12,7 +12,7 @@
 #include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "ports/IPlayerBanks.h"
 #include "ports/IPlayerWallet.h"
 #include "ports/ISceneManager.h"

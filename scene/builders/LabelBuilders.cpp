@@ -8,8 +8,8 @@
 #include "anim/CGUIActionManager.h"
 #include "controls/CGroupRepeater.h"
 #include "data/MapTables.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "widgets/CLabel.h"
 
 namespace PublicMethod {

@@ -11,7 +11,7 @@
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "defs/SBuffSetting.h"
-#include "model/CBattleGeneralInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "ports/IPlayerRecords.h"
 #include "ports/IPlayerWallet.h"
 #include "profile/CItemInfo.h"

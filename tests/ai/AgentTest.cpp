@@ -19,9 +19,9 @@
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
 #include "domain/BTPrefSet.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "utility/BTUtilitySelector.h"
 
 namespace {

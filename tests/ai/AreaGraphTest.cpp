@@ -6,10 +6,10 @@
 
 #include "battle/BattleTestSupport.h"
 #include "controller/CWeightedGraph.h"
-#include "model/CBattleAreaInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 #include "data/TroopTables.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
 #include "model/BattleRecordLimits.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "support/GameFolders.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "agent/AIBTContext.h"
 #include "battle/CommandTestSupport.h"
 #include "command/BattleTurnCommands.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "domain/BTNodeFactory.h"
 #include "domain/BTPrefSet.h"
 #include "influence/AIInfluenceMaps.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "battle/BattleTestSupport.h"
 #include "domain/BTPrefSet.h"
 #include "influence/AIInfluenceMaps.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

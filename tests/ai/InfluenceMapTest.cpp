@@ -12,9 +12,9 @@
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
 #include "influence/CInfluenceMap.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

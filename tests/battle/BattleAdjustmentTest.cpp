@@ -7,8 +7,8 @@
 #include "CommandTestSupport.h"
 #include "controller/CBattleAdjustment.h"
 #include "data/TroopTables.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "profile/CEquipmentInfo.h"
 
 namespace battletest {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "BattleTestSupport.h"
-#include "model/CBattleAnnotationInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAnnotationInfo.h"
 
 namespace {
 

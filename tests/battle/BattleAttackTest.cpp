@@ -28,10 +28,10 @@
 #include "defs/CMovieActions.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleTroopInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace battletest {
 namespace {

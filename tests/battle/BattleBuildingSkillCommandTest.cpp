@@ -11,9 +11,9 @@
 #include "data/MapTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace battletest {
 namespace {

@@ -13,9 +13,9 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
 #include "support/GameFolders.h"
 
 namespace battletest {

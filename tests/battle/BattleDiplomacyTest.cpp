@@ -13,7 +13,7 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleDiplomacyRules.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/SBattleRelation.h"
 #include "ports/IController.h"
 
 namespace battletest {

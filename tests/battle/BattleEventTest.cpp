@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleEventRules.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleEventRules.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

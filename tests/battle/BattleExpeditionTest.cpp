@@ -12,7 +12,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleChallengeCommand.h"
-#include "model/CBattleGeneralInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 
 namespace battletest {
 namespace {

@@ -9,7 +9,7 @@
 #include "CommandTestSupport.h"
 #include "command/BattleLegionCommands.h"
 #include "controller/IBattleProfile.h"
-#include "model/CBattleBuildingInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 
 namespace battletest {
 namespace {

@@ -10,11 +10,11 @@
 #include "buff/BuffRules.h"
 #include "data/ConquestTables.h"
 #include "defs/SBuffSetting.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

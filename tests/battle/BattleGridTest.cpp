@@ -5,9 +5,9 @@
 #include <set>
 
 #include "BattleTestSupport.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattlePassageInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/area/CBattlePassageInfo.h"
 #include "util/CBezierCurve.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "data/TroopTables.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace battletest {
 namespace {

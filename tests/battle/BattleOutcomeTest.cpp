@@ -15,11 +15,11 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controller/IBattleProfile.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace battletest {
 namespace {

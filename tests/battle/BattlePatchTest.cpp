@@ -4,13 +4,13 @@
 #include "BattleTestSupport.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattleLegionInfo.h"
 #include "model/CBattlePatchList.h"
-#include "model/CBattleRiverInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/area/CBattleRiverInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleTurnCommands.h"
-#include "model/CBattleBuildingInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 
 namespace battletest {
 namespace {

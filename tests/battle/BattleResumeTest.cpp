@@ -6,8 +6,8 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleTurnCommands.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace battletest {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
-#include "model/CBattleGeneralInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "profile/CEquipmentInfo.h"
 
 namespace battletest {

@@ -7,14 +7,14 @@
 
 #include "BattleTestSupport.h"
 #include "data/TroopTables.h"
-#include "model/BattleRogueRules.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/rogue/BattleRogueRules.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "BattleTestSupport.h"
 #include "base/knLog.h"
 #include "data/ConquestTables.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/SBattleRelation.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SBattleRelation.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "GeneratedBattle.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleEventRules.h"
-#include "model/CBattleGoalInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleEventRules.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

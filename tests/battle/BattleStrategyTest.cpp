@@ -8,7 +8,7 @@
 
 #include "BattleTestSupport.h"
 #include "model/CBattleInfo.h"
-#include "model/CGameStrategyPlans.h"
+#include "model/faction/CGameStrategyPlans.h"
 
 namespace {
 

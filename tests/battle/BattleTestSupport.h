@@ -20,11 +20,11 @@
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
 #include "defs/CRiverDefinitions.h"
-#include "model/CBattleAreaInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/IBattleHost.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace battletest {
 

@@ -10,10 +10,10 @@
 #include "buff/IBuffGeneral.h"
 #include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

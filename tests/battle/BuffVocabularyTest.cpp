@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "data/CDataSystem.h"
 
 namespace {

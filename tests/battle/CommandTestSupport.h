@@ -16,10 +16,10 @@
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace battletest {
 

@@ -16,7 +16,7 @@
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
 #include "data/ConquestTables.h"
-#include "model/CBattleEventInfo.h"
+#include "model/events/CBattleEventInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "spine/SkeletonDrawable.h"

@@ -22,11 +22,11 @@
 #include "controller/CBattleGameController.h"
 #include "hud/CSceneBattleGame.h"
 #include "input/knTouchTracker.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "platform/knScreenshot.h"
 
 // The demo battle on the game's own battle screen, reached the way the game

@@ -9,7 +9,7 @@
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
-#include "model/CBattleGoalInfo.h"
+#include "model/events/CBattleGoalInfo.h"
 #include "support/SkipOrFail.h"
 
 namespace {

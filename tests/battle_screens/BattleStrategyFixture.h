@@ -5,7 +5,7 @@
 #include "CGameStrategy.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
-#include "model/CBattleBuildingInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "util/CVarSet.h"
 
 // The demo conquest on the battle screen, with the outer affairs' faction

@@ -15,7 +15,7 @@
 #include "battle_diplomacy/CSceneProvinceBuff.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
-#include "model/SBattleRelation.h"
+#include "model/faction/SBattleRelation.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"

@@ -15,8 +15,8 @@
 #include "data/ConquestTables.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGoalInfo.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "profile/CEntityConquest.h"
 #include "widgets/CScrollViewer.h"
 

@@ -9,7 +9,7 @@
 #include "CMapModeTools.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "layers/CMapAreaStatusLayers.h"
-#include "model/CBattleRiverNodeInfo.h"
+#include "model/area/CBattleRiverNodeInfo.h"
 #include "support/SkipOrFail.h"
 
 namespace {

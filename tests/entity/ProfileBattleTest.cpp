@@ -16,8 +16,8 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "profile/CEntityStage.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "defs/CRiverDefinitions.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleEventInfo.h"
-#include "model/CBattleEventRules.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleEventRules.h"
+#include "model/events/CBattleGoalInfo.h"
 
 namespace {
 

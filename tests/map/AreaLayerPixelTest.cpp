@@ -10,7 +10,7 @@
 #include "displays/CBattleGridDisplay.h"
 #include "layers/CHexBandMesh.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
-#include "model/CBattleFactionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 

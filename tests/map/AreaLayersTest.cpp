@@ -19,8 +19,8 @@
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaStatusLayers.h"
 #include "layers/HexOutline.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "support/SkipOrFail.h"
 
 namespace {

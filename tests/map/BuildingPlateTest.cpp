@@ -16,8 +16,8 @@
 #include "graphics/recording/knRecordingGraphics.h"
 #include "image/knImage.h"
 #include "kernel/KernelTestSupport.h"
-#include "model/CBattleBuildingInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "displays/IDisplay.h"
 #include "displays/IEventableDisplay.h"
 #include "displays/IFightableDisplay.h"
-#include "model/CBattleEventInfo.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
+#include "model/events/CBattleEventInfo.h"
 
 namespace {
 

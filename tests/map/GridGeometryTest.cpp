@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "GridGeometry.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "StandingLayersFixture.h"
 #include "controller/CBattleGameController.h"
-#include "model/CBattleGridInfo.h"
+#include "model/area/CBattleGridInfo.h"
 
 namespace gridtest {
 

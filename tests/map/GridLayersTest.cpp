@@ -16,9 +16,9 @@
 #include "layers/CMapGridLayer.h"
 #include "layers/CMapStrategicLayer.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleAnnotationInfo.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAnnotationInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

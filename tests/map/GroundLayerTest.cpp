@@ -26,8 +26,8 @@
 #include "kernel/KernelTestSupport.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/MinmapSystem.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "resource/ResourceSystemMT.h"
 
 namespace {

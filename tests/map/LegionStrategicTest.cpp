@@ -8,7 +8,7 @@
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapLegionStrategicLayers.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "displays/CBattleRiverDisplay.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
-#include "model/CBattleRiverInfo.h"
+#include "model/area/CBattleRiverInfo.h"
 
 namespace {
 

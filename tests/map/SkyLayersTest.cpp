@@ -16,9 +16,9 @@
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
 #include "model/BattleDisplayRules.h"
-#include "model/CBattleGridInfo.h"
-#include "model/CBattlePassageInfo.h"
-#include "model/CBattleRiverInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/area/CBattlePassageInfo.h"
+#include "model/area/CBattleRiverInfo.h"
 #include "systems/CCommonRes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "StandingLayersFixture.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapLegionLayer.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
 #include "layers/MapDisplaySettings.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleBuildingInfo.h"
-#include "model/CBattleGeneralInfo.h"
-#include "model/CBattleLegionInfo.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace {
 

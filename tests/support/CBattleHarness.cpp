@@ -19,9 +19,9 @@
 #include "controller/IController.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleFactionInfo.h"
-#include "model/CBattleGridInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 
 // The squared distance from the area to the nearest area a faction other
 // than the player's holds, between first cell centres; the largest float

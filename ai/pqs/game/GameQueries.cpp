@@ -7,8 +7,8 @@
 #include "agent/AIBTContext.h"
 #include "bt/IBTInputHandler.h"
 #include "domain/AIBTDomain.h"
-#include "model/CBattleAreaInfo.h"
-#include "model/CBattleLegionInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "pqs/PQSFactories.h"
 #include "pqs/game/PQSLegionRules.h"
 

@@ -12,7 +12,7 @@
 #include "command/BattleLegionCommands.h"
 #include "command/BattleStateCommands.h"
 #include "data/TroopTables.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
-#include "model/CBattleTroopInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "SceneHarness.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
-#include "model/CBattleGoalInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/events/CBattleGoalInfo.h"
 #include "systems/CTextSystem.h"
 
 // The harness with the demo battle running in the kernel's battle game
