@@ -288,8 +288,9 @@ bool CEntityProgress::GetExpeditionBlessings(std::vector<SBlessing>* out) const 
     // A held buff is an expedition buff row; its Type names the sides it blesses.
     const auto& rows = data->GetExpeditionBuffTable().List;
     for (int buffId : current->GetArgs().buff()) {
-        const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [buffId](const SExpeditionBuffSetting* setting) { return setting->Id == buffId; });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [buffId](const SExpeditionBuffSetting* setting) { return setting->Id == buffId; });
         if (row == rows.end()) continue;
         if (out != nullptr) out->push_back({(*row)->Type, (*row)->BuffIds});
     }
@@ -309,7 +310,8 @@ bool CEntityProgress::StoreExpeditionFormation(const std::vector<int>& generalId
     auto* expedition = StoreOf<CEntityExpedition>(CEntityExpedition::kName);
     if (expedition == nullptr) return false;
     std::vector<int> ids;
-    std::copy_if(generalIds.begin(), generalIds.end(), std::back_inserter(ids), [](int id) { return id > 0; });
+    std::copy_if(generalIds.begin(), generalIds.end(), std::back_inserter(ids),
+                 [](int id) { return id > 0; });
     expedition->SetEmbattled(std::move(ids));
     return true;
 }

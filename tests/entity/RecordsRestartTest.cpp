@@ -97,7 +97,8 @@ TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
 
 TEST_F(RecordsRestartTest, TheExpeditionWeekIsKeptWithTheCorpsAcrossARestart) {
     // A Wednesday noon; the next week begins on the following Monday.
-    const int64_t wednesday = CEntityExpedition::kWeekOrigin + 2000 * CEntityExpedition::kWeekLength + 2 * 86400;
+    const int64_t wednesday =
+        CEntityExpedition::kWeekOrigin + 2000 * CEntityExpedition::kWeekLength + 2 * 86400;
     const int week = CEntityExpedition::WeekNumber(wednesday);
     Start();
     Kernel()->SetServerTime(wednesday);
