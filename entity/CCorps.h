@@ -100,6 +100,9 @@ public:
     int GetExp() const { return m_exp; }
     void SetExp(int exp);
     int GetDate() const { return m_date; }
+    // The week of the last expedition refresh.
+    int GetExpeditionSerial() const { return m_expeditionSerial; }
+    void SetExpeditionSerial(int serial) { m_expeditionSerial = serial; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
     int GetValue() const { return m_value; }

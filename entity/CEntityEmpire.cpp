@@ -10,6 +10,7 @@
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
+#include "profile/CItemBank.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -631,22 +632,32 @@ bool CEntityEmpire::Build(int buildingId) {
     return true;
 }
 
+bool CEntityEmpire::IsWonderHeld(const SEmpireWonderSetting& wonder) const {
+    const SEmpireProvinceSetting* province = FindRow(m_data->GetEmpireProvinceTable().Map, wonder.ProvinceId);
+    if (province == nullptr || province->CityIds.empty()) return false;
+    return std::all_of(province->CityIds.begin(), province->CityIds.end(), [this](int id) {
+        const auto city = m_cities.find(id);
+        return city != m_cities.end() && city->second.invasioncountryid() == 0;
+    });
+}
+
 int CEntityEmpire::CountWonderEffect(int effectId) const {
     if (m_data == nullptr) return 0;
     int count = 0;
     for (const SEmpireWonderSetting* wonder : m_data->GetEmpireWonderTable().List) {
-        const SEmpireProvinceSetting* province =
-            FindRow(m_data->GetEmpireProvinceTable().Map, wonder->ProvinceId);
-        if (province == nullptr || province->CityIds.empty()) continue;
-        const bool held = std::all_of(province->CityIds.begin(), province->CityIds.end(), [this](int id) {
-            const auto city = m_cities.find(id);
-            return city != m_cities.end() && city->second.invasioncountryid() == 0;
-        });
-        if (held)
+        if (IsWonderHeld(*wonder))
             count +=
                 static_cast<int>(std::count(wonder->EffectIds.begin(), wonder->EffectIds.end(), effectId));
     }
     return count;
+}
+
+void CEntityEmpire::GetBattleBuffIds(std::vector<int>& out) const {
+    out.clear();
+    if (m_data == nullptr) return;
+    for (const SEmpireWonderSetting* wonder : m_data->GetEmpireWonderTable().List) {
+        if (IsWonderHeld(*wonder)) out.insert(out.end(), wonder->BuffIds.begin(), wonder->BuffIds.end());
+    }
 }
 
 void CEntityEmpire::RecomputeIncome() {
@@ -683,49 +694,39 @@ int CEntityEmpire::Refresh() {
         // New invasions count roots, so one growing invasion does not block the rest.
         StartInvasion();
     }
+    // The trade shop's offer is the item bank's, kept with the corps.
+    m_host->RefreshEmpireTrade(now);
     RecomputeIncome();
     return CountInvadedCities();
 }
 
 // ---- Trade shop ----
 
+namespace {
+
+// Writes the item bank's trade shop back into the record.
+void KeepEmpireTrade(const CItemBank& items, pb::ItemBankArgs& bank) {
+    pb::ItemBankArgs saved;
+    items.Save(&saved);
+    bank.set_empiretradeitemrefreshtime(saved.empiretradeitemrefreshtime());
+    *bank.mutable_empiretradeiteminfos() = saved.empiretradeiteminfos();
+}
+
+}  // namespace
+
 bool RefreshEmpireTradeStock(const CDataSystem& data, int64_t now, pb::ItemBankArgs& bank) {
-    const int64_t day = CEntityEmpire::DayStart(now);
-    if (now <= 0 || day <= bank.empiretradeitemrefreshtime()) return false;
-    bank.set_empiretradeitemrefreshtime(static_cast<int32_t>(day));
-    bank.clear_empiretradeiteminfos();
-    std::mt19937 random{std::random_device{}()};
-    const auto within = [&random](const std::vector<int>& range) {
-        if (range.size() < 2) return 0;
-        const auto [low, high] = std::minmax(range[0], range[1]);
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    std::vector<std::pair<int, int>> offers;
-    for (const auto& [id, percent] : data.GetTradeShopItemPercentTable().Map) {
-        if (percent->AppearCountRandRngs.size() != 2) continue;
-        const int count = within(percent->AppearCountRandRngs);
-        std::vector<const STradeShopItemSetting*> items;
-        data.GetTradeShopItemsOfPercent(percent->Id, items);
-        std::shuffle(items.begin(), items.end(), random);
-        for (int i = 0; i < count && i < static_cast<int>(items.size()); ++i)
-            offers.emplace_back(items[static_cast<size_t>(i)]->Id, within(percent->BuyLimitRandRngs));
-    }
-    std::sort(offers.begin(), offers.end());
-    for (const auto& [id, left] : offers) {
-        pb::EmpireTradeItemArgs* offer = bank.add_empiretradeiteminfos();
-        offer->set_id(id);
-        offer->set_leftcount(left);
-    }
+    if (now <= 0) return false;
+    CItemBank items(&data);
+    items.Load(bank);
+    if (!items.RefreshEmpireTrade(now)) return false;
+    KeepEmpireTrade(items, bank);
     return true;
 }
 
 bool TakeEmpireTradeItem(pb::ItemBankArgs& bank, int offerId, int count) {
-    if (count <= 0) return false;
-    for (pb::EmpireTradeItemArgs& offer : *bank.mutable_empiretradeiteminfos()) {
-        if (offer.id() != offerId) continue;
-        if (offer.leftcount() < count) return false;
-        offer.set_leftcount(offer.leftcount() - count);
-        return true;
-    }
-    return false;
+    CItemBank items;
+    items.Load(bank);
+    if (!items.BuyEmpireTrade(offerId, count)) return false;
+    KeepEmpireTrade(items, bank);
+    return true;
 }

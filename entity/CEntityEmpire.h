@@ -14,6 +14,7 @@
 
 class CDataSystem;
 struct SEmpireCitySetting;
+struct SEmpireWonderSetting;
 
 // The entity "Empire": the unlocked cities with their invasions, the known
 // (still locked) cities, princesses and blueprints met, the city tasks and
@@ -79,6 +80,8 @@ private:
     // Unlocked cities that are not invaded and may be, linked to the city.
     std::vector<int> FreeNeighbours(int cityId) const;
     void RecomputeIncome();
+    // Every city of the wonder's province is unlocked and free.
+    bool IsWonderHeld(const SEmpireWonderSetting& wonder) const;
     // Applies the option of the city's unfinished task and moves its owner on.
     bool FinishTask(int cityId, int option);
 
@@ -163,6 +166,8 @@ public:
     bool Build(int buildingId);
     // How many of the effect the wonders of owned, free provinces hold.
     int CountWonderEffect(int effectId) const;
+    // The buffs a battle's player side takes: those of the held wonders, in table order.
+    void GetBattleBuffIds(std::vector<int>& out) const;
     int GetGoldIncome() const { return m_goldIncome; }
     // Collects the daily gold when the server time is at or past the collect time.
     bool CollectGold();
@@ -181,8 +186,9 @@ public:
     static int64_t DayStart(int64_t t) { return (t / 86400) * 86400; }
 };
 
-// Rebuilds the empire trade shop's stock when the day start of now is later
-// than the bank's refresh time; false when it was current.
+// The item bank's empire trade shop on a bank record (CItemBank holds the
+// rules): rebuilds the stock when the day start of now is later than the
+// record's refresh time; false when it was current.
 bool RefreshEmpireTradeStock(const CDataSystem& data, int64_t now, Game::ProtoBuf::ItemBankArgs& bank);
 // A purchase of n units of today's offer; false (nothing changed) when it is
 // not on offer or fewer are left.

@@ -128,4 +128,10 @@ public:
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
     int GetExpeditionNodeElement() const override;
+    bool GetExpeditionBlessings(std::vector<SBlessing>* out) const override;
+    bool GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const override;
+    bool StoreExpeditionFormation(const std::vector<int>& generalIds) override;
+    bool GetExpeditionGenerals(std::vector<int>* generalIds) const override;
+    // The current expedition has a living general (the battle knows which are placed).
+    bool HasExpeditionGeneralToPlace() const override;
 };

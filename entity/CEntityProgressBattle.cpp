@@ -1,6 +1,7 @@
 // The profile side of a battle's end: what the battle controller writes into
 // the stores and the corps.
 #include <algorithm>
+#include <iterator>
 
 #include "CEntityAchievement.h"
 #include "CEntityEmpire.h"
@@ -277,6 +278,67 @@ bool CEntityProgress::FindRogueRelic(int id, SRogueRelicRecord* out) const {
         out->exp = relic->exp;
     }
     return true;
+}
+
+bool CEntityProgress::GetExpeditionBlessings(std::vector<SBlessing>* out) const {
+    const auto* expedition = StoreOf<CEntityExpedition>(CEntityExpedition::kName);
+    const CExpedition* current = expedition != nullptr ? expedition->GetCurrentExpedition() : nullptr;
+    const CDataSystem* data = Data();
+    if (current == nullptr || data == nullptr) return false;
+    // A held buff is an expedition buff row; its Type names the sides it blesses.
+    const auto& rows = data->GetExpeditionBuffTable().List;
+    for (int buffId : current->GetArgs().buff()) {
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [buffId](const SExpeditionBuffSetting* setting) { return setting->Id == buffId; });
+        if (row == rows.end()) continue;
+        if (out != nullptr) out->push_back({(*row)->Type, (*row)->BuffIds});
+    }
+    return true;
+}
+
+bool CEntityProgress::GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* out) const {
+    const auto* empire = StoreOf<CEntityEmpire>(CEntityEmpire::kName);
+    if (empire == nullptr) return false;
+    std::vector<int> ids;
+    empire->GetBattleBuffIds(ids);
+    if (out != nullptr) *out = std::move(ids);
+    return true;
+}
+
+bool CEntityProgress::StoreExpeditionFormation(const std::vector<int>& generalIds) {
+    auto* expedition = StoreOf<CEntityExpedition>(CEntityExpedition::kName);
+    if (expedition == nullptr) return false;
+    std::vector<int> ids;
+    std::copy_if(generalIds.begin(), generalIds.end(), std::back_inserter(ids),
+                 [](int id) { return id > 0; });
+    expedition->SetEmbattled(std::move(ids));
+    return true;
+}
+
+bool CEntityProgress::GetExpeditionGenerals(std::vector<int>* generalIds) const {
+    const auto* expedition = StoreOf<CEntityExpedition>(CEntityExpedition::kName);
+    const CExpedition* current = expedition != nullptr ? expedition->GetCurrentExpedition() : nullptr;
+    if (current == nullptr) return false;
+    const auto fit = [current](int id) {
+        const CExpeditionGeneral* general = current->FindGeneral(id);
+        return general != nullptr && general->strengthRate > CExpedition::kAliveRate;
+    };
+    // The last line-up first, then the others by id.
+    std::vector<int> ids;
+    for (int id : expedition->GetEmbattled()) {
+        if (fit(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    for (const auto& [id, general] : current->GetGenerals()) {
+        if (fit(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    if (generalIds != nullptr) *generalIds = std::move(ids);
+    return true;
+}
+
+bool CEntityProgress::HasExpeditionGeneralToPlace() const {
+    std::vector<int> ids;
+    return GetExpeditionGenerals(&ids) && !ids.empty();
 }
 
 int CEntityProgress::GetExpeditionNodeElement() const {

@@ -15,16 +15,13 @@ int64_t CKernelRecordsHost::GetServerTime() const {
 }
 
 int CKernelRecordsHost::GetExpeditionSerial() const {
-    if (m_serial.has_value()) return *m_serial;
     const CCorps* corps = Corps();
-    if (corps == nullptr) return 0;
-    // Read through the corps' own record until it answers the field itself.
-    Game::ProtoBuf::CorpsArgs args;
-    corps->Save(&args);
-    return args.expeditionserial();
+    return corps != nullptr ? corps->GetExpeditionSerial() : 0;
 }
 
-void CKernelRecordsHost::SetExpeditionSerial(int serial) { m_serial = serial; }
+void CKernelRecordsHost::SetExpeditionSerial(int serial) {
+    if (CCorps* corps = Corps()) corps->SetExpeditionSerial(serial);
+}
 
 int CKernelRecordsHost::GetGold() const {
     const CCorps* corps = Corps();
@@ -54,6 +51,10 @@ void CKernelRecordsHost::Grant(const SBag& bag) {
     auto* multiplayer =
         m_kernel != nullptr ? dynamic_cast<CEntityMultiplayer*>(m_kernel->GetMultiplayer()) : nullptr;
     if (multiplayer != nullptr) multiplayer->ApplyBag(bag);
+}
+
+void CKernelRecordsHost::RefreshEmpireTrade(int64_t now) {
+    if (CCorps* corps = Corps(); corps != nullptr && now > 0) corps->GetItemBank().RefreshEmpireTrade(now);
 }
 
 void CKernelRecordsHost::GetBankGenerals(std::vector<const CBankGeneralInfo*>& out) const {

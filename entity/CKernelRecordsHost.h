@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "IRecordsHost.h"
 
 class CCorps;
@@ -11,8 +9,6 @@ class CKernel;
 // corps, the "Stage" entity. Borrows the kernel (null: answers as empty).
 class CKernelRecordsHost final : public IRecordsHost {
     CKernel* m_kernel = nullptr;
-    // The week written since the corps was read; the corps keeps no setter of it yet.
-    std::optional<int> m_serial;
 
     CCorps* Corps() const;
 
@@ -27,6 +23,7 @@ public:
     int GetItemCount(int itemId) const override;
     bool SpendItems(int itemId, int count) override;
     void Grant(const SBag& bag) override;
+    void RefreshEmpireTrade(int64_t now) override;
     void GetBankGenerals(std::vector<const CBankGeneralInfo*>& out) const override;
     bool HasGeneral(int generalId) const override;
     int GetTroopLevel(int troopId) const override;

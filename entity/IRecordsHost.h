@@ -30,6 +30,8 @@ public:
     virtual bool SpendItems(int /*itemId*/, int /*count*/) { return false; }
     // Grants the bag to the corps.
     virtual void Grant(const SBag& /*bag*/) {}
+    // The item bank draws the empire trade shop's offer of a new day.
+    virtual void RefreshEmpireTrade(int64_t /*now*/) {}
 
     // ---- Banks ----
     // The generals of the bank in their order, locked ones left out.

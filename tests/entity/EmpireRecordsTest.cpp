@@ -27,7 +27,8 @@ constexpr const char* kCities = R"([
 
 constexpr const char* kProvinces = R"([{"Id": 1}, {"Id": 2}])";
 constexpr const char* kCountries = R"([{"Id": 1, "ProvinceIds": [1, 2], "Income": 100}])";
-constexpr const char* kWonders = R"([{"Id": 1, "ProvinceId": 1, "EffectIds": [1, 2]}])";
+constexpr const char* kWonders = R"([{"Id": 1, "ProvinceId": 1, "EffectIds": [1, 2], "BuffIds": [31, 32]},
+                                     {"Id": 2, "ProvinceId": 2, "EffectIds": [], "BuffIds": [33]}])";
 constexpr const char* kGenerals = R"([{"Id": 2002, "Type": 1, "Level": 1}])";
 constexpr const char* kPrincesses = R"([
     {"Id": 1, "GeneralId": 2002, "CityIds": [0], "Tasks": [13], "CostFavors": [100], "BaseItemFavor": 15,
@@ -286,6 +287,20 @@ TEST_F(EmpireRecordsTest, WondersOfHeldProvincesLowerPricesAndRaiseGold) {
     EXPECT_GT(m_host.GrantedCounter(2), 0);
     EXPECT_EQ(m_empire.GetGoldCollectTime(), 86400 * 5);
     EXPECT_FALSE(m_empire.CollectGold()) << "once a day";
+}
+
+TEST_F(EmpireRecordsTest, AHeldWondersBuffsStrengthenTheBattle) {
+    m_empire.Load(pb::ProgressArgs());
+    std::vector<int> ids{99};
+    m_empire.GetBattleBuffIds(ids);
+    EXPECT_TRUE(ids.empty()) << "no province is held";
+    ASSERT_TRUE(m_empire.BuyCity(1005));
+    m_empire.GetBattleBuffIds(ids);
+    EXPECT_EQ(ids, (std::vector<int>{31, 32}));
+    m_empire.FindCity(1005)->set_invasioncountryid(7);
+    m_empire.FindCity(1005)->set_invasionrootcityid(1005);
+    m_empire.GetBattleBuffIds(ids);
+    EXPECT_TRUE(ids.empty()) << "an invaded province holds no wonder";
 }
 
 TEST_F(EmpireRecordsTest, BuildingsGrowLevelByLevelInPlace) {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "CCorps.h"
 #include "CEntityEmpire.h"
 #include "CEntityExpedition.h"
 #include "CEntityFactory.h"
 #include "CEntityHeadquarters.h"
+#include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
 #include "ProfileFixtures.h"
@@ -91,4 +93,89 @@ TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
     EXPECT_EQ(Expedition().GetNodeStatus(*restored, 102), CEntityExpedition::kOpen);
     EXPECT_FLOAT_EQ(restored->FindGeneral(1001)->strengthRate, rate);
     EXPECT_EQ(restored->FindGeneral(1001)->morale, 65);
+}
+
+TEST_F(RecordsRestartTest, TheExpeditionWeekIsKeptWithTheCorpsAcrossARestart) {
+    // A Wednesday noon; the next week begins on the following Monday.
+    const int64_t wednesday =
+        CEntityExpedition::kWeekOrigin + 2000 * CEntityExpedition::kWeekLength + 2 * 86400;
+    const int week = CEntityExpedition::WeekNumber(wednesday);
+    Start();
+    Kernel()->SetServerTime(wednesday);
+    ASSERT_NE(GetCurrentCorps(Kernel()), nullptr);
+    EXPECT_EQ(GetCurrentCorps(Kernel())->GetExpeditionSerial(), week);
+    ASSERT_NE(Expedition().OpenExpedition(1004), nullptr);
+    ASSERT_TRUE(Expedition().EnterNode(1004, 101));
+    m_game.reset();
+
+    Start();
+    EXPECT_EQ(GetCurrentCorps(Kernel())->GetExpeditionSerial(), week) << "the corps record keeps the week";
+    // The same week again leaves the expedition as it was.
+    Kernel()->SetServerTime(wednesday + 3600);
+    const CExpedition* expedition = Expedition().GetExpedition(1004);
+    ASSERT_NE(expedition, nullptr);
+    EXPECT_EQ(Expedition().GetNodeStatus(*expedition, 101), CEntityExpedition::kEntered);
+    // A new week resets it.
+    Kernel()->SetServerTime(wednesday + CEntityExpedition::kWeekLength);
+    EXPECT_EQ(GetCurrentCorps(Kernel())->GetExpeditionSerial(), week + 1);
+    EXPECT_NE(Expedition().GetNodeStatus(*expedition, 101), CEntityExpedition::kEntered);
+}
+
+TEST_F(RecordsRestartTest, TheEmpireDayDrawsTheItemBanksTradeOfferKeptWithTheCorps) {
+    const int64_t noon = 86400 * 20000 + 43200;
+    Start();
+    const CItemBank& bank = GetCurrentCorps(Kernel())->GetItemBank();
+    ASSERT_TRUE(bank.IsEmpireTradeDue(noon));
+    Kernel()->SetServerTime(noon);
+    EXPECT_EQ(bank.GetEmpireTradeRefreshTime(), 86400 * 20000);
+    const auto offer = bank.GetEmpireTradeOffer();
+    EXPECT_FALSE(offer.empty()) << "the demo's trade groups offer rows";
+    m_game.reset();
+
+    Start();
+    const CItemBank& restored = GetCurrentCorps(Kernel())->GetItemBank();
+    EXPECT_EQ(restored.GetEmpireTradeOffer(), offer);
+    Kernel()->SetServerTime(noon + 3600);
+    EXPECT_EQ(restored.GetEmpireTradeOffer(), offer) << "one draw a day";
+    Kernel()->SetServerTime(noon + 86400);
+    EXPECT_EQ(restored.GetEmpireTradeRefreshTime(), 86400 * 20001);
+}
+
+TEST_F(RecordsRestartTest, TheBattleReadsTheExpeditionsBlessingsGeneralsAndFormation) {
+    Start();
+    IBattleProfile& profile = Progress();
+    std::vector<IBattleProfile::SBlessing> blessings;
+    std::vector<int> ids;
+    EXPECT_FALSE(profile.GetExpeditionBlessings(&blessings)) << "no expedition is being played";
+    EXPECT_FALSE(profile.GetExpeditionGenerals(&ids));
+    EXPECT_FALSE(profile.HasExpeditionGeneralToPlace());
+    EXPECT_TRUE(profile.GetEmpireBattleBuffIds(1, &ids)) << "the empire answers";
+    EXPECT_TRUE(ids.empty()) << "the demo's wonder gives no buffs";
+
+    ASSERT_NE(Expedition().OpenExpedition(1004), nullptr);
+    ASSERT_TRUE(Expedition().EnterNode(1004, 101));
+    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 1);
+    CExpedition& expedition = *Expedition().GetExpedition(1004);
+    ASSERT_TRUE(profile.GetExpeditionGenerals(&ids));
+    ASSERT_EQ(ids.size(), 3u);
+    const int third = ids.back();
+    EXPECT_TRUE(profile.HasExpeditionGeneralToPlace());
+
+    EXPECT_TRUE(profile.StoreExpeditionFormation({1002, 0, 1001}));
+    EXPECT_EQ(Expedition().GetEmbattled(), (std::vector<int>{1002, 1001}));
+    ASSERT_TRUE(profile.GetExpeditionGenerals(&ids));
+    EXPECT_EQ(ids, (std::vector<int>{1002, 1001, third})) << "the last line-up comes first";
+    profile.UpdateExpedition({{1002, 0.0f, -1}, {1001, 0.5f, 65}}, false);
+    ASSERT_TRUE(profile.GetExpeditionGenerals(&ids));
+    EXPECT_EQ(ids, (std::vector<int>{1001, third})) << "a fallen general no longer fights";
+
+    ASSERT_TRUE(profile.GetExpeditionBlessings(&blessings));
+    EXPECT_TRUE(blessings.empty());
+    ASSERT_TRUE(Expedition().GainBuff(expedition, 1));
+    ASSERT_TRUE(Expedition().GainBuff(expedition, 4));
+    ASSERT_TRUE(profile.GetExpeditionBlessings(&blessings));
+    ASSERT_EQ(blessings.size(), 2u);
+    EXPECT_EQ(blessings[0].targetKind, 1);
+    EXPECT_EQ(blessings[0].buffIds, std::vector<int>{11001});
+    EXPECT_EQ(blessings[1].buffIds, std::vector<int>{11003});
 }
