@@ -422,6 +422,9 @@ public:
                            int* tech);
     int GetRecruitLegionCount(const CBattleFactionInfo* faction) const;
     bool CanEmbattleArea(const CBattleAreaInfo& area) const override;
+    // The current expedition holds a general fit to fight that leads none of
+    // the faction's legions yet.
+    bool HasExpeditionGeneralToPlace(const CBattleFactionInfo& faction) const;
     // One of the skill's buffs holds on the target (the area, or for legion
     // skills its legion) with the caster on the area as the other party.
     bool CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInfo* target, const SSkillSetting& skill);

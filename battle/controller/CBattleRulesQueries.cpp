@@ -20,6 +20,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 
@@ -125,6 +126,18 @@ int CBattleGameController::GetRecruitLegionCount(const CBattleFactionInfo* facti
     return faction != nullptr ? faction->GetActionCount("RecruitLegion") : 0;
 }
 
+bool CBattleGameController::HasExpeditionGeneralToPlace(const CBattleFactionInfo& faction) const {
+    std::vector<int> ids;
+    if (m_profile == nullptr || !m_profile->GetExpeditionGenerals(&ids)) return false;
+    std::vector<CBattleLegionInfo*> legions;
+    faction.GetLegions(&legions);
+    return std::any_of(ids.begin(), ids.end(), [&legions](int id) {
+        return std::none_of(legions.begin(), legions.end(), [id](const CBattleLegionInfo* legion) {
+            return legion->GetGeneralInfo() != nullptr && legion->GetGeneralInfo()->GetGeneralId() == id;
+        });
+    });
+}
+
 bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
     if (area.GetStatus() != 0 || area.GetLegion() != nullptr || area.GetEmbattlePrivilege() < 0) return false;
     const CBattleInfo* battle = GetBattle();
@@ -132,12 +145,7 @@ bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
         !m_deployPhase) {
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
         if (current == nullptr || current != battle->GetPlayerFaction() || m_profile == nullptr) return false;
-        std::vector<CBattleLegionInfo*> legions;
-        current->GetLegions(&legions);
-        const auto led = std::count_if(legions.begin(), legions.end(), [](const CBattleLegionInfo* legion) {
-            return legion->GetGeneralInfo() != nullptr;
-        });
-        if (led >= m_profile->GetMaxGenerals() || !m_profile->HasExpeditionGeneralToPlace()) return false;
+        if (current->IsGeneralCountFull() || !HasExpeditionGeneralToPlace(*current)) return false;
     }
     const int level = m_profile != nullptr ? m_profile->GetEmbattleLevel() : 0;
     return level >= area.GetEmbattlePrivilege();

@@ -111,9 +111,8 @@ public:
     // ---- Placing and choosing ----
     // The corps' embattle level, which an area's EmbattlePrivilege must not exceed.
     virtual int GetEmbattleLevel() const { return 0; }
-    // The expedition's limit of legions with generals, and whether it still
-    // has a general of the player to place with strength left.
-    virtual int GetMaxGenerals() const { return 0; }
+    // Whether the expedition still has a general of the player to place with
+    // strength left.
     virtual bool HasExpeditionGeneralToPlace() const { return false; }
     // A general of the bank gains experience (its level and experience events
     // go out from there); nothing for a general it lacks.

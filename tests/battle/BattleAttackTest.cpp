@@ -69,15 +69,17 @@ public:
 class CTestProfile : public IBattleProfile {
 public:
     int embattleLevel = 0;
-    int maxGenerals = 0;
-    bool generalToPlace = false;
+    // The current expedition's fit generals; none without the expedition.
+    std::vector<int> expeditionGenerals;
     std::vector<std::pair<int, int>> bankExp;
     std::set<int> unlocks;
     int coin = 0;
     std::vector<std::pair<int, int>> records;
     int GetEmbattleLevel() const override { return embattleLevel; }
-    int GetMaxGenerals() const override { return maxGenerals; }
-    bool HasExpeditionGeneralToPlace() const override { return generalToPlace; }
+    bool GetExpeditionGenerals(std::vector<int>* out) const override {
+        *out = expeditionGenerals;
+        return !expeditionGenerals.empty();
+    }
     void AddBankGeneralExp(int generalId, int exp) override { bankExp.emplace_back(generalId, exp); }
     bool HasConquestUnlock(int rowId) const override { return unlocks.contains(rowId); }
     void AddConquestUnlock(int rowId) override { unlocks.insert(rowId); }
@@ -190,12 +192,12 @@ protected:
         building->set_inited(true);
         return building;
     }
-    void Start() {
+    void Start(int stage = 0) {
         const std::filesystem::path dir = m_bundle.GetRoot() / "battle";
         std::filesystem::create_directories(dir);
         const std::string path = (dir / "attack.btlx").string();
         ASSERT_TRUE(CBattleFile::SaveBattle(path, m_args));
-        ASSERT_TRUE(m_controller->StartBattle(path, 0, 0));
+        ASSERT_TRUE(m_controller->StartBattle(path, stage, 0));
         m_controller->BeginPlay();
         ASSERT_EQ(Battle().GetCurrentFaction(), Battle().GetFaction(1));
         for (CBattleAreaInfo* area : Battle().GetAreaList()) area->RefreshTerrainTypes();
@@ -943,13 +945,46 @@ TEST_F(BattleAttackTest, EmbattleRules) {
     EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(2)));
     // In an expedition every general placed refuses.
     Battle().SetGameMode(5);
-    m_profile.maxGenerals = 3;
-    m_profile.generalToPlace = false;
-    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
-    m_profile.generalToPlace = true;
+    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1))) << "no expedition";
+    m_profile.expeditionGenerals = {501};
     EXPECT_TRUE(m_controller->CanEmbattleArea(*Area(1)));
-    m_profile.maxGenerals = 0;
-    EXPECT_FALSE(m_controller->CanEmbattleArea(*Area(1)));
+}
+
+// After the deployment an expedition takes legions while the player's led
+// legions stay below the seats of the stage (30 without a stage row).
+TEST_F(BattleAttackTest, ExpeditionEmbattlingStopsAtTheStagesSeats) {
+    m_bundle.Load("General", R"([{"Id": 501, "Level": 1}, {"Id": 502, "Level": 1}])");
+    m_bundle.Load("Stage", R"([{"Id": 71, "GeneralSeat": 1}, {"Id": 72, "GeneralSeat": 2}])");
+    m_args.set_gamemode(5);
+    Own(1, 1);
+    FindAreaArgs(m_args, 1)->set_embattleprivilege(0);
+    Soldiers(1, 3, 1)->mutable_general()->set_id(501);
+    Soldiers(2, 4, 1);
+    struct SCase {
+        const char* name;
+        int stage;
+        bool secondLed;
+        std::vector<int> expedition;
+        bool expected;
+    };
+    const SCase cases[] = {
+        {"one seat, one led legion", 71, false, {501, 502, 503}, false},
+        {"two seats, one led legion", 72, false, {501, 502, 503}, true},
+        {"two seats, every expedition general placed", 72, false, {501}, false},
+        {"two seats, two led legions", 72, true, {501, 502, 503}, false},
+        {"no stage row: thirty seats", 0, true, {501, 502, 503}, true},
+        {"no stage row, every expedition general placed", 0, true, {501, 502}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_profile.expeditionGenerals = c.expedition;
+        if (c.secondLed) m_args.mutable_legions(1)->mutable_general()->set_id(502);
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_kernel);
+        m_controller->SetProfile(&m_profile);
+        Start(c.stage);
+        m_controller->SetDeployPhase(false);
+        EXPECT_EQ(m_controller->CanEmbattleArea(*Area(1)), c.expected);
+    }
 }
 
 // ---- Marks and items ----

@@ -5,6 +5,7 @@
 
 #include "CBattleHarness.h"
 #include "CEntityEmpire.h"
+#include "CEntityExpedition.h"
 #include "CEntityFactory.h"
 #include "CEntityHeadquarters.h"
 #include "CEntityMultiplayer.h"
@@ -17,7 +18,9 @@
 #include "SceneHarness.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEntityStage.h"
 
 namespace {
@@ -123,6 +126,65 @@ TEST(ProfileBattleTest, TheBattleHostReadsTheCorpsMultiplierAndTheBankGenerals) 
         for (const auto& general : generals) ids.push_back(general.id());
         EXPECT_EQ(ids, (std::vector<int>{1001, 1003}));
     }
+}
+
+// An expedition battle on the demo's first node, with the real profile
+// behind its controller: after the deployment an open area takes a legion
+// while the player's led legions stay below the stage's seats.
+TEST(ProfileBattleTest, AfterTheDeploymentAnExpeditionBattleTakesLegionsUpToTheStagesSeats) {
+    CWritableFolder folder;
+    auto game = StartGame();
+    CKernel* kernel = game->GetKernel();
+    CDataSystem* data = kernel->GetDataSystem();
+    auto* expedition = dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));
+    ASSERT_NE(expedition->OpenExpedition(1004), nullptr);
+    ASSERT_TRUE(expedition->EnterNode(1004, 101));
+    const int stage = expedition->StartNodeBattle(1004, 101);
+    ASSERT_GT(stage, 0);
+
+    SHarnessOptions options;
+    options.stageId = stage;
+    options.profile = dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress"));
+    CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
+                              CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
+    ASSERT_TRUE(battle.IsStarted());
+    CBattleGameController* controller = battle.GetController();
+    CBattleInfo& played = *controller->GetBattle();
+    played.SetGameMode(5);
+    controller->SetDeployPhase(false);
+    CBattleFactionInfo& player = *played.GetPlayerFaction();
+    ASSERT_EQ(played.GetCurrentFaction(), &player);
+    const int seats = player.GetMaxGenerals();
+    ASSERT_GT(seats, 0) << "the stage row's seats";
+
+    // An open area without a legion to embattle on.
+    CBattleAreaInfo* free = nullptr;
+    for (CBattleAreaInfo* area : played.GetAreaList()) {
+        if (area->GetStatus() == 0 && area->GetLegion() == nullptr) {
+            free = area;
+            break;
+        }
+    }
+    ASSERT_NE(free, nullptr);
+    free->SetEmbattlePrivilege(0);
+    // Every seat taken: the player's legions without a general get one each
+    // (of the generals the expedition does not take).
+    std::vector<CBattleLegionInfo*> led;
+    player.GetGeneralLegions(&led);
+    std::vector<CBattleLegionInfo*> legions;
+    player.GetLegions(&legions);
+    int general = 2001;
+    for (CBattleLegionInfo* legion : legions) {
+        if (static_cast<int>(led.size()) >= seats) break;
+        if (legion->GetGeneralInfo() != nullptr) continue;
+        legion->CreateGeneral(general++);
+        led.push_back(legion);
+    }
+    ASSERT_EQ(static_cast<int>(led.size()), seats);
+    EXPECT_FALSE(controller->CanEmbattleArea(*free));
+    // One led legion gone frees its seat.
+    played.RemoveLegion(led.back()->GetId());
+    EXPECT_TRUE(controller->CanEmbattleArea(*free));
 }
 
 }  // namespace

@@ -37,11 +37,7 @@ int CBattleFactionInfo::GetMaxGenerals() const {
 bool CBattleFactionInfo::IsGeneralCountFull() const {
     int serving = 0;
     if (m_battle.GetGameMode() == kExpeditionMode) {
-        std::vector<CBattleLegionInfo*> legions;
-        GetLegions(&legions);
-        serving = static_cast<int>(std::count_if(
-            legions.begin(), legions.end(),
-            [](const CBattleLegionInfo* legion) { return legion->GetGeneralInfo() != nullptr; }));
+        serving = GetGeneralLegions(nullptr);
     } else {
         serving = static_cast<int>(std::count_if(m_generals.begin(), m_generals.end(),
                                                  [](const auto& general) { return general->Locked; }));
