@@ -12,6 +12,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleChallengeCommand.h"
+#include "controller/IBattleProfile.h"
 #include "model/legion/CBattleGeneralInfo.h"
 
 namespace battletest {
@@ -46,6 +47,13 @@ public:
     }
 };
 
+// The profile's element of the current expedition node (0: none).
+class CElementProfile : public IBattleProfile {
+public:
+    int element = 0;
+    int GetExpeditionNodeElement() const override { return element; }
+};
+
 class BattleExpeditionTest : public CommandTest {
 protected:
     CExpeditionKernel m_kernel;
@@ -54,6 +62,7 @@ protected:
         CommandTest::LoadTables();
         m_bundle.Load("Stage", R"([{"Id": 70, "ChapterId": 7}, {"Id": 80, "ChapterId": 8}])");
         m_bundle.Load("Chapter", R"([{"Id": 7, "Type": 7}, {"Id": 8, "Type": 1}])");
+        m_bundle.Load("Country", R"([{"Id": 150}, {"Id": 152}, {"Id": 160}])");
         std::string buffs = kCommandBuffs;
         std::string extra;
         for (int id = 20011; id <= 20014; ++id) extra += "<buff id=\"" + std::to_string(id) + "\"/>";
@@ -174,6 +183,38 @@ TEST_F(BattleExpeditionTest, TheEmpireStrengthensTheChallengerButNotInAFameBattl
         EXPECT_EQ(BuffsOf(1), c.buffs) << c.name;
         EXPECT_TRUE(BuffsOf(2).empty()) << c.name;
     }
+}
+
+// An enemy of country 150 takes the element of the expedition's node as its
+// country as the battle is prepared; other countries and modes keep theirs.
+TEST_F(BattleExpeditionTest, CountryOneFiftyTakesTheElementOfTheNode) {
+    struct SCase {
+        const char* name;
+        int mode;
+        int country;
+        int element;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"the node's element", 5, 150, 2, 152},
+        {"no current node", 5, 150, 0, 150},
+        {"an element without a country row", 5, 150, 4, 0},
+        {"another country", 5, 160, 2, 160},
+        {"outside an expedition", 2, 150, 2, 150},
+    };
+    CElementProfile profile;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pb::BattleArgs args = Expedition();
+        args.set_gamemode(c.mode);
+        FactionArgs(args, 2)->set_countryid(c.country);
+        profile.element = c.element;
+        NewController();
+        m_controller->SetProfile(&profile);
+        Start(args, 80);
+        EXPECT_EQ(Faction(2)->GetCountryId(), c.expected);
+    }
+    m_controller.reset();
 }
 
 }  // namespace

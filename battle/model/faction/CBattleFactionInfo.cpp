@@ -29,6 +29,9 @@ constexpr int kMinGeneralLevel = 1;
 constexpr int kMaxGeneralLevel = 30;
 // The trial stage plays the generals its battle names, not the profile's.
 constexpr int kTrialStage = 6000001;
+constexpr int kExpeditionMode = 5;
+// The country of an expedition's enemies that takes the element of the node.
+constexpr int kElementCountry = 150;
 
 template <class Row>
 const Row* FindRow(const std::unordered_map<int, Row*>& map, int id) {
@@ -309,6 +312,10 @@ void CBattleFactionInfo::EnsureInited() {
             m_strengthPercent = 100;
             m_incomePercent = 100;
             m_troopExtraLevel = 0;
+        }
+    } else if (m_battle.GetGameMode() == kExpeditionMode && GetCountryId() == kElementCountry) {
+        if (const int element = m_battle.GetHost().GetExpeditionNodeElement(); element != 0) {
+            SetCountryId(kElementCountry + element);
         }
     } else if (IsConquest()) {
         for (const auto& general : m_generals) general->Locked = true;
