@@ -9,6 +9,7 @@
 #include "data/MapTables.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "data/StageTables.h"
 #include "data/TableLoad.h"
 #include "profile/CItemBank.h"
 
@@ -26,6 +27,8 @@ constexpr int kItemCity = 4;
 constexpr int kExpeditionCity = 5;
 constexpr int kTroopCity = 6;
 constexpr int kBattleTask = 2;
+// The chapter type of the stages that free invaded cities.
+constexpr int kInvasionChapter = 4;
 // Task option kinds: favour for her, skipped; any other is an item id.
 constexpr int kFavorKind = 1;
 constexpr int kSkippedKind = 2;
@@ -652,12 +655,17 @@ int CEntityEmpire::CountWonderEffect(int effectId) const {
     return count;
 }
 
-void CEntityEmpire::GetBattleBuffIds(std::vector<int>& out) const {
+void CEntityEmpire::GetBattleBuffIds(std::vector<int>& out, int stageId) const {
     out.clear();
     if (m_data == nullptr) return;
     for (const SEmpireWonderSetting* wonder : m_data->GetEmpireWonderTable().List) {
         if (IsWonderHeld(*wonder)) out.insert(out.end(), wonder->BuffIds.begin(), wonder->BuffIds.end());
     }
+    const SStageSetting* stage = FindRow(m_data->GetStageTable().Map, stageId);
+    const SChapterSetting* chapter =
+        stage != nullptr ? FindRow(m_data->GetChapterTable().Map, stage->ChapterId) : nullptr;
+    if (chapter != nullptr && chapter->Type == kInvasionChapter)
+        m_data->GetInvasionBuffIds(m_host->GetInvasionScore(), out);
 }
 
 void CEntityEmpire::RecomputeIncome() {

@@ -166,8 +166,10 @@ public:
     bool Build(int buildingId);
     // How many of the effect the wonders of owned, free provinces hold.
     int CountWonderEffect(int effectId) const;
-    // The buffs a battle's player side takes: those of the held wonders, in table order.
-    void GetBattleBuffIds(std::vector<int>& out) const;
+    // The buffs a battle of the stage gives the player's side: those of the
+    // held wonders in table order, then, in an invasion battle, those of the
+    // invasion score's steps that the corps has reached.
+    void GetBattleBuffIds(std::vector<int>& out, int stageId) const;
     int GetGoldIncome() const { return m_goldIncome; }
     // Collects the daily gold when the server time is at or past the collect time.
     bool CollectGold();

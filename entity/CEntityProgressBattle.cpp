@@ -297,11 +297,11 @@ bool CEntityProgress::GetExpeditionBlessings(std::vector<SBlessing>* out) const 
     return true;
 }
 
-bool CEntityProgress::GetEmpireBattleBuffIds(int /*stageId*/, std::vector<int>* out) const {
+bool CEntityProgress::GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const {
     const auto* empire = StoreOf<CEntityEmpire>(CEntityEmpire::kName);
     if (empire == nullptr) return false;
     std::vector<int> ids;
-    empire->GetBattleBuffIds(ids);
+    empire->GetBattleBuffIds(ids, stageId);
     if (out != nullptr) *out = std::move(ids);
     return true;
 }

@@ -23,6 +23,11 @@ void CKernelRecordsHost::SetExpeditionSerial(int serial) {
     if (CCorps* corps = Corps()) corps->SetExpeditionSerial(serial);
 }
 
+int CKernelRecordsHost::GetInvasionScore() const {
+    const CCorps* corps = Corps();
+    return corps != nullptr ? corps->GetScoreC() : 0;
+}
+
 int CKernelRecordsHost::GetGold() const {
     const CCorps* corps = Corps();
     return corps != nullptr ? corps->GetGold() : 0;

@@ -18,6 +18,7 @@ public:
     int64_t GetServerTime() const override;
     int GetExpeditionSerial() const override;
     void SetExpeditionSerial(int serial) override;
+    int GetInvasionScore() const override;
     int GetGold() const override;
     bool PayGold(int gold) override;
     int GetItemCount(int itemId) const override;

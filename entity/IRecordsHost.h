@@ -17,6 +17,9 @@ public:
     // Server time in whole seconds; 0 while the server has not answered.
     virtual int64_t GetServerTime() const { return 0; }
 
+    // The corps' invasion score (its ScoreC).
+    virtual int GetInvasionScore() const { return 0; }
+
     // The last expedition week kept with the corps.
     virtual int GetExpeditionSerial() const { return 0; }
     virtual void SetExpeditionSerial(int /*serial*/) {}

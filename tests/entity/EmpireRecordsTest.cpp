@@ -29,6 +29,11 @@ constexpr const char* kProvinces = R"([{"Id": 1}, {"Id": 2}])";
 constexpr const char* kCountries = R"([{"Id": 1, "ProvinceIds": [1, 2], "Income": 100}])";
 constexpr const char* kWonders = R"([{"Id": 1, "ProvinceId": 1, "EffectIds": [1, 2], "BuffIds": [31, 32]},
                                      {"Id": 2, "ProvinceId": 2, "EffectIds": [], "BuffIds": [33]}])";
+// Stage 301 frees an invaded city (chapter type 4); 302 is a campaign's.
+constexpr const char* kStages = R"([{"Id": 301, "ChapterId": 4}, {"Id": 302, "ChapterId": 1}])";
+constexpr const char* kChapters = R"([{"Id": 1, "Type": 1}, {"Id": 4, "Type": 4}])";
+constexpr const char* kInvasionPoints = R"([{"Id": 1, "NeedScore": 100, "buffids": [41]},
+                                           {"Id": 2, "NeedScore": 300, "buffids": [42, 43]}])";
 constexpr const char* kGenerals = R"([{"Id": 2002, "Type": 1, "Level": 1}])";
 constexpr const char* kPrincesses = R"([
     {"Id": 1, "GeneralId": 2002, "CityIds": [0], "Tasks": [13], "CostFavors": [100], "BaseItemFavor": 15,
@@ -77,7 +82,10 @@ protected:
                     {"Princess", kPrincesses},
                     {"Blueprint", kBlueprints},
                     {"CityTask", kTasks},
-                    {"EmpireBuilding", kBuildings}});
+                    {"EmpireBuilding", kBuildings},
+                    {"Stage", kStages},
+                    {"Chapter", kChapters},
+                    {"InvasionPoint", kInvasionPoints}});
         m_empire.SetData(&m_data);
         m_empire.SetHost(&m_host);
         m_empire.Seed(11);
@@ -292,15 +300,42 @@ TEST_F(EmpireRecordsTest, WondersOfHeldProvincesLowerPricesAndRaiseGold) {
 TEST_F(EmpireRecordsTest, AHeldWondersBuffsStrengthenTheBattle) {
     m_empire.Load(pb::ProgressArgs());
     std::vector<int> ids{99};
-    m_empire.GetBattleBuffIds(ids);
+    m_empire.GetBattleBuffIds(ids, 302);
     EXPECT_TRUE(ids.empty()) << "no province is held";
     ASSERT_TRUE(m_empire.BuyCity(1005));
-    m_empire.GetBattleBuffIds(ids);
+    m_empire.GetBattleBuffIds(ids, 302);
     EXPECT_EQ(ids, (std::vector<int>{31, 32}));
     m_empire.FindCity(1005)->set_invasioncountryid(7);
     m_empire.FindCity(1005)->set_invasionrootcityid(1005);
-    m_empire.GetBattleBuffIds(ids);
+    m_empire.GetBattleBuffIds(ids, 302);
     EXPECT_TRUE(ids.empty()) << "an invaded province holds no wonder";
+}
+
+// An invasion battle adds the buffs of every score step the corps has
+// reached, after the wonders'; other battles never do.
+TEST_F(EmpireRecordsTest, AnInvasionBattleTakesTheBuffsOfTheReachedScoreSteps) {
+    m_empire.Load(pb::ProgressArgs());
+    ASSERT_TRUE(m_empire.BuyCity(1005));
+    struct SCase {
+        const char* name;
+        int stage;
+        int score;
+        std::vector<int> expected;
+    };
+    const SCase cases[] = {
+        {"no score", 301, 0, {31, 32}},
+        {"below the first step", 301, 99, {31, 32}},
+        {"at the first step", 301, 100, {31, 32, 41}},
+        {"every step", 301, 5000, {31, 32, 41, 42, 43}},
+        {"a campaign stage", 302, 5000, {31, 32}},
+        {"an unknown stage", 999, 5000, {31, 32}},
+    };
+    for (const SCase& c : cases) {
+        m_host.invasionScore = c.score;
+        std::vector<int> ids;
+        m_empire.GetBattleBuffIds(ids, c.stage);
+        EXPECT_EQ(ids, c.expected) << c.name;
+    }
 }
 
 TEST_F(EmpireRecordsTest, BuildingsGrowLevelByLevelInPlace) {

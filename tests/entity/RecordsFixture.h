@@ -23,6 +23,7 @@ public:
     int64_t now = 0;
     int serial = 0;
     int gold = 0;
+    int invasionScore = 0;
     std::map<int, int> items;
     std::vector<std::unique_ptr<CBankGeneralInfo>> generals;
     std::map<int, int> troopLevels;
@@ -34,6 +35,7 @@ public:
     int64_t GetServerTime() const override { return now; }
     int GetExpeditionSerial() const override { return serial; }
     void SetExpeditionSerial(int value) override { serial = value; }
+    int GetInvasionScore() const override { return invasionScore; }
     int GetGold() const override { return gold; }
     bool PayGold(int cost) override {
         if (cost < 0 || gold < cost) return false;
