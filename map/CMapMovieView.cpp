@@ -72,12 +72,18 @@ public:
     void PlayAllUnits(int state) override {
         if (CBattleLegionDisplay* display = Display()) display->MakeAllUnitsToAnimation(state, 0.0f);
     }
+    // A trail mark lasts one step of the march: the arrival clears it.
     bool MoveTowards(bool autoTurn, bool cameraFollow, SBattlePointF target, float step) override {
         CBattleLegionDisplay* display = Display();
-        return display == nullptr || display->MoveTowards(target.X, target.Y, autoTurn, step, cameraFollow);
+        if (display == nullptr) return true;
+        const bool arrived = display->MoveTowards(target.X, target.Y, autoTurn, step, cameraFollow);
+        if (arrived) display->SetTrailMark(0);
+        return arrived;
     }
-    // The map draws no footprints behind a marching legion.
-    void SetTrailMark(int /*mark*/) override {}
+    // The legion's ground layer leaves footprints of the mark as it walks.
+    void SetTrailMark(int mark) override {
+        if (CBattleLegionDisplay* display = Display()) display->SetTrailMark(mark);
+    }
 };
 
 CMapMovieView::CMapMovieView() = default;

@@ -40,6 +40,8 @@ private:
     bool m_shown = true;
     int m_visibleCount = 0;
     bool m_raised = false;
+    // The footprints its march leaves: 0 none, 1 land, 2 water.
+    int m_trailMark = 0;
     int m_specialCellFlags = 0;
     bool m_transparent = false;
     // The model's two weakness marks.
@@ -91,6 +93,8 @@ public:
     }
     void SetRaised(bool raised) { m_raised = raised; }
     bool IsRaised() const { return m_raised; }
+    void SetTrailMark(int mark) { m_trailMark = mark; }
+    int GetTrailMark() const { return m_trailMark; }
     // Bit 0 forces IsOnSpecialCell false, bit 1 true.
     void SetSpecialCellFlags(int flags) { m_specialCellFlags = flags; }
     bool IsTransparent() const { return m_transparent; }

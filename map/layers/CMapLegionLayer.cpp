@@ -199,6 +199,58 @@ void CMapLegionLayer::Draw() {
 
 // ---- Ground markers ----
 
+void CMapLegionBottomLayer::OnUpdate(CKernel* kernel, float dt) {
+    StepFootprints(dt);
+    CMapLegionLayer::OnUpdate(kernel, dt);
+}
+
+void CMapLegionBottomLayer::StepFootprints(float dt) {
+    for (SFootprint& print : m_footprints) print.age += dt;
+    std::erase_if(m_footprints, [](const SFootprint& print) { return print.age >= kLifetime; });
+    if (m_map == nullptr) return;
+    std::map<int, SWalk> walks;
+    for (CBattleLegionInfo* legion : m_map->GetVisibleLegions()) {
+        const CBattleLegionDisplay* display = DisplayOf(*legion);
+        if (display == nullptr || display->GetTrailMark() == 0) continue;
+        const SWalk at{display->GetMapX(), display->GetMapY()};
+        const auto last = m_walks.find(legion->GetId());
+        if (last == m_walks.end()) {
+            walks[legion->GetId()] = at;
+            continue;
+        }
+        const float dx = at.x - last->second.x;
+        const float dy = at.y - last->second.y;
+        if (dx * dx + dy * dy < kStride * kStride) {
+            walks[legion->GetId()] = last->second;
+            continue;
+        }
+        m_footprints.push_back({at.x, at.y, std::atan2(dy, dx), display->GetTrailMark(), 0.0f});
+        walks[legion->GetId()] = at;
+    }
+    // A legion whose mark ended starts a new walk with its next mark.
+    m_walks = std::move(walks);
+}
+
+void CMapLegionBottomLayer::Draw() {
+    CEntityCamera* camera = CameraOf(m_map);
+    if (camera != nullptr && !m_footprints.empty()) {
+        camera->ApplyCamera(GetCameraIndex());
+        if (m_printImages[0] == nullptr) {
+            if (CCommonRes* res = Res()) res->LoadAtlases();
+            m_printImages = {CentredImage("btl_footprint_1.png"), CentredImage("btl_footprint_2.png")};
+        }
+        for (const SFootprint& print : m_footprints) {
+            knImage* image = m_printImages[print.mark == 2 ? 1 : 0];
+            if (image == nullptr) continue;
+            image->SetAlpha(1.0f - print.age / kLifetime, -1);
+            image->SetDepth(0.0f);
+            image->RenderRotated(print.x, print.y, print.angle, 1.0f, 1.0f);
+            image->SetAlpha(1.0f, -1);
+        }
+    }
+    CMapLegionLayer::Draw();
+}
+
 void CMapLegionBottomLayer::UpdateLegion(CBattleLegionInfo& legion, float dt) {
     if (CBattleTroopDisplay* troop = GetTroopInUse(legion)) troop->UpdateMovingEffect(dt);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,15 +49,48 @@ public:
     static float GetTextScale(float zoom, float pinchLimit);
 };
 
-// The markers under the legions (camera 0).
+// The markers under the legions (camera 0), and the footprints a legion
+// leaves on the ground while its display carries a trail mark: one every
+// kStride map units of its walk, each fading away over kLifetime seconds.
 class CMapLegionBottomLayer final : public CMapLegionLayer {
+public:
+    static constexpr float kStride = 14.0f;
+    static constexpr float kLifetime = 2.5f;
+    struct SFootprint {
+        float x = 0.0f;
+        float y = 0.0f;
+        // The walk's direction on the map, radians.
+        float angle = 0.0f;
+        // The legion's trail mark: 1 land, 2 water.
+        int mark = 0;
+        float age = 0.0f;
+    };
+
+private:
+    struct SWalk {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    std::vector<SFootprint> m_footprints;
+    // Each marked legion's last footprint (or where its mark began).
+    std::map<int, SWalk> m_walks;
+    std::array<knImage*, 2> m_printImages = {};
+
+    void StepFootprints(float dt);
+
+protected:
+    void Draw() override;
+
 public:
     using CMapLegionLayer::CMapLegionLayer;
 
     std::string GetName() const override { return "MapLegionBottomLayer"; }
     int GetCameraIndex() const override { return 0; }
+    void OnUpdate(CKernel* kernel, float dt) override;
     void UpdateLegion(CBattleLegionInfo& legion, float dt) override;
     void DrawLegion(CBattleLegionInfo& legion) override;
+
+    const std::vector<SFootprint>& GetFootprints() const { return m_footprints; }
 };
 
 // The soldiers and their plates: strength bar, morale pips, troop icons,

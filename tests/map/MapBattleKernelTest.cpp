@@ -221,12 +221,17 @@ TEST_F(MapBattleKernel, TheMovieViewWorksOnTheDisplaysOfTheKernelsBattleMap) {
     view.AddLegionPrompt(*legion, "+5", 0xFFFFFFFFu, "", 20.0f);
     ASSERT_EQ(display->GetHits().size(), hits + 1);
     EXPECT_EQ(display->GetHits().back().text, "+5");
+    // A trail mark lasts the step it was given for.
     SBattlePointF target = point;
     target.X += 10.0f;
+    legionView->SetTrailMark(2);
+    EXPECT_EQ(display->GetTrailMark(), 2);
     EXPECT_FALSE(legionView->MoveTowards(true, false, target, 4.0f));
     EXPECT_FLOAT_EQ(display->GetMapX(), point.X + 4.0f);
+    EXPECT_EQ(display->GetTrailMark(), 2);
     EXPECT_TRUE(legionView->MoveTowards(true, false, target, 100.0f));
     EXPECT_FLOAT_EQ(display->GetMapX(), target.X);
+    EXPECT_EQ(display->GetTrailMark(), 0) << "the arrival ends it";
 
     // An effect plays on the map under a handle; an unknown name gives none.
     const size_t effects = m_map->GetEffects().size();

@@ -435,6 +435,58 @@ TEST_F(LegionLayers, TwoSpeakersBubblesComeBeforeEitherText) {
     EXPECT_TRUE(DrawLegions(speak, legions).empty());
 }
 
+// While the display carries a trail mark its walk leaves a footprint of the
+// mark's ground every stride; the prints fade and go, and an unmarked walk
+// leaves none.
+TEST_F(LegionLayers, AMarkedWalkLeavesFootprintsOfItsGroundThatFadeAway) {
+    using CBottom = CMapLegionBottomLayer;
+    CBattleLegionInfo& legion = OneLegion();
+    CBattleLegionDisplay& display = Display(legion);
+    auto* bottom = m_map->AddLayer(std::make_unique<CBottom>(m_map.get()));
+    m_map->Legions() = {&legion};
+    struct SCase {
+        int mark;
+        const char* image;
+    };
+    for (const SCase& c : {SCase{1, "btl_footprint_1.png"}, SCase{2, "btl_footprint_2.png"}}) {
+        SCOPED_TRACE(c.image);
+        const float x0 = display.GetMapX();
+        const float y0 = display.GetMapY();
+        display.SetTrailMark(c.mark);
+        bottom->OnUpdate(m_kernel, 0.0f);
+        // Ten frames of five map units to the right.
+        for (int frame = 1; frame <= 10; ++frame) {
+            ASSERT_FALSE(display.MoveTowards(x0 + 100.0f, y0, true, 5.0f, false));
+            bottom->OnUpdate(m_kernel, 0.01f);
+        }
+        const auto& prints = bottom->GetFootprints();
+        ASSERT_EQ(prints.size(), static_cast<std::size_t>(50.0f / 15.0f)) << "one every stride";
+        for (std::size_t i = 0; i < prints.size(); ++i) {
+            EXPECT_EQ(prints[i].mark, c.mark);
+            EXPECT_NEAR(prints[i].angle, 0.0f, 1e-4f) << "along the walk";
+            EXPECT_FLOAT_EQ(prints[i].x, x0 + 15.0f * static_cast<float>(i + 1));
+        }
+        knImage* image = Res()->GetImage(c.image);
+        ASSERT_NE(image, nullptr);
+        std::vector<SQuad> quads = DrawLegions(bottom, {&legion});
+        ASSERT_EQ(quads.size(), prints.size());
+        for (const SQuad& quad : quads) EXPECT_EQ(quad.texture, image->GetTexture());
+        EXPECT_LT(quads.front().colour >> 24, 0xffu) << "the oldest has begun to fade";
+
+        // Unmarked, the walk goes on without prints.
+        display.SetTrailMark(0);
+        for (int frame = 0; frame < 10; ++frame) {
+            display.MoveTowards(x0 + 100.0f, y0, true, 5.0f, false);
+            bottom->OnUpdate(m_kernel, 0.01f);
+        }
+        EXPECT_EQ(bottom->GetFootprints().size(), static_cast<std::size_t>(50.0f / 15.0f));
+        bottom->OnUpdate(m_kernel, CBottom::kLifetime);
+        EXPECT_TRUE(bottom->GetFootprints().empty());
+        EXPECT_TRUE(DrawLegions(bottom, {&legion}).empty());
+        display.SetPoint(display.GetHeight(), y0, x0);
+    }
+}
+
 TEST_F(LegionLayers, AMarchRaisesDustUnderTheLegionUntilItHasSettled) {
     CBattleLegionInfo& legion = OneLegion();
     ASSERT_TRUE(Res()->LoadCommonTextures());
