@@ -12,6 +12,7 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "CKernelRecordsHost.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
@@ -139,6 +140,17 @@ TEST_F(RecordsRestartTest, TheEmpireDayDrawsTheItemBanksTradeOfferKeptWithTheCor
     EXPECT_EQ(restored.GetEmpireTradeOffer(), offer) << "one draw a day";
     Kernel()->SetServerTime(noon + 86400);
     EXPECT_EQ(restored.GetEmpireTradeRefreshTime(), 86400 * 20001);
+}
+
+// The records read the corps through the kernel: the invasion score that
+// picks the invasion battle's buffs is the corps' ScoreC.
+TEST_F(RecordsRestartTest, TheRecordsHostReadsTheCorpsInvasionScore) {
+    Start();
+    CKernelRecordsHost host(Kernel());
+    const int before = GetCurrentCorps(Kernel())->GetScoreC();
+    EXPECT_EQ(host.GetInvasionScore(), before);
+    GetCurrentCorps(Kernel())->AddScoreC(250);
+    EXPECT_EQ(host.GetInvasionScore(), before + 250);
 }
 
 TEST_F(RecordsRestartTest, TheBattleReadsTheExpeditionsBlessingsGeneralsAndFormation) {
