@@ -80,7 +80,7 @@ TEST_F(InAppPurchaseTest, ASuccessfulPurchaseEndsWithTheReceiptAndWaitsToBeFinis
     EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 1);
     // An unfinished transaction of the product blocks a second purchase of it.
     EXPECT_FALSE(store.Purchase(2, "order-9"));
-    store.Finish(2);
+    store.FinishTransaction(2);
     EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 0);
     EXPECT_TRUE(store.Purchase(2, "order-9"));
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     queue.DrainAll();
     store.Purchase(2, "order");
     queue.DrainAll();
-    store.Finish(2);
+    store.FinishTransaction(2);
     store.Restore();
     queue.DrainAll();
     if (store.GetPendingIndex() != -1) __builtin_trap();
