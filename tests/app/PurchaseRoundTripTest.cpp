@@ -187,6 +187,11 @@ TEST_F(PurchaseRoundTripTest, AKillBeforeTheConfirmationDeliversThePurchaseAgain
         const SHelperRun bought = RunHelper(folder.path.string(), m_server, "buy");
         ASSERT_GE(bought.start, 0);
         const std::string device = Device();
+        // The server may still be crediting the order it heard of.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.credited && m_server.GetAccount(device).totalMedal == 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(m_server.GetAccount(device).totalMedal, c.credited ? kMedals : 0);
         m_server.SetFault({}, 0);
 
