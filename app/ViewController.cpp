@@ -1,5 +1,6 @@
 #include "ViewController.h"
 
+#include "CIAPProtocol.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "CUserSystem.h"
@@ -9,7 +10,6 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGraphics.h"
 #include "input/knTouchTracker.h"
-#include "platform/CIAPProtocol.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knDeviceIdentity.h"
 #include "platform/knDeviceInfo.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,38 +11,67 @@
 #include "ports/IPurchaseOffers.h"
 #include "profile/IStore.h"
 
-// The entity "Purchase": the medals bought and, per product, how often it was
-// bought in all and in the current day; whether a product can be bought now.
+struct SPaySetting;
+
+// The entity "Purchase": the medals bought as last agreed with the server
+// and, per product of the pay table, how often it was bought in all and in
+// the current day window; whether a product can be bought now.
 class CEntityPurchase : public IEntity, public IPurchaseOffers, public IStore {
+    // One record per pay-table row, by Id.
     std::map<int, Game::ProtoBuf::PurchaseItemArgs> m_bought;
     int m_medal = 0;
+    // Carried through load and save.
     int m_day = 0;
     // The product being bought; -1 when none.
     int m_buying = -1;
     std::string m_openId;
 
+    const SPaySetting* FindRow(int productId) const;
+    // Fresh counters: one record per pay-table row, all 0.
+    void ResetCounters();
+
 public:
     static constexpr int kFirstPurchaseProduct = 201;
+    static constexpr int kCommandBeginRecharge = 4;
+    // Products whose reward the server's count never grants again.
+    static constexpr int kFirstUngrantedProduct = 101;
+    static constexpr int kLastUngrantedProduct = 999;
+    static constexpr int64_t kDaySeconds = 86400;
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
+    // Opens a new day window while the server time is known.
+    void OnUpdate(CKernel* kernel, float dt) override;
+    // Counters of known Ids; elements of Ids the pay table lacks are dropped.
     void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
-    // One element per product of the pay table and per product bought, ascending id.
+    // One element per pay-table row, ascending Id, all four counters; Medal only when not 0.
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
 
-    // -1 for a product that is not offered, 0 when its purchase limit is
-    // reached, else 1.
+    // For every product with a daily limit whose window began a day or more
+    // before now: the window restarts at now's day, its count at 0.
+    void RefreshDayWindows(int64_t serverTime);
+    // -1 for a product that is not offered or whose cost the corps cannot
+    // pay, 0 when its total or daily limit is reached, else 1.
     int CheckProduct(int productId) const;
-    // The server's totals: medals above the corps' are added; a product's
-    // count above the recorded one is recorded (its ids go to the list).
+    // Remembers the product and sends BeginRecharge {ItemId, ProductId}.
+    bool BeginMoneyPurchase(int productId, const std::string& platformIdentifier);
+    // The server's account record: the medals bought above (below) Medal are
+    // added to (taken from) the corps, and Medal follows the server; a
+    // product counted more often there is granted its reward once per
+    // missing purchase (101..999 excepted), its ids going to the list.
     void ApplyAccountTotals(int totalMedal, const std::vector<std::pair<int, int>>& countsAndIds,
                             std::vector<int>* granted);
     int GetBuyingProduct() const { return m_buying; }
     void SetBuyingProduct(int productId) { m_buying = productId; }
     const std::string& GetOpenId() const { return m_openId; }
     void SetOpenId(const std::string& openId) { m_openId = openId; }
+    int GetMedal() const { return m_medal; }
+    // A delivered purchase: both counts rise by 1.
     void RecordPurchase(int productId);
     int GetBoughtCount(int productId) const;
+    int GetDayBoughtCount(int productId) const;
+    // Null for an Id the pay table lacks.
+    const Game::ProtoBuf::PurchaseItemArgs* GetCounters(int productId) const;
     // Product id -> bought in all, for the products bought at least once.
     std::map<int, int> GetBoughtCounts() const;
     bool IsPurchaseProduct201Available() const override { return CheckProduct(kFirstPurchaseProduct) == 1; }

@@ -228,6 +228,7 @@ bool CNetworkSystem::Deliver(const void* body, size_t length, bool success) {
 }
 
 void CNetworkSystem::DeliverTo(SQueued& request, int command, const std::string& body, bool success) {
+    const CAnswering answering(*this, request.body);
     if (ISceneManager* manager = Scenes(m_kernel)) {
         IScene* data = manager->GetDataScene();
         if (data != nullptr) data->HandleServerMessage(command, body.data(), body.size());
@@ -253,6 +254,7 @@ bool CNetworkSystem::CancelRequest() {
     // The retry overlay that gave up closes itself.
     if (m_overlayState == kOverlayRetry) m_overlayState = kOverlayNone;
     ISceneManager* manager = Scenes(m_kernel);
+    const CAnswering answering(*this, request.body);
     if (manager != nullptr && request.command > 0) {
         IScene* receiver = request.receiver != nullptr ? request.receiver : manager->GetDataScene();
         if (receiver != nullptr && manager->IsSceneAlive(receiver)) {

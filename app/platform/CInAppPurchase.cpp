@@ -15,10 +15,10 @@ std::string StoreProductIdentifier(int productIndex) {
 }
 
 CInAppPurchase::CInAppPurchase(IIAPSystem* system, knMainQueue& queue, knNotificationCenter& notifications,
-                               const SLocalStoreSettings& settings)
+                               const SLocalStoreSettings& settings, const std::string& transactionFile)
     : m_system(system), m_notifications(notifications) {
     GiveProductIdentifiers();
-    m_handler = std::make_unique<IAPHandler>(*this, queue, settings);
+    m_handler = std::make_unique<IAPHandler>(*this, queue, settings, transactionFile);
 }
 
 IIAPSystem* CInAppPurchase::System() const {
@@ -40,10 +40,11 @@ CInAppPurchase::~CInAppPurchase() = default;
 CInAppPurchase* CInAppPurchase::GetInstance() {
     static std::unique_ptr<CInAppPurchase> instance;
     if (!instance) {
-        const std::string path = knFileUtils::GetInstance()->GetWritablePath(kStoreSettingsFile);
-        instance = std::make_unique<CInAppPurchase>(nullptr, knMainQueue::GetInstance(),
-                                                    knNotificationCenter::GetInstance(),
-                                                    SLocalStoreSettings::Load(path));
+        knFileUtils* files = knFileUtils::GetInstance();
+        const std::string path = files->GetWritablePath(kStoreSettingsFile);
+        instance = std::make_unique<CInAppPurchase>(
+            nullptr, knMainQueue::GetInstance(), knNotificationCenter::GetInstance(),
+            SLocalStoreSettings::Load(path), files->GetWritablePath(kStoreTransactionsFile));
     }
     return instance.get();
 }
@@ -89,7 +90,7 @@ void CInAppPurchase::Restore() {
     m_notifications.Post(kInAppRestoreBeginNotification);
 }
 
-void CInAppPurchase::Finish(int productIndex) {
+void CInAppPurchase::FinishTransaction(int productIndex) {
     const SStoreProduct* product = System() != nullptr ? System()->FindProduct(productIndex) : nullptr;
     if (product != nullptr) m_handler->FinishTransaction(product->identifier);
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/CIAPProtocol.h"
+#include "CIAPProtocol.h"
 #include "platform/IAPHandler.h"
 
 class knMainQueue;
@@ -19,7 +19,8 @@ std::string StoreProductIdentifier(int productIndex);
 
 // The platform store of the game: a local stand-in that completes or fails
 // purchases as its settings say. Results reach the purchase system on the
-// main thread; transactions stay unfinished until the game finishes them.
+// main thread; transactions stay unfinished until the game finishes them,
+// across runs when it has a transaction file.
 class CInAppPurchase : public CIAPProtocol {
     int m_pendingIndex = -1;
     std::string m_payload;
@@ -36,13 +37,14 @@ class CInAppPurchase : public CIAPProtocol {
     }
 
 public:
-    // A null system stands for the running kernel's.
+    // A null system stands for the running kernel's. With a transaction file
+    // the purchased, unfinished transactions live there across runs.
     CInAppPurchase(IIAPSystem* system, knMainQueue& queue, knNotificationCenter& notifications,
-                   const SLocalStoreSettings& settings);
+                   const SLocalStoreSettings& settings, const std::string& transactionFile = std::string());
     ~CInAppPurchase() override;
 
     // The process-wide store, made on first use with the kernel's "IAPSystem"
-    // and the settings file of the writable folder.
+    // and the settings and transaction files of the writable folder.
     static CInAppPurchase* GetInstance();
 
     // Gives the purchase system the identifiers of the products 1 to 50.
@@ -51,8 +53,9 @@ public:
     void RequestProducts(int productIndex) override;
     bool Purchase(int productIndex, const char* payload) override;
     void Restore() override;
-    void Finish(int productIndex) override;
+    void FinishTransaction(int productIndex) override;
     int ReservedQuery() override { return 0; }
+    // It keeps its unfinished transactions itself and delivers them again.
     int StoresPendingOrders() override { return 0; }
     int RequiresSignIn() override { return 0; }
 

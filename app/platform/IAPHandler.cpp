@@ -1,7 +1,12 @@
 #include "platform/IAPHandler.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "base/knLog.h"
@@ -9,6 +14,7 @@
 #include "platform/CInAppPurchase.h"
 #include "platform/knAlertView.h"
 #include "platform/knMainQueue.h"
+#include "save/CSaveContainer.h"
 
 namespace {
 
@@ -97,8 +103,91 @@ SLocalStoreSettings SLocalStoreSettings::Load(const std::string& path) {
     return settings;
 }
 
-IAPHandler::IAPHandler(CInAppPurchase& owner, knMainQueue& queue, const SLocalStoreSettings& settings)
-    : m_settings(settings), m_owner(owner), m_queue(queue) {}
+IAPHandler::IAPHandler(CInAppPurchase& owner, knMainQueue& queue, const SLocalStoreSettings& settings,
+                       const std::string& transactionFile)
+    : m_transactionFile(transactionFile), m_settings(settings), m_owner(owner), m_queue(queue) {
+    LoadTransactions();
+    // As a platform store does: what was paid and never finished comes again.
+    for (const STransaction& transaction : m_paymentQueue) {
+        const int serial = transaction.serial;
+        m_queue.Post([this, serial] {
+            for (const STransaction& kept : m_paymentQueue) {
+                if (kept.serial != serial) continue;
+                // Copies: the delivery may finish (and so remove) the transaction.
+                const std::string identifier = kept.identifier;
+                const std::string receipt = kept.receipt;
+                m_owner.DeliverResult(0, identifier, receipt);
+                return;
+            }
+        });
+    }
+}
+
+void IAPHandler::LoadTransactions() {
+    if (m_transactionFile.empty()) return;
+    std::vector<unsigned char> plain;
+    std::string reason;
+    const auto read = CSaveContainer::ReadSaved(m_transactionFile, plain, CSaveContainer::kModeAes, reason);
+    if (read == CSaveContainer::EReadResult::kMissing) return;
+    rapidjson::Document document;
+    if (read == CSaveContainer::EReadResult::kRead) {
+        document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(plain.data()),
+                                                       plain.size());
+    }
+    const bool sound = read == CSaveContainer::EReadResult::kRead && !document.HasParseError() &&
+                       document.IsObject() && document.HasMember("transactions") &&
+                       document["transactions"].IsArray();
+    if (!sound) {
+        KN_LOG_WARNING("Store: %s is damaged, no transaction is delivered again", kStoreTransactionsFile);
+        return;
+    }
+    if (document.HasMember("lastSerial") && document["lastSerial"].IsInt())
+        m_lastSerial = document["lastSerial"].GetInt();
+    const rapidjson::Value& list = document["transactions"];
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const rapidjson::Value& item = list[i];
+        if (!item.IsObject() || !item.HasMember("serial") || !item["serial"].IsInt() ||
+            !item.HasMember("identifier") || !item["identifier"].IsString() || !item.HasMember("receipt") ||
+            !item["receipt"].IsString()) {
+            KN_LOG_WARNING("Store: a damaged transaction of %s is skipped", kStoreTransactionsFile);
+            continue;
+        }
+        STransaction transaction;
+        transaction.serial = item["serial"].GetInt();
+        transaction.identifier = item["identifier"].GetString();
+        transaction.receipt = item["receipt"].GetString();
+        transaction.purchased = true;
+        m_lastSerial = std::max(m_lastSerial, transaction.serial);
+        m_paymentQueue.push_back(std::move(transaction));
+    }
+}
+
+void IAPHandler::SaveTransactions() const {
+    if (m_transactionFile.empty()) return;
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("lastSerial");
+    writer.Int(m_lastSerial);
+    writer.Key("transactions");
+    writer.StartArray();
+    for (const STransaction& transaction : m_paymentQueue) {
+        if (!transaction.purchased) continue;
+        writer.StartObject();
+        writer.Key("serial");
+        writer.Int(transaction.serial);
+        writer.Key("identifier");
+        writer.String(transaction.identifier.c_str());
+        writer.Key("receipt");
+        writer.String(transaction.receipt.c_str());
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    if (!CSaveContainer::WriteFile(m_transactionFile, text.GetString(), text.GetSize(),
+                                   CSaveContainer::kModeAes))
+        KN_LOG_WARNING("Store: %s could not be written", kStoreTransactionsFile);
+}
 
 void IAPHandler::RequestProductData(const std::string& identifiers) {
     if (m_productsRequestPending) {
@@ -155,7 +244,7 @@ bool IAPHandler::PurchaseProduct(const std::string& identifier) {
         return false;
     }
     const int serial = ++m_lastSerial;
-    m_paymentQueue.push_back({serial, identifier, false});
+    m_paymentQueue.push_back({serial, identifier, false, std::string()});
     KN_LOG_DEBUG("Store: purchasing %s", identifier.c_str());
     m_queue.Post([this, serial] { OnTransactionUpdated(serial); });
     return true;
@@ -173,7 +262,6 @@ void IAPHandler::OnTransactionUpdated(int serial) {
         if (transaction.serial != serial) continue;
         switch (m_settings.purchase) {
             case SLocalStoreSettings::EOutcome::kPurchased:
-                transaction.purchased = true;
                 CompleteTransaction(transaction);
                 break;
             case SLocalStoreSettings::EOutcome::kCancelled:
@@ -187,11 +275,18 @@ void IAPHandler::OnTransactionUpdated(int serial) {
     }
 }
 
-void IAPHandler::CompleteTransaction(const STransaction& transaction) {
-    const std::string receipt =
-        "local-receipt:" + transaction.identifier + ":" + std::to_string(transaction.serial);
-    // A copy: the delivery may finish (and so remove) the transaction.
+void IAPHandler::CompleteTransaction(STransaction& transaction) {
+    // Unique across runs and devices, as a store's receipt is.
+    static std::mt19937_64 random{std::random_device{}()};
+    char token[17];
+    std::snprintf(token, sizeof(token), "%016llx", static_cast<unsigned long long>(random()));
+    transaction.purchased = true;
+    transaction.receipt = "local-receipt:" + transaction.identifier + ":" + token;
+    // Kept before the game hears of it: a crash from here on delivers it again.
+    SaveTransactions();
+    // Copies: the delivery may finish (and so remove) the transaction.
     const std::string identifier = transaction.identifier;
+    const std::string receipt = transaction.receipt;
     m_owner.DeliverResult(0, identifier, receipt);
 }
 
@@ -217,7 +312,9 @@ void IAPHandler::RemoveTransaction(int serial) {
 void IAPHandler::FinishTransaction(const std::string& identifier) {
     for (auto it = m_paymentQueue.begin(); it != m_paymentQueue.end(); ++it) {
         if (it->identifier == identifier) {
+            const bool kept = it->purchased;
             m_paymentQueue.erase(it);
+            if (kept) SaveTransactions();
             return;
         }
     }

@@ -32,10 +32,15 @@ struct SLocalStoreSettings {
 };
 
 inline constexpr const char* kStoreSettingsFile = "store.json";
+// The purchased transactions the game has not finished yet, kept across
+// runs as a platform store keeps them.
+inline constexpr const char* kStoreTransactionsFile = "store_transactions.sav";
 
 // The store handler: asks the (local) store for products, adds payments to
 // its payment queue and turns the queue's transaction updates into results
-// for CInAppPurchase. The local store answers through the main queue.
+// for CInAppPurchase. The local store answers through the main queue. Its
+// purchased transactions stay in a file (sealed in the save container) until
+// the game finishes them, and are delivered again at the next start.
 class IAPHandler {
     struct SProduct {
         std::string identifier;
@@ -46,6 +51,7 @@ class IAPHandler {
         std::string identifier;
         // Purchased transactions stay until the game finishes them.
         bool purchased = false;
+        std::string receipt;
     };
     enum : int { kErrorCancelled = 2, kErrorUnknown = 0 };
 
@@ -54,6 +60,8 @@ class IAPHandler {
     std::vector<SProduct> m_productArray;
     std::vector<STransaction> m_paymentQueue;
     int m_lastSerial = 0;
+    // Empty: nothing is kept across runs.
+    std::string m_transactionFile;
     SLocalStoreSettings m_settings;
     CInAppPurchase& m_owner;
     knMainQueue& m_queue;
@@ -61,12 +69,17 @@ class IAPHandler {
     void OnProductsResponse(const std::set<std::string>& identifiers);
     void OnProductsRequestFailed();
     void OnTransactionUpdated(int serial);
-    void CompleteTransaction(const STransaction& transaction);
+    void CompleteTransaction(STransaction& transaction);
     void FailTransaction(const STransaction& transaction, int errorCode, const std::string& description);
     void RemoveTransaction(int serial);
+    void LoadTransactions();
+    void SaveTransactions() const;
 
 public:
-    IAPHandler(CInAppPurchase& owner, knMainQueue& queue, const SLocalStoreSettings& settings);
+    // With a file, the purchased transactions it holds are delivered again
+    // through the main queue.
+    IAPHandler(CInAppPurchase& owner, knMainQueue& queue, const SLocalStoreSettings& settings,
+               const std::string& transactionFile = std::string());
 
     void SetSettings(const SLocalStoreSettings& settings) { m_settings = settings; }
     const SLocalStoreSettings& GetSettings() const { return m_settings; }

@@ -27,6 +27,24 @@ protected:
     bool m_requestSent = false;
     // 0 no overlay, 1 "SceneConnect" shown, 2 "SceneRetryConn" shown.
     int m_overlayState = 0;
+    // The body the request being answered was sent with, while its reply or
+    // failure is handed out; null otherwise.
+    const std::string* m_answeredBody = nullptr;
+
+    // Marks the request being answered for the length of a delivery.
+    class CAnswering {
+        INetworkSystem& m_network;
+        const std::string* m_previous;
+
+    public:
+        CAnswering(INetworkSystem& network, const std::string& body)
+            : m_network(network), m_previous(network.m_answeredBody) {
+            network.m_answeredBody = &body;
+        }
+        ~CAnswering() { m_network.m_answeredBody = m_previous; }
+        CAnswering(const CAnswering&) = delete;
+        CAnswering& operator=(const CAnswering&) = delete;
+    };
 
     // Queues a request that passed the silent rule.
     virtual void PushRequest(int command, const google::protobuf::Message* message, IScene* receiver,
@@ -54,4 +72,7 @@ public:
     int GetOverlayState() const { return m_overlayState; }
     void SetOverlayState(int state) { m_overlayState = state; }
     bool IsLastSilent() const { return m_lastSilent; }
+    // While a reply is handed out: the body its request was sent with (a
+    // handler tells by it which of its requests is answered); else null.
+    const std::string* GetAnsweredBody() const { return m_answeredBody; }
 };

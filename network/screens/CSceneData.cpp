@@ -124,11 +124,20 @@ void CSceneData::OnEndRechargeReply(CKernel* /*kernel*/, int /*command*/, const 
                                     CSceneBase* scene) {
     auto* data = static_cast<CSceneData*>(scene);
     const auto reply = Parse<PayCenter::EndRechargeRtArgs>(body, length);
-    int outcome = 3;
-    if (reply.code() == kCodeOk) outcome = 1;
-    if (reply.code() == kCodeOrderAccomplished) outcome = 2;
-    if (reply.code() == kCodeRequestFailed) outcome = 4;
-    if (data->m_iap != nullptr) data->m_iap->OnRechargeEnded(outcome);
+    struct SKindRow {
+        int code;
+        int kind;
+    };
+    static constexpr SKindRow kKinds[] = {
+        {kCodeOk, CIAPSystem::kResultOk},
+        {kCodeOrderAccomplished, CIAPSystem::kResultAccomplished},
+        {kCodeRequestFailed, CIAPSystem::kResultRequestFailed},
+    };
+    int kind = CIAPSystem::kResultRefused;
+    for (const SKindRow& row : kKinds) {
+        if (row.code == reply.code()) kind = row.kind;
+    }
+    if (data->m_iap != nullptr) data->m_iap->OnEndRechargeResult(kind);
 }
 
 void CSceneData::OnBindAccountReply(CKernel* kernel, int /*command*/, const void* body, size_t length,

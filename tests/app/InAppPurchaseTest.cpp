@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "FakeProductList.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knMainQueue.h"
@@ -80,9 +83,57 @@ TEST_F(InAppPurchaseTest, ASuccessfulPurchaseEndsWithTheReceiptAndWaitsToBeFinis
     EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 1);
     // An unfinished transaction of the product blocks a second purchase of it.
     EXPECT_FALSE(store.Purchase(2, "order-9"));
-    store.Finish(2);
+    store.FinishTransaction(2);
     EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), 0);
     EXPECT_TRUE(store.Purchase(2, "order-9"));
+}
+
+TEST_F(InAppPurchaseTest, AnUnfinishedPurchaseIsKeptInItsFileAndDeliveredAgainAtTheNextStart) {
+    CTempWritableFolder folder;
+    const std::string file = folder.File(kStoreTransactionsFile);
+    auto start = [&](const SLocalStoreSettings& settings = SLocalStoreSettings()) -> CInAppPurchase& {
+        m_store.reset();
+        m_events.clear();
+        m_store = std::make_unique<CInAppPurchase>(&m_system, m_queue, m_notifications, settings, file);
+        m_system.BindPlatform(m_store.get());
+        return *m_store;
+    };
+    CInAppPurchase& first = start();
+    first.RequestProducts(-1);
+    m_queue.DrainAll();
+    ASSERT_TRUE(first.Purchase(2, "order-2"));
+    m_queue.DrainAll();
+    ASSERT_EQ(m_events.back(), "update:2:order-2:0:receipt");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // The next start delivers the paid transaction again, with no order
+    // number, until it is finished; the file keeps it meanwhile.
+    struct SRun {
+        const char* what;
+        bool finish;
+        std::vector<std::string> delivered;
+    };
+    const SRun runs[] = {
+        {"unfinished, delivered again", false, {kInAppPurchaseEndNotification, "update:2::0:receipt"}},
+        {"still unfinished, delivered again", true, {kInAppPurchaseEndNotification, "update:2::0:receipt"}},
+        {"finished, nothing more", false, {}},
+    };
+    for (const SRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        CInAppPurchase& store = start();
+        m_queue.DrainAll();
+        EXPECT_EQ(m_events, run.delivered);
+        EXPECT_EQ(store.GetHandler().GetWaitingTransactionCount(), run.delivered.empty() ? 0 : 1);
+        if (run.finish) store.FinishTransaction(2);
+    }
+    // A damaged file is no transaction: a warning, and the store starts empty.
+    { std::ofstream(file, std::ios::trunc) << "not a container"; }
+    ::testing::internal::CaptureStderr();
+    CInAppPurchase& damaged = start();
+    m_queue.DrainAll();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(m_events.empty());
+    EXPECT_EQ(damaged.GetHandler().GetWaitingTransactionCount(), 0);
+    EXPECT_NE(log.find("store_transactions.sav is damaged"), std::string::npos);
 }
 
 TEST_F(InAppPurchaseTest, FailedAndCancelledPaymentsCarryThePendingIndexAndAreFinished) {

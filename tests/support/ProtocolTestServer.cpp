@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kOk = 1;
 constexpr int kNoRecord = 18;
+constexpr int kOrderAccomplished = 21;
+constexpr int kRefused = 7;
+// The local store's receipts: "local-receipt:<product identifier>:<token>".
+constexpr const char* kReceiptPrefix = "local-receipt:en.korvanix.tavorn.item";
 
 template <class Reply>
 std::string Serialised(const Reply& reply) {
@@ -49,6 +53,49 @@ void CProtocolTestServer::SetMails(std::vector<PayCenter::MailArgs> mails) {
 void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rankingCounts = std::move(counts);
+}
+
+void CProtocolTestServer::SetProductMedals(int productId, int medals) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_productMedals[productId] = medals;
+}
+
+CProtocolTestServer::SAccount CProtocolTestServer::GetAccount(const std::string& uuid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_accounts.find(uuid);
+    return found != m_accounts.end() ? found->second : SAccount();
+}
+
+// The receipt names the product; the order number, when given, must be one
+// begun for it. A receipt is credited once; again, it is accomplished.
+std::string CProtocolTestServer::EndRecharge(const std::string& uuid, const std::string& body) {
+    PayCenter::EndRechargeArgs args;
+    PayCenter::EndRechargeRtArgs reply;
+    SAccount& account = m_accounts[uuid];
+    ++account.endRecharges;
+    const std::string& receipt = args.ParseFromString(body) ? args.receiptdata() : std::string();
+    const std::string prefix = kReceiptPrefix;
+    int product = 0;
+    if (receipt.compare(0, prefix.size(), prefix) == 0) product = std::atoi(receipt.c_str() + prefix.size());
+    const auto order = m_openOrders.find(args.orderno());
+    const bool orderOk =
+        args.orderno().empty() ||
+        (order != m_openOrders.end() && order->second.first == uuid && order->second.second == product);
+    if (product <= 0 || !orderOk) {
+        reply.set_code(kRefused);
+        return Serialised(reply);
+    }
+    if (order != m_openOrders.end()) m_openOrders.erase(order);
+    if (!account.receipts.insert(receipt).second) {
+        reply.set_code(kOrderAccomplished);
+        return Serialised(reply);
+    }
+    const auto medals = m_productMedals.find(product);
+    account.totalMedal += medals != m_productMedals.end() ? medals->second : 0;
+    ++account.items[product];
+    reply.set_code(kOk);
+    reply.set_uuid(uuid);
+    return Serialised(reply);
 }
 
 std::vector<CProtocolTestServer::SEnvelope> CProtocolTestServer::GetEnvelopes() const {
@@ -173,6 +220,41 @@ std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& re
             PayCenter::GetAccountInfoRtArgs reply;
             reply.set_code(kOk);
             reply.set_openid("open-" + std::to_string(uuid.size()));
+            const auto account = m_accounts.find(uuid);
+            if (account != m_accounts.end()) {
+                reply.set_totalmedal(account->second.totalMedal);
+                for (const auto& [id, count] : account->second.items) {
+                    PayCenter::ItemArgs* item = reply.add_totalitems();
+                    item->set_id(id);
+                    item->set_count(count);
+                }
+            }
+            return Serialised(reply);
+        }
+        case PayCenter::BeginRecharge: {
+            PayCenter::BeginRechargeArgs args;
+            PayCenter::BeginRechargeRtArgs reply;
+            if (!args.ParseFromString(body) || args.itemid() <= 0) {
+                reply.set_code(kRefused);
+                return Serialised(reply);
+            }
+            const std::string orderNo = "order-" + std::to_string(++m_lastOrder);
+            m_openOrders[orderNo] = {uuid, args.itemid()};
+            reply.set_code(kOk);
+            reply.set_orderno(orderNo);
+            return Serialised(reply);
+        }
+        case PayCenter::EndRecharge:
+            return EndRecharge(uuid, body);
+        case PayCenter::GetIncompleteOrderNos: {
+            PayCenter::GetIncompleteOrderNosRtArgs reply;
+            reply.set_code(kOk);
+            for (const auto& [orderNo, owner] : m_openOrders) {
+                if (owner.first != uuid) continue;
+                PayCenter::OrderArgs* order = reply.add_orders();
+                order->set_orderno(orderNo);
+                order->set_itemid(owner.second);
+            }
             return Serialised(reply);
         }
         case PayCenter::SyncMails: {
@@ -243,7 +325,7 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
         std::lock_guard<std::mutex> lock(m_mutex);
         m_envelopes.push_back(seen);
         m_mostActive = std::max(m_mostActive, request.active);
-        if (m_faultCount > 0) {
+        if (m_faultCount > 0 && (m_fault.command == 0 || (read && m_fault.command == envelope.commandid()))) {
             fault = m_fault;
             --m_faultCount;
         }

@@ -44,6 +44,17 @@ public:
         // kClock: this reply time when set, else the server's clock plus the skew.
         int64_t replyTime = 0;
         int status = 500;
+        // Only replies to this command carry it; 0: any.
+        int command = 0;
+    };
+    // What a device's account holds: the medals and purchases the server credited.
+    struct SAccount {
+        int totalMedal = 0;
+        // Product id -> purchases credited.
+        std::map<int, int> items;
+        // Receipts accepted, each once.
+        std::set<std::string> receipts;
+        int endRecharges = 0;
     };
     // One envelope the server read.
     struct SEnvelope {
@@ -83,6 +94,9 @@ public:
     // The mails the server holds for every device (finished ones are left out).
     void SetMails(std::vector<PayCenter::MailArgs> mails);
     void SetRankingCounts(std::vector<int> counts);
+    // The medals one purchase of the product credits.
+    void SetProductMedals(int productId, int medals);
+    SAccount GetAccount(const std::string& uuid) const;
 
     std::vector<SEnvelope> GetEnvelopes() const;
     bool WaitForEnvelopes(size_t count, std::chrono::milliseconds timeout) const;
@@ -111,8 +125,14 @@ private:
     std::map<std::string, std::vector<int>> m_finishedMails;
     std::vector<PayCenter::MailArgs> m_mails;
     std::vector<int> m_rankingCounts{120, 45, 7};
+    std::map<int, int> m_productMedals;
+    std::map<std::string, SAccount> m_accounts;
+    // Order number -> (device, product) of the orders begun and not yet paid.
+    std::map<std::string, std::pair<std::string, int>> m_openOrders;
+    int m_lastOrder = 0;
     CLoopbackHttpsServer m_http;
 
     CLoopbackHttpsServer::SReply Handle(const CLoopbackHttpsServer::SRequest& request);
+    std::string EndRecharge(const std::string& uuid, const std::string& body);
     int64_t Now() const;
 };

@@ -203,7 +203,8 @@ TEST_F(BuilderTest, PriceTagsDiscountMedalsOnlyWhileTheActivityRuns) {
     money.Index = 2;
     FillPurchasePriceTag(kernel, &money, tag, 3);
     EXPECT_TRUE(Shown(tag, "lbl_currency"));
-    EXPECT_EQ(tag->FindElement("lbl_currency")->GetText(), "iap_money_2");
+    // The demo string table's "iap_money_2".
+    EXPECT_EQ(tag->FindElement("lbl_currency")->GetText(), "$4.99");
     EXPECT_FALSE(Shown(tag, "lbl_price"));
 }
 

@@ -55,6 +55,7 @@ void CFakeNetwork::Deliver(const std::string& body, bool success) {
     SRequest request = std::move(m_pending.front());
     m_pending.erase(m_pending.begin());
     m_requesting = !m_pending.empty();
+    const CAnswering answering(*this, request.body);
     ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (manager != nullptr) {
         if (IScene* data = manager->GetDataScene())

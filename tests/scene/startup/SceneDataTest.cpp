@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CSceneData.h"
+#include "FakeStorePlatform.h"
 #include "PackedBundle.h"
 #include "PayCenter.pb.h"
 #include "SealedBundle.h"
@@ -121,6 +122,9 @@ TEST_F(SceneDataTest, BeginRechargeBuysOnlyAProductOnOfferWithinItsLimit) {
     CPackedBundle::Use(bundle.GetRoot().string());
     ASSERT_TRUE(ReloadTable(*m_harness.Kernel()->GetDataSystem(), "Pay"));
     CPackedBundle::Use(CPackedBundle::GetRoot());
+    Iap()->BuildProductList();
+    CFakeStorePlatform store;
+    Iap()->BindPlatform(&store);
     CEntityPurchase* purchase = m_harness.Purchase();
     ASSERT_NE(purchase, nullptr);
     purchase->RecordPurchase(11);
@@ -142,29 +146,59 @@ TEST_F(SceneDataTest, BeginRechargeBuysOnlyAProductOnOfferWithinItsLimit) {
         SCOPED_TRACE(c.what);
         purchase->SetBuyingProduct(c.product);
         Answer(CSceneData::kCommandBeginRecharge, reply);
-        EXPECT_EQ(Iap()->GetStartedPurchases().size(), c.started);
+        EXPECT_EQ(store.purchases.size(), c.started);
     }
-    EXPECT_EQ(Iap()->GetStartedPurchases().back(), (std::pair<int, std::string>{12, "order-7"}));
+    EXPECT_EQ(store.purchases.back(), (std::pair<int, std::string>{12, "order-7"}));
+    ASSERT_NE(Iap()->GetCurrentOrder(), nullptr);
+    EXPECT_EQ(Iap()->GetCurrentOrder()->state, SIAPOrder::kOrderPurchasing);
     // Nothing being bought: the reply is dropped.
     purchase->SetBuyingProduct(-1);
     Answer(CSceneData::kCommandBeginRecharge, reply);
-    EXPECT_EQ(Iap()->GetStartedPurchases().size(), 1u);
+    EXPECT_EQ(store.purchases.size(), 1u);
     // An accomplished order asks for the account summary.
     purchase->SetBuyingProduct(12);
     reply.set_code(21);
     Answer(CSceneData::kCommandBeginRecharge, reply);
     EXPECT_EQ(m_harness.SentCommands().back(), CSceneData::kCommandGetAccountInfo);
+    Iap()->BindPlatform(nullptr);
 }
 
 TEST_F(SceneDataTest, EndRechargeCodesBecomeRechargeOutcomes) {
-    const std::pair<int, int> cases[] = {{1, 1}, {21, 2}, {99, 4}, {7, 3}};
-    for (const auto& [code, outcome] : cases) {
-        SCOPED_TRACE(code);
+    CSealedBundle bundle("mf_startup_pay");
+    bundle.WriteTable("Pay", R"([{"Id": 12, "Type": 1}])");
+    CPackedBundle::Use(bundle.GetRoot().string());
+    ASSERT_TRUE(ReloadTable(*m_harness.Kernel()->GetDataSystem(), "Pay"));
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    Iap()->BuildProductList();
+    CFakeStorePlatform store;
+    Iap()->BindPlatform(&store);
+    struct Case {
+        int code;
+        int state;
+        size_t finished;
+    };
+    const Case cases[] = {
+        {1, SIAPOrder::kOrderConfirmed, 1},
+        {21, SIAPOrder::kOrderConfirmed, 2},
+        {99, SIAPOrder::kOrderFailed, 2},
+        {7, SIAPOrder::kOrderFailed, 2},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string orderNo = "order-" + std::to_string(++serial);
+        store.Report(12, orderNo, 0, "receipt-" + orderNo);
+        ASSERT_EQ(m_harness.SentCommands().back(), CSceneData::kCommandEndRecharge);
         PayCenter::EndRechargeRtArgs reply;
-        reply.set_code(code);
-        Answer(CSceneData::kCommandEndRecharge, reply);
-        EXPECT_EQ(Iap()->GetRechargeOutcomes().back(), outcome);
+        reply.set_code(c.code);
+        ASSERT_TRUE(m_harness->GetNetwork().Reply(reply));
+        const SIAPOrder* order = Iap()->FindOrder(orderNo);
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->state, c.state);
+        EXPECT_EQ(store.finished.size(), c.finished);
+        m_harness->GetNetwork().ClearQueue();
     }
+    Iap()->BindPlatform(nullptr);
 }
 
 TEST_F(SceneDataTest, ABindReplyBindsThisDeviceOrWatchesForTheOtherOneAndLogsNoIds) {

@@ -3,16 +3,17 @@
 #include <string>
 
 class CIAPProtocol;
+struct SPaySetting;
 
 // The purchase system's side of the store: transaction results and the end
-// of a restore. state 0 purchased or restored, 1 failed, 2 cancelled; the
-// receipt is empty unless purchased.
+// of a restore. state 0 purchased, 1 failed, 2 cancelled, 3 and 4 restored or
+// otherwise delivered again; states 0, 3 and 4 carry the receipt.
 class IAPActionListener {
 public:
     virtual void OnTransactionUpdate(CIAPProtocol* source, int productIndex, const std::string& payload,
                                      int state, const std::string& receipt) = 0;
     // failed: 0 or 1.
-    virtual void OnRestoreFinished(int failed) = 0;
+    virtual void OnRestoreFinished(int /*failed*/) {}
 
 protected:
     ~IAPActionListener() = default;
@@ -34,10 +35,13 @@ public:
     virtual bool Purchase(int productIndex, const char* payload) = 0;
     virtual void Restore() = 0;
     // Finishes the first waiting transaction of the product.
-    virtual void Finish(int productIndex) = 0;
-    // Three queries that answer 0 here.
+    virtual void FinishTransaction(int productIndex) = 0;
     virtual int ReservedQuery() = 0;
+    // Not 0: the store forgets unfinished transactions, so the purchase
+    // system keeps them and sends them again. 0: the store keeps them and
+    // delivers them again at the next start.
     virtual int StoresPendingOrders() = 0;
+    // Not 0: a purchase waits for a signed-in player.
     virtual int RequiresSignIn() = 0;
 
     void SetListener(IAPActionListener* listener) { m_listener = listener; }

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "ProtocolTestServer.h"
+#include "PurchaseGame.h"
+#include "base/knLog.h"
+
+namespace {
+
+using Fault = CProtocolTestServer::EFault;
+
+constexpr int32_t kSalt = 73730073;
+constexpr int kProduct = 1;
+constexpr int kMedals = 60;
+
+class PurchaseRoundTripTest : public ::testing::Test {
+protected:
+    CProtocolTestServer m_server{kSalt};
+    CTempWritableFolder m_folder;
+
+    void SetUp() override {
+        ASSERT_EQ(m_server.GetError(), "");
+        m_server.SetProductMedals(kProduct, kMedals);
+    }
+    SPurchaseServer Server() const {
+        return {m_server.Url(), kSalt, m_server.CaFile(), m_server.StatisticsUrl()};
+    }
+    // The device the server heard from last.
+    std::string Device() const {
+        const auto envelopes = m_server.GetEnvelopes();
+        return envelopes.empty() ? std::string() : envelopes.back().uuid;
+    }
+    int CountEnvelopes(int command) const {
+        int count = 0;
+        for (const auto& envelope : m_server.GetEnvelopes()) count += envelope.command == command ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(PurchaseRoundTripTest, APurchaseIsPaidReportedConfirmedAndGrantedOnceAndKeptInPrdSav) {
+    const kn::LogLevel level = kn::GetLogLevel();
+    kn::SetLogLevel(kn::LogLevel::Debug);
+    ::testing::internal::CaptureStderr();
+    int start = 0;
+    {
+        CPurchaseGame game(m_folder.path.string(), Server());
+        ASSERT_NE(game.Corps(), nullptr);
+        start = game.Corps()->GetMedal();
+        ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+        ASSERT_TRUE(BeginPlatformPurchase(game.Kernel(), kProduct));
+        ASSERT_TRUE(game.RunUntil([&game] {
+            return game.IsSettled() && game.CountOrders(SIAPOrder::kOrderConfirmed) == 1 &&
+                   game.Purchase()->GetBoughtCount(kProduct) == 1;
+        }));
+        EXPECT_EQ(game.Corps()->GetMedal(), start + kMedals);
+        EXPECT_EQ(game.Purchase()->GetMedal(), kMedals);
+        // Finished: nothing is left for the store to deliver again.
+        EXPECT_EQ(game.Store().GetHandler().GetWaitingTransactionCount(), 0);
+        ASSERT_TRUE(game.RunUntil([this] { return !m_server.GetStatistics().empty(); }));
+        ASSERT_TRUE(game.Save());
+    }
+    const CProtocolTestServer::SAccount account = m_server.GetAccount(Device());
+    EXPECT_EQ(account.totalMedal, kMedals);
+    EXPECT_EQ(account.items.at(kProduct), 1);
+    EXPECT_EQ(account.endRecharges, 1);
+    ASSERT_EQ(account.receipts.size(), 1u);
+    const std::string receipt = *account.receipts.begin();
+    int purchases = 0;
+    for (const UserAction& action : m_server.GetStatistics()) {
+        if (action.action_type() != CUserActionSystem::kActionPurchase) continue;
+        ++purchases;
+        EXPECT_EQ(action.purchase().id(), kProduct);
+        EXPECT_EQ(action.purchase().price(), 6);
+        // Posted at the confirmation, before the account reply credits the medals.
+        EXPECT_EQ(action.purchase().medal(), start);
+    }
+    EXPECT_EQ(purchases, 1);
+
+    // The next start reads the confirmed order back from prd.sav and sends nothing again.
+    {
+        CPurchaseGame game(m_folder.path.string(), Server());
+        ASSERT_EQ(game.Iap()->GetOrders().size(), 1u);
+        const SIAPOrder& order = *game.Iap()->GetOrders().front();
+        EXPECT_EQ(order.state, SIAPOrder::kOrderConfirmed);
+        EXPECT_EQ(order.ItemId, kProduct);
+        EXPECT_EQ(order.ReceiptData, receipt);
+        EXPECT_FALSE(order.OrderNo.empty());
+        for (int i = 0; i < 60; ++i) game.Frame();
+        EXPECT_EQ(game.Corps()->GetMedal(), start + kMedals);
+        EXPECT_EQ(game.Purchase()->GetBoughtCount(kProduct), 1);
+        // Listed again as incomplete by a server, it is not sent again.
+        EXPECT_FALSE(game.Iap()->QueueIncompleteOrder(kProduct, order.OrderNo));
+    }
+    EXPECT_EQ(m_server.GetAccount(Device()).endRecharges, 1);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    kn::SetLogLevel(level);
+    EXPECT_EQ(log.find(receipt), std::string::npos);
+    EXPECT_EQ(log.find("local-receipt"), std::string::npos);
+}
+
+struct SHelperRun {
+    int start = -1;
+    int medal = -1;
+    int bought = -1;
+    int confirmed = -1;
+    int unfinished = -1;
+    int status = -1;
+};
+
+// Runs the helper; in "buy" mode kills it (SIGKILL) once the server has
+// heard its EndRecharge.
+SHelperRun RunHelper(const std::string& folder, const CProtocolTestServer& server, const char* mode) {
+    SHelperRun run;
+    int out[2];
+    if (::pipe(out) != 0) return run;
+    const int endRecharges = [&server] {
+        int count = 0;
+        for (const auto& envelope : server.GetEnvelopes())
+            count += envelope.command == PayCenter::EndRecharge;
+        return count;
+    }();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string salt = std::to_string(kSalt);
+        ::execl(MF_PURCHASE_HELPER, MF_PURCHASE_HELPER, folder.c_str(), server.Url().c_str(), salt.c_str(),
+                server.CaFile().c_str(), mode, nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* lines = ::fdopen(out[0], "r");
+    char line[128];
+    while (std::fgets(line, sizeof(line), lines) != nullptr) {
+        std::sscanf(line, "start %d", &run.start);
+        std::sscanf(line, "medal %d bought %d confirmed %d unfinished %d", &run.medal, &run.bought,
+                    &run.confirmed, &run.unfinished);
+        if (std::string(line).rfind("buying", 0) == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (;;) {
+                int count = 0;
+                for (const auto& envelope : server.GetEnvelopes())
+                    count += envelope.command == PayCenter::EndRecharge;
+                if (count > endRecharges || std::chrono::steady_clock::now() > end) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // Its answer is held back: the kill comes before the confirmation.
+            ::kill(child, SIGKILL);
+        }
+    }
+    std::fclose(lines);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(PurchaseRoundTripTest, AKillBeforeTheConfirmationDeliversThePurchaseAgainAndItIsGrantedOnce) {
+    struct SCase {
+        const char* what;
+        Fault fault;
+        // Whether the server credited the order before the kill.
+        bool credited;
+    };
+    const SCase cases[] = {
+        {"the server failed the request", Fault::kStatus, false},
+        {"the server credited it, its answer came late", Fault::kLate, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempWritableFolder folder;
+        CProtocolTestServer::SFault fault;
+        fault.fault = c.fault;
+        fault.status = 500;
+        fault.delaySeconds = c.fault == Fault::kLate ? 5 : 0;
+        fault.command = PayCenter::EndRecharge;
+        m_server.SetFault(fault, 100);
+        const SHelperRun bought = RunHelper(folder.path.string(), m_server, "buy");
+        ASSERT_GE(bought.start, 0);
+        const std::string device = Device();
+        // The server may still be crediting the order it heard of.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.credited && m_server.GetAccount(device).totalMedal == 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(m_server.GetAccount(device).totalMedal, c.credited ? kMedals : 0);
+        m_server.SetFault({}, 0);
+
+        const SHelperRun resumed = RunHelper(folder.path.string(), m_server, "resume");
+        ASSERT_EQ(resumed.status, 0);
+        EXPECT_EQ(resumed.medal - resumed.start, kMedals);
+        EXPECT_EQ(resumed.bought, 1);
+        EXPECT_EQ(resumed.confirmed, 1);
+        EXPECT_EQ(resumed.unfinished, 0);
+        const CProtocolTestServer::SAccount account = m_server.GetAccount(device);
+        EXPECT_EQ(account.totalMedal, kMedals);
+        EXPECT_EQ(account.items.at(kProduct), 1);
+        EXPECT_EQ(account.receipts.size(), 1u);
+
+        // Once more: nothing is delivered, sent or granted again.
+        const int sent = account.endRecharges;
+        const SHelperRun again = RunHelper(folder.path.string(), m_server, "resume");
+        ASSERT_EQ(again.status, 0);
+        EXPECT_EQ(again.medal, resumed.medal);
+        EXPECT_EQ(again.start, resumed.medal);
+        EXPECT_EQ(again.bought, 1);
+        EXPECT_EQ(m_server.GetAccount(device).endRecharges, sent);
+        EXPECT_EQ(m_server.GetAccount(device).totalMedal, kMedals);
+    }
+}
+
+}  // namespace
