@@ -82,7 +82,8 @@ int CBattleInfo::RefreshBuffs(bool force) {
     const int count = static_cast<int>(reset.size());
     ++m_buffChain.Refreshes;
     m_buffChain.RefreshedObjects += count;
-    m_buffChain.RefreshSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    m_buffChain.RefreshSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     reset.clear();
     fired.clear();
     m_refreshObjects = std::move(reset);

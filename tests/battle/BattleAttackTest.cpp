@@ -1201,7 +1201,9 @@ TEST_F(BattleAttackDemoTest, PlayerLegionsStrikeThroughTheQueue) {
             // A garrison stands in its building, which takes the strike.
             const CBattleBuildingInfo* building = targets.front()->GetBuilding();
             const bool garrisoned = defender != nullptr && defender->IsLandGarrison() && building != nullptr;
-            const int before = garrisoned ? building->GetStrength() : defender != nullptr ? defender->GetStrength() : 0;
+            const int before = garrisoned            ? building->GetStrength()
+                               : defender != nullptr ? defender->GetStrength()
+                                                     : 0;
             const int defenderId = defender != nullptr ? defender->GetId() : 0;
             Run(std::make_unique<CBattleAttackCommand>(*m_controller, from, targets.front()));
             ++attacks;
