@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "CEntityAI.h"
 #include "agent/AIStepCounts.h"
 #include "base/knLog.h"
+#include "buff/SBuffChain.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CWeightedGraph.h"
 #include "data/CDataSystem.h"
@@ -123,6 +125,8 @@ void BM_AIRound(benchmark::State& state) {
     std::vector<double> cpuMs;
     std::vector<double> aiMs;
     std::vector<double> worstFrames;
+    std::vector<double> buffMs;
+    std::vector<double> buffObjects;
     std::vector<SHarnessFaction> factions;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
@@ -137,7 +141,12 @@ void BM_AIRound(benchmark::State& state) {
             std::vector<double> rounds;
             std::vector<double> cpu;
             std::vector<double> ai;
+            std::vector<double> buff;
+            std::vector<double> objects;
             for (int round = 2; round <= 10; ++round) {
+                const SBuffChain& chain = game.GetController()->GetBattle()->GetBuffChain();
+                const double buffFrom = chain.RefreshSeconds;
+                const int64_t objectsFrom = chain.RefreshedObjects;
                 const Clock::time_point from = Clock::now();
                 const double cpuFrom = ThreadCpuMs();
                 const double aiFrom = game.GetAISeconds();
@@ -146,7 +155,11 @@ void BM_AIRound(benchmark::State& state) {
                 cpu.push_back(ThreadCpuMs() - cpuFrom);
                 ai.push_back((game.GetAISeconds() - aiFrom) * 1000.0);
                 if (!on) break;
+                buff.push_back((chain.RefreshSeconds - buffFrom) * 1000.0);
+                objects.push_back(static_cast<double>(chain.RefreshedObjects - objectsFrom));
             }
+            buffMs.push_back(Median(buff));
+            buffObjects.push_back(Median(objects));
             roundMs.push_back(Median(rounds));
             cpuMs.push_back(Median(cpu));
             aiMs.push_back(Median(ai));
@@ -163,6 +176,9 @@ void BM_AIRound(benchmark::State& state) {
     state.counters["ms_per_round_worst"] = roundMs.back();
     state.counters["cpu_ms_per_round_best"] = *std::min_element(cpuMs.begin(), cpuMs.end());
     state.counters["ai_ms_per_round"] = Median(aiMs);
+    // The buff refreshes' share of the round: their time and the objects they reset.
+    state.counters["buff_refresh_ms_per_round"] = Median(buffMs);
+    state.counters["buff_objects_per_round"] = Median(buffObjects);
     state.counters["worst_ai_frame_ms"] = worstFrames.back();
     state.counters["worst_ai_frame_median_ms"] = Median(worstFrames);
     state.counters["peak_MB"] = PeakMegabytes();

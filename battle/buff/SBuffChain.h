@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class IBuffableObject;
@@ -15,6 +16,11 @@ struct SBuffChain {
     // over many objects does not allocate; a nested call borrows another.
     std::vector<std::vector<const SBuffSetting*>> SpareSettings;
     std::vector<std::vector<IBuffableObject*>> SpareTargets;
+    // What the battle's buff refreshes have cost so far: how many ran, the
+    // objects they reset and their time, for the benchmarks to print.
+    int64_t Refreshes = 0;
+    int64_t RefreshedObjects = 0;
+    double RefreshSeconds = 0.0;
 
     int GetDepth() const { return static_cast<int>(Settings.size()); }
     bool IsTooDeep() const { return GetDepth() >= kMaxDepth; }

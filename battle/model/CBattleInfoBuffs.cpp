@@ -1,5 +1,6 @@
 // The battle's recomputation of buff-produced state.
 
+#include <chrono>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,7 @@ int CBattleInfo::RefreshBuffs(bool force) {
         return 0;
     }
     m_refreshingBuffs = true;
+    const auto started = std::chrono::steady_clock::now();
     // A dirty set is both reset and fired; with none, every object is reset and those in play fired.
     std::vector<IBuffableObject*> reset = std::move(m_refreshObjects);
     std::vector<IBuffableObject*> fired = std::move(m_refreshFired);
@@ -78,6 +80,10 @@ int CBattleInfo::RefreshBuffs(bool force) {
     }
     m_refreshingBuffs = false;
     const int count = static_cast<int>(reset.size());
+    ++m_buffChain.Refreshes;
+    m_buffChain.RefreshedObjects += count;
+    m_buffChain.RefreshSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     reset.clear();
     fired.clear();
     m_refreshObjects = std::move(reset);

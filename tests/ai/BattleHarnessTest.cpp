@@ -220,8 +220,9 @@ struct SSeedTally {
 // Every kind of action the demo's data gives the computer sides is used in
 // some seed: each demo, the kinds its cities, generals and skills allow
 // (the cities of the two-group conquest are single areas: no room to build),
-// the auto-mode player takes the ford in most seeds of the skirmish, areas
-// change hands in the conquest and rogue demos and a side of the small
+// the auto-mode player takes the ford in most seeds of the skirmish and the
+// first stage's enemy capital in some, areas change hands there and in the
+// conquest and rogue demos and a side of the small
 // conquest is eliminated in some seed (the wide conquest's field is too
 // large for a side to fall within its rounds). The conquests are played as
 // the stage their files name, as the game's stage list starts them: there
@@ -244,7 +245,7 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
         bool diplomacy;
     };
     const SCase cases[] = {
-        {"battle/battle1.btlx", true, 0.0, false, false, 0, false, true, false},
+        {"battle/battle1.btlx", true, 0.25, true, false, 0, false, true, false},
         {"battle/battle2.btlx", true, 0.1, true, true, 2, false, true, true},
         {"battle/battle3.btlx", true, 0.0, true, false, 0, false, false, false},
         {"battle/battle4.btlx", false, 0.0, true, false, 2, true, true, false},

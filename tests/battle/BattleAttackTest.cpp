@@ -1233,11 +1233,18 @@ TEST_F(BattleAttackDemoTest, PlayerLegionsStrikeThroughTheQueue) {
             }
             if (targets.empty()) continue;
             const CBattleLegionInfo* defender = targets.front()->GetLegion();
-            const int before = defender != nullptr ? defender->GetStrength() : 0;
+            // A garrison stands in its building, which takes the strike.
+            const CBattleBuildingInfo* building = targets.front()->GetBuilding();
+            const bool garrisoned = defender != nullptr && defender->IsLandGarrison() && building != nullptr;
+            const int before = garrisoned            ? building->GetStrength()
+                               : defender != nullptr ? defender->GetStrength()
+                                                     : 0;
             const int defenderId = defender != nullptr ? defender->GetId() : 0;
             Run(std::make_unique<CBattleAttackCommand>(*m_controller, from, targets.front()));
             ++attacks;
-            if (defenderId != 0 && battle.GetLegion(defenderId) != nullptr) {
+            if (garrisoned) {
+                EXPECT_LT(building->GetStrength(), before);
+            } else if (defenderId != 0 && battle.GetLegion(defenderId) != nullptr) {
                 EXPECT_LT(battle.GetLegion(defenderId)->GetStrength(), before);
             }
         }

@@ -848,7 +848,7 @@ protected:
 
 TEST_F(DemoBuildingTest, CitiesKeepTheirLegionsAndTheTowerGarrisons) {
     for (const auto& [id, area] :
-         std::vector<std::pair<int, int>>{{1, 101}, {3, 103}, {4, 202}, {6, 204}, {7, 301}}) {
+         std::vector<std::pair<int, int>>{{1, 101}, {3, 103}, {4, 201}, {6, 204}, {7, 301}}) {
         ASSERT_NE(m_battle->GetLegion(id), nullptr) << id;
         EXPECT_EQ(m_battle->GetLegion(id)->GetAreaLink(), m_battle->GetArea(area)) << id;
     }
@@ -856,7 +856,7 @@ TEST_F(DemoBuildingTest, CitiesKeepTheirLegionsAndTheTowerGarrisons) {
         int cell;
         int strength;
         int level;
-    } walls[] = {{66, 800, 612}, {75, 500, 611}, {130, 300, 610}, {137, 200, 620}};
+    } walls[] = {{66, 800, 612}, {73, 50, 611}, {130, 300, 610}, {137, 200, 620}};
     for (const auto& w : walls) {
         const CBattleBuildingInfo* building = m_battle->GetBuilding(w.cell);
         ASSERT_NE(building, nullptr) << w.cell;

@@ -1028,17 +1028,17 @@ protected:
 TEST_F(BattleOutcomeDemoTest, TakingTheEnemyCapitalWinsTheBattle) {
     CBattleInfo& battle = Battle();
     ASSERT_EQ(battle.GetStatus(), kPlaying);
-    PlayerRound(202);
+    PlayerRound(201);
     EXPECT_TRUE(Exists("campaign.sav"));
     // The river and the buildings of the east keep marches out: an attack
     // takes the enemy capital, its defender falling and the attacker moving in.
     ASSERT_TRUE(battle.RemoveLegion(4));
-    battle.GetLegion(2)->SetArea(battle.GetArea(202));
+    battle.GetLegion(2)->SetArea(battle.GetArea(201));
     m_controller->ClearChecksDone();
-    PlayerRound(202);
+    PlayerRound(201);
     Frames([&] { return battle.GetStatus() == kEnded; });
     EXPECT_EQ(battle.GetStatus(), kEnded);
-    EXPECT_EQ(battle.GetArea(202)->GetFactionId(), battle.GetPlayerFaction()->GetId());
+    EXPECT_EQ(battle.GetArea(201)->GetFactionId(), battle.GetPlayerFaction()->GetId());
     EXPECT_EQ(m_session.Count("SceneBattleVictory"), 1);
     EXPECT_EQ(m_session.Count("SceneBattleFailure"), 0);
     EXPECT_FALSE(Exists("campaign.sav"));

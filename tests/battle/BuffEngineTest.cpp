@@ -2,12 +2,14 @@
 // countdowns, corrections, rolls, shuffles, cyclic tables, save and reload.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"
+#include "buff/SBuffChain.h"
 #include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
@@ -474,6 +476,24 @@ TEST_F(BuffEngineTest, ReloadedBattleContinuesTheSameWay) {
     m_battle->SetCurrentRound(3);
     EXPECT_EQ(run() + run(), first);
     EXPECT_NE(first.find("/2:"), std::string::npos);
+}
+
+// Each refresh adds itself, the objects it reset and its time to the
+// battle's tally: a whole refresh every object, a dirty one only its own.
+TEST_F(BuffEngineTest, RefreshesTallyTheObjectsTheyReset) {
+    BuildPlaying();
+    const SBuffChain& chain = m_battle->GetBuffChain();
+    const int64_t refreshesBefore = chain.Refreshes;
+    const int64_t objectsBefore = chain.RefreshedObjects;
+    const int whole = m_battle->RefreshBuffs(false);
+    EXPECT_GT(whole, 1);
+    EXPECT_EQ(chain.Refreshes, refreshesBefore + 1);
+    EXPECT_EQ(chain.RefreshedObjects, objectsBefore + whole);
+    m_battle->AddDirtyObject(&Area(1));
+    EXPECT_EQ(m_battle->RefreshBuffs(false), 1);
+    EXPECT_EQ(chain.Refreshes, refreshesBefore + 2);
+    EXPECT_EQ(chain.RefreshedObjects, objectsBefore + whole + 1);
+    EXPECT_GE(chain.RefreshSeconds, 0.0);
 }
 
 }  // namespace

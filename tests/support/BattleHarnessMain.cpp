@@ -1,7 +1,7 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
 //   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]
-//       [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
+//       [--commands] [--areas] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
 //   mf_battle_harness --resume ROUND [--seed N] SAVE
 //   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]
 //       [--fast] [--commands] [SAVE ...]
@@ -17,7 +17,8 @@
 // --runs plays each battle from that many seeds in a row (seed, seed + 1, ...)
 // and prints the spread of the worst AI frame and of the AI's time per round;
 // --fast steps each frame on within the AI's frame budget, as the map does
-// in unattended turns.
+// in unattended turns; --areas prints, at each round's start, every held or
+// defended area: its owner, its legion's strength and its building's.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
 // areas of every faction and the time the AI spent, then the process's peak
 // memory; exits 1 when a battle does not load or does not reach its end.
@@ -37,16 +38,21 @@
 #include "CBattleHarness.h"
 #include "PackedBundle.h"
 #include "base/knLog.h"
+#include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
 #include "file/knFileUtils.h"
+#include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 
 namespace {
 
 int Usage() {
     std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]\n"
-                 "           [--commands] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
+                 "           [--commands] [--areas] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
                  "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]\n"
                  "           [--fast] [--commands] [SAVE ...]\n";
@@ -69,6 +75,32 @@ std::string Spread(std::vector<double> values) {
     return text.str();
 }
 
+// One line per round: "area:owner[Lfaction:strength/max][Bstrength/max]" for each
+// area that has an owner, a legion or a building.
+void PrintAreasByRound(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
+                       const SHarnessOptions& options) {
+    CBattleHarnessGame game(data, domain, path, options);
+    if (!game.IsStarted()) return;
+    do {
+        const CBattleGameController* controller = game.GetController();
+        if (controller == nullptr || controller->GetBattle() == nullptr) break;
+        std::cout << "  round " << game.GetRound() << ":";
+        for (const CBattleAreaInfo* area : controller->GetBattle()->GetAreaList()) {
+            const CBattleLegionInfo* legion = area->GetLegion();
+            const CBattleBuildingInfo* building = area->GetBuilding();
+            if (area->GetFactionId() == 0 && legion == nullptr && building == nullptr) continue;
+            std::cout << " " << area->GetId() << ":" << area->GetFactionId();
+            if (legion != nullptr) {
+                std::cout << "[L" << legion->GetFactionId() << ":" << legion->GetStrength() << "/"
+                          << legion->GetMaxStrength() << "]";
+            }
+            if (building != nullptr)
+                std::cout << "[B" << building->GetStrength() << "/" << building->GetMaxStrength() << "]";
+        }
+        std::cout << "\n";
+    } while (game.PlayRound());
+}
+
 bool ReadNumber(const char* text, long* value) {
     char* end = nullptr;
     *value = std::strtol(text, &end, 10);
@@ -83,6 +115,7 @@ int main(int argc, char** argv) {
     long generate = 0;
     long factions = 8;
     bool listCommands = false;
+    bool listAreas = false;
     int runs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -109,6 +142,8 @@ int main(int argc, char** argv) {
             options.freshAIAtSave = true;
         } else if (arg == "--commands") {
             listCommands = true;
+        } else if (arg == "--areas") {
+            listAreas = true;
         } else if (arg == "--resume" && hasValue && ReadNumber(argv[i + 1], &value) && value > 0) {
             options.resumedRound = static_cast<int>(value);
             ++i;
@@ -186,6 +221,7 @@ int main(int argc, char** argv) {
             if (listCommands) {
                 for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
             }
+            if (listAreas) PrintAreasByRound(data, domain, battle, run_options);
             CBattleHarness::Print(run, std::cout);
             if (options.saveAtRound > 0) {
                 std::cout << (run.saved ? "saved at round " : "not saved; no round ") << options.saveAtRound
