@@ -653,7 +653,7 @@ void CBattleGameController::OnStatusStart() {
     CBattleInfo& battle = *GetBattle();
     if (TryHandleEvents() && battle.GetGameMode() != kConquestMode) return;
     if (battle.GetStatus() != kStatusStart) return;
-    if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
+    if (!EnsureFactionChosen()) return;
     if (TryBeginNextRound()) {
         battle.SetStatus(kStatusPlaying);
         if (IsExpeditionStage()) m_expeditionDispatch = true;
@@ -661,6 +661,19 @@ void CBattleGameController::OnStatusStart() {
     } else {
         battle.SetStatus(kStatusFailure);
     }
+}
+
+bool CBattleGameController::EnsureFactionChosen() {
+    // The map's tools: play, and the choice of a faction.
+    constexpr int kGameTool = 1000;
+    constexpr int kChooseFactionTool = 1020;
+    const bool chosen = GetBattle()->GetPlayerFaction() != nullptr;
+    if (m_kernel != nullptr) {
+        const int tool = m_kernel->GetMapTool();
+        if (!chosen && tool != kChooseFactionTool) m_kernel->SetMapTool(kChooseFactionTool);
+        if (chosen && tool == kChooseFactionTool) m_kernel->SetMapTool(kGameTool);
+    }
+    return chosen;
 }
 
 void CBattleGameController::OnStatusPlaying(float dt) {
