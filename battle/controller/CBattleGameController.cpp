@@ -156,7 +156,13 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
     for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
     TryHandleProvinces();
-    RefreshAll();
+    // Without a player side the battle waits for one to be chosen: its own
+    // refresh is all (the full one would count every legion as beaten).
+    if (battle.GetPlayerFaction() != nullptr) {
+        RefreshAll();
+    } else {
+        battle.Refresh();
+    }
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;
 }

@@ -58,10 +58,12 @@ protected:
             general->Locked = false;
             if (id != 2001) general->Args.add_troopids(11101);
         }
+        // Key areas stay shut: a legion placed on one holds it, which wins the
+        // demo's goal before the deployment is through.
         int opened = 0;
         for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
             if (opened == openAreas || area == nullptr || area->GetLegion() != nullptr ||
-                area->GetStatus() != 0)
+                area->GetStatus() != 0 || area->IsKey())
                 continue;
             area->SetEmbattlePrivilege(0);
             ++opened;
@@ -112,6 +114,21 @@ TEST_P(AutoEmbattleHero, TheRogueStagesHeroGoesFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherGeneral, AutoEmbattleHero, testing::Values(1003, 1004));
+
+// Two free areas take both generals with troops, never the one without,
+// and the deployment goes on.
+TEST_F(AutoEmbattle, TwoFreeAreasTakeBothReadyGenerals) {
+    Start(2);
+    const std::vector<int> before = Placed();
+    TapAutoEmbattle();
+    const std::vector<int> after = Placed();
+    EXPECT_EQ(after.size(), before.size() + 2);
+    EXPECT_TRUE(Holds(after, 1003));
+    EXPECT_TRUE(Holds(after, 1004));
+    EXPECT_FALSE(Holds(after, 2001));
+    EXPECT_TRUE(Controller()->IsEmbattlePhase());
+    EXPECT_EQ(Battle()->GetStatus(), CBattleGameController::kStatusPlaying);
+}
 
 // In an expedition only the generals the expedition still finds fit are
 // sent, one to each free area.

@@ -8,6 +8,7 @@
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "systems/CTextSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -120,6 +121,15 @@ TEST_F(BattleFactionChoice, TheSideIsChosenOnTheMapAndItsRoleReadsOnTheHud) {
         },
         2400));
     Wait(300);
+    // Every side's legions came through the choice; the player's may act.
+    EXPECT_EQ(Battle()->GetLegionMap().size(), 4u);
+    for (const int id : {1, 3}) {
+        const CBattleLegionInfo* legion = Battle()->GetLegion(id);
+        ASSERT_NE(legion, nullptr) << id;
+        EXPECT_EQ(legion->GetFaction(), west) << id;
+        EXPECT_GT(legion->GetStrength(), 0) << id;
+        EXPECT_GT(legion->GetMobility(), 0) << id;
+    }
     const SConquestCountrySetting* role = west->GetRoleSetting();
     ASSERT_NE(role, nullptr);
     ASSERT_EQ(role->Role, 3);
