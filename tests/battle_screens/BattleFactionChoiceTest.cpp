@@ -5,10 +5,12 @@
 #include "BattleStrategyFixture.h"
 #include "CMapModeTools.h"
 #include "RegisterEntityCreators.h"
+#include "ScreenCheck.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "support/SkipOrFail.h"
 #include "systems/CTextSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -33,7 +35,7 @@ protected:
         }
     } m_toolEvents;
 
-    void StartChoice() {
+    void StartChoice(bool withDevice = false) {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
@@ -45,7 +47,7 @@ protected:
                 RegisterEntityCreators(factory);
                 RegisterMapCreators(factory);
             },
-            false);
+            withDevice);
         CVarSet arguments;
         CVarSet::AddString(arguments, kBorderWar);
         CVarSet::AddInt(arguments, kBorderWarStage);
@@ -164,6 +166,34 @@ TEST_F(BattleFactionChoice, ASideWithoutARoleIsNotChosen) {
     EXPECT_EQ(m_hud->GetChosenFaction(), nullptr);
     EXPECT_FALSE(Visible("gbox_select_faction_info"));
     EXPECT_FALSE(m_harness->Click("btn_conquest_reward_box") && m_harness->Top() != m_hud);
+}
+
+// Drawn as the player meets them, the choice with its side panel out and
+// the HUD with the chosen side's badges are whole: every button handled,
+// no key on screen, text in its panels, pictures found, buttons apart.
+TEST_F(BattleFactionChoice, TheChoiceAndTheRoleBadgesPassTheScreenCheck) {
+    StartChoice(true);
+    if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+    TapArea(101);
+    Wait(500);
+    ASSERT_TRUE(Visible("gbox_select_faction_info"));
+    std::vector<std::string> faults;
+    m_harness->Screenshot();
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back("choice: " + fault);
+    ASSERT_TRUE(Click("btn_select_faction_ok"));
+    ASSERT_TRUE(m_harness->StepUntil(
+        [this] {
+            if (IsPlayerTurnOpen()) return true;
+            if (m_harness->Top() != m_hud && m_harness->Top() != nullptr) Kernel()->OnBackKey();
+            return false;
+        },
+        2400));
+    Wait(500);
+    m_harness->Screenshot();
+    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back("hud: " + fault);
+    std::string lines;
+    for (const std::string& fault : faults) lines += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
 }
 
 }  // namespace
