@@ -5,6 +5,8 @@
 #include "CEntityAI.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "IMap.h"
+#include "IMapTool.h"
 #include "controller/IBattleStrategyPlans.h"
 #include "data/CDataSystem.h"
 #include "defs/CMovieInfo.h"
@@ -175,6 +177,21 @@ bool CMapBattleKernel::StoreExpeditionFormation(const std::vector<int>& generalI
 bool CMapBattleKernel::GetExpeditionGenerals(std::vector<int>* generalIds) const {
     const IBattleProfile* profile = Profile();
     return profile != nullptr && profile->GetExpeditionGenerals(generalIds);
+}
+
+IMap* CMapBattleKernel::Map() const {
+    IController* controller = m_kernel != nullptr ? m_kernel->GetBattleGameController() : nullptr;
+    return controller != nullptr ? dynamic_cast<IMap*>(controller->GetMap()) : nullptr;
+}
+
+int CMapBattleKernel::GetMapTool() const {
+    const IMap* map = Map();
+    const IMapTool* tool = map != nullptr ? map->GetCurrentTool() : nullptr;
+    return tool != nullptr ? tool->GetId() : 0;
+}
+
+void CMapBattleKernel::SetMapTool(int toolId) {
+    if (IMap* map = Map()) map->SetTool(toolId);
 }
 
 namespace {

@@ -7,12 +7,15 @@
 
 class CKernel;
 class IController;
+class IMap;
 
 // What the game controller asks of the kernel, answered by the kernel's
 // camera, profile entities, screens, files and data. Main thread only.
 class CMapBattleKernel final : public IBattleGameKernel, public IBattleSession {
     CKernel* m_kernel = nullptr;
 
+    // The map that shows the game controller's battle; null without one.
+    IMap* Map() const;
     // The profile entity; null without one.
     const IBattleProfile* Profile() const;
     IBattleProfile* Profile();
@@ -52,6 +55,8 @@ public:
     bool GetEmpireBattleBuffIds(int stageId, std::vector<int>* out) const override;
     bool StoreExpeditionFormation(const std::vector<int>& generalIds) override;
     bool GetExpeditionGenerals(std::vector<int>* generalIds) const override;
+    int GetMapTool() const override;
+    void SetMapTool(int toolId) override;
 
     // The kernel's maker of battle controllers: a plain or a game controller
     // over the kernel's data and variables.

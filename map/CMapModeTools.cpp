@@ -11,6 +11,7 @@
 #include "command/BattleGeneralCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "data/ConquestTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -153,6 +154,9 @@ void CMapChooseFactionTool::OnTap(int /*id*/, float x, float y) {
     const CBattleAreaInfo* area = AreaAt(x, y);
     CBattleFactionInfo* faction = area != nullptr ? area->GetFaction() : nullptr;
     if (map == nullptr || faction == nullptr) return;
+    // Only a side the stage gives a role to may be chosen.
+    const SConquestCountrySetting* role = faction->GetRoleSetting();
+    if (role == nullptr || role->Role < 0) return;
     if (map->GetChosenFaction() != nullptr) {
         map->SetChosenFaction(nullptr);
         PlaySound("sfx_cancel.wav");

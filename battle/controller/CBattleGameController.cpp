@@ -156,7 +156,13 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     // The rings of 1..3 steps, which every range query reads, need every neighbour list first.
     for (CBattleAreaInfo* area : battle.GetAreaList()) area->ComputeRings();
     TryHandleProvinces();
-    RefreshAll();
+    // Without a player side the battle waits for one to be chosen: its own
+    // refresh is all (the full one would count every legion as beaten).
+    if (battle.GetPlayerFaction() != nullptr) {
+        RefreshAll();
+    } else {
+        battle.Refresh();
+    }
     if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
     return true;
 }
@@ -653,7 +659,7 @@ void CBattleGameController::OnStatusStart() {
     CBattleInfo& battle = *GetBattle();
     if (TryHandleEvents() && battle.GetGameMode() != kConquestMode) return;
     if (battle.GetStatus() != kStatusStart) return;
-    if (battle.GetPlayerFaction() == nullptr) return;  // a faction must be chosen first
+    if (!EnsureFactionChosen()) return;
     if (TryBeginNextRound()) {
         battle.SetStatus(kStatusPlaying);
         if (IsExpeditionStage()) m_expeditionDispatch = true;
@@ -661,6 +667,19 @@ void CBattleGameController::OnStatusStart() {
     } else {
         battle.SetStatus(kStatusFailure);
     }
+}
+
+bool CBattleGameController::EnsureFactionChosen() {
+    // The map's tools: play, and the choice of a faction.
+    constexpr int kGameTool = 1000;
+    constexpr int kChooseFactionTool = 1020;
+    const bool chosen = GetBattle()->GetPlayerFaction() != nullptr;
+    if (m_kernel != nullptr) {
+        const int tool = m_kernel->GetMapTool();
+        if (!chosen && tool != kChooseFactionTool) m_kernel->SetMapTool(kChooseFactionTool);
+        if (chosen && tool == kChooseFactionTool) m_kernel->SetMapTool(kGameTool);
+    }
+    return chosen;
 }
 
 void CBattleGameController::OnStatusPlaying(float dt) {

@@ -116,6 +116,9 @@ public:
     // The expedition's generals still fit to fight, in its order; false
     // without the entity or its current record.
     virtual bool GetExpeditionGenerals(std::vector<int>* /*generalIds*/) const { return false; }
+    // The input tool of the map that shows the battle (0 without a map), and its switch.
+    virtual int GetMapTool() const { return 0; }
+    virtual void SetMapTool(int /*toolId*/) {}
 };
 
 // The computer's side of a battle (the AI entity).
@@ -245,6 +248,10 @@ private:
     void OnStatusPlaying(float dt);
     bool TryNextFaction();
     bool TryBeginNextRound();
+    // Without a player faction the map offers the choice of one and the start
+    // waits; once one is chosen the map goes back to play. Answers whether
+    // the battle has a player faction.
+    bool EnsureFactionChosen();
     bool CheckVictory();
     bool IsComputerTurn() const;
     void PushEndTurn();

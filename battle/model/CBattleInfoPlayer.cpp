@@ -8,5 +8,8 @@ bool CBattleInfo::SetPlayerFaction(CBattleFactionInfo* faction) {
     faction->SetPlayer(true);
     CleanExclusiveEvents();
     CleanExclusiveGoals();
+    // A battle loaded without a player side made nothing ready for play: its
+    // sides, legions, buildings and goals are made ready now (once each).
+    PrepareForPlay();
     return true;
 }

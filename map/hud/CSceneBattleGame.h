@@ -12,6 +12,7 @@
 
 #include "CMapGameTool.h"
 #include "CSceneMVC.h"
+#include "data/SBag.h"
 #include "movie/MoviePorts.h"
 #include "ports/IController.h"
 
@@ -88,6 +89,8 @@ private:
     std::array<CElement*, 6> m_resLabels{};
 
     CBattleFactionInfo* m_chosenFaction = nullptr;
+    // The chosen side's rewards, shown by the reward dialog while it is open.
+    SBag m_rewardBag;
     CElement* m_openTipBox = nullptr;
     CBattleAreaInfo* m_deferredArea = nullptr;
     int m_idleLegionCursor = 0;
@@ -180,6 +183,8 @@ private:
     // ---- Refreshers ----
     void FullRefresh();
     void RefreshBaseInfo();
+    // The player's role badges beside the resource bar (Domain 1 only).
+    void RefreshRoleIcons();
     void RefreshTurnButtons();
     void RefreshAffairBoxes();
     void RefreshCurrentCountryFlag();
@@ -426,6 +431,9 @@ private:
     void BindHudButtons();
     void OnBaseInfoClick(CElement* sender);
     void OnAutoEmbattleClick(CElement* sender);
+    // The expedition's automatic embattle: its fit generals, the best first.
+    void AutoEmbattleExpedition(CBattleGameController& controller, CBattleInfo& battle,
+                                CBattleFactionInfo& player);
     void OnMenuSwitchClick(CElement* sender);
     void OnConquestMenuCloseClick(CElement* sender);
     void OnConquestRewardClick(CElement* sender);

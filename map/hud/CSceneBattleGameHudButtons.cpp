@@ -16,6 +16,7 @@
 #include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -26,6 +27,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "ports/ISceneManager.h"
+#include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -178,10 +180,19 @@ void CSceneBattleGame::OnConquestMenuCloseClick(CElement* /*sender*/) {
 }
 
 void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) {
-    // The conquest's rewards come with the chosen faction's role, which the
-    // demo factions do not carry: there is nothing to list.
-    if (m_chosenFaction == nullptr) return;
-    HidePanels();
+    CKernel* kernel = GetKernel();
+    CBattleInfo* battle = GetBattle();
+    const auto* stage =
+        kernel != nullptr ? dynamic_cast<const CEntityStage*>(kernel->GetEntity("Stage")) : nullptr;
+    const SConquestCountrySetting* role =
+        m_chosenFaction != nullptr ? m_chosenFaction->GetRoleSetting() : nullptr;
+    if (stage == nullptr || battle == nullptr || role == nullptr || role->CountryId <= 0) return;
+    // Every goal row of the stage, with those of the chosen country, that is not earned yet.
+    m_rewardBag.Clear();
+    stage->GetStageRewards(battle->GetRefStageId(), 0, role->CountryId, m_rewardBag);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, &m_rewardBag);
+    OpenBattleDialog("SceneRewardInfo", arguments);
 }
 
 void CSceneBattleGame::OnScienceClick(CElement* /*sender*/) {
@@ -318,7 +329,15 @@ void CSceneBattleGame::OnNameTipClick(CElement* sender) {
             return;
         }
     }
-    // "btn_role_desc": the faction roles are not carried by the demo battles.
+    if (sender->GetId() != "btn_role_desc") return;
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    const SConquestCountrySetting* role = player != nullptr ? player->GetRoleSetting() : nullptr;
+    CSceneTip* tip = role != nullptr ? PublicMethod::OpenTipScene(GetKernel()) : nullptr;
+    if (tip == nullptr) return;
+    const CGuiManager::SLastTouch& touch = CGuiManager::GetInstance()->GetLastTouch();
+    tip->ShowNameTip(Format("faction_role_desc_%d_%d", role->Role, sender->GetTag()), touch.x, touch.y, true,
+                     0.0f, 0.0f, 0xffffffffu);
 }
 
 void CSceneBattleGame::OnDefaultBuildingOrderClick(CElement* /*sender*/) {

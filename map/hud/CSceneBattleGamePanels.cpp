@@ -18,6 +18,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -33,6 +34,7 @@
 #include "ports/ISceneManager.h"
 #include "ports/IScheduler.h"
 #include "util/CVarSet.h"
+#include "widgets/CButton.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -145,7 +147,30 @@ void CSceneBattleGame::RefreshBaseInfo() {
     const int stocks[] = {player->GetCoin(), player->GetFood(), player->GetTech()};
     for (size_t i = 0; i < 3; ++i) PublicMethod::SetRawText(m_resLabels[i], Format("%d", stocks[i]));
     RefreshRoundGains();
-    if (auto* roles = dynamic_cast<CRepeater*>(Find("rpt_role_icon"))) roles->SetItemCount(0, true);
+    RefreshRoleIcons();
+}
+
+void CSceneBattleGame::RefreshRoleIcons() {
+    auto* roles = dynamic_cast<CRepeater*>(Find("rpt_role_icon"));
+    if (roles == nullptr) return;
+    roles->SetItemCount(0, true);
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (player == nullptr || battle->GetDomain() != 1) return;
+    const SConquestCountrySetting* role = player->GetRoleSetting();
+    if (role == nullptr || role->Role < 1 || role->Role > 5) return;
+    // Each of the role's two badges that the sheets draw gets a row.
+    for (int tag = 0; tag < 2; ++tag) {
+        const std::string image = Format("ui_ico_role_%d_%d.png", role->Role, tag);
+        if (!PublicMethod::HasImage(image)) continue;
+        auto* row = static_cast<CElement*>(roles->AddItems(1));
+        auto* button =
+            dynamic_cast<GUI::CButton*>(row != nullptr ? row->FindElement("btn_role_desc") : nullptr);
+        if (button == nullptr) continue;
+        button->SetTag(tag);
+        button->SetNormalImage(image);
+        button->SetPressedImage(image);
+    }
 }
 
 void CSceneBattleGame::RefreshRoundGains() {
@@ -567,6 +592,11 @@ void CSceneBattleGame::LeaveFactionSelect() {
     SetShown(m_baseInfo, true);
     SetShown(Find("gbox_select_faction"), false);
     SetShown(Find("gbox_load_info"), false);
+    // The map forgets its pick as its tool goes: the side panels go with it.
+    if (m_chosenFaction != nullptr) {
+        m_chosenFaction = nullptr;
+        ShowFactionInfo(false);
+    }
     SetShown(Find("gbox_report_border"), true);
     SetShown(Find("btn_exchange_res"), true);
     RefreshCityReport();

@@ -76,8 +76,8 @@ TEST_F(BattleHudBits, ADroppedItemShowsItsQualityBackAndIcon) {
     EXPECT_FALSE(Kernel()->IsInputLocked());
 }
 
-// Every item the game's table names shows its own icon, never the stand-in:
-// the table's icon names and the image sheets agree.
+// Every item the game's table names shows its own icon and large picture,
+// never the stand-ins: the table's icon names and the image sheets agree.
 TEST_F(BattleHudBits, EveryItemOfTheGamesTableShowsItsOwnIcon) {
     std::vector<const SItemSetting*> all;
     Kernel()->GetDataSystem()->GetAllItemSettings(all);
@@ -87,6 +87,9 @@ TEST_F(BattleHudBits, EveryItemOfTheGamesTableShowsItsOwnIcon) {
         const std::string icon = PublicMethod::GetItemIconName(item);
         EXPECT_NE(icon, PublicMethod::kItemTempIcon) << item->Id << " (" << item->Icon << ")";
         EXPECT_EQ(icon.find(".png.png"), std::string::npos) << item->Id;
+        const std::string photo = PublicMethod::GetItemPhotoName(item);
+        EXPECT_NE(photo, PublicMethod::kItemTempPhoto) << item->Id << " (" << item->Icon << ")";
+        EXPECT_EQ(photo.find(".png_photo"), std::string::npos) << item->Id;
     }
 }
 

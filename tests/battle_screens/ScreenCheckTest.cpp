@@ -166,10 +166,12 @@ TEST_F(ScreenCheckTest, TheRogueAutoEmbattleDeploysThePlayersGenerals) {
     // The demo deploys its legions itself: nowhere is left to embattle.
     ASSERT_EQ(freeAreas(), 0);
     EXPECT_FALSE(button->IsVisible());
-    // An empty area opened for deployment brings the button back.
+    // An empty area opened for deployment brings the button back. Not a key
+    // area: a legion placed there would hold it and win the demo's goal.
     int opened = 0;
     for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
-        if (opened == 1 || area == nullptr || area->GetLegion() != nullptr || area->GetStatus() != 0)
+        if (opened == 1 || area == nullptr || area->GetLegion() != nullptr || area->GetStatus() != 0 ||
+            area->IsKey())
             continue;
         area->SetEmbattlePrivilege(0);
         ++opened;

@@ -55,9 +55,9 @@ struct SRowCount {
 // After the links: City has its neutral row 0, TroopLevel the made levels 3..30 of each troop.
 const SRowCount kRowCounts[] = {
     {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
-    {"Province", 10},   {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
+    {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 3},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 4},
     {"StageGroup", 1}, {"Chapter", 1},       {"RogueRelic", 2},
 };
 
@@ -96,7 +96,7 @@ TEST_F(DemoContentTest, InitLoadsTheFirstCampaign) {
 
     std::vector<const SStageSetting*> stages;
     m_data.GetStagesOfChapter(stages, 1);
-    ASSERT_EQ(stages.size(), 3u);
+    ASSERT_EQ(stages.size(), 4u);
     for (const SStageSetting* stage : stages) {
         EXPECT_FALSE(stage->BattleFile.empty()) << stage->Id;
         EXPECT_EQ(stage->PreviewFile, stage->BattleFile);

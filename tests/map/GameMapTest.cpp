@@ -383,6 +383,7 @@ TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
     for (CBattleAreaInfo* area : m_battle->GetAreaList()) EXPECT_FALSE(Marks(area)->IsSkillTarget());
 }
 
+// Only a side the stage gives a role to may be picked; a second tap clears the pick.
 TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
     m_events.events.clear();
     m_map->SetTool(CMapChooseFactionTool::kId);
@@ -391,6 +392,12 @@ TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
     EXPECT_TRUE(Shown("MapAreaFactionFillLayer"));
     WaitForInput();
     CBattleAreaInfo* own = PlayerLegionArea();
+    // The demo's stage gives no side a role: no side may be chosen.
+    Tap(*own);
+    EXPECT_EQ(m_events.Count(20), 0);
+    EXPECT_EQ(m_map->GetChosenFaction(), nullptr);
+    // The border war's stage gives the player's country one.
+    m_battle->SetRefStageId(4);
     Tap(*own);
     ASSERT_EQ(m_events.Count(20), 1);
     EXPECT_EQ(m_events.events.back().second, own->GetFaction());

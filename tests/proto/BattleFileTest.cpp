@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "CBattleFile.h"
@@ -235,13 +236,40 @@ TEST_F(BattleFileTest, TemplateLoadsOnlyFromAnAcceptedPath) {
 // A battle's record names the file it came from: saves and the ground
 // preloading key on it.
 TEST(BattleContent, EveryDemoBattleNamesItsOwnDocument) {
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 6; ++n) {
         const std::string name = "battle/battle" + std::to_string(n);
         const std::string source = ReadFile(std::string(MF_SOURCE_DIR) + "/content/" + name + ".txtpb");
         ASSERT_FALSE(source.empty()) << name;
         pb::BattleArgs args;
         ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(source, &args)) << name;
         EXPECT_EQ(args.documentpath(), name + ".btlx");
+    }
+}
+
+// The texts a demo battle shows by its own numbers (its stage's name, each
+// goal's condition) are written in every language.
+TEST(BattleContent, EveryDemoBattlesStageAndGoalsHaveTheirTextsInEveryLanguage) {
+    for (const char* language : {"en", "cn", "tw", "ja", "ko"}) {
+        SCOPED_TRACE(language);
+        std::set<std::string> keys;
+        std::istringstream table(
+            ReadFile(std::string(MF_SOURCE_DIR) + "/content/config/stringtable_" + language + ".ini"));
+        for (std::string line; std::getline(table, line);) {
+            if (const std::size_t equals = line.find('='); equals != std::string::npos && equals > 0)
+                keys.insert(line.substr(0, equals));
+        }
+        ASSERT_FALSE(keys.empty());
+        for (int n = 1; n <= 6; ++n) {
+            const std::string name = "battle/battle" + std::to_string(n);
+            pb::BattleArgs args;
+            ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+                ReadFile(std::string(MF_SOURCE_DIR) + "/content/" + name + ".txtpb"), &args))
+                << name;
+            EXPECT_TRUE(keys.contains("stage_name_" + std::to_string(args.refstageid()))) << name;
+            for (const auto& goal : args.goals())
+                EXPECT_TRUE(keys.contains("goal_condition_" + std::to_string(goal.condition())))
+                    << name << " goal " << goal.id();
+        }
     }
 }
 

@@ -203,6 +203,13 @@ void Select(Track& track) {
     Tone(track, 0.0, 0.09, 800.0, 1100.0, 0.4f, 50.0, true);
 }
 
+// Two rising notes: a choice confirmed.
+void Enter(Track& track) {
+    track.Resize(0.35);
+    Tone(track, 0.0, 0.14, 659.25, 659.25, 0.35f, 12.0, true);
+    Tone(track, 0.12, 0.22, 987.77, 987.77, 0.35f, 10.0, true);
+}
+
 // Earth turned: a dull thud with grit, as an item drops into the pack.
 void Shovel(Track& track) {
     track.Resize(0.2);
@@ -236,7 +243,7 @@ const SoundRow kSounds[] = {
     {"sfx_pop2", Pop},         {"sfx_pop3", Pop3},         {"sfx_flip", Flip},     {"sfx_occupy", Occupy},
     {"sfx_war", War},          {"victory", Victory},       {"defeat", Defeat},     {"bgm", Music},
     {"sfx_switch1", SwitchOn}, {"sfx_switch2", SwitchOff}, {"sfx_switch3", Slide}, {"sfx_draft", Draft},
-    {"sfx_cancel", Cancel},    {"sfx_select", Select},     {"shovel", Shovel},
+    {"sfx_cancel", Cancel},    {"sfx_select", Select},     {"shovel", Shovel},     {"sfx_enter2", Enter},
 };
 
 bool Write(const Track& track, const std::string& path) {
