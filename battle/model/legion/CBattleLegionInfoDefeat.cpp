@@ -144,7 +144,8 @@ void CBattleLegionInfo::PickUpTreasure(CBattleAreaInfo& area) {
     for (const SItemSetting* item : area.GetTreasureItems()) {
         if (item->Category == kEquipmentCategory) {
             // A piece comes with its first infusion, as one loaded into the pack does.
-            if (CEquipmentInfo* piece = pack.CreateEquipment(data, item->Id)) piece->RollFirstInfusion(nullptr);
+            if (CEquipmentInfo* piece = pack.CreateEquipment(data, item->Id))
+                piece->RollFirstInfusion(nullptr);
         } else {
             pack.AddItem(item, 1);
         }
