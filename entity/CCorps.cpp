@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CKernel.h"
+#include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
@@ -358,6 +359,19 @@ bool CCorps::TakeMail(int mailId, int64_t serverNow) {
     ApplyBag(granted);
     ShowBagReward(granted);
     return true;
+}
+
+bool CCorps::TakeInMailSync(const std::string& replyBody) {
+    PayCenter::SyncMailsRtArgs reply;
+    if (!reply.ParseFromString(replyBody)) {
+        KN_LOG_WARNING("Corps: a mail sync reply does not parse; the mails stay");
+        return false;
+    }
+    std::vector<SServerMail> mails;
+    mails.reserve(static_cast<size_t>(reply.mails_size()));
+    for (const PayCenter::MailArgs& mail : reply.mails())
+        mails.push_back({mail.id(), mail.type(), mail.reward()});
+    return m_mails.Sync(reply.code(), mails);
 }
 
 bool CCorps::HasMailNotice() const {

@@ -198,6 +198,9 @@ public:
     // Takes the mail: its reward granted and shown; false when refused.
     bool TakeMail(int mailId, int64_t serverNow);
     bool HasMailNotice() const;
+    // Takes in a SyncMails reply body: the mail list follows the server's on
+    // result 1; a body that does not parse changes nothing. True when taken.
+    bool TakeInMailSync(const std::string& replyBody);
 
     // ---- Privileges ----
     // Privileges with daily rewards whose rewards may be collected now.

@@ -88,15 +88,7 @@ void CEntityProgress::RecordRogueStage(const SRogueEntry& entry) {
     auto* rogue = StoreOf<CEntityRogue>(CEntityRogue::kName);
     if (rogue == nullptr) return;
     // The controller grants the grade's reward itself.
-    CEntityRogue::SBattleEnd end;
-    end.stageId = entry.stageId;
-    end.time = entry.time;
-    end.score = entry.score;
-    end.round = entry.round;
-    end.capturedCities = entry.capturedCities;
-    end.defeatedLegions = entry.defeatedLegions;
-    end.goalsDone = entry.won;
-    rogue->RecordBattleEnd(end, nullptr);
+    rogue->RecordBattleEnd(entry, nullptr);
 }
 
 bool CEntityProgress::RefreshRogueBonuses() {
@@ -143,16 +135,7 @@ void CEntityProgress::FinishConquestRecord(const SConquestFinish& finish) {
                       : log->items_size() > 0 ? log->items(log->items_size() - 1).round()
                                               : 0;
     *log->add_items() = CEntityConquest::MakeLogItem(round, kConquestWonBehavior, {log->countryid()});
-    CEntityConquest::SFinish done;
-    done.conquestId = finish.conquestId;
-    done.time = finish.time;
-    done.score = finish.score;
-    done.grade = finish.grade;
-    done.challenge = finish.challenge;
-    done.countries = finish.countries;
-    done.primaryAreas = finish.primaryAreas;
-    done.defeatedLegions = finish.defeatedLegions;
-    if (!conquest->FinishLog(done)) return;
+    if (!conquest->FinishLog(finish)) return;
     if (CCorps* corps = Corps()) corps->AddScoreB(finish.grade * 10 + 10);
 }
 

@@ -19,6 +19,7 @@
 #include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
+#include "ports/IUserActions.h"
 #include "profile/CEntityConquest.h"
 #include "util/CVarSet.h"
 
@@ -225,6 +226,11 @@ void CMapBattleKernel::ChangeScene(const SScene& scene, int mode) {
 std::string CMapBattleKernel::GetWritableFolder() const {
     knFileUtils* files = knFileUtils::GetInstance();
     return files != nullptr ? files->GetWritablePath("") : std::string();
+}
+
+void CMapBattleKernel::PostStageAction(int kind, int id, int country, int stageDo, int extra) {
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostStageAction(kind, id, country, stageDo, extra);
 }
 
 void CMapBattleKernel::SaveAll() {

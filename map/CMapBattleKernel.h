@@ -40,6 +40,8 @@ public:
     void ChangeScene(const SScene& scene, int mode) override;
     std::string GetWritableFolder() const override;
     void SaveAll() override;
+    // To the kernel's statistics, when it has them.
+    void PostStageAction(int kind, int id, int country, int stageDo, int extra) override;
     int64_t GetTime() const override;
     IBattleStrategyPlans* GetStrategyPlans() const override;
     bool AddConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) override;

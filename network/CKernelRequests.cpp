@@ -49,5 +49,10 @@ bool CKernel::RequestSyncMails(IScene* receiver) {
     corps->Save(&player);
     PayCenter::SyncMailsArgs request;
     for (int id : player.mailreadedargs()) request.add_finishedmailids(id);
-    return SendRequest(PayCenter::SyncMails, &request, receiver, false);
+    // The corps takes the reply in, whoever asked; a failed request leaves its mails.
+    return SendRequest(PayCenter::SyncMails, &request, receiver, false,
+                       [this](int command, const std::string& body) {
+                           if (command == 0) return;
+                           if (CCorps* current = GetCurrentCorps(this)) current->TakeInMailSync(body);
+                       });
 }

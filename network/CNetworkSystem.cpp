@@ -41,9 +41,7 @@ ISceneManager* Scenes(const CKernel* kernel) {
 
 }  // namespace
 
-CNetworkSystem::CNetworkSystem()
-    : m_sequence(RandRange(kSequenceLow, kSequenceHigh)),
-      m_clock([] { return static_cast<int64_t>(std::time(nullptr)); }) {}
+CNetworkSystem::CNetworkSystem() : m_clock([] { return static_cast<int64_t>(std::time(nullptr)); }) {}
 
 CNetworkSystem::~CNetworkSystem() = default;
 
@@ -51,6 +49,9 @@ void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity
 
 bool CNetworkSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
+    // Drawn here, not at construction: the kernel seeds the C generator at
+    // start before the systems' Init, so each launch starts elsewhere.
+    m_sequence = RandRange(kSequenceLow, kSequenceHigh);
     m_serverUrl = Setting(kernel, "CURL");
     m_salt = kernel != nullptr ? kernel->GetSettings().GetInt("Salt") : 0;
     // The client's cookies start afresh each run; shorter time-outs than its own.

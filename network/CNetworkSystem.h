@@ -55,6 +55,7 @@ private:
     // Read at Init; never logged.
     std::string m_serverUrl;
     int32_t m_salt = 0;
+    // Drawn at Init from the seeded C generator.
     int32_t m_sequence = 0;
     // Counts transfers, so that the answer of a transfer whose request was
     // dropped meanwhile is not taken for the next one.

@@ -10,6 +10,7 @@
 #include "ports/IPlayerItems.h"
 #include "ports/IPurchaseOffers.h"
 #include "ports/ISceneManager.h"
+#include "ports/IUserActions.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 
@@ -50,7 +51,8 @@ void CSceneTmpForm::RefreshPurchaseDot(CSceneBase* scene) {
     dot->SetVisible(store != nullptr && store->IsPurchaseProduct201Available());
 }
 
-void CSceneTmpForm::OpenPurchaseFromTopBar(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneTmpForm::OpenPurchaseFromTopBar(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    if (IUserActions* actions = GetUserActions(kernel)) actions->PostSceneAction(2, kPurchaseScene, 0);
     if (auto* manager = dynamic_cast<CSceneManager*>(scene->GetSceneManager())) {
         manager->OpenSceneWithServerTime(kPurchaseScene, CVarSet());
     }

@@ -8,6 +8,7 @@
 #include "buff/TBuffKeyTable.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
+#include "data/TableLoad.h"
 #include "defs/CMovieDefinitions.h"
 #include "defs/CMovieInfo.h"
 #include "model/CBattleInfo.h"
@@ -52,11 +53,11 @@ int First(const SBuffResult& result) { return result.Args.empty() ? 0 : result.A
 // One pick of the battle's item table for "Battle.AddItem=" with a range.
 void AddRandomItems(CBattleInfo& battle, const std::vector<int>& args) {
     CRandom& random = battle.GetRandom();
-    std::vector<int> qualified;
+    std::vector<const SItemSetting*> qualified;
     for (const auto& item : battle.GetData().GetItemTable().Owned) {
         const int draw = random.NextRange(args[1], args[2]);
         if (item->Category != args[0] || item->DropRngs.size() != 2) continue;
-        if (item->DropRngs[0] <= draw && draw <= item->DropRngs[1]) qualified.push_back(item->Id);
+        if (item->DropRngs[0] <= draw && draw <= item->DropRngs[1]) qualified.push_back(item.get());
     }
     const int times = args.size() >= 4 ? args[3] : 1;
     if (qualified.empty()) return;
@@ -212,7 +213,9 @@ bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
              if (r.Args.size() >= 3) {
                  AddRandomItems(battle, r.Args);
              } else if (!r.Args.empty()) {
-                 battle.GetPack().AddItem(r.Args[0], r.Args.size() >= 2 ? r.Args[1] : 1);
+                 // An id with no item row adds nothing.
+                 battle.GetPack().AddItem(FindRow(battle.GetData().GetItemTable().Map, r.Args[0]),
+                                          r.Args.size() >= 2 ? r.Args[1] : 1);
              }
              return true;
          }},

@@ -53,7 +53,7 @@ void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
         const std::vector<const SItemSetting*> candidates = DrawCandidates(data, random, false);
         for (int i = 0; i < items && !candidates.empty(); ++i) {
             const int index = random.Next(static_cast<int>(candidates.size()));
-            battle.GetPack().AddItem(candidates[static_cast<std::size_t>(index)]->Id, 1);
+            battle.GetPack().AddItem(candidates[static_cast<std::size_t>(index)], 1);
         }
     }
     const int equipments = faction.GetProps().InitialEquipmentsCount;
@@ -77,7 +77,7 @@ void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
                     infused.SaveToArgs(&record);
                 }
             }
-            battle.GetPack().AddEquipment(record);
+            battle.GetPack().AddEquipmentRecord(data, record);
         }
     }
 }

@@ -65,16 +65,15 @@ bool CBattleTakeOnEquipmentCommand::CanExecute() {
     m_legion = FindLegion(m_legionId);
     return !GetController().IsDeployPhase() && m_legion != nullptr &&
            m_legion->GetFactionId() == GetActingFaction()->GetId() && IsEquippableLegion(*m_legion) &&
-           GetBattle()->GetPack().FindEquipment(m_equipmentId) >= 0;
+           GetBattle()->GetPack().FindEquipment(m_equipmentId) != nullptr;
 }
 
 void CBattleTakeOnEquipmentCommand::OnStart() {
     CBattleInfo& battle = *GetBattle();
-    CBattlePackStorage& pack = battle.GetPack();
+    CItemStorage& pack = battle.GetPack();
     CBattleGeneralInfo& general = *m_legion->GetGeneralInfo();
-    const int index = pack.FindEquipment(m_equipmentId);
-    auto piece = std::make_unique<CEquipmentInfo>(battle.GetData(), 0);
-    if (!piece->LoadFromArgs(battle.GetData(), pack.GetEquipments()[index])) {
+    std::unique_ptr<CEquipmentInfo> piece = pack.RemoveEquipment(pack.FindEquipment(m_equipmentId));
+    if (piece == nullptr) {
         SetState(kStateDone);
         return;
     }
@@ -85,9 +84,8 @@ void CBattleTakeOnEquipmentCommand::OnStart() {
         worn->SaveToArgs(&back);
         general.ClearEquipment(slot);
         general.UpdateProperties();
-        pack.AddEquipment(back);
+        pack.AddEquipmentRecord(battle.GetData(), back);
     }
-    pack.RemoveEquipmentAt(pack.FindEquipment(m_equipmentId));
     general.EquipItem(std::move(piece));
     m_legion->MarkBuffsDirty();
     SetState(kStateFinishing);
@@ -124,7 +122,7 @@ void CBattleTakeOffEquipmentCommand::OnStart() {
     general.GetEquipment(m_slot)->SaveToArgs(&back);
     general.ClearEquipment(m_slot);
     general.UpdateProperties();
-    GetBattle()->GetPack().AddEquipment(back);
+    GetBattle()->GetPack().AddEquipmentRecord(GetBattle()->GetData(), back);
     m_legion->MarkBuffsDirty();
     SetState(kStateFinishing);
 }
@@ -137,14 +135,14 @@ std::string CBattleTakeApartEquipmentCommand::ToString() const {
 
 bool CBattleTakeApartEquipmentCommand::CanExecute() {
     return !GetController().IsDeployPhase() && IsRogue(GetBattle()) && IsPlayer(GetActingFaction()) &&
-           GetBattle()->GetPack().FindEquipment(m_equipmentId) >= 0;
+           GetBattle()->GetPack().FindEquipment(m_equipmentId) != nullptr;
 }
 
 void CBattleTakeApartEquipmentCommand::OnStart() {
     CBattleInfo& battle = *GetBattle();
     const SItemSetting* item = FindItem(battle, m_equipmentId);
     const int grade = item != nullptr ? item->Level : 0;
-    if (!battle.GetPack().RemoveEquipmentAt(battle.GetPack().FindEquipment(m_equipmentId))) {
+    if (battle.GetPack().RemoveEquipment(battle.GetPack().FindEquipment(m_equipmentId)) == nullptr) {
         SetState(kStateDone);
         return;
     }
@@ -214,7 +212,7 @@ void CBattleUseItemCommand::OnStart() {
         }
         if (std::unique_ptr<CMovieInfo> movie = controller.CastSkill(caster, target, skill); movie != nullptr)
             controller.PlayMovie(std::move(movie));
-        battle.GetPack().AddItem(m_item->Id, -1);
+        battle.GetPack().RemoveItem(m_item->Id, 1);
         CBattleFactionInfo& faction = *GetActingFaction();
         faction.SetMana(faction.GetMana() - m_item->CostMana);
         m_area->MarkNearbyBuffsDirty();

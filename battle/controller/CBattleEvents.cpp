@@ -244,7 +244,7 @@ bool CBattleGameController::CollectRogueTreasure(CBattleAreaInfo& area, CBattleF
     for (const SItemSetting* item : area.GetTreasureItems()) {
         if (item == nullptr) continue;
         // Equipment is kept in the pack as it was rolled; anything else is one more of its kind.
-        if (item->Category != kEquipmentKind) battle.GetPack().AddItem(item->Id, 1);
+        if (item->Category != kEquipmentKind) battle.GetPack().AddItem(item, 1);
     }
     ClearMarchUndo();
     NotifyObservers(kEventTreasure, &area);

@@ -35,7 +35,7 @@ constexpr int kConquestMode = 1;
 constexpr int kChallengeMode = 2;
 constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
-constexpr int kFameMode = 6;
+constexpr int kArenaMode = 6;
 constexpr int kFamilyMode = 7;
 constexpr int kEventRevived = 22;
 constexpr int kEventEliminated = 23;
@@ -298,7 +298,7 @@ void CBattleGameController::OnConquestVictory(float dt) {
 void CBattleGameController::OnFailure() {
     CBattleInfo& battle = *GetBattle();
     const int mode = battle.GetGameMode();
-    if (mode == kFameMode) {
+    if (mode == kArenaMode) {
         ExitBattle(0);
         return;
     }
@@ -521,7 +521,7 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
     }
     int stars = 1;
     int countryId = 0;
-    if (mode != kFameMode) {
+    if (mode != kArenaMode) {
         std::vector<CBattleGoalInfo*> goals;
         battle.GetStarGoals(&goals);
         stars = 0;
@@ -532,10 +532,12 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
     }
     m_profile->GetStageRewards(stageId, stars, countryId, &bag);
     const bool first = m_profile->RecordStage(stageId, countryId, stars);
-    if (mode != kFameMode) {
+    if (mode != kArenaMode) {
         const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
         m_profile->RecordEmpireStage(stageId, first && chapter != nullptr && chapter->Type == 4);
     }
+    // The arena battle's score rides in the bag: granting it raises the season's best.
+    if (mode == kArenaMode) bag.ArenaScore = battle.GetScore();
     m_profile->ApplyBag(bag);
     for (int next : stage->NextIds) m_profile->UnlockStage(next);
     return true;
@@ -649,7 +651,7 @@ void CBattleGameController::ExitBattle(int param) {
         return;
     }
     const int mode = battle->GetGameMode();
-    if (mode == kRogueMode || mode == kFameMode) {
+    if (mode == kRogueMode || mode == kArenaMode) {
         // The result handling runs at once, and only once: a second leave grants nothing again.
         if (battle->GetStatus() != kStatusEnded) {
             m_victoryDelay = 2.0f;

@@ -46,7 +46,7 @@ bool CBattleGameController::UseItemOnArea(CBattleAreaInfo* area, int itemId) {
     if (std::unique_ptr<CMovieInfo> movie = CastSkill(caster, target, skill); movie != nullptr)
         PlayMovie(std::move(movie));
     if (fromPack) {
-        battle->GetPack().AddItem(itemId, -1);
+        battle->GetPack().RemoveItem(itemId, 1);
     } else {
         m_profile->Pay(one);
     }

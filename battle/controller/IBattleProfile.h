@@ -6,6 +6,8 @@
 
 #include "Game.pb.h"
 #include "data/SBag.h"
+#include "profile/SConquestFinish.h"
+#include "profile/SRogueBattleEnd.h"
 
 struct SRogueRelicSetting;
 
@@ -20,28 +22,8 @@ struct SRogueRelicRecord {
 // nothing, so a headless battle runs without one.
 class IBattleProfile {
 public:
-    // A finished conquest as its record keeps it.
-    struct SConquestFinish {
-        int conquestId = 0;
-        int64_t time = 0;
-        int score = 0;
-        int grade = 0;
-        bool challenge = false;
-        // The countries the player conquered, then its living vassals' countries.
-        std::vector<int> countries;
-        int primaryAreas = 0;
-        int defeatedLegions = 0;
-    };
-    // One line of the rogue log.
-    struct SRogueEntry {
-        bool won = true;
-        int stageId = 0;
-        int64_t time = 0;
-        int score = 0;
-        int round = 0;
-        int capturedCities = 0;
-        int defeatedLegions = 0;
-    };
+    using SConquestFinish = ::SConquestFinish;
+    using SRogueEntry = SRogueBattleEnd;
     // What a general of the expedition has left after the battle.
     struct SExpeditionGeneral {
         int generalId = 0;

@@ -11,12 +11,12 @@
 
 #include "Game.pb.h"
 #include "buff/SBuffChain.h"
-#include "model/CBattlePackStorage.h"
 #include "model/CBattleRegistry.h"
 #include "model/IBattleObject.h"
 #include "model/SBattlePoint.h"
 #include "model/area/SBattlePixelRect.h"
 #include "model/faction/SBattleRelation.h"
+#include "profile/CItemStorage.h"
 #include "util/CRandom.h"
 
 class CBattleAnnotationInfo;
@@ -151,7 +151,8 @@ private:
     std::set<int> m_defeatedLegionIds;
 
     // ---- Owned state ----
-    CBattlePackStorage m_pack;
+    // The battle's own items and pieces, kept apart from the player's bag.
+    CItemStorage m_pack{CItemStorage::EMode::kTemporary};
     std::vector<SRelic> m_relics;
     // Null entries stand for ids that name no option.
     std::vector<const SChallConquestBuffSetting*> m_challengeOptions;
@@ -354,7 +355,8 @@ public:
     CBattleFactionInfo* GetPlayerFaction() const { return m_playerFaction; }
 
     // ---- Owned state ----
-    CBattlePackStorage& GetPack() { return m_pack; }
+    CItemStorage& GetPack() { return m_pack; }
+    const CItemStorage& GetPack() const { return m_pack; }
     const std::vector<SRelic>& GetRelics() const { return m_relics; }
     void AddRelic(const SRelic& relic) { m_relics.push_back(relic); }
     void ClearRelics() { m_relics.clear(); }

@@ -11,7 +11,9 @@
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
+#include "data/ItemTables.h"
 #include "data/MapTables.h"
+#include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "model/BattleRecordLimits.h"
@@ -287,8 +289,18 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     CopyCache(args.citycenterdistancecaches(), &m_cityCenterDistanceCaches);
 
     // 18. Pack.
-    for (const pb::ItemArgs& record : args.packitems()) m_pack.SetItemCount(record.id(), record.count());
-    for (const pb::EquipmentArgs& record : args.packequips()) m_pack.AddEquipment(record);
+    for (const pb::ItemArgs& record : args.packitems()) {
+        const SItemSetting* item = FindRow(data.GetItemTable().Map, record.id());
+        if (item == nullptr) {
+            KN_LOG_WARNING("Battle: pack item %d has no item row; dropped", record.id());
+            continue;
+        }
+        m_pack.SetItemCount(item, record.count());
+    }
+    for (const pb::EquipmentArgs& record : args.packequips()) {
+        if (m_pack.AddEquipmentRecord(data, record) == nullptr)
+            KN_LOG_WARNING("Battle: pack piece %d has no equipment row; dropped", record.id());
+    }
 
     // 19. Rogue relics.
     const auto& relics = data.GetRogueRelicTable().Map;

@@ -126,12 +126,15 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     SaveCache(m_cityFactionGroupCaches, args->mutable_cityfactiongroupcaches());
     SaveCache(m_cityBorderDistanceCaches, args->mutable_cityborderdistancecaches());
     SaveCache(m_cityCenterDistanceCaches, args->mutable_citycenterdistancecaches());
-    for (const auto& [id, count] : m_pack.GetItems()) {
+    for (const auto& item : m_pack.GetAllItems()) {
+        if (item->GetCount() <= 0) continue;
         pb::ItemArgs* record = args->add_packitems();
-        record->set_id(id);
-        record->set_count(count);
+        record->set_id(item->GetItemId());
+        record->set_count(item->GetCount());
     }
-    for (const pb::EquipmentArgs& equipment : m_pack.GetEquipments()) *args->add_packequips() = equipment;
+    std::vector<const CEquipmentInfo*> pieces;
+    m_pack.GetSortedItems(pieces);
+    for (const CEquipmentInfo* piece : pieces) piece->SaveToArgs(args->add_packequips());
     for (const SRelic& relic : m_relics) {
         pb::RogueRelicArgs* record = args->add_roguerelics();
         record->set_type(relic.setting != nullptr ? relic.setting->Type : relic.type);

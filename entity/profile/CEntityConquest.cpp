@@ -30,15 +30,60 @@ bool CEntityConquest::AddLogEntry(const TLogItem& item) {
     return true;
 }
 
+namespace {
+
+// What each argument of a log item names, by behaviour type.
+enum class ELogArg { kCountry, kCity, kAgreement, kGrade };
+
+struct SLogBehaviour {
+    int type;
+    std::vector<ELogArg> args;
+};
+
+const SLogBehaviour kLogBehaviours[] = {
+    {0, {ELogArg::kCountry}},
+    {1, {ELogArg::kCountry}},
+    {10, {ELogArg::kCountry, ELogArg::kCity}},
+    {20, {ELogArg::kCountry, ELogArg::kCountry}},
+    {21, {ELogArg::kCountry, ELogArg::kCountry, ELogArg::kAgreement}},
+    {22, {ELogArg::kCountry, ELogArg::kCountry, ELogArg::kAgreement}},
+    {23, {ELogArg::kCountry, ELogArg::kCountry}},
+    {30, {ELogArg::kCountry, ELogArg::kGrade}},
+    {40, {ELogArg::kCountry}},
+    {41, {ELogArg::kCountry}},
+};
+
+struct SLogArgName {
+    ELogArg arg;
+    const char* key;
+};
+
+const SLogArgName kLogArgNames[] = {
+    {ELogArg::kCountry, "country_"},
+    {ELogArg::kCity, "city_name_"},
+    {ELogArg::kAgreement, "agreement_name_"},
+    {ELogArg::kGrade, "dominance_grade_"},
+};
+
+}  // namespace
+
 std::string CEntityConquest::FormatConquestLogItem(const TLogItem& item, bool coloured) const {
-    const std::string key = "conquest_log_" + std::to_string(item.behaviortype());
-    const std::string pattern = m_kernel != nullptr && m_kernel->GetTextSystem() != nullptr
-                                    ? m_kernel->GetTextSystem()->GetString(key.c_str())
-                                    : key;
+    const auto row = std::find_if(std::begin(kLogBehaviours), std::end(kLogBehaviours),
+                                  [&item](const SLogBehaviour& r) { return r.type == item.behaviortype(); });
+    if (row == std::end(kLogBehaviours)) return {};
+    CTextSystem* text = m_kernel != nullptr ? m_kernel->GetTextSystem() : nullptr;
+    const auto localise = [text](const std::string& key) {
+        return text != nullptr ? text->GetString(key.c_str()) : key;
+    };
+    const std::string pattern = localise("conquest_behavior_" + std::to_string(item.behaviortype()));
     std::vector<std::string> values;
-    for (int value : item.behaviorargs()) {
-        const std::string text = std::to_string(value);
-        values.push_back(coloured ? "[#3A4C55#" + text + "]" : text);
+    for (int i = 0; i < item.behaviorargs_size() && i < static_cast<int>(row->args.size()); ++i) {
+        const ELogArg arg = row->args[static_cast<std::size_t>(i)];
+        const auto name = std::find_if(std::begin(kLogArgNames), std::end(kLogArgNames),
+                                       [arg](const SLogArgName& n) { return n.arg == arg; });
+        std::string value = localise(name->key + std::to_string(item.behaviorargs(i)));
+        if (coloured && arg == ELogArg::kCountry) value = "[#3A4C55#" + value + "]";
+        values.push_back(std::move(value));
     }
     return ReplacePlaceholders(pattern.c_str(), values);
 }
@@ -136,7 +181,7 @@ CEntityConquest::TLog* CEntityConquest::FindUnfinishedLog(int conquestId) {
     return nullptr;
 }
 
-bool CEntityConquest::FinishLog(const SFinish& finish) {
+bool CEntityConquest::FinishLog(const SConquestFinish& finish) {
     TLog* log = FindUnfinishedLog(finish.conquestId);
     if (log == nullptr) return false;
     log->set_time(static_cast<int32_t>(finish.time));

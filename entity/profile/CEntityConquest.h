@@ -11,6 +11,7 @@
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
+#include "profile/SConquestFinish.h"
 
 struct SBag;
 struct SConquestSetting;
@@ -61,18 +62,8 @@ public:
     // The log of the conquest still being played; null when none.
     TLog* FindUnfinishedLog(int conquestId);
     // What a won campaign's log keeps.
-    struct SFinish {
-        int conquestId = 0;
-        int64_t time = 0;
-        int score = 0;
-        int grade = 0;
-        bool challenge = false;
-        std::vector<int> countries;
-        int primaryAreas = 0;
-        int defeatedLegions = 0;
-    };
     // Finishes the unfinished log of the conquest; false when there is none.
-    bool FinishLog(const SFinish& finish);
+    bool FinishLog(const SConquestFinish& finish);
     // Deletes the unfinished log of the conquest.
     void DropUnfinishedLog(int conquestId);
     // How many ranking tiers (the achievement rows of class 2, in order) the
@@ -119,7 +110,8 @@ public:
     bool HasPlayPower(int rowId) const { return m_playPowers.count(rowId) != 0; }
     void AddPlayPower(int rowId) { m_playPowers.insert(rowId); }
 
-    // The text of one log item: "conquest_log_%d" of its behaviour type with
-    // its arguments in "{0}".."{2}", in the value colour when asked.
+    // The text of one log item: "conquest_behavior_%d" of its behaviour type
+    // with the names its arguments stand for in "{0}".."{2}" (country names in
+    // the value colour when asked); empty for a type the log does not know.
     virtual std::string FormatConquestLogItem(const TLogItem& item, bool coloured) const;
 };

@@ -247,7 +247,7 @@ bool CEntityRogue::RecordBattleEnd(const SBattleEnd& end, SBag* reward) {
         SBag bag = grade->RewardNums;
         if (stage != stages.end()) {
             bag.Multiply(stage->second->RewardRepeatRate);
-            victory = end.goalsDone;
+            victory = end.won;
         }
         const auto bonus = m_bonuses.find(end.stageId);
         if (victory && bonus != m_bonuses.end() && bonus->second.itemId != 0) bonus->second.enabled = true;

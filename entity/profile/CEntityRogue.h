@@ -9,6 +9,7 @@
 #include "IEntity.h"
 #include "data/SBag.h"
 #include "profile/IStore.h"
+#include "profile/SRogueBattleEnd.h"
 
 class CDataSystem;
 struct SRogueGradeSetting;
@@ -45,16 +46,7 @@ public:
         int period = 86400;
     };
     // What the end of a rogue battle tells.
-    struct SBattleEnd {
-        int stageId = 0;
-        int64_t time = 0;
-        int score = 0;
-        int round = 0;
-        int capturedCities = 0;
-        int defeatedLegions = 0;
-        // Every goal of the battle was completed.
-        bool goalsDone = true;
-    };
+    using SBattleEnd = SRogueBattleEnd;
     // Picks one index below the count; rand() when none is given.
     using TPick = std::function<int(int count)>;
 

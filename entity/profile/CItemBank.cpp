@@ -127,6 +127,7 @@ void CItemBank::Load(const pb::ItemBankArgs& args) {
 }
 
 void CItemBank::Save(pb::ItemBankArgs* args) const {
+    args->Clear();
     if (m_lastRefreshedTime != 0) args->set_lastrefreshedtime(m_lastRefreshedTime);
     args->set_boxseed(static_cast<int32_t>(m_boxRandom.seed));
     args->set_luckseed(static_cast<int32_t>(m_luckRandom.seed));

@@ -80,6 +80,20 @@ CEquipmentInfo* CItemStorage::CreateEquipment(const CDataSystem& data, int equip
     return AddEquipment(std::move(piece));
 }
 
+CEquipmentInfo* CItemStorage::AddEquipmentRecord(const CDataSystem& data,
+                                                 const Game::ProtoBuf::EquipmentArgs& record) {
+    auto piece = std::make_unique<CEquipmentInfo>(data, record.id());
+    if (!piece->LoadFromArgs(data, record)) return nullptr;
+    return AddEquipment(std::move(piece));
+}
+
+const CEquipmentInfo* CItemStorage::FindEquipment(int equipmentId) const {
+    for (const auto& piece : m_equipments) {
+        if (piece->GetEquipmentId() == equipmentId) return piece.get();
+    }
+    return nullptr;
+}
+
 std::unique_ptr<CEquipmentInfo> CItemStorage::RemoveEquipment(const CEquipmentInfo* piece) {
     const auto found = std::find_if(m_equipments.begin(), m_equipments.end(),
                                     [piece](const auto& held) { return held.get() == piece; });

@@ -63,6 +63,11 @@ public:
     CEquipmentInfo* AddEquipment(std::unique_ptr<CEquipmentInfo> piece);
     // A new piece of the equipment row, marked new; null when there is no row.
     CEquipmentInfo* CreateEquipment(const CDataSystem& data, int equipmentId);
+    // A piece loaded from the record; null (nothing kept) when the record
+    // names no equipment row.
+    CEquipmentInfo* AddEquipmentRecord(const CDataSystem& data, const Game::ProtoBuf::EquipmentArgs& record);
+    // The first piece of the equipment id; null when none.
+    const CEquipmentInfo* FindEquipment(int equipmentId) const;
     // Hands the piece back to the caller; its place takes the last piece.
     std::unique_ptr<CEquipmentInfo> RemoveEquipment(const CEquipmentInfo* piece);
     const std::vector<std::unique_ptr<CEquipmentInfo>>& GetEquipments() const { return m_equipments; }

@@ -44,8 +44,10 @@ void CSceneBattlePack::FillGrid() {
     if (grid == nullptr) return;
     grid->SetItemCount(0, true);
     if (controller == nullptr || m_kernel->GetDataSystem() == nullptr) return;
-    for (const auto& [id, count] : controller->GetBattle()->GetPack().GetItems()) {
-        const SItemSetting* item = m_kernel->GetDataSystem()->GetItemSetting(id);
+    for (const auto& stack : controller->GetBattle()->GetPack().GetAllItems()) {
+        const int id = stack->GetItemId();
+        const int count = stack->GetCount();
+        const SItemSetting* item = stack->GetItemSetting();
         CRepeaterItem* cell = item != nullptr && count > 0 ? grid->AddItems(1) : nullptr;
         if (cell == nullptr) continue;
         m_itemIds.push_back(id);

@@ -17,6 +17,7 @@
 #include "ports/IProfileDots.h"
 #include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
+#include "ports/IUserActions.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "profile/CItemInfo.h"
@@ -61,6 +62,15 @@ void Open(CSceneBase* scene, const char* name, const CVarSet& arguments = CVarSe
         manager->OpenScene(name, arguments);
 }
 
+// The screens the mode bars open count in the statistics as kind 2.
+constexpr int kModeBarSceneAction = 2;
+
+void PostAndOpen(CKernel* kernel, CSceneBase* scene, const char* name, const CVarSet& arguments = CVarSet()) {
+    if (IUserActions* actions = GetUserActions(kernel))
+        actions->PostSceneAction(kModeBarSceneAction, name, 0);
+    Open(scene, name, arguments);
+}
+
 CElement* InScene(CSceneBase* scene, const char* name) {
     return scene != nullptr ? scene->FindElement(name) : nullptr;
 }
@@ -84,7 +94,7 @@ GuiEventCallback OpenAfterSecondChapter(const char* sceneName) {
     return [sceneName](CKernel* kernel, CElement* sender, CSceneBase* scene) {
         const auto* stage = EntityOf<IChapterProgress>(kernel, "Stage");
         if (stage != nullptr && stage->IsChapterUnlocked(kSecondChapter)) {
-            Open(scene, sceneName);
+            PostAndOpen(kernel, scene, sceneName);
             return;
         }
         ISceneManager* manager = scene != nullptr ? scene->GetSceneManager() : nullptr;
@@ -102,13 +112,14 @@ GuiEventCallback OpenAfterSecondChapter(const char* sceneName) {
 
 void BindModeSideButtons(CSceneBase* scene) {
     if (scene == nullptr) return;
-    scene->RegisterGuiEvent(kClick, "btn_achievement", [](CKernel*, CElement*, CSceneBase* owner) {
+    scene->RegisterGuiEvent(kClick, "btn_achievement", [](CKernel* kernel, CElement*, CSceneBase* owner) {
         CVarSet arguments;
         CVarSet::AddInt(arguments, 1);
-        Open(owner, "SceneAchievement", arguments);
+        PostAndOpen(kernel, owner, "SceneAchievement", arguments);
     });
-    scene->RegisterGuiEvent(kClick, "btn_stage_reward",
-                            [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneStageReward"); });
+    scene->RegisterGuiEvent(kClick, "btn_stage_reward", [](CKernel* kernel, CElement*, CSceneBase* owner) {
+        PostAndOpen(kernel, owner, "SceneStageReward");
+    });
     scene->RegisterGuiEvent(kClick, "btn_fetters",
                             [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneFetters"); });
     scene->RegisterGuiEvent(kClick, "btn_empire_guide", [](CKernel*, CElement*, CSceneBase* owner) {
@@ -121,7 +132,7 @@ void SetRewardedVideoService(SRewardedVideoService service) { AdService() = std:
 void OnClickAdButton(CKernel* kernel, CSceneBase* scene) {
     const SRewardedVideoService& ads = AdService();
     if (ads.isReady && ads.isReady(kSideColumnAd)) {
-        Open(scene, "SceneRewardedVideo");
+        PostAndOpen(kernel, scene, "SceneRewardedVideo");
         return;
     }
     if (ads.preload) ads.preload(kSideColumnAd);
@@ -251,10 +262,12 @@ void BindModeBottomButtons(CSceneBase* scene) {
     scene->RegisterGuiEvent(kClick, "btn_bottom_luck_draw", OpenAfterSecondChapter("SceneGeneralLuckyDraw"));
     scene->RegisterGuiEvent(kClick, "btn_bottom_barracks", OpenAfterSecondChapter("SceneBarracks"));
     scene->RegisterGuiEvent(kClick, "btn_bottom_soldier", OpenAfterSecondChapter("SceneTroopMain"));
-    scene->RegisterGuiEvent(kClick, "btn_bottom_item",
-                            [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "ScenePack"); });
-    scene->RegisterGuiEvent(kClick, "btn_bottom_shop",
-                            [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneItemShop"); });
+    scene->RegisterGuiEvent(kClick, "btn_bottom_item", [](CKernel* kernel, CElement*, CSceneBase* owner) {
+        PostAndOpen(kernel, owner, "ScenePack");
+    });
+    scene->RegisterGuiEvent(kClick, "btn_bottom_shop", [](CKernel* kernel, CElement*, CSceneBase* owner) {
+        PostAndOpen(kernel, owner, "SceneItemShop");
+    });
     scene->SubscribeSceneEvent("SceneEvent_PACK", &OnSceneEventIgnored);
 }
 

@@ -9,6 +9,7 @@
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "save/CEntityProperty.h"
+#include "util/CRandom.h"
 
 namespace {
 
@@ -67,6 +68,42 @@ TEST_F(KernelNetworkTest, AFeedItemIsQueuedWithItsFullAddress) {
     EXPECT_EQ(
         request.address,
         "https://feed.example/item?lang=de&openid=unknown&version=1.2.3&platform=linux&symbol=eu&local=AT");
+}
+
+// The counter comes from the generator the kernel seeded at start, not from
+// the unseeded one every launch shares.
+TEST(KernelNetworkSeed, TheSequenceCounterIsDrawnAfterTheKernelSeedsTheGenerator) {
+    std::srand(1);
+    const int unseeded = RandRange(10000, 300000);
+
+    CEntityFactory::GetInstance().Clear();
+    CEntityFactory::GetInstance().Register<CNetworkSystem>("Network");
+    // The state of a launch before anything seeds.
+    std::srand(1);
+    CKernel* kernel = CKernel::GetInstance();
+    auto* network = dynamic_cast<CNetworkSystem*>(kernel->GetNetwork());
+    ASSERT_NE(network, nullptr);
+    kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    const int32_t sequence = network->GetSequence();
+    kernel->Shutdown();
+    CEntityFactory::GetInstance().Clear();
+    EXPECT_NE(sequence, unseeded);
+    EXPECT_GE(sequence, 10000);
+    EXPECT_LE(sequence, 300000);
+}
+
+// Init draws the counter from the generator as it stands then.
+TEST(KernelNetworkSeed, InitDrawsTheCounterFromTheCurrentSeed) {
+    for (unsigned int seed : {7u, 8u, 12345u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const int expected = RandRange(10000, 300000);
+        CNetworkSystem network;
+        std::srand(seed);
+        ASSERT_TRUE(network.Init(nullptr));
+        EXPECT_EQ(network.GetSequence(), expected);
+        network.Exit(nullptr);
+    }
 }
 
 }  // namespace

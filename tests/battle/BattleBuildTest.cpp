@@ -448,7 +448,11 @@ TEST_F(BattleBuildTest, AreasSaveSparselyAndOnlyWithCells) {
     EXPECT_FALSE(b.buffs(0).has_count());
 }
 
-TEST_F(BattleBuildTest, CachesPackAndRelicsGoBackInKeyOrder) {
+TEST_F(BattleBuildTest, CachesGoBackInKeyOrderAndThePackAsItCame) {
+    m_bundle.Load("Item", R"([{"Id": 1001, "Category": 0}, {"Id": 4, "Category": 0, "StackSize": 10},
+                             {"Id": 6, "Category": 0},
+                             {"Id": 9, "Category": 0}, {"Id": 55, "Category": 1}])");
+    m_bundle.Load("Equipment", R"([{"Id": 55, "Pos": 0}])");
     pb::BattleArgs args = FieldBattle(7, SField{});
     args.set_hascitycaches(true);
     for (const auto& [key, value] : {std::pair{3, 30}, {1, 10}, {3, 33}}) {
@@ -456,12 +460,14 @@ TEST_F(BattleBuildTest, CachesPackAndRelicsGoBackInKeyOrder) {
         entry->set_value1(key);
         entry->set_value2(value);
     }
-    for (const auto& [id, count] : {std::pair{9, 2}, {4, 100000}, {6, 0}}) {
+    // 77 names no item and 56 no piece: both are dropped.
+    for (const auto& [id, count] : {std::pair{9, 2}, {4, 100000}, {6, 0}, {77, 5}}) {
         pb::ItemArgs* item = args.add_packitems();
         item->set_id(id);
         item->set_count(count);
     }
     args.add_packequips()->set_id(55);
+    args.add_packequips()->set_id(56);
     for (const auto& [type, level] : {std::pair{1, 2}, {8, 8}}) {
         pb::RogueRelicArgs* relic = args.add_roguerelics();
         relic->set_type(type);
@@ -481,11 +487,13 @@ TEST_F(BattleBuildTest, CachesPackAndRelicsGoBackInKeyOrder) {
     ASSERT_EQ(saved.cityfactioncaches_size(), 2);
     EXPECT_EQ(saved.cityfactioncaches(0).value1(), 1);
     EXPECT_EQ(saved.cityfactioncaches(1).value2(), 33) << "a repeated key keeps the last value";
-    ASSERT_EQ(saved.packitems_size(), 2);
-    EXPECT_EQ(saved.packitems(0).id(), 4);
-    EXPECT_EQ(saved.packitems(0).count(), 99999) << "a stack holds at most 99999";
-    EXPECT_EQ(saved.packitems(1).id(), 9);
-    EXPECT_EQ(saved.packequips_size(), 1);
+    ASSERT_EQ(saved.packitems_size(), 2) << saved.ShortDebugString();
+    EXPECT_EQ(saved.packitems(0).id(), 9);
+    EXPECT_EQ(saved.packitems(0).count(), 2);
+    EXPECT_EQ(saved.packitems(1).id(), 4);
+    EXPECT_EQ(saved.packitems(1).count(), 99999) << "a stack holds at most 99999, whatever the bag's limit";
+    ASSERT_EQ(saved.packequips_size(), 1);
+    EXPECT_EQ(saved.packequips(0).id(), 55);
     ASSERT_EQ(saved.roguerelics_size(), 2);
     EXPECT_EQ(saved.roguerelics(1).type(), 8) << "an unknown relic saves as it came";
     EXPECT_EQ(saved.roguerelics(1).exp(), 80);

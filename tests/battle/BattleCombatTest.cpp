@@ -622,7 +622,7 @@ TEST_F(CasualtyTest, RogueDefeatDropsUpgradesAndTeaches) {
     Area(2).ResolveCasualties();
 
     ASSERT_EQ(m_battle->GetPack().GetEquipments().size(), 1u);
-    EXPECT_EQ(m_battle->GetPack().GetEquipments()[0].id(), 5106);
+    EXPECT_EQ(m_battle->GetPack().GetEquipments()[0]->GetEquipmentId(), 5106);
     EXPECT_TRUE(Area(2).GetTreasureItems().empty()) << "picked up at once";
     const CEquipmentInfo* upgraded = Legion(2).GetGeneralInfo()->GetEquipment(0);
     ASSERT_NE(upgraded, nullptr);

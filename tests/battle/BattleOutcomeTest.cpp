@@ -343,6 +343,30 @@ TEST_F(BattleOutcomeTest, CampaignVictoryGrantsTheStageAndUnlocksTheNext) {
     EXPECT_TRUE(m_session.scenes.back().values.empty());
 }
 
+TEST_F(BattleOutcomeTest, OnlyAnArenaVictoryCarriesItsScoreInTheBag) {
+    struct SCase {
+        int mode;
+        int expectArenaScore;
+    };
+    const SCase cases[] = {{6, 4321}, {0, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_profile.granted.clear();
+        m_profile.unlocked.clear();
+        pb::BattleArgs args = Row(4, c.mode);
+        Soldiers(args, 1, 3, 1);
+        Soldiers(args, 2, 4, 2);
+        CBattleInfo& battle = Start(args, 300);
+        battle.SetScore(4321);
+        battle.GetFaction(2)->MarkFailed();
+        Frames(30);
+        ASSERT_EQ(battle.GetStatus(), kEnded);
+        ASSERT_EQ(m_profile.granted.size(), 1u);
+        EXPECT_EQ(m_profile.granted[0].ArenaScore, c.expectArenaScore);
+        EXPECT_EQ(m_profile.unlocked, (std::vector<int>{301}));
+    }
+}
+
 TEST_F(BattleOutcomeTest, ConquestVictoryGrantsEveryRewardOnce) {
     pb::BattleArgs args = Row(4, 1);
     args.add_challengeoptionids(71);

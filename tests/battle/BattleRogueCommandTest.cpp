@@ -80,7 +80,7 @@ protected:
     }
     std::vector<int> StoredIds() {
         std::vector<int> ids;
-        for (const auto& piece : Battle().GetPack().GetEquipments()) ids.push_back(piece.id());
+        for (const auto& piece : Battle().GetPack().GetEquipments()) ids.push_back(piece->GetEquipmentId());
         return ids;
     }
     int Worn(int slot) {

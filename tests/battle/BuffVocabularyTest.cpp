@@ -115,9 +115,12 @@ TEST_F(BuffVocabularyTest, BattleResults) {
     EXPECT_TRUE(area.ExecuteBuffResult(Result("Battle.Temp.CloudColor=", {1, 2, 3, 4}), nullptr));
     EXPECT_EQ(m_battle->GetCloudColor(), 0x04030201u);
     EXPECT_TRUE(area.ExecuteBuffResult(Result("Battle.AddItem=", {3, 1, 100}), nullptr));
-    EXPECT_TRUE(m_battle->GetPack().GetItems().empty());
+    EXPECT_TRUE(m_battle->GetPack().GetAllItems().empty());
+    // An item of the table goes into the pack; an id without a row adds nothing.
+    EXPECT_TRUE(area.ExecuteBuffResult(Result("Battle.AddItem=", {1001, 2}), nullptr));
+    EXPECT_EQ(m_battle->GetPack().GetItemCount(1001), 2);
     EXPECT_TRUE(area.ExecuteBuffResult(Result("Battle.AddItem=", {555, 2}), nullptr));
-    EXPECT_EQ(m_battle->GetPack().GetItemCount(555), 2);
+    EXPECT_EQ(m_battle->GetPack().GetItemCount(555), 0);
     EXPECT_TRUE(area.ExecuteBuffResult(Result("Battle.Weather=", {3}), nullptr));
     EXPECT_EQ(m_battle->GetWeather(), 3);
 }

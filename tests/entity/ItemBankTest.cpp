@@ -261,6 +261,30 @@ TEST_F(ItemBankTest, ALoadKeepsTheRecordsRules) {
     }
 }
 
+TEST_F(ItemBankTest, ASaveReplacesWhatTheRecordHeld) {
+    pb::ItemBankArgs args = Seeded(12345);
+    args.add_luckpools(1);
+    args.add_packitems()->set_id(2001);
+    args.mutable_packitems(0)->set_count(3);
+    args.add_warehouseitems()->set_id(3001);
+    args.mutable_warehouseitems(0)->set_count(0);
+    args.set_lastrefreshedtime(kMonday);
+    CItemBank bank(&m_data);
+    bank.Load(args);
+    pb::ItemBankArgs fresh;
+    bank.Save(&fresh);
+
+    // A record that already holds another bank's lists: a second save into it
+    // must leave exactly what one save writes.
+    pb::ItemBankArgs reused = fresh;
+    reused.add_packitems()->set_id(2005);
+    reused.add_luckpools(0);
+    bank.Save(&reused);
+    EXPECT_EQ(reused.SerializeAsString(), fresh.SerializeAsString());
+    EXPECT_EQ(reused.packitems_size(), 1);
+    EXPECT_EQ(reused.warehouseitems_size(), fresh.warehouseitems_size());
+}
+
 TEST_F(ItemBankTest, TheStockKeepsSoldOutItemsAndRefillsEndlessOnes) {
     pb::ItemBankArgs args;
     auto stock = [&args](int id, int count) {

@@ -290,7 +290,7 @@ TEST_F(ModeRecordsTest, ARogueBattleIsWonByItsGradeTheStageAndItsGoals) {
         CEntityRogue::SBattleEnd end;
         end.stageId = c.stageId;
         end.score = c.score;
-        end.goalsDone = c.goalsDone;
+        end.won = c.goalsDone;
         SBag bag;
         EXPECT_EQ(Rogue().RecordBattleEnd(end, &bag), c.victory);
         EXPECT_EQ(bag.GetCounter(2), c.gold);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CCorps.h"
 #include "CEntityMultiplayer.h"
@@ -63,9 +64,41 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
     ASSERT_NE(conquest->GetCurrentLog(), nullptr);
     EXPECT_EQ(conquest->GetCurrentLog()->conquestid(), 2);
     EXPECT_EQ(conquest->GetLog(8), nullptr);
-    kernel->GetTextSystem()->GetStringTable().SetString("conquest_log_3", "Took {0} cities");
-    EXPECT_EQ(conquest->FormatConquestLogItem(*item, false), "Took 40 cities");
-    EXPECT_EQ(conquest->FormatConquestLogItem(*item, true), "Took [#3A4C55#40] cities");
+    // Each argument reads as the name its behaviour type says it stands for.
+    knStringTable& strings = kernel->GetTextSystem()->GetStringTable();
+    strings.SetString("conquest_behavior_1", "{0} is no more");
+    strings.SetString("conquest_behavior_10", "{0} took {1}");
+    strings.SetString("conquest_behavior_21", "{0} tore the {2} with {1}");
+    strings.SetString("conquest_behavior_30", "{0} rose to {1}");
+    strings.SetString("conquest_log_3", "old key");
+    strings.SetString("country_4", "Westmark");
+    strings.SetString("country_5", "Southfen");
+    strings.SetString("city_name_40", "Ashford");
+    strings.SetString("agreement_name_3", "alliance");
+    strings.SetString("dominance_grade_2", "Duke");
+    struct SLogCase {
+        int type;
+        std::vector<int> args;
+        bool coloured;
+        const char* text;
+    };
+    const SLogCase logCases[] = {
+        {1, {4}, false, "Westmark is no more"},
+        {1, {4}, true, "[#3A4C55#Westmark] is no more"},
+        {10, {4, 40}, false, "Westmark took Ashford"},
+        {10, {4, 40}, true, "[#3A4C55#Westmark] took Ashford"},
+        {21, {4, 5, 3}, false, "Westmark tore the alliance with Southfen"},
+        {30, {5, 2}, false, "Southfen rose to Duke"},
+        // A type the log does not know has no text, whatever the table holds.
+        {3, {40}, true, ""},
+    };
+    for (const SLogCase& c : logCases) {
+        SCOPED_TRACE(c.type);
+        CEntityConquest::TLogItem entry;
+        entry.set_behaviortype(c.type);
+        for (int value : c.args) entry.add_behaviorargs(value);
+        EXPECT_EQ(conquest->FormatConquestLogItem(entry, c.coloured), c.text);
+    }
 
     const auto* ranking = dynamic_cast<const IConquestRanking*>(kernel->GetEntity("Conquest"));
     ASSERT_NE(ranking, nullptr);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "CEntityFactory.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CMapBattleKernel.h"
+#include "RecordingUserActions.h"
 #include "SceneHarness.h"
 #include "SealedBundle.h"
 #include "controller/CBattleGameController.h"
@@ -59,6 +62,25 @@ TEST(RogueKernelHooksTest, HeroesRelicsAndTheRelicLimitComeFromTheRogueEntity) {
             EXPECT_EQ(record.setting->Id, 5550301);
         }
     }
+}
+
+// The controller's stage posts reach the kernel's statistics through the
+// battle kernel; without the system they go nowhere.
+TEST(RogueKernelHooksTest, StagePostsReachTheKernelsStatistics) {
+    CRecordingUserActions::Posts().clear();
+    {
+        CSceneHarness harness;
+        CMapBattleKernel hooks(harness.GetKernel());
+        hooks.PostStageAction(1, 300, 0, 2, 1);
+    }
+    EXPECT_TRUE(CRecordingUserActions::Posts().empty());
+    CSceneHarness harness(
+        [](CEntityFactory& factory) { factory.Register<CRecordingUserActions>("UserActionSystem"); });
+    CMapBattleKernel hooks(harness.GetKernel());
+    hooks.PostStageAction(4, 6000123, 7, 3, 0);
+    using SPost = CRecordingUserActions::SPost;
+    EXPECT_EQ(CRecordingUserActions::Posts(), (std::vector<SPost>{{"stage", {4, 6000123, 7, 3, 0}, ""}}));
+    CRecordingUserActions::Posts().clear();
 }
 
 }  // namespace

@@ -574,6 +574,27 @@ TEST_F(ProtocolProfileTest, FinishedMailsGoAscendingAndTheServerLeavesThemOut) {
     ASSERT_EQ(reply.mails_size(), 2);
     EXPECT_EQ(reply.mails(0).id(), 4);
     EXPECT_EQ(reply.mails(1).id(), 12);
+    // The corps took the reply in: its list is the server's, newer first,
+    // each reward read.
+    const auto listed = [corps] {
+        std::vector<int> ids;
+        for (const SMail& mail : corps->GetMailBox().GetList()) ids.push_back(mail.id);
+        return ids;
+    };
+    EXPECT_EQ(listed(), (std::vector<int>{12, 4}));
+    EXPECT_EQ(corps->GetMailBox().GetList()[0].reward.reward.GetCounter(2), 100);
+    // A refused reply leaves the list as it was.
+    m_server.SetMails({});
+    CProtocolTestServer::SFault refused;
+    refused.fault = Fault::kWrongChecksum;
+    m_server.SetFault(refused);
+    ASSERT_TRUE(m_kernel->RequestSyncMails(&m_receiver));
+    ASSERT_TRUE(Pump([&] { return m_network->GetQueuedCount() == 0; }));
+    EXPECT_EQ(listed(), (std::vector<int>{12, 4}));
+    // An accepted one replaces it.
+    ASSERT_TRUE(m_kernel->RequestSyncMails(&m_receiver));
+    ASSERT_TRUE(Pump([&] { return m_network->GetQueuedCount() == 0; }));
+    EXPECT_TRUE(listed().empty());
     // No finished mails: an empty message.
     corps->Load(Game::ProtoBuf::CorpsArgs());
     ASSERT_TRUE(m_kernel->RequestSyncMails(&m_receiver));

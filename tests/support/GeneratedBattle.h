@@ -62,7 +62,13 @@ inline std::string LargeGeneralTable() {
 // The tables the large battle adds to the standard ones.
 inline std::vector<std::pair<std::string, std::string>> LargeBattleTables() {
     return {
-        {"City", LargeCityTable()}, {"TroopLevel", LargeTroopLevelTable()}, {"General", LargeGeneralTable()}};
+        {"City", LargeCityTable()},
+        {"TroopLevel", LargeTroopLevelTable()},
+        {"General", LargeGeneralTable()},
+        // The pack's items and its piece.
+        {"Item", R"([{"Id": 1001, "Category": 0}, {"Id": 1002, "Category": 0}, {"Id": 1003, "Category": 0},
+                     {"Id": 5001, "Category": 1}])"},
+        {"Equipment", R"([{"Id": 5001, "Pos": 0}])"}};
 }
 
 inline Game::ProtoBuf::BattleArgs MakeLargeBattle() {

@@ -202,16 +202,23 @@ std::string CLoopbackHttpsServer::Url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) {
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// One line telling the server how to answer: the head names the route or the
+// asked request, the body is as the server takes it (plain or Base64).
+template <class Head>
+std::string ReplyLine(const Head& writeHead, const CLoopbackHttpsServer::SReply& reply,
+                      const std::string& body) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JsonWriter writer(buffer);
     writer.StartObject();
-    writer.Key("route");
-    writer.String(path.c_str());
+    writeHead(writer);
     writer.Key("status");
     writer.Int(reply.status);
     writer.Key("body");
-    writer.String(reply.body.c_str(), static_cast<rapidjson::SizeType>(reply.body.size()));
+    writer.String(body.c_str(), static_cast<rapidjson::SizeType>(body.size()));
     writer.Key("delay");
     writer.Double(reply.delaySeconds);
     writer.Key("drop");
@@ -224,7 +231,17 @@ bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) 
     }
     writer.EndObject();
     writer.EndObject();
-    return SendCommand(std::string(buffer.GetString()) + "\n");
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+}  // namespace
+
+bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) {
+    const auto route = [&path](JsonWriter& writer) {
+        writer.Key("route");
+        writer.String(path.c_str());
+    };
+    return SendCommand(ReplyLine(route, reply, reply.body));
 }
 
 bool CLoopbackHttpsServer::Ask(const std::string& path, Handler handler) {
@@ -250,29 +267,11 @@ void CLoopbackHttpsServer::Answer(const SRequest& request) {
         handler = m_handler;
     }
     const SReply reply = handler ? handler(request) : SReply(200, "");
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("answer");
-    writer.Int(request.id);
-    writer.Key("status");
-    writer.Int(reply.status);
-    writer.Key("body");
-    const std::string body = EncodeBase64(reply.body);
-    writer.String(body.c_str());
-    writer.Key("delay");
-    writer.Double(reply.delaySeconds);
-    writer.Key("drop");
-    writer.Bool(reply.drop);
-    writer.Key("headers");
-    writer.StartObject();
-    for (const auto& header : reply.headers) {
-        writer.Key(header.first.c_str());
-        writer.String(header.second.c_str());
-    }
-    writer.EndObject();
-    writer.EndObject();
-    const std::string line = std::string(buffer.GetString()) + "\n";
+    const auto asked = [&request](JsonWriter& writer) {
+        writer.Key("answer");
+        writer.Int(request.id);
+    };
+    const std::string line = ReplyLine(asked, reply, EncodeBase64(reply.body));
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_toChild >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(m_toChild, line.data(), line.size());

@@ -137,18 +137,17 @@ void CBattleLegionInfo::GiveRogueRewards() {
 
 void CBattleLegionInfo::PickUpTreasure(CBattleAreaInfo& area) {
     const CDataSystem& data = m_battle.GetData();
-    CBattlePackStorage& pack = m_battle.GetPack();
+    CItemStorage& pack = m_battle.GetPack();
     if (area.GetTreasureItems().empty()) {
         return;
     }
     for (const SItemSetting* item : area.GetTreasureItems()) {
         if (item->Category == kEquipmentCategory) {
-            CEquipmentInfo piece(data, item->Id);
-            pb::EquipmentArgs record;
-            piece.SaveToArgs(&record);
-            pack.AddEquipment(record);
+            // A piece comes with its first infusion, as one loaded into the pack does.
+            if (CEquipmentInfo* piece = pack.CreateEquipment(data, item->Id))
+                piece->RollFirstInfusion(nullptr);
         } else {
-            pack.AddItem(item->Id, 1);
+            pack.AddItem(item, 1);
         }
     }
     m_battle.GetHost().ClearMarchUndo();

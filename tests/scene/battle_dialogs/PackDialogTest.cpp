@@ -7,7 +7,8 @@
 #include "BattleDialogFixture.h"
 #include "battle_dialogs/CSceneBattlePack.h"
 #include "command/BattleRogueCommands.h"
-#include "model/CBattlePackStorage.h"
+#include "data/CDataSystem.h"
+#include "profile/CItemStorage.h"
 
 namespace {
 
@@ -28,8 +29,11 @@ TEST_F(PackDialogTest, AnEmptyPackSaysSoAndUsesNothing) {
 // The pack button: the pack pauses the battle, lists its items, and "btn_use"
 // casts the chosen one on the area through the item command.
 TEST_F(PackDialogTest, TheChosenItemIsCastOnTheAreaAndSpent) {
-    battle->GetPack().AddItem(501, 2);
-    battle->GetPack().AddItem(502, 1);
+    CDataSystem& data = battle->GetData();
+    ASSERT_NE(data.GetItemSetting(501), nullptr);
+    ASSERT_NE(data.GetItemSetting(502), nullptr);
+    battle->GetPack().AddItem(data.GetItemSetting(501), 2);
+    battle->GetPack().AddItem(data.GetItemSetting(502), 1);
     CBattleLegionInfo* legion = Area(101)->GetLegion();
     ASSERT_NE(legion, nullptr);
     legion->SetStrength(legion->GetMaxStrength() / 2);

@@ -121,12 +121,14 @@ protected:
     std::unique_ptr<CSceneHarness> harness;
     CKernel* kernel = nullptr;
     CFakePlayer* player = nullptr;
+    // Extra kernel systems, set before SetUp.
+    std::function<void(CEntityFactory&)> creators;
 
     void SetUp() override { Start(false); }
 
     void Start(bool withDevice) {
         harness.reset();
-        harness = std::make_unique<CSceneHarness>(std::function<void(CEntityFactory&)>{}, withDevice);
+        harness = std::make_unique<CSceneHarness>(creators, withDevice);
         kernel = harness->GetKernel();
         ASSERT_NE(kernel, nullptr);
         ASSERT_NE(kernel->GetDataSystem(), nullptr);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "CEntityFactory.h"
 #include "ProfileDotFakes.h"
+#include "RecordingUserActions.h"
 #include "anim/CGUIActionManager.h"
 #include "builders/ModeBarBuilders.h"
 #include "dialogs/CSceneTip.h"
@@ -33,6 +35,19 @@ protected:
     }
 
     bool Shown(const char* name) const { return harness->Find(name)->IsVisible(); }
+};
+
+// The same bar in a kernel whose statistics keep their posts.
+class ModeBarStatisticsTest : public ModeBarTest {
+protected:
+    void SetUp() override {
+        CRecordingUserActions::Posts().clear();
+        creators = [](CEntityFactory& factory) {
+            factory.Register<CRecordingUserActions>("UserActionSystem");
+        };
+        ModeBarTest::SetUp();
+    }
+    void TearDown() override { CRecordingUserActions::Posts().clear(); }
 };
 
 // The delay of the pop-in running on each element (its sequence's first step).
@@ -239,4 +254,44 @@ TEST_F(ModeBarTest, BottomButtonsOpenTheirScreensOnceTheSecondChapterIsOpen) {
     harness->Wait(1.0f);
     ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
     EXPECT_TRUE(opened("SceneTroopMain")) << testing::PrintToString(harness->Stack());
+}
+
+TEST_F(ModeBarStatisticsTest, TheBarsButtonsPostTheScreensTheyOpen) {
+    AddDotEntities();
+    dots->unlockedChapters.insert(2);
+    BindModeSideButtons(screen);
+    BindModeBottomButtons(screen);
+    using SPost = CRecordingUserActions::SPost;
+    struct SCase {
+        const char* button;
+        // Empty: the button opens its screen without a post.
+        const char* posted;
+    };
+    const SCase cases[] = {
+        {"btn_bottom_item", "ScenePack"},
+        {"btn_bottom_soldier", "SceneTroopMain"},
+        {"btn_achievement", "SceneAchievement"},
+        {"btn_fetters", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        CRecordingUserActions::Posts().clear();
+        harness->Wait(1.0f);
+        ASSERT_TRUE(harness->Click(c.button));
+        if (*c.posted == '\0') {
+            EXPECT_TRUE(CRecordingUserActions::Posts().empty());
+        } else {
+            EXPECT_EQ(CRecordingUserActions::Posts(), (std::vector<SPost>{{"scene", {2, 0}, c.posted}}));
+            harness->GetManager()->RemoveScene(c.posted);
+            harness->Step();
+        }
+    }
+    // Chapter 2 still shut: the tip opens and nothing is posted.
+    harness->GetManager()->RemoveScene("SceneFetters");
+    harness->Step();
+    dots->unlockedChapters.clear();
+    CRecordingUserActions::Posts().clear();
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_bottom_barracks"));
+    EXPECT_TRUE(CRecordingUserActions::Posts().empty());
 }

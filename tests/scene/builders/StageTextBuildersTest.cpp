@@ -187,14 +187,17 @@ TEST_F(StageTextTest, TheChapterCardShowsOneOfItsThreeStates) {
 TEST_F(StageTextTest, ConquestReportRowsAreDatedAndSizedToTheirText) {
     auto* conquest = static_cast<CEntityConquest*>(
         kernel->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
-    SetString("conquest_log_7", "{0} took {1}");
+    SetString("conquest_behavior_10", "{0} took {1}");
+    SetString("country_10", "Westmark");
+    SetString("country_50", "Northreach");
+    SetString("city_name_2", "Brackwater");
     CEntityConquest::TLog log;
     log.set_id(3);
     log.set_conquestid(1);
     for (int round : {1, 5}) {
         auto* item = log.add_items();
         item->set_round(round);
-        item->set_behaviortype(7);
+        item->set_behaviortype(10);
         item->add_behaviorargs(round * 10);
         item->add_behaviorargs(2);
     }
@@ -209,8 +212,8 @@ TEST_F(StageTextTest, ConquestReportRowsAreDatedAndSizedToTheirText) {
     ASSERT_EQ(rows->GetItems().size(), 2u);
     const auto* first = dynamic_cast<const CLabel*>(rows->GetItems()[0]->FindElement("lbl_content"));
     const auto* second = dynamic_cast<const CLabel*>(rows->GetItems()[1]->FindElement("lbl_content"));
-    EXPECT_EQ(first->GetStringValue(), "Season 1 of 190, [#3A4C55#10] took [#3A4C55#2]");
-    EXPECT_EQ(second->GetStringValue(), "Season 1 of 191, [#3A4C55#50] took [#3A4C55#2]");
+    EXPECT_EQ(first->GetStringValue(), "Season 1 of 190, [#3A4C55#Westmark] took Brackwater");
+    EXPECT_EQ(second->GetStringValue(), "Season 1 of 191, [#3A4C55#Northreach] took Brackwater");
     EXPECT_FLOAT_EQ(rows->GetItems()[0]->GetHeight(), first->GetTextHeight() + 22.0f);
     EXPECT_FLOAT_EQ(height, first->GetTextHeight() + second->GetTextHeight() + 44.0f);
     EXPECT_FLOAT_EQ(rows->GetHeight(), height);
