@@ -7,11 +7,10 @@
 #include "CCorps.h"
 #include "CEntityDailyReward.h"
 #include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CEntityPurchase.h"
 #include "CEntityStageReward.h"
 #include "CKernel.h"
-#include "SceneHarness.h"
+#include "ProfileClockFixture.h"
 #include "ServerDay.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
@@ -22,41 +21,9 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-// The profile on the demo tables with a player's corps; the clock is the
-// test's own (the kernel's clock set by hand, synchronised or not).
-class DailyRecordsTest : public ::testing::Test {
+class DailyRecordsTest : public CProfileClockTest {
 protected:
-    // 2027-01-01 12:00 UTC and its day.
-    static constexpr int64_t kNoon = 1798804800;
-    static constexpr int64_t kToday = kNoon / kSecondsPerDay * kSecondsPerDay;
-
-    CSceneHarness m_harness;
-    CKernel* m_kernel = m_harness.GetKernel();
-    CEntityProgress* m_progress = nullptr;
-
-    void SetUp() override {
-        auto* multiplayer = static_cast<CEntityMultiplayer*>(
-            m_kernel->AddEntity("Multiplayer", std::make_unique<CEntityMultiplayer>()));
-        ASSERT_NE(multiplayer, nullptr);
-        multiplayer->InitPlayerCorps();
-        m_progress = static_cast<CEntityProgress*>(
-            m_kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()));
-        ASSERT_NE(m_progress, nullptr);
-    }
-
-    template <class Store>
-    Store* Get(const char* name) const {
-        return dynamic_cast<Store*>(m_kernel->GetEntity(name));
-    }
-    CCorps& Corps() const { return *GetCurrentCorps(m_kernel); }
-    pb::ProgressArgs Saved() const {
-        pb::ProgressArgs progress;
-        m_progress->Save(&progress);
-        return progress;
-    }
-    int DailyRows() const {
-        return static_cast<int>(m_kernel->GetDataSystem()->GetDailyRewardTable().List.size());
-    }
+    int DailyRows() const { return static_cast<int>(Data().GetDailyRewardTable().List.size()); }
 };
 
 pb::StageArgs Stage(int id, int status) {
