@@ -8,6 +8,7 @@
 #include "CCorps.h"
 #include "CEntityMultiplayer.h"
 #include "CKernel.h"
+#include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "ServerDay.h"
 
@@ -152,4 +153,33 @@ void CEntityActivity::Save(pb::ProgressArgs* progress) const {
         info->set_id(code);
         for (int id : ids) info->add_settingids(id);
     }
+}
+
+int CEntityActivity::ApplyServerReply(const std::string& body, int* minimumVersion) {
+    if (minimumVersion != nullptr) *minimumVersion = 0;
+    PayCenter::GetEnabledActivitiesRtArgs reply;
+    if (!reply.ParseFromString(body) || reply.code() != PayCenter::OK) return -1;
+    int count = 0;
+    for (const PayCenter::ActivityArgs& activity : reply.activities()) {
+        SetServerActivity(activity.code(), activity.begintime(), activity.endtime(), activity.reward());
+        if (activity.code() < 500) ++count;
+    }
+    if (minimumVersion != nullptr) *minimumVersion = reply.minimumversion();
+    return count;
+}
+
+void CEntityActivity::UpdateFromServer(std::function<void(int count, int minimumVersion)> done, bool silent) {
+    if (m_kernel == nullptr) return;
+    CKernel* kernel = m_kernel;
+    // The store may be made again before the reply: it is found by name then.
+    auto completion = [kernel, done](int command, const std::string& body) {
+        auto* activities = dynamic_cast<CEntityActivity*>(kernel->GetEntity("Activity"));
+        int minimumVersion = 0;
+        const int count = command == PayCenter::GetEnabledActivities && activities != nullptr
+                              ? activities->ApplyServerReply(body, &minimumVersion)
+                              : -1;
+        if (done) done(count, count < 0 ? 0 : minimumVersion);
+        RaiseSceneEvent("SceneEvent_Activity", activities);
+    };
+    kernel->SendRequest(PayCenter::GetEnabledActivities, nullptr, nullptr, silent, completion);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,15 @@ public:
     // The running record of the code; null when none runs.
     const SRecord* GetOpenActivity(int code) const;
     bool IsStepClaimable(int code) const { return m_claimable.count(code) != 0; }
+
+    // Asks the server for its activities (GetEnabledActivities): on a reply
+    // of code OK the listed ones get their windows and steps and the callback
+    // hears (the number listed below code 500, the reply's minimum version);
+    // on a failure it hears (-1, 0). "SceneEvent_Activity" is raised either way.
+    void UpdateFromServer(std::function<void(int count, int minimumVersion)> done, bool silent);
+    // The reply's part of UpdateFromServer: the count, or -1 for a reply that
+    // does not parse or is not OK.
+    int ApplyServerReply(const std::string& body, int* minimumVersion);
     // Claims today's step: its cost is taken and its reward goes to the corps
     // and into the bag (cleared first). False (nothing changed) when the
     // activity is closed, its steps are spent, a step was claimed today or

@@ -10,6 +10,7 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "ports/ISceneActions.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -59,6 +60,8 @@ bool CEntityRewardedAd::OnVideoRewarded(int kind, SBag* bag) {
     if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ApplyBag(row->RewardNums);
     if (bag != nullptr) *bag = row->RewardNums;
     ++m_videoTimes;
+    if (auto* actions = dynamic_cast<ISceneActions*>(m_kernel->GetSystem("UserActionSystem")))
+        actions->PostSceneAction(kRewardSceneType, kRewardRecord, m_videoTimes);
     RaiseSceneEvent("SceneEvent_AD", this);
     return true;
 }

@@ -21,6 +21,10 @@ class CEntityRewardedAd : public IEntity, public IRewardedAdCounts, public IStor
 public:
     static constexpr const char* kName = "RewardedAd";
     static constexpr int kMainKind = 0;
+    // The statistics record of a paid video: the rewarded video's scene type,
+    // this name and the day's new count.
+    static constexpr int kRewardSceneType = 2;
+    static constexpr const char* kRewardRecord = "VideoAdReward";
 
 private:
     // When the counter was last reset; 0 = never.

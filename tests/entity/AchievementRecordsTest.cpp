@@ -6,6 +6,7 @@
 #include "CEntityAchievement.h"
 #include "CEntityActivity.h"
 #include "CEntityFetters.h"
+#include "PayCenter.pb.h"
 #include "ProfileClockFixture.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
@@ -162,6 +163,35 @@ TEST_F(AchievementRecordsTest, LoadedActivitiesStayClosedUntilTheServerGivesAWin
     Activities()->SetServerActivity(150, kToday, kToday + kSecondsPerDay, "2,1;2,2;2,3;2,4;2,5");
     ASSERT_TRUE(Activities()->TakeDailyStep(150, &bag)) << "the progress is kept";
     EXPECT_EQ(bag.GetCounter(2), 4);
+}
+
+TEST_F(AchievementRecordsTest, TheServersListOpensItsActivitiesWithTheirSteps) {
+    m_kernel->SetServerTime(kNoon);
+    PayCenter::GetEnabledActivitiesRtArgs reply;
+    reply.set_code(PayCenter::OK);
+    reply.set_minimumversion(152000);
+    for (const auto& [code, reward] :
+         std::vector<std::pair<int, std::string>>{{120, "2,10;2,20"}, {2, ""}, {600, "2,5"}}) {
+        PayCenter::ActivityArgs* activity = reply.add_activities();
+        activity->set_code(code);
+        activity->set_reward(reward);
+        activity->set_begintime(static_cast<int>(kToday));
+        activity->set_endtime(static_cast<int>(kToday + kSecondsPerDay));
+    }
+    int minimumVersion = -7;
+    EXPECT_EQ(Activities()->ApplyServerReply(reply.SerializeAsString(), &minimumVersion), 2)
+        << "codes below 500";
+    EXPECT_EQ(minimumVersion, 152000);
+    EXPECT_TRUE(Activities()->IsActivityOpen(2));
+    EXPECT_TRUE(Activities()->IsStepClaimable(120));
+    SBag bag;
+    ASSERT_TRUE(Activities()->TakeDailyStep(120, &bag));
+    EXPECT_EQ(bag.GetCounter(2), 10);
+
+    reply.set_code(PayCenter::RequestFailed);
+    EXPECT_EQ(Activities()->ApplyServerReply(reply.SerializeAsString(), &minimumVersion), -1);
+    EXPECT_EQ(minimumVersion, 0);
+    EXPECT_EQ(Activities()->ApplyServerReply("\xff\xff\xff", &minimumVersion), -1) << "a damaged reply";
 }
 
 TEST_F(AchievementRecordsTest, FettersKeepTheFirstRecordOfATextAndNameTheirGenerals) {

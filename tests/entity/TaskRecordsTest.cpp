@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "CEntityAchievement.h"
@@ -13,6 +15,7 @@
 #include "ProfileClockFixture.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "ports/ISceneActions.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 
@@ -43,6 +46,18 @@ protected:
     }
     CBankGeneralInfo* General(int id) const {
         return Corps().GetBanks().GetGeneralBank().GetOrCreateGeneral(Data(), id);
+    }
+};
+
+// The statistics system, recording the scene records it is given.
+class CSceneActionsRecorder : public IEntity, public ISceneActions {
+public:
+    std::vector<std::tuple<int, std::string, int>> posted;
+
+    bool Init(CKernel* /*kernel*/) override { return true; }
+    bool Exit(CKernel* /*kernel*/) override { return true; }
+    void PostSceneAction(int sceneType, const std::string& sceneId, int id) override {
+        posted.emplace_back(sceneType, sceneId, id);
     }
 };
 
@@ -326,10 +341,16 @@ TEST_F(TaskRecordsTest, VideosPayTheRowsInOrderAndTheCountResetsAtMidnight) {
     EXPECT_EQ(ads->GetViewsUsed(), 0) << "a new day, one second after the last refresh";
     EXPECT_EQ(ads->GetRefreshTime(), midnight);
 
+    auto* actions = static_cast<CSceneActionsRecorder*>(
+        m_kernel->AddSystem("UserActionSystem", std::make_unique<CSceneActionsRecorder>()));
+    ASSERT_NE(actions, nullptr);
     SBag bag;
     const int gold = Corps().GetGold();
     ASSERT_TRUE(ads->OnVideoRewarded(CEntityRewardedAd::kMainKind, &bag));
     ASSERT_TRUE(ads->OnVideoRewarded(CEntityRewardedAd::kMainKind, &bag));
+    const std::vector<std::tuple<int, std::string, int>> posted = {{2, "VideoAdReward", 1},
+                                                                   {2, "VideoAdReward", 2}};
+    EXPECT_EQ(actions->posted, posted) << "each paid video is posted with the new count";
     EXPECT_EQ(Corps().GetGold(), gold + 300);
     ASSERT_TRUE(ads->OnVideoRewarded(CEntityRewardedAd::kMainKind, &bag));
     EXPECT_EQ(bag.GetCounter(1), 5);
