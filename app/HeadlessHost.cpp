@@ -6,7 +6,9 @@
 #include "AppDelegate.h"
 #include "QuitSignals.h"
 #include "SScreenLayout.h"
+#include "StartupTrace.h"
 #include "ViewController.h"
+#include "audio/knAudioQuiet.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -22,14 +24,33 @@ constexpr int kLoadWaitMs = 2000;
 
 }  // namespace
 
-int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWatch& watch) {
-    knEglContext context;
-    const bool hasContext = context.CreateHeadless(kDesignWidth, kHeadlessHeight);
-    if (!hasContext) KN_LOG_ERROR("Headless: no EGL context: %s", context.GetError().c_str());
-    // The game draws through the OpenGL ES 2 device; the view takes it at construction.
+std::unique_ptr<knEglContext> BeginHeadlessDriver() {
+    // The sound libraries' quieting sets the environment, which the
+    // driver's thread reads: done first.
+    knQuietSystemAudio();
+    auto driver = std::make_unique<knEglContext>();
+    driver->BeginHeadless(kDesignWidth, kHeadlessHeight);
+    return driver;
+}
+
+int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWatch& watch,
+                std::unique_ptr<knEglContext> driver) {
+    // The driver loads on a thread of its own while the kernel starts; the
+    // device's set-up waits for it (the start's first GL call).
+    if (!driver) driver = BeginHeadlessDriver();
+    knEglContext& context = *driver;
     knGL2Graphics* device = &knGL2Graphics::Shared();
     knGraphics::SetInstance(device);
-    if (hasContext) device->SetScreenFramebuffer(context.GetFramebuffer());
+    const auto finishContext = [&context, device] {
+        if (!context.IsLoading()) return;
+        if (context.FinishHeadless()) {
+            device->SetScreenFramebuffer(context.GetFramebuffer());
+        } else {
+            KN_LOG_ERROR("Headless: no EGL context: %s", context.GetError().c_str());
+        }
+        CStartupTrace::Get().OnDriverReady();
+    };
+    device->SetBeforeInit(finishContext);
 
     AppDelegate application;
     application.DidFinishLaunching();
@@ -37,9 +58,13 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
     SViewEnvironment environment;
     environment.viewWidth = kDesignWidth;
     environment.viewHeight = kHeadlessHeight;
-    environment.hasContext = hasContext;
+    // Drawn into once the context is made; a failed one leaves the frames undrawn.
+    environment.hasContext = true;
     environment.machine = GetMachineName();
     view.ViewDidLoad(environment);
+    device->SetBeforeInit(nullptr);
+    finishContext();
+    const bool hasContext = context.IsValid();
     application.DidBecomeActive();
 
     for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
@@ -49,7 +74,7 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
         if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
             if (!loader->WaitForRequests(kLoadWaitMs)) KN_LOG_WARNING("Headless: resource loads still pending");
         }
-        view.Draw();
+        if (hasContext) view.Draw();
         // Unflushed frames pile up in a software driver: memory grows with
         // every frame and a texture upload waits for all of them.
         context.EndFrame();

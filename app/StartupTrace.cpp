@@ -10,6 +10,8 @@
 namespace {
 
 enum EStep {
+    kMain,
+    kDriverReady,
     kKernelStarted,
     kLogoFrame,
     kLogoLeft,
@@ -20,8 +22,8 @@ enum EStep {
 };
 
 // One row per step, in the order a start passes them.
-const char* const kStepNames[] = {"kernel-started", "logo-frame",   "logo-left", "covered",
-                                  "battle-built",   "battle-frame", "uncovered"};
+const char* const kStepNames[] = {"main",    "driver-ready", "kernel-started", "logo-frame", "logo-left",
+                                  "covered", "battle-built", "battle-frame",   "uncovered"};
 
 constexpr const char* kLogo = "SceneLogo";
 constexpr const char* kBattle = "SceneBattleGame";
@@ -48,6 +50,10 @@ void CStartupTrace::Note(int step) {
                  static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stderr);
 }
+
+void CStartupTrace::OnMain() { Note(kMain); }
+
+void CStartupTrace::OnDriverReady() { Note(kDriverReady); }
 
 void CStartupTrace::OnKernelStarted() { Note(kKernelStarted); }
 

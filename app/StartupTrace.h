@@ -6,7 +6,8 @@ class CKernel;
 
 // With the environment variable MF_STARTUP_TRACE set, the steps of the
 // start go to standard error, once each, as "startup <step> <ns>" on the
-// system's monotonic clock: the kernel started, the logo's first frame, the
+// system's monotonic clock: main entered, the GL driver ready (its context
+// current), the kernel started, the logo's first frame, the
 // logo left, the cover complete (the logo gone), the battle built, its first
 // frame drawn and the cover gone. The start-up benchmark reads them from a
 // real run. The view controller calls it around each frame; main thread.
@@ -20,6 +21,8 @@ public:
     CStartupTrace();
     static CStartupTrace& Get();
 
+    void OnMain();
+    void OnDriverReady();
     void OnKernelStarted();
     // Before the kernel draws the frame, and after.
     void BeforeDraw(CKernel* kernel);

@@ -12,6 +12,7 @@
 #include "CKernel.h"
 #include "QuitSignals.h"
 #include "SScreenLayout.h"
+#include "StartupTrace.h"
 #include "ViewController.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglQuiet.h"
@@ -334,6 +335,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         KN_LOG_WARNING("Window: %s", SDL_GetError());
         return EWindowResult::kNoDisplay;
     }
+    CStartupTrace::Get().OnDriverReady();
     SDL_GL_SetSwapInterval(1);
     SDL_SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
     SDL_GetWindowSize(host.window, &width, &height);

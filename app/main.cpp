@@ -17,11 +17,13 @@
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
 #include "RegisterCreators.h"
+#include "StartupTrace.h"
 #include "WindowHost.h"
 #include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "controller/CBattleController.h"
 #include "file/knFileUtilsLinux.h"
+#include "graphics/gles2/knEglContext.h"
 #include "platform/knMainQueue.h"
 
 namespace {
@@ -58,7 +60,7 @@ bool HasDisplay() {
 
 // Headless: with no frame count the fixed one, and then a screenshot in the
 // writable folder whose path goes to standard output.
-int RunWithoutWindow(SAppOptions options) {
+int RunWithoutWindow(SAppOptions options, std::unique_ptr<knEglContext> driver = nullptr) {
     bool announce = false;
     if (options.frames < 0) {
         options.frames = kDefaultFrames;
@@ -71,7 +73,7 @@ int RunWithoutWindow(SAppOptions options) {
             announce = true;
         }
     }
-    const int result = RunHeadless(options.frames, options.screenshot);
+    const int result = RunHeadless(options.frames, options.screenshot, {}, std::move(driver));
     if (result == 0 && announce) std::printf("%s\n", options.screenshot.c_str());
     return result;
 }
@@ -79,6 +81,7 @@ int RunWithoutWindow(SAppOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CStartupTrace::Get().OnMain();
     // The loader, the sound and the renderer's threads would each get an
     // allocator arena of their own, every one keeping its freed blocks: two
     // arenas serve the game's few threads.
@@ -95,6 +98,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    const bool headless = options.headless || !HasDisplay();
+    // A headless run's driver loads beside the rest of the start.
+    std::unique_ptr<knEglContext> driver = headless ? BeginHeadlessDriver() : nullptr;
 
     knFileUtilsLinux::SetBundleRoot(FindBundleRoot());
     if (!options.dataDir.empty()) knFileUtilsLinux::SetWritableRoot(options.dataDir);
@@ -145,10 +151,10 @@ int main(int argc, char** argv) {
 
     int result = 0;
     if (options.headless) {
-        result = RunWithoutWindow(options);
-    } else if (!HasDisplay()) {
+        result = RunWithoutWindow(options, std::move(driver));
+    } else if (headless) {
         std::fprintf(stderr, "marchfield: no display; running headless\n");
-        result = RunWithoutWindow(options);
+        result = RunWithoutWindow(options, std::move(driver));
     } else {
         SWindowRun run;
         run.frames = options.frames;

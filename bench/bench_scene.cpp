@@ -1,7 +1,14 @@
 // Opening a screen: building its form and drawing the first frame, on the
-// headless GLES2 device through the screen harness.
+// headless GLES2 device through the screen harness. The figure is the game's
+// own work, to the frame handed to the driver; the driver's drawing of it
+// (the software renderer's, on a GPU beside the game) is finished untimed,
+// so it never runs into the next opening, and printed as driver_finish_ms.
+//
+// Goal: a screen of 1,000 elements opens in under 5 ms.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +18,7 @@
 #include "CSceneManager.h"
 #include "GameFolders.h"
 #include "SceneHarness.h"
+#include "graphics/knGraphics.h"
 #include "util/CVarSet.h"
 
 namespace {
@@ -55,15 +63,26 @@ void BM_OpenScreen(benchmark::State& state) {
     harness.Open(CSceneTestHost::kName, arguments);
     harness.GetManager()->CloseScene(CSceneTestHost::kName);
     harness.Wait(0.2f);
+    double finishSeconds = 0.0;
+    int drawCalls = 0;
+    glFinish();
     for (auto _ : state) {
         harness.Open(CSceneTestHost::kName, arguments);
         harness.GetKernel()->Draw();
         state.PauseTiming();
+        const auto finishStart = std::chrono::steady_clock::now();
+        glFinish();
+        finishSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
+        drawCalls = knGraphics::GetInstance()->GetDrawCalls();
         harness.GetManager()->CloseScene(CSceneTestHost::kName);
         harness.Wait(0.2f);
         state.ResumeTiming();
     }
     state.counters["elements"] = count;
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["driver_finish_ms"] =
+        benchmark::Counter(finishSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OpenScreen)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

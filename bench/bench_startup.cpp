@@ -2,6 +2,9 @@
 // its own, timed by the steps it traces ("startup <step> <ns>", see the app's
 // start-up trace) from the moment it is executed. Five starts each, the
 // median printed beside the spread (the slowest less the fastest start).
+// Each step is printed as <step>_ms after the exec: main entered, the GL
+// driver ready (loaded on a thread of its own beside the kernel's start),
+// the kernel started, the logo's first frame, and on into the battle.
 //
 // Goals: exec to the logo's first frame 100 ms; from the logo's exit to the
 // demo battle's first drawn frame, less the cover fade (0.4 s of game time

@@ -2,7 +2,13 @@
 
 #include "systems/CSoundManager.h"
 
-bool CAudioSystem::Init(CKernel* /*kernel*/) { return true; }
+bool CAudioSystem::Init(CKernel* /*kernel*/) {
+    // The sound device opens while the kernel starts, ahead of the systems
+    // that need the GL driver (which a headless start loads beside them),
+    // rather than in the first frame, before the logo's picture is asked for.
+    CSoundManager::GetInstance();
+    return true;
+}
 
 bool CAudioSystem::Exit(CKernel* /*kernel*/) {
     CSoundManager::Shutdown();

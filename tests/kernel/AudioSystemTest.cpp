@@ -58,7 +58,7 @@ protected:
     CAudioSystem* Audio() const { return m_kernel->GetAudioSystem(); }
 };
 
-TEST_F(AudioSystemTest, TheFirstUpdateMakesTheManagerAndExitEndsIt) {
+TEST_F(AudioSystemTest, TheStartMakesTheManagerAndExitEndsIt) {
     CSoundManager* sound = CSoundManager::PeekInstance();
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->GetMusicVolume(), 50);
@@ -67,6 +67,10 @@ TEST_F(AudioSystemTest, TheFirstUpdateMakesTheManagerAndExitEndsIt) {
     ShutdownKernel();
     EXPECT_EQ(CSoundManager::PeekInstance(), nullptr);
     EXPECT_FALSE(knAudioBridge::IsInitialized());
+    // Started again, the device is open before any frame runs.
+    StartKernel();
+    EXPECT_NE(CSoundManager::PeekInstance(), nullptr);
+    EXPECT_TRUE(knAudioBridge::IsInitialized());
 }
 
 TEST_F(AudioSystemTest, TheSameMusicIsNotRestarted) {

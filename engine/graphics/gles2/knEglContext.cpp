@@ -33,8 +33,8 @@ EGLDisplay SurfacelessDisplay() {
             }
         }
     }
-    // Older loaders: the default display picks its platform from the environment.
-    setenv("EGL_PLATFORM", "surfaceless", 0);
+    // Older loaders: the default display picks its platform from the
+    // environment (EGL_PLATFORM, set before the loading began).
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
@@ -43,13 +43,43 @@ EGLDisplay SurfacelessDisplay() {
 knEglContext::~knEglContext() { Destroy(); }
 
 bool knEglContext::CreateHeadless(int width, int height) {
+    BeginHeadless(width, height);
+    return FinishHeadless();
+}
+
+void knEglContext::BeginHeadless(int width, int height) {
     Destroy();
     knQuietEgl();
     m_error.clear();
+    m_pendingWidth = width;
+    m_pendingHeight = height;
     if (width <= 0 || height <= 0) {
         m_error = "empty framebuffer size";
-        return false;
+        return;
     }
+    // Older loaders pick the default display's platform from the
+    // environment: set here, not while the loading thread reads it.
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (clientExtensions == nullptr ||
+        std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr) {
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+    }
+    m_loader = std::thread([this] {
+        if (!LoadDriver()) m_context = nullptr;
+    });
+}
+
+bool knEglContext::FinishHeadless() {
+    if (m_loader.joinable()) {
+        m_loader.join();
+        if (m_context != nullptr && !MakeScreen(m_pendingWidth, m_pendingHeight)) Destroy();
+    }
+    return m_context != nullptr && m_framebuffer != 0;
+}
+
+// The display, the driver and a context not yet current anywhere: on the
+// loading thread.
+bool knEglContext::LoadDriver() {
     EGLDisplay display = SurfacelessDisplay();
     if (display == EGL_NO_DISPLAY) {
         m_error = EglError("eglGetPlatformDisplay");
@@ -77,14 +107,18 @@ bool knEglContext::CreateHeadless(int width, int height) {
         m_error = EglError("eglCreateContext");
         return false;
     }
-    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE) {
-        m_error = EglError("eglMakeCurrent");
-        eglDestroyContext(display, context);
-        return false;
-    }
     m_display = display;
     m_context = context;
+    return true;
+}
 
+// Makes the loaded context current here and binds the screen's framebuffer.
+bool knEglContext::MakeScreen(int width, int height) {
+    eglBindAPI(EGL_OPENGL_ES_API);
+    if (eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) != EGL_TRUE) {
+        m_error = EglError("eglMakeCurrent");
+        return false;
+    }
     glGenRenderbuffers(1, &m_colourBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colourBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -93,7 +127,6 @@ bool knEglContext::CreateHeadless(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colourBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         m_error = "the screen framebuffer is not complete";
-        Destroy();
         return false;
     }
     m_width = width;
@@ -103,6 +136,7 @@ bool knEglContext::CreateHeadless(int width, int height) {
 }
 
 void knEglContext::Destroy() {
+    if (m_loader.joinable()) m_loader.join();
     if (m_context == nullptr) {
         return;
     }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // An OpenGL ES 2 context through EGL. The headless form needs no display:
 // Mesa's surfaceless platform (llvmpipe without a GPU) and a framebuffer
-// object that stands for the screen. Main thread only.
+// object that stands for the screen. Main thread only (BeginHeadless's
+// loading runs on its own thread until FinishHeadless takes it over).
 class knEglContext {
     void* m_display = nullptr;  // EGLDisplay
     void* m_context = nullptr;  // EGLContext
@@ -15,6 +17,13 @@ class knEglContext {
     int m_width = 0;
     int m_height = 0;
     std::string m_error;
+    // The driver's loading, begun on a thread of its own by BeginHeadless.
+    std::thread m_loader;
+    int m_pendingWidth = 0;
+    int m_pendingHeight = 0;
+
+    bool LoadDriver();
+    bool MakeScreen(int width, int height);
 
 public:
     knEglContext() = default;
@@ -26,6 +35,15 @@ public:
     // framebuffer object. False (with GetError telling why) when EGL or the
     // framebuffer cannot be had.
     bool CreateHeadless(int width, int height);
+    // The same in two halves: the driver loads and makes its context on a
+    // thread of its own (the slow part of a start: the software renderer's
+    // libraries and its set-up) while the caller goes on with work that
+    // needs no GL; FinishHeadless waits for it, then makes the context
+    // current on the calling thread and binds the framebuffer. Finishing
+    // twice answers as the first time; Destroy waits for a loading begun.
+    void BeginHeadless(int width, int height);
+    bool FinishHeadless();
+    bool IsLoading() const { return m_loader.joinable(); }
     void Destroy();
     bool MakeCurrent();
     // Ends a frame as a window's swap would: the driver draws the frame's

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "graphics/gles2/knGL2RenderTexture.h"
 #include "graphics/gles2/knGL2Shader.h"
@@ -169,6 +170,7 @@ knGL2Graphics& knGL2Graphics::Shared() {
 
 void knGL2Graphics::Init(int designWidth, int designHeight, unsigned orientation, int viewWidth,
                          int viewHeight) {
+    if (m_beforeInit) std::exchange(m_beforeInit, nullptr)();
     knGraphics::Init(designWidth, designHeight, orientation, viewWidth, viewHeight);
 
     glViewport(0, 0, m_viewWidth, m_viewHeight);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "graphics/knGraphics.h"
 
 // The OpenGL ES 2 form of the drawing device; the only place (with its
@@ -28,6 +31,7 @@ private:
     // The framebuffer that stands for the screen: 0 for a window, the
     // headless context's framebuffer object otherwise.
     unsigned m_screenFramebuffer = 0;
+    std::function<void()> m_beforeInit;
     float m_shaderTime = 0.0f;
     bool m_hasInstancing = false;
 
@@ -101,6 +105,10 @@ public:
 
     // The host's framebuffer for the screen (the headless context's FBO).
     void SetScreenFramebuffer(unsigned framebuffer) { m_screenFramebuffer = framebuffer; }
+    // Run once, before Init's first GL call: a host whose context is still
+    // being made on another thread makes it current here, so that the
+    // start's work before the device's set-up needs no wait.
+    void SetBeforeInit(std::function<void()> waitForContext) { m_beforeInit = std::move(waitForContext); }
     unsigned GetScreenFramebuffer() const { return m_screenFramebuffer; }
     // u_Time of the programs: the kernel's shader time, set every frame.
     void SetShaderTime(float seconds) { m_shaderTime = seconds; }
