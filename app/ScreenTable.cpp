@@ -18,6 +18,7 @@
 #include "CSceneData.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
+#include "CSceneOpenBizGift.h"
 #include "battle_dialogs/CSceneBattleArrogance.h"
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
 #include "battle_dialogs/CSceneBattleMilitaryMerit.h"
@@ -207,7 +208,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneTestSound"),
     MF_PLACEHOLDER("SceneTestText"),
     MF_PLACEHOLDER("SceneLinkEmail"),
-    MF_PLACEHOLDER("SceneOpenBizGift"),
+    MF_SCREEN(CSceneOpenBizGift),
     MF_PLACEHOLDER("SceneAgreement"),
     MF_PLACEHOLDER("SceneExpedition"),
     MF_PLACEHOLDER("SceneExpeditionBuff"),
