@@ -16,6 +16,7 @@
 #include "CSceneBattleVictoryRogue.h"
 #include "CSceneConnect.h"
 #include "CSceneData.h"
+#include "CSceneHomePage.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CSceneOpenBizGift.h"
@@ -204,7 +205,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneItemExchange"),
     MF_PLACEHOLDER("SceneSweep"),
     MF_PLACEHOLDER("SceneActivity"),
-    MF_PLACEHOLDER("SceneHomePage"),
+    MF_SCREEN(CSceneHomePage),
     MF_PLACEHOLDER("SceneTestSound"),
     MF_PLACEHOLDER("SceneTestText"),
     MF_PLACEHOLDER("SceneLinkEmail"),

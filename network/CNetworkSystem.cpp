@@ -50,6 +50,8 @@ CNetworkSystem::~CNetworkSystem() = default;
 
 void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity = identity; }
 
+const CNetworkSystem::SFeedIdentity& CNetworkSystem::GetFeedIdentity() { return g_identity; }
+
 bool CNetworkSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
     m_serverUrl = Setting(kernel, "CURL");
