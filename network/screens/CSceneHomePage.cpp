@@ -367,6 +367,8 @@ void CSceneHomePage::BuildNews() {
     subjects->SetItemCount(count, true);
     if (m_news >= count) m_news = count - 1;
     if (m_news < 0 && count > 0) m_news = 0;
+    // The shown item is read before its point is drawn.
+    if (m_news >= 0) MarkNewsRead(m_announcements[static_cast<size_t>(m_news)].subject);
     for (int i = 0; i < count; ++i) {
         CElement* item = subjects->GetItem(i);
         const SFeedAnnouncement& news = m_announcements[static_cast<size_t>(i)];
@@ -442,6 +444,8 @@ void CSceneHomePage::OnFeedAnnouncementImage() {
 
 void CSceneHomePage::BuildService() {
     CElement* group = FindChild(m_form, "group_pack4");
+    PublicMethod::SetTextKey(FindChild(group, "lbl_service_1"), "home_type_3");
+    Show(group, "lbl_service_2", false);
     SetText(group, "lbl_contact_info_1", m_contacts.info1);
     SetText(group, "lbl_contact_info_2", m_contacts.info2);
     SetText(group, "lbl_email",
