@@ -16,8 +16,10 @@
 #include "CSceneBattleVictoryRogue.h"
 #include "CSceneConnect.h"
 #include "CSceneData.h"
+#include "CSceneHomePage.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
+#include "CSceneOpenBizGift.h"
 #include "battle_dialogs/CSceneBattleArrogance.h"
 #include "battle_dialogs/CSceneBattleCreateBuilding.h"
 #include "battle_dialogs/CSceneBattleMilitaryMerit.h"
@@ -203,11 +205,11 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneItemExchange"),
     MF_PLACEHOLDER("SceneSweep"),
     MF_PLACEHOLDER("SceneActivity"),
-    MF_PLACEHOLDER("SceneHomePage"),
+    MF_SCREEN(CSceneHomePage),
     MF_PLACEHOLDER("SceneTestSound"),
     MF_PLACEHOLDER("SceneTestText"),
     MF_PLACEHOLDER("SceneLinkEmail"),
-    MF_PLACEHOLDER("SceneOpenBizGift"),
+    MF_SCREEN(CSceneOpenBizGift),
     MF_PLACEHOLDER("SceneAgreement"),
     MF_PLACEHOLDER("SceneExpedition"),
     MF_PLACEHOLDER("SceneExpeditionBuff"),

@@ -183,6 +183,21 @@ void CEntityProgress::SubmitReview(int stars) {
 
 bool CEntityProgress::GrantBizGift(int giftId) { return m_bizGifts.insert(giftId).second; }
 
+bool CEntityProgress::GrantOpenBizGift(int giftId, bool showReward) {
+    if (giftId <= kLowestBizGift || HasBizGift(giftId)) return false;
+    const CDataSystem* data = Data();
+    CCorps* corps = Corps();
+    if (data == nullptr || corps == nullptr) return false;
+    const auto& rows = data->GetPayTable().List;
+    const auto pay = std::find_if(rows.begin(), rows.end(),
+                                  [giftId](const SPaySetting* row) { return row->Id == giftId; });
+    if (pay == rows.end()) return false;
+    corps->ApplyBag((*pay)->RewardNums);
+    if (showReward) corps->ShowBagReward((*pay)->RewardNums);
+    m_bizGifts.insert(giftId);
+    return true;
+}
+
 bool CEntityProgress::AddRedeemedCode(const std::string& code) { return m_redeemedCodes.insert(code).second; }
 
 // ---- Save migration ----

@@ -79,6 +79,11 @@ public:
     // False when the gift was granted before.
     bool GrantBizGift(int giftId);
     bool HasBizGift(int giftId) const { return m_bizGifts.count(giftId) != 0; }
+    // The open-business gift: refused for ids of kLowestBizGift and below,
+    // ids granted before and ids without a pay row; otherwise the row's
+    // reward goes to the current corps (shown when asked) and the id is kept.
+    static constexpr int kLowestBizGift = 599;
+    bool GrantOpenBizGift(int giftId, bool showReward);
     // False when the code was redeemed before.
     bool AddRedeemedCode(const std::string& code);
     bool IsChapterTypeFlag() const { return m_chapterTypeFlag; }

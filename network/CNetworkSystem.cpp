@@ -5,6 +5,7 @@
 
 #include "CKernel.h"
 #include "CUrlSession.h"
+#include "HomeFeed.h"
 #include "HttpClient.h"
 #include "PayCenter.pb.h"
 #include "ProtocolEnvelope.h"
@@ -46,6 +47,8 @@ CNetworkSystem::CNetworkSystem() : m_clock([] { return static_cast<int64_t>(std:
 CNetworkSystem::~CNetworkSystem() = default;
 
 void CNetworkSystem::SetFeedIdentity(const SFeedIdentity& identity) { g_identity = identity; }
+
+const CNetworkSystem::SFeedIdentity& CNetworkSystem::GetFeedIdentity() { return g_identity; }
 
 bool CNetworkSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
@@ -276,9 +279,20 @@ void CNetworkSystem::ClearQueue() {
 bool CNetworkSystem::DownloadFeedItem(const std::string& base, int kind, const std::string& name) {
     const std::string language = Setting(m_kernel, "Language");
     const std::string country = Setting(m_kernel, "CountryCode");
-    const std::string address = base + "?lang=" + language + "&openid=" + OrUnknown(g_identity.deviceId) +
+    const std::string address = base + "?lan=" + language + "&openid=" + OrUnknown(g_identity.deviceId) +
                                 "&version=" + g_identity.appVersion + "&platform=" + g_identity.platform +
                                 "&symbol=" + g_identity.symbol + "&local=" + OrUnknown(country);
     m_feeds.push_back({name, kind, address});
+    HttpRequestRecord record;
+    record.method = 0;
+    record.url = address;
+    record.type = kind;
+    record.tag = name;
+    // The kernel may be gone by the time the answer is handed out.
+    CUrlSession::GetInstance()->Send(
+        [](bool success, const std::string& body, int type, const std::string& tag, void* /*userData*/) {
+            HomeFeed::OnDownloaded(CKernel::PeekInstance(), success, body, type, tag);
+        },
+        record, nullptr);
     return true;
 }

@@ -84,6 +84,7 @@ public:
     ~CNetworkSystem() override;
 
     static void SetFeedIdentity(const SFeedIdentity& identity);
+    static const SFeedIdentity& GetFeedIdentity();
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;

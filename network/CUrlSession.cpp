@@ -85,6 +85,7 @@ void CUrlSession::WorkerLoop() {
             if (m_stop) return;
             pending = std::move(m_pending.front());
             m_pending.pop_front();
+            m_busy = true;
             transfer.caFile = m_caFile;
         }
         transfer.method =
@@ -106,6 +107,7 @@ void CUrlSession::OnTaskComplete(SPending& pending, bool success, std::string bo
     std::lock_guard<std::mutex> lock(m_mutex);
     m_completed.push_back({std::move(pending.completion), std::move(body), success, pending.userData,
                            pending.record.tag, pending.record.type});
+    m_busy = false;
 }
 
 void CUrlSession::DispatchResponses() {
@@ -118,6 +120,11 @@ void CUrlSession::DispatchResponses() {
         if (record.completion)
             record.completion(record.success, record.body, record.type, record.tag, record.userData);
     }
+}
+
+bool CUrlSession::IsIdle() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.empty() && !m_busy && m_completed.empty();
 }
 
 size_t CUrlSession::GetReadyResponseCount() const {

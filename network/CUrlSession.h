@@ -46,6 +46,8 @@ public:
     // after the record is taken out of the lock.
     void DispatchResponses();
     size_t GetReadyResponseCount() const;
+    // Nothing waits, runs or waits to be handed out.
+    bool IsIdle() const;
 
     // The hosts requests may go to, and the trusted CA file; both come from
     // the server configuration when the session is made.
@@ -73,6 +75,8 @@ private:
     std::vector<SCompleted> m_completed;
     std::vector<std::string> m_hosts;
     std::string m_caFile;
+    // A transfer is running on the worker.
+    bool m_busy = false;
     std::atomic<bool> m_stop{false};
     std::thread m_worker;
 

@@ -37,6 +37,12 @@ const STextKey kTextKeys[] = {
     {"chinaContactLink", &SAppConfig::chinaContactLink},
     {"chinaGroupLink", &SAppConfig::chinaGroupLink},
     {"manualParameter", &SAppConfig::manualParameter},
+    {"feedUrl", &SAppConfig::feedUrl},
+    {"contactId", &SAppConfig::contactId},
+    {"groupId", &SAppConfig::groupId},
+    {"chinaContactId", &SAppConfig::chinaContactId},
+    {"chinaGroupId", &SAppConfig::chinaGroupId},
+    {"supportMail", &SAppConfig::supportMail},
 };
 struct SListKey {
     const char* key;
@@ -82,7 +88,7 @@ bool IsChina(const SAppConfig& config) { return config.region == "cn"; }
 
 std::vector<std::string> SAppConfig::AllowedHosts() const {
     std::vector<std::string> hosts;
-    for (const std::string* url : {&serverUrl, &serviceUrl, &statisticsUrl}) {
+    for (const std::string* url : {&serverUrl, &serviceUrl, &statisticsUrl, &feedUrl}) {
         std::string scheme;
         std::string host;
         if (!url->empty() && SplitUrlHost(*url, scheme, host) && scheme == "https") hosts.push_back(host);

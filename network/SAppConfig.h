@@ -34,8 +34,16 @@ struct SAppConfig {
     std::string chinaContactLink;
     std::string chinaGroupLink;
     std::string manualParameter;
+    // The home feed's server (scheme and host); empty: no feed is fetched.
+    std::string feedUrl;
+    // The home page's contact rows and support address.
+    std::string contactId;
+    std::string groupId;
+    std::string chinaContactId;
+    std::string chinaGroupId;
+    std::string supportMail;
 
-    // The hosts of the server, service and statistics addresses.
+    // The https hosts of the server, service, statistics and feed addresses.
     std::vector<std::string> AllowedHosts() const;
     std::string ImagePath(int index, const std::string& name) const;
     std::string StoreLink(const std::string& language, int kind) const;

@@ -6,6 +6,7 @@
 #include "CSceneManager.h"
 #include "CUserActionSystem.h"
 #include "RegisterScenes.h"
+#include "SAppConfig.h"
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "graphics/knGraphics.h"
@@ -115,9 +116,8 @@ void CSceneLogo::OpenFirstScreen() {
     if (auto* resource = dynamic_cast<CCommonRes*>(m_kernel != nullptr ? m_kernel->GetResource() : nullptr)) {
         resource->LoadCommonTextures();
     }
-    if (m_kernel != nullptr && !Platform().feedServer.empty()) {
-        m_kernel->DownloadFeedItem(Platform().feedServer + kFeedIndexPath, 0, "0");
-    }
+    const std::string& feed = Platform().feedServer.empty() ? GetAppConfig().feedUrl : Platform().feedServer;
+    if (m_kernel != nullptr && !feed.empty()) m_kernel->DownloadFeedItem(feed + kFeedIndexPath, 0, "0");
     if (auto* guide =
             dynamic_cast<CGuideSystem*>(m_kernel != nullptr ? m_kernel->GetGuideSystem() : nullptr)) {
         guide->ClearGuide();

@@ -67,7 +67,7 @@ TEST_F(KernelNetworkTest, AFeedItemIsQueuedWithItsFullAddress) {
     // No stored device identity: "unknown".
     EXPECT_EQ(
         request.address,
-        "https://feed.example/item?lang=de&openid=unknown&version=1.2.3&platform=linux&symbol=eu&local=AT");
+        "https://feed.example/item?lan=de&openid=unknown&version=1.2.3&platform=linux&symbol=eu&local=AT");
 }
 
 // The counter comes from the generator the kernel seeded at start, not from

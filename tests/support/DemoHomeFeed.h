@@ -1,0 +1,52 @@
+#pragma once
+
+// The demo home feed: the texts the loopback server serves under the feed's
+// paths, for the feed's tests and for playing the home page by hand.
+
+#include <string>
+
+#include "LoopbackHttpsServer.h"
+
+namespace testsupport {
+
+inline const char* const kDemoFeedIndex =
+    R"([{"index":2,"mail":3,"recommend":2,"announcement":4,"service":1,"questionnaire":0,)"
+    R"("font":"","font_sp":"","font_chk":"","font_sp_chk":""}])";
+
+inline const char* const kDemoFeedRecommend =
+    R"([{"num":"2","move":0,)"
+    R"("name_1":"tidewatch","text_1":"Tidewatch","url_1":"https://example.org/tidewatch","check_1":"",)"
+    R"("image_1":"","name_2":"ironvale","text_2":"Ironvale","url_2":"https://example.org/ironvale",)"
+    R"("check_2":"","image_2":""}])";
+
+inline const char* const kDemoFeedAnnouncements =
+    R"([{"num":3,)"
+    R"("id_1":"1","subject_1":"Spring campaign","title_1":"The spring campaign opens",)"
+    R"("content_1":"New stages wait on the eastern front.","url_1":"","url_data_1":"","hide_1":"0",)"
+    R"("btn_text_1":"","image_1":"","image_id_1":"","check_1":"","sp_font_1":"0",)"
+    R"("id_2":"2","subject_2":"Opening gift","title_2":"A gift for every commander",)"
+    R"("content_2":"Claim the opening gift once.","url_2":"game-form://SceneOpenBizGift","url_data_2":"601",)"
+    R"("hide_2":"1","btn_text_2":"Claim","image_2":"","image_id_2":"","check_2":"","sp_font_2":"0",)"
+    R"("id_3":"3","subject_3":"Our site","title_3":"News on the web","content_3":"Read more on our site.",)"
+    R"("url_3":"https://example.org/news","url_data_3":"","hide_3":"0","btn_text_3":"Open",)"
+    R"("image_3":"","image_id_3":"","check_3":"","sp_font_3":"0"}])";
+
+inline const char* const kDemoFeedService =
+    R"([{"contact_info_1":"Commanders' hall","contact_info_2":"Marchfield group",)"
+    R"("contact_link_1":"https://example.org/hall","contact_link_2":"https://example.org/group",)"
+    R"("mail":"support@example.org"}])";
+
+inline const char* const kDemoFeedMail =
+    R"([{"mail_type_count":"1","mail_type_tile_1":"From the staff","mail_type_desc_1":"Rewards sent to you",)"
+    R"("mail_type_font_sp_1":"0"}])";
+
+// Scripts every feed path of the server with the demo texts.
+inline bool ScriptDemoHomeFeed(CLoopbackHttpsServer& server) {
+    return server.Script("/popularization/mzc/index/", {200, kDemoFeedIndex}) &&
+           server.Script("/popularization/mzc/recommend/", {200, kDemoFeedRecommend}) &&
+           server.Script("/popularization/mzc/announcement/", {200, kDemoFeedAnnouncements}) &&
+           server.Script("/popularization/mzc/service/", {200, kDemoFeedService}) &&
+           server.Script("/popularization/mzc/mail/", {200, kDemoFeedMail});
+}
+
+}  // namespace testsupport
