@@ -14,6 +14,7 @@
 #include "CSceneBattleVictory.h"
 #include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
+#include "CSceneCloudStorage.h"
 #include "CSceneConnect.h"
 #include "CSceneData.h"
 #include "CSceneLoading.h"
@@ -193,7 +194,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneHelp),
     MF_PLACEHOLDER("SceneTaskReward"),
     MF_PLACEHOLDER("SceneRewardUnlockStage"),
-    MF_PLACEHOLDER("SceneCloudStorage"),
+    MF_SCREEN(CSceneCloudStorage),
     MF_PLACEHOLDER("SceneAccountWarning"),
     MF_PLACEHOLDER("SceneAccountDisabled"),
     MF_PLACEHOLDER("SceneContact"),
