@@ -1,5 +1,7 @@
 #include "ScreenTable.h"
 
+#include "CSceneAccountDeleteConfirm.h"
+#include "CSceneAccountWarning.h"
 #include "CSceneBattleAutoOption.h"
 #include "CSceneBattleChoice.h"
 #include "CSceneBattleFailure.h"
@@ -195,8 +197,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneTaskReward"),
     MF_PLACEHOLDER("SceneRewardUnlockStage"),
     MF_SCREEN(CSceneCloudStorage),
-    MF_PLACEHOLDER("SceneAccountWarning"),
-    MF_PLACEHOLDER("SceneAccountDisabled"),
+    MF_SCREEN(CSceneAccountWarning),
+    MF_SCREEN(CSceneAccountDisabled),
     MF_PLACEHOLDER("SceneContact"),
     MF_PLACEHOLDER("SceneWeChat"),
     MF_PLACEHOLDER("SceneRewardedVideo"),
@@ -225,8 +227,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralLegend"),
     MF_SCREEN(CScenePlayAnimation),
     MF_PLACEHOLDER("SceneServerReward"),
-    MF_PLACEHOLDER("SceneAccountDeleteConfirm"),
-    MF_PLACEHOLDER("SceneAccountDeleteCancel"),
+    MF_SCREEN(CSceneAccountDeleteConfirm),
+    MF_SCREEN(CSceneAccountDeleteCancel),
 };
 
 }  // namespace
