@@ -108,8 +108,8 @@ void CSceneCloudStorage::FillColumn(const char* groupName, int64_t time, int sta
                     local.tm_hour, local.tm_min));
     SetLabel(group, "lbl_campaign", CloudChapterText(m_kernel, stageId));
     SetLabel(group, "lbl_stage", CloudStageText(m_kernel, stageId));
-    SetLabel(group, "lbl_medal", Format("%d", medal));
-    SetLabel(group, "lbl_money", Format("%d", money));
+    SetLabel(group, "lbl_medal", m_kernel->FormatText("cloud_medal", medal));
+    SetLabel(group, "lbl_money", m_kernel->FormatText("cloud_money", money));
 }
 
 bool CSceneCloudStorage::OnEntry(const IVarSet& /*arguments*/) {

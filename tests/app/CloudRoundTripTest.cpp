@@ -80,7 +80,7 @@ TEST_F(CloudRoundTripTest, AProfileSavedToTheServerLoadsBackOnAFreshFolder) {
     StoreDeviceIdInKeychain(device);
     OpenCloud(game);
     EXPECT_TRUE(game.Harness().Find("gbox_info")->IsVisible());
-    EXPECT_EQ(Text(game, "gbox_info/lbl_money"), "4321");
+    EXPECT_EQ(Text(game, "gbox_info/lbl_money"), "Gold: 4321");
     Confirm(game, "btn_load");
     ASSERT_TRUE(
         game.RunUntil([&game] { return game.Corps() != nullptr && game.Corps()->GetGold() == 4321; }));

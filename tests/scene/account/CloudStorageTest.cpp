@@ -87,8 +87,8 @@ TEST_F(CloudStorageTest, TheServersRecordFillsTheCloudColumnAndItsCooldownHoldsT
     EXPECT_TRUE(Visible("gbox_main"));
     EXPECT_TRUE(Visible("gbox_info"));
     EXPECT_FALSE(Visible("gbox_none"));
-    EXPECT_EQ(Text("gbox_info/lbl_medal"), "345");
-    EXPECT_EQ(Text("gbox_info/lbl_money"), "6789");
+    EXPECT_EQ(Text("gbox_info/lbl_medal"), "Medals: 345");
+    EXPECT_EQ(Text("gbox_info/lbl_money"), "Gold: 6789");
     EXPECT_EQ(Text("gbox_info/lbl_stage"), "Stage 2: The Northern Conquest");
     EXPECT_EQ(Text("gbox_info/lbl_campaign"), "Chapter 1: The Border Wars");
     EXPECT_EQ(m_screen->GetCloudVersion(), 152700);
