@@ -179,8 +179,7 @@ void CUserSystem::OnPurchaseState(int state) {
     auto* iap = dynamic_cast<CIAPSystem*>(m_kernel->GetSystem("IAPSystem"));
     if (iap == nullptr) return;
     if (state == 1) {
-        SIAPOrder* current = iap->GetCurrentOrder();
-        if (current != nullptr && current->state < SIAPOrder::kOrderSent) iap->RemoveOrder(current);
+        // Only an order nobody has paid for yet goes; a paid one waits to be sent.
         iap->CancelPendingSignIn();
     } else if (state == 0) {
         iap->ResumePurchase();
@@ -206,11 +205,13 @@ bool CUserSystem::SwitchAccount(const std::string& account, std::function<void(E
     request.set_clientversion(CKernel::kClientVersion);
     const auto onReply = [kernel, previous, tell](int command, const std::string& body) {
         PayCenter::LoadRecordRtArgs reply;
-        auto* headquarters = dynamic_cast<CEntityHeadquarters*>(kernel->GetEntity("Headquarters"));
-        const bool loaded = command > 0 && reply.ParseFromString(body) &&
-                            reply.code() == CSceneBase::kCodeOk && headquarters != nullptr &&
-                            headquarters->ApplyCloudRecord(reply.player(), reply.home(), reply.progress()) ==
-                                CEntityHeadquarters::kCloudApplied;
+        bool loaded = command > 0 && reply.ParseFromString(body) && reply.code() == CSceneBase::kCodeOk;
+        if (loaded) {
+            auto* headquarters = dynamic_cast<CEntityHeadquarters*>(kernel->GetEntity("Headquarters"));
+            loaded = headquarters != nullptr &&
+                     headquarters->ApplyCloudRecord(reply.player(), reply.home(), reply.progress()) ==
+                         CEntityHeadquarters::kCloudApplied;
+        }
         if (!loaded) {
             KN_LOG_WARNING("UserSystem: the account switch failed; the previous identity is kept");
             StoreDeviceIdInKeychain(previous);

@@ -77,8 +77,8 @@ public:
     bool RetryWithNewIdentity();
     // A new random identity, stored.
     static void RenewDeviceIdentity();
-    // A purchase state from the platform: 1 drops the current unsent order,
-    // 0 resumes the purchase that waited for a sign-in.
+    // A purchase state from the platform: 1 drops the current order while
+    // it is unpaid, 0 resumes the purchase that waited for a sign-in.
     void OnPurchaseState(int state);
 
     // Loads the server's record of another identity (a developer tool). The

@@ -6,6 +6,7 @@
 #include "../startup/StartupFixture.h"
 #include "CEntityHeadquarters.h"
 #include "CSceneData.h"
+#include "FakeStorePlatform.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "platform/knDeviceIdentity.h"
@@ -198,6 +199,37 @@ TEST_F(UserSystemTest, ASwitchKeepsTheNewIdentityOnlyWhenTheRecordLoads) {
         ASSERT_NE(corps, nullptr);
         EXPECT_EQ(corps->GetName(), c.loaded ? "New Player" : "Old Player");
     }
+}
+
+// The platform's purchase states: 1 drops an order still waiting for the
+// sign-in, 0 lets it go on to the store.
+TEST_F(UserSystemTest, PurchaseStatesDropOrResumeTheWaitingOrder) {
+    auto* iap = m_harness.System<CIAPSystem>("IAPSystem");
+    ASSERT_NE(iap, nullptr);
+    iap->BuildProductList();
+    CFakeStorePlatform store;
+    store.requiresSignIn = 1;
+    iap->BindPlatform(&store);
+    struct Case {
+        int state;
+        bool kept;
+        size_t purchases;
+    };
+    const Case cases[] = {{1, false, 0}, {0, true, 1}, {7, true, 0}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        store.purchases.clear();
+        const std::string orderNo = "order-" + std::to_string(++serial);
+        iap->StartPurchase(1, orderNo);
+        ASSERT_NE(iap->GetCurrentOrder(), nullptr);
+        Users()->OnPurchaseState(c.state);
+        EXPECT_EQ(iap->FindOrder(orderNo) != nullptr, c.kept);
+        EXPECT_EQ(store.purchases.size(), c.purchases);
+        iap->CancelPendingSignIn();
+        if (SIAPOrder* left = iap->FindOrder(orderNo)) iap->RemoveOrder(left);
+    }
+    iap->BindPlatform(nullptr);
 }
 
 }  // namespace
