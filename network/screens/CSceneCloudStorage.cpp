@@ -64,7 +64,6 @@ std::string CloudStageText(CKernel* kernel, int stageId) {
 bool CSceneCloudStorage::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_save", &CSceneCloudStorage::OnSaveClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_load", &CSceneCloudStorage::OnLoadClick);
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CSceneCloudStorage::OnCloseClick);
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      &CSceneCloudStorage::OnBoxOk);
     RegisterReplyHandler(PayCenter::GetRecordInfo, &CSceneCloudStorage::OnRecordInfoReply);
