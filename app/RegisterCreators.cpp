@@ -5,6 +5,7 @@
 #include "CEntityFactory.h"
 #include "CEntityMovie.h"
 #include "CMoviePorts.h"
+#include "CSceneAccountWarning.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
 #include "CSceneManager.h"
@@ -25,6 +26,7 @@
 #include "platform/CInAppPurchase.h"
 #include "platform/knDeviceIdentity.h"
 #include "platform/knDeviceInfo.h"
+#include "platform/knPasteboard.h"
 #include "platform/knRewardedVideo.h"
 
 namespace {
@@ -55,6 +57,10 @@ void RegisterCreators(CEntityFactory& factory) {
     // No home feed server on Linux: the feed stays off.
     CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr,
                              [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }, ""});
+    CSceneAccountDisabled::SetPasteboard([](const std::string& text) {
+        int length = static_cast<int>(text.size());
+        CopyToPasteboard(text.c_str(), length);
+    });
     PublicMethod::SetRewardedVideoService({&IsRewardedVideoReady, &PreloadRewardedVideo});
     CUserActionSystem::SDevice device;
     device.identity = [] {

@@ -1,5 +1,7 @@
 #include "ScreenTable.h"
 
+#include "CSceneAccountDeleteConfirm.h"
+#include "CSceneAccountWarning.h"
 #include "CSceneBattleAutoOption.h"
 #include "CSceneBattleChoice.h"
 #include "CSceneBattleFailure.h"
@@ -14,6 +16,7 @@
 #include "CSceneBattleVictory.h"
 #include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
+#include "CSceneCloudStorage.h"
 #include "CSceneConnect.h"
 #include "CSceneData.h"
 #include "CSceneHomePage.h"
@@ -195,9 +198,9 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneHelp),
     MF_PLACEHOLDER("SceneTaskReward"),
     MF_PLACEHOLDER("SceneRewardUnlockStage"),
-    MF_PLACEHOLDER("SceneCloudStorage"),
-    MF_PLACEHOLDER("SceneAccountWarning"),
-    MF_PLACEHOLDER("SceneAccountDisabled"),
+    MF_SCREEN(CSceneCloudStorage),
+    MF_SCREEN(CSceneAccountWarning),
+    MF_SCREEN(CSceneAccountDisabled),
     MF_PLACEHOLDER("SceneContact"),
     MF_PLACEHOLDER("SceneWeChat"),
     MF_PLACEHOLDER("SceneRewardedVideo"),
@@ -226,8 +229,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralLegend"),
     MF_SCREEN(CScenePlayAnimation),
     MF_PLACEHOLDER("SceneServerReward"),
-    MF_PLACEHOLDER("SceneAccountDeleteConfirm"),
-    MF_PLACEHOLDER("SceneAccountDeleteCancel"),
+    MF_SCREEN(CSceneAccountDeleteConfirm),
+    MF_SCREEN(CSceneAccountDeleteCancel),
 };
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "CUserSystem.h"
 
+#include "CEntityHeadquarters.h"
+#include "CIAPSystem.h"
 #include "CKernel.h"
+#include "CSceneBase.h"
+#include "PayCenter.pb.h"
 #include "SceneEvent.h"
+#include "anim/CGuideSystem.h"
+#include "base/knLog.h"
 #include "platform/knDeviceIdentity.h"
 #include "ports/INetworkSystem.h"
 #include "ports/IScene.h"
@@ -17,10 +23,15 @@ constexpr const char* kBoundEvent = "BoundAccount";
 
 bool CUserSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
+    m_started = true;
+    // The developer account switch stays off until a developer turns it on.
+    if (kernel != nullptr && kernel->GetSettings().GetType(kDeveloperAccountsSetting) < 0)
+        kernel->GetSettings().Add(kDeveloperAccountsSetting, CVariableTable::kTypeInt);
     return true;
 }
 
 bool CUserSystem::Exit(CKernel* kernel) {
+    m_started = false;
     if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr)
         timers->KillTimersOf(this);
     return true;
@@ -130,4 +141,90 @@ void CUserSystem::OnOtherDeviceCheck(CKernel* kernel, const std::string& /*name*
     GetDeviceIdentifier(deviceId);
     if (deviceId == users->m_masterUuid) return;
     OpenAndStop(kernel, "SceneAccountWarning", false, nullptr);
+}
+
+bool CUserSystem::AcceptContested() {
+    if (m_pendingAccount.empty() || m_masterUuid.empty()) return false;
+    m_boundAccount = m_pendingAccount;
+    m_boundAccountName = m_pendingAccountName;
+    m_boundOpenId = m_masterOpenId;
+    StoreDeviceIdInKeychain(m_masterUuid);
+    m_disabled = false;
+    ClearPendingBind();
+    RaiseSceneEvent(kBoundEvent, nullptr);
+    return true;
+}
+
+bool CUserSystem::RetryWithNewIdentity() {
+    if (m_pendingAccount.empty()) return false;
+    RenewDeviceIdentity();
+    m_disabled = false;
+    if (auto* headquarters = dynamic_cast<CEntityHeadquarters*>(
+            m_kernel != nullptr ? m_kernel->GetEntity("Headquarters") : nullptr)) {
+        headquarters->ResetProfile();
+    }
+    m_bindRetryCount = 0;
+    if (m_kernel != nullptr) m_kernel->RequestBindAccount(m_pendingAccount, nullptr);
+    return true;
+}
+
+void CUserSystem::RenewDeviceIdentity() {
+    std::string fresh;
+    NewIdentifier(fresh);
+    StoreDeviceIdInKeychain(fresh);
+}
+
+void CUserSystem::OnPurchaseState(int state) {
+    if (!m_started || m_kernel == nullptr) return;
+    auto* iap = dynamic_cast<CIAPSystem*>(m_kernel->GetSystem("IAPSystem"));
+    if (iap == nullptr) return;
+    if (state == 1) {
+        // Only an order nobody has paid for yet goes; a paid one waits to be sent.
+        iap->CancelPendingSignIn();
+    } else if (state == 0) {
+        iap->ResumePurchase();
+    }
+}
+
+bool CUserSystem::SwitchAccount(const std::string& account, std::function<void(ESwitch)> completion) {
+    const auto tell = [completion](ESwitch outcome) {
+        if (completion) completion(outcome);
+    };
+    if (m_kernel == nullptr || account.empty() ||
+        m_kernel->GetSettings().GetInt(kDeveloperAccountsSetting) == 0) {
+        tell(ESwitch::kRefused);
+        return false;
+    }
+    std::string previous;
+    GetDeviceIdentifier(previous);
+    // The request must go out under the new identity; it is kept only once its record is loaded.
+    StoreDeviceIdInKeychain(account);
+    CKernel* kernel = m_kernel;
+    PayCenter::LoadRecordArgs request;
+    request.set_forcible(true);
+    request.set_clientversion(CKernel::kClientVersion);
+    const auto onReply = [kernel, previous, tell](int command, const std::string& body) {
+        PayCenter::LoadRecordRtArgs reply;
+        bool loaded = command > 0 && reply.ParseFromString(body) && reply.code() == CSceneBase::kCodeOk;
+        if (loaded) {
+            auto* headquarters = dynamic_cast<CEntityHeadquarters*>(kernel->GetEntity("Headquarters"));
+            loaded = headquarters != nullptr &&
+                     headquarters->ApplyCloudRecord(reply.player(), reply.home(), reply.progress()) ==
+                         CEntityHeadquarters::kCloudApplied;
+        }
+        if (!loaded) {
+            KN_LOG_WARNING("UserSystem: the account switch failed; the previous identity is kept");
+            StoreDeviceIdInKeychain(previous);
+            tell(ESwitch::kFailed);
+            return;
+        }
+        if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
+        kernel->ChangeScene("SceneLogo");
+        tell(ESwitch::kLoaded);
+    };
+    if (!m_kernel->SendRequest(PayCenter::LoadRecord, &request, nullptr, false, onReply)) {
+        // A refused send has told the completion already, which stored the old identity again.
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "IEntity.h"
@@ -19,6 +20,8 @@ class CUserSystem : public IEntity, public IUserAccount {
     std::string m_masterOpenId;
     int m_bindRetryCount = 0;
     bool m_disabled = false;
+    // Between Init and Exit: purchase states are relayed only then.
+    bool m_started = false;
 
     void ArmAccountChangedTimer(void (*handler)(CKernel* kernel, const std::string& name, IEntity* owner));
     // The stack is idle, the top scene is one of the names and no request is in flight.
@@ -35,7 +38,17 @@ public:
         kBindDisabled = 4,
         kBindFailed = 5,
     };
+    // What a switch to another account came to.
+    enum class ESwitch : int {
+        kLoaded = 0,
+        // The developer setting is off, or no account was given.
+        kRefused,
+        // The request failed or its record was not taken: the old identity is back.
+        kFailed,
+    };
     static constexpr const char* kAccountChangedTimer = "AccountChangedTimer";
+    // The kernel setting (int, 0 by default) that allows the developer account switch.
+    static constexpr const char* kDeveloperAccountsSetting = "DeveloperAccounts";
     static constexpr int kAccountChangedInterval = 1000;
 
     bool Init(CKernel* kernel) override;
@@ -54,6 +67,25 @@ public:
     }
     // Empties the pending account and name and the other device's values.
     void ClearPendingBind();
+    void ClearPending() { ClearPendingBind(); }
+    // The warning answered yes for another device's account: its identity
+    // becomes this device's and the pending account the bound one. False
+    // when there is nothing to accept.
+    bool AcceptContested();
+    // The warning answered yes with no account: a new identity, a fresh
+    // profile and BindAccount again with the pending account. False without one.
+    bool RetryWithNewIdentity();
+    // A new random identity, stored.
+    static void RenewDeviceIdentity();
+    // A purchase state from the platform: 1 drops the current order while
+    // it is unpaid, 0 resumes the purchase that waited for a sign-in.
+    void OnPurchaseState(int state);
+
+    // Loads the server's record of another identity (a developer tool). The
+    // request goes with the new identity, which is kept only when the record
+    // is loaded; otherwise the old identity is stored again and the profile
+    // is left as it was. The completion (may be empty) hears the outcome.
+    bool SwitchAccount(const std::string& account, std::function<void(ESwitch)> completion = {});
 
     // The handlers of "AccountChangedTimer".
     static void OnAccountDisabledCheck(CKernel* kernel, const std::string& name, IEntity* owner);
