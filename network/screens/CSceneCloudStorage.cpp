@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "CCorps.h"
+#include "CEntityAchievement.h"
 #include "CEntityHeadquarters.h"
 #include "CEntityMultiplayer.h"
 #include "CKernel.h"
@@ -211,16 +212,28 @@ void CSceneCloudStorage::OnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
     if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
 }
 
+namespace {
+
+// A save or load through this screen counts for the cloud achievement.
+void CountCloudUse(CKernel* kernel) {
+    if (auto* achievements = dynamic_cast<CEntityAchievement*>(kernel->GetEntity(CEntityAchievement::kName)))
+        achievements->AddProgress(1, 70, 1);
+}
+
+}  // namespace
+
 void CSceneCloudStorage::OnBoxOk(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     if (kernel == nullptr) return;
     switch (kernel->GetSettings().GetInt("MsgBoxId")) {
         case kSaveBox:
             kernel->PlaySound(kSaveSound);
             kernel->RequestSaveRecord(scene);
+            CountCloudUse(kernel);
             break;
         case kLoadBox:
             kernel->PlaySound(kSaveSound);
             kernel->RequestLoadRecord(scene, false);
+            CountCloudUse(kernel);
             break;
         case kUpdateBox:
             OnCloseClick(kernel, nullptr, scene);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../startup/StartupFixture.h"
+#include "CEntityAchievement.h"
 #include "CEntityHeadquarters.h"
 #include "CSceneCloudStorage.h"
 #include "PayCenter.pb.h"
@@ -142,6 +143,11 @@ TEST_F(CloudStorageTest, ASaveAsksForTheRecordAgain) {
     m_harness->Wait(0.6f);
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_EQ(m_harness.SentCommands().back(), PayCenter::SaveRecord);
+    const auto* achievements =
+        dynamic_cast<CEntityAchievement*>(m_harness.Kernel()->GetEntity(CEntityAchievement::kName));
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_NE(achievements->GetChain(1, 70), nullptr);
+    EXPECT_EQ(achievements->GetChain(1, 70)->step, 1) << "a cloud save counts for its achievement";
     PayCenter::SaveRecordRtArgs saved;
     saved.set_code(1);
     ASSERT_TRUE(m_harness->GetNetwork().Reply(saved));
