@@ -107,6 +107,7 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     int GetValue() const { return m_value; }
     void SetValue(int value) { m_value = value; }
+    int GetScoreA() const { return m_scoreA; }
     int GetScoreB() const { return m_scoreB; }
     // Adds the amount times ScoreRate to ScoreB, kept within 0..kMaxScore.
     void AddScoreB(int amount) {

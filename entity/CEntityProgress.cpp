@@ -90,9 +90,12 @@ bool CEntityProgress::Init(CKernel* kernel) {
     if (m_kernel == nullptr) m_kernel = kernel;
     CreateStores();
     if (CTimerSystem* timers = kernel != nullptr ? kernel->GetTimerSystem() : nullptr) {
-        // The server-time checks of the stores run on it once they have rules.
         timers->AddTimer(
-            kTaskTimer, kTaskTimerInterval, [](CKernel*, const std::string&, IEntity*) {}, this, -1);
+            kTaskTimer, kTaskTimerInterval,
+            [](CKernel*, const std::string&, IEntity* owner) {
+                if (auto* progress = dynamic_cast<CEntityProgress*>(owner)) progress->CheckServerTime();
+            },
+            this, -1);
     }
     if (CDataSystem* data = Data()) data->SetPayOfferContext(this);
     return true;
@@ -103,6 +106,13 @@ bool CEntityProgress::Exit(CKernel* kernel) {
         timers->KillTimersOf(this);
     if (CDataSystem* data = Data()) data->SetPayOfferContext(nullptr);
     return true;
+}
+
+void CEntityProgress::CheckServerTime() {
+    if (m_kernel == nullptr) return;
+    for (const SStoreRow& row : kStores) {
+        if (auto* store = dynamic_cast<IStore*>(m_kernel->GetEntity(row.name))) store->CheckServerTime();
+    }
 }
 
 void CEntityProgress::Reset() {

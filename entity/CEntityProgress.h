@@ -66,6 +66,8 @@ public:
     void Reset();
     // Tells every store the corps level.
     void SetCorpsLevel(int level);
+    // Runs every store's day rules on the kernel's clock (the task timer's tick).
+    void CheckServerTime();
     // The steps the last load's migration ran (empty: none).
     const std::vector<int>& GetLastMigration() const { return m_lastMigration; }
 

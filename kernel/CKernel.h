@@ -321,10 +321,20 @@ public:
     // SyncMails with the current corps' finished mails, ascending; nothing
     // without a corps. Defined with the network system.
     bool RequestSyncMails(IScene* receiver);
-    // The server's time in seconds (UTC): every system and entity hears of it.
+    // ---- Clock ----
+    // The game's one clock, in seconds since 1970 UTC: the UTC clock at start,
+    // the server's time once it answered; it runs on with the frames.
+    // SetServerTime takes the server's answer: the clock takes it, the flag is
+    // set, and every system and entity hears of it.
     void SetServerTime(int64_t serverTime);
+    // Sets the clock without a server answer (the flag is left as it is);
+    // tests set their time through it.
+    void SetClockTime(int64_t utcTime) { m_currentTime = static_cast<double>(utcTime); }
     double GetCurrentTime() const { return m_currentTime; }
+    // The clock in whole seconds.
+    int64_t GetServerTime() const { return static_cast<int64_t>(m_currentTime); }
     int64_t GetServerOffset() const { return m_serverOffset; }
+    // True once the server's time is known.
     bool IsSynchronised() const { return m_synchronised; }
 
     // ---- Text ----

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IEntity.h"
+#include "ports/ISceneActions.h"
 
 class UserAction;
 
@@ -13,7 +14,7 @@ class UserAction;
 // UserAction record, Base64 on one line, posted to "/statistics/appstore/"
 // of the configured statistics server and never answered. On Linux the
 // posts are off unless the setting kEnabledSetting is above 0. Main thread.
-class CUserActionSystem : public IEntity {
+class CUserActionSystem : public IEntity, public ISceneActions {
 public:
     static constexpr const char* kEnabledSetting = "StatisticsEnabled";
     static constexpr const char* kServiceLabel = "mzc";
@@ -71,7 +72,7 @@ public:
     void PostCostAction(int costType, int id, int doType, int count);
     // After a confirmed purchase: the corps' gold and medals, the stage.
     void PostPurchaseAction(int productId, int price);
-    void PostSceneAction(int sceneType, const std::string& sceneId, int id);
+    void PostSceneAction(int sceneType, const std::string& sceneId, int id) override;
     // Every text posted so far.
     const std::vector<std::string>& GetPosts() const { return m_posts; }
 

@@ -1,8 +1,11 @@
 #include "profile/CEntityStage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CKernel.h"
+#include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
@@ -21,11 +24,56 @@ const SStageSetting* StageRow(const CKernel* kernel, int stageId) {
 
 void CEntityStage::Load(const pb::ProgressArgs& progress) {
     m_records.clear();
-    for (const pb::StageArgs& record : progress.stages()) m_records[record.id()] = record;
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    // Without the stage table every element is kept as it was saved.
+    const bool checked = data != nullptr && !data->GetStageTable().Map.empty();
+    for (const pb::StageArgs& element : progress.stages()) {
+        const SStageSetting* row = checked ? FindRow(data->GetStageTable().Map, element.id()) : nullptr;
+        if (checked && row == nullptr) {
+            kn::Log(kn::LogLevel::Warning, "Stage: unknown stage %d dropped", element.id());
+            continue;
+        }
+        TRecord& record = m_records[element.id()];
+        record.set_id(element.id());
+        record.set_status(element.status());
+        // One element per country: a later one of the same country adds its bits.
+        for (const pb::ItemArgs& country : element.countryrecords()) MergeCountry(record, country);
+        if (record.status() < 0 && row != nullptr && row->Unlocked) record.set_status(0);
+    }
+    // A locked stage opens once every stage before it is cleared.
+    for (auto& [id, record] : m_records) {
+        if (record.status() >= 0 || !checked) continue;
+        const SStageSetting* row = FindRow(data->GetStageTable().Map, id);
+        if (row == nullptr || row->PreviousIds.empty()) continue;
+        const bool ready = std::all_of(row->PreviousIds.begin(), row->PreviousIds.end(),
+                                       [this](int previous) { return IsStageCleared(previous); });
+        if (ready) record.set_status(0);
+    }
 }
 
 void CEntityStage::Save(pb::ProgressArgs* progress) const {
-    for (const auto& [id, record] : m_records) *progress->add_stages() = record;
+    for (const auto& [id, record] : m_records) {
+        pb::StageArgs* element = progress->add_stages();
+        element->set_id(id);
+        element->set_status(record.status());
+        std::vector<const pb::ItemArgs*> countries;
+        for (const pb::ItemArgs& country : record.countryrecords()) countries.push_back(&country);
+        std::sort(countries.begin(), countries.end(),
+                  [](const pb::ItemArgs* a, const pb::ItemArgs* b) { return a->id() < b->id(); });
+        for (const pb::ItemArgs* country : countries) *element->add_countryrecords() = *country;
+    }
+}
+
+void CEntityStage::MergeCountry(TRecord& record, const pb::ItemArgs& country) {
+    for (pb::ItemArgs& entry : *record.mutable_countryrecords()) {
+        if (entry.id() == country.id()) {
+            entry.set_count(entry.count() | country.count());
+            return;
+        }
+    }
+    pb::ItemArgs* added = record.add_countryrecords();
+    added->set_id(country.id());
+    added->set_count(country.count());
 }
 
 const CEntityStage::TRecord* CEntityStage::FindRecord(int stageId) const {
@@ -34,15 +82,18 @@ const CEntityStage::TRecord* CEntityStage::FindRecord(int stageId) const {
 }
 
 CEntityStage::TRecord& CEntityStage::RecordOf(int stageId) {
+    const int status = GetStatus(stageId);
     TRecord& record = m_records[stageId];
     record.set_id(stageId);
-    if (!record.has_status()) record.set_status(-1);
+    if (!record.has_status()) record.set_status(status);
     return record;
 }
 
 int CEntityStage::GetStatus(int stageId) const {
-    const TRecord* record = FindRecord(stageId);
-    return record != nullptr ? record->status() : -1;
+    if (const TRecord* record = FindRecord(stageId)) return record->status();
+    // A stage the table opens from the start is open without a record.
+    const SStageSetting* row = StageRow(m_kernel, stageId);
+    return row != nullptr && row->Unlocked ? 0 : -1;
 }
 
 bool CEntityStage::UnlockStage(int stageId) {
@@ -61,15 +112,10 @@ bool CEntityStage::RecordStage(int stageId, int countryId, int stars) {
     const bool first = record.status() <= 0;
     record.set_status((first ? 0 : record.status()) | kClearedBit | stars);
     if (countryId != 0) {
-        pb::ItemArgs* country = nullptr;
-        for (pb::ItemArgs& entry : *record.mutable_countryrecords()) {
-            if (entry.id() == countryId) country = &entry;
-        }
-        if (country == nullptr) {
-            country = record.add_countryrecords();
-            country->set_id(countryId);
-        }
-        country->set_count(country->count() | stars);
+        pb::ItemArgs country;
+        country.set_id(countryId);
+        country.set_count(stars);
+        MergeCountry(record, country);
     }
     return first;
 }

@@ -34,16 +34,20 @@ protected:
 
     const TRecord* FindRecord(int stageId) const;
     TRecord& RecordOf(int stageId);
+    // Adds the country's bits to its element, made when missing.
+    static void MergeCountry(TRecord& record, const Game::ProtoBuf::ItemArgs& country);
 
 public:
     bool Init(CKernel* /*kernel*/) override { return true; }
     bool Exit(CKernel* /*kernel*/) override { return true; }
 
+    // Known stages only; a locked stage whose row opens it from the start, or
+    // whose previous stages are all cleared, loads open.
     void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
-    // Ascending stage id.
+    // Ascending stage id, countries ascending.
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
 
-    // -1 for a stage without a record.
+    // -1 for a stage without a record, unless its row opens it from the start.
     int GetStatus(int stageId) const;
     bool IsStageCleared(int stageId) const { return GetStatus(stageId) > 0; }
     const std::map<int, TRecord>& GetRecords() const { return m_records; }

@@ -15,6 +15,9 @@ public:
     virtual void Save(Game::ProtoBuf::ProgressArgs* progress) const = 0;
     // Told after a profile was applied.
     virtual void SetCorpsLevel(int /*level*/) {}
+    // The store's day rules on the kernel's clock: run by the progress's task
+    // timer every second and when the server's time arrives.
+    virtual void CheckServerTime() {}
 };
 
 // A repeated int field as a set: unique and ascending.

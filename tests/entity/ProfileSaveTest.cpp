@@ -261,8 +261,8 @@ TEST_F(ProfileSaveTest, TheRecordsVersionChoosesTheMigrationSteps) {
         Start();
         EXPECT_EQ(Progress().GetLastMigration(), c.steps);
         EXPECT_EQ(Corps().GetGold(), 900) << "loaded";
-        const bool unlocked = !c.steps.empty();
-        EXPECT_EQ(Stage().GetStatus(2), unlocked ? 0 : -1);
+        // The stage load opens a stage whose previous stages are cleared, whatever the version.
+        EXPECT_EQ(Stage().GetStatus(2), 0);
         const std::string aside = std::string(kSave) + ".v" + std::to_string(c.version);
         EXPECT_EQ(m_folder.Exists(aside), c.version > CEntityProgress::kGameVersion);
         Quit();
