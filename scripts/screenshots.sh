@@ -26,7 +26,7 @@ done
 # A first run shows the agreement over the main menu.
 shots=(
   "logo 100"
-  "loading 158"
+  "loading 158 --battle battle1"
   "agreement 300"
   "battle 300 --battle battle1"
 )
@@ -47,7 +47,7 @@ for row in "${shots[@]}"; do
   fi
 done
 # The HUD at the player's first turn of the demo battle, the victory screen,
-# the main menu and its options come from the app's suite, which writes them
+# the main menu, its options and the daily gift come from the app's suite, which writes them
 # beside these.
 suite="$build/tests/mf_app_tests"
 if [ ! -x "$suite" ]; then
@@ -56,10 +56,10 @@ if [ ! -x "$suite" ]; then
 fi
 # The cases also fail while docs/ lacks their copies; the pictures are written
 # all the same, and only a missing one stops the script.
-rm -f "$out/battle_hud.png" "$out/victory.png" "$out/menu.png" "$out/options.png"
+rm -f "$out/battle_hud.png" "$out/victory.png" "$out/menu.png" "$out/options.png" "$out/dailygift.png"
 env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null \
   "$suite" --gtest_filter='BattleFromLogo.*:StartupFlowTest.*MainMenu*' >/dev/null 2>&1 || true
-for name in battle_hud victory menu options; do
+for name in battle_hud victory menu options dailygift; do
   if [ ! -f "$out/$name.png" ]; then
     echo "screenshots: the suite wrote no $name.png (run $suite --gtest_filter='BattleFromLogo.*:StartupFlowTest.*')" >&2
     exit 1

@@ -399,6 +399,8 @@ void CSceneMain::OpenRetryPrompt() {
 
 void CSceneMain::OnChildSceneClosed(const std::string& name) {
     if (name == "SceneOption") CheckAccountDeletion();
+    // The gift that waited for the agreement may open now.
+    if (name == "SceneAgreement") RefreshDailyGift();
 }
 
 bool CSceneMain::OnBack(CKernel* /*kernel*/) {

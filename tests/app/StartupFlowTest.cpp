@@ -116,8 +116,18 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenToTheMainMenu
     EXPECT_NE(cover.At(10, 10), kWhite);
     EXPECT_LT(CountColour(cover, kWhite), samples / 10);
 
-    // The main menu once the cover has gone: its field, its mode cards and its bar.
+    // The day's gift opens by itself over the new player's menu; its close button leaves it.
     ASSERT_TRUE(harness.StepUntil([&] { return scenes->GetModalScene() == nullptr; }));
+    ASSERT_TRUE(harness.StepUntil([&] { return scenes->FindScene("SceneDailyGift") != nullptr; }));
+    harness.Wait(0.6f);
+    const CSceneHarness::SPicture gift = harness.Screenshot();
+    const CElement* claim = harness.Find("btn_synthesis");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_GT(CountIn(gift, claim->GetScreenBounds(), Green), 0) << "today's gift can be claimed";
+    WriteReadmeShot("dailygift", gift);
+    ASSERT_TRUE(harness.Click("inner_winbtn_close"));
+
+    // The main menu: its field, its mode cards and its bar.
     ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneMain"}; }));
     harness.Wait(0.5f);
     EXPECT_EQ(scenes->FindScene("SceneLoading"), nullptr);

@@ -33,6 +33,11 @@ protected:
     CSceneMain* OpenMenu(int64_t serverTime) {
         Kernel()->SetServerTime(serverTime);
         if (!Game().ChangeTo("SceneMain")) return nullptr;
+        // The day's gift opens by itself on the first entry; these cases are about the menu.
+        if (Game().IsOpen(CSceneDailyGift::kName)) {
+            Game()->GetManager()->RemoveScene(CSceneDailyGift::kName);
+            Game()->Step();
+        }
         return dynamic_cast<CSceneMain*>(Game()->GetManager()->FindScene("SceneMain"));
     }
     bool ActivitiesReply(const std::vector<int>& codes, int minimumVersion = 0) {
