@@ -67,7 +67,7 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
     const bool hasContext = context.IsValid();
     application.DidBecomeActive();
 
-    for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
+    for (int i = 0; i < frames && !IsQuitRequested() && !IsGameQuitting(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         view.Update(kFrameTime);
         // Frames here outpace the loader's thread: each shows what it asked for.

@@ -21,6 +21,7 @@
 #include "builders/ModeBarBuilders.h"
 #include "controller/CBattleController.h"
 #include "displays/DisplayStates.h"
+#include "front/FrontTools.h"
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
 #include "platform/CInAppPurchase.h"
@@ -28,6 +29,7 @@
 #include "platform/knDeviceInfo.h"
 #include "platform/knPasteboard.h"
 #include "platform/knRewardedVideo.h"
+#include "platform/knStoreReview.h"
 
 namespace {
 
@@ -62,6 +64,14 @@ void RegisterCreators(CEntityFactory& factory) {
         CopyToPasteboard(text.c_str(), length);
     });
     PublicMethod::SetRewardedVideoService({&IsRewardedVideoReady, &PreloadRewardedVideo});
+    // The front screens copy through the pasteboard and ask the store's
+    // review stand-in. The local Game Center draws no leaderboard and no chat
+    // program is installed, so those stay unset.
+    FrontEnd::SetPlatform({[](const std::string& text) {
+                               int length = static_cast<int>(text.size());
+                               CopyToPasteboard(text.c_str(), length);
+                           },
+                           &requestReviewEveryTenth, nullptr, nullptr});
     CUserActionSystem::SDevice device;
     device.identity = [] {
         std::string identifier;
