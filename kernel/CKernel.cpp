@@ -60,9 +60,9 @@ std::unique_ptr<IEntity> Make() {
     return std::make_unique<T>();
 }
 
-const char* const kLayoutFiles[] = {"layout.xml",          "layout_purchase.xml",
-                                    "layout_strategy.xml", "layout_expedition.xml",
-                                    "layout_results.xml",  "layout_diplomacy.xml"};
+const char* const kLayoutFiles[] = {
+    "layout.xml",         "layout_purchase.xml",  "layout_strategy.xml", "layout_expedition.xml",
+    "layout_results.xml", "layout_diplomacy.xml", "layout_campaign.xml"};
 
 std::unique_ptr<IEntity> CreateByName(const char* name, std::unique_ptr<IEntity> (*builtin)()) {
     std::unique_ptr<IEntity> object = CEntityFactory::GetInstance().Create(name);

@@ -55,10 +55,10 @@ struct SRowCount {
 // After the links: City has its neutral row 0, TroopLevel the made levels 3..30 of each troop.
 const SRowCount kRowCounts[] = {
     {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
-    {"Province", 10},   {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
+    {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 3},
-    {"StageGroup", 1}, {"Chapter", 1},       {"RogueRelic", 2},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 6},
+    {"StageGroup", 1}, {"Chapter", 6},       {"RogueRelic", 2},
 };
 
 size_t RowCount(const CDataSystem& data, const std::string& table) {
