@@ -42,7 +42,7 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
     view.ViewDidLoad(environment);
     application.DidBecomeActive();
 
-    for (int i = 0; i < frames && !IsQuitRequested(); ++i) {
+    for (int i = 0; i < frames && !IsQuitRequested() && !IsGameQuitting(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         view.Update(kFrameTime);
         // Frames here outpace the loader's thread: each shows what it asked for.

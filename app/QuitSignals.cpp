@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "CKernel.h"
+
 namespace {
 
 volatile sig_atomic_t g_quitRequested = 0;
@@ -20,5 +22,10 @@ void InstallQuitSignals() {
 }
 
 bool IsQuitRequested() { return g_quitRequested != 0; }
+
+bool IsGameQuitting() {
+    const CKernel* kernel = CKernel::PeekInstance();
+    return kernel != nullptr && kernel->IsQuitting();
+}
 
 void ClearQuitRequest() { g_quitRequested = 0; }

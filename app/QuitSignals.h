@@ -5,5 +5,7 @@
 void InstallQuitSignals();
 // True once a quit signal has arrived.
 bool IsQuitRequested();
+// True once the game itself asked to end (the kernel is quitting).
+bool IsGameQuitting();
 // Forgets an earlier signal (a new run in the same process).
 void ClearQuitRequest();

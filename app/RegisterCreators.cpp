@@ -20,12 +20,15 @@
 #include "builders/ModeBarBuilders.h"
 #include "controller/CBattleController.h"
 #include "displays/DisplayStates.h"
+#include "front/FrontTools.h"
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knDeviceIdentity.h"
 #include "platform/knDeviceInfo.h"
+#include "platform/knPasteboard.h"
 #include "platform/knRewardedVideo.h"
+#include "platform/knStoreReview.h"
 
 namespace {
 
@@ -56,6 +59,14 @@ void RegisterCreators(CEntityFactory& factory) {
     CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr,
                              [] { CInAppPurchase::GetInstance()->RequestProducts(-1); }, ""});
     PublicMethod::SetRewardedVideoService({&IsRewardedVideoReady, &PreloadRewardedVideo});
+    // The front screens copy through the pasteboard and ask the store's
+    // review stand-in. The local Game Center draws no leaderboard and no chat
+    // program is installed, so those stay unset.
+    FrontEnd::SetPlatform({[](const std::string& text) {
+                               int length = static_cast<int>(text.size());
+                               CopyToPasteboard(text.c_str(), length);
+                           },
+                           &requestReviewEveryTenth, nullptr, nullptr});
     CUserActionSystem::SDevice device;
     device.identity = [] {
         std::string identifier;

@@ -52,6 +52,12 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "front/CSceneAgreement.h"
+#include "front/CSceneContact.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneLanguage.h"
+#include "front/CSceneMain.h"
+#include "front/CSceneOption.h"
 #include "hud/CSceneBattleGame.h"
 #include "screens/CSceneForm.h"
 #include "screens/CScenePicText.h"
@@ -65,7 +71,7 @@ namespace {
 const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneData),
     MF_SCREEN(CSceneLogo),
-    MF_PLACEHOLDER("SceneMain"),
+    MF_SCREEN(CSceneMain),
     MF_SCREEN(CSceneForm),
     MF_SCREEN(CSceneConfirm),
     MF_SCREEN_AS("SceneConfirmSP", CSceneConfirm),
@@ -127,8 +133,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCure),
     MF_PLACEHOLDER("SceneTroopSelect"),
     MF_PLACEHOLDER("SceneHintNewHead"),
-    MF_PLACEHOLDER("SceneLanguage"),
-    MF_PLACEHOLDER("SceneOption"),
+    MF_SCREEN(CSceneLanguage),
+    MF_SCREEN(CSceneOption),
     MF_PLACEHOLDER("SceneSplitCount"),
     MF_PLACEHOLDER("SceneItemExchangeCount"),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
@@ -188,21 +194,21 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRetryConn),
     MF_PLACEHOLDER("ScenePurchase"),
     MF_PLACEHOLDER("ScenePurchaseBuyMany"),
-    MF_PLACEHOLDER("SceneDailyGift"),
+    MF_SCREEN(CSceneDailyGift),
     MF_PLACEHOLDER("SceneDailyTask"),
     MF_PLACEHOLDER("SceneDailyTaskSelectGeneral"),
     MF_PLACEHOLDER("SceneStageReward"),
     MF_PLACEHOLDER("SceneKey"),
     MF_PLACEHOLDER("SceneRedeem"),
-    MF_PLACEHOLDER("SceneReview"),
+    MF_SCREEN(CSceneReview),
     MF_SCREEN(CSceneHelp),
     MF_PLACEHOLDER("SceneTaskReward"),
     MF_PLACEHOLDER("SceneRewardUnlockStage"),
     MF_PLACEHOLDER("SceneCloudStorage"),
     MF_PLACEHOLDER("SceneAccountWarning"),
     MF_PLACEHOLDER("SceneAccountDisabled"),
-    MF_PLACEHOLDER("SceneContact"),
-    MF_PLACEHOLDER("SceneWeChat"),
+    MF_SCREEN(CSceneContact),
+    MF_SCREEN(CSceneWeChat),
     MF_PLACEHOLDER("SceneRewardedVideo"),
     MF_PLACEHOLDER("SceneSpine"),
     MF_PLACEHOLDER("SceneItemExchange"),
@@ -213,7 +219,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneTestText"),
     MF_PLACEHOLDER("SceneLinkEmail"),
     MF_PLACEHOLDER("SceneOpenBizGift"),
-    MF_PLACEHOLDER("SceneAgreement"),
+    MF_SCREEN(CSceneAgreement),
     MF_PLACEHOLDER("SceneExpedition"),
     MF_PLACEHOLDER("SceneExpeditionBuff"),
     MF_PLACEHOLDER("SceneExpeditionSelectBuff"),

@@ -19,6 +19,7 @@
 #include "graphics/gles2/knGL2Graphics.h"
 #include "input/knSystemLinks.h"
 #include "platform/knAlertView.h"
+#include "platform/knDesktopLinks.h"
 #include "platform/knDeviceInfo.h"
 #include "platform/knLetterbox.h"
 #include "platform/knPasteboard.h"
@@ -383,6 +384,8 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     knAlertView::SharedAlertView().SetPresenter(
         [window](const SAlert& alert) { return ShowMessageBox(window, alert); });
     SetPasteboardWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    // In a window a link opens in the desktop's browser or mail program.
+    SetUrlOpener([](const char* url) { OpenWithDesktop(url); });
     host.waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
     application.DidBecomeActive();
     KN_LOG_INFO("Window: %dx%d, game screen %dx%d", width, height, view.GetScreenWidth(),
@@ -396,7 +399,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_EnableScreenSaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        if (!events.Pump() || IsQuitRequested()) break;
+        if (!events.Pump() || IsQuitRequested() || IsGameQuitting()) break;
         const float dt =
             static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
@@ -446,6 +449,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     }
     knAlertView::SharedAlertView().SetPresenter(nullptr);
     SetPasteboardWriter(nullptr);
+    SetUrlOpener(nullptr);
     application.WillTerminate();
     view.TearDownGL();
     device->SetScreenFramebuffer(0);

@@ -62,7 +62,7 @@ std::unique_ptr<IEntity> Make() {
 
 const char* const kLayoutFiles[] = {
     "layout.xml",         "layout_purchase.xml",  "layout_strategy.xml", "layout_expedition.xml",
-    "layout_results.xml", "layout_diplomacy.xml", "layout_campaign.xml"};
+    "layout_results.xml", "layout_diplomacy.xml", "layout_front.xml", "layout_campaign.xml"};
 
 std::unique_ptr<IEntity> CreateByName(const char* name, std::unique_ptr<IEntity> (*builtin)()) {
     std::unique_ptr<IEntity> object = CEntityFactory::GetInstance().Create(name);
@@ -359,6 +359,7 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
     }
     m_actionManager = m_guiRoot != nullptr ? m_guiRoot->GetActionManager() : nullptr;
     m_runState = kStateRunning;
+    m_quitting = false;
 
     for (const SCreationRow& row : kStartEntities) {
         std::unique_ptr<IEntity> object = CreateByName(row.name, row.builtin);

@@ -128,6 +128,8 @@ private:
     SScreenLayout m_screen;
     int m_edition = 0;
     int m_runState = kStateStopped;
+    // The game asked to end: the host leaves its frame loop and shuts down.
+    bool m_quitting = false;
     int m_orientation = 0;
     std::vector<std::string> m_layoutFiles;
     std::string m_lastSound;
@@ -265,6 +267,8 @@ public:
                const char* machine);
     void SetState(int state) { m_runState = state; }
     int GetState() const { return m_runState; }
+    void MarkQuitting() { m_quitting = true; }
+    bool IsQuitting() const { return m_quitting; }
     // One frame step; dt in seconds.
     void Update(float dt);
     void Draw();

@@ -202,6 +202,13 @@ void CNetworkSystem::AnswerLocally() {
             reply.set_value(static_cast<int32_t>(std::time(nullptr)));
             const std::string body = reply.SerializeAsString();
             Deliver(body.data(), body.size(), true);
+        } else if (command == PayCenter::GetEnabledActivities) {
+            // Without a server no activity is enabled.
+            PayCenter::GetEnabledActivitiesRtArgs reply;
+            reply.set_code(kCodeOk);
+            reply.set_currenttime(static_cast<int32_t>(std::time(nullptr)));
+            const std::string body = reply.SerializeAsString();
+            Deliver(body.data(), body.size(), true);
         } else {
             const std::string body = ProtocolEnvelope::FailedReply(command);
             Deliver(body.data(), body.size(), false);

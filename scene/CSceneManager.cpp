@@ -15,7 +15,9 @@ CSceneBase* CSceneManager::AsScene(IScene* scene) { return static_cast<CSceneBas
 CSceneBase* CSceneManager::Create(const std::string& name) {
     auto* scene = static_cast<CSceneBase*>(m_registry.Create(name.c_str()));
     if (scene == nullptr) {
-        KN_LOG_ERROR("SceneManager: no screen is registered as %s", name.c_str());
+        // Once a name: a button that names no screen may be pressed often.
+        if (m_unknownNames.insert(name).second)
+            KN_LOG_ERROR("SceneManager: no screen is registered as %s", name.c_str());
         return nullptr;
     }
     scene->SetKernel(m_kernel);
@@ -94,6 +96,13 @@ void CSceneManager::OpenSceneWithServerTime(const std::string& name, const IVarS
 }
 
 void CSceneManager::ChangeScene(const std::string& name, const IVarSet& arguments, int mode) {
+    // A change to a name no screen has would close every screen and open
+    // none: it does nothing instead.
+    if (m_registry.Find(name.c_str()) == nullptr) {
+        if (m_unknownNames.insert(name).second)
+            KN_LOG_ERROR("SceneManager: no screen is registered as %s", name.c_str());
+        return;
+    }
     CSceneBase* loading = Create("SceneLoading");
     if (loading == nullptr) return;
     Destroy(m_transition);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CSceneBase.h"
-#include "util/CCreatorMgr.h"
 #include "ports/ISceneManager.h"
+#include "util/CCreatorMgr.h"
 #include "util/CVarSet.h"
-
 
 // Makes screens of one class for the registry, as CSceneBase pointers.
 template <class T>
@@ -38,6 +38,8 @@ class CSceneManager : public ISceneManager {
     // The change before the last one: the screen that changed to the current one.
     std::string m_previousTarget;
     CVarSet m_previousArguments;
+    // The unregistered names asked for, each logged once.
+    std::set<std::string> m_unknownNames;
 
     static CSceneBase* AsScene(IScene* scene);
     // The scene made by the registry under the name, named and given the kernel; null (logged) when none.

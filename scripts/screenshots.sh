@@ -21,12 +21,14 @@ for program in "$game" "$shrink"; do
   fi
 done
 
-# One row per picture: the name and the frame at which the screen stands
-# still (60 frames a second from the start of a run).
+# One row per picture: the name, the frame at which the screen stands still
+# (60 frames a second from the start of a run) and any options of the run.
+# A first run shows the agreement over the main menu.
 shots=(
   "logo 100"
-  "loading 158"
-  "battle 300"
+  "loading 158 --battle battle1"
+  "agreement 300"
+  "battle 300 --battle battle1"
 )
 
 out="$build/screenshots"
@@ -34,17 +36,18 @@ mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 for row in "${shots[@]}"; do
-  read -r name frames <<<"$row"
+  read -r name frames options <<<"$row"
   rm -rf "${data:?}"/*
+  # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null \
-    "$game" --headless --frames "$frames" --screenshot "$out/$name.png" --data-dir "$data"
+    "$game" --headless --frames "$frames" --screenshot "$out/$name.png" --data-dir "$data" ${options:-}
   if [ "$docs" = 1 ]; then
     mkdir -p "$root/docs"
     "$shrink" "$out/$name.png" "$root/docs/$name.png" 3
   fi
 done
-# The HUD at the player's first turn of the demo battle and the victory
-# screen come from the played battles of the app's suite, which writes them
+# The HUD at the player's first turn of the demo battle, the victory screen,
+# the main menu, its options and the daily gift come from the app's suite, which writes them
 # beside these.
 suite="$build/tests/mf_app_tests"
 if [ ! -x "$suite" ]; then
@@ -53,12 +56,12 @@ if [ ! -x "$suite" ]; then
 fi
 # The cases also fail while docs/ lacks their copies; the pictures are written
 # all the same, and only a missing one stops the script.
-rm -f "$out/battle_hud.png" "$out/victory.png"
+rm -f "$out/battle_hud.png" "$out/victory.png" "$out/menu.png" "$out/options.png" "$out/dailygift.png"
 env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null \
-  "$suite" --gtest_filter='BattleFromLogo.*' >/dev/null 2>&1 || true
-for name in battle_hud victory; do
+  "$suite" --gtest_filter='BattleFromLogo.*:StartupFlowTest.*MainMenu*' >/dev/null 2>&1 || true
+for name in battle_hud victory menu options dailygift; do
   if [ ! -f "$out/$name.png" ]; then
-    echo "screenshots: the suite wrote no $name.png (run $suite --gtest_filter='BattleFromLogo.*')" >&2
+    echo "screenshots: the suite wrote no $name.png (run $suite --gtest_filter='BattleFromLogo.*:StartupFlowTest.*')" >&2
     exit 1
   fi
   if [ "$docs" = 1 ]; then

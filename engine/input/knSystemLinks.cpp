@@ -2,12 +2,24 @@
 
 #include <atomic>
 #include <cctype>
+#include <mutex>
+#include <utility>
 
 #include "base/knLog.h"
 
 namespace {
 
 std::atomic<bool> g_idleTimerDisabled{false};
+
+std::mutex& OpenerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+UrlOpener& Opener() {
+    static UrlOpener opener;
+    return opener;
+}
 
 // scheme ":" rest, the scheme a letter followed by letters, digits, "+", "-"
 // or "."; nothing below a space or DEL anywhere, so the text cannot forge a
@@ -34,6 +46,17 @@ void OpenURL(const char* url) {
         return;
     }
     KN_LOG_INFO("OpenURL: %s", url);
+    UrlOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(OpenerMutex());
+        opener = Opener();
+    }
+    if (opener) opener(url);
+}
+
+void SetUrlOpener(UrlOpener opener) {
+    std::lock_guard<std::mutex> lock(OpenerMutex());
+    Opener() = std::move(opener);
 }
 
 bool CanOpenURL(const char* url) { return IsUrl(url); }

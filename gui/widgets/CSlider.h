@@ -52,6 +52,8 @@ public:
     void SetValue(float value);
     void SetMax(float value);
     float GetValue() const { return m_value; }
+    // The number of steps of a ticked slider; 0 when it moves freely.
+    int GetTick() const { return m_tick; }
     float GetThumbX() const { return m_thumbX; }
     float GetThumbY() const { return m_thumbY; }
     bool IsDragging() const { return m_dragging; }

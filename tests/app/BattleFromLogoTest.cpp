@@ -55,6 +55,8 @@ protected:
     bool m_readmeFirstTurn = false;
 
     void SetUp() override {
+        // The battle the logo leads into, as "--battle battle1" names it.
+        CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1);
         m_harness =
             std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     }

@@ -360,6 +360,13 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
           {900, 500, 26, 34, 48},
           {667, 600, 26, 34, 48},
           {290, 330, 232, 200, 160}}},
+        // A first start: the agreement's window over the main menu, its title bar, its red "Decline"
+        // and its grey "Agree", which waits until the text has been read.
+        {"agreement",
+         {{450, 65, 200, 160, 80},
+          {300, 600, 40, 52, 72},
+          {780, 700, 165, 58, 58},
+          {1000, 700, 108, 108, 108}}},
         // The player's first round notice (its frame and title bar) over the battle, the HUD's end-turn
         // button below the notice's window.
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},
@@ -959,6 +966,11 @@ struct SEndTurnPoints {
 };
 
 bool FindEndTurnPoints(SEndTurnPoints& points) {
+    // The demo battle, as "--battle battle1" names it.
+    struct SNamedBattle {
+        SNamedBattle() { CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1); }
+        ~SNamedBattle() { CSceneLogo::SetFirstBattle("", 0); }
+    } named;
     CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); });
     CSceneManager* scenes = harness.GetManager();
     const auto centre = [](const CElement* element, int& x, int& y) {
@@ -1012,7 +1024,7 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
     ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
     CChild game;
     ASSERT_TRUE(game.Start(
-        {kProgram, "--data-dir", DataDir()},
+        {kProgram, "--battle", "battle1", "--data-dir", DataDir()},
         {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
         Out(), Err()));
     const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";

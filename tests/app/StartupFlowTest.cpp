@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "platform/knScreenshot.h"
 
 namespace {
 
@@ -63,11 +65,33 @@ void ExpectPlainTitleBand(CSceneHarness& harness, const char* windowId) {
     EXPECT_EQ(CountIn(picture, beside, Bright), 0) << windowId;
 }
 
+// The battle the logo leads into while it lives, as "--battle battle1" names it.
+struct SFirstBattle {
+    SFirstBattle() { CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1); }
+    ~SFirstBattle() { CSceneLogo::SetFirstBattle("", 0); }
+    SFirstBattle(const SFirstBattle&) = delete;
+    SFirstBattle& operator=(const SFirstBattle&) = delete;
+};
+
+// A picture of the README, written where scripts/screenshots.sh takes its
+// small copy; the copy under docs/ may lag behind the look, not be missing.
+void WriteReadmeShot(const std::string& name, const CSceneHarness::SPicture& picture) {
+    const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(
+        WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height, picture.rgba))
+        << name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+        << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
+}
+
 // The game as it starts, headless with a drawing device: the logo, the
-// loading screen and the battle screen, each as it is drawn.
-TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle) {
+// loading screen, the main menu and its options window, each as it is drawn.
+TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenToTheMainMenuAndItsOptions) {
     CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
+    // The agreement was accepted on an earlier run.
+    harness.GetKernel()->GetSettings().SetInt("ShowAgreement", 0);
     ISceneManager* scenes = harness.GetManager();
     const int samples = (harness.kWidth / 10 + 1) * (harness.kHeight / 10 + 1);
 
@@ -82,7 +106,7 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     EXPECT_NE(logo.At(667, 375), kWhite);
     EXPECT_GT(CountColour(logo, kWhite), samples / 2);
 
-    // The loading screen over the cover, with its form fully shown.
+    // The loading screen's cover: the logo has gone under it.
     ASSERT_TRUE(harness.StepUntil([&] {
         auto* loading = dynamic_cast<CSceneLoading*>(scenes->GetModalScene());
         return loading != nullptr && loading->GetState() != CSceneLoading::kCovering;
@@ -91,39 +115,82 @@ TEST(StartupFlowTest, TheGameGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle
     const CSceneHarness::SPicture cover = harness.Screenshot();
     EXPECT_NE(cover.At(10, 10), kWhite);
     EXPECT_LT(CountColour(cover, kWhite), samples / 10);
-    EXPECT_LT(CountColour(cover, kBlack), samples / 10);
 
-    // The battle screen once the cover has gone, under the player's first round notice.
+    // The day's gift opens by itself over the new player's menu; its close button leaves it.
     ASSERT_TRUE(harness.StepUntil([&] { return scenes->GetModalScene() == nullptr; }));
-    ASSERT_NE(harness.Top(), nullptr);
+    ASSERT_TRUE(harness.StepUntil([&] { return scenes->FindScene("SceneDailyGift") != nullptr; }));
+    harness.Wait(0.6f);
+    const CSceneHarness::SPicture gift = harness.Screenshot();
+    const CElement* claim = harness.Find("btn_synthesis");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_GT(CountIn(gift, claim->GetScreenBounds(), Green), 0) << "today's gift can be claimed";
+    WriteReadmeShot("dailygift", gift);
+    ASSERT_TRUE(harness.Click("inner_winbtn_close"));
+
+    // The main menu: its field, its mode cards and its bar.
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneMain"}; }));
+    harness.Wait(0.5f);
+    EXPECT_EQ(scenes->FindScene("SceneLoading"), nullptr);
+    EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
+    const CSceneHarness::SPicture menu = harness.Screenshot();
+    EXPECT_LT(CountColour(menu, kWhite), samples / 10);
+    EXPECT_LT(CountColour(menu, kBlack), samples / 10);
+    int sameAsCover = 0;
+    for (int y = 0; y < menu.height; y += 10) {
+        for (int x = 0; x < menu.width; x += 10) sameAsCover += menu.At(x, y) == cover.At(x, y) ? 1 : 0;
+    }
+    EXPECT_LT(sameAsCover, samples / 10);
+    for (const char* card : {"btn_campaign", "btn_conquest", "btn_empire", "btn_pvp", "btn_option"}) {
+        const CElement* element = harness.Find(card);
+        ASSERT_NE(element, nullptr) << card;
+        EXPECT_GT(CountIn(menu, element->GetScreenBounds(), Bright), 0) << card << " shows its caption";
+    }
+    WriteReadmeShot("menu", menu);
+
+    // The options open over the menu and their close button leaves it again.
+    ASSERT_TRUE(harness.Click("btn_option"));
+    harness.Wait(0.6f);
+    ASSERT_EQ(harness.Top()->GetName(), "SceneOption");
+    const CSceneHarness::SPicture options = harness.Screenshot();
+    const CElement* window = harness.Find("sld_music");
+    ASSERT_NE(window, nullptr);
+    EXPECT_GT(CountIn(options, window->GetScreenBounds(), Green), 0) << "the music bar shows its level";
+    WriteReadmeShot("options", options);
+    ASSERT_TRUE(harness.Click("inner_winbtn_close"));
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneMain"}; }));
+}
+
+// With a battle named (as "--battle NAME" names one) the logo leads straight
+// into it, under the player's first round notice.
+TEST(StartupFlowTest, ANamedBattleGoesFromTheLogoThroughTheLoadingScreenIntoTheBattle) {
+    const SFirstBattle named;
+    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
+    ISceneManager* scenes = harness.GetManager();
+    const int samples = (harness.kWidth / 10 + 1) * (harness.kHeight / 10 + 1);
+    ASSERT_TRUE(harness.StepUntil(
+        [&] { return dynamic_cast<CSceneLoading*>(scenes->GetModalScene()) != nullptr; }, 1200));
+    ASSERT_TRUE(harness.StepUntil([&] { return scenes->GetModalScene() == nullptr; }, 1200));
     const std::vector<std::string> stack = harness.Stack();
     ASSERT_FALSE(stack.empty());
     EXPECT_EQ(stack.front(), "SceneBattleGame");
-    EXPECT_EQ(scenes->FindScene("SceneLoading"), nullptr);
-    EXPECT_EQ(scenes->FindScene("SceneLogo"), nullptr);
-    EXPECT_EQ(CGuiManager::GetInstance()->GetFadeState(), CGuiManager::kFadeNone);
+    EXPECT_EQ(scenes->FindScene("SceneMain"), nullptr);
     EXPECT_NE(harness.GetKernel()->GetEntity("BattleGameMap"), nullptr);
-    // The round notice closes by its button, leaving the map with its HUD.
     if (harness.Top()->GetName() == "SceneBattleRound") {
         ASSERT_TRUE(harness.Click("btn_ok"));
     }
     ASSERT_TRUE(
         harness.StepUntil([&] { return harness.Stack() == std::vector<std::string>{"SceneBattleGame"}; }));
     harness.Step();
-    // The map is drawn; neither the logo's white nor the loading form is left.
     const CSceneHarness::SPicture battle = harness.Screenshot();
     EXPECT_GT(samples - CountColour(battle, 0u) - CountColour(battle, kBlack), samples / 20);
     EXPECT_LT(CountColour(battle, kWhite), samples / 10);
-    int sameAsCover = 0;
-    for (int y = 0; y < battle.height; y += 10) {
-        for (int x = 0; x < battle.width; x += 10) sameAsCover += battle.At(x, y) == cover.At(x, y) ? 1 : 0;
-    }
-    EXPECT_LT(sameAsCover, samples / 10);
 }
 
 // The round notice and the pause menu over the demo battle, as drawn: their
 // window hides the map and the HUD wherever the dialog lies.
 TEST(StartupFlowTest, TheBattleDialogsShowTheirOwnWindowOverTheMap) {
+    const SFirstBattle named;
     CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << harness.GetDeviceError());
     ISceneManager* scenes = harness.GetManager();

@@ -220,19 +220,19 @@ TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTabl
 TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
     SGameScreens game;
     EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
-    ASSERT_FALSE(IsScreenBuilt("SceneMain"));
-    ASSERT_TRUE(SetScreenCreator("SceneMain", [] {
-        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneMain"));
+    ASSERT_FALSE(IsScreenBuilt("SceneCloudStorage"));
+    ASSERT_TRUE(SetScreenCreator("SceneCloudStorage", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneCloudStorage"));
     }));
-    EXPECT_TRUE(IsScreenBuilt("SceneMain"));
+    EXPECT_TRUE(IsScreenBuilt("SceneCloudStorage"));
     CSceneManager manager;
     RegisterScenes(manager);
-    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneMain"));
+    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneCloudStorage"));
     EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
     delete scene;
     manager.GetRegistry().Clear();
-    ForgetScreenCreator("SceneMain");
-    EXPECT_FALSE(IsScreenBuilt("SceneMain"));
+    ForgetScreenCreator("SceneCloudStorage");
+    EXPECT_FALSE(IsScreenBuilt("SceneCloudStorage"));
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -254,7 +254,7 @@ TEST(ScreenFlags, ScreensAnswerTheFlagQueriesAndBackTheirOwnWay) {
         bool touchThrough, blocks, reserved, ignoresBack;
     };
     const Row rows[] = {
-        {"SceneMain", false, true, false, false},
+        {"SceneCloudStorage", false, true, false, false},
         {"SceneTip", true, true, false, false},
         {"SceneEmpireMapLegend", true, true, false, false},
         {"SceneEmpireStats", true, true, false, false},
@@ -309,12 +309,9 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneMain", true, true},
-        {"SceneLogo", true, false},
-        {"SceneConnect", true, false},
-        {"SceneMain", false, true},
-        {"SceneExpeditionEvent", false, false},
-        {"SceneEmpireMapLegend", false, true},
+        {"SceneCloudStorage", true, true},      {"SceneLogo", true, false},
+        {"SceneConnect", true, false},          {"SceneCloudStorage", false, true},
+        {"SceneExpeditionEvent", false, false}, {"SceneEmpireMapLegend", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));
@@ -336,7 +333,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
 }
 
 TEST_F(SceneStackFixture, APlaceholderShowsItsNameAndClosesOnItsButton) {
-    Build({"A", "SceneMain"});
+    Build({"A", "SceneCloudStorage"});
     auto* scene = static_cast<CSceneBase*>(m_manager.GetStack().back());
     ASSERT_NE(scene->FindElement("lbl_name"), nullptr);
     CElement* button = scene->FindElement("btn_close");

@@ -117,13 +117,15 @@ TEST_F(SceneStackFixture, AnUnregisteredNameMakesNoScene) {
     CVarSet none;
     EXPECT_EQ(m_manager.OpenScene("SceneNowhere", none), nullptr);
     EXPECT_TRUE(m_manager.GetRequests().empty());
+    // A change to it would close every screen and open none: nothing happens.
+    Build({"A"});
     m_manager.ChangeScene("SceneNowhere", none, 0);
-    ASSERT_NE(m_manager.GetModalScene(), nullptr);
-    // The transition performs the change: nothing opens, and it ends.
+    EXPECT_EQ(m_manager.GetModalScene(), nullptr);
     Step(0.016f);
     Step(0.016f);
     EXPECT_EQ(m_manager.GetModalScene(), nullptr);
-    EXPECT_TRUE(Stack().empty());
+    EXPECT_EQ(Stack(), Strings{"A"});
+    EXPECT_TRUE(m_manager.GetChangeTarget().empty());
 }
 
 TEST_F(SceneStackFixture, AChangeClosesTheStackAndOpensTheTarget) {

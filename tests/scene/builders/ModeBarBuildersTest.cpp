@@ -6,6 +6,7 @@
 
 #include "ProfileDotFakes.h"
 #include "anim/CGUIActionManager.h"
+#include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
 #include "dialogs/CSceneTip.h"
 #include "widgets/CVGroup.h"
@@ -230,7 +231,8 @@ TEST_F(ModeBarTest, BottomButtonsOpenTheirScreensOnceTheSecondChapterIsOpen) {
     ASSERT_TRUE(opened(CSceneTip::kName));
     auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->FindElement("lbl_name")->GetText(), "need_pass_chapter");
+    EXPECT_EQ(tip->FindElement("lbl_name")->GetText(),
+              PublicMethod::Localise(harness->GetKernel(), "need_pass_chapter"));
     EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 260.0f);
     harness->GetManager()->RemoveScene(CSceneTip::kName);
     harness->Step();

@@ -61,14 +61,12 @@ TEST_F(LogoTest, TheLogoFadesInAndLeavesWhenTheFadeEndsWithTheCheckPassed) {
     harness->Step();
     EXPECT_TRUE(logo->HasLeft());
     EXPECT_EQ(consents, 1);
-    // Until the main screen is built the game goes to the demo battle through the loading screen.
-    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleGame");
-    EXPECT_EQ(harness->GetManager()->GetChangeMode(), 2);
+    // The game goes to the main menu through the loading screen.
+    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneMain");
+    EXPECT_EQ(harness->GetManager()->GetChangeMode(), 0);
     const CVarSet& arguments = harness->GetManager()->GetChangeArguments();
-    ASSERT_EQ(arguments.GetCount(), 3);
-    EXPECT_STREQ(arguments.GetString(0), "battle/battle1.btlx");
-    EXPECT_EQ(arguments.GetInt(1), 1);
-    EXPECT_EQ(arguments.GetInt(2), 0);
+    ASSERT_EQ(arguments.GetCount(), 1);
+    EXPECT_EQ(arguments.GetInt(0), 0);
     // Closed under the cover, it asks the store for its products.
     EXPECT_EQ(productRequests, 0);
     ASSERT_TRUE(harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
@@ -193,9 +191,10 @@ TEST_F(LogoTest, RunModeOneOpensTheBattleEditor) {
     ASSERT_NE(logo, nullptr);
     harness->Wait(CSceneLogo::kFadeTime / CSceneLogo::kFadeSpeed + 0.1f);
     EXPECT_TRUE(logo->HasLeft());
-    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "SceneBattleEdit");
-    EXPECT_EQ(harness->GetManager()->GetChangeMode(), 0);
-    EXPECT_EQ(harness->GetManager()->GetChangeArguments().GetCount(), 0);
+    // The editor is not among the screens: the change to it does nothing.
+    EXPECT_EQ(harness->GetManager()->GetChangeTarget(), "");
+    EXPECT_EQ(harness->GetManager()->GetModalScene(), nullptr);
+    EXPECT_NE(harness->GetManager()->FindScene("SceneLogo"), nullptr);
     harness.Kernel()->SetBattleEditor(0);
 }
 

@@ -1,0 +1,75 @@
+#include "ActivityRefresh.h"
+
+#include <string>
+#include <utility>
+
+#include "CEntityActivity.h"
+#include "CKernel.h"
+#include "PayCenter.pb.h"
+#include "SceneEvent.h"
+#include "base/knLog.h"
+
+namespace FrontEnd {
+
+namespace {
+
+constexpr int kCodeOk = 1;
+constexpr int kFirstSilentCode = 500;
+
+// Steps are separated by ";"; an empty one counts nothing.
+int CountSteps(const std::string& reward) {
+    int steps = 0;
+    size_t start = 0;
+    while (start <= reward.size()) {
+        const size_t end = reward.find(';', start);
+        const size_t stop = end == std::string::npos ? reward.size() : end;
+        if (stop > start) ++steps;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return steps;
+}
+
+// The count of the reply, or -1 when it is no successful reply.
+int TakeReply(CKernel* kernel, const std::string& body, int& minimumVersion) {
+    PayCenter::GetEnabledActivitiesRtArgs reply;
+    if (!reply.ParseFromString(body)) {
+        KN_LOG_WARNING("Activity: the enabled activities reply does not parse");
+        return -1;
+    }
+    if (reply.code() != kCodeOk) return -1;
+    minimumVersion = reply.minimumversion();
+    auto* entity =
+        dynamic_cast<CEntityActivity*>(kernel != nullptr ? kernel->GetEntity("Activity") : nullptr);
+    int count = 0;
+    for (const PayCenter::ActivityArgs& activity : reply.activities()) {
+        if (activity.code() < kFirstSilentCode) ++count;
+        if (entity == nullptr) continue;
+        IActivities::SRecord record;
+        if (const IActivities::SRecord* known = entity->GetOpenActivity(activity.code())) record = *known;
+        record.code = activity.code();
+        record.startTime = activity.begintime();
+        record.endTime = activity.endtime();
+        record.stepCount = CountSteps(activity.reward());
+        entity->SetRecord(record);
+    }
+    return count;
+}
+
+}  // namespace
+
+bool UpdateActivitiesFromServer(CKernel* kernel, ActivityReply callback, bool silent) {
+    if (kernel == nullptr) {
+        if (callback) callback(-1, 0);
+        return false;
+    }
+    auto done = [kernel, callback = std::move(callback)](int command, const std::string& body) {
+        int minimumVersion = 0;
+        const int count = command == 0 ? -1 : TakeReply(kernel, body, minimumVersion);
+        if (callback) callback(count, count < 0 ? 0 : minimumVersion);
+        RaiseSceneEvent("SceneEvent_Activity", nullptr);
+    };
+    return kernel->SendRequest(PayCenter::GetEnabledActivities, nullptr, nullptr, silent, std::move(done));
+}
+
+}  // namespace FrontEnd

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CSceneManager.h"
+#include "FrontFixture.h"
+#include "dialogs/CSceneConfirm.h"
+#include "ports/IActivities.h"
+#include "save/CEntityProperty.h"
+#include "save/CSaveWriter.h"
+
+namespace {
+
+constexpr int kGetEnabledActivities = 19;
+constexpr int64_t kDay = 86400;
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    CWritableFolder m_folder;
+    std::unique_ptr<CFrontHarness> m_game;
+
+    void SetUp() override {
+        m_game = std::make_unique<CFrontHarness>();
+        // The agreement was accepted before; these cases are about the menu.
+        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    }
+    void TearDown() override { m_game.reset(); }
+    CKernel* Kernel() const { return m_game->Kernel(); }
+    CFrontHarness& Game() { return *m_game; }
+
+    // The menu changed to anew at the server time, as the loading screen readies it.
+    CSceneMain* OpenMenu(int64_t serverTime) {
+        Kernel()->SetServerTime(serverTime);
+        if (!Game().ChangeTo("SceneMain")) return nullptr;
+        // The day's gift opens by itself on the first entry; these cases are about the menu.
+        if (Game().IsOpen(CSceneDailyGift::kName)) {
+            Game()->GetManager()->RemoveScene(CSceneDailyGift::kName);
+            Game()->Step();
+        }
+        return dynamic_cast<CSceneMain*>(Game()->GetManager()->FindScene("SceneMain"));
+    }
+    bool ActivitiesReply(const std::vector<int>& codes, int minimumVersion = 0) {
+        const PayCenter::GetEnabledActivitiesRtArgs reply = CFrontHarness::Activities(codes, minimumVersion);
+        return Game().Answer(kGetEnabledActivities, &reply);
+    }
+};
+
+TEST_F(MainMenuTest, TheWaitingBoxShowsOnTheFirstEntryOfAServerDayOnly) {
+    struct SEntry {
+        int64_t time;
+        bool waits;
+    };
+    const SEntry entries[] = {
+        {CFrontHarness::kNoon, true},
+        {CFrontHarness::kNoon + 3600, false},
+        {CFrontHarness::kNoon + kDay, true},
+        {CFrontHarness::kNoon + kDay + 60, false},
+    };
+    int requests = 0;
+    for (const SEntry& entry : entries) {
+        SCOPED_TRACE(entry.time);
+        CSceneMain* menu = OpenMenu(entry.time);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Game().IsOpen("SceneConfirmSP"), entry.waits);
+        EXPECT_EQ(menu->GetActivityWait() >= 0.0f, entry.waits);
+        // The request goes on every entry.
+        EXPECT_EQ(Game().CountSent(kGetEnabledActivities), ++requests);
+        ASSERT_TRUE(ActivitiesReply({100}));
+        Game()->Wait(0.5f);
+        EXPECT_FALSE(Game().IsOpen("SceneConfirmSP"));
+        EXPECT_LT(menu->GetActivityWait(), 0.0f);
+    }
+}
+
+TEST_F(MainMenuTest, TheActivityReplyShowsOrHidesTheActivityGroup) {
+    struct SCase {
+        std::vector<int> codes;
+        bool shown;
+    };
+    // Codes of 500 and above are not counted.
+    const SCase cases[] = {{{100, 2}, true}, {{}, false}, {{600, 900}, false}, {{3}, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.codes.size());
+        OpenMenu(CFrontHarness::kNoon);
+        ASSERT_TRUE(ActivitiesReply(c.codes));
+        Game()->Wait(0.5f);
+        EXPECT_EQ(Game().IsShown("gbox_activity"), c.shown);
+        EXPECT_EQ(Game().IsShown("img_double"), c.shown && c.codes.back() == 3) << "code 3 doubles rewards";
+    }
+}
+
+TEST_F(MainMenuTest, AFailedRequestBringsTheRetryPromptOnTheNextFrame) {
+    CSceneMain* menu = OpenMenu(CFrontHarness::kNoon);
+    ASSERT_TRUE(Game().IsShown("gbox_activity"));
+    ASSERT_TRUE(Game().Answer(kGetEnabledActivities, nullptr));
+    EXPECT_FLOAT_EQ(menu->GetActivityWait(), CSceneMain::kActivityWait);
+    EXPECT_TRUE(Game().IsShown("gbox_activity")) << "a failure leaves the group as it was";
+    EXPECT_FALSE(Game().IsOpen("SceneConfirm"));
+    Game()->Step();
+    ASSERT_TRUE(Game().IsOpen("SceneConfirm"));
+    Game()->Wait(0.5f);
+    EXPECT_FALSE(Game().IsOpen("SceneConfirmSP"));
+    EXPECT_EQ(Game().TextOf("lbl_info"), Game().Local("update_activities_retry"));
+    EXPECT_LT(menu->GetActivityWait(), 0.0f);
+    // Its apply reloads the menu through the loading screen.
+    Game().Press("btn_apply");
+    EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), "SceneMain");
+}
+
+TEST_F(MainMenuTest, NoAnswerWithinTenSecondsBringsTheRetryPrompt) {
+    CSceneMain* menu = OpenMenu(CFrontHarness::kNoon);
+    ASSERT_TRUE(Game().IsOpen("SceneConfirmSP"));
+    Game()->Wait(9.5f);
+    EXPECT_FALSE(Game().IsOpen("SceneConfirm"));
+    EXPECT_EQ(menu->GetDebugValues().at("UpdateActivityElapse").substr(0, 2), "9.");
+    Game()->Wait(0.6f);
+    EXPECT_TRUE(Game().IsOpen("SceneConfirm"));
+    EXPECT_FALSE(Game().IsOpen("SceneConfirmSP"));
+    // Cancelling the waiting box instead stops the wait.
+    OpenMenu(CFrontHarness::kNoon + kDay);
+    ASSERT_TRUE(Game().IsOpen("SceneConfirmSP"));
+    Game().Press("btn_cancel");
+    Game()->Wait(10.5f);
+    EXPECT_LT(dynamic_cast<CSceneMain*>(Game()->GetManager()->FindScene("SceneMain"))->GetActivityWait(),
+              0.0f);
+}
+
+TEST_F(MainMenuTest, ANewerMinimumVersionBringsTheUpdateNotice) {
+    struct SCase {
+        int minimum;
+        bool notice;
+    };
+    for (const SCase& c : {SCase{152700, false}, SCase{152701, true}, SCase{0, false}}) {
+        SCOPED_TRACE(c.minimum);
+        const size_t before = Game()->GetBoxes().size();
+        OpenMenu(CFrontHarness::kNoon);
+        ASSERT_TRUE(ActivitiesReply({100}, c.minimum));
+        Game()->Wait(0.5f);
+        const bool shown = Game()->GetBoxes().size() > before &&
+                           Game()->GetBoxes().back().text == Game().Local("update_desc");
+        EXPECT_EQ(shown, c.notice);
+    }
+}
+
+TEST_F(MainMenuTest, AnOldDeletionRequestEndsInTheDeletedBox) {
+    struct SCase {
+        int64_t age;
+        bool deleted;
+    };
+    for (const SCase& c :
+         {SCase{CSceneMain::kDeletionGrace, false}, SCase{CSceneMain::kDeletionGrace + 1, true}}) {
+        SCOPED_TRACE(c.age);
+        ASSERT_NE(Game().Corps(), nullptr);
+        Game().Corps()->SetDeleteTime(static_cast<int>(CFrontHarness::kNoon - c.age));
+        const size_t before = Game()->GetBoxes().size();
+        OpenMenu(CFrontHarness::kNoon);
+        EXPECT_EQ(Game().IsOpen("SceneAccountDeleteCancel"), !c.deleted);
+        const bool box =
+            Game()->GetBoxes().size() > before && Game()->GetBoxes().back().id == CSceneMain::kDeletedBoxId;
+        EXPECT_EQ(box, c.deleted);
+        if (box) {
+            EXPECT_NE(Game()->GetBoxes().back().text.find(Game().Local("account_has_deleted").substr(0, 8)),
+                      std::string::npos);
+        }
+        Game()->GetManager()->RemoveScene("SceneAccountDeleteCancel");
+        Game()->GetManager()->RemoveScene("SceneMessageBox");
+        Game()->Step();
+    }
+    // Without a request nothing opens.
+    Game().Corps()->SetDeleteTime(0);
+    OpenMenu(CFrontHarness::kNoon);
+    EXPECT_FALSE(Game().IsOpen("SceneAccountDeleteCancel"));
+}
+
+TEST_F(MainMenuTest, BackAsksAndItsOkQuitsThroughTheBackgroundSave) {
+    OpenMenu(CFrontHarness::kNoon);
+    ASSERT_TRUE(ActivitiesReply({}));
+    Game()->Wait(0.5f);
+    Kernel()->GetProperty()->SetValue("MusicVol", 31);
+    // The saved game has been checked: the profile may be saved.
+    Kernel()->GetSettings().SetInt("CheckPassed", 1);
+    Kernel()->OnBackKey();
+    Game()->Step();
+    ASSERT_FALSE(Game()->GetBoxes().empty());
+    EXPECT_EQ(Game()->GetBoxes().back().id, CSceneMain::kQuitBoxId);
+    EXPECT_EQ(Game()->GetBoxes().back().text, Game().Local("exitgame"));
+    // The cancel answer keeps the game running.
+    Game().Press("btn_cancel");
+    EXPECT_FALSE(Kernel()->IsQuitting());
+    Kernel()->OnBackKey();
+    Game()->Step();
+    Game().Press("btn_ok");
+    EXPECT_TRUE(Kernel()->IsQuitting());
+    ASSERT_TRUE(Kernel()->GetSaveWriter()->WaitIdle(5000));
+    EXPECT_TRUE(m_folder.Exists("settings.cfg")) << "the background step saved the settings";
+    EXPECT_TRUE(m_folder.Exists("headquarter.sav")) << "and the profile";
+}
+
+// Each of the player's buttons reaches the screen its caption names, or its stand-in.
+TEST_F(MainMenuTest, EachButtonOpensItsScreen) {
+    struct SCase {
+        const char* button;
+        const char* opened;
+        // Changed to through the loading screen rather than opened over the menu.
+        bool changes;
+    };
+    const SCase cases[] = {
+        {"btn_campaign", "SceneCampaignChapter", true},
+        {"btn_option", "SceneOption", false},
+        {"btn_cloud", "SceneCloudStorage", false},
+        {"btn_gift", "SceneDailyGift", false},
+        {"btn_activity", "SceneActivity", false},
+        // The second chapter is not open in a new game: the tip says so.
+        {"btn_conquest", "SceneTip", false},
+        {"btn_empire", "SceneTip", false},
+        {"btn_pvp", "SceneTip", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        OpenMenu(CFrontHarness::kNoon);
+        ASSERT_TRUE(ActivitiesReply({100}));
+        Game()->Wait(0.5f);
+        ASSERT_TRUE(Game().Press(c.button));
+        if (c.changes) {
+            EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), c.opened);
+        } else {
+            EXPECT_TRUE(Game().IsOpen(c.opened));
+            Game()->GetManager()->RemoveScene(c.opened);
+        }
+        Game()->Step();
+    }
+}
+
+TEST_F(MainMenuTest, TheLanguageChangeRebuildsTheMenu) {
+    OpenMenu(CFrontHarness::kNoon);
+    RaiseSceneEvent("LanguageChanged", nullptr);
+    EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), "SceneMain");
+}
+
+// The screens the battle buttons name are not built: the change does
+// nothing (the menu stays) and says so once.
+TEST_F(MainMenuTest, AChangeToAnUnregisteredScreenLeavesTheMenu) {
+    OpenMenu(CFrontHarness::kNoon);
+    for (const char* name : {"SceneBattleHome", "SceneBattleEdit", "SceneBattleHome"}) {
+        SCOPED_TRACE(name);
+        Game()->GetManager()->ChangeScene(name, CVarSet(), 2);
+        Game()->Wait(1.0f);
+        EXPECT_TRUE(Game().IsOpen("SceneMain"));
+        EXPECT_EQ(Game()->GetManager()->GetModalScene(), nullptr);
+    }
+}
+
+TEST_F(MainMenuTest, TheAgreementOpensWhileItIsNotAccepted) {
+    Kernel()->GetSettings().SetInt("ShowAgreement", 1);
+    OpenMenu(CFrontHarness::kNoon);
+    EXPECT_TRUE(Game().IsOpen("SceneAgreement"));
+    Game()->GetManager()->RemoveScene("SceneAgreement");
+    Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    OpenMenu(CFrontHarness::kNoon);
+    EXPECT_FALSE(Game().IsOpen("SceneAgreement"));
+}
+
+}  // namespace
