@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@
 #include "ProfileFixtures.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "SkipOrFail.h"
 #include "anim/CGUIActionManager.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "model/CBattleInfo.h"
+#include "platform/knScreenshot.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
@@ -377,7 +380,8 @@ TEST_F(CampaignScreensTest, TheInformationScreensTellWhatAChapterNeeds) {
 // A stage won through the battle screen: cleared, the next open, and both
 // kept across a restart.
 TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
-    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0})));
+    // As the main menu's campaign button changes to it.
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0}), 1));
     ClickCard(0);
     ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
     ASSERT_EQ(Stages()->GetSelectedStage()->Id, 1);
@@ -419,6 +423,53 @@ TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
     auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(cards->GetItem(0)->FindElement("lbl_stage")->GetText(), "1/3");
+}
+
+}  // namespace
+
+namespace {
+
+// The chapter strip and a chapter's stages drawn on the headless device: the
+// README's pictures, with the map drawn behind the stage list.
+TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
+    CWritableFolder folder;
+    UseTableScreens({"SceneBattleGame"});
+    auto game =
+        std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << game->GetDeviceError());
+    const std::filesystem::path out = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(out);
+    struct SRow {
+        const char* screen;
+        TInts arguments;
+        const char* file;
+    };
+    const SRow rows[] = {
+        {CSceneCampaignChapter::kName, {0}, "campaign_chapters"},
+        {CSceneCampaignMain::kName, {0, 1}, "campaign_stages"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        CVarSet arguments;
+        Fill(arguments, row.arguments);
+        game->Change(row.screen, arguments);
+        ASSERT_TRUE(game->StepUntil(
+            [&] {
+                return game->GetManager()->GetModalScene() == nullptr && game->Top() != nullptr &&
+                       game->Top()->GetName() == row.screen;
+            },
+            600));
+        game->Wait(1.0f);
+        const CSceneHarness::SPicture picture = game->Screenshot();
+        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
+        EXPECT_TRUE(WritePngScreenshot((out / (std::string(row.file) + ".png")).string(), picture.width,
+                                       picture.height, picture.rgba));
+        // Something other than black in the middle of the screen.
+        const uint32_t middle = picture.At(CSceneHarness::kWidth / 2, CSceneHarness::kHeight / 2);
+        EXPECT_NE(middle & 0xFFFFFFu, 0u);
+    }
+    game.reset();
+    ForgetTableScreens({"SceneBattleGame"});
 }
 
 }  // namespace
