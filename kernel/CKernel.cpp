@@ -48,7 +48,7 @@ SServerSettings g_serverSettings;
 bool g_lowMemory = false;
 
 // Touch-began is throttled to this interval while a tutorial target shows.
-constexpr double kGuideTouchInterval = 0.2;
+constexpr float kGuideTouchInterval = 0.2f;
 constexpr float kSoundRepeatGuard = 0.05f;
 // How long the quit waits for the background save.
 constexpr int kQuitSaveWaitMs = 10000;
@@ -159,8 +159,6 @@ void CKernel::SetLowMemoryDevice(bool lowMemory) {
 CKernel::CKernel() : m_saveWriter(std::make_unique<CSaveWriter>()) {
     // Set first: objects made below may reach the kernel through GetInstance.
     g_kernel = this;
-    m_currentTime = static_cast<double>(std::time(nullptr));
-    m_lastTouchTime = m_currentTime;
     knGlobalUniforms& uniforms = knGlobalUniforms::GetInstance();
     uniforms.Set("u_hsl", knGlobalUniform::kVec3, 1.0f, 1.0f, 1.0f);
     uniforms.Set("u_sharpness", knGlobalUniform::kFloat, 0.2f);
@@ -388,7 +386,6 @@ void CKernel::Update(float dt) {
         (m_totalTime - 65536.0f * static_cast<float>(static_cast<int>(m_totalTime / 65536.0f))) + 1024.0f;
     if (m_runState == kStateStopped) return;
     if (knGraphics* device = knGraphics::GetInstance()) device->ResetFrameStats();
-    if (dt > 0.0f) m_currentTime += dt;
 
     for (ISystemBase* worker : m_worker->workers) worker->Update(dt);
     // Systems in the byte-wise order of their names.
@@ -518,10 +515,10 @@ void CKernel::OnTouch(ETouchPhase phase, int id, float x, float y) {
     }
     if (phase == kTouchBegan) {
         if (m_guide != nullptr && (m_guide->HasTarget() || m_guide->IsShading()) &&
-            m_currentTime - m_lastTouchTime < kGuideTouchInterval) {
+            m_totalTime - m_lastTouchTime < kGuideTouchInterval) {
             return;
         }
-        m_lastTouchTime = m_currentTime;
+        m_lastTouchTime = m_totalTime;
     }
     if (FilterTouch(phase, id, x, y)) return;
     const int handled =

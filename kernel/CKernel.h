@@ -134,7 +134,8 @@ private:
     std::vector<std::string> m_layoutFiles;
     std::string m_lastSound;
     float m_lastSoundTime = 0.0f;
-    double m_lastTouchTime = 0.0;
+    // Frame time of the last touch that began.
+    float m_lastTouchTime = 0.0f;
     bool m_inputLocked = false;
     // Non-zero while the battle editor runs: the map's touches pass a busy controller.
     int m_battleEditor = 0;
@@ -187,8 +188,10 @@ private:
     std::vector<ResourceLoaded*> m_resourceListeners;
 
     float m_timeScale = 1.0f;
+    // The clock: the UTC clock (the device's unless a test set one) plus the
+    // offset the server's answer or a test set.
+    std::function<int64_t()> m_utcClock;
     int64_t m_serverOffset = 0;
-    double m_currentTime = 0.0;
     bool m_synchronised = false;
     float m_totalTime = 0.0f;
     float m_shaderTime = 0.0f;
@@ -322,17 +325,21 @@ public:
     // without a corps. Defined with the network system.
     bool RequestSyncMails(IScene* receiver);
     // ---- Clock ----
-    // The game's one clock, in seconds since 1970 UTC: the UTC clock at start,
-    // the server's time once it answered; it runs on with the frames.
-    // SetServerTime takes the server's answer: the clock takes it, the flag is
-    // set, and every system and entity hears of it.
+    // The game's one clock, in seconds since 1970 UTC: the UTC clock until
+    // the server answers, then the server's time, running on with the UTC
+    // clock. SetServerTime takes the server's answer: the clock takes it, the
+    // flag is set, and every system and entity hears of it.
     void SetServerTime(int64_t serverTime);
-    // Sets the clock without a server answer (the flag is left as it is);
-    // tests set their time through it.
-    void SetClockTime(int64_t utcTime) { m_currentTime = static_cast<double>(utcTime); }
-    double GetCurrentTime() const { return m_currentTime; }
+    // Sets the clock without a server answer (the flag is left as it is).
+    void SetClockTime(int64_t time) { m_serverOffset = time - UtcNow(); }
+    // The UTC clock the kernel reads; null for the device's. Tests hold the
+    // time still with a clock of their own.
+    void SetUtcClock(std::function<int64_t()> clock) { m_utcClock = std::move(clock); }
+    int64_t UtcNow() const;
     // The clock in whole seconds.
-    int64_t GetServerTime() const { return static_cast<int64_t>(m_currentTime); }
+    int64_t GetServerTime() const { return UtcNow() + m_serverOffset; }
+    double GetCurrentTime() const { return static_cast<double>(GetServerTime()); }
+    // The server's time less the UTC clock.
     int64_t GetServerOffset() const { return m_serverOffset; }
     // True once the server's time is known.
     bool IsSynchronised() const { return m_synchronised; }

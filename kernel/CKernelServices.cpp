@@ -64,10 +64,13 @@ bool CKernel::RequestIncompleteOrderNos(IScene* receiver) {
     return SendRequest(PayCenter::GetIncompleteOrderNos, &request, receiver, false);
 }
 
+int64_t CKernel::UtcNow() const {
+    return m_utcClock ? m_utcClock() : static_cast<int64_t>(std::time(nullptr));
+}
+
 void CKernel::SetServerTime(int64_t serverTime) {
     m_synchronised = true;
-    m_serverOffset = serverTime - static_cast<int64_t>(std::time(nullptr));
-    if (serverTime >= 1) m_currentTime = static_cast<double>(serverTime);
+    if (serverTime >= 1) m_serverOffset = serverTime - UtcNow();
     for (auto& [name, system] : m_systemMap) NotifyServerTime(this, system, serverTime);
     // Copied: an entity may register or release others when it hears of it.
     std::vector<IEntity*> entities;

@@ -26,7 +26,7 @@ bool CKernel::RequestSaveRecord(IScene* receiver) {
     Game::ProtoBuf::ProgressArgs saved;
     progress->Save(&saved);
     SSaveSummary summary;
-    summary.Time = static_cast<int64_t>(std::time(nullptr)) + GetServerOffset();
+    summary.Time = GetServerTime();
     summary.PlayerName = corps->GetName();
     summary.StageId = stage->GetCurrentStage();
     summary.GeneralCount = corps->GetBanks().GetGeneralBank().GetCount();

@@ -91,9 +91,13 @@ TEST_F(BattleAsPlayedTest, ThePauseMenuLeavesOnlyWhenTheQuestionIsAnsweredYes) {
     ASSERT_TRUE(m_harness->Click("btn_ok"));
     ASSERT_TRUE(
         m_harness->StepUntil([this] { return FindHud() == nullptr && TopName() == "SceneMain"; }, 600));
-    // The main screen stands in still; its close goes back to the battle, never to an empty window.
+    // The main menu: back there asks whether to leave the game.
+    m_harness->Wait(0.5f);
+    const size_t boxes = m_harness->GetBoxes().size();
     Kernel()->OnBackKey();
-    ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
+    m_harness->Wait(0.3f);
+    ASSERT_GT(m_harness->GetBoxes().size(), boxes);
+    EXPECT_EQ(m_harness->GetBoxes().back().id, 1);
 }
 
 TEST_F(BattleAsPlayedTest, TheFirstTurnCountsTheIdleLegionsTheHudCycles) {

@@ -29,6 +29,8 @@ protected:
     CEntityProgress* m_progress = nullptr;
 
     void SetUp() override {
+        // Still: only the test moves the clock.
+        m_kernel->SetUtcClock([] { return kNoon; });
         auto* multiplayer = static_cast<CEntityMultiplayer*>(
             m_kernel->AddEntity("Multiplayer", std::make_unique<CEntityMultiplayer>()));
         ASSERT_NE(multiplayer, nullptr);
@@ -37,6 +39,8 @@ protected:
             m_kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()));
         ASSERT_NE(m_progress, nullptr);
     }
+
+    void TearDown() override { m_kernel->SetUtcClock(nullptr); }
 
     template <class Store>
     Store* Get(const char* name) const {

@@ -390,3 +390,33 @@ TEST_F(KernelTest, ServerTimeReachesSystemsThenEntitiesAndTheirDirectChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one clock: the UTC clock until the server answers, then the server's
+// time running on with it; tests set it without a server.
+TEST_F(KernelTest, TheClockRunsOnTheUtcClockFromTheServersAnswer) {
+    FakeAll();
+    MakeKernel();
+    EXPECT_GE(m_kernel->GetServerTime(), 1700000000) << "the device's UTC clock";
+    int64_t utc = 1000;
+    m_kernel->SetUtcClock([&utc] { return utc; });
+    EXPECT_EQ(m_kernel->GetServerTime(), 1000);
+    EXPECT_FALSE(m_kernel->IsSynchronised());
+    m_kernel->SetClockTime(86400 * 3 + 10);
+    EXPECT_EQ(m_kernel->GetServerTime(), 86400 * 3 + 10);
+    EXPECT_FALSE(m_kernel->IsSynchronised()) << "no server answer";
+    utc += 5;
+    EXPECT_EQ(m_kernel->GetServerTime(), 86400 * 3 + 15);
+    m_kernel->SetServerTime(1800000000);
+    EXPECT_TRUE(m_kernel->IsSynchronised());
+    EXPECT_EQ(m_kernel->GetServerOffset(), 1800000000 - utc);
+    utc += 3600;
+    EXPECT_EQ(m_kernel->GetServerTime(), 1800003600) << "the server's time runs on";
+    EXPECT_DOUBLE_EQ(m_kernel->GetCurrentTime(), 1800003600.0);
+    m_kernel->SetServerTime(0);
+    EXPECT_EQ(m_kernel->GetServerTime(), 1800003600) << "an empty answer moves nothing";
+    m_kernel->SetUtcClock(nullptr);
+}
+
+}  // namespace

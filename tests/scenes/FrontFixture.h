@@ -36,6 +36,8 @@ class CFrontHarness {
 public:
     // The first day of 2027 at noon, server time.
     static constexpr int64_t kNoon = 1798804800;
+    // The device's clock while a case runs.
+    static constexpr int64_t kStillUtc = 1790000000;
 
     explicit CFrontHarness(bool withDevice = false, const std::function<void(CEntityFactory&)>& more = {}) {
         CSceneMain::ResetProcessState();
@@ -50,6 +52,8 @@ public:
                 if (more) more(factory);
             },
             withDevice);
+        // The clock stands still between the times a test sets.
+        Kernel()->SetUtcClock([] { return kStillUtc; });
     }
     ~CFrontHarness() {
         m_harness.reset();
