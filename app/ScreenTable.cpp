@@ -17,6 +17,11 @@
 #include "CSceneBattleVictoryConquest.h"
 #include "CSceneBattleVictoryRogue.h"
 #include "CSceneCloudStorage.h"
+#include "CSceneCampaignBranchInfo.h"
+#include "CSceneCampaignChapter.h"
+#include "CSceneCampaignEnding.h"
+#include "CSceneCampaignMain.h"
+#include "CSceneCampaignMainInfo.h"
 #include "CSceneConnect.h"
 #include "CSceneData.h"
 #include "CSceneHomePage.h"
@@ -75,11 +80,11 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneForm),
     MF_SCREEN(CSceneConfirm),
     MF_SCREEN_AS("SceneConfirmSP", CSceneConfirm),
-    MF_PLACEHOLDER("SceneCampaignChapter"),
-    MF_PLACEHOLDER("SceneCampaignMain"),
-    MF_PLACEHOLDER("SceneCampaignBranchInfo"),
-    MF_PLACEHOLDER("SceneCampaignMainInfo"),
-    MF_PLACEHOLDER("SceneCampaignEnding"),
+    MF_SCREEN(CSceneCampaignChapter),
+    MF_SCREEN(CSceneCampaignMain),
+    MF_SCREEN(CSceneCampaignBranchInfo),
+    MF_SCREEN(CSceneCampaignMainInfo),
+    MF_SCREEN(CSceneCampaignEnding),
     MF_PLACEHOLDER("SceneEmpireGame"),
     MF_PLACEHOLDER("SceneEmpireCastle"),
     MF_PLACEHOLDER("SceneEmpireUnlockCity"),

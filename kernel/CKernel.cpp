@@ -63,7 +63,7 @@ std::unique_ptr<IEntity> Make() {
 const char* const kLayoutFiles[] = {
     "layout.xml",         "layout_purchase.xml",  "layout_strategy.xml", "layout_expedition.xml",
     "layout_results.xml", "layout_diplomacy.xml", "layout_home.xml",
-    "layout_front.xml"};
+    "layout_front.xml", "layout_campaign.xml"};
 
 std::unique_ptr<IEntity> CreateByName(const char* name, std::unique_ptr<IEntity> (*builtin)()) {
     std::unique_ptr<IEntity> object = CEntityFactory::GetInstance().Create(name);

@@ -130,5 +130,8 @@ void CBattleSumMap::SetupCamera() {
 }
 
 void CBattleSumMap::OnNotify(int eventId, void* /*data*/) {
-    if (eventId == kEventBattleLoaded) SetupCamera();
+    if (eventId != kEventBattleLoaded) return;
+    SetupCamera();
+    // What was in view belonged to the battle before, freed now.
+    RefreshVisibleObjects();
 }

@@ -68,4 +68,15 @@ for name in battle_hud victory menu options dailygift; do
     "$shrink" "$out/$name.png" "$root/docs/$name.png" 3
   fi
 done
+# The campaign's chapters and a chapter's stages come from the campaign suite.
+campaign="$build/tests/mf_campaign_tests"
+if [ -x "$campaign" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null \
+    "$campaign" --gtest_filter='CampaignPicturesTest.*' >/dev/null 2>&1 || true
+  for name in campaign_chapters campaign_stages; do
+    if [ -f "$out/$name.png" ] && [ "$docs" = 1 ]; then
+      "$shrink" "$out/$name.png" "$root/docs/$name.png" 3
+    fi
+  done
+fi
 echo "screenshots in $out"

@@ -694,10 +694,11 @@ void CBattleGameController::ExitBattle(int param) {
                 if (mode == kConquestMode) {
                     scene.name = "SceneConquestMain";
                 } else if (mode == kCampaignMode) {
+                    // The stage screen takes (0, stage id), the chapter screen (1, chapter id).
                     if (FindStage(GetData(), stageId + param) != nullptr) {
-                        scene = {"SceneCampaignMain", {stageId + param}, {}, false, {}};
+                        scene = {"SceneCampaignMain", {0, stageId + param}, {}, false, {}};
                     } else {
-                        scene = {"SceneCampaignChapter", {stage->ChapterId}, {}, false, {}};
+                        scene = {"SceneCampaignChapter", {1, stage->ChapterId}, {}, false, {}};
                     }
                 } else if (mode != kChallengeMode) {
                     return;

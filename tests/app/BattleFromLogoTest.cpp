@@ -12,9 +12,9 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneBattleTalk.h"
+#include "CSceneCampaignMain.h"
 #include "CSceneLoading.h"
 #include "CSceneLogo.h"
-#include "CScenePlaceholder.h"
 #include "EnemyDistance.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
@@ -341,8 +341,10 @@ protected:
             [this] { return Hud() == nullptr && Scenes()->GetModalScene() == nullptr; }, 1200))
             << ::testing::PrintToString(m_harness->Stack());
         EXPECT_EQ(m_harness->Stack(), std::vector<std::string>{exitScreen});
-        // Not built yet: the campaign screens are placeholders.
-        EXPECT_NE(dynamic_cast<CScenePlaceholder*>(m_harness->Top()), nullptr);
+        // The campaign's stage screen over the stage's own map.
+        const auto* stages = dynamic_cast<CSceneCampaignMain*>(m_harness->Top());
+        ASSERT_NE(stages, nullptr);
+        ASSERT_NE(stages->GetSelectedStage(), nullptr);
     }
 
     bool Seen(const std::string& name) const {

@@ -71,8 +71,10 @@ TEST_F(ResultScreensTest, TheControllersEndOfBattleOpensTheResultAndItsCloseLeav
         m_harness->Wait(1.0f);
         ASSERT_TRUE(m_harness->Click("btn_close"));
         EXPECT_EQ(Manager()->GetChangeTarget(), row.leavesFor);
-        ASSERT_EQ(Manager()->GetChangeArguments().GetCount(), 1);
-        EXPECT_EQ(Manager()->GetChangeArguments().GetInt(0), row.stageArgument);
+        // The stage screen's (0, stage id).
+        ASSERT_EQ(Manager()->GetChangeArguments().GetCount(), 2);
+        EXPECT_EQ(Manager()->GetChangeArguments().GetInt(0), 0);
+        EXPECT_EQ(Manager()->GetChangeArguments().GetInt(1), row.stageArgument);
     }
 }
 
@@ -314,8 +316,14 @@ TEST_F(ResultScreensTest, AResultScreenWithoutItsFormLeavesWithItsResult) {
         gui->LoadLayouts();
         ASSERT_NE(OpenResult(row.screen, SBag()), nullptr);
         EXPECT_EQ(Manager()->GetChangeTarget(), row.leavesFor);
-        ASSERT_EQ(Manager()->GetChangeArguments().GetCount(), 1);
-        EXPECT_EQ(Manager()->GetChangeArguments().GetInt(0), row.argument);
+        // The campaign's stage screen takes (0, stage id), the others their one argument.
+        const CVarSet& arguments = Manager()->GetChangeArguments();
+        const bool campaign = std::string(row.leavesFor) == "SceneCampaignMain";
+        ASSERT_EQ(arguments.GetCount(), campaign ? 2 : 1);
+        if (campaign) {
+            EXPECT_EQ(arguments.GetInt(0), 0);
+        }
+        EXPECT_EQ(arguments.GetInt(arguments.GetCount() - 1), row.argument);
     }
 }
 

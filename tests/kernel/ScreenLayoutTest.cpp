@@ -91,7 +91,7 @@ TEST_F(KernelTest, StartStoresTheLayoutAndTheLayoutFiles) {
     EXPECT_EQ(m_kernel->GetLayoutFiles(),
               (std::vector<std::string>{"layout.xml", "layout_purchase.xml", "layout_strategy.xml",
                                         "layout_expedition.xml", "layout_results.xml", "layout_diplomacy.xml",
-                                        "layout_home.xml", "layout_front.xml"}));
+                                        "layout_home.xml", "layout_front.xml", "layout_campaign.xml"}));
 }
 
 TEST_F(KernelTest, ExtraLayoutFileReplacesTheList) {

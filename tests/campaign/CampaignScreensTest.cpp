@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CEntityFactory.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "CSceneCampaignBranchInfo.h"
+#include "CSceneCampaignChapter.h"
+#include "CSceneCampaignEnding.h"
+#include "CSceneCampaignMain.h"
+#include "CampaignParts.h"
+#include "ProfileFixtures.h"
+#include "RegisterCreators.h"
+#include "SceneHarness.h"
+#include "SkipOrFail.h"
+#include "anim/CGUIActionManager.h"
+#include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/StageTables.h"
+#include "model/CBattleInfo.h"
+#include "platform/knScreenshot.h"
+#include "profile/CEntityStage.h"
+#include "util/CVarSet.h"
+#include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
+
+namespace {
+
+using TInts = std::vector<int>;
+
+void Fill(CVarSet& set, const TInts& values) {
+    for (int value : values) CVarSet::AddInt(set, value);
+}
+
+// The game's own screens, entities and demo tables on a writable folder of
+// the test's own, so that the player's records go through the saves.
+class CampaignScreensTest : public ::testing::Test {
+protected:
+    CWritableFolder m_folder;
+    std::unique_ptr<CSceneHarness> m_game;
+
+    void SetUp() override { Start(); }
+    void TearDown() override {
+        m_game.reset();
+        ForgetTableScreens(Screens());
+    }
+    static std::vector<std::string> Screens() {
+        std::vector<std::string> names = BattleScreenNames();
+        names.push_back("SceneBattleGame");
+        return names;
+    }
+    void Start() {
+        m_game.reset();
+        UseTableScreens(Screens());
+        m_game = std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); });
+    }
+    CKernel* Kernel() const { return m_game->GetKernel(); }
+    const CDataSystem* Data() const { return Kernel()->GetDataSystem(); }
+    CEntityStage& Stage() const { return *Campaign::StageEntity(Kernel()); }
+    std::string TopName() const { return m_game->Top() != nullptr ? m_game->Top()->GetName() : ""; }
+    template <class T>
+    T* Screen(const char* name) const {
+        return dynamic_cast<T*>(m_game->GetManager()->FindScene(name));
+    }
+    CSceneCampaignChapter* Chapters() const {
+        return Screen<CSceneCampaignChapter>(CSceneCampaignChapter::kName);
+    }
+    CSceneCampaignMain* Stages() const { return Screen<CSceneCampaignMain>(CSceneCampaignMain::kName); }
+    std::string Text(const std::string& path) const {
+        const auto* label = dynamic_cast<const CLabel*>(m_game->Find(path));
+        return label != nullptr ? label->GetText() : std::string("<none>");
+    }
+    // Changes to the screen as the game does and waits until it is on top.
+    bool Go(const std::string& name, const TInts& values, int mode = 0) {
+        CVarSet arguments;
+        Fill(arguments, values);
+        m_game->Change(name, arguments, mode);
+        return Settled(name);
+    }
+    // Once the change's loading transition is over, the screen on top.
+    bool Settled(const std::string& name) {
+        return m_game->StepUntil(
+            [this, name] { return m_game->GetManager()->GetModalScene() == nullptr && TopName() == name; },
+            600);
+    }
+    CSceneBase* OpenWith(const std::string& name, const TInts& values) {
+        CVarSet arguments;
+        Fill(arguments, values);
+        return m_game->Open(name, arguments);
+    }
+    // The card's own button clicked, as the GUI raises it.
+    void ClickCard(int index) {
+        auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
+        ASSERT_NE(cards, nullptr);
+        ASSERT_NE(cards->GetItem(index), nullptr);
+        CGuiManager::GetInstance()->OnEvent(SGuiEventRecord::GuiEvent(
+            SGuiEventRecord::kEventClick, cards->GetItem(index)->FindElement("btn_chapter"), 0));
+        m_game->Step();
+    }
+    void WinStages(std::initializer_list<int> ids) {
+        for (int id : ids) {
+            Stage().RecordStage(id, 0, 1);
+            for (const int next : Campaign::FindStage(Data(), id)->NextIds) Stage().UnlockStage(next);
+        }
+    }
+};
+
+TEST_F(CampaignScreensTest, TheOpeningModeChoosesTheChapter) {
+    WinStages({1, 2, 3});
+    struct SRow {
+        const char* name;
+        TInts arguments;
+        int chapter;
+    };
+    const SRow rows[] = {
+        {"progress", TInts({0}), 2},
+        {"given chapter", TInts({1, 1}), 1},
+        {"given hard chapter", TInts({1, 11}), 11},
+        {"gift check after the progress", TInts({2}), 2},
+        {"unknown chapter", TInts({1, 999}), 1},
+        {"unknown mode", TInts({7, 2}), 1},
+        {"no arguments", {}, 2},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Go(CSceneCampaignChapter::kName, row.arguments));
+        ASSERT_NE(Chapters()->GetCurrentChapter(), nullptr);
+        EXPECT_EQ(Chapters()->GetCurrentChapter()->Id, row.chapter);
+    }
+}
+
+TEST_F(CampaignScreensTest, TheDifficultyCycleLandsEachBadgeInItsSlot) {
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+    auto* group = m_game->Find("group_difficult");
+    ASSERT_NE(group, nullptr);
+    const auto badge = [group](int i) { return group->FindElement("img_difficult" + std::to_string(i)); };
+    for (const int expected : {2, 3, 1, 2}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(m_game->Click("btn_difficult"));
+        // A second click while the badges move is ignored.
+        m_game->Step();
+        ASSERT_TRUE(m_game->Click("btn_difficult"));
+        m_game->Wait(0.4f);
+        EXPECT_EQ(Chapters()->GetCurrentChapter()->Difficulty, expected);
+        int order[3];
+        CSceneCampaignChapter::BadgeOrder(expected, order);
+        const CSceneCampaignChapter::SSlot slots[] = {CSceneCampaignChapter::kFrontSlot,
+                                                      CSceneCampaignChapter::kNextSlot,
+                                                      CSceneCampaignChapter::kBackSlot};
+        for (int s = 0; s < 3; ++s) {
+            const CElement* element = badge(order[s]);
+            ASSERT_NE(element, nullptr);
+            EXPECT_NEAR(element->GetX(), slots[s].x, 0.5f) << "slot " << s;
+            EXPECT_NEAR(element->GetY(), slots[s].y, 0.5f) << "slot " << s;
+            EXPECT_NEAR(element->GetWidth(), slots[s].size, 0.5f) << "slot " << s;
+        }
+        const std::string names[] = {"", "Normal", "Hard", "Hell"};
+        EXPECT_EQ(Text("lbl_diffculty"), names[expected]);
+    }
+}
+
+TEST_F(CampaignScreensTest, TheBadgeOrderFollowsTheDifficulty) {
+    struct SRow {
+        int difficulty;
+        int front, next, back;
+    };
+    for (const SRow& row : {SRow{1, 1, 2, 3}, SRow{2, 2, 3, 1}, SRow{3, 3, 1, 2}}) {
+        int order[3];
+        CSceneCampaignChapter::BadgeOrder(row.difficulty, order);
+        EXPECT_EQ(order[0], row.front);
+        EXPECT_EQ(order[1], row.next);
+        EXPECT_EQ(order[2], row.back);
+    }
+}
+
+TEST_F(CampaignScreensTest, ScrollingToAChapterEndsAtItsInsetFromAnyStart) {
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+    auto* strip = dynamic_cast<CScrollViewer*>(m_game->Find("sclv_chapter"));
+    ASSERT_NE(strip, nullptr);
+    const float width = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"))->GetItemWidth();
+    // Two normal chapters: the strip can start anywhere from its end to its start.
+    for (const float start : {0.0f, -40.0f, -200.0f}) {
+        SCOPED_TRACE(start);
+        strip->ScrollBy({start - strip->GetScrollOffset().x, 0.0f}, true);
+        m_game->Step();
+        Chapters()->ScrollToChaper(2, 0.3f);
+        m_game->Wait(0.4f);
+        const float target = CSceneCampaignChapter::ScrollTarget(2, width);
+        // The strip holds its offset between its end and 0.
+        EXPECT_NEAR(strip->GetScrollOffset().x, std::max(target, strip->GetScrollOffset().x), 0.5f);
+        EXPECT_LE(strip->GetScrollOffset().x, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(CSceneCampaignChapter::ScrollTarget(1, 260.0f), 50.0f);
+    EXPECT_FLOAT_EQ(CSceneCampaignChapter::ScrollTarget(3, 260.0f), 50.0f - 520.0f);
+}
+
+TEST_F(CampaignScreensTest, ComingSoonMarksLateChapters) {
+    struct SRow {
+        int id, baseId, difficulty;
+        bool soon;
+    };
+    const SRow rows[] = {
+        {1, 1, 1, false},   {20, 20, 1, false}, {21, 21, 1, true},  {121, 21, 2, true},
+        {108, 8, 3, false}, {109, 9, 3, true},  {150, 50, 3, true}, {11, 1, 2, false},
+    };
+    for (const SRow& row : rows) {
+        SChapterSetting chapter;
+        chapter.Id = row.id;
+        chapter.BaseId = row.baseId;
+        chapter.Difficulty = row.difficulty;
+        EXPECT_EQ(Campaign::IsComingSoon(chapter), row.soon) << row.id;
+    }
+}
+
+TEST_F(CampaignScreensTest, TheCardsShowLocksAndCounts) {
+    WinStages({1});
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+    auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->GetItemCount(), 2);
+    const CElement* first = cards->GetItem(0);
+    const CElement* second = cards->GetItem(1);
+    EXPECT_EQ(dynamic_cast<CLabel*>(first->FindElement("lbl_stage"))->GetText(), "1/3");
+    EXPECT_FALSE(first->FindElement("group_lock")->IsVisible());
+    EXPECT_TRUE(second->FindElement("group_lock")->IsVisible());
+    EXPECT_FALSE(second->FindElement("btn_chapter")->IsEnabled());
+    // The open card leads to its furthest open stage.
+    ClickCard(0);
+    ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
+    EXPECT_EQ(Stages()->GetSelectedStage()->Id, 2);
+}
+
+TEST_F(CampaignScreensTest, TheStageArgumentFallsBackToTheChapterOrTheChapterScreen) {
+    WinStages({1});
+    struct SRow {
+        const char* name;
+        int argument;
+        const char* screen;
+        int stage;
+    };
+    const SRow rows[] = {
+        {"a stage", 3, CSceneCampaignMain::kName, 3},
+        {"a chapter's id with no stage of that id", 0, CSceneCampaignChapter::kName, 0},
+        {"an unknown id", 77, CSceneCampaignChapter::kName, 0},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+        CVarSet arguments;
+        Fill(arguments, {0, row.argument});
+        m_game->Change(CSceneCampaignMain::kName, arguments, 2);
+        ASSERT_TRUE(Settled(row.screen));
+        if (row.stage != 0) {
+            EXPECT_EQ(Stages()->GetSelectedStage()->Id, row.stage);
+        }
+    }
+    // A chapter id in the stage slot: its first open stage, else its first stage.
+    EXPECT_EQ(Campaign::ResolveStage(Data(), &Stage(), 12), 0);
+    EXPECT_EQ(Campaign::ResolveStage(Data(), &Stage(), 4), 4);
+    EXPECT_EQ(Campaign::LastOpenStage(Data(), &Stage(), 2), 0);
+    EXPECT_EQ(Campaign::LastOpenStage(Data(), &Stage(), 1), 2);
+}
+
+TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
+    WinStages({1});
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    CSceneCampaignMain* screen = Stages();
+    const int hiding = Kernel()->GetWorldHiding();
+    ASSERT_TRUE(screen->SelectStage(2));
+    EXPECT_EQ(screen->GetSwitchState(), CSceneCampaignMain::kHiding);
+    EXPECT_TRUE(Kernel()->IsInputLocked());
+    EXPECT_EQ(Kernel()->GetWorldHiding(), hiding + 1);
+    EXPECT_FALSE(screen->AreAnnotationsShown());
+    // A second selection while switching is ignored.
+    EXPECT_FALSE(screen->SelectStage(3));
+    std::vector<int> states{screen->GetSwitchState()};
+    ASSERT_TRUE(m_game->StepUntil(
+        [&] {
+            if (states.back() != screen->GetSwitchState()) states.push_back(screen->GetSwitchState());
+            return screen->GetSwitchState() == CSceneCampaignMain::kIdle;
+        },
+        300));
+    for (size_t i = 1; i < states.size(); ++i) EXPECT_GT(states[i] == 0 ? 5 : states[i], states[i - 1]);
+    EXPECT_EQ(states.back(), CSceneCampaignMain::kIdle);
+    EXPECT_FALSE(Kernel()->IsInputLocked());
+    EXPECT_EQ(Kernel()->GetWorldHiding(), hiding);
+    EXPECT_TRUE(screen->AreAnnotationsShown());
+    EXPECT_EQ(screen->GetSelectedStage()->Id, 2);
+    EXPECT_EQ(Text("lbl_sel_stage_name"), "The Northern Conquest");
+    // A locked stage, the selected one and another chapter's cannot be chosen.
+    EXPECT_FALSE(screen->SelectStage(3));
+    EXPECT_FALSE(screen->SelectStage(2));
+    EXPECT_FALSE(screen->SelectStage(4));
+
+    // Leaving mid-switch gives back the touches and the world.
+    ASSERT_TRUE(screen->SelectStage(1));
+    ASSERT_EQ(Kernel()->GetWorldHiding(), hiding + 1);
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+    EXPECT_FALSE(Kernel()->IsInputLocked());
+    EXPECT_EQ(Kernel()->GetWorldHiding(), hiding);
+}
+
+TEST_F(CampaignScreensTest, ThePreviewMapIsTheSelectedStagesBattle) {
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetBattle(), nullptr);
+    EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), "battle/battle1.btlx");
+    EXPECT_NE(Kernel()->GetEntity(CSceneCampaignMain::kMapName), nullptr);
+    // Back leaves for the chapter screen on this chapter, and the map goes with the screen.
+    ASSERT_TRUE(m_game->GetManager()->FindScene(CSceneCampaignMain::kName)->OnBack(Kernel()));
+    ASSERT_TRUE(Settled(CSceneCampaignChapter::kName));
+    EXPECT_EQ(Chapters()->GetCurrentChapter()->Id, 1);
+    EXPECT_EQ(Kernel()->GetEntity(CSceneCampaignMain::kMapName), nullptr);
+}
+
+TEST_F(CampaignScreensTest, TheEndingTypesItsTextAndLeadsToItsChapter) {
+    struct SRow {
+        const char* name;
+        int chapter;
+        bool opensChapters;
+    };
+    for (const SRow& row :
+         {SRow{"chapter 2", 2, true}, SRow{"no chapter", 0, false}, SRow{"below 0", -3, false}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+        ASSERT_NE(OpenWith(CSceneCampaignEnding::kName, {row.chapter}), nullptr);
+        m_game->Step();
+        auto* label = dynamic_cast<CLabel*>(m_game->Find("lbl_chapter_desc"));
+        ASSERT_NE(label, nullptr);
+        m_game->Wait(2.5f);
+        const std::string half = label->GetStringValue();
+        m_game->Wait(3.0f);
+        const std::string whole = label->GetStringValue();
+        EXPECT_LT(half.size(), whole.size());
+        EXPECT_GT(half.size(), 0u);
+        ASSERT_TRUE(m_game->Click("btn_ok"));
+        m_game->Wait(0.3f);
+        EXPECT_EQ(m_game->GetManager()->FindScene(CSceneCampaignEnding::kName), nullptr);
+        EXPECT_EQ(TopName(), row.opensChapters ? CSceneCampaignChapter::kName : CSceneCampaignMain::kName);
+        if (row.opensChapters) {
+            EXPECT_EQ(Chapters()->GetCurrentChapter()->Id, row.chapter);
+        }
+    }
+}
+
+TEST_F(CampaignScreensTest, TheInformationScreensTellWhatAChapterNeeds) {
+    WinStages({1, 2, 3});
+    struct SRow {
+        const char* screen;
+        int chapter;
+        bool ok;
+        const char* need;
+    };
+    const SRow rows[] = {
+        {CSceneCampaignBranchInfo::kName, 2, true, ""},
+        {"SceneCampaignMainInfo", 2, true, ""},
+        {CSceneCampaignBranchInfo::kName, 12, false, "Clear a normal chapter first"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.screen);
+        ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0})));
+        ASSERT_NE(OpenWith(row.screen, {row.chapter}), nullptr);
+        m_game->Step();
+        EXPECT_EQ(m_game->Find("btn_ok")->IsVisible(), row.ok);
+        EXPECT_EQ(Text("lbl_chapter_unlock_need"), row.need);
+        if (row.ok) {
+            ASSERT_TRUE(m_game->Click("btn_ok"));
+            ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
+            EXPECT_EQ(Stages()->GetChapter()->Id, 1) << "the chapter's id names stage 2 of the first chapter";
+        }
+    }
+}
+
+// A stage won through the battle screen: cleared, the next open, and both
+// kept across a restart.
+TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
+    // As the main menu's campaign button changes to it.
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0}), 1));
+    ClickCard(0);
+    ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
+    ASSERT_EQ(Stages()->GetSelectedStage()->Id, 1);
+    ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+    CBattleGameController* controller = nullptr;
+    ASSERT_TRUE(m_game->StepUntil(
+        [&] {
+            controller = dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
+            return controller != nullptr && controller->GetBattle() != nullptr && controller->IsStarted();
+        },
+        1200));
+    EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1);
+    controller->GetBattle()->SetStatus(CBattleGameController::kStatusVictory);
+    // The round notice and talks that open over the battle are answered as a player would.
+    ASSERT_TRUE(m_game->StepUntil(
+        [this] {
+            if (TopName() == "SceneBattleRound" || TopName() == "SceneBattleTalk") {
+                m_game->Wait(0.3f);
+                m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
+                m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
+                m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
+            }
+            return TopName() == "SceneBattleVictory";
+        },
+        900))
+        << TopName();
+    m_game->Wait(1.0f);
+    ASSERT_TRUE(m_game->Click("btn_close"));
+    ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
+    EXPECT_EQ(Stages()->GetSelectedStage()->Id, 2);
+    EXPECT_GT(Stage().GetStatus(1), 0);
+    EXPECT_EQ(Stage().GetStatus(2), 0);
+
+    Start();
+    EXPECT_GT(Stage().GetStatus(1), 0);
+    EXPECT_EQ(Stage().GetStatus(2), 0);
+    EXPECT_EQ(Stage().GetStatus(3), -1);
+    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0})));
+    auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->GetItem(0)->FindElement("lbl_stage")->GetText(), "1/3");
+}
+
+}  // namespace
+
+namespace {
+
+// The chapter strip and a chapter's stages drawn on the headless device: the
+// README's pictures, with the map drawn behind the stage list.
+TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
+    CWritableFolder folder;
+    UseTableScreens({"SceneBattleGame"});
+    auto game =
+        std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
+    if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << game->GetDeviceError());
+    const std::filesystem::path out = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(out);
+    struct SRow {
+        const char* screen;
+        TInts arguments;
+        const char* file;
+    };
+    const SRow rows[] = {
+        {CSceneCampaignChapter::kName, {0}, "campaign_chapters"},
+        {CSceneCampaignMain::kName, {0, 1}, "campaign_stages"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        CVarSet arguments;
+        Fill(arguments, row.arguments);
+        game->Change(row.screen, arguments);
+        ASSERT_TRUE(game->StepUntil(
+            [&] {
+                return game->GetManager()->GetModalScene() == nullptr && game->Top() != nullptr &&
+                       game->Top()->GetName() == row.screen;
+            },
+            600));
+        game->Wait(1.0f);
+        const CSceneHarness::SPicture picture = game->Screenshot();
+        ASSERT_EQ(picture.width, CSceneHarness::kWidth);
+        EXPECT_TRUE(WritePngScreenshot((out / (std::string(row.file) + ".png")).string(), picture.width,
+                                       picture.height, picture.rgba));
+        // Something other than black in the middle of the screen.
+        const uint32_t middle = picture.At(CSceneHarness::kWidth / 2, CSceneHarness::kHeight / 2);
+        EXPECT_NE(middle & 0xFFFFFFu, 0u);
+    }
+    game.reset();
+    ForgetTableScreens({"SceneBattleGame"});
+}
+
+}  // namespace
