@@ -23,7 +23,7 @@ namespace {
 class BattleFactionChoice : public BattleStrategyFixture {
 protected:
     static constexpr const char* kBorderWar = "battle/battle6.btlx";
-    static constexpr int kBorderWarStage = 4;
+    static constexpr int kBorderWarStage = 7;
 
     int m_entered = 0;
     int m_left = 0;
