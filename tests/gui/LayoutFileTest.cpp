@@ -215,9 +215,10 @@ TEST_F(LayoutFileTest, TheGameLayoutFilesLoadAndBuildTheirForms) {
                                "layout_home.xml", "layout_front.xml", "layout_campaign.xml"});
     m_manager->LoadLayouts();
     knFileUtilsLinux::SetBundleRoot("");
-    EXPECT_EQ(m_manager->GetDocumentCount(), 8u);
+    EXPECT_EQ(m_manager->GetDocumentCount(), 9u);
     for (const char* id : {"form_test", "form_purchase_test", "form_strategy_test", "form_expedition_test",
-                           "form_battle_victory", "form_diplomacy_main", "form_homepage", "form_main"}) {
+                           "form_battle_victory", "form_diplomacy_main", "form_homepage", "form_main",
+                           "form_campaign_main"}) {
         SCOPED_TRACE(id);
         CElement* form = m_manager->CreateLayout(id);
         ASSERT_NE(form, nullptr);

@@ -96,7 +96,7 @@ TEST_F(DemoContentTest, InitLoadsTheFirstCampaign) {
 
     std::vector<const SStageSetting*> stages;
     m_data.GetStagesOfChapter(stages, 1);
-    ASSERT_EQ(stages.size(), 4u);
+    ASSERT_EQ(stages.size(), 3u);
     for (const SStageSetting* stage : stages) {
         EXPECT_FALSE(stage->BattleFile.empty()) << stage->Id;
         EXPECT_EQ(stage->PreviewFile, stage->BattleFile);

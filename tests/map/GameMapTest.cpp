@@ -397,7 +397,7 @@ TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
     EXPECT_EQ(m_events.Count(20), 0);
     EXPECT_EQ(m_map->GetChosenFaction(), nullptr);
     // The border war's stage gives the player's country one.
-    m_battle->SetRefStageId(4);
+    m_battle->SetRefStageId(7);
     Tap(*own);
     ASSERT_EQ(m_events.Count(20), 1);
     EXPECT_EQ(m_events.events.back().second, own->GetFaction());

@@ -220,19 +220,19 @@ TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTabl
 TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
     SGameScreens game;
     EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
-    ASSERT_FALSE(IsScreenBuilt("SceneCloudStorage"));
-    ASSERT_TRUE(SetScreenCreator("SceneCloudStorage", [] {
-        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneCloudStorage"));
+    ASSERT_FALSE(IsScreenBuilt("SceneSweep"));
+    ASSERT_TRUE(SetScreenCreator("SceneSweep", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneSweep"));
     }));
-    EXPECT_TRUE(IsScreenBuilt("SceneCloudStorage"));
+    EXPECT_TRUE(IsScreenBuilt("SceneSweep"));
     CSceneManager manager;
     RegisterScenes(manager);
-    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneCloudStorage"));
+    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneSweep"));
     EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
     delete scene;
     manager.GetRegistry().Clear();
-    ForgetScreenCreator("SceneCloudStorage");
-    EXPECT_FALSE(IsScreenBuilt("SceneCloudStorage"));
+    ForgetScreenCreator("SceneSweep");
+    EXPECT_FALSE(IsScreenBuilt("SceneSweep"));
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -254,7 +254,7 @@ TEST(ScreenFlags, ScreensAnswerTheFlagQueriesAndBackTheirOwnWay) {
         bool touchThrough, blocks, reserved, ignoresBack;
     };
     const Row rows[] = {
-        {"SceneCloudStorage", false, true, false, false},
+        {"SceneSweep", false, true, false, false},
         {"SceneTip", true, true, false, false},
         {"SceneEmpireMapLegend", true, true, false, false},
         {"SceneEmpireStats", true, true, false, false},
@@ -309,8 +309,8 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneCloudStorage", true, true},      {"SceneLogo", true, false},
-        {"SceneConnect", true, false},          {"SceneCloudStorage", false, true},
+        {"SceneSweep", true, true},      {"SceneLogo", true, false},
+        {"SceneConnect", true, false},          {"SceneSweep", false, true},
         {"SceneExpeditionEvent", false, false}, {"SceneEmpireMapLegend", false, true},
     };
     for (const Case& c : cases) {
@@ -333,7 +333,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
 }
 
 TEST_F(SceneStackFixture, APlaceholderShowsItsNameAndClosesOnItsButton) {
-    Build({"A", "SceneCloudStorage"});
+    Build({"A", "SceneSweep"});
     auto* scene = static_cast<CSceneBase*>(m_manager.GetStack().back());
     ASSERT_NE(scene->FindElement("lbl_name"), nullptr);
     CElement* button = scene->FindElement("btn_close");

@@ -91,7 +91,7 @@ TEST_F(CloudStorageTest, TheServersRecordFillsTheCloudColumnAndItsCooldownHoldsT
     EXPECT_EQ(Text("gbox_info/lbl_medal"), "Medals: 345");
     EXPECT_EQ(Text("gbox_info/lbl_money"), "Gold: 6789");
     EXPECT_EQ(Text("gbox_info/lbl_stage"), "Stage 2: The Northern Conquest");
-    EXPECT_EQ(Text("gbox_info/lbl_campaign"), "Chapter 1: The Border Wars");
+    EXPECT_EQ(Text("gbox_info/lbl_campaign"), "Chapter 1: The Western March");
     EXPECT_EQ(m_screen->GetCloudVersion(), 152700);
     EXPECT_TRUE(Enabled("btn_save"));
     EXPECT_EQ(Text("lbl_loadCD"), "01:30");

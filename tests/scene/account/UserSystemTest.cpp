@@ -5,10 +5,12 @@
 
 #include "../startup/StartupFixture.h"
 #include "CEntityHeadquarters.h"
+#include "CScenePlaceholder.h"
 #include "CSceneData.h"
 #include "FakeStorePlatform.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
+#include "RegisterScenes.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"
 
@@ -22,8 +24,24 @@ int CountBound(bool reset = false) {
     return count;
 }
 
+// The main menu's name on a stand-in: these cases ask only which screen is on
+// top, not for the menu's own start-up boxes.
+class CMainMenuStandIn final : public ICreator {
+public:
+    void* Create() override { return static_cast<CSceneBase*>(new CScenePlaceholder("SceneMain")); }
+    void Destroy(void* object) override { delete static_cast<CSceneBase*>(object); }
+};
+
+struct SMainMenuStandIn {
+    SMainMenuStandIn() {
+        SetScreenCreator("SceneMain", [] { return std::unique_ptr<ICreator>(std::make_unique<CMainMenuStandIn>()); });
+    }
+    ~SMainMenuStandIn() { ForgetScreenCreator("SceneMain"); }
+};
+
 class UserSystemTest : public ::testing::Test {
 protected:
+    SMainMenuStandIn m_mainMenu;
     CStartupHarness m_harness{[](CEntityFactory& factory) { RegisterEntityCreators(factory); }};
 
     void SetUp() override {
