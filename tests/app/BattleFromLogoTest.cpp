@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -55,6 +56,12 @@ protected:
     bool m_readmeFirstTurn = false;
 
     void SetUp() override {
+        // Each case starts as a new player: a battle won by an earlier case
+        // would otherwise send its profile's generals into this one.
+        if (const char* home = std::getenv("XDG_DATA_HOME")) {
+            std::error_code error;
+            std::filesystem::remove_all(std::filesystem::path(home) / "marchfield", error);
+        }
         // The battle the logo leads into, as "--battle battle1" names it.
         CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1);
         m_harness =

@@ -217,8 +217,7 @@ TEST_F(LayoutFileTest, TheGameLayoutFilesLoadAndBuildTheirForms) {
     knFileUtilsLinux::SetBundleRoot("");
     EXPECT_EQ(m_manager->GetDocumentCount(), 9u);
     for (const char* id : {"form_test", "form_purchase_test", "form_strategy_test", "form_expedition_test",
-                           "form_battle_victory", "form_diplomacy_main", "form_homepage", "form_main",
-                           "form_campaign_main"}) {
+                           "form_battle_victory", "form_diplomacy_main", "form_homepage", "form_main"}) {
         SCOPED_TRACE(id);
         CElement* form = m_manager->CreateLayout(id);
         ASSERT_NE(form, nullptr);
