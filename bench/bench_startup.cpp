@@ -89,8 +89,9 @@ SStart RunGame() {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {MF_MARCHFIELD, "--headless", "--frames",
-                                     "2000",        "--data-dir", folder.string()};
+    // The logo leads into the demo battle when the command line names it.
+    std::vector<std::string> args = {MF_MARCHFIELD, "--headless", "--battle",   "battle1",
+                                     "--frames",    "2000",       "--data-dir", folder.string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
