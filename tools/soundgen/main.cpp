@@ -244,6 +244,10 @@ const SoundRow kSounds[] = {
     {"sfx_war", War},          {"victory", Victory},       {"defeat", Defeat},     {"bgm", Music},
     {"sfx_switch1", SwitchOn}, {"sfx_switch2", SwitchOff}, {"sfx_switch3", Slide}, {"sfx_draft", Draft},
     {"sfx_cancel", Cancel},    {"sfx_select", Select},     {"shovel", Shovel},     {"sfx_enter2", Enter},
+    // Screens and battle events that share a voice with one above.
+    {"sfx_conquest", War},     {"sfx_general", Enter},     {"sfx_lvup3", Select},  {"sfx_golddrop", Pop3},
+    {"sfx_down", SwitchOff},   {"sfx_miss", Cancel},       {"sfx_destroy", Shovel}, {"sfx_burn", Flip},
+    {"sfx_smoke", Snow},
 };
 
 bool Write(const Track& track, const std::string& path) {
