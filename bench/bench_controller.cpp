@@ -42,7 +42,7 @@ pb::BattleArgs MakeField() {
     args.set_version(11);
     args.set_mapid(9);
     args.set_gameseed(1234);
-    args.set_maxround(1 << 30);
+    args.set_maxround(9999);
     args.mutable_rect()->set_width(kAreaColumns * 2);
     args.mutable_rect()->set_height(kAreaRows * 2);
     for (int row = 0; row < kAreaRows; ++row) {

@@ -17,6 +17,7 @@
 #include "HeadlessHost.h"
 #include "PackedBundle.h"
 #include "RegisterCreators.h"
+#include "CSceneLogo.h"
 #include "base/knLog.h"
 #include "ports/ISceneManager.h"
 
@@ -49,6 +50,8 @@ void BM_HeadlessRunIntoTheBattle(benchmark::State& state) {
     RegisterCreators(CEntityFactory::GetInstance());
     constexpr int kFrames = 3000;
     constexpr int kBattleFrames = 30;
+    // The logo leads into the demo battle, as "--battle battle1" names it.
+    CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1);
     for (auto _ : state) {
         double at300 = 0.0;
         int battleFrame = -1;
