@@ -74,17 +74,11 @@ void MultiplyBag(SBag& bag, float rate) {
 }
 
 const SStageSetting* FindStage(const CDataSystem* data, int stageId) {
-    if (data == nullptr || stageId == 0) return nullptr;
-    const auto& map = data->GetStageTable().Map;
-    const auto found = map.find(stageId);
-    return found != map.end() ? found->second : nullptr;
+    return data != nullptr ? data->FindStageById(stageId) : nullptr;
 }
 
 const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
-    if (data == nullptr) return nullptr;
-    const auto& map = data->GetChapterTable().Map;
-    const auto found = map.find(chapterId);
-    return found != map.end() ? found->second : nullptr;
+    return data != nullptr ? data->FindChapterById(chapterId) : nullptr;
 }
 
 int CountAction(const CBattleFactionInfo* faction, const char* name) {

@@ -424,6 +424,9 @@ public:
                                                std::set<int>& itemIds) const;
     // Row code % 100 (from 1, file order) of the rows of Type code / 100.
     const SStageRewardSetting* FindStageReward(int code) const;
+    // The row of the id; null for an id the table does not hold.
+    const SStageSetting* FindStageById(int stageId) const;
+    const SChapterSetting* FindChapterById(int chapterId) const;
     // The next two append, then sort the whole vector by Id.
     void GetChaptersOfType(std::vector<const SChapterSetting*>& out, int type) const;
     void GetChaptersOfTab(int tab, std::vector<const SChapterSetting*>& out) const;

@@ -181,6 +181,16 @@ const SStageSetting* CDataSystem::GetStageRewardSummary(int stageId, bool& hasTy
     return stage;
 }
 
+const SStageSetting* CDataSystem::FindStageById(int stageId) const {
+    const auto found = m_store->stageTable.Map.find(stageId);
+    return found != m_store->stageTable.Map.end() ? found->second : nullptr;
+}
+
+const SChapterSetting* CDataSystem::FindChapterById(int chapterId) const {
+    const auto found = m_store->chapterTable.Map.find(chapterId);
+    return found != m_store->chapterTable.Map.end() ? found->second : nullptr;
+}
+
 const SStageRewardSetting* CDataSystem::FindStageReward(int code) const {
     const int row = code % 100;
     if (row <= 0) return nullptr;

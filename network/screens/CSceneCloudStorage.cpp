@@ -35,10 +35,7 @@ constexpr const char* kPanels[] = {"gbox_needlogin", "gbox_wait", "gbox_main"};
 
 const SStageSetting* FindStage(CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (data == nullptr || stageId <= 0) return nullptr;
-    std::vector<const SStageSetting*> found;
-    data->GetStageSettings(found, [stageId](const SStageSetting* row) { return row->Id == stageId; });
-    return found.empty() ? nullptr : found.front();
+    return data != nullptr ? data->FindStageById(stageId) : nullptr;
 }
 
 void SetLabel(CElement* group, const char* name, const std::string& text) {

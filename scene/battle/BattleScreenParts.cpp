@@ -132,9 +132,7 @@ std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, cons
 
 const SStageSetting* FindStage(CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (data == nullptr) return nullptr;
-    const auto found = data->GetStageTable().Map.find(stageId);
-    return found != data->GetStageTable().Map.end() ? found->second : nullptr;
+    return data != nullptr ? data->FindStageById(stageId) : nullptr;
 }
 
 void ShowCampaignGroup(CSceneBase& scene) {

@@ -56,17 +56,11 @@ void RunAfter(CElement* element, CUIAction* action, float delay) {
 }  // namespace
 
 const SStageSetting* FindStage(const CDataSystem* data, int stageId) {
-    if (data == nullptr || stageId == 0) return nullptr;
-    const auto& map = data->GetStageTable().Map;
-    const auto found = map.find(stageId);
-    return found != map.end() ? found->second : nullptr;
+    return data != nullptr ? data->FindStageById(stageId) : nullptr;
 }
 
 const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
-    if (data == nullptr) return nullptr;
-    const auto& map = data->GetChapterTable().Map;
-    const auto found = map.find(chapterId);
-    return found != map.end() ? found->second : nullptr;
+    return data != nullptr ? data->FindChapterById(chapterId) : nullptr;
 }
 
 CEntityStage* StageEntity(CKernel* kernel) {
