@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "KernelTestSupport.h"
 #include "SScreenLayout.h"
@@ -205,6 +208,66 @@ TEST_F(TextSystemPackedFontsTest, ALineOfEveryLayoutFontFitsItsLowestLabelAndDra
         EXPECT_GE(line, box / 4.0f);
         // Rasterised at least at the screen pixels it covers, never scaled up.
         EXPECT_GE(desc->contentScale, screen.pixelRatioY);
+    }
+}
+
+// The keys of the English source table.
+std::vector<std::string> EnglishKeys() {
+    std::ifstream in(std::string(MF_SOURCE_DIR) + "/content/config/stringtable_en.ini");
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos && equals > 0 && line[0] != ';' && line[0] != '[')
+            keys.push_back(line.substr(0, equals));
+    }
+    return keys;
+}
+
+// What a text does with the values it is given: its printf conversions in
+// order (the formatter fills them by position) and its numbered placeholders,
+// sorted.
+std::string ArgumentUse(const std::string& text) {
+    static const std::regex kToken(R"(%%|%[-+ 0#]*[0-9]*(\.[0-9]*)?[dsf]|\{[0-9]+\})");
+    std::string conversions;
+    std::vector<std::string> placeholders;
+    for (std::sregex_iterator m(text.begin(), text.end(), kToken), end; m != end; ++m) {
+        const std::string token = m->str();
+        if (token[0] == '{') {
+            placeholders.push_back(token);
+        } else if (token != "%%") {
+            conversions += " " + token;
+        }
+    }
+    std::sort(placeholders.begin(), placeholders.end());
+    std::string use = "printf" + conversions + ", placeholders";
+    for (const std::string& placeholder : placeholders) use += " " + placeholder;
+    return use;
+}
+
+using TextSystemPackedTablesTest = TextSystemPackedFontsTest;
+
+// A translation writes the values its English text writes: the same printf
+// conversions in the same order, and the same numbered placeholders.
+TEST_F(TextSystemPackedTablesTest, EveryLanguageWritesTheValuesOfTheEnglishText) {
+    if (!std::filesystem::exists(m_root / "font_resource.xml")) FAIL() << "the bundle is not packed";
+    const std::vector<std::string> keys = EnglishKeys();
+    ASSERT_GT(keys.size(), 100u);
+    std::map<std::string, std::string> english;
+    for (const char* language : {"en", "cn", "tw", "ja", "ko"}) {
+        SCOPED_TRACE(language);
+        MakeKernel()->GetSettings().SetString("Language", language);
+        StartKernel();
+        ASSERT_TRUE(m_kernel->IsLanguage(language));
+        for (const std::string& key : keys) {
+            const char* text = m_kernel->GetTextSystem()->GetString(key.c_str());
+            ASSERT_TRUE(m_kernel->GetTextSystem()->HasString(key.c_str())) << key;
+            if (std::string(language) == "en") {
+                english[key] = ArgumentUse(text);
+            } else {
+                EXPECT_EQ(ArgumentUse(text), english[key]) << key << ": " << text;
+            }
+        }
+        ShutdownKernel();
     }
 }
 
