@@ -246,7 +246,8 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
         controller.TryHandleProvinces();
     }
     controller.NotifyObservers(kEventRelation, relation);
-    controller.AddConquestLogItem(20, attacker->GetId(), target->GetId());
+    controller.AddConquestLogItem(20, CBattleGameController::GetLogCountryId(*attacker),
+                                  CBattleGameController::GetLogCountryId(*target));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CLogKernel.h"
 #include "CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleDiplomacyCommands.h"
@@ -49,7 +50,10 @@ class BattleDiplomacyTest : public CommandTest {
 protected:
     void LoadTables() override {
         CommandTest::LoadTables();
-        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3, "BuffIds": [30001]}])");
+        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3, "BuffIds": [30001]},
+            {"Id": 11}, {"Id": 12}, {"Id": 13}])");
+        // Claim 31 makes its holder known as country 13.
+        m_bundle.Load("Claim", R"([{"Id": 31, "Level": 1, "TitleId": 13}])");
         // The fallbacks: row 1 for one country, row 2 for two.
         m_bundle.Load("ConquestRelation", R"([
             {"Id": 1, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10},
@@ -265,6 +269,44 @@ TEST_F(BattleDiplomacyTest, WarCases) {
     ASSERT_TRUE(Run(std::make_unique<CBattleDeclareWarCommand>(C(), Faction(3))));
     EXPECT_EQ(Faction(3)->GetGroupId(), 3);
     EXPECT_EQ(Player().GetGroupId(), 1);
+}
+
+// The conquest log names countries, which a faction's id is not: a side is
+// logged by its top claim's country, else by its own country.
+class BattleDiplomacyLogTest : public BattleDiplomacyTest {
+protected:
+    CLogKernel m_log;
+    void NewController() override {
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_log);
+    }
+};
+
+TEST_F(BattleDiplomacyLogTest, WarIsLoggedWithTheCountriesOfBothSides) {
+    struct SCase {
+        const char* name;
+        int attacker;
+        std::vector<int> logged;
+    };
+    const SCase cases[] = {
+        {"the player by its own country", 1, {11, 12}},
+        {"a computer by its top claim", 3, {13, 12}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pb::BattleArgs args = Conquest();
+        FactionArgs(args, 1)->set_countryid(11);
+        FactionArgs(args, 2)->set_countryid(12);
+        FactionArgs(args, 3)->add_claimids(31);
+        StartConquest(args);
+        SetRelation(c.attacker, 2, 2, 80);
+        ActAs(c.attacker);
+        m_log.items.clear();
+        ASSERT_TRUE(Run(std::make_unique<CBattleDeclareWarCommand>(C(), Faction(2))));
+        ASSERT_EQ(m_log.items.size(), 1u);
+        EXPECT_EQ(m_log.items[0].behaviortype(), 20);
+        const auto& logged = m_log.items[0].behaviorargs();
+        EXPECT_EQ(std::vector<int>(logged.begin(), logged.end()), c.logged);
+    }
 }
 
 TEST_F(BattleDiplomacyTest, ExhortingRaisesFavourPastTheCeiling) {
