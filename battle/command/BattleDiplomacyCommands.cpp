@@ -27,6 +27,8 @@ constexpr int kAlliance = 3;
 constexpr int kWarMorale = -200;
 constexpr uint32_t kPromptColor = 0xFFFFFF00u;
 constexpr float kPromptDistance = 20.0f;
+constexpr int kLogWar = 20;
+constexpr int kLogSurrender = 23;
 
 std::string Format(const char* pattern, int a, int b = 0, int c = 0, int d = 0) {
     char text[128];
@@ -246,8 +248,14 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
         controller.TryHandleProvinces();
     }
     controller.NotifyObservers(kEventRelation, relation);
-    controller.AddConquestLogItem(20, attacker->GetId(), target->GetId());
+    LogDiplomacy(controller, kLogWar, *attacker, *target);
     return true;
+}
+
+bool LogDiplomacy(CBattleGameController& controller, int type, const CBattleFactionInfo& acting,
+                  const CBattleFactionInfo& other, int level) {
+    return controller.AddConquestLogItem(type, CBattleGameController::GetLogCountryId(acting),
+                                         CBattleGameController::GetLogCountryId(other), level);
 }
 
 bool CanExhort(CBattleFactionInfo& acting, CBattleFactionInfo& target, const SBattleRelation* relation) {
@@ -272,6 +280,7 @@ void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& actin
     for (CBattleFactionInfo* vassal : vassals) SetFactionGroup(*vassal, vassal->GetId());
     SetFactionGroup(target, acting.GetGroupId());
     controller.TryHandleProvinces();
+    LogDiplomacy(controller, kLogSurrender, acting, target);
 }
 
 // ---- Send gift ----
@@ -386,6 +395,7 @@ void CBattleSignAgreementCommand::OnStart() {
     if (m_accepted) {
         PlayTalk(*this, Numbered("battle_talk_acceptagreement", level), m_target, "sfx_lvup3.wav");
         acting.IncreaseActionCount("SignAgreement");
+        LogDiplomacy(GetController(), kLogAgreementSigned, acting, *m_target, level);
     } else {
         PlayTalk(*this, Numbered("battle_talk_refuseagreement", level), m_target, "sfx_down.wav");
     }
@@ -435,6 +445,7 @@ void CBattleTearAgreementCommand::OnStart() {
     } else {
         PlayTalk(*this, Numbered("battle_talk_tearagreementn", line), &acting, "sfx_burn.wav");
     }
+    LogDiplomacy(GetController(), kLogAgreementTorn, acting, *m_target, line);
     MarkAllBuffs(*GetBattle());
     SetState(kStateFinishing);
 }

@@ -25,6 +25,13 @@ int ComputePowerChance(CBattleFactionInfo& acting, CBattleFactionInfo& target);
 // The faction joins the group (its id when it leads its own); the city caches
 // of its primary areas follow.
 void SetFactionGroup(CBattleFactionInfo& faction, int groupId);
+// The conquest log kinds of an agreement lowered and raised.
+inline constexpr int kLogAgreementTorn = 21;
+inline constexpr int kLogAgreementSigned = 22;
+// A conquest log entry naming both sides by their countries, and the
+// agreement level when not 0.
+bool LogDiplomacy(CBattleGameController& controller, int type, const CBattleFactionInfo& acting,
+                  const CBattleFactionInfo& other, int level = 0);
 // The war of the two: agreement 0, favour -200, a shared group split. With
 // flag set the target's side is the one the other independents punish. False
 // without a relation, or when the two are already at war outside one group.
@@ -39,7 +46,8 @@ inline constexpr int kExhortCode = 41;
 // The chance of a call to surrender (0..100), its free-surrender case aside;
 // asked within the caller's trial of kExhortCode.
 int ComputeExhortChance(CBattleFactionInfo& acting, CBattleFactionInfo& target);
-// The target leaves its vassals to themselves and joins the acting faction's group.
+// The target leaves its vassals to themselves, joins the acting faction's
+// group, and the surrender is logged.
 void ApplySurrender(CBattleGameController& controller, CBattleFactionInfo& acting,
                     CBattleFactionInfo& target);
 

@@ -201,7 +201,13 @@ void CBattleDiplomacyRules::UpdateRelationState(CBattleFactionInfo& a, CBattleFa
         DeclareWarNow(m_controller, &a, &b, 0);
         return;
     }
+    const int old = relation.Agreement;
     relation.Agreement = next;
+    if (next > old) {
+        LogDiplomacy(m_controller, kLogAgreementSigned, a, b, next);
+    } else {
+        LogDiplomacy(m_controller, kLogAgreementTorn, a, b, old);
+    }
 }
 
 void CBattleDiplomacyRules::TrySurrender(CBattleFactionInfo& a, CBattleFactionInfo& b) {

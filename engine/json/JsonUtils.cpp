@@ -83,7 +83,8 @@ int JsonValueInt(const rapidjson::Value& value, int defaultValue) {
 }
 
 float JsonValueFloat(const rapidjson::Value& value, float defaultValue) {
-    if (value.IsDouble()) return static_cast<float>(value.GetDouble());
+    // Integers too: a table that writes a number as 6 means 6.0.
+    if (value.IsNumber()) return static_cast<float>(value.GetDouble());
     if (value.IsString()) return static_cast<float>(std::atof(value.GetString()));
     return defaultValue;
 }

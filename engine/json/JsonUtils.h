@@ -57,8 +57,7 @@ int JsonValueFloatArray(const rapidjson::Value& array, std::vector<float>& value
 bool JsonGetItemBool(const rapidjson::Document& document, int index, const char* name, bool defaultValue);
 // An int member, or a string member read with atoi.
 int JsonGetItemInt(const rapidjson::Document& document, int index, const char* name, int defaultValue);
-// A number written with a fraction or exponent, or a string member read with
-// atof; integers give the default.
+// A number member, integers included, or a string member read with atof.
 float JsonGetItemFloat(const rapidjson::Document& document, int index, const char* name, float defaultValue);
 const char* JsonGetItemString(const rapidjson::Document& document, int index, const char* name,
                               const char* defaultValue);

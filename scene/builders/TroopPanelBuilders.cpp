@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/TroopBuilders.h"
@@ -191,8 +192,15 @@ bool ChooseBestGemstones(CKernel* kernel, std::vector<SOwnedGemstone> owned, con
     if (data->FindGemstoneFormula(current) == nullptr) return false;
     std::vector<SOwnedGemstone> records;
     for (int id : current) {
-        if (const SGemstoneSetting* row = GemstoneRow(kernel, id))
-            records.push_back({id, row->Type, 1, data->GetItemSetting(id)->Level});
+        const SGemstoneSetting* row = GemstoneRow(kernel, id);
+        if (row == nullptr) continue;
+        // A damaged stone row (one without an item, as a row missing its "Id") is no stone.
+        const SItemSetting* item = data->GetItemSetting(id);
+        if (item == nullptr) {
+            KN_LOG_WARNING("Gemstone: the stone row %d has no item; the stone is left out", id);
+            continue;
+        }
+        records.push_back({id, row->Type, 1, item->Level});
     }
     std::sort(records.begin(), records.end(),
               [](const SOwnedGemstone& a, const SOwnedGemstone& b) { return a.id < b.id; });

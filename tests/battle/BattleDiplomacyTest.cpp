@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CLogKernel.h"
 #include "CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleDiplomacyCommands.h"
@@ -49,7 +50,10 @@ class BattleDiplomacyTest : public CommandTest {
 protected:
     void LoadTables() override {
         CommandTest::LoadTables();
-        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3, "BuffIds": [30001]}])");
+        m_bundle.Load("Country", R"([{"Id": 1}, {"Id": 2}, {"Id": 3, "BuffIds": [30001]},
+            {"Id": 11}, {"Id": 12}, {"Id": 13}])");
+        // Claim 31 makes its holder known as country 13.
+        m_bundle.Load("Claim", R"([{"Id": 31, "Level": 1, "TitleId": 13}])");
         // The fallbacks: row 1 for one country, row 2 for two.
         m_bundle.Load("ConquestRelation", R"([
             {"Id": 1, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10},
@@ -265,6 +269,149 @@ TEST_F(BattleDiplomacyTest, WarCases) {
     ASSERT_TRUE(Run(std::make_unique<CBattleDeclareWarCommand>(C(), Faction(3))));
     EXPECT_EQ(Faction(3)->GetGroupId(), 3);
     EXPECT_EQ(Player().GetGroupId(), 1);
+}
+
+// The conquest log names countries, which a faction's id is not: a side is
+// logged by its top claim's country, else by its own country.
+class BattleDiplomacyLogTest : public BattleDiplomacyTest {
+protected:
+    CLogKernel m_log;
+    void LoadTables() override {
+        BattleDiplomacyTest::LoadTables();
+        // Row 3 pairs faction 2 (country 12) with faction 3 (country 3) for the round start.
+        m_bundle.Load("ConquestRelation", R"([
+            {"Id": 1, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10},
+            {"Id": 2, "InitialAgreement": 1, "RoundPlusFavor": 3, "GiftPlusFavor": 10, "EndRound": 5},
+            {"Id": 3, "ACountryId": 3, "BCountryId": 12, "InitialAgreement": 1}])");
+        m_bundle.data.LinkTables();
+    }
+    void NewController() override {
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_log);
+    }
+    // The player is country 11, faction 2 country 12, faction 3 known as 13 by its claim.
+    void StartLogged() {
+        pb::BattleArgs args = Conquest();
+        FactionArgs(args, 1)->set_countryid(11);
+        FactionArgs(args, 2)->set_countryid(12);
+        FactionArgs(args, 3)->add_claimids(31);
+        StartConquest(args);
+        m_log.items.clear();
+    }
+    // The log items written since, as their type followed by their arguments.
+    std::vector<std::vector<int>> Logged() const {
+        std::vector<std::vector<int>> logged;
+        for (const auto& item : m_log.items) {
+            std::vector<int> row{item.behaviortype()};
+            row.insert(row.end(), item.behaviorargs().begin(), item.behaviorargs().end());
+            logged.push_back(row);
+        }
+        return logged;
+    }
+};
+
+TEST_F(BattleDiplomacyLogTest, WarIsLoggedWithTheCountriesOfBothSides) {
+    struct SCase {
+        const char* name;
+        int attacker;
+        std::vector<int> logged;
+    };
+    const SCase cases[] = {
+        {"the player by its own country", 1, {11, 12}},
+        {"a computer by its top claim", 3, {13, 12}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pb::BattleArgs args = Conquest();
+        FactionArgs(args, 1)->set_countryid(11);
+        FactionArgs(args, 2)->set_countryid(12);
+        FactionArgs(args, 3)->add_claimids(31);
+        StartConquest(args);
+        SetRelation(c.attacker, 2, 2, 80);
+        ActAs(c.attacker);
+        m_log.items.clear();
+        ASSERT_TRUE(Run(std::make_unique<CBattleDeclareWarCommand>(C(), Faction(2))));
+        ASSERT_EQ(m_log.items.size(), 1u);
+        EXPECT_EQ(m_log.items[0].behaviortype(), 20);
+        const auto& logged = m_log.items[0].behaviorargs();
+        EXPECT_EQ(std::vector<int>(logged.begin(), logged.end()), c.logged);
+    }
+}
+
+TEST_F(BattleDiplomacyLogTest, AgreementsAndSurrendersAreLoggedWithTheCountriesOfBothSides) {
+    using TMake = std::function<std::unique_ptr<IBattleCommand>(CBattleGameController&, CBattleFactionInfo*)>;
+    const TMake sign = [](CBattleGameController& c, CBattleFactionInfo* target) {
+        return std::make_unique<CBattleSignAgreementCommand>(c, target);
+    };
+    const TMake tear = [](CBattleGameController& c, CBattleFactionInfo* target) {
+        return std::make_unique<CBattleTearAgreementCommand>(c, target);
+    };
+    const TMake exhort = [](CBattleGameController& c, CBattleFactionInfo* target) {
+        return std::make_unique<CBattleExhortSurrenderCommand>(c, target);
+    };
+    struct SCase {
+        const char* name;
+        int acting;
+        int agreement;
+        int favor;
+        bool freeSurrender;
+        TMake make;
+        std::vector<std::vector<int>> logged;
+    };
+    const SCase cases[] = {
+        {"signed, with the level reached", 1, 1, 50, false, sign, {{22, 11, 12, 2}}},
+        {"signing refused", 1, 1, 0, false, sign, {}},
+        {"torn by the player, with the level left", 1, 3, 100, false, tear, {{21, 11, 12, 3}}},
+        {"torn by a computer known by its claim", 3, 2, 100, false, tear, {{21, 13, 12, 2}}},
+        {"surrendered", 1, 0, 0, true, exhort, {{23, 11, 12}}},
+        {"surrender refused", 1, 0, 0, false, exhort, {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLogged();
+        SetRelation(c.acting, 2, c.agreement, c.favor);
+        Battle().SetFreeSurrender(c.freeSurrender);
+        ActAs(c.acting);
+        ASSERT_TRUE(Run(c.make(C(), Faction(2))));
+        EXPECT_EQ(Logged(), c.logged);
+    }
+}
+
+// The round start raises and lowers the agreements of computer pairs; each
+// change is logged with the pair's countries, as a war is.
+TEST_F(BattleDiplomacyLogTest, RoundStartLogsTheRiseAndFallOfAnAgreement) {
+    struct SCase {
+        const char* name;
+        int agreement;
+        int favor;
+        int after;
+        std::vector<std::vector<int>> logged;
+    };
+    const SCase cases[] = {
+        {"a rise, with the new level", 1, 100, 2, {{22, 12, 13, 2}}},
+        {"a fall, with the old level", 3, 0, 2, {{21, 12, 13, 3}}},
+        {"no change", 2, 100, 2, {}},
+        {"a fall to war", 1, -150, 0, {{20, 12, 13}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLogged();
+        SetRelation(2, 3, c.agreement, c.favor);
+        ASSERT_TRUE(C().NextRound());
+        EXPECT_EQ(Relation(2, 3).Agreement, c.after);
+        EXPECT_EQ(Logged(), c.logged);
+    }
+}
+
+TEST_F(BattleDiplomacyLogTest, ASurrenderAtTheRoundStartIsLogged) {
+    StartLogged();
+    SetRelation(2, 3, 0, 0);
+    Faction(2)->SetBaseDominancePower(100000);
+    Faction(3)->SetBaseDominancePower(1);
+    // A fifth of the call's chance each time: the weaker gives in soon.
+    for (int round = 0; round < 100 && Faction(3)->GetGroupId() != 2; ++round)
+        C().ConsiderWar(*Faction(3), *Faction(2));
+    ASSERT_EQ(Faction(3)->GetGroupId(), 2);
+    EXPECT_EQ(Logged(), (std::vector<std::vector<int>>{{23, 12, 13}}));
 }
 
 TEST_F(BattleDiplomacyTest, ExhortingRaisesFavourPastTheCeiling) {

@@ -10,6 +10,7 @@
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "CLogKernel.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
@@ -656,18 +657,6 @@ TEST_F(BattleOutcomeTest, EventsWaitForTheirDelayAndColourFactions) {
     EXPECT_TRUE(battle.GetEvent(1)->IsFinished());
     EXPECT_EQ(static_cast<uint32_t>(battle.GetFaction(2)->GetColor()), 0xFF0000FFu);
 }
-
-// A kernel that keeps the conquest log items it is handed, or refuses them
-// as a profile without an unfinished log does.
-class CLogKernel : public IBattleGameKernel {
-public:
-    bool open = true;
-    std::vector<pb::ConquestLogItemArgs> items;
-    bool AddConquestLogItem(const pb::ConquestLogItemArgs& item) override {
-        if (open) items.push_back(item);
-        return open;
-    }
-};
 
 // A faction brought back by an event gets log item 0 with its country; the
 // observers hear the item only when the log took it, and only in a conquest.

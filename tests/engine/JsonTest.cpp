@@ -45,13 +45,13 @@ TEST_F(JsonItemTest, IntTakesIntsAndStringsOnly) {
     }
 }
 
-TEST_F(JsonItemTest, FloatTakesFractionsAndStringsButNotIntegers) {
+TEST_F(JsonItemTest, FloatTakesNumbersAndStrings) {
     struct Row {
         const char* member;
         float expected;
     };
     const Row rows[] = {
-        {"2.5", 2.5f},     {"2", -1.0f},    {"\"2\"", 2.0f}, {"1e2", 100.0f},
+        {"2.5", 2.5f},     {"2", 2.0f},     {"\"2\"", 2.0f}, {"1e2", 100.0f},
         {"-0.25", -0.25f}, {"true", -1.0f}, {"null", -1.0f}, {"[2.5]", -1.0f},
     };
     for (const Row& row : rows) {

@@ -126,3 +126,19 @@ TEST_F(ProfileDotTest, OwnedGemstonesFeedTheSlotAndBestPlans) {
     // Without a corps there is no best plan.
     EXPECT_FALSE(PlanBestGemstones(kernel, nullptr, planned));
 }
+
+// A Gemstone row missing its "Id" is stored under 0, which no item has: an
+// empty slot (0) among the current stones must not be taken for it.
+TEST_F(BuilderTest, BestGemstonesLeaveOutAStoneRowWithoutItem) {
+    LoadTables({{"Item", builder_tables::kItems},
+                {"Gemstone", R"([{"Type": 1}, {"Id": 5101, "Type": 1}, {"Id": 5102, "Type": 1}])"},
+                {"GemstoneFormula", R"([{"Id": 1, "GemstoneTypes": [1]}])"}});
+    ASSERT_EQ(kernel->GetDataSystem()->GetGemstoneTable().Map.count(0), 1u) << "the damaged row";
+    const std::vector<SOwnedGemstone> owned = {{5102, 1, 1, 3}};
+    std::vector<int> best;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(ChooseBestGemstones(kernel, owned, {0, 5101}, best));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(best, (std::vector<int>{5102})) << "the level 2 stone gives way to the level 3 one";
+    EXPECT_NE(log.find("Gemstone: the stone row 0 has no item"), std::string::npos) << log;
+}
