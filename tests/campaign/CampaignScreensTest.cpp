@@ -304,8 +304,13 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     std::vector<int> states{screen->GetSwitchState()};
     // The new map's annotations start over as the panels come back.
     std::vector<float> growOnShowing;
+    // Stage 2 has no preview file of its own: its battle, read in the
+    // background meanwhile, is the map the switch takes.
+    std::string preloaded;
     ASSERT_TRUE(m_game->StepUntil(
         [&] {
+            if (screen->GetSwitchState() == CSceneCampaignMain::kHiding)
+                preloaded = CBattleController::GetPreloadedPath();
             if (states.back() != screen->GetSwitchState()) {
                 states.push_back(screen->GetSwitchState());
                 if (states.back() == CSceneCampaignMain::kShowing) {
@@ -320,6 +325,11 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
         300));
     ASSERT_EQ(growOnShowing.size(), 3u);
     for (const float grow : growOnShowing) EXPECT_LT(grow, 0.1f);
+    EXPECT_EQ(preloaded, "battle/battle5.btlx");
+    EXPECT_EQ(CBattleController::GetPreloadedPath(), "") << "the preload was taken";
+    const auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), "battle/battle5.btlx");
     for (size_t i = 1; i < states.size(); ++i) EXPECT_GT(states[i] == 0 ? 5 : states[i], states[i - 1]);
     EXPECT_EQ(states.back(), CSceneCampaignMain::kIdle);
     EXPECT_FALSE(Kernel()->IsInputLocked());
