@@ -49,7 +49,9 @@ void CEntityProgress::GetStageRewards(int stageId, int stars, int countryId, SBa
     const auto* stage = StoreOf<CEntityStage>(CEntityStage::kName);
     if (stage == nullptr || bag == nullptr) return;
     SBag rewards;
-    if (stage->GetStageRewards(stageId, stars, countryId, rewards)) bag->Add(rewards);
+    // The goals the battle finished; none finished asks for no row at all.
+    const int mask = stars != 0 ? stars : CEntityStage::kNoGoalMask;
+    if (stage->GetStageRewards(stageId, mask, countryId, rewards)) bag->Add(rewards);
 }
 
 bool CEntityProgress::RecordStage(int stageId, int countryId, int stars) {

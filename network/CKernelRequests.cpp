@@ -28,7 +28,7 @@ bool CKernel::RequestSaveRecord(IScene* receiver) {
     SSaveSummary summary;
     summary.Time = GetServerTime();
     summary.PlayerName = corps->GetName();
-    summary.StageId = stage->GetCurrentStage();
+    summary.StageId = stage->GetProgressStageId();
     summary.GeneralCount = corps->GetBanks().GetGeneralBank().GetCount();
     summary.Medal = corps->GetMedal();
     summary.Money = corps->GetGold();

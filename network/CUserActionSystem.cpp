@@ -102,7 +102,7 @@ void CUserActionSystem::PostLaunchAction() {
     launch->set_name(users != nullptr ? users->GetBoundAccountName() : std::string());
     const char* area = m_kernel->GetSettings().GetString("CountryCode");
     launch->set_area(area != nullptr ? area : "");
-    launch->set_stage(stage->GetCurrentStage());
+    launch->set_stage(stage->GetProgressStageId());
     launch->set_medal(corps->GetMedal());
     launch->set_gold(corps->GetGold());
     launch->set_device_id(device.vendorId);
@@ -171,7 +171,7 @@ void CUserActionSystem::PostPurchaseAction(int productId, int price) {
     purchase->set_id(productId);
     purchase->set_gold(corps->GetGold());
     purchase->set_medal(corps->GetMedal());
-    purchase->set_stage(stage->GetCurrentStage());
+    purchase->set_stage(stage->GetProgressStageId());
     purchase->set_price(price);
     Post(record);
 }

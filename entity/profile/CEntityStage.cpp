@@ -10,10 +10,21 @@
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "ports/IGuideSystem.h"
+#include "ports/ISceneManager.h"
+#include "ports/IUserActions.h"
+#include "util/CVarSet.h"
 
 namespace pb = Game::ProtoBuf;
 
 namespace {
+
+constexpr int kCampaignChapterType = 1;
+constexpr int kStageAction = 1;
+constexpr int kStageStarted = 1;
+constexpr int kGoldType = 2;
+constexpr int kThroughLoading = 2;
+constexpr const char* kBattleScene = "SceneBattleGame";
 
 const SStageSetting* StageRow(const CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
@@ -163,13 +174,58 @@ void CEntityStage::SetChapterStageCleared(int chapterId, int index, bool cleared
     }
 }
 
-bool CEntityStage::GetStageRewards(int stageId, int /*goalMask*/, int /*countryId*/, SBag& bag) const {
+bool CEntityStage::GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const {
     bag.Clear();
     const SStageSetting* row = StageRow(m_kernel, stageId);
-    if (row == nullptr) return false;
-    if (row->RewardNums.empty()) return true;
-    bag.Add(row->RewardNums.front());
-    if (IsStageCleared(stageId)) bag.Multiply(row->RewardRepeatRate);
+    const int status = GetStatus(stageId);
+    if (row == nullptr || status < 0) return false;
+    int countryEarned = 0;
+    if (const TRecord* record = countryId > 0 ? FindRecord(stageId) : nullptr) {
+        for (const pb::ItemArgs& country : record->countryrecords())
+            if (country.id() == countryId) countryEarned = country.count();
+    }
+    const int rows = std::min<int>(static_cast<int>(row->RewardNums.size()), 31);
+    for (int i = 0; i < rows; ++i) {
+        const int bit = 1 << i;
+        if (goalMask != 0 && (goalMask & bit) == 0) continue;
+        const bool due = (status & bit) == 0 || (countryId > 0 && (countryEarned & bit) == 0);
+        if (due) bag.Add(row->RewardNums[static_cast<std::size_t>(i)]);
+    }
+    if (status > 0 && !row->RewardNums.empty()) {
+        const float gold = static_cast<float>(row->RewardNums.front().GetCounter(kGoldType));
+        bag.Counters[kGoldType] = static_cast<int>(gold * row->RewardRepeatRate);
+    }
+    return true;
+}
+
+int CEntityStage::GetProgressStageId() const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return 0;
+    std::vector<const SStageSetting*> stages;
+    data->GetStagesOfChapterType(stages, kCampaignChapterType);
+    int progress = 0;
+    for (const SStageSetting* stage : stages)
+        if (stage->Id > progress && GetStatus(stage->Id) >= 0) progress = stage->Id;
+    return progress;
+}
+
+bool CEntityStage::StartStage(int stageId) {
+    const SStageSetting* row = StageRow(m_kernel, stageId);
+    if (row == nullptr || GetStatus(stageId) < 0) return false;
+    ISceneManager* manager = m_kernel->GetSceneManager();
+    if (manager == nullptr) return false;
+    // A conquest stage posts its start once the player's side is chosen.
+    if (row->ConquestId == 0) {
+        if (IUserActions* actions = GetUserActions(m_kernel))
+            actions->PostStageAction(kStageAction, stageId, 0, kStageStarted, 0);
+    }
+    const std::string file =
+        row->BattleFile.empty() ? "battle/battle" + std::to_string(stageId) + ".btlx" : row->BattleFile;
+    if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();
+    CVarSet arguments;
+    CVarSet::AddString(arguments, file.c_str());
+    CVarSet::AddInt(arguments, stageId);
+    manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <map>
 #include <set>
 
@@ -24,13 +25,14 @@ public:
     static constexpr int kClearedBit = 0x100;
     // The mark of a stage whose row is done.
     static constexpr int kDoneBit = 0x2;
+    // A goal mask that selects no goal row (0 selects every one).
+    static constexpr int kNoGoalMask = INT_MIN;
 
 protected:
     std::map<int, TRecord> m_records;
     std::set<int> m_unlockedChapters;
     // Chapter id -> indices of its cleared stages (the chapter screens' own marks).
     std::map<int, std::set<int>> m_clearedStages;
-    int m_currentStage = 0;
 
     const TRecord* FindRecord(int stageId) const;
     TRecord& RecordOf(int stageId);
@@ -62,12 +64,19 @@ public:
     void SetChapterUnlocked(int chapterId, bool unlocked);
     bool IsChapterStageCleared(int chapterId, int index) const override;
     void SetChapterStageCleared(int chapterId, int index, bool cleared);
-    int GetCurrentStage() const { return m_currentStage; }
-    void SetCurrentStage(int stageId) { m_currentStage = stageId; }
+    // The furthest open stage of the campaign chapters: the largest Id of
+    // the open stages whose chapter is of type 1; 0 when none is open.
+    int GetProgressStageId() const;
+    // Starts an open stage's battle: its start is posted to the statistics
+    // (unless a conquest owns the stage), the guidance ends and the battle
+    // screen opens on the stage's file. False for a locked or unknown stage.
+    bool StartStage(int stageId);
 
-    // Fills the bag (cleared first) with what clearing the stage gives now:
-    // its first reward group on the first clear, that group times its repeat
-    // rate after; false when the stage has no row.
+    // Fills the bag (cleared first) with the goal rows (reward group n for
+    // goal bit n) that the mask selects (0: every row) and that are not yet
+    // earned on the stage, or, with a country above 0, not yet earned for
+    // that country. Once the stage was won its gold is the first row's times
+    // the repeat rate. False for an unknown or locked stage.
     virtual bool GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const;
     // Resumes the saved battle of the mode and stage; false when there is none.
     virtual bool LoadBattleSave(int gameMode, int stageId);

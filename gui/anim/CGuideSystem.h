@@ -62,7 +62,7 @@ public:
     // Ends the step of that context (null: of any).
     void EndGuide(IGuideTouchContext* context);
     // Ends any step, its touch filter too.
-    void ClearGuide();
+    void ClearGuide() override;
 
     void SetTutorialMode(bool on) { m_tutorialMode = on; }
     void SetBlockTouches(bool on) { m_blockTouches = on; }

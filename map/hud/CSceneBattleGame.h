@@ -258,6 +258,7 @@ public:
     std::size_t GetDropsInFlight() const { return m_drops.size(); }
     int GetTouchTime() const { return m_touchTime; }
     CBattleFactionInfo* GetChosenFaction() const { return m_chosenFaction; }
+    const SBag& GetRewardBag() const { return m_rewardBag; }
     // The player's legions that can still march or attack this turn.
     std::vector<CBattleLegionInfo*> GetIdleLegions() const;
     // "+%d" for 0 or more, "%d" below, with the colour of a gain or a loss.

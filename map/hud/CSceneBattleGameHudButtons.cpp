@@ -187,7 +187,7 @@ void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) {
     const SConquestCountrySetting* role =
         m_chosenFaction != nullptr ? m_chosenFaction->GetRoleSetting() : nullptr;
     if (stage == nullptr || battle == nullptr || role == nullptr || role->CountryId <= 0) return;
-    // Every goal row of the stage, with those of the chosen country, that is not earned yet.
+    // Every goal row of the stage not yet earned for the chosen country.
     m_rewardBag.Clear();
     stage->GetStageRewards(battle->GetRefStageId(), 0, role->CountryId, m_rewardBag);
     CVarSet arguments;

@@ -145,6 +145,14 @@ bool CMapGridAnnotationLayer::Shows(const CBattleAnnotationInfo& annotation) con
             annotation.GetCastSkeleton() != nullptr);
 }
 
+void CMapGridAnnotationLayer::RestartAnimation() {
+    m_growTime = 0.0f;
+    m_grow = 0.0f;
+    m_popTime = 0.0f;
+    m_pop = 0.0f;
+    m_marksShown = false;
+}
+
 void CMapGridAnnotationLayer::OnUpdate(CKernel* /*kernel*/, float dt) {
     if (m_animating) {
         if (m_growTime < 1.0f) {

@@ -82,6 +82,11 @@ public:
     bool IsMarksShown() const { return m_marksShown; }
     float GetGrow() const { return m_grow; }
     float GetPop() const { return m_pop; }
+    float GetGrowTime() const { return m_growTime; }
+    float GetPopTime() const { return m_popTime; }
+    // Back to the start of the grow and pop, so that a new map's arrows grow
+    // and its marks pop in again.
+    void RestartAnimation();
 
     // The ribbons built so far, kept for all annotation layers.
     static std::size_t GetCachedRibbons();

@@ -118,7 +118,7 @@ bool CSceneCloudStorage::OnEntry(const IVarSet& /*arguments*/) {
     PublicMethod::SetVisibleOf(GetForm(), kCooldownLabel, false);
     const CCorps* corps = GetCurrentCorps(m_kernel);
     const auto* stage = GetProfileEntity<CEntityStage>(m_kernel, "Stage");
-    FillColumn("gbox_local", ServerNow(), stage != nullptr ? stage->GetCurrentStage() : 0,
+    FillColumn("gbox_local", ServerNow(), stage != nullptr ? stage->GetProgressStageId() : 0,
                corps != nullptr ? corps->GetMedal() : 0, corps != nullptr ? corps->GetGold() : 0);
     const auto* users = dynamic_cast<const CUserSystem*>(m_kernel->GetSystem("UserSystem"));
     if (users != nullptr && !users->GetBoundAccount().empty()) {

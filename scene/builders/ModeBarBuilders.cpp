@@ -79,6 +79,18 @@ void SetVisible(CElement* element, bool visible) {
     if (element != nullptr) element->SetVisible(visible);
 }
 
+// A bar button goes with the group that holds its place in the bar, so that
+// the bar closes up around a hidden one.
+void ShowBarButton(const CElement* root, const char* name, bool visible) {
+    CElement* button = root != nullptr ? root->FindElement(name) : nullptr;
+    if (button == nullptr) return;
+    button->SetVisible(visible);
+    CElement* slot = button->GetParent();
+    if (slot != nullptr &&
+        (slot->GetId().starts_with("gbox_left_btn_") || slot->GetId().starts_with("gbox_bottom_btn_")))
+        slot->SetVisible(visible);
+}
+
 void OnSceneEventRefreshBar(CKernel* kernel, const char* /*name*/, void* /*data*/, void* user) {
     RefreshCollapsedBarDot(kernel, static_cast<CSceneBase*>(user));
 }
@@ -170,11 +182,10 @@ void InitModeSideButtons(CKernel* kernel, CSceneBase* scene) {
 
 void RefreshCollapsedBarDot(CKernel* kernel, CSceneBase* scene) {
     CElement* ad = InScene(scene, "btn_ad");
-    SetVisible(ad, false);
     const auto* ads = EntityOf<IRewardedAdCounts>(kernel, "RewardedAd");
     const bool viewsLeft =
         ads != nullptr && ads->GetDailyLimit() > 0 && ads->GetViewsUsed() < ads->GetDailyLimit();
-    SetVisible(ad, viewsLeft);
+    if (scene != nullptr) ShowBarButton(scene->GetForm(), "btn_ad", viewsLeft);
     const bool adCounts = ad != nullptr && ad->IsVisible() && viewsLeft;
     bool dot = RefreshStageRewardDot(kernel, scene) || adCounts;
     const CElement* rank = InScene(scene, "btn_conquest_rank");
@@ -233,15 +244,15 @@ void LayoutModeSideButtons(CElement* root, int mode, bool wide) {
     if (root == nullptr) return;
     for (const char* name : {"btn_achievement", "btn_conquest_rank", "btn_conquest_tutorial",
                              "btn_battle_report", "btn_empire_guide"})
-        SetVisibleOf(root, name, false);
+        ShowBarButton(root, name, false);
     auto* column = FindChild<CVGroup>(root, "gbox_btns");
     if (mode == kSideColumnConquest) {
-        SetVisibleOf(root, "btn_conquest_tutorial", true);
-        SetVisibleOf(root, "btn_battle_report", true);
+        ShowBarButton(root, "btn_conquest_tutorial", true);
+        ShowBarButton(root, "btn_battle_report", true);
         if (column != nullptr) column->SetGap(20.0f);
     } else if (mode == kSideColumnEmpire) {
-        SetVisibleOf(root, "btn_achievement", true);
-        SetVisibleOf(root, "btn_empire_guide", true);
+        ShowBarButton(root, "btn_achievement", true);
+        ShowBarButton(root, "btn_empire_guide", true);
         CElement* border = FindChild(root, "gbox_btns_border_left");
         if (!wide && border != nullptr) {
             SGuiEdges margin = border->GetMarginRect();
@@ -250,7 +261,7 @@ void LayoutModeSideButtons(CElement* root, int mode, bool wide) {
             border->SetVAlign(CElement::kAlignBottom);
         }
     } else {
-        SetVisibleOf(root, "btn_achievement", true);
+        ShowBarButton(root, "btn_achievement", true);
         if (column != nullptr) column->SetGap(15.0f);
     }
     if (wide && column != nullptr) column->SetGap(25.0f);
@@ -311,7 +322,7 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
         }
     }
     SetVisibleOf(bar, "img_item_red_point", fresh);
-    SetVisibleOf(bar, "btn_bottom_shop", EmpireHasFacilityType(kernel, kShopFacilityType));
+    ShowBarButton(bar, "btn_bottom_shop", EmpireHasFacilityType(kernel, kShopFacilityType));
 }
 
 bool EmpireHasFacilityType(CKernel* kernel, int facilityType) {

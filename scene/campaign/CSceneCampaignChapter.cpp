@@ -13,6 +13,7 @@
 #include "builders/SaveInfoBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
+#include "graphics/knGraphics.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
@@ -108,11 +109,26 @@ bool CSceneCampaignChapter::Init(CKernel* kernel) {
     return true;
 }
 
+void CSceneCampaignChapter::PreloadTextures() {
+    knGraphics* device = knGraphics::GetInstance();
+    if (device == nullptr || !m_preloaded.empty()) return;
+    std::vector<std::string> names{"image/chapter/chapter_frame.png"};
+    // The normal chapters lead the list; the walk ends at the first other row.
+    for (const SChapterSetting* chapter : m_chapters) {
+        if (chapter->Type != Campaign::kCampaignChapterType || chapter->Difficulty != 1) break;
+        names.push_back(Format("image/chapter/chapter_%d.png", chapter->BaseId));
+    }
+    for (const std::string& name : names) {
+        if (knRefPtr<knTexture> texture = device->LoadTexture(name, true)) m_preloaded.push_back(texture);
+    }
+}
+
 const SChapterSetting* CSceneCampaignChapter::ChooseChapter(const IVarSet& arguments) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     const SChapterSetting* chosen = nullptr;
     if (m_mode == kModeProgress || m_mode == kModeGift) {
-        const SStageSetting* stage = Campaign::FindStage(data, Campaign::ProgressStage(data, m_stage));
+        const int progress = m_stage != nullptr ? m_stage->GetProgressStageId() : 0;
+        const SStageSetting* stage = Campaign::FindStage(data, progress);
         if (stage != nullptr) chosen = Campaign::FindChapter(data, stage->ChapterId);
     } else if (m_mode == kModeChapter && arguments.GetCount() > 1) {
         chosen = Campaign::FindChapter(data, arguments.GetInt(1));
@@ -126,6 +142,7 @@ const SChapterSetting* CSceneCampaignChapter::ChooseChapter(const IVarSet& argum
 bool CSceneCampaignChapter::OnEntry(const IVarSet& arguments) {
     m_mode = arguments.GetCount() > 0 ? arguments.GetInt(0) : 0;
     if (!LoadForm(kForm, true)) return false;
+    PreloadTextures();
     m_current = ChooseChapter(arguments);
     m_strip = dynamic_cast<CScrollViewer*>(FindElement("sclv_chapter"));
     m_cards = dynamic_cast<CRepeater*>(FindElement("rpt_chapter"));

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CSceneTmpForm.h"
+#include "base/knRef.h"
+#include "graphics/knTexture.h"
 
 class CEntityStage;
 class CRepeater;
@@ -45,6 +47,8 @@ private:
     float m_collapsedWidth = 0.0f;
     float m_expandedWidth = 0.0f;
     float m_scrollProgress = 0.0f;
+    // The card pictures loaded at entry, held until the screen goes.
+    std::vector<knRefPtr<knTexture>> m_preloaded;
 
     static void OnLoadClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnTabClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -52,6 +56,7 @@ private:
     static void OnGiftClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     const SChapterSetting* ChooseChapter(const IVarSet& arguments) const;
+    void PreloadTextures();
     void BuildTabs();
     void BuildCards();
     void LayoutBadges();
@@ -70,6 +75,7 @@ public:
     bool OnBack(CKernel* kernel) override;
 
     const SChapterSetting* GetCurrentChapter() const { return m_current; }
+    const std::vector<knRefPtr<knTexture>>& GetPreloadedTextures() const { return m_preloaded; }
     // Scrolls the strip so that the chapter's card starts kScrollInset inside it.
     void ScrollToChaper(int chapterId, float duration);
     // The offset ScrollToChaper ends at for the card's 1-based index.

@@ -15,11 +15,13 @@
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneConfirm.h"
+#include "layers/CMapGridLayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 #include "resource/ResourceSystemMT.h"
 #include "util/CVarSet.h"
 #include "weather/CWeatherSystem.h"
+#include "weather/vWeatherSubSystem.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -30,8 +32,10 @@ using namespace PublicMethod;
 namespace {
 
 constexpr int kAnnotationLayers = 3;
-constexpr int kThroughLoading = 2;
-constexpr const char* kBattleScene = "SceneBattleGame";
+// The weather's fades while the previews change, and the battle's own.
+constexpr float kPreviewFade = 0.1f;
+constexpr float kBattleFallFade = 1.0f;
+constexpr float kBattleGroundFade = 5.0f;
 
 CSceneCampaignMain* Self(CSceneBase* scene) { return static_cast<CSceneCampaignMain*>(scene); }
 
@@ -79,6 +83,7 @@ bool CSceneCampaignMain::Init(CKernel* kernel) {
     SetupTopBar();
     BindModeSideButtons(this);
     StopWeather();
+    vWeatherSubSystem::SetFadeTimes(kPreviewFade, kPreviewFade);
     return true;
 }
 
@@ -94,6 +99,7 @@ bool CSceneCampaignMain::Exit(CKernel* kernel) {
         kernel->SetBattleController(nullptr);
     m_controller = nullptr;
     StopWeather();
+    vWeatherSubSystem::SetFadeTimes(kBattleFallFade, kBattleGroundFade);
     return true;
 }
 
@@ -106,6 +112,8 @@ CBattleSumMap* CSceneCampaignMain::GetMap() const {
 void CSceneCampaignMain::StopWeather() {
     CWeatherSystem* weather = m_kernel != nullptr ? m_kernel->GetWeatherSystem() : nullptr;
     if (weather == nullptr) return;
+    // No fade: the weather the screen clears is gone at once.
+    vWeatherSubSystem::SetFadeTimes(0.0f, 0.0f);
     weather->SetWeather(-1, false);
     weather->StopAllAtOnce();
 }
@@ -177,6 +185,16 @@ void CSceneCampaignMain::SetAnnotationLayers(bool visible) {
     if (map == nullptr) return;
     for (int i = 0; i < kAnnotationLayers; ++i)
         map->SetLayerState(Format("MapGridAnnotationLayer%d", i), visible);
+}
+
+void CSceneCampaignMain::RestartAnnotationLayers() {
+    CBattleSumMap* map = GetMap();
+    if (map == nullptr) return;
+    for (int i = 0; i < kAnnotationLayers; ++i) {
+        if (auto* layer =
+                dynamic_cast<CMapGridAnnotationLayer*>(map->FindLayer(Format("MapGridAnnotationLayer%d", i))))
+            layer->RestartAnimation();
+    }
 }
 
 void CSceneCampaignMain::LowerWorldHiding() {
@@ -299,7 +317,8 @@ void CSceneCampaignMain::AdvanceSwitch() {
             m_switch = kRevealing;
             break;
         case kRevealing:
-            SetAnnotationLayers(false);
+            if (CBattleSumMap* map = GetMap()) map->RefreshVisibleObjects();
+            RestartAnnotationLayers();
             if (auto* box = dynamic_cast<CSceneBox_RadialBlur*>(FindElement("sb_scene"))) box->CaptureScene();
             m_switch = kShowing;
             Campaign::FadeTo(FindElement("group_stage_info"), 0, 255, kInfoFade);
@@ -338,15 +357,7 @@ void CSceneCampaignMain::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
 // ---- Fight, continue, rewards ----
 
 void CSceneCampaignMain::StartStage() {
-    if (m_selected == nullptr || m_kernel == nullptr) return;
-    if (m_stage != nullptr) m_stage->SetCurrentStage(m_selected->Id);
-    CVarSet arguments;
-    CVarSet::AddString(arguments, m_selected->BattleFile.c_str());
-    CVarSet::AddInt(arguments, m_selected->Id);
-    CVarSet::AddInt(arguments, 0);
-    ClearGuide(m_kernel);
-    if (ISceneManager* manager = GetSceneManager())
-        manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
+    if (m_selected != nullptr && m_stage != nullptr) m_stage->StartStage(m_selected->Id);
 }
 
 void CSceneCampaignMain::OnFightClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {

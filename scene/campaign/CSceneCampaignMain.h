@@ -63,6 +63,7 @@ private:
     void RefreshStages();
     void SetSelectedLabels();
     void SetAnnotationLayers(bool visible);
+    void RestartAnnotationLayers();
     void StopWeather();
     void LowerWorldHiding();
     void PlayClip(const char* clip);

@@ -95,18 +95,6 @@ int ResolveStage(const CDataSystem* data, const CEntityStage* stage, int request
     return stages.empty() ? 0 : stages.front()->Id;
 }
 
-int ProgressStage(const CDataSystem* data, const CEntityStage* stage) {
-    if (data == nullptr) return 0;
-    std::vector<const SChapterSetting*> chapters;
-    data->GetChaptersOfType(chapters, kCampaignChapterType);
-    int progress = 0;
-    for (const SChapterSetting* chapter : chapters) {
-        if (chapter->Difficulty != 1) continue;
-        if (const int last = LastOpenStage(data, stage, chapter->Id); last != 0) progress = last;
-    }
-    return progress;
-}
-
 bool IsComingSoon(const SChapterSetting& chapter) {
     if (chapter.Difficulty == kHellDifficulty) return chapter.Id > kLastHellChapter;
     return chapter.BaseId > kLastNormalBase;

@@ -32,8 +32,6 @@ int LastOpenStage(const CDataSystem* data, const CEntityStage* stage, int chapte
 // known; otherwise the chapter's (by that id) first open stage, else its
 // first stage; 0 when none.
 int ResolveStage(const CDataSystem* data, const CEntityStage* stage, int requested);
-// The furthest open stage of the normal campaign, in Id order; 0 when none.
-int ProgressStage(const CDataSystem* data, const CEntityStage* stage);
 // Whether the chapter counts as coming soon: a hell chapter from Id 109,
 // any other whose BaseId is above 20.
 bool IsComingSoon(const SChapterSetting& chapter);

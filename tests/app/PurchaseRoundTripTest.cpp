@@ -12,6 +12,7 @@
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "base/knLog.h"
+#include "profile/CEntityStage.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ TEST_F(PurchaseRoundTripTest, APurchaseIsPaidReportedConfirmedAndGrantedOnceAndK
         CPurchaseGame game(m_folder.path.string(), Server());
         ASSERT_NE(game.Corps(), nullptr);
         start = game.Corps()->GetMedal();
+        // The purchase's statistics name the furthest open campaign stage.
+        auto* stage = GetProfileEntity<CEntityStage>(game.Kernel(), CEntityStage::kName);
+        ASSERT_NE(stage, nullptr);
+        stage->RecordStage(1, 0, 1);
+        ASSERT_TRUE(stage->UnlockStage(2));
         ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
         ASSERT_TRUE(BeginPlatformPurchase(game.Kernel(), kProduct));
         ASSERT_TRUE(game.RunUntil([&game] {
@@ -79,6 +85,7 @@ TEST_F(PurchaseRoundTripTest, APurchaseIsPaidReportedConfirmedAndGrantedOnceAndK
         ++purchases;
         EXPECT_EQ(action.purchase().id(), kProduct);
         EXPECT_EQ(action.purchase().price(), 6);
+        EXPECT_EQ(action.purchase().stage(), 2);
         // Posted at the confirmation, before the account reply credits the medals.
         EXPECT_EQ(action.purchase().medal(), start);
     }

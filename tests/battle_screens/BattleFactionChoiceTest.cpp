@@ -10,6 +10,7 @@
 #include "dialogs/CSceneTip.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "profile/CEntityStage.h"
 #include "support/SkipOrFail.h"
 #include "systems/CTextSystem.h"
 #include "widgets/CLabel.h"
@@ -94,12 +95,34 @@ TEST_F(BattleFactionChoice, TheSideIsChosenOnTheMapAndItsRoleReadsOnTheHud) {
     ASSERT_EQ(m_hud->GetChosenFaction(), west);
     ASSERT_TRUE(Visible("gbox_select_faction_info"));
     ASSERT_TRUE(Visible("btn_conquest_reward_box"));
-    ASSERT_TRUE(Click("btn_conquest_reward_box"));
-    ASSERT_NE(m_harness->Top(), nullptr);
-    EXPECT_EQ(m_harness->Top()->GetName(), "SceneRewardInfo");
-    m_harness->GetManager()->CloseScene("SceneRewardInfo");
-    Wait(300);
-    ASSERT_EQ(m_harness->Top(), m_hud);
+    // The box lists every goal row the side's country has still to earn:
+    // the stage's four rows (25 medals, 250 gold, an item 1102) at first;
+    // once the country earned the first two, the other two, with the gold of
+    // a stage won before (the first row's 200 at the repeat rate 0.5).
+    auto* stage = dynamic_cast<CEntityStage*>(Kernel()->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(west->GetRoleSetting(), nullptr);
+    const int country = west->GetRoleSetting()->CountryId;
+    struct SBox {
+        int earned;
+        int medals, gold, items;
+    };
+    for (const SBox& box : {SBox{0, 25, 250, 1}, SBox{0x3, 5, 100, 1}}) {
+        SCOPED_TRACE(box.earned);
+        if (box.earned != 0) stage->RecordStage(kBorderWarStage, country, box.earned);
+        ASSERT_TRUE(Click("btn_conquest_reward_box"));
+        ASSERT_NE(m_harness->Top(), nullptr);
+        EXPECT_EQ(m_harness->Top()->GetName(), "SceneRewardInfo");
+        const SBag& bag = m_hud->GetRewardBag();
+        EXPECT_EQ(bag.GetCounter(1), box.medals);
+        EXPECT_EQ(bag.GetCounter(2), box.gold);
+        ASSERT_EQ(bag.Items.size(), 1u);
+        EXPECT_EQ(bag.Items[0].Id, 1102);
+        EXPECT_EQ(bag.Items[0].Count, box.items);
+        m_harness->GetManager()->CloseScene("SceneRewardInfo");
+        Wait(300);
+        ASSERT_EQ(m_harness->Top(), m_hud);
+    }
 
     // "Enter": the west is the player's, the map leaves the choice and the
     // side panels and the title go.

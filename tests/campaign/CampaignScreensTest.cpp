@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CBattleSideMaps.h"
 #include "CEntityFactory.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
@@ -14,17 +15,21 @@
 #include "CSceneCampaignMain.h"
 #include "CampaignParts.h"
 #include "ProfileFixtures.h"
+#include "RecordingUserActions.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "ScreenCheck.h"
 #include "SkipOrFail.h"
 #include "anim/CGUIActionManager.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
+#include "layers/CMapGridLayer.h"
 #include "model/CBattleInfo.h"
 #include "platform/knScreenshot.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
+#include "weather/vWeatherSubSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
@@ -57,7 +62,11 @@ protected:
     void Start() {
         m_game.reset();
         UseTableScreens(Screens());
-        m_game = std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); });
+        CRecordingUserActions::Posts().clear();
+        m_game = std::make_unique<CSceneHarness>([](CEntityFactory& factory) {
+            RegisterCreators(factory);
+            factory.Register<CRecordingUserActions>("UserActionSystem");
+        });
     }
     CKernel* Kernel() const { return m_game->GetKernel(); }
     const CDataSystem* Data() const { return Kernel()->GetDataSystem(); }
@@ -270,6 +279,20 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     WinStages({1});
     ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
     CSceneCampaignMain* screen = Stages();
+    // The previews change their weather quickly.
+    EXPECT_FLOAT_EQ(vWeatherSubSystem::GetFallFadeTime(), 0.1f);
+    EXPECT_FLOAT_EQ(vWeatherSubSystem::GetGroundFadeTime(), 0.1f);
+    auto* map = dynamic_cast<CBattleSumMap*>(Kernel()->GetEntity(CSceneCampaignMain::kMapName));
+    ASSERT_NE(map, nullptr);
+    std::vector<CMapGridAnnotationLayer*> annotations;
+    for (int i = 0; i < 3; ++i) {
+        annotations.push_back(dynamic_cast<CMapGridAnnotationLayer*>(
+            map->FindLayer("MapGridAnnotationLayer" + std::to_string(i))));
+        ASSERT_NE(annotations.back(), nullptr) << i;
+    }
+    // The first map's arrows have grown and its marks popped in.
+    m_game->Wait(1.5f);
+    for (const CMapGridAnnotationLayer* layer : annotations) ASSERT_FLOAT_EQ(layer->GetGrowTime(), 1.0f);
     const int hiding = Kernel()->GetWorldHiding();
     ASSERT_TRUE(screen->SelectStage(2));
     EXPECT_EQ(screen->GetSwitchState(), CSceneCampaignMain::kHiding);
@@ -279,12 +302,34 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     // A second selection while switching is ignored.
     EXPECT_FALSE(screen->SelectStage(3));
     std::vector<int> states{screen->GetSwitchState()};
+    // The new map's annotations start over as the panels come back.
+    std::vector<float> growOnShowing;
+    // Stage 2 has no preview file of its own: its battle, read in the
+    // background meanwhile, is the map the switch takes.
+    std::string preloaded;
     ASSERT_TRUE(m_game->StepUntil(
         [&] {
-            if (states.back() != screen->GetSwitchState()) states.push_back(screen->GetSwitchState());
+            if (screen->GetSwitchState() == CSceneCampaignMain::kHiding)
+                preloaded = CBattleController::GetPreloadedPath();
+            if (states.back() != screen->GetSwitchState()) {
+                states.push_back(screen->GetSwitchState());
+                if (states.back() == CSceneCampaignMain::kShowing) {
+                    for (const CMapGridAnnotationLayer* layer : annotations) {
+                        growOnShowing.push_back(layer->GetGrowTime());
+                        EXPECT_FALSE(layer->IsMarksShown());
+                    }
+                }
+            }
             return screen->GetSwitchState() == CSceneCampaignMain::kIdle;
         },
         300));
+    ASSERT_EQ(growOnShowing.size(), 3u);
+    for (const float grow : growOnShowing) EXPECT_LT(grow, 0.1f);
+    EXPECT_EQ(preloaded, "battle/battle5.btlx");
+    EXPECT_EQ(CBattleController::GetPreloadedPath(), "") << "the preload was taken";
+    const auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), "battle/battle5.btlx");
     for (size_t i = 1; i < states.size(); ++i) EXPECT_GT(states[i] == 0 ? 5 : states[i], states[i - 1]);
     EXPECT_EQ(states.back(), CSceneCampaignMain::kIdle);
     EXPECT_FALSE(Kernel()->IsInputLocked());
@@ -303,6 +348,9 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
     EXPECT_FALSE(Kernel()->IsInputLocked());
     EXPECT_EQ(Kernel()->GetWorldHiding(), hiding);
+    // The battles' own weather fades are back.
+    EXPECT_FLOAT_EQ(vWeatherSubSystem::GetFallFadeTime(), 1.0f);
+    EXPECT_FLOAT_EQ(vWeatherSubSystem::GetGroundFadeTime(), 5.0f);
 }
 
 TEST_F(CampaignScreensTest, ThePreviewMapIsTheSelectedStagesBattle) {
@@ -375,6 +423,107 @@ TEST_F(CampaignScreensTest, TheInformationScreensTellWhatAChapterNeeds) {
             EXPECT_EQ(Stages()->GetChapter()->Id, 1) << "the chapter's id names stage 2 of the first chapter";
         }
     }
+}
+
+// The side column and the bottom bar of both campaign screens: each shown
+// button, touched where it is drawn, opens its screen (a stand-in where the
+// screen is not built yet); the bottom bar's generals, troops and recruiting
+// ask for the second chapter first, and the free gift for a ready video.
+TEST_F(CampaignScreensTest, TheModeBarsOpenTheirScreens) {
+    const char* chapters = CSceneCampaignChapter::kName;
+    const char* stages = CSceneCampaignMain::kName;
+    struct SRow {
+        const char* screen;
+        const char* button;
+        bool secondChapter;
+        const char* opens;
+    };
+    const SRow rows[] = {
+        {chapters, "btn_fetters", false, "SceneFetters"},
+        {chapters, "btn_stage_reward", false, "SceneStageReward"},
+        {chapters, "btn_ad", false, "SceneTip"},
+        {chapters, "btn_achievement", false, "SceneAchievement"},
+        {chapters, "btn_bottom_barracks", false, "SceneTip"},
+        {chapters, "btn_bottom_soldier", false, "SceneTip"},
+        {chapters, "btn_bottom_item", false, "ScenePack"},
+        {chapters, "btn_bottom_luck_draw", false, "SceneTip"},
+        {stages, "btn_fetters", false, "SceneFetters"},
+        {stages, "btn_stage_reward", false, "SceneStageReward"},
+        {stages, "btn_achievement", false, "SceneAchievement"},
+        {chapters, "btn_bottom_barracks", true, "SceneBarracks"},
+        {chapters, "btn_bottom_soldier", true, "SceneTroopMain"},
+        {chapters, "btn_bottom_luck_draw", true, "SceneGeneralLuckyDraw"},
+    };
+    bool opened = false;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(std::string(row.screen) + " " + row.button);
+        if (row.secondChapter && !opened) {
+            WinStages({1, 2, 3});
+            opened = true;
+        }
+        ASSERT_TRUE(Go(row.screen, row.screen == chapters ? TInts({1, 1}) : TInts({0, 1})));
+        // The bars' buttons have popped in.
+        m_game->Wait(1.0f);
+        const CElement* button = m_game->Find(row.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsVisible() && button->GetParent()->IsVisible());
+        ASSERT_TRUE(m_game->Click(row.button));
+        EXPECT_TRUE(m_game->StepUntil([&] { return TopName() == row.opens; }, 60)) << TopName();
+        m_game->GetManager()->CloseScene(row.opens);
+        ASSERT_TRUE(m_game->StepUntil([&] { return TopName() == row.screen; }, 60)) << TopName();
+    }
+    // The stage screen has no bottom bar; the shop waits for the empire's shop.
+    ASSERT_TRUE(Go(stages, TInts({0, 1})));
+    EXPECT_EQ(m_game->Find("gbox_bottom_btns_border"), nullptr);
+    ASSERT_TRUE(Go(chapters, TInts({1, 1})));
+    ASSERT_NE(m_game->Find("btn_bottom_shop"), nullptr);
+    EXPECT_FALSE(m_game->Find("btn_bottom_shop")->GetParent()->IsVisible());
+}
+
+// Fight starts the selected stage through the profile: the battle of the
+// stage's file, and the start in the statistics unless a conquest owns the
+// stage.
+TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
+    WinStages({1});
+    struct SRow {
+        const char* name;
+        int stage;
+        const char* file;
+        bool posted;
+    };
+    const SRow rows[] = {
+        {"a campaign stage", 1, "battle/battle1.btlx", true},
+        {"a stage a conquest owns", 2, "battle/battle5.btlx", false},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, row.stage})));
+        CRecordingUserActions::Posts().clear();
+        ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+        CBattleGameController* controller = nullptr;
+        ASSERT_TRUE(m_game->StepUntil(
+            [&] {
+                controller = dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
+                return controller != nullptr && controller->GetBattle() != nullptr &&
+                       TopName() == "SceneBattleGame";
+            },
+            1200))
+            << TopName();
+        EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), row.file);
+        EXPECT_EQ(controller->GetBattle()->GetRefStageId(), row.stage);
+        std::vector<CRecordingUserActions::SPost> starts;
+        for (const auto& post : CRecordingUserActions::Posts())
+            if (post.kind == "stage") starts.push_back(post);
+        if (row.posted) {
+            EXPECT_EQ(starts,
+                      std::vector<CRecordingUserActions::SPost>({{"stage", {1, row.stage, 0, 1, 0}, ""}}));
+        } else {
+            EXPECT_TRUE(starts.empty());
+        }
+    }
+    // Neither a locked stage nor an unknown one starts.
+    EXPECT_FALSE(Stage().StartStage(3));
+    EXPECT_FALSE(Stage().StartStage(99));
 }
 
 // A stage won through the battle screen: cleared, the next open, and both
@@ -460,6 +609,17 @@ TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
             },
             600));
         game->Wait(1.0f);
+        if (auto* chapters = dynamic_cast<CSceneCampaignChapter*>(game->Top())) {
+            // The frame and the normal chapters' pictures stay loaded while the strip shows.
+            std::vector<std::string> names;
+            for (const auto& texture : chapters->GetPreloadedTextures()) names.push_back(texture->GetName());
+            EXPECT_EQ(names, std::vector<std::string>({"image/chapter/chapter_frame.png",
+                                                       "image/chapter/chapter_1.png",
+                                                       "image/chapter/chapter_2.png"}));
+        }
+        // Drawn as the player sees it: every shown button handled, no key
+        // on screen, text in its panels, pictures found, buttons apart.
+        for (const std::string& fault : CheckScreen(game->GetKernel(), *game->Top())) ADD_FAILURE() << fault;
         const CSceneHarness::SPicture picture = game->Screenshot();
         ASSERT_EQ(picture.width, CSceneHarness::kWidth);
         EXPECT_TRUE(WritePngScreenshot((out / (std::string(row.file) + ".png")).string(), picture.width,

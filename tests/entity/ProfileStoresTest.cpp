@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCorps.h"
@@ -38,19 +39,6 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
     EXPECT_FALSE(chapters->IsChapterStageCleared(4, 1));
     stage->SetChapterStageCleared(4, 2, false);
     EXPECT_FALSE(chapters->IsChapterStageCleared(4, 2));
-    SBag bag;
-    bag.AddByType(2, 10);
-    EXPECT_FALSE(stage->GetStageRewards(99, 0, -1, bag)) << "no such stage";
-    EXPECT_TRUE(bag.IsEmpty()) << "the bag is cleared first";
-    // The demo stage 1 gives its first reward group on the first clear and
-    // that group at its repeat rate (0.5) after.
-    ASSERT_TRUE(stage->GetStageRewards(1, 0, 0, bag));
-    const int firstGold = bag.GetCounter(2);
-    EXPECT_GT(firstGold, 0);
-    EXPECT_TRUE(stage->RecordStage(1, 0, 0));
-    EXPECT_FALSE(stage->RecordStage(1, 0, 0)) << "a clear again is not the first";
-    ASSERT_TRUE(stage->GetStageRewards(1, 0, 0, bag));
-    EXPECT_EQ(bag.GetCounter(2), firstGold / 2);
 
     CEntityConquest::TLog log;
     log.set_id(7);
@@ -112,6 +100,104 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
     EXPECT_EQ(ranking->GetClaimedRankingMask(), int64_t{1} << 40);
     EXPECT_EQ(before, 100);
     EXPECT_EQ(after, 120);
+}
+
+// The reward box and the battle's end ask the stage for the goal rows still
+// to earn. The demo stage 1 has four rows: 10 medals and 100 gold, 50 gold,
+// 5 medals, and one item 1101; its repeat rate is 0.5.
+TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    ASSERT_NE(kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()), nullptr);
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    constexpr int kWon = CEntityStage::kClearedBit;
+    constexpr int kNoGoal = CEntityStage::kNoGoalMask;
+    using TCountries = std::vector<std::pair<int, int>>;
+    struct SCase {
+        const char* name;
+        int stageId;
+        int status;
+        TCountries countries;
+        int mask;
+        int country;
+        bool found;
+        int medals, gold, items;
+    };
+    const SCase cases[] = {
+        {"open: every row", 1, 0, {}, 0, -1, true, 15, 150, 1},
+        {"the mask picks rows 0 and 2", 1, 0, {}, 0x5, -1, true, 15, 100, 0},
+        {"won with goal 0: the others, gold at the repeat rate", 1, kWon | 0x1, {}, 0, -1, true, 5, 50, 1},
+        {"every goal earned: the repeat gold alone", 1, kWon | 0xF, {}, 0, -1, true, 0, 50, 0},
+        {"a country that earned nothing yet: every row", 1, kWon | 0xF, {}, 0, 5, true, 15, 50, 1},
+        {"the country's own bits", 1, kWon | 0xF, {{5, 0x9}}, 0, 5, true, 5, 50, 0},
+        {"another country's bits do not count", 1, kWon | 0xF, {{6, 0xF}}, 0, 5, true, 15, 50, 1},
+        {"the mask and the country together", 1, kWon | 0xF, {{5, 0x1}}, 0x3, 5, true, 0, 50, 0},
+        {"no country: the stage's bits", 1, kWon | 0x8, {{5, 0x0}}, 0, 0, true, 15, 50, 0},
+        {"no goal asked for: nothing on an open stage", 1, 0, {}, kNoGoal, 0, true, 0, 0, 0},
+        {"no goal asked for: the repeat gold once won", 1, kWon, {}, kNoGoal, 0, true, 0, 50, 0},
+        {"a locked stage", 3, -1, {}, 0, -1, false, 0, 0, 0},
+        {"no such stage", 99, 0, {}, 0, -1, false, 0, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::ProtoBuf::ProgressArgs progress;
+        Game::ProtoBuf::StageArgs* element = progress.add_stages();
+        element->set_id(c.stageId);
+        element->set_status(c.status);
+        for (const auto& [country, bits] : c.countries) {
+            Game::ProtoBuf::ItemArgs* record = element->add_countryrecords();
+            record->set_id(country);
+            record->set_count(bits);
+        }
+        stage->Load(progress);
+        SBag bag;
+        bag.AddByType(1, 7);
+        bag.AddByType(1102, 2);
+        EXPECT_EQ(stage->GetStageRewards(c.stageId, c.mask, c.country, bag), c.found);
+        EXPECT_EQ(bag.GetCounter(1), c.medals);
+        EXPECT_EQ(bag.GetCounter(2), c.gold);
+        int items = 0;
+        for (const SIntTriple& item : bag.Items) {
+            EXPECT_EQ(item.Id, 1101) << "the bag is cleared first";
+            items += item.Count;
+        }
+        EXPECT_EQ(items, c.items);
+    }
+}
+
+// The furthest open stage of the campaign chapters, as the statistics, the
+// cloud record and the chapter screen read it.
+TEST(ProfileStoresTest, TheProgressStageIsTheLargestOpenCampaignStage) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    ASSERT_NE(kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()), nullptr);
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    using TStatuses = std::vector<std::pair<int, int>>;
+    struct SCase {
+        const char* name;
+        TStatuses statuses;
+        int progress;
+    };
+    const SCase cases[] = {
+        // Stage 7 opens from the start too, but belongs to no campaign chapter.
+        {"a fresh profile: the first stage", {}, 1},
+        {"the next chapter's first stage open", {{1, 0x101}, {2, 0x101}, {3, 0x101}, {4, 0}}, 4},
+        {"a cleared stage counts as open", {{5, 0x101}, {6, 0x107}}, 6},
+        {"a locked later stage does not", {{2, 0}, {6, -1}}, 2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::ProtoBuf::ProgressArgs progress;
+        for (const auto& [id, status] : c.statuses) {
+            Game::ProtoBuf::StageArgs* element = progress.add_stages();
+            element->set_id(id);
+            element->set_status(status);
+        }
+        stage->Load(progress);
+        EXPECT_EQ(stage->GetProgressStageId(), c.progress);
+    }
 }
 
 // The corps grants a whole bag; amounts past the int range stop at its end.

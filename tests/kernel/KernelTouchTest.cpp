@@ -71,6 +71,7 @@ public:
     bool HasTarget() const override { return m_target; }
     bool IsShading() const override { return false; }
     bool IsBlockingAllTouches() const override { return m_blockAll; }
+    void ClearGuide() override { m_target = false; }
 };
 
 class CFakeGuiRoot : public IGuiRoot {

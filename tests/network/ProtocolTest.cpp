@@ -25,6 +25,7 @@
 #include "ProtocolEnvelope.h"
 #include "ProtocolTestServer.h"
 #include "SAppConfig.h"
+#include "SealedBundle.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
 #include "ports/IDeviceIdentity.h"
@@ -512,7 +513,16 @@ TEST_F(ProtocolProfileTest, TheProfileMakesTheRoundTripThroughTheServer) {
     corps->SetName("Aldric");
     corps->SetGold(420);
     corps->SetMedal(17);
-    GetProfileEntity<CEntityStage>(m_kernel, "Stage")->SetCurrentStage(50003);
+    // The summary names the furthest open stage of the campaign chapters:
+    // neither a locked one nor one of another kind of chapter.
+    ASSERT_NE(m_kernel->GetDataSystem(), nullptr);
+    CSealedBundle bundle("mf_protocol_stages");
+    LoadTablesInOrder(bundle, *m_kernel->GetDataSystem(),
+                      {{"Chapter", R"([{"Id": 3, "Type": 1, "Difficulty": 1}, {"Id": 9, "Type": 2}])"},
+                       {"Stage", R"([{"Id": 50003, "ChapterId": 3, "Unlocked": true},
+                                     {"Id": 50004, "ChapterId": 3, "PreviousIds": [50003]},
+                                     {"Id": 60001, "ChapterId": 9, "Unlocked": true}])"}});
+    ASSERT_EQ(GetProfileEntity<CEntityStage>(m_kernel, "Stage")->GetProgressStageId(), 50003);
     ASSERT_TRUE(m_kernel->RequestSaveRecord(&m_receiver));
     ASSERT_TRUE(Pump([&] { return m_network->GetQueuedCount() == 0; }));
     EXPECT_EQ(ReplyCode(PayCenter::SaveRecordRtArgs(), m_log.back().body), 1);

@@ -107,6 +107,8 @@ TEST_F(ModeBarTest, VisibleGroupsPopInInTurnAndHiddenOnesStayWhole) {
     for (const char* name : {"gbox_left_btn_fetters", "gbox_left_btn_conquest_tutorial",
                              "gbox_left_btn_battle_report", "gbox_left_btn_conquest_rank"})
         groups.push_back(harness->Find(name));
+    // The conquest's groups as its screen shows them, one of them hidden again.
+    for (CElement* group : groups) group->SetVisible(true);
     groups[1]->SetVisible(false);
     groups[1]->SetScale(0.5f);
     PlayButtonsEntrance(groups);
