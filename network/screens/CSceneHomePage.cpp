@@ -212,7 +212,6 @@ void CSceneHomePage::ShowTab(int tab) {
             BuildService();
             break;
     }
-    ApplyHomeFonts();
     const STabFeed& feed = kTabFeeds[tab];
     HomeFeed::Request(m_kernel, feed.path, feed.item, std::string());
     if (tab == kTabMail && m_kernel != nullptr) m_kernel->RequestSyncMails(this);
@@ -280,6 +279,7 @@ void CSceneHomePage::ShowMail() {
         button->SetEnable(!mail.taken && affordable);
     }
     if (m_corps != nullptr) m_corps->GetMailBox().Open(mail.id);
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::OnFeedMail() {
@@ -322,10 +322,12 @@ void CSceneHomePage::BuildRecommendations() {
         PublicMethod::SetTextureOf(image, entry.imageReady
                                               ? knFileUtils::GetInstance()->GetWritablePath(entry.imageFile)
                                               : kLoadingImage);
-        CElement* button = FindChild(item, "btn_recommend");
-        if (button != nullptr) button->SetTag(static_cast<int>(i));
-        FitButton(button, "lbl_recommend");
+        if (CElement* button = FindChild(item, "btn_recommend")) button->SetTag(static_cast<int>(i));
     }
+    // Each button fits its caption in the font it is drawn in.
+    ApplyHomeFonts();
+    for (int i = 0; i < items->GetItemCount(); ++i)
+        FitButton(FindChild(items->GetItem(i), "btn_recommend"), "lbl_recommend");
 }
 
 void CSceneHomePage::OnFeedRecommendations(const std::vector<SFeedRecommendation>& items) {
@@ -411,6 +413,7 @@ void CSceneHomePage::ShowNews() {
     }
     MarkNewsRead(news.subject);
     m_newsTimer = kLayoutDelay;
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::SelectNews(int index) {
@@ -467,6 +470,7 @@ void CSceneHomePage::BuildService() {
     Show(group, "btn_join", GetAppConfig().IsAllowedLink(m_contacts.joinLink));
     m_serviceTimer = kLayoutDelay;
     m_questionTimer = kLayoutDelay;
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::OnFeedContacts(const SFeedContacts& contacts) {
@@ -566,12 +570,6 @@ void CSceneHomePage::OnUpdate(CKernel* kernel, float dt) {
 
 // ---- Fonts ----
 
-bool CSceneHomePage::IsSpecialMailType(int type) const {
-    CFeedRecord texts;
-    texts.Parse(HomeFeed::ReadFile(HomeFeed::MailFile(Language())));
-    return texts.Text(PublicMethod::Format("mail_type_font_sp_%d", type), "0") == "1";
-}
-
 void CSceneHomePage::ApplyHomeFonts() {
     const std::string font = HomeFeed::StoredFontPath(false);
     const std::string special = HomeFeed::StoredFontPath(true);
@@ -582,10 +580,10 @@ void CSceneHomePage::ApplyHomeFonts() {
     };
     // Every item's label of a repeater, each by its own flag.
     auto applyItems = [&](const char* repeater, const char* labelName,
-                          const std::function<bool(int)>& special) {
+                          const std::function<bool(int)>& isSpecial) {
         auto* items = FindChild<CRepeater>(m_form, repeater);
         for (int i = 0; items != nullptr && i < items->GetItemCount(); ++i)
-            apply(FindChild(items->GetItem(i), labelName), special(i));
+            apply(FindChild(items->GetItem(i), labelName), isSpecial(i));
     };
     applyItems("rpt_recommend", "lbl_recommend", [](int) { return false; });
     apply(FindChild(m_form, "lbl_question"), false);
@@ -601,9 +599,12 @@ void CSceneHomePage::ApplyHomeFonts() {
 
     const std::vector<SMail> empty;
     const std::vector<SMail>& mails = m_corps != nullptr ? m_corps->GetMailBox().GetList() : empty;
+    CFeedRecord texts;
+    texts.Parse(HomeFeed::ReadFile(HomeFeed::MailFile(Language())));
     const auto mailSpecial = [&](int i) {
         return i >= 0 && i < static_cast<int>(mails.size()) &&
-               IsSpecialMailType(mails[static_cast<size_t>(i)].type);
+               texts.Text(PublicMethod::Format("mail_type_font_sp_%d", mails[static_cast<size_t>(i)].type),
+                          "0") == "1";
     };
     applyItems("rpt_mail_subject", "lbl_mail_subject", mailSpecial);
     apply(FindChild(m_form, "lbl_mail"), mailSpecial(m_mail));

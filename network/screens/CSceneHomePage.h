@@ -30,7 +30,8 @@ public:
     // A button as wide as its label and the padding, never below the least.
     static constexpr float kButtonMinWidth = 170.0f;
     static constexpr float kButtonPadding = 50.0f;
-    // The item kind of a general's fragment: its mail opens the store there.
+    // A mail item of this kind sends the player to the store, on the tab of
+    // the general the item names (its NeedGeneralId).
     static constexpr int kPurchaseItemCategory = 2;
     // The contact rows' backgrounds reach this far past their texts.
     static constexpr float kContactPadding = 40.0f;
@@ -70,8 +71,7 @@ private:
     void ApplyHomeFonts();
     // The current mail's first item of kind 2; null without one.
     const SItemSetting* FindPurchaseItem() const;
-    // Whether the text of that mail type takes the special font.
-    bool IsSpecialMailType(int type) const;
+
     bool IsNewsRead(const std::string& subject) const;
     void MarkNewsRead(const std::string& subject) const;
     std::string Language() const;
