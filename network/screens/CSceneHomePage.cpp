@@ -48,6 +48,8 @@ const STabFeed kTabFeeds[CSceneHomePage::kTabs] = {
     {HomeFeed::kService, HomeFeed::kServicePath},
 };
 constexpr const char* kLoadingImage = "recommend/loading.webp";
+// The scroll viewer's axes: 0 across, 1 down.
+constexpr int kVerticalAxis = 1;
 
 CSceneHomePage* PageOf(CSceneBase* scene) { return static_cast<CSceneHomePage*>(scene); }
 
@@ -528,7 +530,7 @@ void CSceneHomePage::LayOutNews() {
     }
     auto* scroll = FindChild<CScrollViewer>(group, "sclv_news");
     FitTextGroup(scroll, FindChild(scroll, "gb_news"), "lbl_news");
-    if (scroll != nullptr) scroll->ScrollToStart(1, true);
+    if (scroll != nullptr) scroll->ScrollToStart(kVerticalAxis, true);
 }
 
 void CSceneHomePage::LayOutQuestion() {

@@ -275,6 +275,26 @@ TEST_F(HomePageTest, TheLayoutTimersLayOutEachTabOnceItsContentIsBuilt) {
         m_harness->Wait(CSceneHomePage::kLayoutDelay + 0.05f);
         c.check(*page);
     }
+
+    // Long news texts: the next item's text is shown from its top again.
+    SetUrlOpener(nullptr);
+    m_harness.reset();
+    SetUp();
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "The eastern front holds. ";
+    const std::string news = R"([{"num":2,"subject_1":"One","content_1":")" + words +
+                             R"(","subject_2":"Two","content_2":")" + words + R"("}])";
+    CSceneHomePage* page = OpenOn(CSceneHomePage::kTabNews, HomeFeed::kAnnouncements, news);
+    ASSERT_NE(page, nullptr);
+    m_harness->Wait(CSceneHomePage::kLayoutDelay + 0.05f);
+    auto* scroll = PublicMethod::FindChild<CScrollViewer>(page->GetForm(), "sclv_news");
+    ASSERT_NE(scroll, nullptr);
+    scroll->ScrollBy({0.0f, 200.0f}, true);
+    m_harness->Step();
+    ASSERT_LT(scroll->GetScrollOffset().y, -100.0f) << "the text is taller than its viewer";
+    page->SelectNews(1);
+    m_harness->Wait(CSceneHomePage::kLayoutDelay + 0.05f);
+    EXPECT_FLOAT_EQ(scroll->GetScrollOffset().y, 0.0f);
 }
 
 TEST_F(HomePageTest, TheRecommendationsGlideForwardThenBackAndStopWithTheirTimer) {
