@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +17,7 @@
 #include "CSceneBase.h"
 #include "SAppConfig.h"
 #include "base/knLog.h"
+#include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
@@ -199,13 +201,12 @@ bool WriteFile(const std::string& name, const std::string& bytes) {
         KN_LOG_WARNING("HomeFeed: refused the file name \"%s\"", name.c_str());
         return false;
     }
-    std::ofstream file(knFileUtils::GetInstance()->GetWritablePath(name), std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // Renamed over the old file: a font the game has mapped keeps its bytes.
+    if (!kn::WriteFileAtomic(knFileUtils::GetInstance()->GetWritablePath(name), bytes.data(), bytes.size())) {
         KN_LOG_WARNING("HomeFeed: cannot write %s", name.c_str());
         return false;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return true;
 }
 
 std::string ReadFile(const std::string& name) {
@@ -227,6 +228,13 @@ std::string Md5Hex(const std::string& bytes) {
         hex += pair;
     }
     return hex;
+}
+
+std::string StoredFontPath(bool special) {
+    const std::string path = knFileUtils::GetInstance()->GetWritablePath(kFonts[special ? 1 : 0].file);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0 ? path : std::string();
 }
 
 std::string Language(const CKernel* kernel) {
@@ -443,6 +451,8 @@ void ApplyToHomePage(CKernel* kernel, IHomeFeedPage* page, int type, const std::
             contacts.link1 = record.Text("contact_link_1", config.ContactLink(language));
             contacts.link2 = record.Text("contact_link_2", config.GroupLink(language));
             contacts.mail = record.Text("mail", config.supportMail);
+            contacts.question = record.Text("question");
+            contacts.joinLink = record.Text("join_link");
             page->OnFeedContacts(contacts);
             break;
         }

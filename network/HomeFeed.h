@@ -54,6 +54,9 @@ struct SFeedContacts {
     std::string link1;
     std::string link2;
     std::string mail;
+    // The questionnaire's text and the address its join button opens.
+    std::string question;
+    std::string joinLink;
 };
 
 // What the feed fills on the open home page.
@@ -123,6 +126,10 @@ bool WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);
 // Lower-case hex MD5 of the bytes.
 std::string Md5Hex(const std::string& bytes);
+
+// The stored "home.otf" ("home_sp.otf" for the special font) in the
+// writable folder; "" while none is stored.
+std::string StoredFontPath(bool special);
 
 std::string Language(const CKernel* kernel);
 std::string ImageSuffix();

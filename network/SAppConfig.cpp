@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -94,6 +95,14 @@ std::vector<std::string> SAppConfig::AllowedHosts() const {
         if (!url->empty() && SplitUrlHost(*url, scheme, host) && scheme == "https") hosts.push_back(host);
     }
     return hosts;
+}
+
+bool SAppConfig::IsAllowedLink(const std::string& url) const {
+    std::string scheme;
+    std::string host;
+    if (url.empty() || !SplitUrlHost(url, scheme, host) || scheme != "https") return false;
+    const std::vector<std::string> hosts = AllowedHosts();
+    return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
 }
 
 std::string SAppConfig::ImagePath(int index, const std::string& name) const {

@@ -45,6 +45,8 @@ struct SAppConfig {
 
     // The https hosts of the server, service, statistics and feed addresses.
     std::vector<std::string> AllowedHosts() const;
+    // An https address on one of those hosts.
+    bool IsAllowedLink(const std::string& url) const;
     std::string ImagePath(int index, const std::string& name) const;
     std::string StoreLink(const std::string& language, int kind) const;
     std::string ContactLink(const std::string& language) const;

@@ -33,4 +33,7 @@ struct knFontDesc {
     // FreeType files (with their extensions, comma-separated) that serve the
     // characters the font's own file lacks, tried in order.
     std::string fallback;
+    // The file is a path the program made (a font downloaded into the
+    // writable folder), not a bundle name read from data.
+    bool programFile = false;
 };

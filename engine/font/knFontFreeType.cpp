@@ -6,6 +6,7 @@
 #include FT_STROKER_H
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,33 +56,45 @@ FT_Library Library() {
     return s_library;
 }
 
-const SFontFile* AcquireFontFile(const std::string& path) {
+// The cache key of a file: its path and the file it names now, so that a
+// font written anew over the same name (renamed over the old one) is mapped
+// anew while faces on the old file keep their bytes.
+std::string FileKey(const std::string& path, int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return path;
+    return path + "#" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+// The file's cached bytes and, in key, the entry to release them by.
+const SFontFile* AcquireFontFile(const std::string& path, std::string& key) {
     auto& files = FontFiles();
-    const auto found = files.find(path);
-    if (found != files.end()) {
-        ++found->second.users;
-        return &found->second;
-    }
     std::size_t length = 0;
     std::string opened;
     const int fd = knFileUtils::GetInstance()->OpenFile(path, knFileUtils::kMaxFileSize, length, opened);
     if (fd < 0) return nullptr;
+    key = FileKey(path, fd);
+    const auto found = files.find(key);
+    if (found != files.end()) {
+        ::close(fd);
+        ++found->second.users;
+        return &found->second;
+    }
     void* mapped = length > 0 ? mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (mapped == MAP_FAILED) {
         if (length > 0) KN_LOG_WARNING("Font file %s cannot be mapped", opened.c_str());
         return nullptr;
     }
-    SFontFile& file = files[path];
+    SFontFile& file = files[key];
     file.bytes = static_cast<const unsigned char*>(mapped);
     file.length = static_cast<int>(length);
     file.users = 1;
     return &file;
 }
 
-void ReleaseFontFile(const std::string& path) {
+void ReleaseFontFile(const std::string& key) {
     auto& files = FontFiles();
-    const auto found = files.find(path);
+    const auto found = files.find(key);
     if (found != files.end() && --found->second.users <= 0) files.erase(found);
 }
 
@@ -107,11 +120,11 @@ void CopyCoverage(const FT_Bitmap& bitmap, std::vector<uint8_t>& out) {
 
 // A memory face on the cached bytes of the file, with the Unicode charmap (or
 // the first one with an encoding) and the size set; null on failure, the
-// file's cache user then given back.
-FT_Face OpenFace(const std::string& path, float size, int& encoding) {
+// file's cache user then given back. key names the cache entry it holds.
+FT_Face OpenFace(const std::string& path, float size, int& encoding, std::string& key) {
     FT_Library library = Library();
     if (library == nullptr) return nullptr;
-    const SFontFile* file = AcquireFontFile(path);
+    const SFontFile* file = AcquireFontFile(path, key);
     if (file == nullptr) {
         KN_LOG_WARNING("Font file %s not found", path.c_str());
         return nullptr;
@@ -119,7 +132,7 @@ FT_Face OpenFace(const std::string& path, float size, int& encoding) {
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library, file->bytes, file->length, 0, &face) != 0) {
         KN_LOG_WARNING("Font file %s is no font", path.c_str());
-        ReleaseFontFile(path);
+        ReleaseFontFile(key);
         return nullptr;
     }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
@@ -192,9 +205,10 @@ void knFontFreeType::NewPageTexture() {
 
 bool knFontFreeType::Open(const std::string& path, float size) {
     if (m_face != nullptr || m_generation != s_generation) return false;
-    m_face = OpenFace(path, size, m_encoding);
+    std::string key;
+    m_face = OpenFace(path, size, m_encoding, key);
     if (m_face == nullptr) return false;
-    m_file = path;
+    m_file = key;
     m_size = size;
     const int height = static_cast<int>(m_face->size->metrics.height >> 6);
     m_ascender = static_cast<int>(m_face->size->metrics.ascender >> 6);
@@ -205,9 +219,10 @@ bool knFontFreeType::Open(const std::string& path, float size) {
 bool knFontFreeType::AddFallback(const std::string& path) {
     if (!IsLive()) return false;
     int encoding = 0;
-    FT_Face face = OpenFace(path, m_size, encoding);
+    std::string key;
+    FT_Face face = OpenFace(path, m_size, encoding, key);
     if (face == nullptr) return false;
-    m_fallbacks.push_back({face, path});
+    m_fallbacks.push_back({face, key});
     return true;
 }
 

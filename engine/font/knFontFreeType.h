@@ -42,7 +42,7 @@ private:
     int m_shelfHeight = 0;
     // The first row written since the last upload; -1 when none.
     int m_dirtyTop = -1;
-    // The path of the font-file cache entry this font uses.
+    // The font-file cache entry this font uses.
     std::string m_file;
     // The FreeType library's life the face belongs to.
     int m_generation = 0;

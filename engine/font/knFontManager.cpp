@@ -1,6 +1,7 @@
 #include "font/knFontManager.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
@@ -103,6 +104,32 @@ const knFontDesc& knFontManager::AddFont(const std::string& name, const std::str
     return m_descs.emplace(name, std::move(desc)).first->second;
 }
 
+std::string knFontManager::AddFileFont(const std::string& path, const std::string& like) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    struct stat info {};
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size() ||
+        ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::string();
+    // A file written anew (renamed over the old one) is another font.
+    const std::string name = path + "#" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) +
+                             ":" + std::to_string(info.st_size) + "|" + like;
+    if (m_descs.count(name) != 0) return name;
+    // Only a FreeType look carries over: a bitmap font has no size to take.
+    const knFontDesc* base = FindDesc(like);
+    const bool freeType = base != nullptr && base->extension != "fnt" && base->extension != "xml";
+    knFontDesc desc = freeType ? *base : knFontDesc();
+    if (!(desc.size > 0.0f)) desc.size = kDefaultFileFontSize;
+    desc.name = name;
+    desc.file = path.substr(0, dot);
+    desc.extension = path.substr(dot + 1);
+    desc.perLanguage = false;
+    desc.hdFile = false;
+    desc.programFile = true;
+    m_descs.emplace(name, std::move(desc));
+    return name;
+}
+
 const knFontDesc* knFontManager::FindDesc(const std::string& name) const {
     const auto found = m_descs.find(name);
     return found != m_descs.end() ? &found->second : nullptr;
@@ -110,7 +137,7 @@ const knFontDesc* knFontManager::FindDesc(const std::string& name) const {
 
 knRefPtr<knFont> knFontManager::MakeFont(const knFontDesc& desc) {
     // The file comes from the font table: a bundle name only.
-    if (!IsAcceptedDataName(desc.file, "font resource")) return nullptr;
+    if (!desc.programFile && !IsAcceptedDataName(desc.file, "font resource")) return nullptr;
     const std::string language = desc.perLanguage && !m_language.empty() ? "_" + m_language : "";
     const std::string hd = desc.hdFile ? "_hd" : "";
     if (desc.extension == "fnt") {

@@ -11,6 +11,8 @@
 // table, and the fonts made from them by name on first use. Main thread only.
 class knFontManager {
 public:
+    static constexpr float kDefaultFileFontSize = 21.0f;
+
     struct SSystemFont {
         std::string font;
         std::string file;
@@ -44,6 +46,12 @@ public:
     bool LoadFontResource(const std::string& file, const std::string& language);
     // A FreeType description with the code's defaults, unless the name exists.
     const knFontDesc& AddFont(const std::string& name, const std::string& file, bool large);
+    // The name of a FreeType font from a file the program names (a path with
+    // its extension, as a font stored in the writable folder), drawn as the
+    // font "like" is (size, colours, spacing, fallbacks); the code's size
+    // without it. The name follows the file: one written anew over the path
+    // is another font. "" when no regular file is there.
+    std::string AddFileFont(const std::string& path, const std::string& like);
     // The font of that name, shared with the cache, or null without a
     // description or when a FreeType file cannot be opened. A font whose
     // last user went stays cached until Clear.

@@ -151,6 +151,20 @@ void CLabel::SetFont(const std::string& font) {
     SetLayoutDirty();
 }
 
+bool CLabel::SetFontFile(const std::string& path) {
+    if (m_systemText) return false;
+    if (m_layoutFont.empty()) m_layoutFont = m_font;
+    const std::string name = knFontManager::GetInstance().AddFileFont(path, m_layoutFont);
+    if (name.empty()) return false;
+    const bool oneFont = m_font2 == m_font;
+    SetFont(name);
+    if (oneFont) m_font2 = name;
+    // The last arranged box until the next arrange pass.
+    const float s = CGuiManager::GetContentScale();
+    LayoutText({m_pixelSize.x / s, m_pixelSize.y / s});
+    return true;
+}
+
 void CLabel::SetBlank(float hor, float ver) {
     m_horBlank = hor;
     m_verBlank = ver;

@@ -51,6 +51,8 @@ protected:
     bool m_breakWords = false;
     int32_t m_maxLineChangeFont = 1;
     std::string m_font2;
+    // The layout's font, which a font file's text takes its look from.
+    std::string m_layoutFont;
     // The font the text object now uses (the font or font2).
     std::string m_activeFont;
     knVec2 m_adaptiveBox;
@@ -89,6 +91,11 @@ public:
     virtual void LayoutText(const knVec2& size);
 
     void SetFont2(const std::string& name) { m_font2 = name; }
+    // Draws the text in the font file at the path (a font the program
+    // stored), looking as the layout's font does, and lays the text out
+    // again; the same path once more picks up a file written anew. False
+    // (the font kept) without the file or for a system-font label.
+    bool SetFontFile(const std::string& path);
     void SetBlank(float hor, float ver);
     float GetHorBlank() const { return m_horBlank; }
     float GetVerBlank() const { return m_verBlank; }

@@ -5,10 +5,12 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "CCorps.h"
 #include "CElement.h"
 #include "CEntityMultiplayer.h"
+#include "CGuiManager.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "CSceneManager.h"
@@ -17,10 +19,15 @@
 #include "SGuiEventRecord.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "builders/GridBuilders.h"
+#include "builders/TipBuilders.h"
+#include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "file/knFileUtils.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CScrollInertia.h"
 #include "widgets/CScrollViewer.h"
 
 using PublicMethod::FindChild;
@@ -40,9 +47,9 @@ const STabFeed kTabFeeds[CSceneHomePage::kTabs] = {
     {HomeFeed::kAnnouncements, HomeFeed::kAnnouncementPath},
     {HomeFeed::kService, HomeFeed::kServicePath},
 };
-constexpr float kButtonMinWidth = 170.0f;
-constexpr float kButtonPadding = 50.0f;
 constexpr const char* kLoadingImage = "recommend/loading.webp";
+// The scroll viewer's axes: 0 across, 1 down.
+constexpr int kVerticalAxis = 1;
 
 CSceneHomePage* PageOf(CSceneBase* scene) { return static_cast<CSceneHomePage*>(scene); }
 
@@ -56,20 +63,23 @@ void SetText(CElement* root, const char* name, const std::string& text) {
     PublicMethod::SetRawText(FindChild(root, name), text);
 }
 
-// The reward's name: the gold and medal captions, else the item's number.
-std::string ItemName(CKernel* kernel, int id) {
-    if (id == 2) return PublicMethod::Localise(kernel, "home_reward_gold");
-    if (id == 1) return PublicMethod::Localise(kernel, "home_reward_medal");
-    return std::to_string(id);
-}
-
 void Show(CElement* root, const char* name, bool shown) { PublicMethod::SetVisibleOf(root, name, shown); }
 
-// A button as wide as its label and the padding, never narrower than the least.
+// A label's box grown to hold its whole text, and the group behind it with
+// it, never smaller than the viewer that shows them.
+void FitTextGroup(CElement* viewer, CElement* group, const char* labelName) {
+    auto* label = FindChild<CLabel>(group, labelName);
+    if (viewer == nullptr || group == nullptr || label == nullptr) return;
+    const float height = std::max(label->GetTextHeight(), viewer->GetHeight());
+    group->SetHeight(height);
+    label->SetHeight(height);
+}
+
 void FitButton(CElement* button, const char* labelName) {
     auto* label = FindChild<CLabel>(button, labelName);
     if (button == nullptr || label == nullptr) return;
-    const float width = std::max(label->GetTextWidth(true) + kButtonPadding, kButtonMinWidth);
+    const float width =
+        std::max(label->GetTextWidth(true) + CSceneHomePage::kButtonPadding, CSceneHomePage::kButtonMinWidth);
     button->SetWidth(width);
     label->SetWidth(width);
 }
@@ -94,6 +104,9 @@ bool CSceneHomePage::Init(CKernel* /*kernel*/) {
         {"btn_join", &GuiEvent_OnBtnJoinClick},
         {"btn_mail_subject", &GuiEvent_OnBtnMailSubjectClick},
         {"btn_mail", &GuiEvent_OnBtnMailClick},
+        {"btn_equip", [](CKernel* kernel, CElement* sender,
+                         CSceneBase*) { PublicMethod::ShowItemTipById(kernel, sender); }},
+        {"btn_to_purchase", &GuiEvent_OnBtnToPurchaseClick},
     };
     for (const SRow& row : rows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
     RegisterReplyHandler(PayCenter::SyncMails, &OnSyncMailsReply);
@@ -112,6 +125,7 @@ bool CSceneHomePage::OnEntry(const IVarSet& /*arguments*/) {
     m_contacts.link2 = config.GroupLink(Language());
     m_contacts.mail = config.supportMail;
     Show(m_form, "lbl_worktime", china);
+    StopRecommendScroll();
     m_serviceTimer = kLayoutDelay;
     ReadCounters();
     // The first tab is the one the index names.
@@ -181,8 +195,8 @@ void CSceneHomePage::SelectTab(int tab) {
 
 void CSceneHomePage::ShowTab(int tab) {
     m_tab = tab;
-    m_serviceTimer = -1.0f;
-    m_newsTimer = -1.0f;
+    for (float* timer : {&m_serviceTimer, &m_recommendTimer, &m_newsTimer, &m_questionTimer}) *timer = -1.0f;
+    StopRecommendScroll();
     m_seen[static_cast<size_t>(tab)] = m_latest[static_cast<size_t>(tab)];
     WriteSeenCounters();
     BuildTabs();
@@ -243,6 +257,7 @@ void CSceneHomePage::ShowMail() {
     const bool has = m_mail >= 0 && m_mail < static_cast<int>(mails.size());
     for (const char* name : {"lbl_mail_no", "lbl_mail", "rpt_items", "lbl_received_time", "btn_mail"})
         Show(group, name, has);
+    Show(group, "btn_to_purchase", false);
     Show(group, "gb_condition", has && mails[static_cast<size_t>(m_mail)].reward.hasCondition);
     if (!has) return;
     const SMail& mail = mails[static_cast<size_t>(m_mail)];
@@ -252,19 +267,10 @@ void CSceneHomePage::ShowMail() {
     texts.Parse(HomeFeed::ReadFile(HomeFeed::MailFile(Language())));
     SetText(group, "lbl_mail", texts.Text(PublicMethod::Format("mail_type_desc_%d", mail.type)));
     if (auto* items = FindChild<CRepeater>(group, "rpt_items")) {
-        // Currencies by type, then the items.
-        std::vector<std::string> lines;
-        const SBag& reward = mail.reward.reward;
-        for (int type = 0; type < SBag::kCounterTypes; ++type) {
-            if (const int amount = reward.GetCounter(type); amount > 0)
-                lines.push_back(PublicMethod::Format("%s x%d", ItemName(m_kernel, type).c_str(), amount));
-        }
-        for (const SIntTriple& item : reward.Items)
-            lines.push_back(PublicMethod::Format("%s x%d", ItemName(m_kernel, item.Id).c_str(), item.Count));
-        items->SetItemCount(static_cast<int>(lines.size()), true);
-        for (size_t i = 0; i < lines.size(); ++i)
-            SetText(items->GetItem(static_cast<int>(i)), "lbl_item", lines[i]);
+        items->SetItemCount(0, true);
+        PublicMethod::FillBagRewardGrid(m_kernel, items, &mail.reward.reward);
     }
+    Show(group, "btn_to_purchase", FindPurchaseItem() != nullptr);
     const bool affordable =
         !mail.reward.hasCondition || (m_corps != nullptr && m_corps->CanAfford(mail.reward.condition));
     const char* caption = mail.taken   ? "mail_get_all_ok"
@@ -275,6 +281,7 @@ void CSceneHomePage::ShowMail() {
         button->SetEnable(!mail.taken && affordable);
     }
     if (m_corps != nullptr) m_corps->GetMailBox().Open(mail.id);
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::OnFeedMail() {
@@ -302,9 +309,11 @@ void CSceneHomePage::BuildRecommendations() {
     }
     CFeedRecord list;
     list.Parse(HomeFeed::ReadFile(HomeFeed::RecommendListFile(Language())));
+    m_recommendMove = list.Int("move") != 0;
     auto* items = FindChild<CRepeater>(m_form, "rpt_recommend");
     if (items == nullptr) return;
     items->SetItemCount(static_cast<int>(m_recommendations.size()), true);
+    m_recommendTimer = kScrollForward;
     for (size_t i = 0; i < m_recommendations.size(); ++i) {
         CElement* item = items->GetItem(static_cast<int>(i));
         const SFeedRecommendation& entry = m_recommendations[i];
@@ -315,10 +324,12 @@ void CSceneHomePage::BuildRecommendations() {
         PublicMethod::SetTextureOf(image, entry.imageReady
                                               ? knFileUtils::GetInstance()->GetWritablePath(entry.imageFile)
                                               : kLoadingImage);
-        CElement* button = FindChild(item, "btn_recommend");
-        if (button != nullptr) button->SetTag(static_cast<int>(i));
-        FitButton(button, "lbl_recommend");
+        if (CElement* button = FindChild(item, "btn_recommend")) button->SetTag(static_cast<int>(i));
     }
+    // Each button fits its caption in the font it is drawn in.
+    ApplyHomeFonts();
+    for (int i = 0; i < items->GetItemCount(); ++i)
+        FitButton(FindChild(items->GetItem(i), "btn_recommend"), "lbl_recommend");
 }
 
 void CSceneHomePage::OnFeedRecommendations(const std::vector<SFeedRecommendation>& items) {
@@ -404,6 +415,7 @@ void CSceneHomePage::ShowNews() {
     }
     MarkNewsRead(news.subject);
     m_newsTimer = kLayoutDelay;
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::SelectNews(int index) {
@@ -456,8 +468,11 @@ void CSceneHomePage::BuildService() {
     Show(group, "btn_qq", !m_contacts.info1.empty());
     Show(group, "btn_qqgroup", !m_contacts.info2.empty());
     Show(group, "btn_email", !m_contacts.mail.empty());
-    Show(group, "btn_join", !m_joinLink.empty());
+    SetText(group, "lbl_question", m_contacts.question);
+    Show(group, "btn_join", GetAppConfig().IsAllowedLink(m_contacts.joinLink));
     m_serviceTimer = kLayoutDelay;
+    m_questionTimer = kLayoutDelay;
+    ApplyHomeFonts();
 }
 
 void CSceneHomePage::OnFeedContacts(const SFeedContacts& contacts) {
@@ -480,15 +495,28 @@ void CSceneHomePage::LayOutService() {
         margin.top = top;
         row->SetMargin(margin);
     }
-    const std::pair<const char*, const char*> backs[] = {
-        {"img_qq_bg", "btn_qq"}, {"img_qqgroup_bg", "btn_qqgroup"}, {"img_email_bg", "btn_email"}};
-    for (const auto& [backName, buttonName] : backs) {
-        CElement* back = FindChild(group, backName);
-        CElement* button = FindChild(group, buttonName);
-        if (back == nullptr || button == nullptr) continue;
+    // Each background with its row, as wide as the row's text.
+    struct SBackRow {
+        const char* back;
+        const char* button;
+        const char* label;
+    };
+    const SBackRow backs[] = {
+        {"img_qq_bg", "btn_qq", "lbl_contact_info_1"},
+        {"img_qqgroup_bg", "btn_qqgroup", "lbl_contact_info_2"},
+        {"img_email_bg", "btn_email", "lbl_email"},
+    };
+    for (const SBackRow& row : backs) {
+        CElement* back = FindChild(group, row.back);
+        CElement* button = FindChild(group, row.button);
+        auto* label = FindChild<CLabel>(button, row.label);
+        if (back == nullptr || button == nullptr || label == nullptr) continue;
+        const float width = label->GetTextWidth(true) + kContactPadding;
+        label->SetWidth(width);
+        button->SetWidth(width);
         back->SetVisible(button->IsVisible());
         back->SetMargin(button->GetMargin());
-        back->SetWidth(button->GetWidth());
+        back->SetWidth(width);
     }
 }
 
@@ -500,15 +528,37 @@ void CSceneHomePage::LayOutNews() {
         button->SetVisible(has && !m_announcements[static_cast<size_t>(m_news)].link.empty());
         FitButton(button, "lbl_btn");
     }
-    if (auto* scroll = FindChild<CScrollViewer>(group, "sclv_news"))
-        scroll->ScrollToStart(CScrollViewer::kScrollVertical, true);
+    auto* scroll = FindChild<CScrollViewer>(group, "sclv_news");
+    FitTextGroup(scroll, FindChild(scroll, "gb_news"), "lbl_news");
+    if (scroll != nullptr) scroll->ScrollToStart(kVerticalAxis, true);
+}
+
+void CSceneHomePage::LayOutQuestion() {
+    CElement* group = FindChild(m_form, "gb_service");
+    CElement* scroll = FindChild(group, "sclv_question");
+    FitTextGroup(scroll, FindChild(scroll, "gb_question"), "lbl_question");
+    FitButton(FindChild(group, "btn_join"), "lbl_join");
+}
+
+void CSceneHomePage::StopRecommendScroll() {
+    auto* scroll = FindChild<CScrollViewer>(m_form, "sclv_recommend");
+    if (scroll != nullptr && scroll->GetInertia() != nullptr) scroll->GetInertia()->Stop();
 }
 
 void CSceneHomePage::OnUpdate(CKernel* kernel, float dt) {
     CSceneTmpForm::OnUpdate(kernel, dt);
+    // The recommendations glide while their timer runs: forward, then back.
+    if (m_recommendTimer > 0.0f && m_recommendTimer <= kScrollForward && m_recommendMove) {
+        if (auto* scroll = FindChild<CScrollViewer>(m_form, "sclv_recommend")) {
+            const float step = kScrollSpeed * dt * CGuiManager::GetContentScale();
+            scroll->ScrollBy({m_recommendTimer <= kLayoutDelay ? -step : step, 0.0f}, false);
+        }
+    }
     const std::pair<float*, void (CSceneHomePage::*)()> timers[] = {
         {&m_serviceTimer, &CSceneHomePage::LayOutService},
+        {&m_recommendTimer, &CSceneHomePage::StopRecommendScroll},
         {&m_newsTimer, &CSceneHomePage::LayOutNews},
+        {&m_questionTimer, &CSceneHomePage::LayOutQuestion},
     };
     for (const auto& [timer, layOut] : timers) {
         if (*timer < 0.0f) continue;
@@ -518,6 +568,64 @@ void CSceneHomePage::OnUpdate(CKernel* kernel, float dt) {
             (this->*layOut)();
         }
     }
+}
+
+// ---- Fonts ----
+
+void CSceneHomePage::ApplyHomeFonts() {
+    const std::string font = HomeFeed::StoredFontPath(false);
+    const std::string special = HomeFeed::StoredFontPath(true);
+    auto apply = [&](CElement* element, bool specialText) {
+        const std::string& path = specialText && !special.empty() ? special : font;
+        if (auto* label = dynamic_cast<CLabel*>(element); label != nullptr && !path.empty())
+            label->SetFontFile(path);
+    };
+    // Every item's label of a repeater, each by its own flag.
+    auto applyItems = [&](const char* repeater, const char* labelName,
+                          const std::function<bool(int)>& isSpecial) {
+        auto* items = FindChild<CRepeater>(m_form, repeater);
+        for (int i = 0; items != nullptr && i < items->GetItemCount(); ++i)
+            apply(FindChild(items->GetItem(i), labelName), isSpecial(i));
+    };
+    applyItems("rpt_recommend", "lbl_recommend", [](int) { return false; });
+    apply(FindChild(m_form, "lbl_question"), false);
+    apply(FindChild(m_form, "lbl_join"), false);
+
+    const auto newsSpecial = [this](int i) {
+        return i >= 0 && i < static_cast<int>(m_announcements.size()) &&
+               m_announcements[static_cast<size_t>(i)].specialFont;
+    };
+    applyItems("rpt_news_subject", "lbl_news_subject", newsSpecial);
+    for (const char* name : {"lbl_news_title", "lbl_news", "lbl_btn"})
+        apply(FindChild(m_form, name), newsSpecial(m_news));
+
+    const std::vector<SMail> empty;
+    const std::vector<SMail>& mails = m_corps != nullptr ? m_corps->GetMailBox().GetList() : empty;
+    CFeedRecord texts;
+    texts.Parse(HomeFeed::ReadFile(HomeFeed::MailFile(Language())));
+    const auto mailSpecial = [&](int i) {
+        return i >= 0 && i < static_cast<int>(mails.size()) &&
+               texts.Text(PublicMethod::Format("mail_type_font_sp_%d", mails[static_cast<size_t>(i)].type),
+                          "0") == "1";
+    };
+    applyItems("rpt_mail_subject", "lbl_mail_subject", mailSpecial);
+    apply(FindChild(m_form, "lbl_mail"), mailSpecial(m_mail));
+}
+
+void CSceneHomePage::OnFeedFonts() { ApplyHomeFonts(); }
+
+// ---- Purchase ----
+
+const SItemSetting* CSceneHomePage::FindPurchaseItem() const {
+    if (m_corps == nullptr || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return nullptr;
+    const auto& mails = m_corps->GetMailBox().GetList();
+    if (m_mail < 0 || m_mail >= static_cast<int>(mails.size())) return nullptr;
+    const auto& table = m_kernel->GetDataSystem()->GetItemTable().Map;
+    for (const SIntTriple& entry : mails[static_cast<size_t>(m_mail)].reward.reward.Items) {
+        const auto found = table.find(entry.Id);
+        if (found != table.end() && found->second->Category == kPurchaseItemCategory) return found->second;
+    }
+    return nullptr;
 }
 
 // ---- Clicks ----
@@ -560,7 +668,12 @@ void CSceneHomePage::GuiEvent_OnBtnNewsClick(CKernel*, CElement*, CSceneBase* sc
 }
 
 void CSceneHomePage::GuiEvent_OnBtnJoinClick(CKernel*, CElement*, CSceneBase* scene) {
-    if (!PageOf(scene)->m_joinLink.empty()) OpenConfigLink(PageOf(scene)->m_joinLink);
+    const std::string& link = PageOf(scene)->m_contacts.joinLink;
+    if (!GetAppConfig().IsAllowedLink(link)) {
+        KN_LOG_WARNING("HomePage: the join address is not on a configured https host; not opened");
+        return;
+    }
+    OpenConfigLink(link);
 }
 
 void CSceneHomePage::GuiEvent_OnBtnMailSubjectClick(CKernel*, CElement* sender, CSceneBase* scene) {
@@ -577,4 +690,15 @@ void CSceneHomePage::GuiEvent_OnBtnMailClick(CKernel* kernel, CElement*, CSceneB
     if (page->m_mail < 0 || page->m_mail >= static_cast<int>(mails.size())) return;
     const int64_t now = kernel != nullptr ? static_cast<int64_t>(kernel->GetCurrentTime()) : 0;
     if (page->m_corps->TakeMail(mails[static_cast<size_t>(page->m_mail)].id, now)) page->BuildMail();
+}
+
+void CSceneHomePage::GuiEvent_OnBtnToPurchaseClick(CKernel*, CElement*, CSceneBase* scene) {
+    CSceneHomePage* page = PageOf(scene);
+    const SItemSetting* item = page->FindPurchaseItem();
+    auto* manager = dynamic_cast<CSceneManager*>(page->GetSceneManager());
+    if (item == nullptr || manager == nullptr) return;
+    // A general's fragment: the store's tab that sells that general.
+    CVarSet arguments;
+    CVarSet::AddInt(arguments, item->NeedGeneralId);
+    manager->OpenSceneWithServerTime(kPurchaseScene, arguments);
 }

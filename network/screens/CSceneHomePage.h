@@ -8,6 +8,7 @@
 #include "HomeFeed.h"
 
 class CCorps;
+struct SItemSetting;
 
 // "SceneHomePage": the home page of "form_homepage" with its four tabs (mail,
 // recommendations, news, service) filled from the home feed. A tab's red
@@ -21,6 +22,19 @@ public:
     enum ETab : int { kTabMail = 0, kTabRecommend = 1, kTabNews = 2, kTabService = 3 };
     static constexpr float kLayoutDelay = 0.25f;
     static constexpr float kRowStep = 60.0f;
+    // The recommendations glide forward while their timer is at or below
+    // kScrollForward, back once it is at or below kLayoutDelay, at kScrollSpeed
+    // units a second; the timer starts at kScrollForward so both halves run.
+    static constexpr float kScrollForward = 0.5f;
+    static constexpr float kScrollSpeed = 100.0f;
+    // A button as wide as its label and the padding, never below the least.
+    static constexpr float kButtonMinWidth = 170.0f;
+    static constexpr float kButtonPadding = 50.0f;
+    // A mail item of this kind sends the player to the store, on the tab of
+    // the general the item names (its NeedGeneralId).
+    static constexpr int kPurchaseItemCategory = 2;
+    // The contact rows' backgrounds reach this far past their texts.
+    static constexpr float kContactPadding = 40.0f;
 
 private:
     CCorps* m_corps = nullptr;
@@ -32,9 +46,12 @@ private:
     std::vector<SFeedRecommendation> m_recommendations;
     std::vector<SFeedAnnouncement> m_announcements;
     SFeedContacts m_contacts;
-    std::string m_joinLink;
+    // The list's "move": whether the recommendations glide once built.
+    bool m_recommendMove = false;
     float m_serviceTimer = -1.0f;
+    float m_recommendTimer = -1.0f;
     float m_newsTimer = -1.0f;
+    float m_questionTimer = -1.0f;
 
     void ReadCounters();
     void WriteSeenCounters() const;
@@ -48,6 +65,13 @@ private:
     void BuildService();
     void LayOutService();
     void LayOutNews();
+    void LayOutQuestion();
+    void StopRecommendScroll();
+    // Re-lays the home fonts on the page's feed labels.
+    void ApplyHomeFonts();
+    // The current mail's first item of kind 2; null without one.
+    const SItemSetting* FindPurchaseItem() const;
+
     bool IsNewsRead(const std::string& subject) const;
     void MarkNewsRead(const std::string& subject) const;
     std::string Language() const;
@@ -63,6 +87,7 @@ private:
     static void GuiEvent_OnBtnJoinClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnMailSubjectClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnMailClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnToPurchaseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnSyncMailsReply(CKernel* kernel, int command, const void* body, size_t length,
                                  CSceneBase* scene);
 
@@ -75,6 +100,7 @@ public:
 
     int GetTab() const { return m_tab; }
     int GetNewsIndex() const { return m_news; }
+    float GetRecommendTimer() const { return m_recommendTimer; }
     const std::vector<SFeedAnnouncement>& GetAnnouncements() const { return m_announcements; }
     // Switches tabs as a click on the tab does; nothing for the current one.
     void SelectTab(int tab);
@@ -87,6 +113,6 @@ public:
     void OnFeedContacts(const SFeedContacts& contacts) override;
     void OnFeedAnnouncements(const std::vector<SFeedAnnouncement>& items) override;
     void OnFeedAnnouncementImage() override;
-    void OnFeedFonts() override {}
+    void OnFeedFonts() override;
     void OnFeedMail() override;
 };

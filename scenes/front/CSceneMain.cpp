@@ -13,7 +13,9 @@
 #include "CSceneManager.h"
 #include "CUserSystem.h"
 #include "FrontTools.h"
+#include "HomeFeed.h"
 #include "IEntity.h"
+#include "SAppConfig.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/FontBuilders.h"
@@ -174,7 +176,7 @@ void CSceneMain::BindPlayerButtons() {
     RegisterGuiEvent(kClick, "btn_language", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(kClick, "btn_homepage", [](CKernel* kernel, CElement*, CSceneBase* scene) {
         PostSceneAction(kernel, 1, "SceneHomepage", 0);
-        if (!GetLinks().homePage) {
+        if (!GetAppConfig().onlineFeatures) {
             OpenURL(GetLinks().webSite.c_str());
             return;
         }
@@ -301,6 +303,7 @@ void CSceneMain::OnReady() {
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_conquest.wav");
     RefreshBoundLabel();
     CheckAccountDeletion();
+    if (GetAppConfig().onlineFeatures) HomeFeed::RefreshHomeButtonDot(m_kernel);
     const int64_t today = ServerDay(ServerNow(m_kernel));
     const int64_t last = ServerDay(LastActivityRefresh());
     ISceneManager* manager = GetSceneManager();
@@ -399,6 +402,7 @@ void CSceneMain::OpenRetryPrompt() {
 
 void CSceneMain::OnChildSceneClosed(const std::string& name) {
     if (name == "SceneOption") CheckAccountDeletion();
+    if (name == "SceneHomePage" && GetAppConfig().onlineFeatures) HomeFeed::RefreshHomeButtonDot(m_kernel);
     // The gift that waited for the agreement may open now.
     if (name == "SceneAgreement") RefreshDailyGift();
 }

@@ -41,8 +41,6 @@ struct SLinks {
     std::string forum = "https://forum.marchfield.example/";
     std::string discord = "https://discord.gg/marchfield";
     std::string supportMail = "mailto:support@marchfield.example";
-    // Off: the home-page button opens the web site in the browser.
-    bool homePage = false;
 };
 void SetLinks(SLinks links);
 const SLinks& GetLinks();

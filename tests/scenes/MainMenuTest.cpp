@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CSceneManager.h"
 #include "FrontFixture.h"
+#include "HomeFeed.h"
 #include "dialogs/CSceneConfirm.h"
+#include "file/knFileUtils.h"
 #include "ports/IActivities.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveWriter.h"
@@ -259,6 +262,25 @@ TEST_F(MainMenuTest, TheAgreementOpensWhileItIsNotAccepted) {
     Kernel()->GetSettings().SetInt("ShowAgreement", 0);
     OpenMenu(CFrontHarness::kNoon);
     EXPECT_FALSE(Game().IsOpen("SceneAgreement"));
+}
+
+// The dot on the home button: lit on entry by a newer feed index, cleared
+// once the home page has shown the new counter and closed.
+TEST_F(MainMenuTest, TheHomeButtonsDotFollowsTheFeedOnEntryAndAfterTheHomePage) {
+    for (const char* name : {HomeFeed::kIndexFile, HomeFeed::kAnnouncementIndexFile})
+        std::remove(knFileUtils::GetInstance()->GetWritablePath(name).c_str());
+    ASSERT_TRUE(HomeFeed::WriteFile(HomeFeed::kNewIndexFile, R"([{"index":1,"recommend":"2"}])"));
+    ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+    EXPECT_TRUE(Game().IsShown("btn_homepage/img_homepage_remind"));
+
+    // The day's activities answered, the waiting box leaves the menu to the player.
+    ASSERT_TRUE(ActivitiesReply({100}));
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().Press("btn_homepage"));
+    ASSERT_TRUE(Game().IsOpen("SceneHomePage"));
+    ASSERT_TRUE(Game().Press("btn_back"));
+    ASSERT_FALSE(Game().IsOpen("SceneHomePage"));
+    EXPECT_FALSE(Game().IsShown("btn_homepage/img_homepage_remind"));
 }
 
 }  // namespace

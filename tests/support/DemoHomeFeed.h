@@ -14,7 +14,7 @@ inline const char* const kDemoFeedIndex =
     R"("font":"","font_sp":"","font_chk":"","font_sp_chk":""}])";
 
 inline const char* const kDemoFeedRecommend =
-    R"([{"num":"2","move":0,)"
+    R"([{"num":"2","move":1,)"
     R"("name_1":"tidewatch","text_1":"Tidewatch","url_1":"https://example.org/tidewatch","check_1":"",)"
     R"("image_1":"","name_2":"ironvale","text_2":"Ironvale","url_2":"https://example.org/ironvale",)"
     R"("check_2":"","image_2":""}])";
@@ -31,10 +31,14 @@ inline const char* const kDemoFeedAnnouncements =
     R"("url_3":"https://example.org/news","url_data_3":"","hide_3":"0","btn_text_3":"Open",)"
     R"("image_3":"","image_id_3":"","check_3":"","sp_font_3":"0"}])";
 
-inline const char* const kDemoFeedService =
-    R"([{"contact_info_1":"Commanders' hall","contact_info_2":"Marchfield group",)"
-    R"("contact_link_1":"https://example.org/hall","contact_link_2":"https://example.org/group",)"
-    R"("mail":"support@example.org"}])";
+// The questionnaire's join button opens an address on the feed's own host.
+inline std::string DemoFeedService(const std::string& joinLink) {
+    return R"([{"contact_info_1":"Commanders' hall","contact_info_2":"Marchfield group",)"
+           R"("contact_link_1":"https://example.org/hall","contact_link_2":"https://example.org/group",)"
+           R"("mail":"support@example.org","question":"How did the spring campaign play? Tell us in )"
+           R"(five short questions.","join_link":")" +
+           joinLink + R"("}])";
+}
 
 inline const char* const kDemoFeedMail =
     R"([{"mail_type_count":"1","mail_type_tile_1":"From the staff","mail_type_desc_1":"Rewards sent to you",)"
@@ -45,7 +49,7 @@ inline bool ScriptDemoHomeFeed(CLoopbackHttpsServer& server) {
     return server.Script("/popularization/mzc/index/", {200, kDemoFeedIndex}) &&
            server.Script("/popularization/mzc/recommend/", {200, kDemoFeedRecommend}) &&
            server.Script("/popularization/mzc/announcement/", {200, kDemoFeedAnnouncements}) &&
-           server.Script("/popularization/mzc/service/", {200, kDemoFeedService}) &&
+           server.Script("/popularization/mzc/service/", {200, DemoFeedService(server.Url("/survey/"))}) &&
            server.Script("/popularization/mzc/mail/", {200, kDemoFeedMail});
 }
 

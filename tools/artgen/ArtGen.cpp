@@ -1,6 +1,7 @@
 #include "ArtGen.h"
 
 #include <png.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <cctype>
@@ -396,6 +397,22 @@ std::vector<uint8_t> EncodePng(const Sheet& sheet) {
     return out;
 }
 
+bool IsWebP(const std::string& file) {
+    const std::string suffix = ".webp";
+    return file.size() > suffix.size() &&
+           file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<uint8_t> EncodeWebP(const Sheet& sheet) {
+    if (sheet.rgba.size() != size_t(sheet.width) * size_t(sheet.height) * 4) return {};
+    uint8_t* bytes = nullptr;
+    const size_t size =
+        WebPEncodeLosslessRGBA(sheet.rgba.data(), sheet.width, sheet.height, sheet.width * 4, &bytes);
+    std::vector<uint8_t> out(bytes, bytes + size);
+    WebPFree(bytes);
+    return out;
+}
+
 std::string AtlasXml(const Atlas& atlas, const std::string& textureFile) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Written by artgen. -->\n<Atlas>\n";
     xml += "  <Texture name=\"" + textureFile + "\"/>\n  <Images>\n";
@@ -429,7 +446,7 @@ bool GenerateFiles(const std::string& description, const std::string& outDir) {
     std::filesystem::create_directories(std::filesystem::path(outDir + "/" + sheet.textureFile).parent_path(), ignored);
     for (const Atlas& atlas : sheet.atlases)
         std::filesystem::create_directories(std::filesystem::path(outDir + "/" + atlas.file).parent_path(), ignored);
-    const std::vector<uint8_t> png = EncodePng(sheet);
+    const std::vector<uint8_t> png = IsWebP(sheet.textureFile) ? EncodeWebP(sheet) : EncodePng(sheet);
     if (png.empty() ||
         !kn::WriteFileAtomic(outDir + "/" + sheet.textureFile, png.data(), png.size(), kn::kBundleFileMode)) {
         std::fprintf(stderr, "artgen: cannot write %s/%s\n", outDir.c_str(), sheet.textureFile.c_str());

@@ -9,7 +9,8 @@
 //
 // The description, one statement a line (a line whose first word starts
 // with '#' is a comment):
-//   texture NAME.png WIDTH HEIGHT      the texture, in pixels (first line)
+//   texture NAME.png WIDTH HEIGHT      the texture, in pixels (first line);
+//                                      NAME.webp writes a lossless WebP
 //   atlas NAME.xml                     later images are listed in this file
 //   image NAME X Y W H [REFX REFY]     an image rectangle and its hot spot
 // and, inside an image, shapes in pixels relative to its top left corner,
@@ -54,6 +55,9 @@ struct Sheet {
 bool Build(const std::string& text, const std::string& label, Sheet& sheet, std::string& error);
 // The PNG file of the sheet's pixels; empty when encoding failed.
 std::vector<uint8_t> EncodePng(const Sheet& sheet);
+// A texture named "*.webp" is written as lossless WebP instead.
+bool IsWebP(const std::string& file);
+std::vector<uint8_t> EncodeWebP(const Sheet& sheet);
 // The XML image list of an atlas, in texture units.
 std::string AtlasXml(const Atlas& atlas, const std::string& textureFile);
 // Reads the description file and writes the texture and the image lists

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TextTestSupport.h"
+#include "file/knAtomicFile.h"
 #include "font/knFont.h"
 #include "font/knFontFNT.h"
 #include "font/knFontFreeType.h"
@@ -169,6 +172,50 @@ TEST_F(knFontManagerTest, ClearLeavesFontsInUseToTheirHoldersAndDropsTheFontFile
     EXPECT_EQ(a->GetRefCount(), 1);
     a = nullptr;
     b = nullptr;
+}
+
+// A font the program stored (a download): it looks as the named font does and
+// follows its file, so one written anew over the path is read anew while the
+// faces on the old file keep the bytes they mapped.
+TEST_F(knFontManagerTest, AFileFontLooksLikeItsFontAndFollowsItsFile) {
+    std::filesystem::copy_file(texttest::kLatinFont, m_dir / "DejaVuSans.ttf");
+    LoadFonts(R"(<Font name="look" ext="ttf" size="30" file="DejaVuSans" defaultcolor="10,20,30,255"/>)");
+    const std::string path = (m_dir / "home.otf").string();
+    EXPECT_EQ(m_fonts.AddFileFont(path, "look"), "") << "no file yet";
+    EXPECT_EQ(m_fonts.AddFileFont((m_dir / "home").string(), "look"), "") << "no extension";
+
+    const auto store = [&](const char* source) {
+        std::ifstream file(source, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(kn::WriteFileAtomic(path, bytes.data(), bytes.size()));
+    };
+    const auto advance = [](const knRefPtr<knFont>& font) {
+        font->PrepareGlyphs(u"i");
+        const knGlyph* glyph = font->FindGlyph(u'i');
+        return glyph != nullptr ? glyph->advance : -1.0f;
+    };
+    store(texttest::kMonoFont);
+    const std::string first = m_fonts.AddFileFont(path, "look");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(m_fonts.AddFileFont(path, "look"), first);
+    ASSERT_NE(m_fonts.FindDesc(first), nullptr);
+    EXPECT_EQ(m_fonts.FindDesc(first)->size, 30.0f);
+    EXPECT_EQ(m_fonts.FindDesc(first)->defaultColour, m_fonts.FindDesc("look")->defaultColour);
+    knRefPtr<knFont> mono = m_fonts.GetFont(first);
+    ASSERT_NE(mono, nullptr);
+    const float monoAdvance = advance(mono);
+
+    store(texttest::kLatinFont);
+    const std::string second = m_fonts.AddFileFont(path, "look");
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    knRefPtr<knFont> latin = m_fonts.GetFont(second);
+    ASSERT_NE(latin, nullptr);
+    // A narrow "i" in the proportional face, the old face still whole.
+    EXPECT_LT(advance(latin), monoAdvance);
+    EXPECT_EQ(knFontFreeType::GetCachedFileCount(), 2);
+    mono->PrepareGlyphs(u"m");
+    EXPECT_NE(mono->FindGlyph(u'm'), nullptr);
 }
 
 // ---- Bitmap fonts ----
