@@ -218,18 +218,28 @@ void CSceneBattleGame::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* ba
     if (!LoadTip(tip, "form_campaign_goal_tips", false) || battle == nullptr || anchor == nullptr) return;
     CElement* form = tip->GetForm();
     CElement* group = FindChild(form, "group_condition_campaign");
-    const float height = PublicMethod::FillGoalLists(tip->GetKernel(), form, group, battle);
-    const auto hasRows = [group](const char* name) {
-        const auto* rows = FindChild<CVGroupRepeater>(group, name);
-        return rows != nullptr && !rows->GetItems().empty();
+    float height = PublicMethod::FillGoalLists(tip->GetKernel(), form, group, battle);
+    // The line above a list shows only with its rows, and then takes its
+    // place in the column too.
+    struct SLine {
+        const char* line;
+        const char* list;
     };
-    Show(FindChild(form, "gbox_line_1"), hasRows("rpt_victory_branch_condition"));
-    Show(FindChild(form, "gbox_line_2"), hasRows("rpt_failure_condition"));
-    form->SetHeight(height + 20.0f);
+    static constexpr SLine kLines[] = {{"gbox_line_1", "rpt_victory_branch_condition"},
+                                       {"gbox_line_2", "rpt_failure_condition"}};
+    for (const SLine& row : kLines) {
+        const auto* rows = FindChild<CVGroupRepeater>(group, row.list);
+        const bool shown = rows != nullptr && !rows->GetItems().empty();
+        CElement* line = FindChild(form, row.line);
+        Show(line, shown);
+        if (shown && line != nullptr) height += line->GetHeight();
+    }
+    // The frame keeps below the lists the room the lists keep above them.
+    height += 2.0f * (group != nullptr ? group->GetMargin().top : 10.0f);
+    form->SetHeight(height);
     form->DoLayout();
     const SGuiRect& bounds = anchor->GetScreenBounds();
-    tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f,
-                           bounds.y + bounds.h / 2.0f - (height + 20.0f) / 2.0f);
+    tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - height / 2.0f);
 }
 
 float CSceneBattleGame::AreaTipWidthFactor(float height, float screenHeight, const std::string& language) {

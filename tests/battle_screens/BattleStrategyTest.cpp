@@ -357,10 +357,13 @@ TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
     ASSERT_NE(form, nullptr);
     const float lists =
         PublicMethod::FillGoalLists(Kernel(), form, form->FindElement("group_condition_campaign"), Battle());
-    EXPECT_FLOAT_EQ(form->GetHeight(), lists + 20.0f);
-    // The demo has no branch goal: its line stays hidden; its failure goal shows the other.
+    // The demo has no branch goal: its line stays hidden; its failure goal shows the
+    // other, which the height counts.
     EXPECT_FALSE(form->FindElement("gbox_line_1")->IsVisible());
     EXPECT_TRUE(form->FindElement("gbox_line_2")->IsVisible());
+    const float padding = form->FindElement("group_condition_campaign")->GetMargin().top;
+    EXPECT_FLOAT_EQ(form->GetHeight(),
+                    lists + form->FindElement("gbox_line_2")->GetHeight() + 2.0f * padding);
 }
 
 TEST(BattleHudTips, AnAreaTipTallerThanTheScreenWidensByItsOverflow) {
