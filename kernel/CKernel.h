@@ -117,11 +117,14 @@ private:
         std::atomic<ISystemBase*> current{nullptr};
         std::atomic<int64_t> lastElapsed{0};
         std::atomic<float> lastDt{0.0f};
-        // Wakes the thread's pause between steps when a stop is asked for.
+        // Wakes the thread's pause between steps when a stop is asked for or
+        // a worker has new work (woken, under the mutex).
         std::mutex wakeMutex;
         std::condition_variable wake;
+        bool woken = false;
 
         void RequestStop();
+        void Wake();
     };
 
     CVariableTable m_settings;

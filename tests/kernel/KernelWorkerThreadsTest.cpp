@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "KernelTestSupport.h"
 #include "file/knFileUtils.h"
 #include "resource/ISystemBase.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -94,6 +96,35 @@ TEST_F(KernelTest, WorkerThreadsPeriodIsAboutFiftyMillisecondsOverTwoSeconds) {
     // About 40 steps in the two seconds, not 80.
     EXPECT_GE(worker.m_dts.size(), 30u);
     EXPECT_LE(worker.m_dts.size(), 52u);
+}
+
+// A request wakes the worker thread: ten loads asked for one after another,
+// each waited for, take far less than the ten cycles of 50 ms they would
+// take if each waited for the next one.
+TEST_F(KernelTest, EachLoaderRequestIsTakenWithoutWaitingForTheNextCycle) {
+    FakeAll();
+    MakeKernel()->Start(1334, 750, 0, 0, nullptr, nullptr);
+    ResourceSystemMT* loader = ResourceSystemMT::PeekInstance();
+    ASSERT_NE(loader, nullptr);
+    // Past the worker thread's first cycle, which runs as it starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int owner = 0;
+    int delivered = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        const int id = loader->AddRequest(
+            "wake" + std::to_string(i), &owner,
+            [&delivered](void*, const int&, const std::string&, void*, const bool&) { ++delivered; },
+            nullptr,
+            [](vResourceInfo* request, ResourceRing* ring) { ring->Push<vMTLoadOK>(vMTLoadOK::kLoaded, request); },
+            nullptr, [](vMTLoadOK*) {});
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(loader->WaitForRequests(2000));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(delivered, 10);
+    EXPECT_LT(took, 250);
+    ShutdownKernel();
 }
 
 TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond) {
