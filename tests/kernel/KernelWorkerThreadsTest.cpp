@@ -101,7 +101,7 @@ TEST_F(KernelTest, WorkerThreadsPeriodIsAboutFiftyMillisecondsOverTwoSeconds) {
 // A request wakes the worker thread: ten loads asked for one after another,
 // each waited for, take far less than the ten cycles of 50 ms they would
 // take if each waited for the next one.
-TEST_F(KernelTest, EachLoaderRequestIsTakenWithoutWaitingForTheNextCycle) {
+TEST_F(KernelTest, EachLoaderRequestIsTakenWithoutWaitingForTheNextCycleMT) {
     FakeAll();
     MakeKernel()->Start(1334, 750, 0, 0, nullptr, nullptr);
     ResourceSystemMT* loader = ResourceSystemMT::PeekInstance();
