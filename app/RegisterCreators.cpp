@@ -80,7 +80,7 @@ void RegisterCreators(CEntityFactory& factory) {
     };
     device.platform = kStatisticsPlatform;
     device.version = GetAppVersion();
-    device.vendorId = GetVendorIdentifierOrUnknown();
+    device.vendorId = [] { return GetVendorIdentifierOrUnknown(); };
     device.model = GetMachineName();
     device.cpu = GetCpuArchitecture();
     device.os = GetSystemVersion();
