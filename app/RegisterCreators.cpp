@@ -80,7 +80,7 @@ void RegisterCreators(CEntityFactory& factory) {
     };
     device.platform = kStatisticsPlatform;
     device.version = GetAppVersion();
-    device.vendorId = [] { return GetVendorIdentifierOrUnknown(); };
+    device.vendorId = GetVendorIdentifierOrUnknown();
     device.model = GetMachineName();
     device.cpu = GetCpuArchitecture();
     device.os = GetSystemVersion();

@@ -105,7 +105,7 @@ void CUserActionSystem::PostLaunchAction() {
     launch->set_stage(stage->GetCurrentStage());
     launch->set_medal(corps->GetMedal());
     launch->set_gold(corps->GetGold());
-    launch->set_device_id(device.vendorId ? device.vendorId() : std::string("unknown"));
+    launch->set_device_id(device.vendorId);
     launch->set_brand(kBrand);
     launch->set_model(device.model);
     launch->set_cpu(device.cpu);

@@ -33,9 +33,7 @@ public:
         // Empty: the platform name of the server configuration.
         std::string platform;
         std::string version;
-        // Read when a record carries it: the first read of an installation
-        // writes the identifier's file, which the start does not wait for.
-        std::function<std::string()> vendorId;
+        std::string vendorId = "unknown";
         std::string model;
         std::string cpu;
         std::string os;

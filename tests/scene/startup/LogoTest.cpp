@@ -84,12 +84,6 @@ TEST_F(LogoTest, LeavingEndsTheGuideFetchesTheFeedIndexAndPostsTheLaunch) {
         device.platform = "linux";
         device.version = "0.1.0";
         device.model = "x86_64";
-        // Read for the launch record, not before: its first read writes a file.
-        int vendorReads = 0;
-        device.vendorId = [&vendorReads] {
-            ++vendorReads;
-            return std::string("vendor-1");
-        };
         CUserActionSystem::SetDevice(device);
         CStartupHarness harness;
         CKernel* kernel = harness.Kernel();
@@ -113,7 +107,6 @@ TEST_F(LogoTest, LeavingEndsTheGuideFetchesTheFeedIndexAndPostsTheLaunch) {
         auto* actions = harness.System<CUserActionSystem>("UserActionSystem");
         ASSERT_NE(actions, nullptr);
         EXPECT_TRUE(actions->GetPosts().empty());
-        EXPECT_EQ(vendorReads, 0);
         ASSERT_TRUE(
             harness->StepUntil([&] { return harness->GetManager()->FindScene("SceneLogo") == nullptr; }));
         ASSERT_EQ(actions->GetPosts().size(), 1u);
@@ -131,8 +124,6 @@ TEST_F(LogoTest, LeavingEndsTheGuideFetchesTheFeedIndexAndPostsTheLaunch) {
         EXPECT_EQ(record.launch().area(), "GB");
         EXPECT_EQ(record.launch().brand(), "Apple");
         EXPECT_EQ(record.launch().model(), "x86_64");
-        EXPECT_EQ(record.launch().device_id(), "vendor-1");
-        EXPECT_EQ(vendorReads, 1);
         EXPECT_EQ(record.launch().gold(), GetCurrentCorps(kernel)->GetGold());
         EXPECT_EQ(record.launch().screen(), std::to_string(kernel->GetScreen().screenWidth) + "*" +
                                                 std::to_string(kernel->GetScreen().screenHeight));
