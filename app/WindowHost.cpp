@@ -329,7 +329,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     PickWindowSize(width, height);
     host.window =
         Sdl().CreateWindow("Marchfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (host.window == nullptr) {
         KN_LOG_WARNING("Window: cannot open a window: %s", Sdl().GetError());
         return EWindowResult::kNoDisplay;

@@ -51,10 +51,12 @@ SCurlApi OpenCurl() {
     }
     const bool bound =
         Bind(library, "curl_global_init", api.globalInit) && Bind(library, "curl_easy_init", api.easyInit) &&
-        Bind(library, "curl_easy_setopt", api.easySetopt) && Bind(library, "curl_easy_perform", api.easyPerform) &&
+        Bind(library, "curl_easy_setopt", api.easySetopt) &&
+        Bind(library, "curl_easy_perform", api.easyPerform) &&
         Bind(library, "curl_easy_getinfo", api.easyGetinfo) &&
         Bind(library, "curl_easy_strerror", api.easyStrerror) &&
-        Bind(library, "curl_easy_cleanup", api.easyCleanup) && Bind(library, "curl_slist_append", api.slistAppend) &&
+        Bind(library, "curl_easy_cleanup", api.easyCleanup) &&
+        Bind(library, "curl_slist_append", api.slistAppend) &&
         Bind(library, "curl_slist_free_all", api.slistFreeAll) && Bind(library, "curl_url", api.url) &&
         Bind(library, "curl_url_set", api.urlSet) && Bind(library, "curl_url_get", api.urlGet) &&
         Bind(library, "curl_url_cleanup", api.urlCleanup) && Bind(library, "curl_free", api.freeText);

@@ -19,15 +19,15 @@
 #include "IMapTool.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
-#include "builders/TroopPanelBuilders.h"
 #include "SGuiEventRecord.h"
 #include "SceneHarness.h"
+#include "builders/TroopPanelBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
-#include "data/MapTables.h"
 #include "data/EmpireTables.h"
+#include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
@@ -277,7 +277,8 @@ TEST_F(BattleHudPanels, TheFirstBuffRowIsTheGeneralsFetterOfTheFetterKind) {
     ASSERT_NE(buffs, nullptr);
     const auto firstIcon = [buffs]() -> std::string {
         const CElement* row = buffs->GetItemCount() > 0 ? buffs->GetItem(0) : nullptr;
-        const auto* icon = row != nullptr ? dynamic_cast<const CImage*>(row->FindElement("img_buff_icon")) : nullptr;
+        const auto* icon =
+            row != nullptr ? dynamic_cast<const CImage*>(row->FindElement("img_buff_icon")) : nullptr;
         return icon != nullptr ? icon->GetSourceName() : std::string();
     };
     for (const int kind : {PublicMethod::kBuffKindFetter, PublicMethod::kBuffKindFetter + 1}) {
@@ -286,7 +287,8 @@ TEST_F(BattleHudPanels, TheFirstBuffRowIsTheGeneralsFetterOfTheFetterKind) {
         std::vector<const SBuffSetting*> shown = {nullptr};
         PublicMethod::CollectFetterBuffDisplays(Kernel(), general, shown);
         const bool fetterKind = kind == PublicMethod::kBuffKindFetter;
-        EXPECT_EQ(shown, fetterKind ? std::vector<const SBuffSetting*>{fetter} : std::vector<const SBuffSetting*>{});
+        EXPECT_EQ(shown,
+                  fetterKind ? std::vector<const SBuffSetting*>{fetter} : std::vector<const SBuffSetting*>{});
         m_screen->RefreshSelectedAreaPanel();
         EXPECT_EQ(firstIcon() == display.Icon, fetterKind);
     }

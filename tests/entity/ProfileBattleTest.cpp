@@ -15,10 +15,10 @@
 #include "ExpeditionSortHint.h"
 #include "PackedBundle.h"
 #include "ProfileFixtures.h"
-#include "SealedBundle.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
@@ -222,12 +222,15 @@ TEST(ProfileBattleTest, AnExpeditionBattleHintsTheSortOfItsNodesElement) {
     CBattleInfo& played = *battle.GetController()->GetBattle();
     int hintElement = -1;
     int option = -1;
-    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option)) << "no battle in the kernel";
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "no battle in the kernel";
     kernel->SetBattleController(battle.GetController());
     played.SetGameMode(4);
-    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option)) << "not an expedition battle";
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "not an expedition battle";
     played.SetGameMode(5);
-    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option)) << "not an expedition stage";
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "not an expedition stage";
     // The battle's stage in a chapter of the expedition type.
     const int chapter = FindRow(data->GetStageTable().Map, played.GetRefStageId())->ChapterId;
     {
@@ -237,7 +240,8 @@ TEST(ProfileBattleTest, AnExpeditionBattleHintsTheSortOfItsNodesElement) {
         ASSERT_TRUE(ReloadTable(*data, "Chapter"));
         CPackedBundle::Use(CPackedBundle::GetRoot());
     }
-    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option)) << "a node without element";
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "a node without element";
     const std::pair<int, int> elementOptions[] = {{1, 5}, {3, 2}};
     for (const auto& [element, sort] : elementOptions) {
         SCOPED_TRACE(element);

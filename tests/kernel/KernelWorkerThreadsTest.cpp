@@ -114,9 +114,10 @@ TEST_F(KernelTest, EachLoaderRequestIsTakenWithoutWaitingForTheNextCycleMT) {
     for (int i = 0; i < 10; ++i) {
         const int id = loader->AddRequest(
             "wake" + std::to_string(i), &owner,
-            [&delivered](void*, const int&, const std::string&, void*, const bool&) { ++delivered; },
-            nullptr,
-            [](vResourceInfo* request, ResourceRing* ring) { ring->Push<vMTLoadOK>(vMTLoadOK::kLoaded, request); },
+            [&delivered](void*, const int&, const std::string&, void*, const bool&) { ++delivered; }, nullptr,
+            [](vResourceInfo* request, ResourceRing* ring) {
+                ring->Push<vMTLoadOK>(vMTLoadOK::kLoaded, request);
+            },
             nullptr, [](vMTLoadOK*) {});
         ASSERT_GT(id, 0);
         ASSERT_TRUE(loader->WaitForRequests(2000));
