@@ -122,6 +122,8 @@ private:
         std::mutex wakeMutex;
         std::condition_variable wake;
         bool woken = false;
+        // Wakes the thread took (a test reads it).
+        std::atomic<int> wakesTaken{0};
 
         void RequestStop();
         void Wake();
@@ -303,6 +305,7 @@ public:
     // Appends a background worker; only before Start's thread begins.
     void AddWorker(ISystemBase* worker);
     int GetWorkerState() const { return m_worker->state.load(); }
+    int GetWorkerWakesTaken() const { return m_worker->wakesTaken.load(); }
     // The background writer of the save files (never null).
     CSaveWriter* GetSaveWriter() const { return m_saveWriter.get(); }
 

@@ -97,6 +97,7 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
                 return context->woken || context->state.load() >= kWorkerStopRequested;
             });
         }
+        if (context->woken) context->wakesTaken.fetch_add(1);
         context->woken = false;
     }
     context->state.store(kWorkerStopped);
