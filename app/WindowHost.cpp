@@ -1,9 +1,5 @@
 #include "WindowHost.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include <cmath>
 #include <set>
 #include <vector>
@@ -12,6 +8,7 @@
 #include "CKernel.h"
 #include "QuitSignals.h"
 #include "SScreenLayout.h"
+#include "SdlLibrary.h"
 #include "StartupTrace.h"
 #include "ViewController.h"
 #include "base/knLog.h"
@@ -27,6 +24,11 @@
 #include "platform/knScreenshot.h"
 
 namespace {
+
+// Opened by RunWindow before any other call.
+const SSdlLibrary* s_sdl = nullptr;
+
+const SSdlLibrary& Sdl() { return *s_sdl; }
 
 constexpr int kDesignHeightPoints = 750;
 // The window takes at most this share of the usable desktop.
@@ -69,14 +71,14 @@ public:
     bool videoStarted = false;
 
     ~CWindow() {
-        if (waitCursor != nullptr) SDL_FreeCursor(waitCursor);
-        if (context != nullptr) SDL_GL_DeleteContext(context);
-        if (window != nullptr) SDL_DestroyWindow(window);
+        if (waitCursor != nullptr) Sdl().FreeCursor(waitCursor);
+        if (context != nullptr) Sdl().GlDeleteContext(context);
+        if (window != nullptr) Sdl().DestroyWindow(window);
         // The errors of a window already gone come to the game's handler,
         // before SDL's shutdown gives the handling back to Xlib's own.
-        if (s_display != nullptr) XSync(s_display, False);
+        if (s_display != nullptr) Sdl().Sync(s_display, False);
         s_display = nullptr;
-        if (videoStarted) SDL_Quit();
+        if (videoStarted) Sdl().Quit();
     }
 };
 
@@ -85,7 +87,7 @@ void PickWindowSize(int& width, int& height) {
     width = kDesignWidth;
     height = kDesignHeightPoints;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (Sdl().GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     const float scale =
         std::fmin(1.0f, std::fmin(kDesktopShare * static_cast<float>(usable.w) / kDesignWidth,
                                   kDesktopShare * static_cast<float>(usable.h) / kDesignHeightPoints));
@@ -110,7 +112,7 @@ int ShowMessageBox(SDL_Window* window, const SAlert& alert) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.empty() ? nullptr : buttons.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    if (Sdl().ShowMessageBox(&data, &pressed) != 0) {
         KN_LOG_INFO("Alert: %s: %s", alert.title.c_str(), alert.message.c_str());
         return alert.buttons.empty() ? -1 : 0;
     }
@@ -133,7 +135,7 @@ class CEventPump {
     bool ToView(float windowX, float windowY, STouchPoint& point) const {
         int width = 0;
         int height = 0;
-        SDL_GetWindowSize(m_window, &width, &height);
+        Sdl().GetWindowSize(m_window, &width, &height);
         const knLetterbox box =
             knLetterbox::Fit(static_cast<float>(width), static_cast<float>(height),
                              static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
@@ -144,7 +146,7 @@ class CEventPump {
     void FingerToWindow(const SDL_TouchFingerEvent& finger, float& x, float& y) const {
         int width = 0;
         int height = 0;
-        SDL_GetWindowSize(m_window, &width, &height);
+        Sdl().GetWindowSize(m_window, &width, &height);
         x = finger.x * static_cast<float>(width);
         y = finger.y * static_cast<float>(height);
     }
@@ -164,11 +166,11 @@ class CEventPump {
                 if (keyboard.IsEditing()) keyboard.Return();
                 break;
             case SDLK_v:
-                if ((key.keysym.mod & KMOD_CTRL) != 0 && keyboard.IsEditing() && SDL_HasClipboardText()) {
-                    char* text = SDL_GetClipboardText();
+                if ((key.keysym.mod & KMOD_CTRL) != 0 && keyboard.IsEditing() && Sdl().HasClipboardText()) {
+                    char* text = Sdl().GetClipboardText();
                     if (text != nullptr) {
                         keyboard.InsertText(text);
-                        SDL_free(text);
+                        Sdl().Free(text);
                     }
                 }
                 break;
@@ -210,7 +212,7 @@ public:
     // False once the window is to close.
     bool Pump() {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
+        while (Sdl().PollEvent(&event) != 0) {
             STouchPoint point;
             switch (event.type) {
                 case SDL_QUIT:
@@ -297,49 +299,51 @@ void SdlMessage(void* /*data*/, int category, SDL_LogPriority /*priority*/, cons
 
 EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     exitCode = 0;
+    s_sdl = OpenSdlLibrary();
+    if (s_sdl == nullptr) return EWindowResult::kNoDisplay;
     // SDL's own messages, and those of the EGL it opens, go to the debug log.
-    SDL_LogSetOutputFunction(&SdlMessage, nullptr);
+    Sdl().LogSetOutputFunction(&SdlMessage, nullptr);
     knQuietEgl();
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     CWindow host;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        KN_LOG_WARNING("Window: no display: %s", SDL_GetError());
+    if (Sdl().Init(SDL_INIT_VIDEO) != 0) {
+        KN_LOG_WARNING("Window: no display: %s", Sdl().GetError());
         return EWindowResult::kNoDisplay;
     }
     host.videoStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().GlSetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_BLUE_SIZE, 8);
     // The game draws into its own picture and tests no depth: the window's
     // framebuffer needs no depth buffer (a screenful of memory).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().GlSetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Sdl().GlSetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     int width = 0;
     int height = 0;
     PickWindowSize(width, height);
     host.window =
-        SDL_CreateWindow("Marchfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Sdl().CreateWindow("Marchfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (host.window == nullptr) {
-        KN_LOG_WARNING("Window: cannot open a window: %s", SDL_GetError());
+        KN_LOG_WARNING("Window: cannot open a window: %s", Sdl().GetError());
         return EWindowResult::kNoDisplay;
     }
-    host.context = SDL_GL_CreateContext(host.window);
-    if (host.context == nullptr || SDL_GL_MakeCurrent(host.window, host.context) != 0) {
+    host.context = Sdl().GlCreateContext(host.window);
+    if (host.context == nullptr || Sdl().GlMakeCurrent(host.window, host.context) != 0) {
         KN_LOG_ERROR("Failed to create ES context");
-        KN_LOG_WARNING("Window: %s", SDL_GetError());
+        KN_LOG_WARNING("Window: %s", Sdl().GetError());
         return EWindowResult::kNoDisplay;
     }
     CStartupTrace::Get().OnDriverReady();
-    SDL_GL_SetSwapInterval(1);
-    SDL_SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
-    SDL_GetWindowSize(host.window, &width, &height);
+    Sdl().GlSetSwapInterval(1);
+    Sdl().SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
+    Sdl().GetWindowSize(host.window, &width, &height);
     // A window that another client destroys is a quit (its DestroyNotify
     // comes as a window-system event); the X errors around it are logged.
     s_windowLost = false;
@@ -347,15 +351,15 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     s_display = nullptr;
     SDL_SysWMinfo system;
     SDL_VERSION(&system.version);
-    if (SDL_GetWindowWMInfo(host.window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
+    if (Sdl().GetWindowWMInfo(host.window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
         s_windowId = system.info.x11.window;
         s_display = system.info.x11.display;
-        XSetErrorHandler(&OnXError);
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        Sdl().SetErrorHandler(&OnXError);
+        Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
+    Sdl().GlGetDrawableSize(host.window, &drawableWidth, &drawableHeight);
 
     // The game draws through the OpenGL ES 2 device; the view takes it at construction.
     knGL2Graphics* device = &knGL2Graphics::Shared();
@@ -385,60 +389,60 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
         [window](const SAlert& alert) { return ShowMessageBox(window, alert); });
-    SetPasteboardWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    SetPasteboardWriter([](const std::string& text) { Sdl().SetClipboardText(text.c_str()); });
     // In a window a link opens in the desktop's browser or mail program.
     SetUrlOpener([](const char* url) { OpenWithDesktop(url); });
-    host.waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    host.waitCursor = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
     application.DidBecomeActive();
     KN_LOG_INFO("Window: %dx%d, game screen %dx%d", width, height, view.GetScreenWidth(),
                 view.GetScreenHeight());
 
     CEventPump events(view, application, host.window, width, height);
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 frequency = Sdl().GetPerformanceFrequency();
+    Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
     bool busy = false;
-    SDL_EnableScreenSaver();
+    Sdl().EnableScreensaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
-        const Uint64 start = SDL_GetPerformanceCounter();
+        const Uint64 start = Sdl().GetPerformanceCounter();
         if (!events.Pump() || IsQuitRequested() || IsGameQuitting()) break;
         const float dt =
             static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
         view.Update(dt);
         view.Draw();
-        SDL_GL_GetDrawableSize(host.window, &drawableWidth, &drawableHeight);
+        Sdl().GlGetDrawableSize(host.window, &drawableWidth, &drawableHeight);
         const knLetterbox box =
             knLetterbox::Fit(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
                              static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight()));
         picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
-        SDL_GL_SwapWindow(host.window);
+        Sdl().GlSwapWindow(host.window);
 
-        if (view.GetKeyboard().IsEditing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {
             if (view.GetKeyboard().IsEditing()) {
-                SDL_StartTextInput();
+                Sdl().StartTextInput();
             } else {
-                SDL_StopTextInput();
+                Sdl().StopTextInput();
             }
         }
         if (IsIdleTimerDisabled() != idleDisabled) {
             idleDisabled = IsIdleTimerDisabled();
             if (idleDisabled) {
-                SDL_DisableScreenSaver();
+                Sdl().DisableScreensaver();
             } else {
-                SDL_EnableScreenSaver();
+                Sdl().EnableScreensaver();
             }
         }
         if (view.IsBusy() != busy) {
             busy = view.IsBusy();
-            SDL_SetCursor(busy && host.waitCursor != nullptr ? host.waitCursor : SDL_GetDefaultCursor());
+            Sdl().SetCursor(busy && host.waitCursor != nullptr ? host.waitCursor : Sdl().GetDefaultCursor());
         }
         // Paced to the game's frame rate whatever the swap interval gives.
         const int rate = view.GetPreferredFramesPerSecond() > 0 ? view.GetPreferredFramesPerSecond() : 60;
         const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+            static_cast<double>(Sdl().GetPerformanceCounter() - start) / static_cast<double>(frequency);
         const double wait = 1.0 / rate - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        if (wait > 0.001) Sdl().Delay(static_cast<Uint32>(wait * 1000.0));
     }
 
     if (!run.screenshot.empty()) {

@@ -618,6 +618,7 @@ void CKernel::RemoveResourceListener(ResourceLoaded* listener) {
 void CKernel::Shutdown() {
     SaveBeforeQuit();
     const bool workerEnded = StopWorkerThread();
+    for (ISystemBase* worker : m_worker->workers) worker->SetWorkerWake(nullptr);
     // From here a save is written at once; one still queued is written now.
     if (workerEnded) m_saveWriter->SetBackground(false);
     // A worker thread that did not stop may still be inside the loader's step,

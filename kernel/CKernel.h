@@ -117,11 +117,16 @@ private:
         std::atomic<ISystemBase*> current{nullptr};
         std::atomic<int64_t> lastElapsed{0};
         std::atomic<float> lastDt{0.0f};
-        // Wakes the thread's pause between steps when a stop is asked for.
+        // Wakes the thread's pause between steps when a stop is asked for or
+        // a worker has new work (woken, under the mutex).
         std::mutex wakeMutex;
         std::condition_variable wake;
+        bool woken = false;
+        // Wakes the thread took (a test reads it).
+        std::atomic<int> wakesTaken{0};
 
         void RequestStop();
+        void Wake();
     };
 
     CVariableTable m_settings;
@@ -300,6 +305,7 @@ public:
     // Appends a background worker; only before Start's thread begins.
     void AddWorker(ISystemBase* worker);
     int GetWorkerState() const { return m_worker->state.load(); }
+    int GetWorkerWakesTaken() const { return m_worker->wakesTaken.load(); }
     // The background writer of the save files (never null).
     CSaveWriter* GetSaveWriter() const { return m_saveWriter.get(); }
 

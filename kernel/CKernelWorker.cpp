@@ -1,5 +1,6 @@
 // The kernel's worker thread: calls every background worker's worker-thread
-// step about every 50 ms until the kernel stops it.
+// step about every 50 ms until the kernel stops it, and once more between
+// those whenever a worker is given new work.
 
 #include <chrono>
 
@@ -34,6 +35,14 @@ void CKernel::SWorkerContext::RequestStop() {
     wake.notify_all();
 }
 
+void CKernel::SWorkerContext::Wake() {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        woken = true;
+    }
+    wake.notify_all();
+}
+
 void CKernel::AddWorker(ISystemBase* worker) {
     if (worker == nullptr) return;
     if (m_thread) {
@@ -41,6 +50,7 @@ void CKernel::AddWorker(ISystemBase* worker) {
         return;
     }
     m_worker->workers.push_back(worker);
+    worker->SetWorkerWake([context = m_worker] { context->Wake(); });
 }
 
 void CKernel::StartWorkerThread() {
@@ -51,6 +61,7 @@ void CKernel::StartWorkerThread() {
 void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
     int64_t last = WallClockMicros();
     auto next = std::chrono::steady_clock::now();
+    bool scheduled = true;
     int expected = kWorkerStarting;
     // A stop requested before the thread ran is kept.
     context->state.compare_exchange_strong(expected, kWorkerRunning);
@@ -74,15 +85,20 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
         // up by the next wait (a sleep measured from each cycle's start would
         // add every wake-up's lateness to the period). A cycle that ran past
         // its slot starts the schedule afresh instead of running back to back.
-        next += std::chrono::milliseconds(kCycleMillis);
+        // A step between cycles, for new work, leaves the schedule as it was.
+        if (scheduled) next += std::chrono::milliseconds(kCycleMillis);
         const auto steadyNow = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> lock(context->wakeMutex);
         if (steadyNow >= next) {
             next = steadyNow;
+            scheduled = true;
         } else {
-            std::unique_lock<std::mutex> lock(context->wakeMutex);
-            context->wake.wait_until(lock, next,
-                                     [&context] { return context->state.load() >= kWorkerStopRequested; });
+            scheduled = !context->wake.wait_until(lock, next, [&context] {
+                return context->woken || context->state.load() >= kWorkerStopRequested;
+            });
         }
+        if (context->woken) context->wakesTaken.fetch_add(1);
+        context->woken = false;
     }
     context->state.store(kWorkerStopped);
 }

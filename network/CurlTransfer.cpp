@@ -1,30 +1,90 @@
 #include "CurlTransfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <cstring>
 #include <memory>
-#include <mutex>
+
+#include "base/knLog.h"
 
 namespace {
 
-struct SCurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct SUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+// libcurl is opened at the first transfer, not linked: it and the libraries
+// it needs would otherwise be loaded and bound at every start of the game,
+// before its first frame, though no transfer runs until later.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct SCurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) urlSet = nullptr;
+    decltype(&curl_url_get) urlGet = nullptr;
+    decltype(&curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&curl_free) freeText = nullptr;
+    bool ready = false;
 };
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+template <class Function>
+bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
 }
+
+SCurlApi OpenCurl() {
+    SCurlApi api;
+    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        KN_LOG_ERROR("Network: %s cannot be opened: %s", kCurlLibrary, dlerror());
+        return api;
+    }
+    const bool bound =
+        Bind(library, "curl_global_init", api.globalInit) && Bind(library, "curl_easy_init", api.easyInit) &&
+        Bind(library, "curl_easy_setopt", api.easySetopt) &&
+        Bind(library, "curl_easy_perform", api.easyPerform) &&
+        Bind(library, "curl_easy_getinfo", api.easyGetinfo) &&
+        Bind(library, "curl_easy_strerror", api.easyStrerror) &&
+        Bind(library, "curl_easy_cleanup", api.easyCleanup) &&
+        Bind(library, "curl_slist_append", api.slistAppend) &&
+        Bind(library, "curl_slist_free_all", api.slistFreeAll) && Bind(library, "curl_url", api.url) &&
+        Bind(library, "curl_url_set", api.urlSet) && Bind(library, "curl_url_get", api.urlGet) &&
+        Bind(library, "curl_url_cleanup", api.urlCleanup) && Bind(library, "curl_free", api.freeText);
+    if (!bound) {
+        KN_LOG_ERROR("Network: %s lacks a function the transfers use", kCurlLibrary);
+        return api;
+    }
+    // Kept open for the rest of the process.
+    api.ready = api.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!api.ready) KN_LOG_ERROR("Network: libcurl did not initialise");
+    return api;
+}
+
+// Opened once, on whichever thread first needs it.
+const SCurlApi& Curl() {
+    static const SCurlApi api = OpenCurl();
+    return api;
+}
+
+struct SCurlDeleter {
+    void operator()(CURL* handle) const { Curl().easyCleanup(handle); }
+};
+struct SListDeleter {
+    void operator()(curl_slist* list) const { Curl().slistFreeAll(list); }
+};
+struct SUrlDeleter {
+    void operator()(CURLU* url) const { Curl().urlCleanup(url); }
+};
 
 size_t AppendBytes(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
@@ -64,7 +124,7 @@ CURLcode ConfigureTransfer(CURL* handle, const SCurlTransfer& transfer, curl_sli
     const std::vector<uint8_t>* pin = &transfer.pin;
     CURLcode code = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(handle, option, value);
+        if (code == CURLE_OK) code = Curl().easySetopt(handle, option, value);
     };
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_TIMEOUT, transfer.totalTimeout);
@@ -122,16 +182,20 @@ CURLcode ConfigureTransfer(CURL* handle, const SCurlTransfer& transfer, curl_sli
 }  // namespace
 
 SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
-    InitCurlOnce();
+    const SCurlApi& curl = Curl();
     SCurlResult result;
-    std::unique_ptr<CURL, SCurlDeleter> handle(curl_easy_init());
+    if (!curl.ready) {
+        result.error = "libcurl cannot be used";
+        return result;
+    }
+    std::unique_ptr<CURL, SCurlDeleter> handle(curl.easyInit());
     if (!handle) {
         result.error = "cannot open a transfer";
         return result;
     }
     std::unique_ptr<curl_slist, SListDeleter> headers;
     for (const std::string& line : transfer.headers) {
-        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* next = curl.slistAppend(headers.get(), line.c_str());
         if (next == nullptr) {
             result.error = "out of memory";
             return result;
@@ -141,14 +205,14 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURLcode code = ConfigureTransfer(handle.get(), transfer, headers.get(), errorBuffer, result);
-    if (code == CURLE_OK) code = curl_easy_perform(handle.get());
+    if (code == CURLE_OK) code = curl.easyPerform(handle.get());
     long status = -1;
-    if (code == CURLE_OK) code = curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK) code = curl.easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK) {
         result.completed = true;
         result.code = status;
     } else {
-        result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+        result.error = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
     }
     // The cookie jar is written when the handle is cleaned up.
     handle.reset();
@@ -179,16 +243,17 @@ bool DecodeCertificatePin(const std::string& text, std::vector<uint8_t>& pin) {
 }
 
 bool SplitUrlHost(const std::string& url, std::string& scheme, std::string& host) {
-    InitCurlOnce();
-    std::unique_ptr<CURLU, SUrlDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    const SCurlApi& curl = Curl();
+    if (!curl.ready) return false;
+    std::unique_ptr<CURLU, SUrlDeleter> handle(curl.url());
+    if (!handle || curl.urlSet(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
     char* part = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK) return false;
+    if (curl.urlGet(handle.get(), CURLUPART_SCHEME, &part, 0) != CURLUE_OK) return false;
     scheme = part;
-    curl_free(part);
+    curl.freeText(part);
     part = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK) return false;
+    if (curl.urlGet(handle.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK) return false;
     host = part;
-    curl_free(part);
+    curl.freeText(part);
     return true;
 }

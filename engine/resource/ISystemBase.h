@@ -1,9 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 // A background worker: an object with one step on the main thread, called by
 // the kernel's frame, and one on the kernel's worker thread, called about every
-// 50 ms. The kernel does not own its workers.
+// 50 ms, and at once when the worker has new work for it. The kernel does
+// not own its workers.
 class ISystemBase {
+    std::function<void()> m_wakeWorker;
+
+protected:
+    // Main thread: asks the worker thread for a step now rather than at the
+    // end of its pause (new work waits for no tick).
+    void WakeWorker() const {
+        if (m_wakeWorker) m_wakeWorker();
+    }
+
 public:
     // Two flags for the screens that drive a worker; the second is raised by
     // the loading screen while it runs. The workers themselves do not read them.
@@ -15,4 +28,7 @@ public:
     // it frees room in the rings without calling back into the game.
     virtual void UpdateWhileStopping() { Update(0.0f); }
     virtual ~ISystemBase() = default;
+
+    // Set by the kernel whose thread steps the worker; cleared when it stops.
+    void SetWorkerWake(std::function<void()> wake) { m_wakeWorker = std::move(wake); }
 };

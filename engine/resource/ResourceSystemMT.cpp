@@ -85,6 +85,7 @@ int ResourceSystemMT::AddRequest(const std::string& name, void* owner, ResourceC
     m_requests.emplace(name, std::move(waiting));
     // The entry may already be served while the push waits for room.
     PushCommand(SCommand::kAdd, request);
+    WakeWorker();
     return id;
 }
 

@@ -38,8 +38,14 @@ CGuideSystem::~CGuideSystem() = default;
 bool CGuideSystem::Init(CKernel* kernel) {
     m_kernel = kernel;
     ClearGuide();
+    return true;
+}
+
+void CGuideSystem::LoadArt() {
+    if (m_artLoaded) return;
     knGraphics* device = knGraphics::GetInstance();
-    if (device == nullptr) return true;
+    if (device == nullptr) return;
+    m_artLoaded = true;
     m_shadeTexture = device->LoadTexture("image_shade.png", true);
     m_shadeImage = WholeSprite(m_shadeTexture.Get(), 0.5f, 0.5f);
     if (m_shadeImage) m_shadeImage->SetColor(kShadeColor, -1);
@@ -54,7 +60,6 @@ bool CGuideSystem::Init(CKernel* kernel) {
     }
     m_arrowTexture = device->LoadTexture("image_arrow.png", true);
     m_arrowImage = WholeSprite(m_arrowTexture.Get(), 0.5f, 1.0f);
-    return true;
 }
 
 bool CGuideSystem::Exit(CKernel* /*kernel*/) {
@@ -65,6 +70,7 @@ bool CGuideSystem::Exit(CKernel* /*kernel*/) {
     m_shadeTexture = nullptr;
     m_frameTexture = nullptr;
     m_arrowTexture = nullptr;
+    m_artLoaded = false;
     m_context = nullptr;
     m_kernel = nullptr;
     return true;
@@ -121,6 +127,7 @@ void CGuideSystem::DrawShade(float alpha) {
 }
 
 void CGuideSystem::Render(CKernel* /*kernel*/) {
+    if (m_context != nullptr || m_shadeAlpha > 0.0f) LoadArt();
     if (m_context == nullptr) {
         if (m_shadeAlpha > 0.0f) DrawShade(m_shadeAlpha);
         return;

@@ -41,7 +41,11 @@ private:
     float m_shadeY = 0.0f;
     float m_shadeScaleX = 0.0f;
     float m_shadeScaleY = 0.0f;
+    bool m_artLoaded = false;
 
+    // The shade, frame and arrow pictures, loaded when a step first needs
+    // them rather than at the start, before the first frame.
+    void LoadArt();
     void DrawShade(float alpha);
     // Deletes the kernel's touch filter.
     void RemoveFilter();
@@ -71,9 +75,20 @@ public:
     float GetShadeAlpha() const { return m_shadeAlpha; }
     float GetShadeScaleX() const { return m_shadeScaleX; }
     float GetShadeScaleY() const { return m_shadeScaleY; }
-    knTexture* GetShadeTexture() const { return m_shadeTexture.Get(); }
-    knTexture* GetFrameTexture() const { return m_frameTexture.Get(); }
-    knTexture* GetArrowTexture() const { return m_arrowTexture.Get(); }
+    // Each loads the pictures first when no step has drawn yet.
+    knTexture* GetShadeTexture() {
+        LoadArt();
+        return m_shadeTexture.Get();
+    }
+    knTexture* GetFrameTexture() {
+        LoadArt();
+        return m_frameTexture.Get();
+    }
+    knTexture* GetArrowTexture() {
+        LoadArt();
+        return m_arrowTexture.Get();
+    }
+    bool IsArtLoaded() const { return m_artLoaded; }
 
     bool HasTarget() const override { return m_context != nullptr; }
     // The tutorial mode: touches closer than kTapInterval are dropped.

@@ -319,6 +319,8 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
         AddAreaGainRow(legionRows, "ui_ico_morale.png",
                        Format("%d/%d", legion->GetMorale(), legion->GetProps().MaxMorale), true);
         AddAreaGainRow(legionRows, "btl_ico_mobility.png", Format("%d", legion->GetMobility()), true);
+        if (legion->GetGeneralInfo() != nullptr)
+            PublicMethod::CollectFetterBuffDisplays(m_kernel, legion->GetGeneralInfo(), fetters);
     }
 
     CRepeater* buffs = EmptiedRepeater(panel, "rpt_buff_info");
@@ -327,10 +329,6 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
         std::vector<const SBuffSetting*> ground;
         legion->GetActiveBuffs(own);
         area->GetActiveBuffs(ground);
-        if (legion->GetGeneralInfo() != nullptr) {
-            for (const SBuffSetting* buff : own)
-                if (BuffKind(*buff) == PublicMethod::kBuffKindFetter) fetters.push_back(buff);
-        }
         std::vector<const SBuffSetting*> shown;
         PublicMethod::CollectLegionBuffDisplays(own, ground, shown, true,
                                                 [](const SBuffSetting& buff) { return BuffKind(buff); });

@@ -21,10 +21,12 @@
 #include "RegisterScenes.h"
 #include "SGuiEventRecord.h"
 #include "SceneHarness.h"
+#include "builders/TroopPanelBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
+#include "data/EmpireTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -35,6 +37,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/area/CBattleGridInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "widgets/CImage.h"
@@ -252,6 +255,47 @@ TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
         }
         EXPECT_EQ(found, cost <= 49) << cost;
     }
+}
+
+// A led legion's panel: the first buff row is the general's first fetter
+// whose display is of the fetter kind; other kinds and legions without a
+// general give none.
+TEST_F(BattleHudPanels, TheFirstBuffRowIsTheGeneralsFetterOfTheFetterKind) {
+    CBattleAreaInfo* area = SelectPlayerLegion();
+    ASSERT_NE(area, nullptr);
+    const CBattleGeneralInfo* general = area->GetLegion()->GetGeneralInfo();
+    ASSERT_NE(general, nullptr);
+    std::vector<const SBuffSetting*> granted;
+    ASSERT_GT(general->GetActiveFetters(granted), 0) << "the demo's leader has a fetter";
+    // The fetter's display for this test: of the fetter kind, then of another.
+    auto* fetter = const_cast<SBuffSetting*>(granted.front());
+    const SBuffDisplaySetting* original = fetter->Display;
+    SBuffDisplaySetting display;
+    display.Icon = "ui_ico_fetter_test.png";
+    fetter->Display = &display;
+    auto* buffs = Element<CRepeater>("rpt_buff_info");
+    ASSERT_NE(buffs, nullptr);
+    const auto firstIcon = [buffs]() -> std::string {
+        const CElement* row = buffs->GetItemCount() > 0 ? buffs->GetItem(0) : nullptr;
+        const auto* icon =
+            row != nullptr ? dynamic_cast<const CImage*>(row->FindElement("img_buff_icon")) : nullptr;
+        return icon != nullptr ? icon->GetSourceName() : std::string();
+    };
+    for (const int kind : {PublicMethod::kBuffKindFetter, PublicMethod::kBuffKindFetter + 1}) {
+        SCOPED_TRACE(kind);
+        display.Type = kind;
+        std::vector<const SBuffSetting*> shown = {nullptr};
+        PublicMethod::CollectFetterBuffDisplays(Kernel(), general, shown);
+        const bool fetterKind = kind == PublicMethod::kBuffKindFetter;
+        EXPECT_EQ(shown,
+                  fetterKind ? std::vector<const SBuffSetting*>{fetter} : std::vector<const SBuffSetting*>{});
+        m_screen->RefreshSelectedAreaPanel();
+        EXPECT_EQ(firstIcon() == display.Icon, fetterKind);
+    }
+    std::vector<const SBuffSetting*> none = {fetter};
+    PublicMethod::CollectFetterBuffDisplays(Kernel(), nullptr, none);
+    EXPECT_TRUE(none.empty());
+    fetter->Display = original;
 }
 
 TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "CBattleHarness.h"
 #include "CEntityEmpire.h"
@@ -11,12 +12,17 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "ExpeditionSortHint.h"
 #include "PackedBundle.h"
 #include "ProfileFixtures.h"
 #include "RegisterAiCreators.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/StageTables.h"
+#include "data/TableLoad.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -185,6 +191,66 @@ TEST(ProfileBattleTest, AfterTheDeploymentAnExpeditionBattleTakesLegionsUpToTheS
     // One led legion gone frees its seat.
     played.RemoveLegion(led.back()->GetId());
     EXPECT_TRUE(controller->CanEmbattleArea(*free));
+}
+
+// The sort hint of an expedition battle: the node's element and its sort
+// option, only in game mode 5 on an expedition stage with the battle loaded.
+TEST(ProfileBattleTest, AnExpeditionBattleHintsTheSortOfItsNodesElement) {
+    CWritableFolder folder;
+    auto game = StartGame();
+    CKernel* kernel = game->GetKernel();
+    CDataSystem* data = kernel->GetDataSystem();
+    auto* expedition = dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));
+    ASSERT_NE(expedition->OpenExpedition(1004), nullptr);
+    ASSERT_TRUE(expedition->EnterNode(1004, 101));
+    const int stage = expedition->StartNodeBattle(1004, 101);
+    ASSERT_GT(stage, 0);
+    // The elements of the node layers, as a treasure hunt draws them.
+    const auto setElements = [expedition](int element) {
+        auto& args = expedition->GetCurrentExpedition()->GetArgs();
+        args.clear_rndelementidxs();
+        for (int layer = 0; layer < 16; ++layer) args.add_rndelementidxs(element);
+    };
+    setElements(0);
+
+    SHarnessOptions options;
+    options.stageId = stage;
+    options.profile = dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress"));
+    CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
+                              CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
+    ASSERT_TRUE(battle.IsStarted());
+    CBattleInfo& played = *battle.GetController()->GetBattle();
+    int hintElement = -1;
+    int option = -1;
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "no battle in the kernel";
+    kernel->SetBattleController(battle.GetController());
+    played.SetGameMode(4);
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "not an expedition battle";
+    played.SetGameMode(5);
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "not an expedition stage";
+    // The battle's stage in a chapter of the expedition type.
+    const int chapter = FindRow(data->GetStageTable().Map, played.GetRefStageId())->ChapterId;
+    {
+        CSealedBundle bundle("mf_expedition_hint");
+        bundle.WriteTable("Chapter", "[{\"Id\": " + std::to_string(chapter) + ", \"Type\": 7}]");
+        CPackedBundle::Use(bundle.GetRoot().string());
+        ASSERT_TRUE(ReloadTable(*data, "Chapter"));
+        CPackedBundle::Use(CPackedBundle::GetRoot());
+    }
+    EXPECT_FALSE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option))
+        << "a node without element";
+    const std::pair<int, int> elementOptions[] = {{1, 5}, {3, 2}};
+    for (const auto& [element, sort] : elementOptions) {
+        SCOPED_TRACE(element);
+        setElements(element);
+        ASSERT_TRUE(PublicMethod::GetExpeditionSortHint(kernel, hintElement, option));
+        EXPECT_EQ(hintElement, element);
+        EXPECT_EQ(option, sort);
+    }
+    kernel->SetBattleController(nullptr);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "KernelTestSupport.h"
 #include "file/knFileUtils.h"
 #include "resource/ISystemBase.h"
+#include "resource/ResourceSystemMT.h"
 
 namespace {
 
@@ -94,6 +96,32 @@ TEST_F(KernelTest, WorkerThreadsPeriodIsAboutFiftyMillisecondsOverTwoSeconds) {
     // About 40 steps in the two seconds, not 80.
     EXPECT_GE(worker.m_dts.size(), 30u);
     EXPECT_LE(worker.m_dts.size(), 52u);
+}
+
+// A loader request wakes the worker thread for a step instead of leaving it
+// to wait for its next cycle.
+TEST_F(KernelTest, EachLoaderRequestWakesTheWorkerThread) {
+    FakeAll();
+    CKernel* kernel = MakeKernel();
+    kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    ResourceSystemMT* loader = ResourceSystemMT::PeekInstance();
+    ASSERT_NE(loader, nullptr);
+    const int before = kernel->GetWorkerWakesTaken();
+    int owner = 0;
+    int delivered = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int id = loader->AddRequest(
+            "wake" + std::to_string(i), &owner,
+            [&delivered](void*, const int&, const std::string&, void*, const bool&) { ++delivered; },
+            nullptr,
+            [](vResourceInfo* request, ResourceRing* ring) { ring->Push<vMTLoadOK>(vMTLoadOK::kLoaded, request); },
+            nullptr, [](vMTLoadOK*) {});
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(loader->WaitForRequests(2000));
+    }
+    EXPECT_EQ(delivered, 10);
+    EXPECT_GE(kernel->GetWorkerWakesTaken() - before, 1);
+    ShutdownKernel();
 }
 
 TEST_F(KernelTest, ShutdownDuringALongWorkerStepThreadsReturnsWithinAboutASecond) {

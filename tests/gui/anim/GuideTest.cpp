@@ -150,6 +150,24 @@ protected:
     }
 };
 
+// A start draws no step: the overlay's pictures wait for the first step
+// drawn, which then shows them as a guide started with them would.
+TEST_F(GuideDrawTest, ThePicturesLoadWithTheFirstStepDrawnNotAtTheStart) {
+    m_guide.Exit(nullptr);
+    m_guide.Init(nullptr);
+    EXPECT_FALSE(m_guide.IsArtLoaded());
+    m_device->ClearLog();
+    m_guide.Render(nullptr);
+    m_device->Flush();
+    EXPECT_FALSE(m_guide.IsArtLoaded());
+    EXPECT_TRUE(m_device->GetFlushes().empty() || m_device->GetFlushes().front().records.empty());
+    m_guide.SetGuide(&m_target);
+    m_guide.Render(nullptr);
+    EXPECT_TRUE(m_guide.IsArtLoaded());
+    const SDrawn drawn = Draw();
+    EXPECT_FALSE(drawn.shade.empty());
+}
+
 TEST_F(GuideDrawTest, WithBothArrowFlagsOnlyTheArrowAboveIsDrawn) {
     m_target.guideFlags = IGuideTouchContext::kArrowAbove | IGuideTouchContext::kArrowBelow;
     m_guide.SetGuide(&m_target);
