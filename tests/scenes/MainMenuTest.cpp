@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "CGuiManager.h"
 #include "CSceneManager.h"
 #include "FrontFixture.h"
+#include "anim/CUI_ANIM.h"
 #include "dialogs/CSceneConfirm.h"
 #include "ports/IActivities.h"
 #include "save/CEntityProperty.h"
@@ -259,6 +261,43 @@ TEST_F(MainMenuTest, TheAgreementOpensWhileItIsNotAccepted) {
     Kernel()->GetSettings().SetInt("ShowAgreement", 0);
     OpenMenu(CFrontHarness::kNoon);
     EXPECT_FALSE(Game().IsOpen("SceneAgreement"));
+}
+
+// The menu listens to its form's clip (each entry makes a new form), and the
+// clip's "anim_ok" event (alone
+// or among other commands) refreshes the daily-gift button.
+TEST_F(MainMenuTest, TheFormClipsAnimOkEventRefreshesTheGiftButton) {
+    // A clip on the menu's form, as a layout would give it.
+    CXmlNode layout = CGuiManager::GetInstance()->FindLayout(CSceneMain::kForm);
+    rapidxml::xml_attribute<char>* id = layout.FindAttribute("id");
+    ASSERT_NE(id, nullptr);
+    rapidxml::xml_node<char>* node = id->parent();
+    node->append_attribute(node->document()->allocate_attribute("clips", "pulse"));
+
+    for (const char* commands : {"anim_ok", "RaiseSound;anim_ok", "anim_other"}) {
+        SCOPED_TRACE(commands);
+        ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+        CElement* form = Game()->Find("group_gift");
+        while (form != nullptr && form->GetParent() != nullptr && form->GetId() != CSceneMain::kForm)
+            form = form->GetParent();
+        ASSERT_NE(form, nullptr);
+        CUI_ANIM* player = form->GetAnimPlayer();
+        ASSERT_NE(player, nullptr);
+        UI_ANIM::CUIAnimState* state = player->FindState("pulse");
+        ASSERT_NE(state, nullptr);
+        state->SetPrivateCopy(true);
+        SUIAnimEvent event;
+        event.time = 0.5f;
+        event.commands = commands;
+        event.arguments = "sfx_click.wav;";
+        state->GetData()->events.push_back(event);
+
+        // The button is out of date until the menu hears the event.
+        Game()->Find("group_gift")->SetVisible(false);
+        player->Play("pulse", 0.0f);
+        Game()->Wait(1.0f);
+        EXPECT_EQ(Game().IsShown("group_gift"), std::string(commands) != "anim_other");
+    }
 }
 
 }  // namespace
