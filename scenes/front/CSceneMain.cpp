@@ -474,7 +474,7 @@ void CSceneMain::ShowChapterTip(CElement* sender, bool moved) {
     auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                                    : nullptr;
     if (tip == nullptr || sender == nullptr) return;
-    const SGuiRect& bounds = sender->GetScreenBounds();
+    const SGuiRect bounds = sender->GetDesignBounds();
     tip->ShowNameTip("need_pass_chapter", bounds.x + bounds.w * 0.5f, bounds.y, true, 0.0f, 0.0f,
                      0xffffffffu);
     if (moved) tip->MoveFormBy(kTipShiftX, kTipShiftY);

@@ -184,7 +184,7 @@ void CSceneOption::BindChoices() {
                         ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                         : nullptr;
         if (tip == nullptr || label == nullptr) return;
-        const SGuiRect& bounds = label->GetScreenBounds();
+        const SGuiRect bounds = label->GetDesignBounds();
         tip->ShowNameTip("copy_ok", bounds.x + bounds.w * 0.5f, bounds.y, true, 0.0f, 0.0f, 0xffffffffu);
         tip->SetAutoCloseTime(1.5f);
     });

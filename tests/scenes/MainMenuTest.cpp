@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "FrontFixture.h"
 #include "anim/CUI_ANIM.h"
 #include "dialogs/CSceneConfirm.h"
+#include "dialogs/CSceneTip.h"
 #include "ports/IActivities.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveWriter.h"
@@ -297,6 +299,50 @@ TEST_F(MainMenuTest, TheFormClipsAnimOkEventRefreshesTheGiftButton) {
         player->Play("pulse", 0.0f);
         Game()->Wait(1.0f);
         EXPECT_EQ(Game().IsShown("group_gift"), std::string(commands) != "anim_other");
+    }
+}
+
+// The locked cards' tip stands centred above the card's top (conquest and
+// empire then shifted by (25, 27)), whatever the screen's pixels per unit.
+TEST_F(MainMenuTest, TheChapterTipStandsAboveTheLockedCard) {
+    const struct {
+        float scale;
+        const char* card;
+        float shiftX;
+        float shiftY;
+    } rows[] = {{1.0f, "btn_conquest", 25.0f, 27.0f},
+                {0.5f, "btn_conquest", 25.0f, 27.0f},
+                {0.5f, "btn_empire", 25.0f, 27.0f},
+                {0.5f, "btn_pvp", 0.0f, 0.0f},
+                {2.0f, "btn_campaign", 0.0f, 0.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.card) + " at " + std::to_string(row.scale));
+        const CScreenScale scale(row.scale);
+        ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+        ActivitiesReply({100});
+        Game()->Wait(0.5f);
+        const CElement* card = Game()->Find(row.card);
+        ASSERT_NE(card, nullptr);
+        const knVec2 top = card->GetWorldPosition();
+        const bool locked = std::string(row.card) != "btn_campaign";
+        ASSERT_TRUE(Game()->Click(row.card));
+        if (!locked) {
+            EXPECT_FALSE(Game().IsOpen(CSceneTip::kName)) << "the campaign is open";
+            continue;
+        }
+        auto* tip = dynamic_cast<CSceneTip*>(Game()->GetManager()->FindScene(CSceneTip::kName));
+        ASSERT_NE(tip, nullptr);
+        const CElement* form = tip->GetForm();
+        ASSERT_NE(form, nullptr);
+        const knVec2 at = form->GetWorldPosition();
+        // Kept 10 units inside the screen.
+        const float half = form->GetWidth() / 2.0f;
+        const float centre =
+            std::clamp(top.x + card->GetWidth() / 2.0f, 10.0f + half, CSceneHarness::kWidth - 10.0f - half);
+        EXPECT_NEAR(at.x + half, centre + row.shiftX, 1.0f);
+        EXPECT_NEAR(at.y + form->GetHeight(), top.y + row.shiftY, 1.0f);
+        Game()->GetManager()->RemoveScene(CSceneTip::kName);
+        Game()->Step();
     }
 }
 
