@@ -14,9 +14,10 @@ class knMainQueue;
 // login name as alias, an id from the vendor identifier) and keeps scores and
 // achievements for the run. With the file "gamecenter_signed_out" in the
 // writable folder the player starts signed out, as one who never signed in to
-// Game Center, until the game asks for a sign-in (SignIn). There is no matchmaking: no match is ever found,
-// so the match operations do nothing and the participant queries give their
-// "not found" answers. Every answer reaches the listener through the main queue.
+// Game Center, until the game asks for a sign-in (SignIn). There is no
+// matchmaking: no match is ever found, so the match operations do nothing and
+// the participant queries give their "not found" answers. Every answer
+// reaches the listener through the main queue.
 class GameKitHelper {
     bool m_isGameCenterAvailable = true;
     bool m_signedIn = false;
