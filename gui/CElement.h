@@ -404,7 +404,10 @@ public:
     knVec2 GetLayoutOffset() const { return m_layoutOffset; }
     knVec2 GetPixelPosition() const { return m_pixelPosition; }
     knVec2 GetPixelSize() const { return m_pixelSize; }
+    // In pixels; GetDesignBounds gives the same in design units, the units
+    // of layouts, touches and tip placement.
     const SGuiRect& GetScreenBounds() const { return m_screenBounds; }
+    SGuiRect GetDesignBounds() const;
     const SGuiRect& GetChildClipRect() const { return m_childClipRect; }
     const SGuiEdges& GetLocalRect() const { return m_localRect; }
     const knVec2* GetCorners() const { return m_corners; }

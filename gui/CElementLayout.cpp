@@ -162,6 +162,12 @@ void CElement::SetExtend(float width, float height) {
     SetLayoutDirty();
 }
 
+SGuiRect CElement::GetDesignBounds() const {
+    const float s = CGuiManager::GetContentScale();
+    const SGuiRect& b = m_screenBounds;
+    return {b.x / s, b.y / s, b.w / s, b.h / s};
+}
+
 void CElement::SetPosition(float x, float y) {
     m_offset = {x - m_layoutOffset.x, y - m_layoutOffset.y};
     m_positionDirty = true;

@@ -140,7 +140,7 @@ public:
     const float* GetVisibleRect() const { return m_visibleRect; }
     const knCamera& GetEngineCamera(int index) const { return m_cameras[index == 1 ? 1 : 0]; }
 
-    void SetSmoothing(float smoothing) { m_smoothing = smoothing; }
+    void SetSmoothing(float smoothing) override { m_smoothing = smoothing; }
     float GetSmoothing() const override { return m_smoothing; }
     void SetMargins(float x, float y) {
         m_marginX = x;

@@ -251,8 +251,13 @@ void CIAPSystem::StartPurchase(int productId, const std::string& orderNo) {
     // A number the list knew may still be queued.
     Unqueue(order);
     m_current = order;
-    // The sign-in service answers with ResumePurchase or CancelPendingSignIn.
-    if (m_platform->RequiresSignIn() != 0) return;
+    // Signed out, the user system's sign-in answers later with
+    // ResumePurchase or CancelPendingSignIn.
+    if (m_platform->RequiresSignIn() != 0) {
+        auto* users =
+            m_kernel != nullptr ? dynamic_cast<CUserSystem*>(m_kernel->GetSystem("UserSystem")) : nullptr;
+        if (users != nullptr && !users->SignInForPurchase()) return;
+    }
     ContinuePurchase();
 }
 

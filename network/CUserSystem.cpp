@@ -8,6 +8,8 @@
 #include "SceneEvent.h"
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"
+#include "builders/BuilderTools.h"
+#include "dialogs/CSceneConfirm.h"
 #include "platform/knDeviceIdentity.h"
 #include "ports/INetworkSystem.h"
 #include "ports/IScene.h"
@@ -184,6 +186,54 @@ void CUserSystem::OnPurchaseState(int state) {
     } else if (state == 0) {
         iap->ResumePurchase();
     }
+}
+
+namespace {
+
+// The two-button notice titled "remind".
+constexpr const char* kSignInBox = "SceneConfirmSP";
+
+CUserSystem::SSignIn& SignInService() {
+    static CUserSystem::SSignIn service;
+    return service;
+}
+
+// The answer of the sign-in the purchase waits for, to the running kernel's user system.
+void TellPurchaseState(CKernel* kernel, int state) {
+    auto* users = kernel != nullptr ? dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem")) : nullptr;
+    if (users != nullptr) users->OnPurchaseState(state);
+}
+
+}  // namespace
+
+void CUserSystem::SetSignIn(SSignIn signIn) { SignInService() = std::move(signIn); }
+
+bool CUserSystem::SignInForPurchase() {
+    const SSignIn& service = SignInService();
+    if (!service.isSignedIn || service.isSignedIn()) return true;
+    KN_LOG_INFO("Purchases: the player is not signed in; the purchase waits for a sign-in");
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    auto* box = manager != nullptr ? dynamic_cast<CSceneConfirm*>(manager->OpenScene(kSignInBox, CVarSet()))
+                                   : nullptr;
+    if (box == nullptr) {
+        KN_LOG_WARNING("Purchases: no sign-in prompt could be shown; the purchase is dropped");
+        OnPurchaseState(1);
+        return false;
+    }
+    PublicMethod::SetTextKey(box->GetInfoLabel(), "purchase_needlogin_gamecenter");
+    CKernel* kernel = m_kernel;
+    box->SetApplyAction(
+        [kernel] {
+            const SSignIn& signIn = SignInService();
+            if (!signIn.signIn) {
+                TellPurchaseState(kernel, 1);
+                return;
+            }
+            signIn.signIn([kernel](bool signedIn) { TellPurchaseState(kernel, signedIn ? 0 : 1); });
+        },
+        "");
+    box->SetCancelAction([kernel] { TellPurchaseState(kernel, 1); }, "");
+    return false;
 }
 
 bool CUserSystem::SwitchAccount(const std::string& account, std::function<void(ESwitch)> completion) {

@@ -81,6 +81,20 @@ public:
     // it is unpaid, 0 resumes the purchase that waited for a sign-in.
     void OnPurchaseState(int state);
 
+    // The platform game service's sign-in, as the program installs it; with
+    // none installed the player counts as signed in.
+    struct SSignIn {
+        std::function<bool()> isSignedIn;
+        // Signs the player in; the answer (true: signed in) may come later.
+        std::function<void(std::function<void(bool)>)> signIn;
+    };
+    static void SetSignIn(SSignIn signIn);
+    // Whether a purchase may go on now. Otherwise the player is asked to sign
+    // in ("remind" / "purchase_needlogin_gamecenter") and the purchase waits:
+    // signing in resumes it (OnPurchaseState 0); declining, or a sign-in that
+    // fails, drops it (OnPurchaseState 1).
+    bool SignInForPurchase();
+
     // Loads the server's record of another identity (a developer tool). The
     // request goes with the new identity, which is kept only when the record
     // is loaded; otherwise the old identity is stored again and the profile

@@ -57,7 +57,9 @@ public:
     int ReservedQuery() override { return 0; }
     // It keeps its unfinished transactions itself and delivers them again.
     int StoresPendingOrders() override { return 0; }
-    int RequiresSignIn() override { return 0; }
+    // The local store charges the Game Center player: a purchase waits while
+    // nobody is signed in.
+    int RequiresSignIn() override { return 1; }
 
     // The handler's reports.
     void SetPriceText(const std::string& identifier, const std::string& priceText);

@@ -22,4 +22,5 @@ public:
     // True with both values when signed in; otherwise false, both untouched.
     bool GetLocalPlayer(std::string& playerId, std::string& alias) const;
     void ShowLeaderboard(const char* identifier);
+    GameKitHelper& GetHelper() const { return m_helper; }
 };

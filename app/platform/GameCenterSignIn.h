@@ -9,21 +9,23 @@
 // Game Center's sign-in told to the running kernel's entity "Multiplayer": once the local
 // player is signed in (or the signed-in player changes), its id and alias
 // reach CEntityMultiplayer::OnLocalPlayer, which takes a profile waiting for
-// that account. Nothing else of Game Center is listened to.
+// that account. Nothing else of Game Center is listened to. From Start to its
+// end it is the user system's sign-in service, which a purchase asks.
 class CGameCenterSignIn final : public knGameKitDelegate {
     GameCenterSession m_session;
+    bool m_serving = false;
 
     void TellMultiplayer();
 
 public:
     CGameCenterSignIn() = default;
     explicit CGameCenterSignIn(GameKitHelper& helper) : m_session(helper) {}
-    ~CGameCenterSignIn() = default;
+    ~CGameCenterSignIn();
     CGameCenterSignIn(const CGameCenterSignIn&) = delete;
     CGameCenterSignIn& operator=(const CGameCenterSignIn&) = delete;
 
     // Starts the sign-in; the answer comes through the main queue.
-    void Start() { m_session.Start(this, true); }
+    void Start();
 
     void OnAuthenticated(bool failed) override;
     void OnAuthenticationChanged() override { TellMultiplayer(); }

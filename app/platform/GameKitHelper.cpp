@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/knLog.h"
+#include "file/knFileUtils.h"
 #include "platform/knDeviceIdentity.h"
 #include "platform/knMainQueue.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // The leaderboard the game shows, and the default one of the top ten.
 constexpr const char* kDefaultLeaderboard = "vesk_conquest1_high_scores";
+// Its presence in the writable folder starts the player signed out.
+constexpr const char* kSignedOutFile = "gamecenter_signed_out";
 
 }  // namespace
 
@@ -27,7 +30,12 @@ GameKitHelper::GameKitHelper(knMainQueue& queue, std::string playerId, std::stri
 GameKitHelper& GameKitHelper::SharedGameKitHelper() {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    static GameKitHelper helper(knMainQueue::GetInstance(), LocalPlayerId(), LocalPlayerAlias());
+    static GameKitHelper helper = [] {
+        GameKitHelper made(knMainQueue::GetInstance(), LocalPlayerId(), LocalPlayerAlias());
+        const std::string marker = knFileUtils::GetInstance()->GetWritablePath(kSignedOutFile);
+        made.SetSignedOut(!marker.empty() && access(marker.c_str(), F_OK) == 0);
+        return made;
+    }();
     return helper;
 }
 
@@ -48,7 +56,24 @@ std::string GameKitHelper::LocalPlayerAlias() {
 
 void GameKitHelper::AuthenticateLocalPlayer(bool syncAchievements) {
     if (!m_isGameCenterAvailable) return;
+    if (m_signedOut) {
+        // Not authenticated: nothing is told.
+        KN_LOG_INFO("GameCenter: the local player is not signed in");
+        return;
+    }
     m_queue.Post([this, syncAchievements] { OnSignedIn(syncAchievements); });
+}
+
+void GameKitHelper::SignIn(std::function<void(bool)> done) {
+    if (!m_isGameCenterAvailable) {
+        if (done) m_queue.Post([done] { done(false); });
+        return;
+    }
+    m_signedOut = false;
+    m_queue.Post([this, done] {
+        if (!m_signedIn) OnSignedIn(true);
+        if (done) done(true);
+    });
 }
 
 void GameKitHelper::OnSignedIn(bool sync) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,12 +12,17 @@ class knMainQueue;
 
 // Game Center on Linux: a local stand-in that signs in a local player (the
 // login name as alias, an id from the vendor identifier) and keeps scores and
-// achievements for the run. There is no matchmaking: no match is ever found,
-// so the match operations do nothing and the participant queries give their
-// "not found" answers. Every answer reaches the listener through the main queue.
+// achievements for the run. With the file "gamecenter_signed_out" in the
+// writable folder the player starts signed out, as one who never signed in to
+// Game Center, until the game asks for a sign-in (SignIn). There is no
+// matchmaking: no match is ever found, so the match operations do nothing and
+// the participant queries give their "not found" answers. Every answer
+// reaches the listener through the main queue.
 class GameKitHelper {
     bool m_isGameCenterAvailable = true;
     bool m_signedIn = false;
+    // Signed out at the start: authentication answers nothing.
+    bool m_signedOut = false;
     std::string m_playerId;
     std::string m_alias;
     // Loaded achievements (identifier -> percent complete); empty until the first load.
@@ -46,6 +52,11 @@ public:
 
     void AuthenticateLocalPlayer(bool syncAchievements);
     bool IsSignedIn() const { return m_signedIn; }
+    void SetSignedOut(bool signedOut) { m_signedOut = signedOut; }
+    bool IsSignedOut() const { return m_signedOut; }
+    // The player signs in on the stand-in's sign-in sheet; the answer (true:
+    // signed in) and the listener's come through the main queue.
+    void SignIn(std::function<void(bool)> done);
     // False (the text untouched) unless signed in.
     bool GetLocalPlayerName(std::string& alias) const;
     bool GetLocalPlayerID(std::string& playerId) const;

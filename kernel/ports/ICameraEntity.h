@@ -17,6 +17,7 @@ public:
     // under it; false when the ray misses the ground plane.
     virtual bool ScreenToWorld(float& x, float& y) const = 0;
     // The move smoothing factor (a fraction per 1/60 s).
+    virtual void SetSmoothing(float smoothing) = 0;
     virtual float GetSmoothing() const = 0;
     // Replaces the ground point by its screen point (logical units, y down)
     // through camera 0.

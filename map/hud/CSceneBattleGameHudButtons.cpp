@@ -52,7 +52,7 @@ CSceneBattleGame* HudOf(CSceneBase* scene) { return dynamic_cast<CSceneBattleGam
 void ShowNameTipAt(CKernel* kernel, const std::string& key, const CElement* anchor) {
     CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
     if (tip == nullptr || anchor == nullptr) return;
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->ShowNameTip(key, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f, true, 0.0f, 0.0f,
                      0xffffffffu);
 }
@@ -169,7 +169,7 @@ void CSceneBattleGame::OnMenuSwitchClick(CElement* /*sender*/) {
     CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
     const CElement* flag = Find("btn_self_flag");
     if (tip == nullptr || flag == nullptr) return;
-    const SGuiRect& bounds = flag->GetScreenBounds();
+    const SGuiRect bounds = flag->GetDesignBounds();
     tip->ShowNameTip(Format("country_%d", player->GetCountryId()), bounds.x + bounds.w * 0.5f,
                      bounds.y + bounds.h * 0.5f, true, 0.0f, 0.0f, 0xffffffffu);
     PublicMethod::SetTipFormY(tip, kNameTipY);
@@ -306,7 +306,7 @@ void CSceneBattleGame::OnRelicClick(CElement* sender) {
     }
     CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
     if (tip == nullptr) return;
-    const SGuiRect& bounds = sender->GetScreenBounds();
+    const SGuiRect bounds = sender->GetDesignBounds();
     tip->ShowNameDescTip(PublicMethod::GetItemName(kernel, item), buffs, bounds.x + bounds.w * 0.5f, bounds.y,
                          false, false, 0.0f, 0.0f);
 }

@@ -218,7 +218,7 @@ void CSceneBattleGame::OnDayClick(CElement* sender) {
     CKernel* kernel = GetKernel();
     const std::string text =
         Localise(kernel, "battle_time_0") + Localise(kernel, "sign_comma") + Localise(kernel, "weather_0");
-    const SGuiRect& bounds = sender->GetScreenBounds();
+    const SGuiRect bounds = sender->GetDesignBounds();
     tip->ShowNameTip(text, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f, false, 0.0f, 0.0f,
                      0xffffffffu);
     PublicMethod::SetTipFormY(tip, kDayTipY);

@@ -154,7 +154,7 @@ void CSceneBattleGame::ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mis
     form->SetHeight(height);
     form->DoLayout();
     if (anchor == nullptr) return;
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h + 15.0f);
 }
 
@@ -209,7 +209,7 @@ void CSceneBattleGame::ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBa
     form->SetHeight(total);
     form->DoLayout();
     if (anchor == nullptr) return;
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - total / 2.0f);
 }
 
@@ -238,7 +238,7 @@ void CSceneBattleGame::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* ba
     height += 2.0f * (group != nullptr ? group->GetMargin().top : 10.0f);
     form->SetHeight(height);
     form->DoLayout();
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - height / 2.0f);
 }
 
@@ -299,7 +299,7 @@ void CSceneBattleGame::ShowAreaTip(CSceneTip* tip, const std::vector<std::string
     }
     form->SetHeight(e);
     form->DoLayout();
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x + bounds.w + 30.0f, bounds.y + 30.0f);
 }
 
@@ -345,13 +345,13 @@ void CSceneBattleGame::ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor
     form->SetHeight(e);
     form->DoLayout();
     if (anchor == nullptr) return;
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x + bounds.w / 2.0f - form->GetWidth() / 2.0f, bounds.y + bounds.h);
 }
 
 void CSceneBattleGame::ShowElementTipBeside(CSceneTip* tip, const CElement* anchor) {
     if (!LoadTip(tip, "form_element_tip2", false) || anchor == nullptr) return;
-    const SGuiRect& bounds = anchor->GetScreenBounds();
+    const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x + bounds.w, bounds.y);
 }
 

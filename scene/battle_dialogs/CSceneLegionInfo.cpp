@@ -239,7 +239,7 @@ void CSceneLegionInfo::GuiEvent_OnBtnFlagClick(CKernel* /*kernel*/, CElement* se
     if (tip == nullptr) return;
     const SClaimSetting* top = battleevent::FindTopCountry(*faction);
     const int country = top != nullptr ? top->Id : faction->GetCountryId();
-    const SGuiRect& bounds = sender->GetScreenBounds();
+    const SGuiRect bounds = sender->GetDesignBounds();
     tip->ShowNameTip(Format("country_%d", country), bounds.x + bounds.w * 0.5f, bounds.y, true, 0.0f, 0.0f,
                      0xffffffffu);
 }

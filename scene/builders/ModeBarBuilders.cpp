@@ -114,7 +114,7 @@ GuiEventCallback OpenAfterSecondChapter(const char* sceneName) {
                         ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                         : nullptr;
         if (tip == nullptr || sender == nullptr) return;
-        const SGuiRect& bounds = sender->GetScreenBounds();
+        const SGuiRect bounds = sender->GetDesignBounds();
         tip->ShowNameTip("need_pass_chapter", bounds.x + bounds.w * 0.5f, bounds.y, true, 260.0f, 0.0f,
                          0xffffffffu);
     };

@@ -39,11 +39,11 @@ constexpr uint32_t kTipTextColour = 0xffffffffu;
 constexpr const char* kSkillCode = "[#04D013#";
 
 float CentreOf(const CElement* element) {
-    const SGuiRect& bounds = element->GetScreenBounds();
+    const SGuiRect bounds = element->GetDesignBounds();
     return bounds.x + bounds.w * 0.5f;
 }
 
-float TopOf(const CElement* element) { return element->GetScreenBounds().y; }
+float TopOf(const CElement* element) { return element->GetDesignBounds().y; }
 
 float TextWidth(const CElement* label) {
     const auto* typed = dynamic_cast<const CLabel*>(label);
@@ -274,7 +274,7 @@ void OnTroopAdvantageTipTouched(CKernel* kernel, CElement* element) {
                      TopOf(element), true, 0.0f, 0.0f, kTipTextColour);
     const CElement* form = tip->GetForm();
     if (form != nullptr) {
-        const SGuiRect& bounds = element->GetScreenBounds();
+        const SGuiRect bounds = element->GetDesignBounds();
         SetTipFormY(tip, bounds.y + bounds.h * 0.5f - form->GetHeight() * 0.5f);
     }
 }
@@ -332,7 +332,7 @@ void ShowElementTip(CSceneTip* tip, const std::string& text, CElement* element, 
     form->SetHeight(TextHeight(name) + margin.top + margin.bottom +
                     (picture != nullptr ? picture->GetHeight() : 0.0f) + 30.0f);
     form->DoLayout();
-    const SGuiRect& bounds = element->GetScreenBounds();
+    const SGuiRect bounds = element->GetDesignBounds();
     tip->PlaceInsideScreen(CentreOf(element) - width * 0.5f, bounds.y + bounds.h - 10.0f);
 }
 

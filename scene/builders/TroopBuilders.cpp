@@ -262,7 +262,7 @@ void ShowTroopPropertyTip(CKernel* kernel, CElement* element, int propertyIndex)
     if (element == nullptr) return;
     CSceneTip* tip = OpenTipScene(kernel);
     if (tip == nullptr) return;
-    const SGuiRect& bounds = element->GetScreenBounds();
+    const SGuiRect bounds = element->GetDesignBounds();
     tip->ShowNameDescTip(Format("troop_prop_%d", propertyIndex), Format("troop_prop_desc_%d", propertyIndex),
                          bounds.x + bounds.w * 0.5f, bounds.y, true, true, 0.0f, 0.0f);
 }
@@ -271,7 +271,7 @@ void ShowTroopAttributeTip(CKernel* kernel, CElement* element, int attributeId, 
     if (element == nullptr || attributeId <= 0 || AttributeRow(kernel, attributeId) == nullptr) return;
     CSceneTip* tip = OpenTipScene(kernel);
     if (tip == nullptr) return;
-    const SGuiRect& bounds = element->GetScreenBounds();
+    const SGuiRect bounds = element->GetDesignBounds();
     tip->ShowNameDescTip(Format("attr_name_%d", attributeId), GetAttributeDescText(kernel, attributeId),
                          bounds.x + bounds.w * 0.5f, bounds.y, true, false, width, height);
 }

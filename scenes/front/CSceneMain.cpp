@@ -230,6 +230,10 @@ bool CSceneMain::Exit(CKernel* /*kernel*/) { return true; }
 bool CSceneMain::OnEntry(const IVarSet& /*arguments*/) {
     if (!LoadForm(kForm, true)) return false;
     SetVisibleOf(m_form, "gbox_privilege_info", false);
+    if (CUI_ANIM* player = m_form != nullptr ? m_form->GetAnimPlayer() : nullptr) {
+        player->AddEventReceiver(this);
+        m_animPlayer = player;
+    }
     CSceneManager* manager = ManagerOf(this);
     if (manager != nullptr && manager->GetModalScene() != nullptr) {
         m_giftRefreshPending = true;
@@ -294,6 +298,25 @@ void CSceneMain::RefreshLocks() {
     for (const char* name : {"lbl_conquest", "lbl_empire"}) {
         if (auto* label = dynamic_cast<CLabel*>(FindElement(name)))
             label->SetTextColor(open ? kOpenColour : kLockedColour);
+    }
+}
+
+void CSceneMain::OnExit() {
+    if (m_animPlayer != nullptr) m_animPlayer->RemoveEventReceiver(this);
+    m_animPlayer = nullptr;
+    CSceneBase::OnExit();
+}
+
+void CSceneMain::OnAnimEvent(UI_ANIM::VCUIAnimState* /*state*/, const SUIAnimEvent& event) {
+    // An event may carry several commands, separated by ';'.
+    size_t begin = 0;
+    while (begin <= event.commands.size()) {
+        const size_t end = std::min(event.commands.find(';', begin), event.commands.size());
+        if (event.commands.compare(begin, end - begin, kAnimOk) == 0) {
+            RefreshDailyGift();
+            return;
+        }
+        begin = end + 1;
     }
 }
 
@@ -455,7 +478,7 @@ void CSceneMain::ShowChapterTip(CElement* sender, bool moved) {
     auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                                    : nullptr;
     if (tip == nullptr || sender == nullptr) return;
-    const SGuiRect& bounds = sender->GetScreenBounds();
+    const SGuiRect bounds = sender->GetDesignBounds();
     tip->ShowNameTip("need_pass_chapter", bounds.x + bounds.w * 0.5f, bounds.y, true, 0.0f, 0.0f,
                      0xffffffffu);
     if (moved) tip->MoveFormBy(kTipShiftX, kTipShiftY);

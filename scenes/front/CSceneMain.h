@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CSceneBase.h"
+#include "anim/CUI_ANIM.h"
 
 class CCorps;
 class CElement;
@@ -16,8 +17,9 @@ class IActivities;
 // server day for the enabled activities (a waiting box, then a retry prompt
 // when no answer comes), warns of a newer version, shows the agreement while
 // it is not accepted, checks a pending account deletion and asks before
-// quitting. Main thread only.
-class CSceneMain : public CSceneBase {
+// quitting. It hears the form's UI animation, when the form has one, while
+// the form is loaded. Main thread only.
+class CSceneMain : public CSceneBase, public UI_ANIM::VCUIAnimEventReceive {
 public:
     static constexpr const char* kName = "SceneMain";
     static constexpr const char* kForm = "form_main";
@@ -28,12 +30,16 @@ public:
     static constexpr int kQuitBoxId = 1;
     static constexpr int kDeletedBoxId = 65;
     static constexpr const char* kLeaderboard = "vesk_conquest1_high_scores";
+    // The form's clip event after which the daily-gift button is refreshed.
+    static constexpr const char* kAnimOk = "anim_ok";
 
 private:
     IActivities* m_activities = nullptr;
     CCorps* m_corps = nullptr;
     CElement* m_privilegeDot = nullptr;
     bool m_giftRefreshPending = false;
+    // The form's UI animation player this menu listens to; null when none.
+    CUI_ANIM* m_animPlayer = nullptr;
     // Seconds the waiting box has been up; -1 while not waiting.
     float m_activityWait = -1.0f;
 
@@ -58,6 +64,9 @@ public:
     void OnChildSceneClosed(const std::string& name) override;
     bool OnBack(CKernel* kernel) override;
     void OnServerTime(CKernel* kernel, int64_t serverTime) override;
+    void OnExit() override;
+    void OnAnimFinished(UI_ANIM::VCUIAnimState* /*state*/) override {}
+    void OnAnimEvent(UI_ANIM::VCUIAnimState* state, const SUIAnimEvent& event) override;
 
     void PlayAnim(const char* name);
     void StopAnim(const char* name);

@@ -14,6 +14,7 @@
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "ports/ICameraEntity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"
 #include "systems/CAudioSystem.h"
@@ -57,6 +58,13 @@ CEntityProperty* Property(CKernel* kernel) { return kernel != nullptr ? kernel->
 
 // A stored speed outside 1..3, or an effect outside 1..2, reads as 1.
 int InRangeOr1(int value, int highest) { return value >= 1 && value <= highest ? value : 1; }
+
+// The camera moves faster as the game does: 1.25^(speed - 1) x 50, kept
+// within 1..100, in thousandths.
+float CameraSmoothing(int speed) {
+    const auto factor = static_cast<float>(std::pow(1.25, speed - 1));
+    return std::clamp(factor * 50.0f, 1.0f, 100.0f) * 0.001f;
+}
 
 }  // namespace
 
@@ -176,7 +184,7 @@ void CSceneOption::BindChoices() {
                         ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                         : nullptr;
         if (tip == nullptr || label == nullptr) return;
-        const SGuiRect& bounds = label->GetScreenBounds();
+        const SGuiRect bounds = label->GetDesignBounds();
         tip->ShowNameTip("copy_ok", bounds.x + bounds.w * 0.5f, bounds.y, true, 0.0f, 0.0f, 0xffffffffu);
         tip->SetAutoCloseTime(1.5f);
     });
@@ -318,6 +326,10 @@ void CSceneOption::Accept() {
     }
     if (m_kernel != nullptr) m_kernel->SetGameEffect(m_gameEffect);
     if (property != nullptr) property->SaveSettings();
+    if (m_kernel != nullptr) {
+        if (auto* camera = dynamic_cast<ICameraEntity*>(m_kernel->GetCamera()))
+            camera->SetSmoothing(CameraSmoothing(m_gameSpeed));
+    }
     if (property != nullptr) property->SetValue("Hsl", m_colour);
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_occupy.wav");
     if (m_mode == kBattleMode) {

@@ -12,6 +12,10 @@
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "base/knLog.h"
+#include "builders/BuilderTools.h"
+#include "dialogs/CSceneConfirm.h"
+#include "platform/GameCenterSignIn.h"
+#include "platform/GameKitHelper.h"
 #include "profile/CEntityStage.h"
 
 namespace {
@@ -111,6 +115,62 @@ TEST_F(PurchaseRoundTripTest, APurchaseIsPaidReportedConfirmedAndGrantedOnceAndK
     kn::SetLogLevel(level);
     EXPECT_EQ(log.find(receipt), std::string::npos);
     EXPECT_EQ(log.find("local-receipt"), std::string::npos);
+}
+
+// Signed out of Game Center, a purchase asks for a sign-in and waits with
+// its order created and nothing paid; signing in resumes it to the end, and
+// declining drops the order before anything is paid or reported.
+TEST_F(PurchaseRoundTripTest, ASignedOutPurchaseWaitsForTheSignIn) {
+    const struct {
+        const char* answer;
+        bool bought;
+    } cases[] = {{"btn_apply", true}, {"btn_cancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const CTempWritableFolder folder;
+        CPurchaseGame game(folder.path.string(), Server());
+        GameKitHelper helper(game.Queue(), "L:91", "Ilse");
+        helper.SetSignedOut(true);
+        CGameCenterSignIn signIn(helper);
+        signIn.Start();
+        for (int i = 0; i < 10; ++i) game.Frame();
+        ASSERT_FALSE(helper.IsSignedIn());
+        ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+        const int ends = CountEnvelopes(PayCenter::EndRecharge);
+
+        ASSERT_TRUE(BeginPlatformPurchase(game.Kernel(), kProduct));
+        CSceneManager* manager = game.Harness().GetManager();
+        ASSERT_TRUE(game.RunUntil([manager] { return manager->FindScene("SceneConfirmSP") != nullptr; }));
+        auto* box = dynamic_cast<CSceneConfirm*>(manager->FindScene("SceneConfirmSP"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetInfoLabel()->GetText(),
+                  PublicMethod::Localise(game.Kernel(), "purchase_needlogin_gamecenter"));
+        // It waits: the order is made, the store is not asked, nothing is sent.
+        for (int i = 0; i < 30; ++i) game.Frame();
+        ASSERT_NE(game.Iap()->GetCurrentOrder(), nullptr);
+        EXPECT_EQ(game.Iap()->GetCurrentOrder()->state, SIAPOrder::kOrderCreated);
+        EXPECT_EQ(game.Store().GetPendingIndex(), -1);
+        EXPECT_EQ(CountEnvelopes(PayCenter::EndRecharge), ends);
+
+        game.Harness().Wait(0.5f);
+        ASSERT_TRUE(game.Harness().Click(c.answer));
+        if (c.bought) {
+            ASSERT_TRUE(game.RunUntil([&game] {
+                return game.IsSettled() && game.CountOrders(SIAPOrder::kOrderConfirmed) == 1 &&
+                       game.Purchase()->GetBoughtCount(kProduct) == 1;
+            }));
+            EXPECT_TRUE(helper.IsSignedIn());
+            EXPECT_EQ(CountEnvelopes(PayCenter::EndRecharge), ends + 1);
+        } else {
+            ASSERT_TRUE(game.RunUntil([&game] { return game.IsSettled(); }));
+            for (int i = 0; i < 30; ++i) game.Frame();
+            EXPECT_TRUE(game.Iap()->GetOrders().empty());
+            EXPECT_EQ(game.Purchase()->GetBoughtCount(kProduct), 0);
+            EXPECT_EQ(CountEnvelopes(PayCenter::EndRecharge), ends);
+            EXPECT_FALSE(helper.IsSignedIn());
+        }
+        EXPECT_EQ(manager->FindScene("SceneConfirmSP"), nullptr);
+    }
 }
 
 struct SHelperRun {

@@ -8,6 +8,7 @@
 #include "ScreenCheck.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
+#include "displays/CBattleAreaDisplay.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEntityStage.h"
@@ -217,6 +218,68 @@ TEST_F(BattleFactionChoice, TheChoiceAndTheRoleBadgesPassTheScreenCheck) {
     std::string lines;
     for (const std::string& fault : faults) lines += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
+}
+
+// Whichever side the player takes, on the first round the legion on its
+// second city can march (its capital's legion follows through the space it
+// leaves), through the path the map's selection marks.
+TEST_F(BattleFactionChoice, EverySidesLegionsCanMarchOnTheFirstRound) {
+    const struct {
+        int land;
+        int faction;
+    } sides[] = {{101, 1}, {202, 2}, {201, 3}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.faction);
+        if (m_harness != nullptr) {
+            // A new game for the next side.
+            Controller()->RemoveObserver(&m_toolEvents);
+            m_hud = nullptr;
+            m_harness.reset();
+        }
+        m_entered = m_left = 0;
+        StartChoice();
+        TapArea(side.land);
+        Wait(500);
+        ASSERT_NE(m_hud->GetChosenFaction(), nullptr);
+        ASSERT_TRUE(Click("btn_select_faction_ok"));
+        ASSERT_TRUE(m_harness->StepUntil(
+            [this] {
+                if (IsPlayerTurnOpen()) return true;
+                if (m_harness->Top() != m_hud && m_harness->Top() != nullptr) Kernel()->OnBackKey();
+                return false;
+            },
+            2400));
+        CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetId(), side.faction);
+        std::vector<CBattleLegionInfo*> legions;
+        player->GetLegions(&legions);
+        ASSERT_FALSE(legions.empty());
+        int marching = 0;
+        std::string stuck;
+        Wait(300);
+        for (CBattleLegionInfo* legion : legions) {
+            // A tap on the legion selects it and marks where it may go.
+            TapArea(legion->GetArea()->GetId());
+            Wait(300);
+            EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), legion->GetArea()) << legion->GetId();
+            bool reaches = false;
+            for (const CBattleAreaInfo* area : Battle()->GetAreaList()) {
+                const auto* display = dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay());
+                reaches =
+                    reaches || (display != nullptr && display->IsReachable() && !display->IsAttackable());
+            }
+            if (reaches) {
+                ++marching;
+            } else {
+                stuck += " " + std::to_string(legion->GetId());
+            }
+            // Let go, as a tap on empty ground does, so the next tap selects.
+            m_hud->GetMap()->SetSelectedArea(nullptr);
+            Wait(300);
+        }
+        EXPECT_GT(marching, 0) << "no legion can march; stuck:" << stuck;
+    }
 }
 
 }  // namespace

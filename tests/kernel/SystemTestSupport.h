@@ -54,6 +54,7 @@ public:
         y += m_offsetY;
         return true;
     }
+    void SetSmoothing(float /*smoothing*/) override {}
     float GetSmoothing() const override { return 0.1f; }
     void WorldToScreen(float& x, float& y) const override {
         x -= m_offsetX;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CGuiManager.h"
 #include "CSceneManager.h"
 #include "FrontFixture.h"
 #include "HomeFeed.h"
+#include "anim/CUI_ANIM.h"
 #include "dialogs/CSceneConfirm.h"
+#include "dialogs/CSceneTip.h"
 #include "file/knFileUtils.h"
 #include "ports/IActivities.h"
 #include "save/CEntityProperty.h"
@@ -281,6 +285,87 @@ TEST_F(MainMenuTest, TheHomeButtonsDotFollowsTheFeedOnEntryAndAfterTheHomePage) 
     ASSERT_TRUE(Game().Press("btn_back"));
     ASSERT_FALSE(Game().IsOpen("SceneHomePage"));
     EXPECT_FALSE(Game().IsShown("btn_homepage/img_homepage_remind"));
+}
+
+// The menu listens to its form's clip (each entry makes a new form), and the
+// clip's "anim_ok" event (alone
+// or among other commands) refreshes the daily-gift button.
+TEST_F(MainMenuTest, TheFormClipsAnimOkEventRefreshesTheGiftButton) {
+    // A clip on the menu's form, as a layout would give it.
+    CXmlNode layout = CGuiManager::GetInstance()->FindLayout(CSceneMain::kForm);
+    rapidxml::xml_attribute<char>* id = layout.FindAttribute("id");
+    ASSERT_NE(id, nullptr);
+    rapidxml::xml_node<char>* node = id->parent();
+    node->append_attribute(node->document()->allocate_attribute("clips", "pulse"));
+
+    for (const char* commands : {"anim_ok", "RaiseSound;anim_ok", "anim_other"}) {
+        SCOPED_TRACE(commands);
+        ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+        CElement* form = Game()->Find("group_gift");
+        while (form != nullptr && form->GetParent() != nullptr && form->GetId() != CSceneMain::kForm)
+            form = form->GetParent();
+        ASSERT_NE(form, nullptr);
+        CUI_ANIM* player = form->GetAnimPlayer();
+        ASSERT_NE(player, nullptr);
+        UI_ANIM::CUIAnimState* state = player->FindState("pulse");
+        ASSERT_NE(state, nullptr);
+        state->SetPrivateCopy(true);
+        SUIAnimEvent event;
+        event.time = 0.5f;
+        event.commands = commands;
+        event.arguments = "sfx_click.wav;";
+        state->GetData()->events.push_back(event);
+
+        // The button is out of date until the menu hears the event.
+        Game()->Find("group_gift")->SetVisible(false);
+        player->Play("pulse", 0.0f);
+        Game()->Wait(1.0f);
+        EXPECT_EQ(Game().IsShown("group_gift"), std::string(commands) != "anim_other");
+    }
+}
+
+// The locked cards' tip stands centred above the card's top (conquest and
+// empire then shifted by (25, 27)), whatever the screen's pixels per unit.
+TEST_F(MainMenuTest, TheChapterTipStandsAboveTheLockedCard) {
+    const struct {
+        float scale;
+        const char* card;
+        float shiftX;
+        float shiftY;
+    } rows[] = {{1.0f, "btn_conquest", 25.0f, 27.0f},
+                {0.5f, "btn_conquest", 25.0f, 27.0f},
+                {0.5f, "btn_empire", 25.0f, 27.0f},
+                {0.5f, "btn_pvp", 0.0f, 0.0f},
+                {2.0f, "btn_campaign", 0.0f, 0.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.card) + " at " + std::to_string(row.scale));
+        const CScreenScale scale(row.scale);
+        ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+        ActivitiesReply({100});
+        Game()->Wait(0.5f);
+        const CElement* card = Game()->Find(row.card);
+        ASSERT_NE(card, nullptr);
+        const knVec2 top = card->GetWorldPosition();
+        const bool locked = std::string(row.card) != "btn_campaign";
+        ASSERT_TRUE(Game()->Click(row.card));
+        if (!locked) {
+            EXPECT_FALSE(Game().IsOpen(CSceneTip::kName)) << "the campaign is open";
+            continue;
+        }
+        auto* tip = dynamic_cast<CSceneTip*>(Game()->GetManager()->FindScene(CSceneTip::kName));
+        ASSERT_NE(tip, nullptr);
+        const CElement* form = tip->GetForm();
+        ASSERT_NE(form, nullptr);
+        const knVec2 at = form->GetWorldPosition();
+        // Kept 10 units inside the screen.
+        const float half = form->GetWidth() / 2.0f;
+        const float centre =
+            std::clamp(top.x + card->GetWidth() / 2.0f, 10.0f + half, CSceneHarness::kWidth - 10.0f - half);
+        EXPECT_NEAR(at.x + half, centre + row.shiftX, 1.0f);
+        EXPECT_NEAR(at.y + form->GetHeight(), top.y + row.shiftY, 1.0f);
+        Game()->GetManager()->RemoveScene(CSceneTip::kName);
+        Game()->Step();
+    }
 }
 
 }  // namespace

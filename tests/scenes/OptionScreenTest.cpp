@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CEntityCamera.h"
 #include "FrontFixture.h"
 #include "SceneEvent.h"
 #include "front/CSceneLanguage.h"
@@ -71,6 +72,33 @@ TEST_F(OptionScreenTest, AcceptWritesTheValuesAndTheyOutliveARestart) {
     EXPECT_EQ(Settings().GetInt("SoundVol"), 70);
     EXPECT_EQ(Settings().GetInt("GameSpeed"), 3);
     EXPECT_EQ(Settings().GetInt("Hsl"), 40);
+}
+
+// Accept hands the chosen speed to the map camera (the battle map is not
+// open, so nothing else sets it); cancel leaves the camera alone.
+TEST_F(OptionScreenTest, AcceptSetsTheCamerasMoveSpeedFromTheChosenSpeed) {
+    m_game.reset();
+    m_game = std::make_unique<CFrontHarness>(
+        false, [](CEntityFactory& factory) { factory.Register<CEntityCamera>("Camera"); });
+    auto* camera = dynamic_cast<CEntityCamera*>(Kernel()->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    const struct {
+        const char* button;
+        const char* close;
+        float smoothing;
+    } rows[] = {{"btn_3", "btn_ok", 0.078125f},
+                {"btn_2", "btn_ok", 0.0625f},
+                {"btn_3", "inner_winbtn_close", 0.0625f},
+                {"btn_1", "btn_ok", 0.05f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.button) + " " + row.close);
+        ASSERT_NE(OpenOptions(), nullptr);
+        ASSERT_TRUE(Game().Press(row.button));
+        ASSERT_TRUE(Game().Press(row.close));
+        EXPECT_FLOAT_EQ(camera->GetSmoothing(), row.smoothing);
+        Game()->Wait(0.5f);
+        ASSERT_FALSE(Game().IsOpen("SceneOption"));
+    }
 }
 
 TEST_F(OptionScreenTest, CancelRestoresTheVolumesHeardBefore) {

@@ -91,6 +91,8 @@ public:
     CKernel* Kernel() const { return m_harness->GetKernel(); }
     CSceneHarness& Harness() const { return *m_harness; }
     CInAppPurchase& Store() const { return *m_store; }
+    // The platform's main queue, which Frame drains.
+    knMainQueue& Queue() { return m_queue; }
     CIAPSystem* Iap() const { return dynamic_cast<CIAPSystem*>(Kernel()->GetSystem("IAPSystem")); }
     CEntityPurchase* Purchase() const { return GetProfileEntity<CEntityPurchase>(Kernel(), "Purchase"); }
     CCorps* Corps() const { return GetCurrentCorps(Kernel()); }

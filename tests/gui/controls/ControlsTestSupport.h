@@ -77,6 +77,7 @@ public:
     void GetCorner(int /*index*/, float& x, float& y) const override { x = y = 0.0f; }
     float GetZoom() const override { return 1.0f; }
     bool ScreenToWorld(float& /*x*/, float& /*y*/) const override { return true; }
+    void SetSmoothing(float value) override { smoothing = value; }
     float GetSmoothing() const override { return smoothing; }
     void WorldToScreen(float& x, float& y) const override {
         x += shiftX;

@@ -5,12 +5,13 @@
 
 #include "../startup/StartupFixture.h"
 #include "CEntityHeadquarters.h"
-#include "CScenePlaceholder.h"
 #include "CSceneData.h"
+#include "CScenePlaceholder.h"
 #include "FakeStorePlatform.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterScenes.h"
+#include "SignedOutPlayer.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"
 
@@ -227,6 +228,7 @@ TEST_F(UserSystemTest, PurchaseStatesDropOrResumeTheWaitingOrder) {
     iap->BuildProductList();
     CFakeStorePlatform store;
     store.requiresSignIn = 1;
+    const CSignedOutPlayer signedOut;
     iap->BindPlatform(&store);
     struct Case {
         int state;

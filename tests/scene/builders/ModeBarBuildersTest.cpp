@@ -234,6 +234,29 @@ TEST_F(ModeBarTest, BottomBarDotsAndTheShopButton) {
     EXPECT_FALSE(Shown("img_barracks_red_point"));
 }
 
+// On a device with two pixels per design unit the locked button's tip still
+// stands centred on the button, its lower edge at the button's top.
+TEST_F(ModeBarTest, TheLockedButtonsTipStandsAboveItOnAnyScreenScale) {
+    AddDotEntities();
+    harness->GetManager()->RemoveScene(CSceneTestHost::kName);
+    harness->Step();
+    const CScreenScale scale(0.5f);
+    screen = OpenForm("form_mode_bar_demo");
+    ASSERT_NE(screen, nullptr);
+    BindModeBottomButtons(screen);
+    harness->Step();
+    const CElement* button = harness->Find("btn_bottom_soldier");
+    ASSERT_NE(button, nullptr);
+    const knVec2 top = button->GetWorldPosition();
+    ASSERT_TRUE(harness->Click("btn_bottom_soldier"));
+    auto* tip = dynamic_cast<CSceneTip*>(harness->GetManager()->FindScene(CSceneTip::kName));
+    ASSERT_NE(tip, nullptr);
+    const CElement* form = tip->GetForm();
+    const knVec2 at = form->GetWorldPosition();
+    EXPECT_NEAR(at.x + form->GetWidth() / 2.0f, top.x + button->GetWidth() / 2.0f, 1.0f);
+    EXPECT_NEAR(at.y + form->GetHeight(), top.y, 1.0f);
+}
+
 TEST_F(ModeBarTest, BottomButtonsOpenTheirScreensOnceTheSecondChapterIsOpen) {
     AddDotEntities();
     BindModeBottomButtons(screen);

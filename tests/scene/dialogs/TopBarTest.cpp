@@ -15,6 +15,7 @@
 #include "SceneHarness.h"
 #include "builders/CostBuilders.h"
 #include "builders/LabelBuilders.h"
+#include "systems/CTextSystem.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 
@@ -202,6 +203,42 @@ TEST_F(TopBarTest, TheStoreOpensOnceTheServerTimeIsKnownAndBackCloses) {
     ASSERT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() == CTopBarScene::kName; }));
     ASSERT_TRUE(m_harness.Click("btn_back"));
     EXPECT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() != CTopBarScene::kName; }));
+}
+
+// The back button spans the title bar; its icon stays left of the title's
+// text, short or long, inside the plate, and a tap on it goes back.
+TEST_F(TopBarTest, TheBackIconKeepsLeftOfTheTitleAndGoesBack) {
+    CKernel* kernel = m_harness.GetKernel();
+    kernel->GetTextSystem()->GetStringTable().SetString("test_title_short", "Map");
+    kernel->GetTextSystem()->GetStringTable().SetString("test_title_long",
+                                                        "The Chapters Of The Long Western March");
+    for (const char* title : {"test_title_short", "test_title_long", "campaign_title"}) {
+        SCOPED_TRACE(title);
+        CSceneBase* scene = Open("form_campaign_chapter");
+        ASSERT_NE(scene, nullptr);
+        scene->SetTitle(title);
+        m_harness.Step();
+        const auto* label = dynamic_cast<CLabel*>(m_harness.Find("lbl_title"));
+        const CElement* icon = m_harness.Find("img_back_icon");
+        const CElement* plate = m_harness.Find("img_title_back");
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(plate, nullptr);
+        ASSERT_TRUE(icon->IsVisible() && icon->IsParentVisible());
+        const SGuiRect text = label->GetDesignBounds();
+        const SGuiRect mark = icon->GetDesignBounds();
+        const SGuiRect bar = plate->GetDesignBounds();
+        // A centred short title starts where its text does, inside the label.
+        const float textLeft = text.x + (text.w - label->GetTextWidth(false)) / 2.0f *
+                                            (label->GetHTextAlign() == CElement::kAlignCenter ? 1.0f : 0.0f);
+        EXPECT_GT(mark.w, 0.0f);
+        EXPECT_LE(mark.x + mark.w, textLeft);
+        EXPECT_GE(mark.x, bar.x);
+        EXPECT_LE(text.x + text.w, bar.x + bar.w);
+
+        ASSERT_TRUE(m_harness.Click("img_back_icon"));
+        EXPECT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() != CTopBarScene::kName; }));
+    }
 }
 
 }  // namespace

@@ -425,3 +425,14 @@ std::vector<std::string> CSceneHarness::Stack() const {
     }
     return names;
 }
+
+CScreenScale::CScreenScale(float scale) {
+    CGuiManager::SetContentScale(scale);
+    CGuiManager::GetInstance()->SetScreenSize(static_cast<int>(CSceneHarness::kWidth * scale),
+                                              static_cast<int>(CSceneHarness::kHeight * scale));
+}
+
+CScreenScale::~CScreenScale() {
+    CGuiManager::SetContentScale(1.0f);
+    CGuiManager::GetInstance()->SetScreenSize(CSceneHarness::kWidth, CSceneHarness::kHeight);
+}

@@ -158,6 +158,17 @@ void ForgetTableScreens(const std::vector<std::string>& names);
 // controller with headless displays and no AI, for the screens' tests.
 std::unique_ptr<IController> MakeHeadlessGameController(CKernel* kernel, bool game);
 
+// A device with the given pixels per design unit for the object's lifetime:
+// the design screen keeps its size, its pixels scale. Forms made meanwhile are
+// laid out for it.
+class CScreenScale {
+public:
+    explicit CScreenScale(float scale);
+    ~CScreenScale();
+    CScreenScale(const CScreenScale&) = delete;
+    CScreenScale& operator=(const CScreenScale&) = delete;
+};
+
 class CSceneHarness {
 public:
     // A message box as it opened: its screen, its "MsgBoxId", its title key

@@ -11,6 +11,7 @@
 #include "PackedBundle.h"
 #include "PayCenter.pb.h"
 #include "SealedBundle.h"
+#include "SignedOutPlayer.h"
 #include "StartupFixture.h"
 #include "data/CDataSystem.h"
 
@@ -215,6 +216,8 @@ TEST_F(PurchaseOrdersTest, EveryTransitionOfTheOrderTable) {
          [](PurchaseOrdersTest& t) { EXPECT_FALSE(t.m_iap->QueueIncompleteOrder(12, "A")); },
          SIAPOrder::kOrderConfirmed, true, true, false},
     };
+    // A store that needs a sign-in finds the player signed out.
+    const CSignedOutPlayer signedOut;
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.what);
         m_iap->BindPlatform(nullptr);
