@@ -442,8 +442,9 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const std::string checks = "ASAN_OPTIONS";
 #endif
     // The ceiling a headless run stays under, beside the tests running
-    // alongside (a run alone peaks near 150 MB, most of it the software
-    // renderer's own code and compiled programs).
+    // alongside (a run alone peaks near 148 MB, most of it the software
+    // renderer's own code and compiled programs and the sound library's
+    // voices; bench_process_memory prints the figure).
     constexpr long kLimitKilobytes = 160 * 1024;
     long peaks[2] = {};
     for (int i = 0; i < 2; ++i) {
