@@ -30,7 +30,8 @@ namespace {
 constexpr int kWindowFrames = 600;
 
 // The environment without the named variables, with the additions.
-std::vector<std::string> Environment(const std::vector<std::string>& drop, const std::vector<std::string>& add) {
+std::vector<std::string> Environment(const std::vector<std::string>& drop,
+                                     const std::vector<std::string>& add) {
     std::vector<std::string> out;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -87,8 +88,8 @@ SRun RunGame(int frames, bool headless, const std::string& display) {
         std::filesystem::temp_directory_path() / ("mf_bench_memory_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::vector<std::string> args = {MF_MARCHFIELD, "--battle", "battle1", "--frames", std::to_string(frames),
-                                     "--data-dir", folder.string()};
+    std::vector<std::string> args = {MF_MARCHFIELD,          "--battle",   "battle1",      "--frames",
+                                     std::to_string(frames), "--data-dir", folder.string()};
     if (headless) args.insert(args.begin() + 1, "--headless");
     const std::vector<std::string> env =
         headless ? Environment({"DISPLAY", "WAYLAND_DISPLAY"}, {"ALSOFT_DRIVERS=null"})
