@@ -376,15 +376,32 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     environment.machine = GetMachineName();
     view.ViewDidLoad(environment);
 
+    // While the window's framebuffer has the game screen's size the game
+    // draws straight into it; a window of another size shows the game's own
+    // picture letterboxed, as does a run that writes a screenshot of it. The
+    // picture is a screenful of memory, made only while it is needed.
     knFrameBuffer picture;
-    if (!picture.Create(view.GetScreenWidth(), view.GetScreenHeight())) {
-        KN_LOG_ERROR("Window: no framebuffer for the game: %s", picture.GetError().c_str());
+    const int screenWidth = view.GetScreenWidth();
+    const int screenHeight = view.GetScreenHeight();
+    const auto chooseTarget = [&](int drawWidth, int drawHeight) {
+        const bool needed = !run.screenshot.empty() || drawWidth != screenWidth || drawHeight != screenHeight;
+        if (needed && picture.GetFramebuffer() == 0) {
+            if (!picture.Create(screenWidth, screenHeight)) {
+                KN_LOG_ERROR("Window: no framebuffer for the game: %s", picture.GetError().c_str());
+                return false;
+            }
+        } else if (!needed && picture.GetFramebuffer() != 0) {
+            picture.Destroy();
+        }
+        device->SetScreenFramebuffer(picture.GetFramebuffer());
+        return true;
+    };
+    if (!chooseTarget(drawableWidth, drawableHeight)) {
         application.WillTerminate();
         view.TearDownGL();
         exitCode = 1;
         return EWindowResult::kDone;
     }
-    device->SetScreenFramebuffer(picture.GetFramebuffer());
 
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
@@ -410,12 +427,18 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
             static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
         view.Update(dt);
-        view.Draw();
         Sdl().GlGetDrawableSize(host.window, &drawableWidth, &drawableHeight);
-        const knLetterbox box =
-            knLetterbox::Fit(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
-                             static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight()));
-        picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
+        if (!chooseTarget(drawableWidth, drawableHeight)) {
+            exitCode = 1;
+            break;
+        }
+        view.Draw();
+        if (picture.GetFramebuffer() != 0) {
+            const knLetterbox box = knLetterbox::Fit(
+                static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
+                static_cast<float>(picture.GetWidth()), static_cast<float>(picture.GetHeight()));
+            picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
+        }
         Sdl().GlSwapWindow(host.window);
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {

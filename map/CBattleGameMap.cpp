@@ -222,12 +222,17 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
     }
 }
 
+bool CBattleGameMap::HasStrategicView(const CBattleInfo* battle) {
+    return battle != nullptr &&
+           (battle->GetGameMode() == kConquestMode || battle->GetGameMode() == kRogueMode);
+}
+
 void CBattleGameMap::RefreshView() {
     const CBattleGameController* controller = GetGameController();
     const CBattleInfo* battle = controller->GetBattle();
     const CEntityCamera* camera = GetCamera();
     const int mode = battle->GetGameMode();
-    if (camera != nullptr && (mode == kConquestMode || mode == kRogueMode)) {
+    if (camera != nullptr && HasStrategicView(battle)) {
         if (m_currentTool->GetId() == CMapChooseFactionTool::kId) {
             SetStrategicView(true);
             return;

@@ -94,6 +94,8 @@ public:
     // ---- Process-wide ----
     // Set while the strategic view is shown.
     static bool IsStrategicView() { return StrategicFlag(); }
+    // Whether the battle's mode can show the strategic view (conquest and rogue).
+    static bool HasStrategicView(const CBattleInfo* battle);
     static void SetStrategicView(bool on) { StrategicFlag() = on; }
     // Seconds the last frame's fast steps took, taken off the next turn step.
     static float GetCarriedStepTime() { return CarriedTime(); }

@@ -198,9 +198,24 @@ knTexture* knFontFreeType::GetPageTexture(int page) const {
 }
 
 void knFontFreeType::NewPageTexture() {
+    // A page starts blank; the font keeps only the rows it still writes.
+    const std::vector<uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize * BytesPerPixel(), 0);
     m_pageTextures[m_pageIndex] = knGraphics::GetInstance()->CreateTextureFromPixels(
-        m_page.data(), static_cast<uint32_t>(m_page.size()), m_outline > 0 ? kFormatLA88 : kFormatA8,
-        kPageSize, kPageSize);
+        blank.data(), static_cast<uint32_t>(blank.size()), m_outline > 0 ? kFormatLA88 : kFormatA8, kPageSize,
+        kPageSize);
+}
+
+void knFontFreeType::ExtendBand() {
+    const std::size_t rows = static_cast<std::size_t>(m_shelfY + m_shelfHeight - m_bandTop);
+    const std::size_t size = rows * kPageSize * BytesPerPixel();
+    if (m_band.size() < size) m_band.resize(size, 0);
+}
+
+void knFontFreeType::TrimBand() {
+    const std::size_t above = static_cast<std::size_t>(m_shelfY - m_bandTop) * kPageSize * BytesPerPixel();
+    m_band.erase(m_band.begin(),
+                 m_band.begin() + static_cast<std::ptrdiff_t>(std::min(above, m_band.size())));
+    m_bandTop = m_shelfY;
 }
 
 bool knFontFreeType::Open(const std::string& path, float size) {
@@ -328,15 +343,18 @@ void knFontFreeType::UploadDirtyRows() {
     const int bottom = std::min(kPageSize, m_shelfY + m_shelfHeight);
     knTexture* texture = GetPageTexture(m_pageIndex);
     if (texture != nullptr && bottom > m_dirtyTop) {
-        const std::size_t offset = static_cast<std::size_t>(m_dirtyTop) * kPageSize * BytesPerPixel();
-        texture->UpdateRegion(m_page.data() + offset, 0, m_dirtyTop, kPageSize, bottom - m_dirtyTop);
+        const std::size_t offset =
+            static_cast<std::size_t>(m_dirtyTop - m_bandTop) * kPageSize * BytesPerPixel();
+        texture->UpdateRegion(m_band.data() + offset, 0, m_dirtyTop, kPageSize, bottom - m_dirtyTop);
     }
     m_dirtyTop = -1;
+    TrimBand();
 }
 
 void knFontFreeType::StartNewPage() {
     UploadDirtyRows();
-    std::fill(m_page.begin(), m_page.end(), 0);
+    m_band.clear();
+    m_bandTop = 0;
     ++m_pageIndex;
     NewPageTexture();
     m_cursorX = 0;
@@ -348,10 +366,7 @@ bool knFontFreeType::PlaceCell(int width, int height, int& cellX, int& cellY) {
     const int cellWidth = width + 2;
     const int cellHeight = height + 2;
     if (cellWidth > kPageSize || cellHeight > kPageSize) return false;
-    if (m_page.empty()) {
-        m_page.assign(static_cast<std::size_t>(kPageSize) * kPageSize * BytesPerPixel(), 0);
-        NewPageTexture();
-    }
+    if (m_pageTextures.empty()) NewPageTexture();
     if (m_cursorX + cellWidth > kPageSize) {
         // The shelf is closed; the page is full when a line of the closed
         // shelf's height would not fit under it.
@@ -359,12 +374,15 @@ bool knFontFreeType::PlaceCell(int width, int height, int& cellX, int& cellY) {
         m_shelfY += closedHeight;
         m_cursorX = 0;
         m_shelfHeight = 0;
+        // Rows already uploaded are not kept.
+        if (m_dirtyTop < 0) TrimBand();
         const int lineHeight = IsLive() ? static_cast<int>(m_face->size->metrics.height >> 6) : 0;
         if (m_shelfY + closedHeight + lineHeight + 2 * m_outline + 2 >= kPageSize) StartNewPage();
     }
     // A glyph taller than the line may still not fit under the last shelf.
     if (m_shelfY + cellHeight > kPageSize) StartNewPage();
     m_shelfHeight = std::max(m_shelfHeight, cellHeight);
+    ExtendBand();
     cellX = m_cursorX;
     cellY = m_shelfY;
     m_cursorX += cellWidth + 1;
@@ -395,8 +413,9 @@ bool knFontFreeType::PrepareGlyphs(std::u16string_view text) {
                 const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
                 for (int y = 0; y < height; ++y) {
                     const std::size_t at =
-                        (static_cast<std::size_t>(cellY + 1 + y) * kPageSize + cellX + 1) * bytesPerPixel;
-                    std::memcpy(m_page.data() + at, pixels.data() + y * rowBytes, rowBytes);
+                        (static_cast<std::size_t>(cellY + 1 + y - m_bandTop) * kPageSize + cellX + 1) *
+                        bytesPerPixel;
+                    std::memcpy(m_band.data() + at, pixels.data() + y * rowBytes, rowBytes);
                 }
                 image = MakeGlyphImage(GetPageTexture(m_pageIndex), inverse, static_cast<float>(cellX),
                                        static_cast<float>(cellY), static_cast<float>(width + 2),

@@ -13,7 +13,8 @@ struct FT_StrokerRec_;
 // An outline font: characters are rendered through FreeType when a text
 // first needs them and packed on shelves into 512 x 512 glyph pages (A8, or
 // LA88 with an outline: outline coverage, then fill coverage). Only the rows
-// written since the last upload go to the page texture.
+// written since the last upload go to the page texture; the font keeps the
+// pixels of those rows and of the open shelf, never a whole page.
 class knFontFreeType : public knFont {
 public:
     static constexpr int kPageSize = 512;
@@ -34,7 +35,10 @@ private:
     float m_contentScale = 1.0f;
     // Whole pixels above the baseline.
     int m_ascender = 0;
-    std::vector<uint8_t> m_page;
+    // Page rows from m_bandTop down to the bottom of the open shelf, a
+    // whole page wide.
+    std::vector<uint8_t> m_band;
+    int m_bandTop = 0;
     int m_pageIndex = 0;
     std::map<int, knRefPtr<knTexture>> m_pageTextures;
     int m_cursorX = 0;
@@ -54,6 +58,10 @@ private:
     // Uploads the rows from the first dirty one down to the bottom of the shelf.
     void UploadDirtyRows();
     void StartNewPage();
+    // Grows the band down to the bottom of the open shelf.
+    void ExtendBand();
+    // Drops the band's rows above the open shelf.
+    void TrimBand();
     // Renders one character into its coverage rows; false when FreeType fails.
     bool RenderGlyph(char16_t code, std::vector<uint8_t>& pixels, int& width, int& height, int& left,
                      int& top, int& advance);

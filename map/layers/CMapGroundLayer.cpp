@@ -481,6 +481,9 @@ void CMapGroundLayer::BuildOverview() {
 
 void CMapGroundLayer::RenderPiecesWhenReady() {
     if (m_piecesRendered || !m_pending.empty() || !TexturesReady || m_overviews.empty()) return;
+    // Only the strategic view draws the pieces: a battle whose mode never
+    // shows it (a campaign stage) keeps no render textures for them.
+    if (!CBattleGameMap::HasStrategicView(m_map != nullptr ? m_map->GetBattle() : nullptr)) return;
     knGraphics* device = knGraphics::GetInstance();
     if (device->GetProgram(device->GetDefaultProgramId(knGraphics::kSpriteNormal)) == nullptr) return;
     m_piecesRendered = true;

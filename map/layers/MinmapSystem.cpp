@@ -51,7 +51,10 @@ MinmapSystem::MinmapSystem(CBattleMap* map, float pieceSize, float scale)
       TexelInset(1.0f),
       Border(scale),
       Step((pieceSize - 2.0f) * scale),
-      m_map(map) {
+      m_map(map) {}
+
+void MinmapSystem::LoadProgram() {
+    m_programTried = true;
     static constexpr int kAttributes[] = {0, 1, 3};
     knGraphics* device = knGraphics::GetInstance();
     m_program = device->GetProgramId("minmapGroundSplitA");
@@ -186,6 +189,9 @@ void MinmapSystem::RenderPiece(knCamera* camera, int index) {
     if (index < 0 || index >= Count) return;
     SPiece& piece = m_pieces[static_cast<size_t>(index)];
     piece.GroundRendered = true;
+    // The pieces' program, made with the first piece: a battle that renders
+    // none compiles none.
+    if (!m_programTried) LoadProgram();
     knGraphics* device = knGraphics::GetInstance();
     const int side = static_cast<int>(PieceSize);
     if (!piece.Ground) piece.Ground = device->CreateRenderTexture(side, side, 1, 1.0f, 1.0f);

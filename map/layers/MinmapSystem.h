@@ -61,9 +61,11 @@ protected:
     std::vector<float> m_positions;
     std::vector<float> m_texCoords[4];
     int m_program = 0;
+    bool m_programTried = false;
     knCamera m_camera;
 
     CMapGroundLayer* GetGround() const;
+    void LoadProgram();
 
 public:
     MinmapSystem(CBattleMap* map, float pieceSize, float scale);

@@ -39,6 +39,7 @@
 #include "CScenePlaceholder.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "WindowPixels.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "graphics/gles2/knFrameBuffer.h"
@@ -441,8 +442,9 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const std::string checks = "ASAN_OPTIONS";
 #endif
     // The ceiling a headless run stays under, beside the tests running
-    // alongside (a run alone peaks near 150 MB, most of it the software
-    // renderer's own code and compiled programs).
+    // alongside (a run alone peaks near 148 MB, most of it the software
+    // renderer's own code and compiled programs and the sound library's
+    // voices; bench_process_memory prints the figure).
     constexpr long kLimitKilobytes = 160 * 1024;
     long peaks[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -953,6 +955,62 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
     // A window run writes no screenshot unless asked to.
     EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
+}
+
+// A window of the game screen's size shows the game drawn into it directly; a
+// window of another size shows the game's picture between black bars; back
+// at its own size the window is drawn into directly again.
+TEST_F(HostRunTest, UnderXvfbTheWindowShowsTheGameAtItsOwnSizeAndLetterboxed) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+    CChild game;
+    ASSERT_TRUE(game.Start({kProgram, "--data-dir", DataDir()},
+                           {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
+                           Out(), Err()));
+    const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+    const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << ReadFile(Err());
+    for (int i = 0; i < 1500 && ReadFile(Err()).find("Window: ") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(ReadFile(Err()).find("Window: 1334x750, game screen 1334x750"), std::string::npos)
+        << ReadFile(Err());
+    const unsigned long id = std::stoul(window);
+    const auto level = [&](int x, int y) {
+        uint32_t rgb = 0;
+        if (!ReadWindowPixel(xvfb.display, id, x, y, rgb)) return -1;
+        return static_cast<int>((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF));
+    };
+    // Some of the points show the game (not black) within a few seconds of frames.
+    const auto shown = [&](const std::vector<std::pair<int, int>>& points) {
+        for (int i = 0; i < 250; ++i) {
+            for (const auto& [x, y] : points) {
+                if (level(x, y) > 30) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    const std::vector<std::pair<int, int>> own = {{667, 375}, {200, 200}, {1100, 600}, {60, 700}, {1280, 60}};
+    EXPECT_TRUE(shown(own)) << "a window of the game's size shows nothing";
+
+    // Taller than the design aspect: the picture, 1000 x 562.2 at y 118.9.
+    Shell(xdotool + "windowsize " + window + " 1000 800");
+    Shell(xdotool + "sleep 0.5");
+    EXPECT_TRUE(shown({{500, 400}, {150, 250}, {850, 550}, {500, 200}, {500, 600}}))
+        << "the letterboxed picture shows nothing";
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{500, 40}, {20, 100}, {980, 760}, {500, 790}}) {
+        EXPECT_EQ(level(x, y), 0) << "a bar at " << x << ", " << y;
+    }
+
+    Shell(xdotool + "windowsize " + window + " 1334 750");
+    Shell(xdotool + "sleep 0.5");
+    EXPECT_TRUE(shown(own)) << "the window back at the game's size shows nothing";
+
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
 }
 
 // The centres of the battle screen's end-turn button and of its

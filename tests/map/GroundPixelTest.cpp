@@ -18,6 +18,7 @@
 #include "kernel/KernelTestSupport.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/MinmapSystem.h"
+#include "model/CBattleInfo.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 
@@ -127,6 +128,8 @@ protected:
     }
 };
 
+constexpr int kConquestMode = 1;
+
 std::string Show(const SRgb& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
@@ -168,6 +171,8 @@ namespace {
 // the seam of two pieces; outside it the striped outside cells lie over the
 // ground. The faction fill, which the pieces' overlays carry, is kept off.
 TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
+    // The strategic view is a conquest's.
+    m_map->GetBattle()->SetGameMode(kConquestMode);
     CMapGroundLayer::SetNewWater(false);
     m_map->SetLayerState("MapAreaFactionFillLayer", false);
     DrawGround();
@@ -212,6 +217,22 @@ TEST_F(GroundPixel, PiecesMatchTheNormalViewAcrossTheirSeam) {
         EXPECT_NEAR(piece.r, normal[i].r, 4) << Show(piece) << " " << Show(normal[i]);
         EXPECT_NEAR(piece.g, normal[i].g, 4) << Show(piece) << " " << Show(normal[i]);
         EXPECT_NEAR(piece.b, normal[i].b, 4) << Show(piece) << " " << Show(normal[i]);
+    }
+}
+
+// A campaign stage never shows the strategic view: its ground renders no
+// overview pieces, and so holds no render textures for them.
+TEST_F(GroundPixel, ACampaignGroundRendersNoOverviewPieces) {
+    ASSERT_NE(m_map->GetBattle()->GetGameMode(), kConquestMode);
+    DrawGround();
+    const CMapGroundLayer* ground = FindGroundLayer(m_map);
+    ASSERT_FALSE(ground->GetOverviews().empty());
+    const MinmapSystem& overview = *ground->GetOverviews().front();
+    ASSERT_GT(overview.GetCount(), 0);
+    for (const MinmapSystem::SPiece& piece : overview.GetPieces()) {
+        EXPECT_FALSE(piece.GroundRendered);
+        EXPECT_EQ(piece.Ground, nullptr);
+        EXPECT_EQ(piece.Overlay, nullptr);
     }
 }
 

@@ -104,17 +104,39 @@ inline std::string MakeFnt(int32_t lineHeight, const std::vector<SFntRecord>& re
     return out;
 }
 
-// A texture of the recording device that writes down every region upload.
+// A texture of the recording device that writes down every region upload
+// and keeps the pixels the uploads leave (A8 and LA88 pages).
 class CUploadTexture : public knRecordingTexture {
 public:
     struct SUpload {
         int x, y, width, height;
     };
     std::vector<SUpload> uploads;
+    std::vector<uint8_t> pixels;
+    int bytesPerPixel = 0;
+    int pixelWidth = 0;
 
-    bool UpdateRegion(const void* pixels, int x, int y, int width, int height) override {
+    bool CreateFromData(const void* data, uint32_t length, int format, int width, int height,
+                        float scale) override {
+        bytesPerPixel = format == 6 ? 2 : format == 4 ? 1 : 0;
+        pixelWidth = width;
+        if (bytesPerPixel > 0 && data != nullptr && length >= uint32_t(width * height * bytesPerPixel)) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            pixels.assign(bytes, bytes + width * height * bytesPerPixel);
+        }
+        return knRecordingTexture::CreateFromData(data, length, format, width, height, scale);
+    }
+    bool UpdateRegion(const void* data, int x, int y, int width, int height) override {
         uploads.push_back({x, y, width, height});
-        return knRecordingTexture::UpdateRegion(pixels, x, y, width, height);
+        if (!pixels.empty()) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            const std::size_t row = std::size_t(width) * bytesPerPixel;
+            for (int r = 0; r < height; ++r) {
+                std::memcpy(pixels.data() + (std::size_t(y + r) * pixelWidth + x) * bytesPerPixel,
+                            bytes + r * row, row);
+            }
+        }
+        return knRecordingTexture::UpdateRegion(data, x, y, width, height);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -427,6 +428,29 @@ TEST_F(knFontFreeTypeTest, FullPageUploadsItsDirtyRowsBeforeTheNextPage) {
     // Glyphs keep the page they were packed on.
     EXPECT_EQ(font.FindGlyph(0x4E00)->image->GetTexture(), first);
     EXPECT_EQ(font.FindGlyph(static_cast<char16_t>(next - 1))->image->GetTexture(), second);
+}
+
+// Glyphs prepared one call at a time, over several shelves, leave the page
+// as it is when they are all prepared in one call: each upload carries the
+// glyphs already on its rows.
+TEST_F(knFontFreeTypeTest, GlyphsPreparedOneByOneLeaveThePageOfOneCall) {
+    std::u16string text;
+    for (char16_t c = u'!'; c <= u'~'; ++c) text.push_back(c);
+    for (const int outline : {0, 2}) {
+        SCOPED_TRACE(outline);
+        knFontFreeType& single = Open(texttest::kLatinFont, 24, outline);
+        knFontFreeType& batched = Open(texttest::kLatinFont, 24, outline);
+        for (const char16_t c : text) single.PrepareGlyphs(std::u16string(1, c));
+        ASSERT_TRUE(batched.PrepareGlyphs(text));
+        ASSERT_GT(single.GetShelfY(), 0) << "the glyphs took one shelf only";
+        ASSERT_EQ(single.GetPageIndex(), 0);
+        const CUploadTexture* a = Page(single, 0);
+        const CUploadTexture* b = Page(batched, 0);
+        ASSERT_TRUE(a && b);
+        ASSERT_FALSE(a->pixels.empty());
+        EXPECT_NE(std::count(a->pixels.begin(), a->pixels.end(), 0), std::ptrdiff_t(a->pixels.size()));
+        EXPECT_TRUE(a->pixels == b->pixels);
+    }
 }
 
 TEST_F(knFontFreeTypeTest, OutlineFontsUseTwoBytePages) {
