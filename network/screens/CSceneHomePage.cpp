@@ -697,8 +697,7 @@ void CSceneHomePage::GuiEvent_OnBtnToPurchaseClick(CKernel*, CElement*, CSceneBa
     const SItemSetting* item = page->FindPurchaseItem();
     auto* manager = dynamic_cast<CSceneManager*>(page->GetSceneManager());
     if (item == nullptr || manager == nullptr) return;
-    // A general's fragment: the store's tab that sells that general.
     CVarSet arguments;
-    CVarSet::AddInt(arguments, item->NeedGeneralId);
+    CVarSet::AddInt(arguments, item->BaseId);
     manager->OpenSceneWithServerTime(kPurchaseScene, arguments);
 }

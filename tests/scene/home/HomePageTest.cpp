@@ -362,27 +362,38 @@ TEST_F(HomePageTest, TheJoinButtonOpensOnlyAnHttpsAddressOfAConfiguredHost) {
     }
 }
 
-TEST_F(HomePageTest, AMailWithAGeneralsFragmentSendsThePlayerToTheStoreTabOfThatGeneral) {
+TEST_F(HomePageTest, AMailWithATroopPieceSendsThePlayerToTheStoreOfThatTroop) {
     CSceneManager* manager = m_harness->GetManager();
     manager->GetRegistry().Unregister("ScenePurchase");
     manager->GetRegistry().Register("ScenePurchase", std::make_unique<CSceneCreator<CStoreRecorder>>());
-    CStoreRecorder::openings.clear();
     m_harness->GetKernel()->SetServerTime(1700000000);
-    // Gold, then item 1301: the fragment of general 1001.
-    CSceneHomePage* page = OpenMail("2,500,1301,3");
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(Element(*page, "btn_to_purchase")->IsVisible());
-    ASSERT_TRUE(m_harness->Click("btn_to_purchase"));
-    ASSERT_TRUE(m_harness->StepUntil([] { return !CStoreRecorder::openings.empty(); }, 60));
-    EXPECT_EQ(CStoreRecorder::openings, (std::vector<std::vector<int>>{{1001}}));
-
-    // A mail of gold alone has nothing to buy.
-    manager->CloseScene("ScenePurchase");
-    manager->CloseScene(CSceneHomePage::kName);
-    m_harness->Step();
-    page = OpenMail("2,500");
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(Element(*page, "btn_to_purchase")->IsVisible());
+    struct SCase {
+        std::string reward;
+        // The store's int, or none when the button stays hidden.
+        std::vector<std::vector<int>> opened;
+    };
+    const SCase cases[] = {
+        // The demo mail: gold, then pieces of the horsemen (item 11301).
+        {testsupport::kDemoMailReward, {{11301}}},
+        // A general's fragment and a ration are not sold in the store.
+        {"2001,3,501,1", {}},
+        {"2,500", {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.reward);
+        CStoreRecorder::openings.clear();
+        CSceneHomePage* page = OpenMail(c.reward);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Element(*page, "btn_to_purchase")->IsVisible(), !c.opened.empty());
+        if (!c.opened.empty()) {
+            ASSERT_TRUE(m_harness->Click("btn_to_purchase"));
+            ASSERT_TRUE(m_harness->StepUntil([] { return !CStoreRecorder::openings.empty(); }, 60));
+        }
+        EXPECT_EQ(CStoreRecorder::openings, c.opened);
+        manager->CloseScene("ScenePurchase");
+        manager->CloseScene(CSceneHomePage::kName);
+        m_harness->Step();
+    }
 }
 
 TEST_F(HomePageTest, AMailItemsCellOpensTheItemsTip) {
