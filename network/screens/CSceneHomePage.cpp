@@ -167,10 +167,12 @@ void CSceneHomePage::WriteSeenCounters() const {
 
 // ---- Tabs ----
 
+// The tab, mail and news lists keep their items while their counts stay: a
+// click on one of them rebuilds its own list, and must not free its button.
 void CSceneHomePage::BuildTabs() {
     auto* tabs = FindChild<CRepeater>(FindChild(m_form, "group_type"), "rpt_type");
     if (tabs == nullptr) return;
-    tabs->SetItemCount(kTabs, true);
+    tabs->SetItemCount(kTabs, false);
     for (int tab = 0; tab < kTabs; ++tab) {
         CElement* item = tabs->GetItem(tab);
         if (item == nullptr) continue;
@@ -229,7 +231,7 @@ void CSceneHomePage::BuildMail() {
     texts.Parse(HomeFeed::ReadFile(HomeFeed::MailFile(Language())));
     const std::vector<SMail> empty;
     const std::vector<SMail>& mails = m_corps != nullptr ? m_corps->GetMailBox().GetList() : empty;
-    subjects->SetItemCount(static_cast<int>(mails.size()), true);
+    subjects->SetItemCount(static_cast<int>(mails.size()), false);
     if (m_mail >= static_cast<int>(mails.size())) m_mail = static_cast<int>(mails.size()) - 1;
     if (m_mail < 0 && !mails.empty()) m_mail = 0;
     for (size_t i = 0; i < mails.size(); ++i) {
@@ -375,7 +377,7 @@ void CSceneHomePage::BuildNews() {
     auto* subjects = FindChild<CRepeater>(group, "rpt_news_subject");
     if (subjects == nullptr) return;
     const int count = static_cast<int>(m_announcements.size());
-    subjects->SetItemCount(count, true);
+    subjects->SetItemCount(count, false);
     if (m_news >= count) m_news = count - 1;
     if (m_news < 0 && count > 0) m_news = 0;
     // The shown item is read before its point is drawn.
@@ -697,8 +699,7 @@ void CSceneHomePage::GuiEvent_OnBtnToPurchaseClick(CKernel*, CElement*, CSceneBa
     const SItemSetting* item = page->FindPurchaseItem();
     auto* manager = dynamic_cast<CSceneManager*>(page->GetSceneManager());
     if (item == nullptr || manager == nullptr) return;
-    // A general's fragment: the store's tab that sells that general.
     CVarSet arguments;
-    CVarSet::AddInt(arguments, item->NeedGeneralId);
+    CVarSet::AddInt(arguments, item->BaseId);
     manager->OpenSceneWithServerTime(kPurchaseScene, arguments);
 }

@@ -30,8 +30,8 @@ public:
     // A button as wide as its label and the padding, never below the least.
     static constexpr float kButtonMinWidth = 170.0f;
     static constexpr float kButtonPadding = 50.0f;
-    // A mail item of this kind sends the player to the store, on the tab of
-    // the general the item names (its NeedGeneralId).
+    // A mail item of this kind (a troop piece) sends the player to the store,
+    // on the troop the piece belongs to (its BaseId).
     static constexpr int kPurchaseItemCategory = 2;
     // The contact rows' backgrounds reach this far past their texts.
     static constexpr float kContactPadding = 40.0f;

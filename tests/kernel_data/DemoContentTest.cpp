@@ -57,7 +57,7 @@ const SRowCount kRowCounts[] = {
     {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 20},        {"Stage", 7},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 21},        {"Stage", 7},
     {"StageGroup", 1}, {"Chapter", 6},       {"RogueRelic", 2},
 };
 
@@ -156,6 +156,45 @@ void CollectNamedBuffs(const CDataSystem& data, std::vector<std::pair<std::strin
     add("Facility", data.GetFacilityTable().Map);
     add("TerrainType", data.GetTerrainTypeTable().Map);
     add("RogueRelic", data.GetRogueRelicTable().Map);
+}
+
+// What an item of each kind names: equipment and relics the row of their Id
+// that links back to them, a troop piece the troop of its Id (the store takes
+// its BaseId), a general's fragment the general of its Id, a blueprint the item
+// it makes. Any other category is an ordinary item.
+TEST_F(DemoContentTest, EveryItemsCategoryMatchesTheRowsItNames) {
+    ASSERT_TRUE(m_data.Init(nullptr));
+    std::set<int> categories;
+    for (const auto& [id, item] : m_data.GetItemTable().Map) {
+        SCOPED_TRACE(id);
+        categories.insert(item->Category);
+        const auto& equipment = m_data.GetEquipmentTable().Map;
+        const auto& relics = m_data.GetRogueRelicTable().Map;
+        switch (item->Category) {
+            case 1:
+                ASSERT_TRUE(equipment.contains(id));
+                EXPECT_EQ(equipment.at(id)->Item, item);
+                break;
+            case 2:
+                EXPECT_TRUE(m_data.GetTroopTable().Map.contains(id));
+                EXPECT_EQ(item->BaseId, id);
+                break;
+            case 3:
+                EXPECT_TRUE(m_data.GetGeneralTable().Map.contains(id));
+                break;
+            case 4:
+                EXPECT_TRUE(m_data.GetItemTable().Map.contains(item->NextId));
+                break;
+            case 5:
+                ASSERT_TRUE(relics.contains(id));
+                EXPECT_EQ(relics.at(id)->Item, item);
+                break;
+            default:
+                break;
+        }
+    }
+    // The demo shows each kind the home page and the tips handle.
+    for (int kind : {1, 2, 3, 5}) EXPECT_TRUE(categories.contains(kind)) << kind;
 }
 
 TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {

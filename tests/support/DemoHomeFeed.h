@@ -44,6 +44,10 @@ inline const char* const kDemoFeedMail =
     R"([{"mail_type_count":"1","mail_type_tile_1":"From the staff","mail_type_desc_1":"Rewards sent to you",)"
     R"("mail_type_font_sp_1":"0"}])";
 
+// The reward of the demo mail: gold and pieces of the horsemen, which the
+// mail's store button sells.
+inline const char* const kDemoMailReward = "2,500,11301,5";
+
 // Scripts every feed path of the server with the demo texts.
 inline bool ScriptDemoHomeFeed(CLoopbackHttpsServer& server) {
     return server.Script("/popularization/mzc/index/", {200, kDemoFeedIndex}) &&

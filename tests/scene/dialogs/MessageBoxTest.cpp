@@ -138,14 +138,14 @@ TEST_F(MessageBoxTest, TwoBoxesAnswerEachItsOwnHost) {
 TEST_F(MessageBoxTest, TheItemBoxListsTheRequiredCountsRedWhereThePlayerIsShort) {
     Corps()->items[1001] = 2;
     CVarSet items;
-    for (int value : {1001, 5, 2001, 3}) CVarSet::AddInt(items, value);
+    for (int value : {1001, 5, 1101, 3}) CVarSet::AddInt(items, value);
     CSceneBase* box = ShowMessageBoxWithItems(m_host, 30, "remind", "msg_items_text", items, false, true);
     ASSERT_NE(box, nullptr);
     m_harness.Step();
     auto* grid = dynamic_cast<CRepeater*>(box->FindElement("rpt_item"));
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->GetItemCount(), 2);
-    const std::pair<int, const char*> expected[] = {{1001, "5"}, {2001, "3"}};
+    const std::pair<int, const char*> expected[] = {{1001, "5"}, {1101, "3"}};
     for (int i = 0; i < 2; ++i) {
         CElement* cell = grid->GetItem(i);
         ASSERT_NE(cell, nullptr);
@@ -163,14 +163,14 @@ TEST_F(MessageBoxTest, TheItemBoxListsTheRequiredCountsRedWhereThePlayerIsShort)
     m_harness.GetManager()->CloseScene("SceneTip");
     m_harness.Step();
     // Held in full: the count keeps its own colour.
-    Corps()->items[2001] = 3;
+    Corps()->items[1101] = 3;
     FillMessageBoxItems(box, items);
     EXPECT_NE(grid->GetItem(1)->FindElement("lbl_count")->GetColor(),
               CSceneMessageBoxWithItems::kShortColour);
 
     // An odd list empties the grid; the box still answers.
     CVarSet odd;
-    for (int value : {1001, 5, 2001}) CVarSet::AddInt(odd, value);
+    for (int value : {1001, 5, 1101}) CVarSet::AddInt(odd, value);
     FillMessageBoxItems(box, odd);
     EXPECT_EQ(grid->GetItemCount(), 0);
     ASSERT_TRUE(m_harness.Click("btn_ok"));

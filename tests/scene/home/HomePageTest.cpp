@@ -95,15 +95,17 @@ protected:
     }
     // The mail tab as the server's mail list (one mail with that reward
     // text) answers it.
-    CSceneHomePage* OpenMail(const std::string& reward) {
+    CSceneHomePage* OpenMail(const std::string& reward, int count = 1) {
         CSceneHomePage* page = Open();
         if (page != nullptr) page->SelectTab(CSceneHomePage::kTabMail);
         PayCenter::SyncMailsRtArgs reply;
         reply.set_code(1);
-        PayCenter::MailArgs* mail = reply.add_mails();
-        mail->set_id(41);
-        mail->set_type(1);
-        mail->set_reward(reward);
+        for (int i = 0; i < count; ++i) {
+            PayCenter::MailArgs* mail = reply.add_mails();
+            mail->set_id(41 + i);
+            mail->set_type(1);
+            mail->set_reward(reward);
+        }
         EXPECT_TRUE(m_harness->GetNetwork().Reply(reply));
         m_harness->Step();
         return page;
@@ -362,27 +364,84 @@ TEST_F(HomePageTest, TheJoinButtonOpensOnlyAnHttpsAddressOfAConfiguredHost) {
     }
 }
 
-TEST_F(HomePageTest, AMailWithAGeneralsFragmentSendsThePlayerToTheStoreTabOfThatGeneral) {
+TEST_F(HomePageTest, AListsButtonOutlivesTheClickThatReselectsIt) {
+    // Each list's handler rebuilds the list its button sits in; a rebuild that
+    // replaced the items would free the button while it still handles the touch.
+    struct SCase {
+        const char* name;
+        std::function<CSceneHomePage*()> open;
+        const char* list;
+        const char* button;
+        const char* selected;
+    };
+    const SCase cases[] = {
+        {"tabs", [this] { return OpenMail("2,500"); }, "rpt_type", "btn_type", "img_sel_type"},
+        {"mail", [this] { return OpenMail("2,500", 2); }, "rpt_mail_subject", "btn_mail_subject",
+         "img_selected"},
+        {"news",
+         [this] {
+             return OpenOn(CSceneHomePage::kTabNews, HomeFeed::kAnnouncements,
+                           testsupport::kDemoFeedAnnouncements);
+         },
+         "rpt_news_subject", "btn_news_subject", "img_selected"},
+    };
+    constexpr int kMarker = 7501;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSceneHomePage* page = c.open();
+        ASSERT_NE(page, nullptr);
+        m_harness->Wait(0.3f);
+        auto* list = PublicMethod::FindChild<CRepeater>(page->GetForm(), c.list);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->GetItemCount(), 2);
+        CElement* item = list->GetItem(1);
+        item->SetTag(kMarker);
+        const SGuiRect& bounds = PublicMethod::FindChild(item, c.button)->GetScreenBounds();
+        const float x = bounds.x + bounds.w * 0.5f;
+        const float y = bounds.y + bounds.h * 0.5f;
+        m_harness->Touch(75, kTouchBegan, x, y);
+        m_harness->Touch(75, kTouchEnded, x, y);
+        m_harness->Step();
+        ASSERT_GE(list->GetItemCount(), 2);
+        EXPECT_EQ(list->GetItem(1)->GetTag(), kMarker);
+        EXPECT_TRUE(PublicMethod::FindChild(list->GetItem(1), c.selected)->IsVisible());
+        m_harness->GetManager()->CloseScene(CSceneHomePage::kName);
+        m_harness->Step();
+    }
+}
+
+TEST_F(HomePageTest, AMailWithATroopPieceSendsThePlayerToTheStoreOfThatTroop) {
     CSceneManager* manager = m_harness->GetManager();
     manager->GetRegistry().Unregister("ScenePurchase");
     manager->GetRegistry().Register("ScenePurchase", std::make_unique<CSceneCreator<CStoreRecorder>>());
-    CStoreRecorder::openings.clear();
     m_harness->GetKernel()->SetServerTime(1700000000);
-    // Gold, then item 1301: the fragment of general 1001.
-    CSceneHomePage* page = OpenMail("2,500,1301,3");
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(Element(*page, "btn_to_purchase")->IsVisible());
-    ASSERT_TRUE(m_harness->Click("btn_to_purchase"));
-    ASSERT_TRUE(m_harness->StepUntil([] { return !CStoreRecorder::openings.empty(); }, 60));
-    EXPECT_EQ(CStoreRecorder::openings, (std::vector<std::vector<int>>{{1001}}));
-
-    // A mail of gold alone has nothing to buy.
-    manager->CloseScene("ScenePurchase");
-    manager->CloseScene(CSceneHomePage::kName);
-    m_harness->Step();
-    page = OpenMail("2,500");
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(Element(*page, "btn_to_purchase")->IsVisible());
+    struct SCase {
+        std::string reward;
+        // The store's int, or none when the button stays hidden.
+        std::vector<std::vector<int>> opened;
+    };
+    const SCase cases[] = {
+        // The demo mail: gold, then pieces of the horsemen (item 11301).
+        {testsupport::kDemoMailReward, {{11301}}},
+        // A general's fragment and a ration are not sold in the store.
+        {"2001,3,501,1", {}},
+        {"2,500", {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.reward);
+        CStoreRecorder::openings.clear();
+        CSceneHomePage* page = OpenMail(c.reward);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Element(*page, "btn_to_purchase")->IsVisible(), !c.opened.empty());
+        if (!c.opened.empty()) {
+            ASSERT_TRUE(m_harness->Click("btn_to_purchase"));
+            ASSERT_TRUE(m_harness->StepUntil([] { return !CStoreRecorder::openings.empty(); }, 60));
+        }
+        EXPECT_EQ(CStoreRecorder::openings, c.opened);
+        manager->CloseScene("ScenePurchase");
+        manager->CloseScene(CSceneHomePage::kName);
+        m_harness->Step();
+    }
 }
 
 TEST_F(HomePageTest, AMailItemsCellOpensTheItemsTip) {
