@@ -10,9 +10,11 @@
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "file/knFileUtils.h"
 #include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
+#include "save/BattleSaveNames.h"
 #include "util/CVarSet.h"
 
 namespace pb = Game::ProtoBuf;
@@ -229,4 +231,20 @@ bool CEntityStage::StartStage(int stageId) {
     return true;
 }
 
-bool CEntityStage::LoadBattleSave(int /*gameMode*/, int /*stageId*/) { return false; }
+bool CEntityStage::LoadBattleSave(int gameMode, int stageId) {
+    const std::string name = BattleSaves::SaveFileName(gameMode, stageId);
+    knFileUtils* files = knFileUtils::GetInstance();
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (name.empty() || files == nullptr || manager == nullptr) return false;
+    const std::string path = files->GetWritablePath(name);
+    if (!files->IsFileExist(path)) {
+        kn::Log(kn::LogLevel::Warning, "Stage: no battle save %s to resume", name.c_str());
+        return false;
+    }
+    if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();
+    // The save names its stage itself.
+    CVarSet arguments;
+    CVarSet::AddString(arguments, path.c_str());
+    manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
+    return true;
+}

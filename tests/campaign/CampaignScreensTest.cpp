@@ -526,6 +526,74 @@ TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
     EXPECT_FALSE(Stage().StartStage(99));
 }
 
+// A campaign battle left midway is continued from the stage screen; Fight
+// with that save waiting asks first, and each answer does what it says.
+TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt) {
+    const auto battleOnTop = [this]() -> CBattleGameController* {
+        CBattleGameController* controller = nullptr;
+        const bool started = m_game->StepUntil(
+            [&] {
+                controller = dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
+                return controller != nullptr && controller->GetBattle() != nullptr &&
+                       TopName() == "SceneBattleGame";
+            },
+            1200);
+        return started ? controller : nullptr;
+    };
+    const std::string save = (m_folder.Path() / "campaign.sav").string();
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    // Nothing saved: no panel, and Continue starts nothing.
+    EXPECT_FALSE(m_game->Find("gbox_load_info")->IsVisible());
+    EXPECT_FALSE(Stage().LoadBattleSave(Campaign::kCampaignMode, 0));
+
+    ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+    CBattleGameController* controller = battleOnTop();
+    ASSERT_NE(controller, nullptr);
+    // The battle as the automatic save keeps it, three rounds in; then the
+    // player leaves for the stage screen.
+    controller->GetBattle()->SetCurrentRound(3);
+    controller->GetBattle()->SetTemplatePath(controller->GetBattle()->GetDocumentPath());
+    ASSERT_TRUE(controller->SaveBattle(save));
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    ASSERT_TRUE(m_game->Find("gbox_load_info")->IsVisible());
+    ASSERT_TRUE(m_game->Find("gbox_campaign_load_info")->IsVisible());
+
+    ASSERT_TRUE(m_game->Click("btn_load"));
+    controller = battleOnTop();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetBattle()->GetCurrentRound(), 3);
+    EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1) << "the save keeps its stage";
+    EXPECT_EQ(controller->GetBattle()->GetTemplatePath(), "battle/battle1.btlx");
+
+    struct SRow {
+        const char* answer;
+        bool starts;
+    };
+    const SRow rows[] = {{"btn_cancel", false}, {"btn_apply", true}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.answer);
+        ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+        m_game->ClearSounds();
+        ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+        ASSERT_TRUE(m_game->StepUntil([this] { return TopName() == "SceneConfirm"; }, 60)) << TopName();
+        EXPECT_EQ(Text("lbl_info"), "A saved campaign battle will be lost. Start anyway?");
+        m_game->Wait(0.5f);
+        ASSERT_TRUE(m_game->Click(row.answer));
+        if (row.starts) {
+            controller = battleOnTop();
+            ASSERT_NE(controller, nullptr);
+            EXPECT_LE(controller->GetBattle()->GetCurrentRound(), 1) << "a new battle of the stage";
+            EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), "battle/battle1.btlx");
+            EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1);
+        } else {
+            ASSERT_TRUE(Settled(CSceneCampaignMain::kName)) << TopName();
+            m_game->Wait(0.5f);
+            EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
+            EXPECT_TRUE(std::filesystem::exists(save));
+        }
+    }
+}
+
 // A stage won through the battle screen: cleared, the next open, and both
 // kept across a restart.
 TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
@@ -559,8 +627,17 @@ TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
         << TopName();
     m_game->Wait(1.0f);
     ASSERT_TRUE(m_game->Click("btn_close"));
+    // The won stage was a review opportunity: the unrated player is asked
+    // once the stage screen is back; the back key leaves the rating unset.
+    ASSERT_TRUE(Settled("SceneReview")) << TopName();
+    EXPECT_EQ(m_game->Stack().front(), CSceneCampaignMain::kName);
+    Kernel()->OnBackKey();
     ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
     EXPECT_EQ(Stages()->GetSelectedStage()->Id, 2);
+    // Coming back without a new win asks nothing.
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 2})));
+    m_game->Wait(0.5f);
+    EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
     EXPECT_GT(Stage().GetStatus(1), 0);
     EXPECT_EQ(Stage().GetStatus(2), 0);
 

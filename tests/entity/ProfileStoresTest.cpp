@@ -103,8 +103,8 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
 }
 
 // The reward box and the battle's end ask the stage for the goal rows still
-// to earn. The demo stage 1 has four rows: 10 medals and 100 gold, 50 gold,
-// 5 medals, and one item 1101; its repeat rate is 0.5.
+// to earn. The demo stage 1 has a row per star goal: 10 medals and 100 gold,
+// 50 gold, and 5 medals with one item 1101; its repeat rate is 0.5.
 TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
     CSceneHarness harness;
     CKernel* kernel = harness.GetKernel();
@@ -126,14 +126,14 @@ TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
     };
     const SCase cases[] = {
         {"open: every row", 1, 0, {}, 0, -1, true, 15, 150, 1},
-        {"the mask picks rows 0 and 2", 1, 0, {}, 0x5, -1, true, 15, 100, 0},
+        {"the mask picks rows 0 and 2", 1, 0, {}, 0x5, -1, true, 15, 100, 1},
         {"won with goal 0: the others, gold at the repeat rate", 1, kWon | 0x1, {}, 0, -1, true, 5, 50, 1},
-        {"every goal earned: the repeat gold alone", 1, kWon | 0xF, {}, 0, -1, true, 0, 50, 0},
-        {"a country that earned nothing yet: every row", 1, kWon | 0xF, {}, 0, 5, true, 15, 50, 1},
-        {"the country's own bits", 1, kWon | 0xF, {{5, 0x9}}, 0, 5, true, 5, 50, 0},
-        {"another country's bits do not count", 1, kWon | 0xF, {{6, 0xF}}, 0, 5, true, 15, 50, 1},
-        {"the mask and the country together", 1, kWon | 0xF, {{5, 0x1}}, 0x3, 5, true, 0, 50, 0},
-        {"no country: the stage's bits", 1, kWon | 0x8, {{5, 0x0}}, 0, 0, true, 15, 50, 0},
+        {"every goal earned: the repeat gold alone", 1, kWon | 0x7, {}, 0, -1, true, 0, 50, 0},
+        {"a country that earned nothing yet: every row", 1, kWon | 0x7, {}, 0, 5, true, 15, 50, 1},
+        {"the country's own bits", 1, kWon | 0x7, {{5, 0x3}}, 0, 5, true, 5, 50, 1},
+        {"another country's bits do not count", 1, kWon | 0x7, {{6, 0x7}}, 0, 5, true, 15, 50, 1},
+        {"the mask and the country together", 1, kWon | 0x7, {{5, 0x1}}, 0x3, 5, true, 0, 50, 0},
+        {"no country: the stage's bits", 1, kWon | 0x4, {{5, 0x0}}, 0, 0, true, 10, 50, 0},
         {"no goal asked for: nothing on an open stage", 1, 0, {}, kNoGoal, 0, true, 0, 0, 0},
         {"no goal asked for: the repeat gold once won", 1, kWon, {}, kNoGoal, 0, true, 0, 50, 0},
         {"a locked stage", 3, -1, {}, 0, -1, false, 0, 0, 0},
