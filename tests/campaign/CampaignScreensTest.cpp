@@ -21,6 +21,7 @@
 #include "ScreenCheck.h"
 #include "SkipOrFail.h"
 #include "anim/CGUIActionManager.h"
+#include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
@@ -591,6 +592,22 @@ TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt
             EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
             EXPECT_TRUE(std::filesystem::exists(save));
         }
+    }
+}
+
+// Each campaign stage has one reward row per star goal its battle sets at
+// the stage's difficulty, so that every row can be earned and every goal pays.
+TEST_F(CampaignScreensTest, EveryStageHasARewardRowPerStarGoal) {
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
+    ASSERT_NE(controller, nullptr);
+    for (const auto& [id, stage] : Data()->GetStageTable().Map) {
+        if (Campaign::FindChapter(Data(), stage->ChapterId) == nullptr) continue;
+        SCOPED_TRACE("stage " + std::to_string(id) + " " + stage->BattleFile);
+        ASSERT_TRUE(controller->LoadBattle(stage->BattleFile));
+        CBattleInfo* battle = controller->GetBattle();
+        battle->SetDifficulty(stage->Difficulty);
+        EXPECT_EQ(static_cast<std::size_t>(battle->GetStarGoals(nullptr)), stage->RewardNums.size());
     }
 }
 
