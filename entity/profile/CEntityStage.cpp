@@ -14,6 +14,7 @@
 #include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
+#include "profile/CEntityRogue.h"
 #include "save/BattleSaveNames.h"
 #include "util/CVarSet.h"
 
@@ -52,6 +53,11 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
         // One element per country: a later one of the same country adds its bits.
         for (const pb::ItemArgs& country : element.countryrecords()) MergeCountry(record, country);
         if (record.status() < 0 && row != nullptr && row->Unlocked) record.set_status(0);
+        if (row != nullptr && record.status() > 0 && (record.status() & kOldDoneBit) != 0) {
+            const SChapterSetting* chapter = data->FindChapterById(row->ChapterId);
+            if (chapter != nullptr && chapter->Type == CEntityRogue::kRogueChapterType)
+                record.set_status((record.status() & ~kOldDoneBit) | kDoneBit);
+        }
     }
     // A locked stage opens once every stage before it is cleared.
     for (auto& [id, record] : m_records) {

@@ -10,7 +10,10 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "PackedBundle.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
+#include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "ports/IPlayerWallet.h"
 #include "ports/IProfileDots.h"
@@ -164,6 +167,61 @@ TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
         }
         EXPECT_EQ(items, c.items);
     }
+}
+
+// A rogue stage's run marks it done with its first goal's bit; earlier
+// builds wrote the second goal's bit, which a rogue stage's record gives up
+// on loading while a campaign stage keeps it as the goal it earned.
+TEST(ProfileStoresTest, TheDoneMarkIsTheFirstGoalAndOldRogueMarksMove) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    ASSERT_NE(kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()), nullptr);
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    CDataSystem& data = *kernel->GetDataSystem();
+    {
+        CSealedBundle bundle("mf_done_mark");
+        bundle.WriteTable("Chapter", R"([{"Id": 1, "BaseId": 1, "Type": 1, "Difficulty": 1},
+                                         {"Id": 90, "BaseId": 90, "Type": 9, "Difficulty": 1}])");
+        bundle.WriteTable("Stage", R"([{"Id": 1, "BaseId": 1, "ChapterId": 1, "Unlocked": true},
+                                       {"Id": 2, "BaseId": 2, "ChapterId": 90, "Unlocked": true},
+                                       {"Id": 3, "BaseId": 3, "ChapterId": 90, "Unlocked": true}])");
+        ASSERT_TRUE(ReloadTable(data, "Chapter"));
+        ASSERT_TRUE(ReloadTable(data, "Stage"));
+        data.LinkTables();
+    }
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    constexpr int kWon = CEntityStage::kClearedBit;
+    struct SCase {
+        const char* name;
+        int stageId;
+        int stored;
+        int loaded;
+    };
+    const SCase cases[] = {
+        {"a campaign stage keeps its second goal", 1, kWon | 0x2, kWon | 0x2},
+        {"a rogue stage's old mark moves", 2, kWon | 0x2, kWon | 0x1},
+        {"a rogue stage already marked stays", 3, kWon | 0x1, kWon | 0x1},
+    };
+    Game::ProtoBuf::ProgressArgs progress;
+    for (const SCase& c : cases) {
+        Game::ProtoBuf::StageArgs* element = progress.add_stages();
+        element->set_id(c.stageId);
+        element->set_status(c.stored);
+    }
+    stage->Load(progress);
+    Game::ProtoBuf::ProgressArgs saved;
+    stage->Save(&saved);
+    stage->Load(saved);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stage->GetStatus(c.stageId), c.loaded);
+    }
+    // A fresh run's mark: cleared with the first goal, the second still to earn.
+    progress.Clear();
+    stage->Load(progress);
+    stage->MarkStageDone(3);
+    EXPECT_EQ(stage->GetStatus(3), kWon | 0x1);
 }
 
 // The furthest open stage of the campaign chapters, as the statistics, the
