@@ -373,7 +373,7 @@ TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
     const struct {
         const char* file;
         int stage;
-    } rows[] = {{"battle/battle2.btlx", 2}, {"battle/battle5.btlx", 1}};
+    } rows[] = {{"battle/battle2.btlx", 8}, {"battle/battle5.btlx", 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         TearDown();

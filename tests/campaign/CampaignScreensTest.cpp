@@ -482,8 +482,8 @@ TEST_F(CampaignScreensTest, TheModeBarsOpenTheirScreens) {
 }
 
 // Fight starts the selected stage through the profile: the battle of the
-// stage's file, and the start in the statistics unless a conquest owns the
-// stage.
+// stage's file, and the start in the statistics; a stage a conquest owns
+// posts its start once a side is chosen.
 TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
     WinStages({1});
     struct SRow {
@@ -494,7 +494,7 @@ TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
     };
     const SRow rows[] = {
         {"a campaign stage", 1, "battle/battle1.btlx", true},
-        {"a stage a conquest owns", 2, "battle/battle5.btlx", false},
+        {"another campaign stage", 2, "battle/battle5.btlx", true},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -522,6 +522,9 @@ TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
             EXPECT_TRUE(starts.empty());
         }
     }
+    CRecordingUserActions::Posts().clear();
+    EXPECT_TRUE(Stage().StartStage(8));
+    EXPECT_TRUE(CRecordingUserActions::Posts().empty()) << "the demo conquest's stage";
     // Neither a locked stage nor an unknown one starts.
     EXPECT_FALSE(Stage().StartStage(3));
     EXPECT_FALSE(Stage().StartStage(99));
