@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CBattleFile.h"
 #include "CKernel.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
@@ -245,6 +246,13 @@ bool CEntityStage::LoadBattleSave(int gameMode, int stageId) {
     const std::string path = files->GetWritablePath(name);
     if (!files->IsFileExist(path)) {
         kn::Log(kn::LogLevel::Warning, "Stage: no battle save %s to resume", name.c_str());
+        return false;
+    }
+    // A save that does not read stays where it is, for the player to start anew.
+    pb::BattleArgs battle;
+    if (!CBattleFile::LoadBattle(path, &battle)) {
+        kn::Log(kn::LogLevel::Warning, "Stage: the battle save %s does not read; it is not resumed",
+                name.c_str());
         return false;
     }
     if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();

@@ -83,6 +83,7 @@ public:
     // that country. Once the stage was won its gold is the first row's times
     // the repeat rate. False for an unknown or locked stage.
     virtual bool GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const;
-    // Resumes the saved battle of the mode and stage; false when there is none.
+    // Resumes the saved battle of the mode and stage; false when there is
+    // none or it does not read.
     virtual bool LoadBattleSave(int gameMode, int stageId);
 };

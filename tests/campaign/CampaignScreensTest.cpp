@@ -549,6 +549,15 @@ TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt
     // Nothing saved: no panel, and Continue starts nothing.
     EXPECT_FALSE(m_game->Find("gbox_load_info")->IsVisible());
     EXPECT_FALSE(Stage().LoadBattleSave(Campaign::kCampaignMode, 0));
+    // A damaged save is kept and not played.
+    m_folder.Write("campaign.sav", "not a battle");
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    ASSERT_TRUE(m_game->Find("gbox_load_info")->IsVisible());
+    m_game->Wait(0.5f);
+    ASSERT_TRUE(m_game->Click("btn_load"));
+    m_game->Wait(0.5f);
+    EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
+    EXPECT_EQ(m_folder.Read("campaign.sav"), "not a battle");
 
     ASSERT_TRUE(m_game->Click("btn_stage_fight"));
     CBattleGameController* controller = battleOnTop();
