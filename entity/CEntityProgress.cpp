@@ -18,10 +18,12 @@
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "ports/ISceneManager.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
 #include "systems/CTimerSystem.h"
+#include "util/CVarSet.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -124,6 +126,7 @@ void CEntityProgress::Reset() {
     m_redeemedCodes.clear();
     m_reviewStar = 0;
     m_reviewCountdown = 0;
+    m_reviewPending = false;
     m_chapterAlternatives.clear();
     m_chapterTypeFlag = false;
     m_lastMigration.clear();
@@ -168,8 +171,12 @@ void CEntityProgress::SetCorpsLevel(int level) {
 }
 
 bool CEntityProgress::ShowPendingReviewPrompt() {
+    if (!m_reviewPending) return false;
+    m_reviewPending = false;
     if (m_reviewStar == 0 && m_reviewCountdown <= 0) {
         m_reviewCountdown = kReviewCountdown;
+        if (ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr)
+            manager->OpenScene(kReviewScene, CVarSet());
         return true;
     }
     --m_reviewCountdown;

@@ -30,6 +30,7 @@ public:
     static constexpr int kGameVersion = 152700;
     // The review prompt waits this many opportunities after it was shown.
     static constexpr int kReviewCountdown = 5;
+    static constexpr const char* kReviewScene = "SceneReview";
     static constexpr const char* kTaskTimer = "TaskTimer";
     static constexpr int kTaskTimerInterval = 1000;
 
@@ -38,6 +39,7 @@ private:
     std::set<std::string> m_redeemedCodes;
     int m_reviewStar = 0;
     int m_reviewCountdown = 0;
+    bool m_reviewPending = false;
     bool m_chapterTypeFlag = false;
     std::vector<int> m_lastMigration;
 
@@ -71,8 +73,12 @@ public:
     // The steps the last load's migration ran (empty: none).
     const std::vector<int>& GetLastMigration() const { return m_lastMigration; }
 
-    // A review opportunity: true when the review screen is to open now.
-    bool ShowPendingReviewPrompt();
+    // A won stage makes a review opportunity pending.
+    void RaiseReviewPrompt() { m_reviewPending = true; }
+    bool IsReviewPromptPending() const { return m_reviewPending; }
+    // Takes the pending opportunity, if any: the countdown falls by one, or,
+    // unrated at 0, restarts and "SceneReview" opens (true).
+    bool ShowPendingReviewPrompt() override;
     void SubmitReview(int stars);
     int GetReviewStar() const { return m_reviewStar; }
     int GetReviewCountdown() const { return m_reviewCountdown; }

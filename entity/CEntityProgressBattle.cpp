@@ -56,7 +56,9 @@ void CEntityProgress::GetStageRewards(int stageId, int stars, int countryId, SBa
 
 bool CEntityProgress::RecordStage(int stageId, int countryId, int stars) {
     auto* stage = StoreOf<CEntityStage>(CEntityStage::kName);
-    return stage != nullptr && stage->RecordStage(stageId, countryId, stars);
+    if (stage == nullptr) return false;
+    RaiseReviewPrompt();
+    return stage->RecordStage(stageId, countryId, stars);
 }
 
 void CEntityProgress::RecordEmpireStage(int stageId, bool firstClear) {

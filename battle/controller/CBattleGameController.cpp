@@ -138,7 +138,9 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     if (!LoadBattle(path)) return false;
     CBattleInfo& battle = *GetBattle();
-    battle.SetRefStageId(stageId);
+    // A resumed save (it names the battle it was saved from), started
+    // without a stage, keeps the stage it was played for.
+    if (stageId != 0 || battle.GetTemplatePath().empty()) battle.SetRefStageId(stageId);
     int level = battle.GetDifficulty();
     if (stage != nullptr) {
         level = stage->Difficulty;

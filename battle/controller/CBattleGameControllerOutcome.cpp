@@ -27,6 +27,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "movie/MovieActionFactory.h"
+#include "save/BattleSaveNames.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ constexpr int kUnsavedStage = 6000001;
 constexpr int kConquestAchievements = 2;
 constexpr int kBonusRewardType = 6;
 constexpr int kMaxDefeatCount = 500;
-
-bool IsUnsavedStage(int stageId) { return (stageId >= 1 && stageId <= 10) || stageId == kUnsavedStage; }
 
 // Adds every slot of one bag to another.
 void MergeBag(SBag& into, const SBag& from) {
@@ -540,33 +539,11 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
 // ---- Battle files ----
 
 std::string CBattleGameController::GetBattleSaveFileName(int gameMode, int stageId) {
-    if (IsUnsavedStage(stageId)) return std::string();
-    switch (gameMode) {
-        case kCampaignMode:
-            return "campaign.sav";
-        case kConquestMode:
-            return "conquest" + std::to_string(stageId) + ".sav";
-        case kChallengeMode:
-            return "challenge.sav";
-        case kRogueMode:
-            return "rogue.sav";
-        default:
-            return std::string();
-    }
+    return BattleSaves::SaveFileName(gameMode, stageId);
 }
 
 std::string CBattleGameController::GetBattleProcessFileName(int gameMode, int stageId) {
-    if (IsUnsavedStage(stageId)) return std::string();
-    switch (gameMode) {
-        case kCampaignMode:
-            return "campaign.proc";
-        case kConquestMode:
-            return "conquest" + std::to_string(stageId) + ".proc";
-        case kChallengeMode:
-            return "challenge.proc";
-        default:
-            return std::string();
-    }
+    return BattleSaves::ProcessFileName(gameMode, stageId);
 }
 
 bool CBattleGameController::AutoSave(bool alsoSaveProfile) {

@@ -4,15 +4,19 @@
 #include <cmath>
 #include <vector>
 
+#include "CBattleFile.h"
 #include "CKernel.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "file/knFileUtils.h"
 #include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
+#include "profile/CEntityRogue.h"
+#include "save/BattleSaveNames.h"
 #include "util/CVarSet.h"
 
 namespace pb = Game::ProtoBuf;
@@ -50,6 +54,11 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
         // One element per country: a later one of the same country adds its bits.
         for (const pb::ItemArgs& country : element.countryrecords()) MergeCountry(record, country);
         if (record.status() < 0 && row != nullptr && row->Unlocked) record.set_status(0);
+        if (row != nullptr && record.status() > 0 && (record.status() & kOldDoneBit) != 0) {
+            const SChapterSetting* chapter = data->FindChapterById(row->ChapterId);
+            if (chapter != nullptr && chapter->Type == CEntityRogue::kRogueChapterType)
+                record.set_status((record.status() & ~kOldDoneBit) | kDoneBit);
+        }
     }
     // A locked stage opens once every stage before it is cleared.
     for (auto& [id, record] : m_records) {
@@ -229,4 +238,27 @@ bool CEntityStage::StartStage(int stageId) {
     return true;
 }
 
-bool CEntityStage::LoadBattleSave(int /*gameMode*/, int /*stageId*/) { return false; }
+bool CEntityStage::LoadBattleSave(int gameMode, int stageId) {
+    const std::string name = BattleSaves::SaveFileName(gameMode, stageId);
+    knFileUtils* files = knFileUtils::GetInstance();
+    ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    if (name.empty() || files == nullptr || manager == nullptr) return false;
+    const std::string path = files->GetWritablePath(name);
+    if (!files->IsFileExist(path)) {
+        kn::Log(kn::LogLevel::Warning, "Stage: no battle save %s to resume", name.c_str());
+        return false;
+    }
+    // A save that does not read stays where it is, for the player to start anew.
+    pb::BattleArgs battle;
+    if (!CBattleFile::LoadBattle(path, &battle)) {
+        kn::Log(kn::LogLevel::Warning, "Stage: the battle save %s does not read; it is not resumed",
+                name.c_str());
+        return false;
+    }
+    if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();
+    // The save names its stage itself.
+    CVarSet arguments;
+    CVarSet::AddString(arguments, path.c_str());
+    manager->ChangeScene(kBattleScene, arguments, kThroughLoading);
+    return true;
+}

@@ -23,8 +23,12 @@ public:
     static constexpr const char* kName = "Stage";
     // Set in the status of every cleared stage, whatever its star bits.
     static constexpr int kClearedBit = 0x100;
-    // The mark of a stage whose row is done.
-    static constexpr int kDoneBit = 0x2;
+    // The mark of a stage whose row is done (a rogue stage's run): its first
+    // goal's bit.
+    static constexpr int kDoneBit = 0x1;
+    // The done mark earlier builds wrote, the second goal's bit: a rogue
+    // stage's record that holds it loads with kDoneBit instead.
+    static constexpr int kOldDoneBit = 0x2;
     // A goal mask that selects no goal row (0 selects every one).
     static constexpr int kNoGoalMask = INT_MIN;
 
@@ -44,7 +48,8 @@ public:
     bool Exit(CKernel* /*kernel*/) override { return true; }
 
     // Known stages only; a locked stage whose row opens it from the start, or
-    // whose previous stages are all cleared, loads open.
+    // whose previous stages are all cleared, loads open; a rogue stage's old
+    // done mark becomes the current one.
     void Load(const Game::ProtoBuf::ProgressArgs& progress) override;
     // Ascending stage id, countries ascending.
     void Save(Game::ProtoBuf::ProgressArgs* progress) const override;
@@ -78,6 +83,7 @@ public:
     // that country. Once the stage was won its gold is the first row's times
     // the repeat rate. False for an unknown or locked stage.
     virtual bool GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const;
-    // Resumes the saved battle of the mode and stage; false when there is none.
+    // Resumes the saved battle of the mode and stage; false when there is
+    // none or it does not read.
     virtual bool LoadBattleSave(int gameMode, int stageId);
 };

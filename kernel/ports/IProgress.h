@@ -49,4 +49,6 @@ public:
     // Removes the tip when it is recorded.
     void ClearProgressFlag(const std::string& name) { m_tips.erase(name); }
     const std::set<std::string>& GetProgressTips() const { return m_tips; }
+    // Takes a pending review opportunity; true when the review screen opened.
+    virtual bool ShowPendingReviewPrompt() { return false; }
 };

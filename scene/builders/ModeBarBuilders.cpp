@@ -6,6 +6,7 @@
 #include "SceneEvent.h"
 #include "anim/CGUIActionManager.h"
 #include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
 #include "builders/RedDotBuilders.h"
 #include "builders/TipBuilders.h"
 #include "builders/TroopTabBuilders.h"
@@ -136,6 +137,14 @@ void BindModeSideButtons(CSceneBase* scene) {
                             [](CKernel*, CElement*, CSceneBase* owner) { Open(owner, "SceneFetters"); });
     scene->RegisterGuiEvent(kClick, "btn_empire_guide", [](CKernel*, CElement*, CSceneBase* owner) {
         Open(owner, "SceneEmpireMapLegend");
+    });
+    scene->RegisterGuiEvent(kClick, "btn_conquest_rank", [](CKernel* kernel, CElement*, CSceneBase* owner) {
+        const auto* conquest = EntityOf<IConquestRanking>(kernel, "Conquest");
+        if (conquest == nullptr) return;
+        int oldValue = 0;
+        int newValue = 0;
+        conquest->GetRankingSyncValues(oldValue, newValue);
+        SendConquestRankingSync(kernel, oldValue, newValue, owner);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "data/StageTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "layers/CMapGridLayer.h"
+#include "ports/IProgress.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 #include "resource/ResourceSystemMT.h"
@@ -144,6 +145,8 @@ bool CSceneCampaignMain::OnEntry(const IVarSet& arguments) {
         SetVisibleOf(m_form, Format("ani_fire%d", d).c_str(), d == m_chapter->Difficulty);
         SetVisibleOf(m_form, Format("img_reward%d", d).c_str(), d == m_chapter->Difficulty);
     }
+    if (m_form != nullptr) m_form->DoLayout();
+    PlaceFightBesideStages();
     ShowSavedGameInfo(m_kernel, FindElement("gbox_load_info"), Campaign::kCampaignMode, 0);
     FillStages();
     if (m_controller != nullptr) m_controller->LoadBattle(PreviewOf(*m_selected));
@@ -167,6 +170,9 @@ void CSceneCampaignMain::OnExit() {
 void CSceneCampaignMain::OnReady() {
     m_annotations = true;
     SetAnnotationLayers(true);
+    if (auto* progress =
+            dynamic_cast<IProgress*>(m_kernel != nullptr ? m_kernel->GetEntity("Progress") : nullptr))
+        progress->ShowPendingReviewPrompt();
 }
 
 bool CSceneCampaignMain::OnBack(CKernel* kernel) {
@@ -178,6 +184,15 @@ bool CSceneCampaignMain::OnBack(CKernel* kernel) {
     if (ISceneManager* manager = GetSceneManager())
         manager->ChangeScene(Campaign::kChapterScene, arguments, 0);
     return true;
+}
+
+void CSceneCampaignMain::PlaceFightBesideStages() {
+    const CElement* info = FindElement("gbox_stage_info");
+    const CElement* stages = FindElement("group_stage");
+    CElement* fight = FindElement("group_fight");
+    if (info == nullptr || stages == nullptr || fight == nullptr) return;
+    const SGuiEdges& beside = info->GetMarginRect();
+    fight->SetMargin({beside.left + info->GetWidth(), beside.top, stages->GetWidth(), 0.0f});
 }
 
 void CSceneCampaignMain::SetAnnotationLayers(bool visible) {

@@ -62,6 +62,8 @@ private:
     void FillStages();
     void RefreshStages();
     void SetSelectedLabels();
+    // The fight panel stands beside the stage panel, whatever the form says.
+    void PlaceFightBesideStages();
     void SetAnnotationLayers(bool visible);
     void RestartAnnotationLayers();
     void StopWeather();

@@ -340,13 +340,20 @@ protected:
     }
 
     // Leaves the result screen by "btn_close" once its title has played;
-    // the battle screen goes and the one the battle's exit names comes.
-    void LeaveByClose(const std::string& exitScreen) {
+    // the battle screen goes and the one the battle's exit names comes. A
+    // won stage asks the new player for a review there, which the back key
+    // leaves.
+    void LeaveByClose(const std::string& exitScreen, bool won) {
         m_harness->Wait(1.5f);
         ASSERT_TRUE(m_harness->Click("btn_close")) << TopName();
         ASSERT_TRUE(m_harness->StepUntil(
             [this] { return Hud() == nullptr && Scenes()->GetModalScene() == nullptr; }, 1200))
             << ::testing::PrintToString(m_harness->Stack());
+        if (won) {
+            EXPECT_EQ(m_harness->Stack(), (std::vector<std::string>{exitScreen, "SceneReview"}));
+            m_harness->GetKernel()->OnBackKey();
+            m_harness->Wait(0.5f);
+        }
         EXPECT_EQ(m_harness->Stack(), std::vector<std::string>{exitScreen});
         // The campaign's stage screen over the stage's own map.
         const auto* stages = dynamic_cast<CSceneCampaignMain*>(m_harness->Top());
@@ -366,7 +373,7 @@ TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
     const struct {
         const char* file;
         int stage;
-    } rows[] = {{"battle/battle2.btlx", 2}, {"battle/battle5.btlx", 1}};
+    } rows[] = {{"battle/battle2.btlx", 8}, {"battle/battle5.btlx", 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         TearDown();
@@ -407,7 +414,7 @@ TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     WriteReadmeShot("victory", Shoot("victory"),
                     {{560, 60, 200, 160, 80}, {667, 400, 26, 34, 48}, {600, 655, 58, 110, 165}});
     // The campaign stage leaves for the campaign's next stage.
-    LeaveByClose("SceneCampaignMain");
+    LeaveByClose("SceneCampaignMain", true);
 }
 
 // The loading screen's cover shows one of the marked generals: its name and
@@ -472,7 +479,7 @@ TEST_F(BattleFromLogo, OnlyEndingTurnsLosesTheDemoBattle) {
     EXPECT_FALSE(Seen("SceneBattleVictory"));
     m_harness->Wait(1.5f);
     Shoot("failure");
-    LeaveByClose("SceneCampaignMain");
+    LeaveByClose("SceneCampaignMain", false);
 }
 
 }  // namespace

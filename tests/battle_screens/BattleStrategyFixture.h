@@ -14,7 +14,7 @@
 class BattleStrategyFixture : public BattleHudFixture {
 protected:
     static constexpr const char* kConquest = "battle/battle2.btlx";
-    static constexpr int kConquestStage = 2;
+    static constexpr int kConquestStage = 8;
 
     void StartConquest(bool withDevice = false, const char* battle = kConquest) {
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {

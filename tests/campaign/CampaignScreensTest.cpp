@@ -21,6 +21,7 @@
 #include "ScreenCheck.h"
 #include "SkipOrFail.h"
 #include "anim/CGUIActionManager.h"
+#include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
@@ -481,8 +482,8 @@ TEST_F(CampaignScreensTest, TheModeBarsOpenTheirScreens) {
 }
 
 // Fight starts the selected stage through the profile: the battle of the
-// stage's file, and the start in the statistics unless a conquest owns the
-// stage.
+// stage's file, and the start in the statistics; a stage a conquest owns
+// posts its start once a side is chosen.
 TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
     WinStages({1});
     struct SRow {
@@ -493,7 +494,7 @@ TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
     };
     const SRow rows[] = {
         {"a campaign stage", 1, "battle/battle1.btlx", true},
-        {"a stage a conquest owns", 2, "battle/battle5.btlx", false},
+        {"another campaign stage", 2, "battle/battle5.btlx", true},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -521,9 +522,105 @@ TEST_F(CampaignScreensTest, FightStartsTheSelectedStageThroughTheProfile) {
             EXPECT_TRUE(starts.empty());
         }
     }
+    CRecordingUserActions::Posts().clear();
+    EXPECT_TRUE(Stage().StartStage(8));
+    EXPECT_TRUE(CRecordingUserActions::Posts().empty()) << "the demo conquest's stage";
     // Neither a locked stage nor an unknown one starts.
     EXPECT_FALSE(Stage().StartStage(3));
     EXPECT_FALSE(Stage().StartStage(99));
+}
+
+// A campaign battle left midway is continued from the stage screen; Fight
+// with that save waiting asks first, and each answer does what it says.
+TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt) {
+    const auto battleOnTop = [this]() -> CBattleGameController* {
+        CBattleGameController* controller = nullptr;
+        const bool started = m_game->StepUntil(
+            [&] {
+                controller = dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
+                return controller != nullptr && controller->GetBattle() != nullptr &&
+                       TopName() == "SceneBattleGame";
+            },
+            1200);
+        return started ? controller : nullptr;
+    };
+    const std::string save = (m_folder.Path() / "campaign.sav").string();
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    // Nothing saved: no panel, and Continue starts nothing.
+    EXPECT_FALSE(m_game->Find("gbox_load_info")->IsVisible());
+    EXPECT_FALSE(Stage().LoadBattleSave(Campaign::kCampaignMode, 0));
+    // A damaged save is kept and not played.
+    m_folder.Write("campaign.sav", "not a battle");
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    ASSERT_TRUE(m_game->Find("gbox_load_info")->IsVisible());
+    m_game->Wait(0.5f);
+    ASSERT_TRUE(m_game->Click("btn_load"));
+    m_game->Wait(0.5f);
+    EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
+    EXPECT_EQ(m_folder.Read("campaign.sav"), "not a battle");
+
+    ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+    CBattleGameController* controller = battleOnTop();
+    ASSERT_NE(controller, nullptr);
+    // The battle as the automatic save keeps it, three rounds in; then the
+    // player leaves for the stage screen.
+    controller->GetBattle()->SetCurrentRound(3);
+    controller->GetBattle()->SetTemplatePath(controller->GetBattle()->GetDocumentPath());
+    ASSERT_TRUE(controller->SaveBattle(save));
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    ASSERT_TRUE(m_game->Find("gbox_load_info")->IsVisible());
+    ASSERT_TRUE(m_game->Find("gbox_campaign_load_info")->IsVisible());
+
+    ASSERT_TRUE(m_game->Click("btn_load"));
+    controller = battleOnTop();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetBattle()->GetCurrentRound(), 3);
+    EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1) << "the save keeps its stage";
+    EXPECT_EQ(controller->GetBattle()->GetTemplatePath(), "battle/battle1.btlx");
+
+    struct SRow {
+        const char* answer;
+        bool starts;
+    };
+    const SRow rows[] = {{"btn_cancel", false}, {"btn_apply", true}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.answer);
+        ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+        m_game->ClearSounds();
+        ASSERT_TRUE(m_game->Click("btn_stage_fight"));
+        ASSERT_TRUE(m_game->StepUntil([this] { return TopName() == "SceneConfirm"; }, 60)) << TopName();
+        EXPECT_EQ(Text("lbl_info"), "A saved campaign battle will be lost. Start anyway?");
+        m_game->Wait(0.5f);
+        ASSERT_TRUE(m_game->Click(row.answer));
+        if (row.starts) {
+            controller = battleOnTop();
+            ASSERT_NE(controller, nullptr);
+            EXPECT_LE(controller->GetBattle()->GetCurrentRound(), 1) << "a new battle of the stage";
+            EXPECT_EQ(controller->GetBattle()->GetDocumentPath(), "battle/battle1.btlx");
+            EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1);
+        } else {
+            ASSERT_TRUE(Settled(CSceneCampaignMain::kName)) << TopName();
+            m_game->Wait(0.5f);
+            EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
+            EXPECT_TRUE(std::filesystem::exists(save));
+        }
+    }
+}
+
+// Each campaign stage has one reward row per star goal its battle sets at
+// the stage's difficulty, so that every row can be earned and every goal pays.
+TEST_F(CampaignScreensTest, EveryStageHasARewardRowPerStarGoal) {
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
+    ASSERT_NE(controller, nullptr);
+    for (const auto& [id, stage] : Data()->GetStageTable().Map) {
+        if (Campaign::FindChapter(Data(), stage->ChapterId) == nullptr) continue;
+        SCOPED_TRACE("stage " + std::to_string(id) + " " + stage->BattleFile);
+        ASSERT_TRUE(controller->LoadBattle(stage->BattleFile));
+        CBattleInfo* battle = controller->GetBattle();
+        battle->SetDifficulty(stage->Difficulty);
+        EXPECT_EQ(static_cast<std::size_t>(battle->GetStarGoals(nullptr)), stage->RewardNums.size());
+    }
 }
 
 // A stage won through the battle screen: cleared, the next open, and both
@@ -559,8 +656,17 @@ TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
         << TopName();
     m_game->Wait(1.0f);
     ASSERT_TRUE(m_game->Click("btn_close"));
+    // The won stage was a review opportunity: the unrated player is asked
+    // once the stage screen is back; the back key leaves the rating unset.
+    ASSERT_TRUE(Settled("SceneReview")) << TopName();
+    EXPECT_EQ(m_game->Stack().front(), CSceneCampaignMain::kName);
+    Kernel()->OnBackKey();
     ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
     EXPECT_EQ(Stages()->GetSelectedStage()->Id, 2);
+    // Coming back without a new win asks nothing.
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 2})));
+    m_game->Wait(0.5f);
+    EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
     EXPECT_GT(Stage().GetStatus(1), 0);
     EXPECT_EQ(Stage().GetStatus(2), 0);
 

@@ -402,18 +402,29 @@ TEST(CorpsRecordTest, TheDeletionCountdownCountsWholeDaysLeft) {
 namespace {
 
 // The review prompt opens at the first opportunity, then after every fifth
-// one until the player rates the game.
+// one until the player rates the game; a call without an opportunity
+// pending counts nothing.
 TEST(ProgressRecordTest, TheReviewPromptCountsItsOpportunitiesDown) {
     CSceneHarness game([](CEntityFactory& factory) { RegisterEntityCreators(factory); });
     auto* progress = dynamic_cast<CEntityProgress*>(game.GetKernel()->GetEntity("Progress"));
     ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->ShowPendingReviewPrompt());
     std::vector<bool> shown;
-    for (int i = 0; i < 12; ++i) shown.push_back(progress->ShowPendingReviewPrompt());
+    for (int i = 0; i < 12; ++i) {
+        progress->RaiseReviewPrompt();
+        shown.push_back(progress->ShowPendingReviewPrompt());
+        EXPECT_FALSE(progress->ShowPendingReviewPrompt()) << "taken once";
+    }
     const std::vector<bool> expected = {true, false, false, false, false, false,
                                         true, false, false, false, false, false};
     EXPECT_EQ(shown, expected);
+    game.Step();
+    EXPECT_NE(game.GetManager()->FindScene("SceneReview"), nullptr);
     progress->SubmitReview(4);
-    for (int i = 0; i < 8; ++i) EXPECT_FALSE(progress->ShowPendingReviewPrompt());
+    for (int i = 0; i < 8; ++i) {
+        progress->RaiseReviewPrompt();
+        EXPECT_FALSE(progress->ShowPendingReviewPrompt());
+    }
     pb::ProgressArgs saved;
     progress->Save(&saved);
     EXPECT_EQ(saved.reviewstar(), 4);

@@ -10,7 +10,10 @@
 #include "CEntityMultiplayer.h"
 #include "CEntityProgress.h"
 #include "CKernel.h"
+#include "PackedBundle.h"
 #include "SceneHarness.h"
+#include "SealedBundle.h"
+#include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "ports/IPlayerWallet.h"
 #include "ports/IProfileDots.h"
@@ -103,8 +106,8 @@ TEST(ProfileStoresTest, StageAndConquestStoresAnswerTheScreensQueries) {
 }
 
 // The reward box and the battle's end ask the stage for the goal rows still
-// to earn. The demo stage 1 has four rows: 10 medals and 100 gold, 50 gold,
-// 5 medals, and one item 1101; its repeat rate is 0.5.
+// to earn. The demo stage 1 has a row per star goal: 10 medals and 100 gold,
+// 50 gold, and 5 medals with one item 1101; its repeat rate is 0.5.
 TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
     CSceneHarness harness;
     CKernel* kernel = harness.GetKernel();
@@ -126,14 +129,14 @@ TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
     };
     const SCase cases[] = {
         {"open: every row", 1, 0, {}, 0, -1, true, 15, 150, 1},
-        {"the mask picks rows 0 and 2", 1, 0, {}, 0x5, -1, true, 15, 100, 0},
+        {"the mask picks rows 0 and 2", 1, 0, {}, 0x5, -1, true, 15, 100, 1},
         {"won with goal 0: the others, gold at the repeat rate", 1, kWon | 0x1, {}, 0, -1, true, 5, 50, 1},
-        {"every goal earned: the repeat gold alone", 1, kWon | 0xF, {}, 0, -1, true, 0, 50, 0},
-        {"a country that earned nothing yet: every row", 1, kWon | 0xF, {}, 0, 5, true, 15, 50, 1},
-        {"the country's own bits", 1, kWon | 0xF, {{5, 0x9}}, 0, 5, true, 5, 50, 0},
-        {"another country's bits do not count", 1, kWon | 0xF, {{6, 0xF}}, 0, 5, true, 15, 50, 1},
-        {"the mask and the country together", 1, kWon | 0xF, {{5, 0x1}}, 0x3, 5, true, 0, 50, 0},
-        {"no country: the stage's bits", 1, kWon | 0x8, {{5, 0x0}}, 0, 0, true, 15, 50, 0},
+        {"every goal earned: the repeat gold alone", 1, kWon | 0x7, {}, 0, -1, true, 0, 50, 0},
+        {"a country that earned nothing yet: every row", 1, kWon | 0x7, {}, 0, 5, true, 15, 50, 1},
+        {"the country's own bits", 1, kWon | 0x7, {{5, 0x3}}, 0, 5, true, 5, 50, 1},
+        {"another country's bits do not count", 1, kWon | 0x7, {{6, 0x7}}, 0, 5, true, 15, 50, 1},
+        {"the mask and the country together", 1, kWon | 0x7, {{5, 0x1}}, 0x3, 5, true, 0, 50, 0},
+        {"no country: the stage's bits", 1, kWon | 0x4, {{5, 0x0}}, 0, 0, true, 10, 50, 0},
         {"no goal asked for: nothing on an open stage", 1, 0, {}, kNoGoal, 0, true, 0, 0, 0},
         {"no goal asked for: the repeat gold once won", 1, kWon, {}, kNoGoal, 0, true, 0, 50, 0},
         {"a locked stage", 3, -1, {}, 0, -1, false, 0, 0, 0},
@@ -164,6 +167,61 @@ TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
         }
         EXPECT_EQ(items, c.items);
     }
+}
+
+// A rogue stage's run marks it done with its first goal's bit; earlier
+// builds wrote the second goal's bit, which a rogue stage's record gives up
+// on loading while a campaign stage keeps it as the goal it earned.
+TEST(ProfileStoresTest, TheDoneMarkIsTheFirstGoalAndOldRogueMarksMove) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    ASSERT_NE(kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()), nullptr);
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    CDataSystem& data = *kernel->GetDataSystem();
+    {
+        CSealedBundle bundle("mf_done_mark");
+        bundle.WriteTable("Chapter", R"([{"Id": 1, "BaseId": 1, "Type": 1, "Difficulty": 1},
+                                         {"Id": 90, "BaseId": 90, "Type": 9, "Difficulty": 1}])");
+        bundle.WriteTable("Stage", R"([{"Id": 1, "BaseId": 1, "ChapterId": 1, "Unlocked": true},
+                                       {"Id": 2, "BaseId": 2, "ChapterId": 90, "Unlocked": true},
+                                       {"Id": 3, "BaseId": 3, "ChapterId": 90, "Unlocked": true}])");
+        ASSERT_TRUE(ReloadTable(data, "Chapter"));
+        ASSERT_TRUE(ReloadTable(data, "Stage"));
+        data.LinkTables();
+    }
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    constexpr int kWon = CEntityStage::kClearedBit;
+    struct SCase {
+        const char* name;
+        int stageId;
+        int stored;
+        int loaded;
+    };
+    const SCase cases[] = {
+        {"a campaign stage keeps its second goal", 1, kWon | 0x2, kWon | 0x2},
+        {"a rogue stage's old mark moves", 2, kWon | 0x2, kWon | 0x1},
+        {"a rogue stage already marked stays", 3, kWon | 0x1, kWon | 0x1},
+    };
+    Game::ProtoBuf::ProgressArgs progress;
+    for (const SCase& c : cases) {
+        Game::ProtoBuf::StageArgs* element = progress.add_stages();
+        element->set_id(c.stageId);
+        element->set_status(c.stored);
+    }
+    stage->Load(progress);
+    Game::ProtoBuf::ProgressArgs saved;
+    stage->Save(&saved);
+    stage->Load(saved);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stage->GetStatus(c.stageId), c.loaded);
+    }
+    // A fresh run's mark: cleared with the first goal, the second still to earn.
+    progress.Clear();
+    stage->Load(progress);
+    stage->MarkStageDone(3);
+    EXPECT_EQ(stage->GetStatus(3), kWon | 0x1);
 }
 
 // The furthest open stage of the campaign chapters, as the statistics, the

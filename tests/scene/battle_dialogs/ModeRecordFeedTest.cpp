@@ -48,7 +48,7 @@ protected:
 
 constexpr const char* kConquestDemo = "battle/battle4.btlx";
 constexpr const char* kRogueDemo = "battle/battle3.btlx";
-using ConquestFeedTest = ProfileBattleTest<2, &kConquestDemo>;
+using ConquestFeedTest = ProfileBattleTest<8, &kConquestDemo>;
 using RogueFeedTest = ProfileBattleTest<3, &kRogueDemo>;
 
 TEST_F(ConquestFeedTest, AWonDemoConquestFinishesItsLogAndKeepsItsBest) {
@@ -82,7 +82,7 @@ TEST_F(ConquestFeedTest, TheTutorialStageKeepsNoConquestResult) {
     battle->SetStatus(CBattleGameController::kStatusVictory);
     battle->SetRefStageId(6000001);
     EXPECT_FALSE(controller->RecordConquestResult());
-    battle->SetRefStageId(2);
+    battle->SetRefStageId(8);
     EXPECT_NE(Conquest().FindUnfinishedLog(2), nullptr) << "the log stays unfinished";
     EXPECT_EQ(Conquest().GetRecord(2), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CEntityFactory.h"
+#include "PayCenter.pb.h"
 #include "ProfileDotFakes.h"
 #include "RecordingUserActions.h"
 #include "anim/CGUIActionManager.h"
@@ -322,3 +323,36 @@ TEST_F(ModeBarStatisticsTest, TheBarsButtonsPostTheScreensTheyOpen) {
     ASSERT_TRUE(harness->Click("btn_bottom_barracks"));
     EXPECT_TRUE(CRecordingUserActions::Posts().empty());
 }
+
+namespace {
+
+// The ranking button sends the conquest's two ranking values to the server,
+// for the screen to hear the reply; nothing is sent without the entity.
+TEST_F(ModeBarTest, TheRankingButtonSyncsTheConquestRanking) {
+    BindModeSideButtons(screen);
+    CElement* rank = harness->Find("btn_conquest_rank");
+    ASSERT_NE(rank, nullptr);
+    rank->SetVisible(true);
+    rank->GetParent()->SetVisible(true);
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_conquest_rank"));
+    EXPECT_TRUE(harness->GetNetwork().GetSent().empty());
+
+    AddDotEntities();
+    dots->rankingOldValue = 120;
+    dots->rankingValue = 250;
+    harness->Wait(1.0f);
+    ASSERT_TRUE(harness->Click("btn_conquest_rank"));
+    const auto& sent = harness->GetNetwork().GetSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 31);
+    EXPECT_EQ(sent[0].receiver, screen);
+    EXPECT_FALSE(sent[0].silent);
+    PayCenter::SyncRankingArgs args;
+    ASSERT_TRUE(args.ParseFromString(sent[0].body));
+    EXPECT_EQ(args.domain(), "Conquest");
+    EXPECT_EQ(args.oldscore(), 120);
+    EXPECT_EQ(args.newscore(), 250);
+}
+
+}  // namespace

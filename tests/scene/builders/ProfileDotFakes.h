@@ -63,6 +63,7 @@ public:
     std::set<int> unlockedChapters;
     std::set<std::pair<int, int>> clearedStages;
     int rankingValue = 0;
+    int rankingOldValue = 0;
     int64_t rankingMask = 0;
 
     bool Init(CKernel* /*kernel*/) override { return true; }
@@ -89,7 +90,7 @@ public:
     int GetRankingValue() const override { return rankingValue; }
     int64_t GetClaimedRankingMask() const override { return rankingMask; }
     void GetRankingSyncValues(int& oldValue, int& newValue) const override {
-        oldValue = 0;
+        oldValue = rankingOldValue;
         newValue = rankingValue;
     }
 };
@@ -145,5 +146,8 @@ protected:
         }
         int GetRankingValue() const override { return m_shared->GetRankingValue(); }
         int64_t GetClaimedRankingMask() const override { return m_shared->GetClaimedRankingMask(); }
+        void GetRankingSyncValues(int& oldValue, int& newValue) const override {
+            m_shared->GetRankingSyncValues(oldValue, newValue);
+        }
     };
 };
