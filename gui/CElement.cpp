@@ -86,6 +86,15 @@ std::unique_ptr<CElement> CElement::RemoveChild(CElement* child) {
 
 bool CElement::DeleteChild(CElement* child) { return RemoveChild(child) != nullptr; }
 
+void CElement::DeleteChildLater(CElement* child) {
+    CGuiManager* manager = CGuiManager::PeekInstance();
+    if (manager == nullptr) {
+        DeleteChild(child);
+        return;
+    }
+    if (child != nullptr && child->m_parent == this) manager->DeleteLater(child);
+}
+
 void CElement::DeleteAllChildren(bool silent) {
     // Moved out first: a child's destructor must not see a half-emptied list.
     std::vector<std::unique_ptr<CElement>> children = std::move(m_children);

@@ -174,6 +174,10 @@ protected:
     void RenderChildren();
     // Raises a GUI event of this element through the parent; the parent's answer.
     int RaiseEvent(int eventType, int64_t value = 0);
+    // Unlinks a direct child now and frees it at the GUI's next update (at
+    // once when there is no GUI): a list may be rebuilt by the handler of an
+    // event one of its own items raised, and that item is still running.
+    void DeleteChildLater(CElement* child);
     // The arrangement of this element and its ancestors is redone (measures stay).
     void MarkArrangeDirtyUp();
     // Gives the child node the instance's child node of the same id as its

@@ -38,7 +38,7 @@ template <class Stack>
 void TGroupRepeater<Stack>::ClearItems() {
     std::vector<CGroupRepeaterItem*> rows;
     rows.swap(m_items);
-    for (CGroupRepeaterItem* row : rows) this->DeleteChild(row);
+    for (CGroupRepeaterItem* row : rows) this->DeleteChildLater(row);
 }
 
 template class TGroupRepeater<CHGroup>;

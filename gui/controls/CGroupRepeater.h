@@ -40,7 +40,7 @@ public:
     // The layout children are a template, not children.
     void CreateChildren(const CXmlNode& /*node*/) override {}
     CGroupRepeaterItem* AddItem();
-    // Deletes every row.
+    // Takes every row out of the tree; they are freed at the next update.
     void ClearItems();
 
     const std::vector<CGroupRepeaterItem*>& GetItems() const { return m_items; }

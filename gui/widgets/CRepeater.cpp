@@ -90,7 +90,7 @@ void CRepeater::SetItemCount(int n, bool force) {
     if (!force && static_cast<int>(m_items.size()) == n) return;
     std::vector<CRepeaterItem*> old = std::move(m_items);
     m_items.clear();
-    for (CRepeaterItem* item : old) DeleteChild(item);
+    for (CRepeaterItem* item : old) DeleteChildLater(item);
     AddItems(n);
 }
 
@@ -103,7 +103,7 @@ void CRepeater::RemoveItem(int index) {
     CRepeaterItem* item = GetItem(index);
     if (item == nullptr) return;
     m_items.erase(m_items.begin() + index);
-    DeleteChild(item);
+    DeleteChildLater(item);
     for (size_t i = static_cast<size_t>(index); i < m_items.size(); ++i)
         m_items[i]->SetIndex(static_cast<int32_t>(i));
     SetLayoutDirty();

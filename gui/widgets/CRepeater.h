@@ -9,8 +9,9 @@
 // Builds any number of items from one template written inside its own
 // layout node and places them on a grid of fixed cells, rows first (or
 // columns first when vertical). The items are children of the repeater,
-// which owns them; `m_items` lists the same items in index order. The
-// overlay is not owned.
+// which owns them; `m_items` lists the same items in index order. Removed
+// items leave the tree at once and are freed at the GUI's next update, so
+// an item's own handler may rebuild the list. The overlay is not owned.
 class CRepeater : public CElement {
 protected:
     float m_itemHeight = kAuto;

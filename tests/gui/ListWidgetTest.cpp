@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "controls/CControlFactory.h"
+#include "controls/CGroupRepeater.h"
 #include "graphics/knGraphics.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
@@ -157,6 +160,99 @@ TEST_F(ListWidgetTest, RepeaterItemsAreBuiltKeptRemovedAndRenumbered) {
     EXPECT_EQ(repeater->GetItem(-1), nullptr);
     EXPECT_EQ(repeater->GetItem(3), nullptr);
     EXPECT_EQ(repeater->AddItems(0), nullptr);
+}
+
+// Stands for a screen: on the chosen event of an item's button it rebuilds
+// the list that holds that button, while the button is still handling it.
+class CListRebuilder : public IEventReceiver {
+public:
+    CEventLog* log = nullptr;
+    int trigger = SGuiEventRecord::kEventClick;
+    // Given the button that raised the event.
+    std::function<void(CElement*)> rebuild;
+    int rebuilds = 0;
+
+    void OnInputEvent(const SGuiEvent& event) override {
+        log->OnInputEvent(event);
+        const auto& record = static_cast<const SGuiEventRecord&>(event);
+        if (record.id != trigger || record.sender == nullptr || record.sender->GetId() != "pick") return;
+        ++rebuilds;
+        rebuild(record.sender);
+    }
+};
+
+TEST_F(ListWidgetTest, AnItemButtonMayRebuildItsListFromItsOwnHandler) {
+    struct SCase {
+        const char* name;
+        const char* xml;
+        int trigger;
+        std::function<void(CElement* list, CElement* button)> rebuild;
+        // Clicks the receiver sees for one tap.
+        int clicks;
+    };
+    const char* repeaterXml = R"(<Repeater id="list" itemwidth="100" itemheight="40" width="100"
+        vertical="true" itemcount="3"><Button id="pick" width="100" height="40" sound=""
+        pressed_item="glow"><Element id="glow"/></Button></Repeater>)";
+    const char* groupXml = R"(<HGroupRepeater id="list" itemcount="3" resizeItemWByChildren="true"
+        resizeItemHByChildren="true"><Button id="pick" width="100" height="40" sound=""
+        pressed_item="glow"><Element id="glow"/></Button></HGroupRepeater>)";
+    const auto refill = [](CElement* list, CElement*) {
+        static_cast<CRepeater*>(list)->SetItemCount(3, true);
+    };
+    const SCase cases[] = {
+        {"repeater refilled on click", repeaterXml, Touch::kEventClick, refill, 1},
+        {"repeater item removed on click", repeaterXml, Touch::kEventClick,
+         [](CElement* list, CElement* button) {
+             auto* repeater = static_cast<CRepeater*>(list);
+             repeater->RemoveItem(static_cast<CRepeaterItem*>(button->GetParent())->GetIndex());
+             repeater->AddItems(1);
+         },
+         1},
+        // The removed button's click that follows reaches no one.
+        {"repeater refilled on release", repeaterXml, Touch::kEventReleasedInside, refill, 0},
+        {"group repeater refilled on click", groupXml, Touch::kEventClick,
+         [](CElement* list, CElement*) {
+             auto* group = static_cast<CHGroupRepeater*>(list);
+             group->ClearItems();
+             for (int i = 0; i < 3; ++i) group->AddItem();
+         },
+         1},
+    };
+    // The game's registry, which holds the group repeaters.
+    CControlFactory controls;
+    m_manager->SetCreator(&controls);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_events.entries.clear();
+        CElement* form = controls.Create(
+            Parse(std::string(R"(<Form id="form" sound="">)") + c.xml + "</Form>"), m_manager);
+        ASSERT_NE(form, nullptr);
+        CElement* list = form->FindElement("list");
+        ASSERT_NE(list, nullptr);
+        CListRebuilder rebuilder;
+        rebuilder.log = &m_events;
+        rebuilder.trigger = c.trigger;
+        rebuilder.rebuild = [&](CElement* button) { c.rebuild(list, button); };
+        m_manager->SetReceiver(&rebuilder);
+        Frame();
+
+        for (int tap = 1; tap <= 2; ++tap) {
+            CElement* pressed = list->FindElement("pick");
+            const SGuiRect r = pressed->GetScreenBounds();
+            Tap(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+            ASSERT_EQ(rebuilder.rebuilds, tap);
+            EXPECT_EQ(m_events.Count(Touch::kEventClick, "pick"), tap * c.clicks);
+            // The pressed button lives on, out of the list, until the next update.
+            EXPECT_EQ(pressed->GetParent()->GetParent(), nullptr);
+            EXPECT_EQ(list->FindElement("pick")->GetParent()->GetParent(), list);
+            // The new items answer the next tap once laid out.
+            Frame();
+            EXPECT_EQ(m_manager->GetPendingDeleteCount(), 0u) << "the removed items are freed by the update";
+        }
+        m_manager->SetReceiver(&m_events);
+        m_manager->DeleteChild(form);
+    }
+    m_manager->SetCreator(&m_creator);
 }
 
 // ---- Placeholders ----
