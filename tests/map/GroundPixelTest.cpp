@@ -237,3 +237,64 @@ TEST_F(GroundPixel, ACampaignGroundRendersNoOverviewPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pieces marked stale (an area changed hands, a new "GameEffect") are
+// rendered again by the kernel's step after a frame was drawn to the
+// screen: they show the same ground as those rendered at load.
+TEST_F(GroundPixel, PiecesRenderedAgainAfterAFrameShowTheSameGround) {
+    m_map->GetBattle()->SetGameMode(kConquestMode);
+    CMapGroundLayer::SetNewWater(false);
+    // Zoomed out past the strategic zoom, the map's own step shows the view.
+    CEntityCamera* camera = Camera();
+    camera->SetZoom(camera->GetStrategicZoom() * 0.9f, true);
+    camera->LookAt(true, 400.0f, 185.0f);
+    camera->UpdateView();
+    m_map->Update(m_kernel, 1.0f / 30.0f);
+    ASSERT_TRUE(CBattleGameMap::IsStrategicView());
+    m_map->SetLayerState("MapAreaFactionFillLayer", false);
+    // Rendered at load, then a frame drawn to the screen.
+    DrawGround();
+    knGL2Graphics* device = m_gl.Device();
+    const auto drawStrategic = [&] {
+        device->BindScreenFramebuffer();
+        device->BeginFrame(false);
+        device->ClearBuffers(0.0f, 0.0f, 0.0f, 1.0f, true);
+        m_map->RenderTree(m_kernel);
+        device->EndFrame();
+    };
+    std::vector<std::pair<float, float>> points;
+    for (float x : {120.0f, 300.0f, 520.0f, 700.0f})
+        for (float y : {100.0f, 185.0f, 300.0f}) points.emplace_back(x, y);
+    const auto read = [this](float x, float y) {
+        Camera()->WorldToScreen(x, y);
+        const uint32_t c = m_gl.Context().ReadPixel(static_cast<int>(x), static_cast<int>(y));
+        return SRgb{int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+    };
+    // One step and frame first: the step sets the view's layers for the
+    // ground built anew.
+    m_map->Update(m_kernel, 0.0f);
+    drawStrategic();
+    std::vector<SRgb> atLoad;
+    for (const auto& [x, y] : points) atLoad.push_back(read(x, y));
+    InvalidateOverviewPieces(m_map);
+    m_map->Update(m_kernel, 0.0f);
+    for (const MinmapSystem::SPiece& piece : FindGroundLayer(m_map)->GetOverviews().front()->GetPieces())
+        EXPECT_TRUE(piece.GroundRendered);
+    drawStrategic();
+    CBattleGameMap::SetStrategicView(false);
+    int lit = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const SRgb again = read(points[i].first, points[i].second);
+        SCOPED_TRACE(std::to_string(points[i].first) + ", " + std::to_string(points[i].second));
+        EXPECT_NEAR(again.r, atLoad[i].r, 2) << Show(again) << " " << Show(atLoad[i]);
+        EXPECT_NEAR(again.g, atLoad[i].g, 2) << Show(again) << " " << Show(atLoad[i]);
+        EXPECT_NEAR(again.b, atLoad[i].b, 2) << Show(again) << " " << Show(atLoad[i]);
+        if (atLoad[i].r + atLoad[i].g + atLoad[i].b > 30) ++lit;
+    }
+    // The ground at load is no black picture itself.
+    EXPECT_GT(lit, 0);
+}
+
+}  // namespace

@@ -248,9 +248,17 @@ int knGL2Graphics::GetFormatBitsPerPixel(int format) {
 
 void knGL2Graphics::BeginFrame(bool clear) {
     knGraphics::BeginFrame(clear);
-    if (clear) {
+    if (!clear) return;
+    if (!IsInTarget()) {
         glClear(GL_COLOR_BUFFER_BIT);
+        return;
     }
+    // A render target starts empty, whatever colour the screen was cleared with.
+    GLfloat screen[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, screen);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(screen[0], screen[1], screen[2], screen[3]);
 }
 
 void knGL2Graphics::EndFrame() { Flush(); }
