@@ -2,6 +2,8 @@
 
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
+#include "base/knLog.h"
+#include "resource/ResourceSystemMT.h"
 
 CPackedBundle::CPackedBundle() { Use(GetRoot()); }
 
@@ -10,6 +12,11 @@ CPackedBundle::~CPackedBundle() { Use(""); }
 std::string CPackedBundle::GetRoot() { return MF_BINARY_DIR "/res"; }
 
 void CPackedBundle::Use(const std::string& root) {
+    // A running kernel's loader reads files on its worker thread: it finishes
+    // what it was given before the file utilities are replaced under it.
+    if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
+        if (!loader->WaitForRequests(10000)) KN_LOG_WARNING("PackedBundle: the loader is still busy");
+    }
     knFileUtils::DestroyInstance();
     knFileUtilsLinux::SetBundleRoot(root);
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "DataPack.h"
+#include "PackedBundle.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
@@ -16,13 +17,11 @@ CSealedBundle::CSealedBundle(const std::string& prefix) {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     m_root = pattern;
     std::filesystem::create_directories(m_root / "data");
-    knFileUtils::DestroyInstance();
-    knFileUtilsLinux::SetBundleRoot(m_root.string());
+    CPackedBundle::Use(m_root.string());
 }
 
 CSealedBundle::~CSealedBundle() {
-    knFileUtils::DestroyInstance();
-    knFileUtilsLinux::SetBundleRoot("");
+    CPackedBundle::Use("");
     std::error_code error;
     std::filesystem::remove_all(m_root, error);
 }
