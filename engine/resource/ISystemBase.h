@@ -31,4 +31,6 @@ public:
 
     // Set by the kernel whose thread steps the worker; cleared when it stops.
     void SetWorkerWake(std::function<void()> wake) { m_wakeWorker = std::move(wake); }
+    // A kernel's worker thread steps this worker.
+    bool HasWorkerThread() const { return static_cast<bool>(m_wakeWorker); }
 };

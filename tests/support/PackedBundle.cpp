@@ -14,9 +14,9 @@ std::string CPackedBundle::GetRoot() { return MF_BINARY_DIR "/res"; }
 void CPackedBundle::Use(const std::string& root) {
     // A running kernel's loader reads files on its worker thread: it finishes
     // what it was given before the file utilities are replaced under it.
-    if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
-        if (!loader->WaitForRequests(10000)) KN_LOG_WARNING("PackedBundle: the loader is still busy");
-    }
+    ResourceSystemMT* loader = ResourceSystemMT::PeekInstance();
+    if (loader != nullptr && loader->HasWorkerThread() && !loader->WaitForRequests(3000))
+        KN_LOG_WARNING("PackedBundle: the loader is still busy");
     knFileUtils::DestroyInstance();
     knFileUtilsLinux::SetBundleRoot(root);
 }
