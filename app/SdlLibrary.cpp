@@ -1,27 +1,18 @@
 #include "SdlLibrary.h"
 
-#include <dlfcn.h>
-
-#include "base/knLog.h"
+#include "base/knSharedLibrary.h"
 
 namespace {
 
 constexpr const char* kSdlName = "libSDL2-2.0.so.0";
 constexpr const char* kXlibName = "libX11.so.6";
 
-// Finds one function; false (logged) when the library lacks it.
 template <class Function>
 bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function == nullptr) KN_LOG_WARNING("Window: no %s in the window libraries", name);
-    return function != nullptr;
+    return knSharedLibrary::Bind("Window", library, name, function);
 }
 
-void* Open(const char* name) {
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) KN_LOG_WARNING("Window: %s cannot be opened: %s", name, dlerror());
-    return library;
-}
+void* Open(const char* name) { return knSharedLibrary::Open("Window", name); }
 
 bool BindAll(SSdlLibrary& api) {
     void* sdl = Open(kSdlName);

@@ -1,7 +1,6 @@
 #include "CurlTransfer.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -10,6 +9,7 @@
 #include <memory>
 
 #include "base/knLog.h"
+#include "base/knSharedLibrary.h"
 
 namespace {
 
@@ -38,17 +38,13 @@ struct SCurlApi {
 
 template <class Function>
 bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
+    return knSharedLibrary::Bind("Network", library, name, function);
 }
 
 SCurlApi OpenCurl() {
     SCurlApi api;
-    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        KN_LOG_ERROR("Network: %s cannot be opened: %s", kCurlLibrary, dlerror());
-        return api;
-    }
+    void* library = knSharedLibrary::Open("Network", kCurlLibrary);
+    if (library == nullptr) return api;
     const bool bound =
         Bind(library, "curl_global_init", api.globalInit) && Bind(library, "curl_easy_init", api.easyInit) &&
         Bind(library, "curl_easy_setopt", api.easySetopt) &&
