@@ -14,18 +14,8 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 
-class DailyGiftTest : public ::testing::Test {
+class DailyGiftTest : public CFrontTest {
 protected:
-    CWritableFolder m_folder;
-    std::unique_ptr<CFrontHarness> m_game;
-
-    void SetUp() override {
-        m_game = std::make_unique<CFrontHarness>();
-        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
-    }
-    void TearDown() override { m_game.reset(); }
-    CKernel* Kernel() const { return m_game->Kernel(); }
-    CFrontHarness& Game() { return *m_game; }
     CEntityDailyReward& Gifts() const {
         return *m_game->Entity<CEntityDailyReward>(CEntityDailyReward::kName);
     }

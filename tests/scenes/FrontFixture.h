@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,4 +135,20 @@ public:
             count += request.command == command ? 1 : 0;
         return count;
     }
+};
+
+// A front-end screen case: a writable folder and a game of its own, the
+// agreement accepted before.
+class CFrontTest : public ::testing::Test {
+protected:
+    CWritableFolder m_folder;
+    std::unique_ptr<CFrontHarness> m_game;
+
+    void SetUp() override {
+        m_game = std::make_unique<CFrontHarness>();
+        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    }
+    void TearDown() override { m_game.reset(); }
+    CKernel* Kernel() const { return m_game->Kernel(); }
+    CFrontHarness& Game() { return *m_game; }
 };

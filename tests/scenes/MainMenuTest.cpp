@@ -22,19 +22,8 @@ namespace {
 constexpr int kGetEnabledActivities = 19;
 constexpr int64_t kDay = 86400;
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public CFrontTest {
 protected:
-    CWritableFolder m_folder;
-    std::unique_ptr<CFrontHarness> m_game;
-
-    void SetUp() override {
-        m_game = std::make_unique<CFrontHarness>();
-        // The agreement was accepted before; these cases are about the menu.
-        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
-    }
-    void TearDown() override { m_game.reset(); }
-    CKernel* Kernel() const { return m_game->Kernel(); }
-    CFrontHarness& Game() { return *m_game; }
 
     // The menu changed to anew at the server time, as the loading screen readies it.
     CSceneMain* OpenMenu(int64_t serverTime) {
