@@ -465,11 +465,18 @@ TEST_F(BattleFromLogo, TheHostsBackKeyClosesTheTopScreenAndPausesTheBattle) {
 // The demo battle, where the player only ends turns: the key areas are never
 // taken, and the failure screen comes when the computers take the player's
 // last hold or the rounds run out.
+constexpr int kLosingSeed = 1;
+
 TEST_F(BattleFromLogo, OnlyEndingTurnsLosesTheDemoBattle) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
     m_shotPrefix = "lost_turn_";
     m_readmeFirstTurn = true;
+    // The computers' play follows the battle's seed, and with some seeds the
+    // player's ally takes the goal alone: this case plays one seed where it
+    // does not.
+    Kernel()->GetSettings().SetInt("LastRootSeed", kLosingSeed);
     StartTheGame();
+    ASSERT_EQ(Battle()->GetRootSeed(), kLosingSeed);
     PlayToTheResult(false, 60);
     ASSERT_EQ(TopName(), "SceneBattleFailure") << ::testing::PrintToString(m_screensSeen);
     EXPECT_GT(m_playerTurns, 3);
