@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "base/knLog.h"
@@ -14,7 +15,10 @@
 
 namespace {
 
-knFileUtils* g_instance = nullptr;
+// Made by whichever thread first asks (the loader's worker may race the main
+// thread for it after a reset).
+std::atomic<knFileUtils*> g_instance{nullptr};
+std::mutex g_instanceMutex;
 // The thread that created the file utilities: the main thread.
 std::atomic<std::thread::id> g_mainThread{};
 
@@ -52,16 +56,20 @@ unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* s
 }  // namespace
 
 knFileUtils* knFileUtils::GetInstance() {
-    if (g_instance == nullptr) {
-        g_instance = new knFileUtilsLinux();
-        g_instance->AddDefaultSearchPath();
+    if (knFileUtils* instance = g_instance.load(std::memory_order_acquire)) return instance;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    knFileUtils* instance = g_instance.load(std::memory_order_relaxed);
+    if (instance == nullptr) {
+        instance = new knFileUtilsLinux();
+        instance->AddDefaultSearchPath();
+        g_instance.store(instance, std::memory_order_release);
     }
-    return g_instance;
+    return instance;
 }
 
 void knFileUtils::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    delete g_instance.exchange(nullptr);
 }
 
 knFileUtils::knFileUtils() { g_mainThread.store(std::this_thread::get_id()); }
