@@ -12,7 +12,6 @@
 #include "AppOptions.h"
 #include "CEntityFactory.h"
 #include "CMapBattleScreen.h"
-#include "CSceneLogo.h"
 #include "Game.pb.h"
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
@@ -24,6 +23,7 @@
 #include "controller/CBattleController.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
+#include "online/CSceneLogo.h"
 #include "platform/knMainQueue.h"
 
 namespace {

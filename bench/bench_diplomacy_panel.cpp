@@ -8,7 +8,7 @@
 #include "SceneEvent.h"
 #include "SceneHarness.h"
 #include "base/knLog.h"
-#include "battle_diplomacy/CSceneDiplomacyMain.h"
+#include "battle/diplomacy/CSceneDiplomacyMain.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"

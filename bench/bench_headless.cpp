@@ -17,8 +17,8 @@
 #include "HeadlessHost.h"
 #include "PackedBundle.h"
 #include "RegisterCreators.h"
-#include "CSceneLogo.h"
 #include "base/knLog.h"
+#include "online/CSceneLogo.h"
 #include "ports/ISceneManager.h"
 
 namespace {

@@ -36,8 +36,6 @@
 #include "BattleTables.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
-#include "CSceneLoading.h"
-#include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "GeneratedBattle.h"
 #include "PackedBundle.h"
@@ -46,6 +44,8 @@
 #include "SealedBundle.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"
+#include "online/CSceneLoading.h"
+#include "online/CSceneLogo.h"
 #include "util/CVarSet.h"
 
 extern char** environ;

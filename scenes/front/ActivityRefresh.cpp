@@ -1,4 +1,4 @@
-#include "ActivityRefresh.h"
+#include "front/ActivityRefresh.h"
 
 #include <string>
 #include <utility>

@@ -1,13 +1,13 @@
-#include "CSceneAgreement.h"
+#include "front/CSceneAgreement.h"
 
 #include <cmath>
 #include <string>
 
 #include "CElement.h"
-#include "FrontTools.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"

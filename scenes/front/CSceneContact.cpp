@@ -1,13 +1,13 @@
-#include "CSceneContact.h"
+#include "front/CSceneContact.h"
 
 #include <functional>
 
 #include "CElement.h"
 #include "CEntityProgress.h"
-#include "FrontTools.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"

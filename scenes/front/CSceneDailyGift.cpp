@@ -1,4 +1,4 @@
-#include "CSceneDailyGift.h"
+#include "front/CSceneDailyGift.h"
 
 #include <vector>
 
@@ -7,7 +7,6 @@
 #include "CEntityDailyReward.h"
 #include "CEntityMultiplayer.h"
 #include "CSceneManager.h"
-#include "FrontTools.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
@@ -17,6 +16,7 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "front/FrontTools.h"
 #include "ports/IGuideSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

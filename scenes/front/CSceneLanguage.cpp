@@ -1,13 +1,13 @@
-#include "CSceneLanguage.h"
+#include "front/CSceneLanguage.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "CElement.h"
-#include "LanguageTable.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "builders/BuilderTools.h"
+#include "front/LanguageTable.h"
 #include "ports/ISceneManager.h"
 #include "widgets/CRepeater.h"
 

@@ -1,18 +1,15 @@
-#include "CSceneMain.h"
+#include "front/CSceneMain.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "ActivityRefresh.h"
 #include "CCorps.h"
 #include "CElement.h"
 #include "CEntityMultiplayer.h"
-#include "CSceneDailyGift.h"
 #include "CSceneManager.h"
 #include "CUserSystem.h"
-#include "FrontTools.h"
 #include "HomeFeed.h"
 #include "IEntity.h"
 #include "SAppConfig.h"
@@ -23,6 +20,9 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "front/ActivityRefresh.h"
+#include "front/CSceneDailyGift.h"
+#include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
 #include "platform/knDeviceIdentity.h"
 #include "ports/IActivities.h"

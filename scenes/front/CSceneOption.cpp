@@ -1,4 +1,4 @@
-#include "CSceneOption.h"
+#include "front/CSceneOption.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include "CElement.h"
 #include "CEntityMultiplayer.h"
 #include "CUserSystem.h"
-#include "FrontTools.h"
-#include "LanguageTable.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "front/FrontTools.h"
+#include "front/LanguageTable.h"
 #include "ports/ICameraEntity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"

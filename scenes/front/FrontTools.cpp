@@ -1,4 +1,4 @@
-#include "FrontTools.h"
+#include "front/FrontTools.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LanguageTable.h"
+#include "front/LanguageTable.h"
 
 namespace FrontEnd {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "../scene/startup/StartupFixture.h"
-#include "CSceneAccountDeleteConfirm.h"
-#include "CSceneAccountWarning.h"
-#include "CSceneCloudStorage.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "online/CSceneAccountDeleteConfirm.h"
+#include "online/CSceneAccountWarning.h"
+#include "online/CSceneCloudStorage.h"
 #include "platform/knScreenshot.h"
 #include "util/CVarSet.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "CSceneCloudStorage.h"
 #include "CUserSystem.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
+#include "online/CSceneCloudStorage.h"
 #include "platform/knDeviceIdentity.h"
 #include "widgets/CLabel.h"
 

@@ -8,11 +8,11 @@
 #include "CEntityFactory.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
-#include "CSceneLoading.h"
-#include "CSceneLogo.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "online/CSceneLoading.h"
+#include "online/CSceneLogo.h"
 #include "platform/knScreenshot.h"
 
 namespace {

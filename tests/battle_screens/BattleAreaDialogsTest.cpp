@@ -9,9 +9,9 @@
 
 #include "BattleHudFixture.h"
 #include "CElement.h"
-#include "battle_dialogs/CSceneCity.h"
-#include "battle_dialogs/CSceneLegionInfo.h"
-#include "battle_dialogs/CSceneLegionMercenary.h"
+#include "battle/dialogs/CSceneCity.h"
+#include "battle/dialogs/CSceneLegionInfo.h"
+#include "battle/dialogs/CSceneLegionMercenary.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "input/knTouchTracker.h"

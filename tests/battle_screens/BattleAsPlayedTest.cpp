@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AllScreensFixture.h"
-#include "CSceneBattlePause.h"
+#include "battle/CSceneBattlePause.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CLabel.h"

@@ -14,7 +14,6 @@
 #include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
-#include "CSceneConnect.h"
 #include "CUserActionSystem.h"
 #include "CWebClient.h"
 #include "FakeSceneManager.h"
@@ -28,6 +27,7 @@
 #include "SealedBundle.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "online/CSceneConnect.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityStage.h"
 

@@ -6,12 +6,12 @@
 #include "../startup/StartupFixture.h"
 #include "CEntityAchievement.h"
 #include "CEntityHeadquarters.h"
-#include "CSceneCloudStorage.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "builders/BuilderTools.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "online/CSceneCloudStorage.h"
 #include "profile/CEntityStage.h"
 #include "widgets/CLabel.h"
 

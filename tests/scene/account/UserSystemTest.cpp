@@ -5,13 +5,13 @@
 
 #include "../startup/StartupFixture.h"
 #include "CEntityHeadquarters.h"
-#include "CSceneData.h"
 #include "CScenePlaceholder.h"
 #include "FakeStorePlatform.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterScenes.h"
 #include "SignedOutPlayer.h"
+#include "online/CSceneData.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/BattleDialogTools.h"
-#include "battle_dialogs/CSceneCity.h"
-#include "battle_dialogs/CSceneTown.h"
+#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/dialogs/CSceneCity.h"
+#include "battle/dialogs/CSceneTown.h"
 #include "command/BattleBuildingCommands.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneBattleArrogance.h"
-#include "battle_dialogs/CSceneBattleMilitaryMerit.h"
-#include "battle_dialogs/CSceneBattlePopularSupport.h"
+#include "battle/dialogs/CSceneBattleArrogance.h"
+#include "battle/dialogs/CSceneBattleMilitaryMerit.h"
+#include "battle/dialogs/CSceneBattlePopularSupport.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeaterItem.h"
 #include "widgets/CSkeletonAnimation.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneBattleCreateBuilding.h"
+#include "battle/dialogs/CSceneBattleCreateBuilding.h"
 #include "command/BattleBuildingCommands.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"

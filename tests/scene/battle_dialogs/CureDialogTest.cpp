@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneCure.h"
+#include "battle/dialogs/CSceneCure.h"
 #include "controller/IBattleProfile.h"
 #include "data/SBag.h"
 #include "scene/dialogs/DialogTestSupport.h"

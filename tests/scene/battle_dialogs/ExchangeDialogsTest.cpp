@@ -4,8 +4,8 @@
 #include <string>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneExchangeRes.h"
-#include "battle_dialogs/CSceneFamousBuilding.h"
+#include "battle/dialogs/CSceneExchangeRes.h"
+#include "battle/dialogs/CSceneFamousBuilding.h"
 #include "data/MapTables.h"
 #include "widgets/CSlider.h"
 

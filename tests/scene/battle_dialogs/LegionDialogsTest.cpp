@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneChangeCapital.h"
-#include "battle_dialogs/CSceneLegionInfo.h"
+#include "battle/dialogs/CSceneChangeCapital.h"
+#include "battle/dialogs/CSceneLegionInfo.h"
 #include "builders/TroopBuilders.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleStateCommands.h"

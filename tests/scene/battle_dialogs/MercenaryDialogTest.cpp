@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneLegionMercenary.h"
+#include "battle/dialogs/CSceneLegionMercenary.h"
 #include "command/BattleLegionCommands.h"
 #include "command/IBattleCommand.h"
 #include "data/CDataSystem.h"

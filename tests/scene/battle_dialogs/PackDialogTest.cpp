@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneBattlePack.h"
+#include "battle/dialogs/CSceneBattlePack.h"
 #include "command/BattleRogueCommands.h"
 #include "data/CDataSystem.h"
 #include "profile/CItemStorage.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/BattleDialogTools.h"
-#include "battle_dialogs/CSceneSupport.h"
-#include "battle_dialogs/CSceneTactic.h"
+#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/dialogs/CSceneSupport.h"
+#include "battle/dialogs/CSceneTactic.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleStateCommands.h"
 #include "data/TroopTables.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle_dialogs/CSceneBattleTrade.h"
+#include "battle/dialogs/CSceneBattleTrade.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "DiplomacyFixture.h"
 #include "anim/CGUIActionManager.h"
-#include "battle_diplomacy/CSceneDiplomacyMain.h"
+#include "battle/diplomacy/CSceneDiplomacyMain.h"
 #include "command/BattleStateCommands.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "DiplomacyFixture.h"
-#include "battle_diplomacy/CSceneDiplomacyBeRequest.h"
-#include "battle_diplomacy/CSceneDiplomacyInvite.h"
-#include "battle_diplomacy/CSceneDiplomacyJoinBattle.h"
-#include "battle_diplomacy/CSceneDiplomacyOperation.h"
-#include "battle_diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
+#include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
+#include "battle/diplomacy/CSceneDiplomacyInvite.h"
+#include "battle/diplomacy/CSceneDiplomacyJoinBattle.h"
+#include "battle/diplomacy/CSceneDiplomacyOperation.h"
+#include "battle/diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
 #include "command/BattleStateCommands.h"
 #include "widgets/CScrollViewer.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "DiplomacyFixture.h"
-#include "battle_diplomacy/CSceneDominanceGrade.h"
-#include "battle_diplomacy/CSceneDominanceGradeOption.h"
-#include "battle_diplomacy/CSceneDominanceJob.h"
-#include "battle_diplomacy/CSceneProvinceBuff.h"
+#include "battle/diplomacy/CSceneDominanceGrade.h"
+#include "battle/diplomacy/CSceneDominanceGradeOption.h"
+#include "battle/diplomacy/CSceneDominanceJob.h"
+#include "battle/diplomacy/CSceneProvinceBuff.h"
 #include "command/BattleStateCommands.h"
 #include "controls/CGroupRepeater.h"
 #include "data/CDataSystem.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "CNetworkSystem.h"
-#include "CSceneConnect.h"
 #include "StartupFixture.h"
+#include "online/CSceneConnect.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 

@@ -6,12 +6,12 @@
 
 #include "CCorps.h"
 #include "CGuiManager.h"
-#include "CSceneLoading.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "online/CSceneLoading.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "systems/CCommonRes.h"

@@ -7,12 +7,12 @@
 
 #include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
-#include "CSceneLogo.h"
 #include "CUserActionSystem.h"
 #include "StartupFixture.h"
 #include "UserAction.pb.h"
 #include "anim/CGuideSystem.h"
 #include "codec/DataCodec.h"
+#include "online/CSceneLogo.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 

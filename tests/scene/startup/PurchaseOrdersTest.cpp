@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "CIAPSystem.h"
-#include "CSceneData.h"
 #include "FakeStorePlatform.h"
 #include "Game.pb.h"
 #include "PackedBundle.h"
@@ -14,6 +13,7 @@
 #include "SignedOutPlayer.h"
 #include "StartupFixture.h"
 #include "data/CDataSystem.h"
+#include "online/CSceneData.h"
 
 namespace {
 

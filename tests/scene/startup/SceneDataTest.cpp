@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "CSceneData.h"
 #include "FakeStorePlatform.h"
 #include "PackedBundle.h"
 #include "PayCenter.pb.h"
@@ -14,6 +13,7 @@
 #include "StartupFixture.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
+#include "online/CSceneData.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"
 #include "util/CVarSet.h"

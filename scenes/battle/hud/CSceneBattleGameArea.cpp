@@ -1,0 +1,369 @@
+// The selected area: which function buttons it offers, the active skill on
+// button 0, the area panel with its pictures and rows, and the rogue mana.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "CElement.h"
+#include "battle/hud/CSceneBattleGame.h"
+#include "builders/BuilderTools.h"
+#include "builders/LabelBuilders.h"
+#include "builders/TroopPanelBuilders.h"
+#include "command/IBattleCommand.h"
+#include "controller/CBattleGameController.h"
+#include "controller/CBattleRules.h"
+#include "data/CDataSystem.h"
+#include "data/EmpireTables.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "defs/SBuffSetting.h"
+#include "displays/CBattleBuildingDisplay.h"
+#include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
+#include "widgets/CImage.h"
+#include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
+
+using PublicMethod::FindChild;
+using PublicMethod::Format;
+
+namespace {
+
+constexpr int kConquestMode = 1;
+constexpr int kRogueMode = 4;
+constexpr int kExpeditionMode = 5;
+constexpr int kArenaMode = 6;
+constexpr int kCastSkillCommand = 110;
+constexpr float kFullTurn = 6.2831855f;
+constexpr uint32_t kWhite = 0xffffffffu;
+constexpr uint32_t kCoolingIcon = 0xff646464u;
+constexpr uint32_t kNoFactionColour = 0xff808080u;
+// Terrain types that never picture an area, and the photos that stand alone.
+constexpr int kHiddenTerrains[] = {11000, 11100, 11900};
+constexpr int kSolePhotos[] = {14400, 10700};
+
+bool Mine(const CBattleFactionInfo* faction) {
+    return faction != nullptr && !faction->IsFailed() && faction->IsOnTurn() && faction->IsPlayer();
+}
+
+const STroopSetting* FirstTroop(const CBattleLegionInfo* legion) {
+    const CBattleTroopInfo* troop = legion != nullptr ? legion->GetTroop(0) : nullptr;
+    return troop != nullptr ? troop->GetSetting() : nullptr;
+}
+
+int PhotoId(const STerrainTypeSetting& type) { return type.BaseId > 0 ? type.BaseId : type.Id; }
+
+CRepeater* EmptiedRepeater(CElement* root, const char* name) {
+    auto* repeater = FindChild<CRepeater>(root, name);
+    if (repeater != nullptr) repeater->SetItemCount(0, true);
+    return repeater;
+}
+
+float RowHeight(const CRepeater* repeater) {
+    if (repeater == nullptr) return 0.0f;
+    const float height = repeater->GetItemHeight();
+    return std::isnan(height) ? 0.0f : height;
+}
+
+// The highest level the facility table lists for the type.
+int MaxFacilityLevel(const CDataSystem& data, int type) {
+    int level = 0;
+    for (const auto& entry : data.GetFacilityTable().Map)
+        if (entry.second != nullptr && entry.second->Type == type)
+            level = std::max(level, entry.second->Level);
+    return level;
+}
+
+int BuffKind(const SBuffSetting& buff) { return buff.Display != nullptr ? buff.Display->Type : 0; }
+
+}  // namespace
+
+// ---- Function bar ----
+
+void CSceneBattleGame::RefreshAreaFunctions() {
+    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = GetBattle();
+    CBattleGameMap* map = GetMap();
+    if (controller == nullptr || battle == nullptr) return;
+    SetShown(Find("gbox_skill_tips"), false);
+    CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
+    if (area == nullptr) {
+        ShowUnitDebugInfo(Find("lbl_area_debug"), "");
+        ShowUnitDebugInfo(Find("lbl_legion_debug"), "");
+        SetShown(m_areaFunc, false);
+        RefreshSelectedAreaPanel();
+        return;
+    }
+    ShowUnitDebugInfo(Find("lbl_area_debug"), area->GetDebugText());
+    SetShown(m_areaFunc, true);
+    std::vector<int> ids;
+    const bool embattle = controller->IsEmbattlePhase();
+    const int mode = battle->GetGameMode();
+    const bool allowed = !embattle && battle->IsAssetVisible() && mode != kArenaMode;
+    CBattleFactionInfo* owner = area->GetFaction();
+    CBattleBuildingInfo* building = area->GetBuilding();
+    CBattleLegionInfo* legion = area->GetLegion();
+    const bool legionMine = legion != nullptr && Mine(legion->GetFaction());
+    const STerrainTypeSetting* kind = building != nullptr ? building->GetSetting() : nullptr;
+
+    if (Mine(owner)) {
+        if (building == nullptr && legion == nullptr && mode != kExpeditionMode &&
+            !area->GetTerrainTypes().empty()) {
+            std::vector<const STerrainSetting*> buildable;
+            area->GetBuildableTerrains(buildable);
+            if (allowed && !buildable.empty()) ids.push_back(4);
+        }
+        if (kind != nullptr && (kind->Func == 2 || kind->Func == 3) && allowed &&
+            (legion == nullptr || legionMine))
+            ids.push_back(19);
+    }
+    if (Mine(owner) && building != nullptr && (legion == nullptr || legionMine)) {
+        const int func = kind != nullptr ? kind->Func : 0;
+        if (func == 1 && allowed) ids.push_back(1);
+        if ((func == 2 || func == 4) && allowed) {
+            const SFacilitySetting* level = building->GetLevelFacility();
+            if (level != nullptr && level->Level < MaxFacilityLevel(battle->GetData(), level->Type))
+                ids.push_back(2);
+        }
+        std::vector<SRecruitTroopSum> sums;
+        controller->GetRecruitTroopSums(area, 1, sums);
+        if (!sums.empty()) {
+            if (legion != nullptr && allowed) ids.push_back(11);
+            if (legion == nullptr && allowed) ids.push_back(6);
+            if (legion == nullptr && building->FindFacilityOfType(12) != nullptr &&
+                !owner->IsGeneralCountFull() && !embattle && mode == kConquestMode)
+                ids.push_back(14);
+        }
+    }
+    if (legionMine && legion->GetGeneralInfo() == nullptr && !legion->GetFaction()->IsGeneralCountFull() &&
+        FirstTroop(legion) != nullptr && FirstTroop(legion)->Category == 1 && !embattle && mode != kArenaMode)
+        ids.push_back(8);
+    if (mode == kRogueMode && !embattle) {
+        if (legion != nullptr && legion->GetGeneralInfo() != nullptr) ids.push_back(23);
+        if (area->HasFreeNeighbor()) ids.push_back(24);
+    }
+    if (legion != nullptr) {
+        ShowUnitDebugInfo(Find("lbl_legion_debug"), legion->GetDebugText());
+        if (!embattle && legion->GetId() == controller->GetMarchUndo().legionId) ids.push_back(16);
+        ids.push_back(12);
+        SetShown(Find("btn_legion_info"), true);
+        if (legionMine) RefreshActiveSkill(*legion, ids);
+    } else {
+        ShowUnitDebugInfo(Find("lbl_legion_debug"), "");
+    }
+    if (controller->CanEmbattleArea(*area))
+        ids.push_back(13);
+    else if (controller->CanRecallLegion(area))
+        ids.push_back(17);
+    if (!embattle && mode != kRogueMode && mode != kArenaMode && legion != nullptr &&
+        legion->GetFaction() == battle->GetPlayerFaction() && legion->GetMaxStrength() > 0 &&
+        legion->GetStrength() < legion->GetMaxStrength() && FirstTroop(legion) != nullptr &&
+        FirstTroop(legion)->Category != 3)
+        ids.push_back(15);
+    if (mode == kConquestMode && owner != nullptr && area->GetCityArea() == area &&
+        owner->GetCapitalId() != area->GetId() && owner->IsPlayer())
+        ids.push_back(21);
+    ShowFunctionButtons(ids);
+    RefreshSelectedAreaPanel();
+}
+
+void CSceneBattleGame::RefreshActiveSkill(CBattleLegionInfo& legion, std::vector<int>& ids) {
+    CElement* mask = Find("gbox_active_skill_mask");
+    auto* sector = dynamic_cast<CSectorImage*>(Find("img_active_skill_mask"));
+    CElement* cdIcon = Find("gbox_active_skill_cd_ico");
+    CElement* loop = Find("skel_anim_skill_loop");
+    auto* icon = dynamic_cast<CImage*>(Find("img_active_skill_icon"));
+    SetShown(mask, false);
+    if (sector != nullptr) sector->SetRadian(kFullTurn);
+    SetShown(cdIcon, false);
+    PublicMethod::SetRawText(Find("lbl_active_skill_cd"), "");
+    SetShown(loop, false);
+    if (icon != nullptr) icon->SetColor(kWhite);
+    CBattleGameController* controller = GetController();
+    const SSkillSetting* skill = GetLegionSkill(legion);
+    if (controller == nullptr || controller->IsEmbattlePhase() || skill == nullptr) return;
+    const int c = legion.GetProps().GivenSkillId > 0 ? legion.GetGivenSkillCD() : legion.GetGeneralSkillCD();
+    if (c < 1) {
+        if (!controller->HasSkillTargets(legion.GetArea()))
+            SetShown(mask, true);
+        else if (legion.GetProps().SkillDisabled)
+            SetShown(mask, true);
+        else
+            SetShown(loop, true);
+    } else {
+        SetShown(mask, true);
+        SetShown(cdIcon, true);
+        PublicMethod::SetRawText(Find("lbl_active_skill_cd"), Format("%d", c));
+        if (sector != nullptr)
+            sector->SetRadian(skill->CD < 1
+                                  ? kFullTurn
+                                  : static_cast<float>(c) / static_cast<float>(skill->CD) * kFullTurn);
+        if (icon != nullptr) icon->SetColor(kCoolingIcon);
+    }
+    ids.push_back(0);
+    if (icon != nullptr) icon->SetImage(Format("%s.png", skill->Icon.c_str()));
+}
+
+void CSceneBattleGame::OnCommandPushed(IBattleCommand* command) {
+    if (command != nullptr && command->GetType() == kCastSkillCommand)
+        SetShown(Find("gbox_skill_tips"), false);
+}
+
+// ---- Selected-area panel ----
+
+std::string CSceneBattleGame::PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types,
+                                            std::vector<int>* names) {
+    std::vector<const STerrainTypeSetting*> collected;
+    for (const STerrainTypeSetting* type : types) {
+        if (type == nullptr || std::find(std::begin(kHiddenTerrains), std::end(kHiddenTerrains), type->Id) !=
+                                   std::end(kHiddenTerrains))
+            continue;
+        if (std::find(std::begin(kSolePhotos), std::end(kSolePhotos), PhotoId(*type)) !=
+            std::end(kSolePhotos))
+            return Format("ui_area_%d.png", PhotoId(*type));
+        collected.push_back(type);
+    }
+    std::stable_sort(
+        collected.begin(), collected.end(),
+        [](const STerrainTypeSetting* a, const STerrainTypeSetting* b) { return PhotoId(*a) < PhotoId(*b); });
+    std::string name = "ui_area";
+    for (const STerrainTypeSetting* type : collected) name += Format("_%d", PhotoId(*type));
+    name += ".png";
+    if (PublicMethod::HasImage(name)) return name;
+    if (names != nullptr)
+        for (const STerrainTypeSetting* type : collected) names->push_back(type->Id);
+    return "";
+}
+
+float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
+    auto* photo = dynamic_cast<CImage*>(Find("img_area_photo"));
+    auto* rows = FindChild<CRepeater>(Find("gbox_select_area_info"), "rpt_area_str_info");
+    std::vector<int> names;
+    const std::string picture = PickAreaPhoto(area.GetTerrainTypes(), &names);
+    if (photo != nullptr && !picture.empty()) photo->SetImage(picture);
+    for (int type : names) {
+        CElement* row = rows != nullptr ? rows->AddItems(1) : nullptr;
+        if (auto* label = FindChild<CLabel>(row, "lbl_area_str"))
+            label->SetText(Format("terrain_type_%d", type));
+    }
+    return photo != nullptr ? photo->GetHeight() : 0.0f;
+}
+
+void CSceneBattleGame::RefreshSelectedAreaPanel() {
+    CElement* panel = FindChild(m_baseInfo, "gbox_select_area_info");
+    if (panel == nullptr) return;
+    // The terrain button covers the panel and goes with it.
+    CElement* click = FindChild(m_baseInfo, "btn_terrain_click");
+    SetShown(click, false);
+    if (m_outerAffair != nullptr && m_outerAffair->IsVisible()) {
+        panel->SetVisible(false);
+        return;
+    }
+    EmptiedRepeater(panel, "rpt_area_str_info");
+    CBattleGameMap* map = GetMap();
+    CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
+    CBattleInfo* battle = GetBattle();
+    if (area == nullptr || battle == nullptr) {
+        panel->SetVisible(false);
+        return;
+    }
+    CRepeater* gains = EmptiedRepeater(panel, "rpt_area_add_info");
+    CRepeater* legionRows = EmptiedRepeater(panel, "rpt_legion_info");
+    PublicMethod::SetImageName(FindChild(panel, "img_area_photo"), "");
+    PublicMethod::SetImageName(FindChild(panel, "img_area_type_icon"), "");
+    CElement* level = FindChild(panel, "img_building_level");
+    SetShown(level, false);
+    const CBattleBuildingInfo* building = area->GetBuilding();
+    const SFacilitySetting* levelFacility = building != nullptr ? building->GetLevelFacility() : nullptr;
+    if (levelFacility != nullptr && levelFacility->Type == 10) {
+        PublicMethod::SetImageName(level, Format("ui_ico_vesk_%d.png", levelFacility->Level));
+        SetShown(level, levelFacility->Level > 0);
+    }
+    const float photoHeight = RefreshAreaPhoto(*area);
+
+    if (building != nullptr && building->GetSetting() != nullptr && building->GetMaxStrength() > 0)
+        AddAreaGainRow(gains, "battleres.anno_city.png",
+                       Format("%d/%d", building->GetStrength(), building->GetMaxStrength()), false);
+    const struct {
+        int value;
+        const char* icon;
+    } incomes[] = {{area->GetIncomeCoin(), "ui_ico_coin.png"},
+                   {area->GetIncomeFood(), "ui_ico_food.png"},
+                   {area->GetIncomeTech(), "ui_ico_tech.png"},
+                   {area->GetIncomeMana(), "ui_ico_mana.png"}};
+    for (const auto& income : incomes)
+        if (income.value > 0) AddAreaGainRow(gains, income.icon, Format("+%d", income.value), false);
+    const int cost = area->GetEntryCost();
+    if (cost <= 49) AddAreaGainRow(gains, "ui_ico_mobility_cost.png", Format("[#D53D19#-%d]", cost), true);
+
+    SetShown(legionRows, false);
+    CBattleLegionInfo* legion = area->GetLegion();
+    const STroopSetting* troop = FirstTroop(legion);
+    std::vector<const SBuffSetting*> fetters;
+    if (legion != nullptr && troop != nullptr && troop->Category == 1) {
+        SetShown(legionRows, true);
+        const CBattleFactionInfo* faction = legion->GetFaction();
+        const uint32_t colour =
+            faction != nullptr ? (GetFactionDrawColor(*faction) | 0xff000000u) : kNoFactionColour;
+        const int strength = legion->GetStrength();
+        const int maximum = legion->GetMaxStrength();
+        const float ratio = maximum < 1 ? 1.0f : static_cast<float>(strength) / static_cast<float>(maximum);
+        AddAreaBarRow(legionRows, "battleres." + PublicMethod::WithPngSuffix(troop->Icon),
+                      Format("%d/%d", strength, maximum), colour, strength > 9999 || maximum > 9999, ratio);
+        AddAreaGainRow(legionRows, "ui_ico_morale.png",
+                       Format("%d/%d", legion->GetMorale(), legion->GetProps().MaxMorale), true);
+        AddAreaGainRow(legionRows, "btl_ico_mobility.png", Format("%d", legion->GetMobility()), true);
+        if (legion->GetGeneralInfo() != nullptr)
+            PublicMethod::CollectFetterBuffDisplays(m_kernel, legion->GetGeneralInfo(), fetters);
+    }
+
+    CRepeater* buffs = EmptiedRepeater(panel, "rpt_buff_info");
+    if (legion != nullptr) {
+        std::vector<const SBuffSetting*> own;
+        std::vector<const SBuffSetting*> ground;
+        legion->GetActiveBuffs(own);
+        area->GetActiveBuffs(ground);
+        std::vector<const SBuffSetting*> shown;
+        PublicMethod::CollectLegionBuffDisplays(own, ground, shown, true,
+                                                [](const SBuffSetting& buff) { return BuffKind(buff); });
+        const auto addIcon = [buffs](const std::string& iconName) {
+            CElement* row = buffs != nullptr ? buffs->AddItems(1) : nullptr;
+            PublicMethod::SetImageName(FindChild(row, "img_buff_icon"), iconName);
+        };
+        if (!fetters.empty()) addIcon(fetters.front()->Display->Icon);
+        for (const SBuffSetting* buff : shown)
+            if (buff->Display != nullptr && !buff->Display->Icon.empty()) addIcon(buff->Display->Icon);
+    }
+
+    const auto count = [](const CRepeater* repeater) {
+        return repeater != nullptr ? static_cast<float>(repeater->GetItemCount()) : 0.0f;
+    };
+    const float height = photoHeight + 45.0f + count(gains) * RowHeight(gains) +
+                         count(legionRows) * RowHeight(legionRows) +
+                         std::ceil(count(buffs) / 4.0f) * RowHeight(buffs);
+    if (click != nullptr) {
+        click->SetHeight(height);
+        click->SetVisible(true);
+    }
+    panel->SetHeight(height);
+    panel->SetVisible(true);
+}
+
+void CSceneBattleGame::RefreshRogueMana() {
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (player == nullptr || battle->GetGameMode() != kRogueMode) return;
+    CElement* box = Find("gbox_rogue_res_info");
+    PublicMethod::RollLabelNumber(FindChild<CLabel>(box, "lbl_rogue_mana"), player->GetMana());
+    const int maximum = player->GetProps().MaxMana;
+    SetShown(FindChild(box, "lbl_rogue_slash"), maximum >= 1);
+    CElement* max = FindChild(box, "lbl_rogue_max_mana");
+    SetShown(max, maximum >= 1);
+    if (maximum >= 1) PublicMethod::SetRawText(max, Format("%d", maximum));
+}

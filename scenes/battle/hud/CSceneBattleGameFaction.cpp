@@ -1,0 +1,232 @@
+#include <cmath>
+
+#include "CElement.h"
+#include "CKernel.h"
+#include "anim/CGUIActionManager.h"
+#include "base/knLog.h"
+#include "battle/hud/CSceneBattleGame.h"
+#include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
+#include "builders/GeneralBuilders.h"
+#include "builders/LabelBuilders.h"
+#include "builders/SaveInfoBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "controls/CGroupRepeater.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "model/CBattleInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "util/CVarSet.h"
+#include "widgets/CLabel.h"
+
+using PublicMethod::FindChild;
+using PublicMethod::Format;
+using PublicMethod::SetRawText;
+using PublicMethod::SetTextKey;
+
+namespace {
+
+constexpr float kFactionSlide = 0.3f;
+
+void Show(CElement* element, bool shown) {
+    if (element != nullptr) element->SetVisible(shown);
+}
+
+// A slide along x, then the end callback when there is one.
+void SlideX(CElement* panel, float from, float to, std::function<void()> end) {
+    if (panel == nullptr) return;
+    CGUIActionManager* actions = CGUIActionManager::GetCurrent();
+    if (actions == nullptr) {
+        panel->SetX(to);
+        if (end) end();
+        return;
+    }
+    actions->StopActionsOf(panel);
+    panel->SetX(from);
+    auto* move = static_cast<CUIMove*>(actions->CreateAction(2));
+    move->Prepare(kFactionSlide);
+    move->lockY = true;
+    move->fromX = from;
+    move->toX = to;
+    move->deltaX = to - from;
+    CVarSet steps;
+    CVarSet::AddPointer(steps, move);
+    if (end) {
+        auto* done = static_cast<CUICallFunc*>(actions->CreateAction(36));
+        done->callback = std::move(end);
+        CVarSet::AddPointer(steps, done);
+    }
+    if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(panel);
+}
+
+void SetMargin(CElement* element, float left, float top, float right, float bottom) {
+    if (element == nullptr) return;
+    SGuiEdges margin = element->GetMargin();
+    margin.left = left;
+    margin.top = top;
+    margin.right = right;
+    margin.bottom = bottom;
+    element->SetMargin(margin);
+}
+
+const SCountrySetting* CountryOf(const CBattleFactionInfo* faction) {
+    return faction != nullptr ? faction->GetCountry() : nullptr;
+}
+
+}  // namespace
+
+void CSceneBattleGame::SetDiplomacyTypeButton(CElement* box, int type) {
+    CElement* button = FindChild(box, "btn_diplomacy_type");
+    if (button == nullptr) return;
+    if (type < 0) {
+        button->SetVisible(false);
+        button->SetTag(0);
+        return;
+    }
+    button->SetVisible(true);
+    PublicMethod::SetImageName(button, Format("ui_ico_diplomacy_type_%d.png", type));
+    button->SetTag(type);
+}
+
+void CSceneBattleGame::AddFlagRow(CElement* list, const SCountrySetting* country) {
+    if (country == nullptr) return;
+    CGroupRepeaterItem* row = PublicMethod::AddGroupRows(dynamic_cast<CVGroupRepeater*>(list), 1);
+    if (row == nullptr) return;
+    PublicMethod::SetCountryFlagImage(FindChild(row, "img_flag"), country->Flag, true);
+    if (CElement* button = FindChild(row, "btn_flag")) {
+        button->SetTag(country->Id);
+        button->SetVisible(true);
+    }
+}
+
+void CSceneBattleGame::ShowFactionInfo(bool shown) {
+    m_factionSelecting = true;
+    if (shown) {
+        FillFactionInfo();
+        SetShown(Find("gbox_select_faction_info"), true);
+    }
+    if (CKernel* kernel = GetKernel()) kernel->PlaySound(shown ? "sfx_click.wav" : "sfx_pop2.wav");
+    CElement* leftBorder = Find("gbox_select_faction_left_border");
+    CElement* left = leftBorder != nullptr ? leftBorder->FindElement("gbox_select_faction_left") : nullptr;
+    if (left != nullptr) {
+        const float width = left->GetWidth();
+        const float border = leftBorder->GetWidth();
+        SlideX(left, shown ? -width : border - width, shown ? border - width : -width, nullptr);
+    }
+    CElement* rightBorder = Find("gbox_select_faction_right_border");
+    CElement* right =
+        rightBorder != nullptr ? rightBorder->FindElement("gbox_select_faction_right") : nullptr;
+    const auto slideEnd = [this, shown] {
+        m_factionSelecting = false;
+        if (!shown) SetShown(Find("gbox_select_faction_info"), false);
+    };
+    if (right != nullptr) {
+        const float border = rightBorder->GetWidth();
+        SlideX(right, shown ? border : 0.0f, shown ? 0.0f : border, slideEnd);
+    } else {
+        slideEnd();
+    }
+    SetShown(Find("gbox_load_info_sub"), !shown);
+}
+
+void CSceneBattleGame::FillFactionInfo() {
+    CKernel* kernel = GetKernel();
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* faction = m_chosenFaction;
+    CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
+    if (faction == nullptr || faction->GetCountry() == nullptr || GetController() == nullptr ||
+        battle == nullptr || data == nullptr)
+        return;
+    // The stage's conquest names the rows; a stage without one names them itself.
+    const int conquestId = GetController()->GetStageConquestId() != 0 ? GetController()->GetStageConquestId()
+                                                                      : battle->GetRefStageId();
+    const SConquestCountrySetting* setting = data->FindConquestCountry(conquestId, faction->GetCountryId());
+    if (setting == nullptr) {
+        KN_LOG_INFO("no conquest faction setting for conquest %d, country %d", conquestId,
+                    faction->GetCountryId());
+        return;
+    }
+    CElement* info = Find("gbox_select_faction_info");
+    if (info == nullptr) return;
+    const auto& generals = data->GetGeneralTable().Map;
+    const auto general = generals.find(setting->LeaderId);
+    if (general != generals.end() && general->second != nullptr) {
+        PublicMethod::ShowGeneralBodyImage(kernel, info, general->second, nullptr);
+        SetRawText(FindChild(info, "lbl_general_name"),
+                   PublicMethod::GetGeneralSettingName(kernel, general->second));
+        Show(FindChild(info, "img_general_name_back"), true);
+    } else {
+        SetRawText(FindChild(info, "lbl_general_name"), "");
+        Show(FindChild(info, "img_general_name_back"), false);
+    }
+    PublicMethod::ShowCountryNameAndFlag(info, faction, false);
+    if (auto* stars = FindChild<CVGroupRepeater>(info, "rpt_select_faction_stars")) {
+        stars->ClearItems();
+        if (setting->Star > 0) {
+            for (int i = 0; i < 3; ++i) {
+                CGroupRepeaterItem* row = PublicMethod::AddGroupRows(stars, 1);
+                PublicMethod::SetImageOf(row, "img_star",
+                                         i < setting->Star ? "ui_ico_star_2.png" : "ui_ico_star_3.png");
+            }
+        }
+    }
+    SetTextKey(FindChild(info, "lbl_select_faction_difficulty"),
+               Format("difficulty_%d", setting->Difficulty));
+    auto* desc = FindChild<CLabel>(info, "lbl_select_faction_desc");
+    SetTextKey(desc, Format("conquest_faction_desc_%d", setting->Id));
+    CElement* countries = FindChild(info, "gbox_master_or_slave_countrys");
+    auto* flags = FindChild<CVGroupRepeater>(countries != nullptr ? countries : info, "rpt_flags");
+    if (flags != nullptr) flags->ClearItems();
+    SetDiplomacyTypeButton(countries, -1);
+    std::vector<CBattleFactionInfo*> vassals;
+    if (faction->GetAliveSlaveFactions(&vassals) > 0) {
+        SetDiplomacyTypeButton(countries, 12);
+        for (const CBattleFactionInfo* vassal : vassals) AddFlagRow(flags, CountryOf(vassal));
+    } else if (const CBattleFactionInfo* master = faction->GetMasterFaction(); master != faction) {
+        SetDiplomacyTypeButton(countries, 11);
+        AddFlagRow(flags, CountryOf(master));
+    }
+    CElement* ok = FindChild(info, "btn_select_faction_ok");
+    if (ok != nullptr) ok->SetText("enter");
+    if (desc != nullptr && std::string(kernel->GetSettings().GetString("Language")) == "en")
+        desc->SetBlank(desc->GetHorBlank(), -3.0f);
+    CElement* challenge = FindChild(info, "btn_chall_conquest_ok");
+    // A faction with a challenge has its challenge rewards.
+    const bool challengeShown = setting->ChallengeRewardCatalog > 0;
+    Show(challenge, challengeShown);
+    const int rows = flags != nullptr ? static_cast<int>(flags->GetItems().size()) : 0;
+    const float itemWidth = 0.0f;
+    float lineHeight = 0.0f;
+    int columns = 1;
+    if (flags != nullptr && !flags->GetItems().empty()) {
+        // The cell is the row's one child.
+        const CElement* item = flags->GetItems().front();
+        const CElement* cell = FindChild(item, "gbox_flag");
+        if (cell == nullptr) cell = item;
+        const float width = cell->GetWidth() > itemWidth ? cell->GetWidth() : 1.0f;
+        columns = std::max(1, static_cast<int>(flags->GetWidth() / width));
+        lineHeight = cell->GetHeight();
+    }
+    const int lines = rows > columns ? (rows + columns - 1) / columns : 1;
+    const float flagsHeight = static_cast<float>(lines) * lineHeight;
+    CElement* descBox = FindChild(info, "gbox_select_faction_desc");
+    if (challengeShown && rows > 0) {
+        SetMargin(descBox, 0, 210, 0, flagsHeight + 170);
+        SetMargin(countries, 26, 0, 0, flagsHeight + 130);
+        SetMargin(ok, 0, 0, 0, 106);
+    } else if (challengeShown) {
+        SetMargin(descBox, 0, 210, 0, 180);
+        SetMargin(countries, 26, 0, 0, 182);
+        SetMargin(ok, 0, 0, 0, 106);
+    } else if (rows > 0) {
+        SetMargin(descBox, 0, 210, 0, flagsHeight + 110);
+        SetMargin(countries, 26, 0, 0, flagsHeight + 58);
+        SetMargin(ok, 0, 0, 0, 34);
+    } else {
+        SetMargin(descBox, 0, 210, 0, 108);
+        SetMargin(countries, 26, 0, 0, 110);
+        SetMargin(ok, 0, 0, 0, 34);
+    }
+}

@@ -1,0 +1,46 @@
+// The map's highlight layer fed from the selection: the selected area, the
+// areas its legion can reach and the areas it can attack, each in its own
+// colour, so that a player sees at a glance what is selected and where it
+// can go.
+#include <algorithm>
+#include <vector>
+
+#include "CBattleGameMap.h"
+#include "battle/hud/CSceneBattleGame.h"
+#include "displays/CBattleAreaDisplay.h"
+#include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+
+uint32_t CSceneBattleGame::AreaMarkColour(const CBattleAreaInfo& area, const CBattleAreaInfo* selected) {
+    const auto* display = dynamic_cast<const CBattleAreaDisplay*>(area.GetDisplay());
+    if (display == nullptr) return 0;
+    if (&area == selected) return kSelectedMark;
+    if (display->IsAttackable()) return kAttackMark;
+    if (display->IsReachable()) return kReachMark;
+    return 0;
+}
+
+void CSceneBattleGame::RefreshAreaMarks() {
+    CBattleGameMap* map = GetMap();
+    CBattleInfo* battle = GetBattle();
+    if (map == nullptr || battle == nullptr) return;
+    const CBattleAreaInfo* selected = map->GetSelectedArea();
+    std::vector<CBattleAreaInfo*> marked;
+    if (selected != nullptr) {
+        for (CBattleAreaInfo* area : battle->GetAreaList()) {
+            if (area == nullptr) continue;
+            const uint32_t colour = AreaMarkColour(*area, selected);
+            auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay());
+            if (colour == 0 || display == nullptr) continue;
+            display->SetHighlight(true, colour);
+            marked.push_back(area);
+        }
+    }
+    // Areas marked before and not now lose the mark; other highlights are left alone.
+    for (CBattleAreaInfo* area : m_markedAreas) {
+        if (std::find(marked.begin(), marked.end(), area) != marked.end()) continue;
+        if (auto* display = dynamic_cast<CBattleAreaDisplay*>(area->GetDisplay()))
+            display->SetHighlight(false, 0);
+    }
+    m_markedAreas = std::move(marked);
+}

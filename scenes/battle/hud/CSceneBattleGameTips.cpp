@@ -1,0 +1,407 @@
+#include <map>
+
+#include "CElement.h"
+#include "CGuiManager.h"
+#include "CKernel.h"
+#include "Game.pb.h"
+#include "anim/CGUIActionManager.h"
+#include "battle/hud/CSceneBattleGame.h"
+#include "builders/BuilderTools.h"
+#include "builders/GoalBuilders.h"
+#include "builders/LabelBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "controls/CGroupRepeater.h"
+#include "dialogs/CSceneTip.h"
+#include "model/CBattleInfo.h"
+#include "model/events/CBattleGoalInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "profile/CEntityConquest.h"
+#include "widgets/CLabel.h"
+#include "widgets/CScrollViewer.h"
+
+using PublicMethod::FindChild;
+using PublicMethod::SetRawText;
+using PublicMethod::SetTextKey;
+
+namespace {
+
+constexpr const char* kMissionDone = "[#04CC01#";
+constexpr const char* kMissionOpen = "[#E0D3B5#";
+constexpr float kRewardRowHeight = 45.0f;
+constexpr float kBannerHold = 3.0f;
+
+float TextHeight(const CElement* label) {
+    const auto* typed = dynamic_cast<const CLabel*>(label);
+    return typed != nullptr ? typed->GetTextHeight() : 0.0f;
+}
+
+float TextWidth(const CElement* label) {
+    const auto* typed = dynamic_cast<const CLabel*>(label);
+    return typed != nullptr ? typed->GetTextWidth(true) : 0.0f;
+}
+
+void Show(CElement* element, bool shown) {
+    if (element != nullptr) element->SetVisible(shown);
+}
+
+void ClearRows(CElement* list) {
+    if (auto* rows = dynamic_cast<CVGroupRepeater*>(list)) rows->ClearItems();
+}
+
+CGroupRepeaterItem* AddRow(CElement* list) {
+    return PublicMethod::AddGroupRows(dynamic_cast<CVGroupRepeater*>(list), 1);
+}
+
+// The pairs of icon and amount of a mission's rewards, in the given order.
+struct SReward {
+    const char* icon;
+    int amount;
+};
+
+// One reward row per amount above 0; the sum of their heights.
+float AddRewardRows(CElement* list, const SReward* rewards, int count, bool fixedHeight) {
+    float height = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (rewards[i].amount <= 0) continue;
+        CGroupRepeaterItem* row = AddRow(list);
+        if (row == nullptr) continue;
+        for (const char* name : {"lbl_mission_title", "img_line", "lbl_mission_str", "gbox_empty"})
+            Show(FindChild(row, name), false);
+        CElement* box = FindChild(row, "gbox_mission_reward");
+        Show(box, true);
+        PublicMethod::SetImageOf(box, "img_reward_icon", rewards[i].icon);
+        SetRawText(FindChild(box, "lbl_reward_value"), std::to_string(rewards[i].amount));
+        const float rowHeight = fixedHeight || box == nullptr ? kRewardRowHeight : box->GetHeight();
+        row->SetHeight(rowHeight);
+        height += rowHeight;
+    }
+    return height;
+}
+
+// The row shows only the named child; the child.
+CElement* ShowOnly(CElement* row, const char* shown) {
+    for (const char* name :
+         {"lbl_mission_title", "img_line", "lbl_mission_str", "gbox_mission_reward", "gbox_empty"})
+        Show(FindChild(row, name), false);
+    CElement* child = FindChild(row, shown);
+    Show(child, true);
+    return child;
+}
+
+bool LoadTip(CSceneTip* tip, const char* form, bool centre) {
+    return tip != nullptr && (tip->GetForm() != nullptr || tip->LoadForm(form, centre));
+}
+
+std::string Language(const CSceneTip* tip) {
+    CKernel* kernel = tip != nullptr ? tip->GetKernel() : nullptr;
+    return kernel != nullptr ? kernel->GetSettings().GetString("Language") : std::string();
+}
+
+// An area tip's row: a title line, a buff line or a header.
+enum class EAreaRow { kTitle, kBuff, kHeader };
+
+float AddAreaRow(CElement* list, EAreaRow kind, const std::string& text) {
+    CGroupRepeaterItem* row = AddRow(list);
+    if (row == nullptr) return 0.0f;
+    CElement* line = FindChild(row, "img_line");
+    CElement* title = FindChild(row, "lbl_title_info");
+    CElement* buff = FindChild(row, "gbox_buff");
+    Show(line, kind == EAreaRow::kHeader);
+    Show(title, kind != EAreaRow::kBuff);
+    Show(buff, kind == EAreaRow::kBuff);
+    CElement* label = kind == EAreaRow::kBuff ? FindChild(buff, "lbl_buff_info") : title;
+    if (kind == EAreaRow::kHeader) {
+        SetTextKey(label, text);
+    } else {
+        SetRawText(label, text);
+    }
+    row->DoLayout();
+    const float height = TextHeight(label) + 4.0f;
+    row->SetHeight(height);
+    return height;
+}
+
+float AddAreaRows(CElement* list, const std::vector<std::string>& texts) {
+    float height = 0.0f;
+    for (const std::string& text : texts) height += AddAreaRow(list, EAreaRow::kBuff, text);
+    return height;
+}
+
+}  // namespace
+
+void CSceneBattleGame::ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mission,
+                                      const CElement* anchor) {
+    if (!LoadTip(tip, "form_mission_tips", anchor == nullptr)) return;
+    CElement* form = tip->GetForm();
+    CElement* list = FindChild(form, "rpt_mission");
+    ClearRows(list);
+    if (mission == nullptr) return;
+    SetTextKey(FindChild(form, "lbl_mission_title"), mission->IsFinished() ? "mission_finished" : "mission");
+    float height = 0.0f;
+    if (CGroupRepeaterItem* row = AddRow(list)) {
+        CElement* label = ShowOnly(row, "lbl_mission_str");
+        PublicMethod::FormatGoalRow(mission, label, kMissionDone, kMissionOpen);
+        row->DoLayout();
+        height = TextHeight(label);
+        row->SetHeight(height);
+    }
+    const SReward rewards[] = {{"ui_ico_coin.png", mission->GetRewardCoin()},
+                               {"ui_ico_tech.png", mission->GetRewardTech()},
+                               {"ui_ico_food.png", mission->GetRewardFood()},
+                               {"ui_ico_mana.png", mission->GetRewardMana()},
+                               {"ui_ico_feat.png", mission->GetRewardFeat()}};
+    height += 40.0f + AddRewardRows(list, rewards, 5, true);
+    form->SetHeight(height);
+    form->DoLayout();
+    if (anchor == nullptr) return;
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h + 15.0f);
+}
+
+void CSceneBattleGame::ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBattleGoalInfo*>& missions,
+                                           const CElement* anchor) {
+    if (!LoadTip(tip, "form_mission_group_tips", false)) return;
+    CElement* form = tip->GetForm();
+    CElement* list = FindChild(form, "rpt_mission");
+    ClearRows(list);
+    std::map<int, std::vector<const CBattleGoalInfo*>> groups;
+    for (const CBattleGoalInfo* mission : missions) {
+        if (mission != nullptr) groups[mission->GetGroup()].push_back(mission);
+    }
+    float total = 0.0f;
+    for (const auto& [group, members] : groups) {
+        if (CGroupRepeaterItem* row = AddRow(list)) {
+            CElement* title = ShowOnly(row, "lbl_mission_title");
+            SetTextKey(title, PublicMethod::Format("mission_group_%d", group));
+            row->DoLayout();
+            row->SetHeight(TextHeight(title));
+            total += TextHeight(title);
+        }
+        if (CGroupRepeaterItem* row = AddRow(list)) {
+            CElement* line = ShowOnly(row, "img_line");
+            const float height = line != nullptr ? line->GetHeight() : 0.0f;
+            row->SetHeight(height);
+            total += height;
+        }
+        for (const CBattleGoalInfo* mission : members) {
+            if (CGroupRepeaterItem* row = AddRow(list)) {
+                CElement* label = ShowOnly(row, "lbl_mission_str");
+                PublicMethod::FormatGoalRow(mission, label, PublicMethod::kGoalDoneColour,
+                                            PublicMethod::kGoalNotDoneColour);
+                row->DoLayout();
+                row->SetHeight(TextHeight(label));
+                total += TextHeight(label);
+            }
+            const SReward rewards[] = {{"ui_ico_coin.png", mission->GetRewardCoin()},
+                                       {"ui_ico_food.png", mission->GetRewardFood()},
+                                       {"ui_ico_tech.png", mission->GetRewardTech()},
+                                       {"ui_ico_mana.png", mission->GetRewardMana()},
+                                       {"ui_ico_feat.png", mission->GetRewardFeat()}};
+            total += AddRewardRows(list, rewards, 5, false);
+        }
+        if (CGroupRepeaterItem* row = AddRow(list)) {
+            CElement* spacer = ShowOnly(row, "gbox_empty");
+            const float height = spacer != nullptr ? spacer->GetHeight() : 0.0f;
+            row->SetHeight(height);
+            total += height;
+        }
+    }
+    form->SetHeight(total);
+    form->DoLayout();
+    if (anchor == nullptr) return;
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - total / 2.0f);
+}
+
+void CSceneBattleGame::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* battle,
+                                           const CElement* anchor) {
+    if (!LoadTip(tip, "form_campaign_goal_tips", false) || battle == nullptr || anchor == nullptr) return;
+    CElement* form = tip->GetForm();
+    CElement* group = FindChild(form, "group_condition_campaign");
+    float height = PublicMethod::FillGoalLists(tip->GetKernel(), form, group, battle);
+    // The line above a list shows only with its rows, and then takes its
+    // place in the column too.
+    struct SLine {
+        const char* line;
+        const char* list;
+    };
+    static constexpr SLine kLines[] = {{"gbox_line_1", "rpt_victory_branch_condition"},
+                                       {"gbox_line_2", "rpt_failure_condition"}};
+    for (const SLine& row : kLines) {
+        const auto* rows = FindChild<CVGroupRepeater>(group, row.list);
+        const bool shown = rows != nullptr && !rows->GetItems().empty();
+        CElement* line = FindChild(form, row.line);
+        Show(line, shown);
+        if (shown && line != nullptr) height += line->GetHeight();
+    }
+    // The frame keeps below the lists the room the lists keep above them.
+    height += 2.0f * (group != nullptr ? group->GetMargin().top : 10.0f);
+    form->SetHeight(height);
+    form->DoLayout();
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - height / 2.0f);
+}
+
+float CSceneBattleGame::AreaTipWidthFactor(float height, float screenHeight, const std::string& language) {
+    if (height <= 0.0f || height + 20.0f <= screenHeight) return 1.0f;
+    const float k = language == "cn" || language == "tw" ? 2.2f : 2.7f;
+    return (height + 20.0f - screenHeight) * k / height + 1.0f;
+}
+
+void CSceneBattleGame::ShowAreaTip(CSceneTip* tip, const std::vector<std::string>& nameKeys,
+                                   const std::vector<std::string>& buffs,
+                                   const std::vector<std::string>& fetters,
+                                   const std::vector<std::string>& states, const CElement* anchor) {
+    if (anchor == nullptr || !LoadTip(tip, "form_area_info", false)) return;
+    CElement* form = tip->GetForm();
+    CElement* list = FindChild(form, "rpt_buff_info");
+    ClearRows(list);
+    CKernel* kernel = tip->GetKernel();
+    std::string title;
+    for (size_t i = 0; i < nameKeys.size(); ++i) {
+        const std::string name = PublicMethod::Localise(kernel, nameKeys[i]);
+        title += i == 0 ? name : "/" + name;
+    }
+    const float t = AddAreaRow(list, EAreaRow::kTitle, title);
+    if (buffs.empty() && fetters.empty() && states.empty()) {
+        const auto* rows = dynamic_cast<CVGroupRepeater*>(list);
+        const CElement* label = rows != nullptr && !rows->GetItems().empty()
+                                    ? FindChild(rows->GetItems().front(), "lbl_title_info")
+                                    : nullptr;
+        form->SetWidth(TextWidth(label) + 40.0f);
+    }
+    float e = t + 20.0f + AddAreaRows(list, buffs);
+    if (!fetters.empty())
+        e += AddAreaRow(list, EAreaRow::kHeader, "fetters") + 4.0f + AddAreaRows(list, fetters);
+    if (!states.empty()) e += AddAreaRow(list, EAreaRow::kHeader, "state") + 4.0f + AddAreaRows(list, states);
+    const float screenHeight = CGuiManager::GetInstance()->GetScreenDesignSize().y;
+    const float factor = AreaTipWidthFactor(e, screenHeight, Language(tip));
+    if (factor != 1.0f && list != nullptr) {
+        form->SetWidth(form->GetWidth() * factor);
+        list->SetWidth(list->GetWidth() * factor);
+        e = 20.0f;
+        for (CGroupRepeaterItem* row : static_cast<CVGroupRepeater*>(list)->GetItems()) {
+            CElement* label = nullptr;
+            CElement* title = FindChild(row, "lbl_title_info");
+            CElement* buff = FindChild(row, "gbox_buff");
+            if (title != nullptr && title->IsVisible()) {
+                label = title;
+                label->SetWidth(form->GetWidth() - 40.0f);
+            } else if (buff != nullptr && buff->IsVisible()) {
+                label = FindChild(buff, "lbl_buff_info");
+                if (label != nullptr) label->SetWidth(form->GetWidth() - 80.0f);
+            }
+            if (label == nullptr) continue;
+            row->DoLayout();
+            row->SetHeight(TextHeight(label) + 4.0f);
+            e += TextHeight(label) + 4.0f;
+        }
+    }
+    form->SetHeight(e);
+    form->DoLayout();
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x + bounds.w + 30.0f, bounds.y + 30.0f);
+}
+
+void CSceneBattleGame::ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor, int time, int weather,
+                                          float width) {
+    if (!LoadTip(tip, "form_tip5", false)) return;
+    CElement* form = tip->GetForm();
+    CElement* list = FindChild(form, "rpt_desc");
+    ClearRows(list);
+    form->SetWidth(width);
+    if (list != nullptr) list->SetWidth(width);
+    form->DoLayout();
+    const auto addText = [list, width](const std::string& key) {
+        CGroupRepeaterItem* row = AddRow(list);
+        if (row == nullptr) return 0.0f;
+        Show(FindChild(row, "gbox_line"), false);
+        CElement* label = FindChild(row, "lbl_desc");
+        Show(label, true);
+        SetTextKey(label, key);
+        if (label != nullptr) label->SetWidth(width);
+        row->SetWidth(width);
+        row->DoLayout();
+        row->SetHeight(TextHeight(label));
+        return TextHeight(label);
+    };
+    float e = 10.0f;
+    if (time == 1 || time == 0) e = addText(time == 1 ? "battle_time_desc_1" : "battle_time_0") + 10.0f;
+    if (CGroupRepeaterItem* row = AddRow(list)) {
+        Show(FindChild(row, "lbl_desc"), false);
+        CElement* line = FindChild(row, "gbox_line");
+        Show(line, true);
+        if (line != nullptr) line->SetWidth(width);
+        row->SetWidth(width);
+        const float height = line != nullptr ? line->GetHeight() : 0.0f;
+        row->SetHeight(height);
+        e += height;
+    }
+    if (weather == 1 || weather == 2) {
+        e += addText(PublicMethod::Format("weather_desc_%d", weather));
+    } else if (weather == 0) {
+        e += addText("weather_0");
+    }
+    form->SetHeight(e);
+    form->DoLayout();
+    if (anchor == nullptr) return;
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x + bounds.w / 2.0f - form->GetWidth() / 2.0f, bounds.y + bounds.h);
+}
+
+void CSceneBattleGame::ShowElementTipBeside(CSceneTip* tip, const CElement* anchor) {
+    if (!LoadTip(tip, "form_element_tip2", false) || anchor == nullptr) return;
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->PlaceInsideScreen(bounds.x + bounds.w, bounds.y);
+}
+
+void CSceneBattleGame::OnConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) {
+    CBattleInfo* battle = GetBattle();
+    const CBattleFactionInfo* current = battle != nullptr ? battle->GetCurrentFaction() : nullptr;
+    const int type = item.behaviortype();
+    const bool always = type == 0 || type == 1 || type == 10 || type == 30;
+    const bool computer =
+        (type == 20 || type == 21 || type == 22) && current != nullptr && !current->IsPlayer();
+    CElement* banner = Find("gbox_log_tip");
+    CKernel* kernel = GetKernel();
+    if (current != nullptr && type <= 30 && (always || computer)) {
+        const auto* conquest =
+            kernel != nullptr
+                ? dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                : nullptr;
+        if (conquest != nullptr)
+            SetRawText(FindChild(banner, "lbl_log_content"), conquest->FormatConquestLogItem(item, true));
+        if (CGUIActionManager* actions = CGUIActionManager::GetCurrent();
+            actions != nullptr && banner != nullptr) {
+            actions->StopActionsOf(banner);
+            auto* on = static_cast<CUIVisible*>(actions->CreateAction(39));
+            on->show = true;
+            // Drops in from 50 units above its place.
+            auto* drop = static_cast<CUIMove*>(actions->CreateAction(2));
+            drop->Prepare(0.25f);
+            drop->lockX = true;
+            drop->fromY = banner->GetY() - 50.0f;
+            drop->toY = banner->GetY();
+            drop->deltaY = 50.0f;
+            auto* hold = actions->CreateAction(12);
+            hold->Prepare(kBannerHold);
+            auto* off = static_cast<CUIVisible*>(actions->CreateAction(39));
+            off->show = false;
+            CVarSet steps;
+            for (CUIAction* step : {static_cast<CUIAction*>(on), static_cast<CUIAction*>(drop), hold,
+                                    static_cast<CUIAction*>(off)})
+                CVarSet::AddPointer(steps, step);
+            if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(banner);
+        }
+        if (kernel != nullptr) kernel->PlaySound("sfx_pop2.wav");
+    }
+    if (m_reportShown && m_reportTab == 0) {
+        RefreshConquestLog();
+        ShowNewestLogLine();
+    } else if (m_reportShown) {
+        SetShown(Find("img_report_tab_dot_0"), true);
+    } else {
+        SetShown(Find("img_switch_report_dot"), true);
+        if (m_reportTab != 0) SetShown(Find("img_report_tab_dot_0"), true);
+    }
+}

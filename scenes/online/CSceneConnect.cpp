@@ -1,0 +1,85 @@
+#include "online/CSceneConnect.h"
+
+#include "CKernel.h"
+#include "SGuiEventRecord.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUIAction.h"
+#include "ports/INetworkSystem.h"
+#include "ports/ISceneManager.h"
+#include "util/CVarSet.h"
+#include "widgets/CLabel.h"
+
+namespace {
+
+constexpr int kActionFade = 6;
+constexpr int kActionRepeatForever = 14;
+constexpr float kPulseTime = 0.5f;
+constexpr int kBright = 255;
+constexpr int kDim = 50;
+
+CUIFade* MakeFade(CGUIActionManager& actions, int from, int to) {
+    auto* fade = static_cast<CUIFade*>(actions.CreateAction(kActionFade));
+    fade->Prepare(kPulseTime);
+    fade->from = from;
+    fade->to = to;
+    fade->delta = to - from;
+    return fade;
+}
+
+}  // namespace
+
+bool CSceneConnect::Init(CKernel* /*kernel*/) {
+    m_actions = CGUIActionManager::GetCurrent();
+    return true;
+}
+
+bool CSceneConnect::OnEntry(const IVarSet& /*arguments*/) { return LoadForm("form_connect", true); }
+
+void CSceneConnect::OnUpdate(CKernel* /*kernel*/, float dt) {
+    if (m_waitTime < 0.0f) return;
+    m_waitTime += dt;
+    ISceneManager* manager = GetSceneManager();
+    const bool overHome = manager != nullptr && manager->FindScene("SceneBattleHome") != nullptr;
+    if (m_waitTime <= (overHome ? 0.0f : kTextDelay)) return;
+    m_waitTime = -1.0f;
+    if (CElement* image = FindElement("img_text")) image->Show();
+    CElement* text = FindElement("lbl_text");
+    if (text == nullptr || m_actions == nullptr) return;
+    CVarSet steps;
+    CVarSet::AddPointer(steps, MakeFade(*m_actions, kBright, kDim));
+    CVarSet::AddPointer(steps, MakeFade(*m_actions, kDim, kBright));
+    auto* pulse = static_cast<CUIRepeatForever*>(m_actions->CreateAction(kActionRepeatForever));
+    pulse->inner = m_actions->CreateSequence(steps);
+    pulse->Run(text);
+}
+
+bool CSceneRetryConn::Init(CKernel* /*kernel*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_retry", &CSceneRetryConn::GuiEvent_OnBtnRetryClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_cancel", &CSceneRetryConn::GuiEvent_OnBtnCancelClick);
+    return true;
+}
+
+bool CSceneRetryConn::OnEntry(const IVarSet& arguments) {
+    if (!LoadForm("form_retryconn", true)) return false;
+    if (arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
+        arguments.GetInt(0) == kCodeWrongTime) {
+        if (auto* info = dynamic_cast<CLabel*>(FindElement("lbl_info")))
+            info->SetText("connectingfail_wrongtime");
+    }
+    return true;
+}
+
+void CSceneRetryConn::GuiEvent_OnBtnRetryClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+    INetworkSystem* network = kernel != nullptr ? kernel->GetNetwork() : nullptr;
+    if (network == nullptr) return;
+    // The queued request goes again at the next network update.
+    network->ClearRequestSent();
+    if (network->GetOverlayState() == 2) network->SetOverlayState(0);
+}
+
+void CSceneRetryConn::GuiEvent_OnBtnCancelClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    if (INetworkSystem* network = kernel != nullptr ? kernel->GetNetwork() : nullptr)
+        network->CancelRequest();
+    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+}
