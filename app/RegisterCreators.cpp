@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "CEntityFactory.h"
-#include "CEntityMovie.h"
 #include "CMoviePorts.h"
 #include "CSceneManager.h"
 #include "CUserActionSystem.h"
@@ -30,6 +29,7 @@
 #include "platform/knPasteboard.h"
 #include "platform/knRewardedVideo.h"
 #include "platform/knStoreReview.h"
+#include "runtime/CEntityMovie.h"
 
 namespace {
 

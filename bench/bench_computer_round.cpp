@@ -12,7 +12,6 @@
 
 #include "CBattleGameMap.h"
 #include "CEntityFactory.h"
-#include "CEntityMovie.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
@@ -27,6 +26,7 @@
 #include "displays/DisplayStates.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "runtime/CEntityMovie.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "corps/CEntityHeadquarters.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "save/CSaveContainer.h"
 #include "save/CSaveWriter.h"

@@ -1,9 +1,9 @@
 #include "CKernelRecordsHost.h"
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
+#include "corps/CCorps.h"
 #include "data/TroopTables.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityStage.h"
 

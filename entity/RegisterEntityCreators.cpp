@@ -1,13 +1,13 @@
 #include "RegisterEntityCreators.h"
 
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMovie.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityActivity.h"
-#include "CEntityProgress.h"
-#include "CEntityScheduler.h"
-#include "CEntityScript.h"
+#include "corps/CEntityHeadquarters.h"
+#include "daily/CEntityActivity.h"
+#include "online/CEntityMultiplayer.h"
+#include "progress/CEntityProgress.h"
+#include "progress/CEntityScript.h"
+#include "runtime/CEntityMovie.h"
+#include "runtime/CEntityScheduler.h"
 
 void RegisterEntityCreators(CEntityFactory& factory) {
     factory.Register<CEntityMultiplayer>("Multiplayer");

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 
-#include "CEntityPurchase.h"
 #include "CKernel.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
@@ -16,6 +15,7 @@
 #include "ports/INetworkSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
+#include "purchase/CEntityPurchase.h"
 #include "systems/CTextSystem.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "CIAPProtocol.h"
 #include "IEntity.h"
-#include "IPurchaseRecordStore.h"
+#include "purchase/IPurchaseRecordStore.h"
 
 class CKernel;
 class IScene;

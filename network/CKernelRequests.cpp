@@ -4,15 +4,15 @@
 #include <ctime>
 #include <string>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "Game.pb.h"
 #include "PayCenter.pb.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityProgress.h"
 
 bool CKernel::RequestSaveRecord(IScene* receiver) {
     const auto* progress = GetProfileEntity<CEntityProgress>(this, "Progress");

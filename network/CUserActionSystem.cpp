@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CUrlSession.h"
 #include "CUserSystem.h"
 #include "SAppConfig.h"
 #include "UserAction.pb.h"
 #include "codec/DataCodec.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "CUserSystem.h"
 
-#include "CEntityHeadquarters.h"
 #include "CIAPSystem.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
@@ -9,6 +8,7 @@
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "corps/CEntityHeadquarters.h"
 #include "dialogs/CSceneConfirm.h"
 #include "platform/knDeviceIdentity.h"
 #include "ports/INetworkSystem.h"

@@ -10,16 +10,16 @@
 #include <iterator>
 
 #include "CElement.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
-#include "CEntityPurchase.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
 #include "SAppConfig.h"
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
+#include "progress/CEntityProgress.h"
+#include "purchase/CEntityPurchase.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
+#include "online/CEntityMultiplayer.h"
 #include "platform/GameKitHelper.h"
 
 void CGameCenterSignIn::OnAuthenticated(bool failed) {

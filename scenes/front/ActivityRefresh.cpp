@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "CEntityActivity.h"
 #include "CKernel.h"
 #include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
+#include "daily/CEntityActivity.h"
 
 namespace FrontEnd {
 

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "CElement.h"
-#include "CEntityProgress.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
 #include "ports/ISceneManager.h"
+#include "progress/CEntityProgress.h"
 #include "util/CVarSet.h"
 #include "widgets/CButton.h"
 #include "widgets/CRepeater.h"

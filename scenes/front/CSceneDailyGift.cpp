@@ -2,10 +2,7 @@
 
 #include <vector>
 
-#include "CCorps.h"
 #include "CElement.h"
-#include "CEntityDailyReward.h"
-#include "CEntityMultiplayer.h"
 #include "CSceneManager.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
@@ -13,10 +10,13 @@
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
 #include "builders/TipBuilders.h"
+#include "corps/CCorps.h"
+#include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "front/FrontTools.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/IGuideSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

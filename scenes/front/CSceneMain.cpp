@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "CCorps.h"
 #include "CElement.h"
-#include "CEntityMultiplayer.h"
 #include "CSceneManager.h"
 #include "CUserSystem.h"
 #include "HomeFeed.h"
@@ -17,6 +15,7 @@
 #include "builders/BuilderTools.h"
 #include "builders/FontBuilders.h"
 #include "builders/SkeletonBuilders.h"
+#include "corps/CCorps.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -24,6 +23,7 @@
 #include "front/CSceneDailyGift.h"
 #include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
+#include "online/CEntityMultiplayer.h"
 #include "platform/knDeviceIdentity.h"
 #include "ports/IActivities.h"
 #include "ports/IGuideSystem.h"

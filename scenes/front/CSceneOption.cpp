@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CCorps.h"
 #include "CElement.h"
-#include "CEntityMultiplayer.h"
 #include "CUserSystem.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ICameraEntity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "PayCenter.pb.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CEditBox.h"

@@ -3,15 +3,15 @@
 #include <functional>
 #include <utility>
 
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
 #include "PayCenter.pb.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
+#include "corps/CEntityHeadquarters.h"
 #include "dialogs/CSceneTip.h"
+#include "online/CEntityMultiplayer.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"

@@ -2,10 +2,6 @@
 
 #include <ctime>
 
-#include "CCorps.h"
-#include "CEntityAchievement.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
 #include "PayCenter.pb.h"
@@ -13,10 +9,14 @@
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
+#include "corps/CEntityHeadquarters.h"
+#include "daily/CEntityAchievement.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityPurchase.h"
 #include "CIAPSystem.h"
 #include "CUserSystem.h"
 #include "PayCenter.pb.h"
+#include "corps/CCorps.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
+#include "purchase/CEntityPurchase.h"
 #include "systems/CTimerSystem.h"
 
 namespace {

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "CCorps.h"
 #include "CElement.h"
-#include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
@@ -21,9 +19,11 @@
 #include "builders/BuilderTools.h"
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "file/knFileUtils.h"
+#include "online/CEntityMultiplayer.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

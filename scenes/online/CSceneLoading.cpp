@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/SkeletonBuilders.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "resource/ResourceSystemMT.h"

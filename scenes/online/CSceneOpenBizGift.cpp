@@ -1,10 +1,10 @@
 #include "online/CSceneOpenBizGift.h"
 
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "base/knLog.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "ports/ISceneManager.h"
+#include "progress/CEntityProgress.h"
 #include "util/IVarSet.h"
 
 bool CSceneOpenBizGift::OnEntry(const IVarSet& arguments) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
+#include "online/CEntityMultiplayer.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
 #include "platform/knMainQueue.h"

@@ -7,7 +7,6 @@
 
 #include "CElement.h"
 #include "CEntityFactory.h"
-#include "CEntityScheduler.h"
 #include "CKernel.h"
 #include "CMapBattleScreen.h"
 #include "CSceneManager.h"
@@ -18,6 +17,7 @@
 #include "controller/CBattleGameController.h"
 #include "data/SBag.h"
 #include "model/CBattleInfo.h"
+#include "runtime/CEntityScheduler.h"
 #include "spine/SkeletonCache.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"

@@ -6,7 +6,6 @@
 
 #include "CElement.h"
 #include "CEntityFactory.h"
-#include "CEntityScheduler.h"
 #include "CKernel.h"
 #include "CMapBattleScreen.h"
 #include "CSceneManager.h"
@@ -19,6 +18,7 @@
 #include "data/SBag.h"
 #include "graphics/knGraphics.h"
 #include "model/CBattleInfo.h"
+#include "runtime/CEntityScheduler.h"
 #include "spine/SkeletonCache.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "CEntityAchievement.h"
-#include "CEntityActivity.h"
-#include "CEntityFetters.h"
 #include "PayCenter.pb.h"
 #include "ProfileClockFixture.h"
+#include "corps/CEntityFetters.h"
+#include "daily/CEntityAchievement.h"
+#include "daily/CEntityActivity.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"

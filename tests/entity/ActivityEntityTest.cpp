@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "CEntityActivity.h"
 #include "CEntityFactory.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
+#include "daily/CEntityActivity.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
 #include "CElement.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneConfirm.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CItemBank.h"
 

@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "CCorps.h"
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
-#include "ports/IPlayerBanks.h"
-#include "CEntityScheduler.h"
 #include "CKernel.h"
+#include "corps/CCorps.h"
+#include "corps/CEntityHeadquarters.h"
 #include "data/ItemTables.h"
+#include "online/CEntityMultiplayer.h"
+#include "ports/IPlayerBanks.h"
 #include "profile/CItemStorage.h"
+#include "runtime/CEntityScheduler.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityDailyReward.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityPurchase.h"
-#include "CEntityStageReward.h"
 #include "CKernel.h"
 #include "ProfileClockFixture.h"
 #include "ServerDay.h"
+#include "corps/CCorps.h"
+#include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityStageReward.h"
+#include "purchase/CEntityPurchase.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -3,21 +3,21 @@
 #include <memory>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityAchievement.h"
-#include "CEntityActivity.h"
-#include "CEntityDailyReward.h"
-#include "CEntityDailyTask.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityRewardedAd.h"
-#include "CEntityStageReward.h"
 #include "CKernel.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "ServerDay.h"
+#include "corps/CCorps.h"
+#include "daily/CEntityAchievement.h"
+#include "daily/CEntityActivity.h"
+#include "daily/CEntityDailyReward.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/SBag.h"
+#include "online/CEntityMultiplayer.h"
+#include "progress/CEntityStageReward.h"
+#include "purchase/CEntityRewardedAd.h"
 
 // The game started and quit on one writable folder with the demo tables: the
 // daily and reward records go through the saves and a restart.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "CEntityEmpire.h"
 #include "RecordsFixture.h"
+#include "empire/CEntityEmpire.h"
 
 namespace pb = Game::ProtoBuf;
 

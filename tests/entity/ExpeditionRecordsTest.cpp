@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CEntityExpedition.h"
 #include "RecordsFixture.h"
+#include "expedition/CEntityExpedition.h"
 
 namespace pb = Game::ProtoBuf;
 

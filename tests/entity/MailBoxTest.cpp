@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CMailBox.h"
+#include "mail/CMailBox.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "CArenaBank.h"
-#include "CChallengeRecords.h"
-#include "CCorps.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "PayCenter.pb.h"
 #include "SceneHarness.h"
 #include "SealedBundle.h"
+#include "conquest/CArenaBank.h"
+#include "conquest/CChallengeRecords.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/INetworkSystem.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CGeneralBank.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CEntityMovie.h"
 #include "MovieTestSupport.h"
 #include "defs/CMovieActions.h"
+#include "runtime/CEntityMovie.h"
 
 namespace {
 

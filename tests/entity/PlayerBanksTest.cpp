@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "CPlayerBanks.h"
 #include "CSceneManager.h"
 #include "SceneHarness.h"
+#include "corps/CPlayerBanks.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"

@@ -5,14 +5,8 @@
 #include <utility>
 
 #include "CBattleHarness.h"
-#include "CEntityEmpire.h"
-#include "CEntityExpedition.h"
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
-#include "ExpeditionSortHint.h"
 #include "PackedBundle.h"
 #include "ProfileFixtures.h"
 #include "RegisterAiCreators.h"
@@ -20,14 +14,20 @@
 #include "SceneHarness.h"
 #include "SealedBundle.h"
 #include "controller/CBattleGameController.h"
+#include "corps/CEntityHeadquarters.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "empire/CEntityEmpire.h"
+#include "expedition/CEntityExpedition.h"
+#include "expedition/ExpeditionSortHint.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

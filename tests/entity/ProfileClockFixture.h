@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "SceneHarness.h"
 #include "ServerDay.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
+#include "online/CEntityMultiplayer.h"
+#include "progress/CEntityProgress.h"
 
 class CProfileClockTest : public ::testing::Test {
 protected:

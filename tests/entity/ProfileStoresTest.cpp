@@ -6,19 +6,19 @@
 #include <utility>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "PackedBundle.h"
 #include "SceneHarness.h"
 #include "SealedBundle.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/IPlayerWallet.h"
 #include "ports/IProfileDots.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityProgress.h"
 #include "systems/CTextSystem.h"
 
 // The profile makes its Stage and Conquest stores; the screens reach them

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityEmpire.h"
-#include "CEntityExpedition.h"
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CKernelRecordsHost.h"
 #include "ProfileFixtures.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "corps/CCorps.h"
+#include "corps/CEntityHeadquarters.h"
+#include "empire/CEntityEmpire.h"
+#include "expedition/CEntityExpedition.h"
+#include "online/CEntityMultiplayer.h"
+#include "progress/CEntityProgress.h"
 #include "save/CSaveWriter.h"
 
 namespace pb = Game::ProtoBuf;

@@ -8,16 +8,16 @@
 #include <tuple>
 #include <vector>
 
-#include "CEntityAchievement.h"
-#include "CEntityActivity.h"
-#include "CEntityDailyTask.h"
-#include "CEntityRewardedAd.h"
 #include "ProfileClockFixture.h"
+#include "RecordingUserActions.h"
+#include "daily/CEntityAchievement.h"
+#include "daily/CEntityActivity.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
-#include "RecordingUserActions.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
+#include "purchase/CEntityRewardedAd.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "CMailBox.h"
 #include "Game.pb.h"
+#include "mail/CMailBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -7,24 +7,24 @@
 #include <cstdint>
 #include <string>
 
-#include "CCorps.h"
-#include "CEntityAchievement.h"
-#include "CEntityActivity.h"
-#include "CEntityDailyReward.h"
-#include "CEntityDailyTask.h"
-#include "CEntityEmpire.h"
-#include "CEntityExpedition.h"
-#include "CEntityFamousFamily.h"
-#include "CEntityFetters.h"
-#include "CEntityPurchase.h"
-#include "CEntityRewardedAd.h"
-#include "CEntityStageReward.h"
 #include "Game.pb.h"
+#include "corps/CCorps.h"
+#include "corps/CEntityFetters.h"
+#include "daily/CEntityAchievement.h"
+#include "daily/CEntityActivity.h"
+#include "daily/CEntityDailyReward.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "empire/CEntityEmpire.h"
+#include "empire/CEntityFamousFamily.h"
+#include "expedition/CEntityExpedition.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityStageReward.h"
+#include "purchase/CEntityPurchase.h"
+#include "purchase/CEntityRewardedAd.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "CEntityFactory.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CMapBattleKernel.h"
 #include "RecordingUserActions.h"
@@ -14,6 +13,7 @@
 #include "controller/CBattleGameController.h"
 #include "data/ExpeditionTables.h"
 #include "profile/CEntityRogue.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

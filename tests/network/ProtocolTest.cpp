@@ -8,10 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "CCorps.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "CUserActionSystem.h"
@@ -25,11 +22,14 @@
 #include "ProtocolTestServer.h"
 #include "SAppConfig.h"
 #include "SealedBundle.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
+#include "online/CEntityMultiplayer.h"
 #include "online/CSceneConnect.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityStage.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
 #include "PayCenter.pb.h"
 #include "SceneHarness.h"
+#include "corps/CCorps.h"
+#include "online/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "CEntityDailyReward.h"
 #include "FrontFixture.h"
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
+#include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 

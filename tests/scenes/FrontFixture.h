@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
 #include "CElement.h"
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
@@ -20,10 +18,12 @@
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
 #include "front/CSceneDailyGift.h"
 #include "front/CSceneMain.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
+#include "online/CEntityMultiplayer.h"
 #include "save/CEntityProperty.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

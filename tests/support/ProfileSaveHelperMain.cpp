@@ -6,12 +6,12 @@
 #include <string>
 
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
 #include "CKernel.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "corps/CEntityHeadquarters.h"
 #include "file/knFileUtilsLinux.h"
+#include "online/CEntityMultiplayer.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

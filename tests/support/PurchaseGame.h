@@ -8,9 +8,6 @@
 #include <thread>
 
 #include "CEntityFactory.h"
-#include "CEntityHeadquarters.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityPurchase.h"
 #include "CIAPSystem.h"
 #include "CKernel.h"
 #include "CUserActionSystem.h"
@@ -19,10 +16,13 @@
 #include "RegisterNetworkCreators.h"
 #include "SAppConfig.h"
 #include "SceneHarness.h"
+#include "corps/CEntityHeadquarters.h"
 #include "file/knFileUtilsLinux.h"
+#include "online/CEntityMultiplayer.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knMainQueue.h"
 #include "platform/knNotificationCenter.h"
+#include "purchase/CEntityPurchase.h"
 
 // Where the game's server is: its address, salt and trusted certificates.
 struct SPurchaseServer {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "../startup/StartupFixture.h"
-#include "CEntityHeadquarters.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
+#include "corps/CEntityHeadquarters.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "platform/knDeviceIdentity.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "../startup/StartupFixture.h"
-#include "CEntityAchievement.h"
-#include "CEntityHeadquarters.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "builders/BuilderTools.h"
+#include "corps/CEntityHeadquarters.h"
+#include "daily/CEntityAchievement.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
 #include "online/CSceneCloudStorage.h"

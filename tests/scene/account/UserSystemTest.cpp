@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "../startup/StartupFixture.h"
-#include "CEntityHeadquarters.h"
 #include "CScenePlaceholder.h"
 #include "FakeStorePlatform.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterScenes.h"
 #include "SignedOutPlayer.h"
+#include "corps/CEntityHeadquarters.h"
 #include "online/CSceneData.h"
 #include "platform/knDeviceIdentity.h"
 #include "systems/CTimerSystem.h"

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "BattleDialogFixture.h"
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
+#include "corps/CCorps.h"
+#include "online/CEntityMultiplayer.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
+#include "progress/CEntityProgress.h"
 
 namespace {
 

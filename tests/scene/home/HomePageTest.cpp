@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
 #include "CElement.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
@@ -23,10 +20,13 @@
 #include "SAppConfig.h"
 #include "SceneHarness.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
 #include "input/knSystemLinks.h"
+#include "online/CEntityMultiplayer.h"
 #include "online/CSceneHomePage.h"
+#include "progress/CEntityProgress.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityProgress.h"
 #include "CKernel.h"
 #include "SceneHarness.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
+#include "online/CEntityMultiplayer.h"
+#include "progress/CEntityProgress.h"
 #include "util/CVarSet.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <tuple>
 #include <vector>
 
-#include "CCorps.h"
 #include "CGuiManager.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "online/CSceneLoading.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "CEntityMultiplayer.h"
 #include "CGuiManager.h"
 #include "CUserActionSystem.h"
 #include "StartupFixture.h"
 #include "UserAction.pb.h"
 #include "anim/CGuideSystem.h"
 #include "codec/DataCodec.h"
+#include "online/CEntityMultiplayer.h"
 #include "online/CSceneLogo.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"

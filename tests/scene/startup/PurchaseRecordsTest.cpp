@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "CCorps.h"
-#include "CEntityPurchase.h"
 #include "Game.pb.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
+#include "corps/CCorps.h"
 #include "data/CDataSystem.h"
+#include "purchase/CEntityPurchase.h"
 
 namespace {
 

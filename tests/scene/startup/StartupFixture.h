@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "CEntityFactory.h"
-#include "CEntityMultiplayer.h"
-#include "CEntityPurchase.h"
 #include "CIAPSystem.h"
 #include "CKernel.h"
 #include "CUserActionSystem.h"
@@ -18,6 +16,8 @@
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "file/knFileUtilsLinux.h"
+#include "online/CEntityMultiplayer.h"
+#include "purchase/CEntityPurchase.h"
 #include "systems/CTimerSystem.h"
 
 // The harness with the start-up screens, the user, purchase and statistics

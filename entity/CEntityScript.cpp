@@ -1,5 +1,0 @@
-#include "CEntityScript.h"
-
-bool CEntityScript::Init(CKernel* /*kernel*/) { return true; }
-
-bool CEntityScript::Exit(CKernel* /*kernel*/) { return true; }

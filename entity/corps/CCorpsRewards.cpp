@@ -1,0 +1,148 @@
+// The corps' challenge-conquest rewards, daily privileges, paid lucky draws,
+// weekly shop and the update prompt.
+
+#include <algorithm>
+
+#include "CElement.h"
+#include "CKernel.h"
+#include "corps/CCorps.h"
+#include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/ItemTables.h"
+#include "data/RewardTables.h"
+#include "data/TableLoad.h"
+#include "dialogs/CSceneConfirm.h"
+#include "ports/ISceneManager.h"
+#include "util/CVarSet.h"
+
+namespace pb = Game::ProtoBuf;
+
+int CCorps::GetChallConquestTotalScore(int conquestId) const { return m_challenges.GetTotal(conquestId); }
+
+void CCorps::ResetChallConquestScore(int conquestId, int countryId) { m_challenges.RemoveCountry(conquestId, countryId); }
+
+bool CCorps::CanClaimTotalScoreReward(int rowId) const {
+    const CDataSystem* data = Data();
+    return data != nullptr && m_challenges.CanClaimTotalReward(*data, rowId);
+}
+
+bool CCorps::ClaimTotalScoreReward(int rowId, SBag& out) {
+    const CDataSystem* data = Data();
+    if (data == nullptr || !CanClaimTotalScoreReward(rowId)) return false;
+    if (FindRow(data->GetConquestScoreRewardTable().Map, rowId)->RewardNums.IsEmpty()) return false;
+    SBag reward;
+    m_challenges.ClaimTotalReward(*data, rowId, &reward);
+    out.Add(reward);
+    ApplyBag(reward);
+    return true;
+}
+
+bool CCorps::ClaimAllTotalScoreRewards(int conquestId, SBag& out) {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    for (const SConquestScoreRewardSetting* row : data->GetConquestScoreRewardTable().List) {
+        if (row->ConquestId == conquestId) ClaimTotalScoreReward(row->Id, out);
+    }
+    return !out.IsEmpty();
+}
+
+bool CCorps::HasClaimableTotalScoreReward(int conquestId) const {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    const auto& rows = data->GetConquestScoreRewardTable().List;
+    return std::any_of(rows.begin(), rows.end(), [&](const SConquestScoreRewardSetting* row) {
+        return row->ConquestId == conquestId && CanClaimTotalScoreReward(row->Id);
+    });
+}
+
+bool CCorps::CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    bool owned = false;
+    for (const auto& [id, time] : m_privileges) {
+        const SPrivilegeSetting* row = FindRow(data->GetPrivilegeTable().Map, id);
+        if (row == nullptr || row->DayExecuteCD <= 0) continue;
+        if (time == 0) return true;
+        owned = true;
+    }
+    if (!owned) return false;
+    const int64_t nextDay = static_cast<int64_t>(m_dailyPrivilegeTime) / 86400 * 86400 + 86400;
+    const int64_t left = std::max<int64_t>(nextDay - serverNow, 0);
+    if (secondsLeft != nullptr) *secondsLeft = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    return left == 0;
+}
+
+bool CCorps::GetLuckDrawCost(int pool, int count, int* tickets, int* medals) const {
+    if (tickets != nullptr) *tickets = 0;
+    if (medals != nullptr) *medals = 0;
+    if (count < 1 || m_itemBank.GetOfferedLuckPools().count(pool) == 0) return false;
+    const int held = GetItemCount(kTicketItemId);
+    if (held >= count) {
+        if (tickets != nullptr) *tickets = count;
+        return true;
+    }
+    const long long price = static_cast<long long>(count - held) * kTicketMedals;
+    if (tickets != nullptr) *tickets = held;
+    if (medals != nullptr) *medals = static_cast<int>(std::min<long long>(price, INT32_MAX));
+    return m_medal >= price;
+}
+
+int CCorps::LuckDraw(int pool, int count, std::vector<SItemRoll>& results) {
+    const std::set<int> offered = m_itemBank.GetOfferedLuckPools();
+    if (offered.empty()) return -1;
+    if (offered.count(pool) == 0) pool = *offered.begin();
+    int tickets = 0;
+    int medals = 0;
+    if (!GetLuckDrawCost(pool, count, &tickets, &medals)) return -1;
+    ConsumeItem(kTicketItemId, tickets);
+    SetMedal(m_medal - medals);
+    for (int i = 0; i < count; ++i) results.push_back(LuckyDraw(pool));
+    const std::set<int>& stored = m_itemBank.GetLuckPools();
+    if (stored.count(pool) == 0 && !stored.empty()) return *stored.begin();
+    return pool;
+}
+
+bool CCorps::BuyWeekShopItem(int rowId) {
+    const CDataSystem* data = Data();
+    if (data == nullptr) return false;
+    const STimeGiveShopItemSetting* row = FindRow(data->GetTimeGiveShopItemTable().Map, rowId);
+    const auto& shop = m_itemBank.GetWeekShop();
+    const bool onSale = std::any_of(shop.begin(), shop.end(), [rowId](const auto& entry) {
+        return entry.first == rowId && !entry.second;
+    });
+    if (row == nullptr || !onSale || GetItemCount(row->CostItemId) < row->CostItemCount) return false;
+    if (!ConsumeItem(row->CostItemId, row->CostItemCount)) return false;
+    m_itemBank.BuyWeekShopRow(rowId);
+    GrantItem(row->GiveItemId, row->WeekGiveItemCount);
+    return true;
+}
+
+int CCorps::GetItemTotalCount(int itemId) const {
+    std::vector<const CEquipmentInfo*> worn;
+    m_banks.GetGeneralBank().CollectEquipments(worn);
+    const auto wornOfId = std::count_if(worn.begin(), worn.end(), [itemId](const CEquipmentInfo* piece) {
+        return piece->GetEquipmentId() == itemId;
+    });
+    return GetItemCount(itemId) + m_itemBank.GetBag().CountEquipments(itemId) + static_cast<int>(wornOfId);
+}
+
+bool CCorps::TryValidateVersion() {
+    constexpr const char* kPurpose = "TryValidateVersion";
+    if (m_kernel == nullptr || m_serverVersion <= kClientVersion) return false;
+    ISceneManager* scenes = m_kernel->GetSceneManager();
+    if (scenes == nullptr) return false;
+    auto* confirm = dynamic_cast<CSceneConfirm*>(scenes->FindScene("SceneConfirm"));
+    if (confirm != nullptr && confirm->GetPurpose() == kPurpose) return true;
+    if (confirm == nullptr)
+        confirm = dynamic_cast<CSceneConfirm*>(scenes->OpenScene("SceneConfirm", CVarSet()));
+    if (confirm == nullptr) return false;
+    confirm->SetPurpose(kPurpose);
+    if (CElement* info = confirm->GetInfoLabel()) info->SetText("update_desc");
+    if (CElement* cancel = confirm->GetCancelButton()) cancel->Hide();
+    if (CElement* apply = confirm->GetApplyButton(); apply != nullptr && apply->GetParent() != nullptr) {
+        apply->SetX((apply->GetParent()->GetWidth() - apply->GetWidth()) / 2.0f);
+        if (m_bugVersions.count(kClientVersion) != 0) apply->SetEnable(false);
+    }
+    if (m_bugVersions.count(kClientVersion) == 0) m_serverVersion = 0;
+    return true;
+}

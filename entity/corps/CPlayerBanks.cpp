@@ -1,0 +1,57 @@
+#include "corps/CPlayerBanks.h"
+
+#include "CKernel.h"
+#include "data/SBag.h"
+#include "ports/IScene.h"
+#include "ports/ISceneManager.h"
+
+namespace {
+
+constexpr int kMedalItem = 1001;
+constexpr int kGoldItem = 1002;
+constexpr int kGeneralPairId = 1013;
+
+void AddPair(CVarSet& pairs, int id, int count) {
+    CVarSet::AddInt(pairs, id);
+    CVarSet::AddInt(pairs, count);
+}
+
+}  // namespace
+
+void CPlayerBanks::ApplyBag(const CDataSystem& data, const SBag& bag) {
+    for (int id : bag.GetIdSet(3)) m_generals.GetOrCreateGeneral(data, id);
+    if (const int id = bag.GetCounter(13); id > 0) m_generals.GetOrCreateGeneral(data, id);
+    if (const int troop = bag.GetCounter(4); troop > 0) m_troops.UnlockTroop(troop);
+}
+
+void CPlayerBanks::ShowBagReward(const SBag& bag) {
+    if (bag.IsEmpty()) return;
+    auto owned = std::make_unique<CVarSet>();
+    CVarSet& arguments = *owned;
+    CVarSet::AddString(arguments, "");
+    for (const SIntTriple& item : bag.Items) {
+        if (item.Count > 0) AddPair(arguments, item.Id, item.Count);
+    }
+    if (const int medals = bag.GetCounter(1); medals > 0) AddPair(arguments, kMedalItem, medals);
+    if (const int gold = bag.GetCounter(2); gold > 0) AddPair(arguments, kGoldItem, gold);
+    if (const int troop = bag.GetCounter(4); troop > 0) AddPair(arguments, troop, 1);
+    for (int id : bag.GetIdSet(3)) AddPair(arguments, kGeneralPairId, id);
+    if (const int id = bag.GetCounter(13); id > 0) AddPair(arguments, kGeneralPairId, id);
+    m_pendingRewards.push_back(std::move(owned));
+    Update();
+}
+
+void CPlayerBanks::Update() {
+    if (m_pendingRewards.empty() || m_kernel == nullptr) return;
+    ISceneManager* scenes = m_kernel->GetSceneManager();
+    if (scenes == nullptr || scenes->FindScene(kRewardScene) != nullptr) return;
+    // An open queued this frame counts as open too.
+    for (const SceneRequest& request : scenes->GetRequests()) {
+        if (request.operation == SceneRequest::kOpen && request.scene != nullptr &&
+            request.scene->GetSceneName() == kRewardScene)
+            return;
+    }
+    std::unique_ptr<CVarSet> next = std::move(m_pendingRewards.front());
+    m_pendingRewards.pop_front();
+    scenes->OpenScene(kRewardScene, *next);
+}

@@ -1,0 +1,5 @@
+#include "progress/CEntityScript.h"
+
+bool CEntityScript::Init(CKernel* /*kernel*/) { return true; }
+
+bool CEntityScript::Exit(CKernel* /*kernel*/) { return true; }
