@@ -60,10 +60,44 @@ std::unique_ptr<IEntity> Make() {
     return std::make_unique<T>();
 }
 
-const char* const kLayoutFiles[] = {
-    "layout.xml",         "layout_purchase.xml",  "layout_strategy.xml", "layout_expedition.xml",
-    "layout_results.xml", "layout_diplomacy.xml", "layout_home.xml",
-    "layout_front.xml", "layout_campaign.xml"};
+// The bundle's list of layout files, one name a line, written by the build.
+constexpr const char* kLayoutList = "layout/layouts.txt";
+constexpr const char* kMainLayoutFile = "layout.xml";
+
+// The layout files the bundle lists; a name with a folder or not ending in
+// ".xml" is skipped. Without a list only the main file is read.
+std::vector<std::string> ReadLayoutList() {
+    std::vector<std::string> files;
+    int size = 0;
+    std::unique_ptr<char[]> text(knFileUtils::GetInstance()->ReadTextFile(kLayoutList, &size));
+    if (text) {
+        std::string line;
+        auto take = [&files](std::string name) {
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+            if (name.empty()) return;
+            const bool xml = name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0;
+            if (!xml || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+                KN_LOG_WARNING("Kernel: layout list entry %s skipped", name.c_str());
+                return;
+            }
+            files.push_back(std::move(name));
+        };
+        for (int i = 0; i < size; ++i) {
+            if (text[i] == '\n') {
+                take(std::move(line));
+                line.clear();
+            } else {
+                line.push_back(text[i]);
+            }
+        }
+        take(std::move(line));
+    }
+    if (files.empty()) {
+        KN_LOG_WARNING("Kernel: no layout list in %s, reading %s only", kLayoutList, kMainLayoutFile);
+        files.emplace_back(kMainLayoutFile);
+    }
+    return files;
+}
 
 std::unique_ptr<IEntity> CreateByName(const char* name, std::unique_ptr<IEntity> (*builtin)()) {
     std::unique_ptr<IEntity> object = CEntityFactory::GetInstance().Create(name);
@@ -348,7 +382,7 @@ void CKernel::Start(int width, int height, int orientation, int deviceClass, con
     m_screen = ComputeScreenLayout(width, height, deviceClass, machine);
     m_orientation = orientation;
 
-    m_layoutFiles.assign(std::begin(kLayoutFiles), std::end(kLayoutFiles));
+    m_layoutFiles = ReadLayoutList();
     if (extraLayout != nullptr && *extraLayout != '\0') m_layoutFiles.assign(1, extraLayout);
 
     for (size_t i = 0; i < m_systems.size(); ++i) {

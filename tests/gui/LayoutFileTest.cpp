@@ -210,12 +210,15 @@ TEST_F(LayoutFileTest, TheDefinitionReadLastWins) {
 
 TEST_F(LayoutFileTest, TheGameLayoutFilesLoadAndBuildTheirForms) {
     knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
-    m_manager->SetLayoutFiles({"layout.xml", "layout_purchase.xml", "layout_strategy.xml",
-                               "layout_expedition.xml", "layout_results.xml", "layout_diplomacy.xml",
-                               "layout_home.xml", "layout_front.xml", "layout_campaign.xml"});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(MF_SOURCE_DIR "/content/layout")) {
+        if (entry.path().extension() == ".xml") files.push_back(entry.path().filename().string());
+    }
+    ASSERT_GE(files.size(), 9u);
+    m_manager->SetLayoutFiles(files);
     m_manager->LoadLayouts();
     knFileUtilsLinux::SetBundleRoot("");
-    EXPECT_EQ(m_manager->GetDocumentCount(), 9u);
+    EXPECT_EQ(m_manager->GetDocumentCount(), files.size());
     for (const char* id : {"form_test", "form_purchase_test", "form_strategy_test", "form_expedition_test",
                            "form_battle_victory", "form_diplomacy_main", "form_homepage", "form_main"}) {
         SCOPED_TRACE(id);

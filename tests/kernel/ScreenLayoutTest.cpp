@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "KernelTestSupport.h"
 #include "SScreenLayout.h"
 
@@ -83,15 +86,37 @@ TEST(ScreenLayoutTest, UnusableInputFallsBack) {
     EXPECT_EQ(empty.designHeight, 375);
 }
 
-TEST_F(KernelTest, StartStoresTheLayoutAndTheLayoutFiles) {
-    FakeAll();
-    MakeKernel()->Start(2048, 1536, 0, 2, nullptr, "iPad8,1");
-    EXPECT_EQ(m_kernel->GetScreen().designWidth, 1365);
-    EXPECT_EQ(m_kernel->GetScreen().preset, 2);
-    EXPECT_EQ(m_kernel->GetLayoutFiles(),
-              (std::vector<std::string>{"layout.xml", "layout_purchase.xml", "layout_strategy.xml",
-                                        "layout_expedition.xml", "layout_results.xml", "layout_diplomacy.xml",
-                                        "layout_home.xml", "layout_front.xml", "layout_campaign.xml"}));
+// The layout files come from the bundle's list: entries with a folder or
+// another extension are skipped; without a list only the main file is read.
+TEST_F(KernelTest, StartStoresTheLayoutAndTheBundlesLayoutFiles) {
+    struct SCase {
+        const char* label;
+        const char* list;  // null: the bundle has no list
+        std::vector<std::string> files;
+    };
+    const SCase cases[] = {
+        {"every listed file in order", "layout.xml\nlayout_new.xml\r\nlayout_front.xml",
+         {"layout.xml", "layout_new.xml", "layout_front.xml"}},
+        {"unsafe or foreign entries skipped", "../escape.xml\nsub/a.xml\nnotes.txt\n\nlayout.xml\n",
+         {"layout.xml"}},
+        {"no list", nullptr, {"layout.xml"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path bundle = m_dir / "bundle";
+        std::filesystem::remove_all(bundle);
+        std::filesystem::create_directories(bundle / "layout");
+        if (c.list != nullptr) std::ofstream(bundle / "layout" / "layouts.txt") << c.list;
+        knFileUtilsLinux::SetBundleRoot(bundle.string());
+        FakeAll();
+        MakeKernel()->Start(2048, 1536, 0, 2, nullptr, "iPad8,1");
+        EXPECT_EQ(m_kernel->GetScreen().designWidth, 1365);
+        EXPECT_EQ(m_kernel->GetScreen().preset, 2);
+        EXPECT_EQ(m_kernel->GetLayoutFiles(), c.files);
+        m_kernel->Shutdown();
+        CEntityFactory::GetInstance().Clear();
+        knFileUtilsLinux::SetBundleRoot("");
+    }
 }
 
 TEST_F(KernelTest, ExtraLayoutFileReplacesTheList) {
