@@ -65,7 +65,7 @@ TEST(AccountScreensLookTest, EveryAccountScreenDrawsCleanly) {
         ASSERT_NE(scene, nullptr);
         if (c.after) c.after(game);
         game->Wait(1.0f);
-        for (const std::string& fault : CheckScreen(game.Kernel(), *scene)) ADD_FAILURE() << fault;
+        for (const std::string& fault : CheckScreen(*game, *scene)) ADD_FAILURE() << fault;
         const CSceneHarness::SPicture picture = game->Screenshot();
         ASSERT_GT(picture.width, 0);
         if (const char* folder = std::getenv("MF_ACCOUNT_SHOTS")) {

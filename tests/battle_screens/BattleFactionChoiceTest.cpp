@@ -203,7 +203,7 @@ TEST_F(BattleFactionChoice, TheChoiceAndTheRoleBadgesPassTheScreenCheck) {
     ASSERT_TRUE(Visible("gbox_select_faction_info"));
     std::vector<std::string> faults;
     m_harness->Screenshot();
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back("choice: " + fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back("choice: " + fault);
     ASSERT_TRUE(Click("btn_select_faction_ok"));
     ASSERT_TRUE(m_harness->StepUntil(
         [this] {
@@ -214,7 +214,7 @@ TEST_F(BattleFactionChoice, TheChoiceAndTheRoleBadgesPassTheScreenCheck) {
         2400));
     Wait(500);
     m_harness->Screenshot();
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back("hud: " + fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back("hud: " + fault);
     std::string lines;
     for (const std::string& fault : faults) lines += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;

@@ -29,13 +29,13 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
     std::vector<std::string> faults;
     m_harness->Screenshot();
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     // The HUD again with a legion of the player's selected, its panel and function bar out.
     ASSERT_TRUE(m_harness->Click("btn_idle_legion"));
     m_harness->Wait(0.5f);
     ASSERT_NE(m_hud->GetMap()->GetSelectedArea(), nullptr);
     m_harness->Screenshot();
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     m_hud->GetMap()->SetSelectedArea(nullptr);
 
     int checked = 0;
@@ -46,11 +46,11 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
             faults.push_back(name + ": does not open");
             continue;
         }
-        m_harness->Wait(0.3f);
+        m_harness->Wait(1.0f);
         m_harness->Screenshot();
         if (m_harness->GetManager()->IsSceneAlive(screen)) {
             ++checked;
-            for (const std::string& fault : CheckScreen(Kernel(), *screen)) faults.push_back(fault);
+            for (const std::string& fault : CheckScreen(*m_harness, *screen)) faults.push_back(fault);
             m_harness->GetManager()->CloseScene(name);
         }
         m_harness->Wait(0.3f);
@@ -70,7 +70,7 @@ TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
     ASSERT_EQ(Battle()->GetGameMode(), 1);
     std::vector<std::string> faults;
     m_harness->Screenshot();
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     ASSERT_TRUE(m_harness->Click("btn_conquest_menu_switch"));
     m_harness->Wait(0.5f);
     EXPECT_TRUE(m_hud->IsConquestMenuOpen());
@@ -78,7 +78,7 @@ TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
     m_harness->Wait(0.5f);
     EXPECT_TRUE(m_hud->IsReportShown());
     Shoot("conquest_hud_open");
-    for (const std::string& fault : CheckScreen(Kernel(), *m_hud)) faults.push_back(fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     // The report's default building order cycles through its three orders.
     for (int order : {1, 2, 0}) {
         ASSERT_TRUE(m_harness->Click("btn_default_building_order"));
@@ -113,7 +113,7 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
     std::vector<std::string> faults;
     const auto relicFaults = [&] {
         m_harness->Screenshot();
-        for (const std::string& fault : CheckScreen(Kernel(), *m_hud))
+        for (const std::string& fault : CheckScreen(*m_harness, *m_hud))
             if (fault.find("relic") != std::string::npos) faults.push_back(fault);
     };
     relicFaults();
@@ -211,9 +211,9 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     ASSERT_NE(diplomacy, nullptr);
     m_harness->Wait(0.5f);
     m_harness->Screenshot();
-    std::vector<std::string> faults = CheckButtonsApart(Kernel(), *diplomacy, *m_hud);
+    std::vector<std::string> faults = CheckButtonsApart(*m_harness, *diplomacy, *m_hud);
     // The panel itself: its favour scale's labels, titles and pictures.
-    for (const std::string& fault : CheckScreen(Kernel(), *diplomacy)) faults.push_back(fault);
+    for (const std::string& fault : CheckScreen(*m_harness, *diplomacy)) faults.push_back(fault);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Lines(faults);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ScreenCheckTest, TheCampaignHudIsWholeWithItsListsFilled) {
     std::vector<std::string> faults;
     const auto check = [&](const char* state) {
         m_harness->Screenshot();
-        for (const std::string& fault : CheckScreen(Kernel(), *m_hud))
+        for (const std::string& fault : CheckScreen(*m_harness, *m_hud))
             faults.push_back(std::string(state) + ": " + fault);
     };
     ASSERT_TRUE(m_harness->Click("btn_base_info"));

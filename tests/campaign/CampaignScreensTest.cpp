@@ -725,7 +725,7 @@ TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
         }
         // Drawn as the player sees it: every shown button handled, no key
         // on screen, text in its panels, pictures found, buttons apart.
-        for (const std::string& fault : CheckScreen(game->GetKernel(), *game->Top())) ADD_FAILURE() << fault;
+        for (const std::string& fault : CheckScreen(*game, *game->Top())) ADD_FAILURE() << fault;
         const CSceneHarness::SPicture picture = game->Screenshot();
         ASSERT_EQ(picture.width, CSceneHarness::kWidth);
         EXPECT_TRUE(WritePngScreenshot((out / (std::string(row.file) + ".png")).string(), picture.width,

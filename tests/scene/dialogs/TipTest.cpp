@@ -178,7 +178,7 @@ TEST_F(TipTest, ATipHoldsItsWholeTextHoweverLong) {
             ASSERT_NE(desc, nullptr);
             EXPECT_LE(desc->GetScreenBounds().y + desc->GetTextHeight() * scale, box.y + box.h + 0.5f);
         }
-        const std::vector<std::string> faults = CheckScreen(m_harness.GetKernel(), *tip);
+        const std::vector<std::string> faults = CheckScreen(m_harness, *tip);
         for (const std::string& fault : faults) {
             ADD_FAILURE() << fault;
         }
