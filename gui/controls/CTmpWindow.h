@@ -8,7 +8,7 @@
 // the close button closes the top screen unless the layout asks otherwise.
 class CTmpWindow : public CForm {
 public:
-    static constexpr uint32_t kDefaultTitleColor = 0xFFCFE8F0u;  // 240, 232, 207, 255
+    static constexpr uint32_t kDefaultTitleColor = 0xFF142439u;  // 57, 36, 20, 255: dark on the light plate
     static constexpr const char* kCloseSound = "sfx_click2.wav";
 
 protected:
