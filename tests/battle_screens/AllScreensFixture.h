@@ -20,6 +20,7 @@ protected:
     void TearDown() override {
         BattleHudFixture::TearDown();
         ForgetTableScreens(BattleScreenNames());
+        ForgetTableScreens({"SceneConnect", "SceneRetryConn"});
         ForgetScreenCreator(CSceneBattleGame::kName);
     }
 

@@ -1,13 +1,18 @@
 #include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AllScreensFixture.h"
 #include "ScreenCheck.h"
+#include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "builders/ItemBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "support/SkipOrFail.h"
@@ -24,7 +29,18 @@ namespace {
 // pictures, buttons apart).
 using ScreenCheckTest = AllScreensFixture;
 
+// One way a player meets a screen: what opens it, and what it shows then.
+// A row with a reason instead of a way in is a screen the walk does not
+// look at, and says why.
+struct SScreenState {
+    const char* screen;
+    const char* state;
+    std::function<CSceneBase*()> open;
+    const char* unchecked = nullptr;
+};
+
 TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
+    UseTableScreens({"SceneConnect", "SceneRetryConn"});
     StartWithAllScreens();
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
     std::vector<std::string> faults;
@@ -38,19 +54,195 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     m_hud->GetMap()->SetSelectedArea(nullptr);
 
-    int checked = 0;
+    // The demo's pieces a player's way in hands the screens.
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    CBattleFactionInfo* other = nullptr;
+    for (const auto& [id, faction] : Battle()->GetFactionMap())
+        if (other == nullptr && faction.get() != player && !faction->IsFailed()) other = faction.get();
+    ASSERT_NE(other, nullptr);
+    CBattleAreaInfo* legionArea = nullptr;
+    CBattleAreaInfo* cityArea = nullptr;
+    CBattleAreaInfo* townArea = nullptr;
+    for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+        if (area == nullptr || area->GetFaction() != player) continue;
+        if (legionArea == nullptr && area->GetLegion() != nullptr) legionArea = area;
+        if (CBattleBuildingInfo* building = area->GetBuilding()) {
+            (void)building;
+            if (cityArea == nullptr && area->GetId() == player->GetCapitalId()) cityArea = area;
+            else if (townArea == nullptr && area->GetId() != player->GetCapitalId()) townArea = area;
+        }
+    }
+    ASSERT_NE(legionArea, nullptr);
+    ASSERT_NE(cityArea, nullptr);
+    if (townArea == nullptr) townArea = cityArea;
+
+    using TFill = std::function<void(CVarSet&)>;
+    const auto with = [this](const char* name, TFill fill) {
+        return [this, name, fill] {
+            CVarSet arguments;
+            fill(arguments);
+            return m_harness->Open(name, arguments);
+        };
+    };
+    const auto plain = [this](const char* name) { return [this, name] { return m_harness->Open(name); }; };
+    const auto ints = [](std::vector<int> values) -> TFill {
+        return [values](CVarSet& arguments) {
+            for (int value : values) CVarSet::AddInt(arguments, value);
+        };
+    };
+    const auto pointer = [](void* item) -> TFill {
+        return [item](CVarSet& arguments) { CVarSet::AddPointer(arguments, item); };
+    };
+    // The HUD's own press on the selected area's function button.
+    const auto function = [this](CBattleAreaInfo* area, int index, const char* name) {
+        return [this, area, index, name]() -> CSceneBase* {
+            m_hud->GetMap()->SetSelectedArea(area);
+            m_harness->Raise(SGuiEventRecord::kEventClick, "btn_func_" + std::to_string(index));
+            m_harness->Step();
+            m_hud->GetMap()->SetSelectedArea(nullptr);
+            return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene(name));
+        };
+    };
+    // A tap on a HUD button that opens the screen.
+    const auto tap = [this](const char* button, const char* name) {
+        return [this, button, name]() -> CSceneBase* {
+            if (!m_harness->Click(button)) return nullptr;
+            m_harness->Step();
+            return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene(name));
+        };
+    };
+    const TFill form = [](CVarSet& arguments) { CVarSet::AddString(arguments, "form_top_bar"); };
+    const TFill picText = [](CVarSet& arguments) {
+        CVarSet::AddInt(arguments, 1);
+        CVarSet::AddInt(arguments, 7);
+        CVarSet::AddString(arguments, "pic_text_demo.png");
+        CVarSet::AddString(arguments, "pic_text_short");
+    };
+    const TFill talk = [](CVarSet& arguments) {
+        CVarSet::AddString(arguments, "battle_talk_1");
+        CVarSet::AddInt(arguments, 1001);
+        CVarSet::AddBool(arguments, true);
+        CVarSet::AddBool(arguments, false);
+    };
+    const TFill operation = [player, other](CVarSet& arguments) {
+        CVarSet::AddInt(arguments, 0);
+        CVarSet::AddPointer(arguments, player);
+        CVarSet::AddPointer(arguments, other);
+    };
+    const TFill battleOption = ints({1});
+
+    const std::vector<SScreenState> states = {
+        {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
+        {"SceneAccountDeleteConfirm", "asked from the options", plain("SceneAccountDeleteConfirm")},
+        {"SceneAccountDisabled", "a disabled account", plain("SceneAccountDisabled")},
+        {"SceneAccountWarning", "a guest's warning", plain("SceneAccountWarning")},
+        {"SceneAgreement", "the first start", plain("SceneAgreement")},
+        {"SceneBattleArrogance", "the arrogance notice", plain("SceneBattleArrogance")},
+        {"SceneBattleAutoOption", "from the auto button", plain("SceneBattleAutoOption")},
+        {"SceneBattleChoice", "an event's question", plain("SceneBattleChoice")},
+        {"SceneBattleCreateBuilding", "on the player's legion's area", function(legionArea, 4, "SceneBattleCreateBuilding")},
+        {"SceneBattleFailure", "the battle lost", plain("SceneBattleFailure")},
+        {"SceneBattleFailureConquest", "the conquest lost", plain("SceneBattleFailureConquest")},
+        {"SceneBattleField", "the field overview", plain("SceneBattleField")},
+        {"SceneBattleMilitaryMerit", "the merit list", plain("SceneBattleMilitaryMerit")},
+        {"SceneBattleNotice", "a round notice", plain("SceneBattleNotice")},
+        {"SceneBattlePack", "the pack on the legion's area", with("SceneBattlePack", pointer(legionArea))},
+        {"SceneBattlePause", "from the pause button", tap("btn_pause", "SceneBattlePause")},
+        {"SceneBattlePopularSupport", "the support list", plain("SceneBattlePopularSupport")},
+        {"SceneBattleReport", "from the report button", tap("btn_report", "SceneBattleReport")},
+        {"SceneBattleReportRogue", "the rogue report", plain("SceneBattleReportRogue")},
+        {"SceneBattleRound", "a new round", plain("SceneBattleRound")},
+        {"SceneBattleTalk", "a general's line", with("SceneBattleTalk", talk)},
+        {"SceneBattleTrade", "a trade offer", plain("SceneBattleTrade")},
+        {"SceneBattleVictory", "the battle won", plain("SceneBattleVictory")},
+        {"SceneBattleVictoryConquest", "the conquest won", plain("SceneBattleVictoryConquest")},
+        {"SceneBattleVictoryRogue", "the rogue run won", plain("SceneBattleVictoryRogue")},
+        {"SceneCampaignBranchInfo", "chapter 2's needs", with("SceneCampaignBranchInfo", ints({2}))},
+        {"SceneCampaignChapter", "the chapters", with("SceneCampaignChapter", ints({0}))},
+        {"SceneCampaignEnding", "chapter 1's ending", with("SceneCampaignEnding", ints({1}))},
+        {"SceneCampaignMain", "chapter 1's stages", with("SceneCampaignMain", ints({0, 1}))},
+        {"SceneCampaignMainInfo", "chapter 2's needs", with("SceneCampaignMainInfo", ints({2}))},
+        {"SceneChangeCapital", "on the player's legion's area", with("SceneChangeCapital", pointer(legionArea))},
+        {"SceneCity", "the player's capital", function(cityArea, 1, "SceneCity")},
+        {"SceneCloudStorage", "the cloud saves", plain("SceneCloudStorage")},
+        {"SceneConfirm", "a question", plain("SceneConfirm")},
+        {"SceneConfirmSP", "a question with a price", plain("SceneConfirmSP")},
+        {"SceneConnect", "the start-up connection", plain("SceneConnect")},
+        {"SceneContact", "from the options", plain("SceneContact")},
+        {"SceneCure", "on the player's legion's area", with("SceneCure", pointer(legionArea))},
+        {"SceneDailyGift", "the daily list", plain("SceneDailyGift")},
+        {"SceneDiplomacyBeRequest", "a neighbour's demand",
+         with("SceneDiplomacyBeRequest", ints({CSceneDiplomacyBeRequest::kKindExtort, other->GetId(), 10, 0}))},
+        {"SceneDiplomacyInvite", "an ally asked", with("SceneDiplomacyInvite", pointer(other))},
+        {"SceneDiplomacyJoinBattle", "asked to join a war",
+         with("SceneDiplomacyJoinBattle", ints({other->GetId(), player->GetId(), 10, 10}))},
+        {"SceneDiplomacyMain", "a neighbour chosen", with("SceneDiplomacyMain", pointer(other))},
+        {"SceneDiplomacyOperation", "an offer", with("SceneDiplomacyOperation", operation)},
+        {"SceneDiplomacySlaveOrderAttackEnemy", "a vassal ordered",
+         with("SceneDiplomacySlaveOrderAttackEnemy", pointer(other))},
+        {"SceneDominanceGrade", "the player's power", plain("SceneDominanceGrade")},
+        {"SceneDominanceGradeOption", "grade 2's bonuses", with("SceneDominanceGradeOption", ints({2}))},
+        {"SceneDominanceJob", "the player's jobs", plain("SceneDominanceJob")},
+        {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
+        {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
+        {"SceneForm", "the top bar", with("SceneForm", form)},
+        {"SceneHelp", "the tips", plain("SceneHelp")},
+        {"SceneHomePage", "the home page", plain("SceneHomePage")},
+        {"SceneLanguage", "from the options", plain("SceneLanguage")},
+        {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},
+        {"SceneLegionMercenary", "on the player's legion's area", function(legionArea, 6, "SceneLegionMercenary")},
+        {"SceneMain", "the main menu", plain("SceneMain")},
+        {"SceneMessageBox", "a message", plain("SceneMessageBox")},
+        {"SceneMessageBoxWithItems", "a message with items", plain("SceneMessageBoxWithItems")},
+        {"SceneOpenBizGift", "", nullptr, "opens the gift's own screen and closes itself at once"},
+        {"SceneOption", "from the pause screen", with("SceneOption", battleOption)},
+        {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
+        {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
+        {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
+        {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
+        {"SceneReview", "asked to rate the game", plain("SceneReview")},
+        {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
+        {"SceneTactic", "from the tactic button", plain("SceneTactic")},
+        {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
+        {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
+        {"SceneWeChat", "from the contact page", plain("SceneWeChat")},
+    };
+
+    std::set<std::string> rows;
+    for (const SScreenState& state : states) rows.insert(state.screen);
     for (const std::string& name : GetScreenNames()) {
-        if (!IsScreenBuilt(name) || kNotPages.count(name) != 0) continue;
-        CSceneBase* screen = m_harness->Open(name);
+        if (IsScreenBuilt(name) && kNotPages.count(name) == 0 && rows.count(name) == 0)
+            faults.push_back(name + ": built, but no row of the table of states says how a player meets it");
+    }
+    int checked = 0;
+    for (const SScreenState& state : states) {
+        const std::string name = state.screen;
+        if (!IsScreenBuilt(name)) {
+            faults.push_back(name + ": has a row but is not built");
+            continue;
+        }
+        if (state.open == nullptr) {
+            std::cout << "[ not looked at ] " << name << ": " << (state.unchecked != nullptr ? state.unchecked : "")
+                      << "\n";
+            if (state.unchecked == nullptr) faults.push_back(name + ": no way in and no reason given");
+            continue;
+        }
+        CSceneBase* screen = state.open();
         if (screen == nullptr) {
-            faults.push_back(name + ": does not open");
+            faults.push_back(name + " (" + state.state + "): does not open");
+            ASSERT_TRUE(BackToHud()) << "the HUD did not come back after " << name;
             continue;
         }
         m_harness->Wait(1.0f);
-        m_harness->Screenshot();
-        if (m_harness->GetManager()->IsSceneAlive(screen)) {
+        Shoot("walk_" + name);
+        if (!m_harness->GetManager()->IsSceneAlive(screen)) {
+            faults.push_back(name + " (" + state.state + "): closed itself before it was looked at");
+        } else {
             ++checked;
-            for (const std::string& fault : CheckScreen(*m_harness, *screen)) faults.push_back(fault);
+            std::cout << "[ looked at ] " << name << ": " << state.state << "\n";
+            for (const std::string& fault : CheckScreen(*m_harness, *screen))
+                faults.push_back(fault + " (" + state.state + ")");
             m_harness->GetManager()->CloseScene(name);
         }
         m_harness->Wait(0.3f);

@@ -34,8 +34,8 @@ constexpr int kWidthAction = 3;
 constexpr uint32_t kCostShort = 0xff041ba9u;    // (169, 27, 4)
 constexpr uint32_t kCostCovered = 0xff078c0du;  // (13, 140, 7)
 constexpr uint32_t kBlockedButton = 0xff646464u;
-constexpr uint32_t kBlockedDesc = 0xff686868u;
-constexpr uint32_t kOpenDesc = 0xff554c3au;  // (58, 76, 85)
+constexpr uint32_t kBlockedDesc = 0xffb8b8b8u;
+constexpr uint32_t kOpenDesc = 0xffcee4ecu;  // (236, 228, 206)
 
 // The bar's share of its full width: capped at 1, full for a bad maximum.
 float Ratio(int value, int maximum) {

@@ -25,6 +25,10 @@ inline constexpr uint32_t kCostShort = Rgb(0xA9, 0x1B, 0x04);
 inline constexpr uint32_t kCostDark = Rgb(0x04, 0x04, 0x04);
 inline constexpr uint32_t kTextBlue = Rgb(0x3A, 0x4C, 0x55);
 inline constexpr uint32_t kTextGrey = Rgb(0x6A, 0x6A, 0x6A);
+// The same three on the dark blue panels: readable at more than 3:1.
+inline constexpr uint32_t kPanelText = Rgb(0xEC, 0xE4, 0xCE);
+inline constexpr uint32_t kPanelDim = Rgb(0xB8, 0xB8, 0xB8);
+inline constexpr uint32_t kPanelShort = Rgb(0xFF, 0x74, 0x5C);
 
 // The kernel's battle game controller; null without one.
 CBattleGameController* Controller(CKernel* kernel);

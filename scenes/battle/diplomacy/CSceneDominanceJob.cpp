@@ -29,8 +29,8 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr uint32_t kActiveColour = Rgb(0x3A, 0x4C, 0x55);
-constexpr uint32_t kIdleColour = Rgb(0x6A, 0x6A, 0x6A);
+constexpr uint32_t kActiveColour = kPanelText;
+constexpr uint32_t kIdleColour = kPanelDim;
 constexpr int kSkillOnFaction = 1;
 
 template <class Row>
@@ -172,12 +172,12 @@ void CSceneDominanceJob::RefreshJobs() {
                                colour);
             int coin = 0, tech = 0, food = 0;
             m_faction->GetJobCost(jobId, coin, tech, food);
-            AddCost(item, tech, m_faction->GetTech() < tech ? kCostShort : kCostDark, false);
+            AddCost(item, tech, m_faction->GetTech() < tech ? kPanelShort : kPanelText, false);
             continue;
         }
         const bool masked = held >= limit;
         SetShown(FindChild(item, masked ? "img_mask" : "btn_select_general"), true);
-        if (job != nullptr) AddCost(item, job->CostTech, kCostDark, masked);
+        if (job != nullptr) AddCost(item, job->CostTech, masked ? kPanelDim : kPanelText, masked);
         AddDescription(item, PublicMethod::Localise(kernel, Format("dominance_job_func_%d", jobId)),
                        masked ? kIdleColour : kActiveColour);
         SetLabelColour(FindChild(item, "lbl_job_item_desc"), masked ? kIdleColour : kActiveColour);

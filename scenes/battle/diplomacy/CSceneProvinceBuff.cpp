@@ -29,9 +29,9 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr uint32_t kHeldColour = Rgb(0x3A, 0x4C, 0x55);
-constexpr uint32_t kMissingColour = Rgb(0xA9, 0x1B, 0x04);
-constexpr uint32_t kOtherColour = Rgb(0x68, 0x68, 0x68);
+constexpr uint32_t kHeldColour = kPanelText;
+constexpr uint32_t kMissingColour = kPanelShort;
+constexpr uint32_t kOtherColour = kPanelDim;
 
 const SProvinceSetting* FindProvince(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
@@ -217,7 +217,7 @@ void CSceneProvinceBuff::RefreshItems() {
             const int cost = CBattleManageProvinceCommand(*controller, province->Id).GetCoinPrice();
             CElement* price = FindChild(item, "lbl_cost");
             SetLabelText(price, Format("%d", cost));
-            SetLabelColour(price, m_faction->GetCoin() < cost ? kMissingColour : kBlack);
+            SetLabelColour(price, m_faction->GetCoin() < cost ? kMissingColour : kPanelText);
             if (CElement* use = FindChild(item, "btn_use")) {
                 use->SetEnable(permitted && m_faction->GetCoin() >= cost);
                 use->SetTag(province->Id);
