@@ -26,7 +26,7 @@ public:
     static constexpr const char* kHideClip = "campaign_hide";
     static constexpr const char* kShowClip = "campaign_show";
     static constexpr uint32_t kSelectedColour = 0xff42d5ff;
-    static constexpr uint32_t kLockedColour = 0xff000000;
+    static constexpr uint32_t kLockedColour = 0xffb8b8b8;
     static constexpr uint32_t kOpenColour = 0xffffffff;
     // The first list position (from 1) that scrolls the list to its end.
     static constexpr int kScrollFromItem = 7;

@@ -202,7 +202,7 @@ TEST_F(BattleFactionChoice, TheChoiceAndTheRoleBadgesPassTheScreenCheck) {
     Wait(500);
     ASSERT_TRUE(Visible("gbox_select_faction_info"));
     std::vector<std::string> faults;
-    m_harness->Screenshot();
+    Shoot("faction_choice");
     for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back("choice: " + fault);
     ASSERT_TRUE(Click("btn_select_faction_ok"));
     ASSERT_TRUE(m_harness->StepUntil(

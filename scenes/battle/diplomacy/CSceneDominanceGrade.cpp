@@ -147,7 +147,7 @@ void CSceneDominanceGrade::RefreshGrades() {
             CElement* line = PublicMethod::AddGroupRows(rows, 1);
             auto* label = dynamic_cast<CLabel*>(FindChild(line, "lbl_option"));
             SetLabelText(label, text);
-            SetLabelColour(label, reached ? kBlack : Rgb(0xD0, 0xD0, 0xD0));
+            SetLabelColour(label, reached ? kBlack : kPanelDim);
             if (m_form != nullptr) m_form->DoLayout();
             if (label != nullptr && line != nullptr) line->SetHeight(label->GetTextHeight());
         }
@@ -173,7 +173,7 @@ void CSceneDominanceGrade::RefreshGrades() {
         } else {
             SetImage(optionBorder, "ui_bg_diplomacy_power_back_1.png");
             if (optionBorder != nullptr) optionBorder->SetColor(Rgb(255, 255, 255, 60));
-            SetLabelColour(label, Rgb(0xE4, 0xE4, 0xE4));
+            SetLabelColour(label, kPanelDim);
             if (label != nullptr) label->SetFont("font_text_2");
             button->SetEnable(false);
         }

@@ -89,6 +89,8 @@ private:
     std::array<CElement*, 6> m_resLabels{};
 
     CBattleFactionInfo* m_chosenFaction = nullptr;
+    // The report button as it was before the side choice hid it.
+    bool m_accuseBeforeChoice = false;
     // The chosen side's rewards, shown by the reward dialog while it is open.
     SBag m_rewardBag;
     CElement* m_openTipBox = nullptr;

@@ -548,6 +548,11 @@ void CSceneBattleGame::OnDiplomacyRequest(const SBattleRequirement* request) {
 // ---- Faction selection ----
 
 void CSceneBattleGame::ShowFactionSelectTitle() {
+    // The side panel lies over the top bar's report button.
+    if (CElement* accuse = Find("btn_accuse"); accuse != nullptr && accuse->IsVisible()) {
+        m_accuseBeforeChoice = true;
+        SetShown(accuse, false);
+    }
     for (const char* name :
          {"btn_mission", "btn_feat", "btn_pause", "gbox_base_info", "btn_auto", "gbox_report_border",
           "gbox_conquest_menu", "gbox_rogue_menu", "btn_exchange_res"})
@@ -599,6 +604,8 @@ void CSceneBattleGame::LeaveFactionSelect() {
     }
     SetShown(Find("gbox_report_border"), true);
     SetShown(Find("btn_exchange_res"), true);
+    if (m_accuseBeforeChoice) SetShown(Find("btn_accuse"), true);
+    m_accuseBeforeChoice = false;
     RefreshCityReport();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DiplomacyFixture.h"
+#include "battle/diplomacy/BattleDialogTools.h"
 #include "battle/diplomacy/CSceneDominanceGrade.h"
 #include "battle/diplomacy/CSceneDominanceGradeOption.h"
 #include "battle/diplomacy/CSceneDominanceJob.h"
@@ -19,8 +20,9 @@
 
 namespace {
 
-constexpr uint32_t kGrey77 = 0xff777777u;
-constexpr uint32_t kShort = 0xff041ba9u;
+// The greyed and the short texts on the dark panels.
+constexpr uint32_t kGrey = battledialog::kPanelDim;
+constexpr uint32_t kShort = battledialog::kPanelShort;
 
 class DominanceTest : public DiplomacyDialogTest {
 protected:
@@ -64,12 +66,12 @@ TEST_F(DominanceTest, AGradeAboveTheCurrentIsGreyAndCannotBeChosen) {
     CElement* above = GradeItem(1);
     ASSERT_NE(above, nullptr);
     EXPECT_EQ(DescColours(reached), std::vector<uint32_t>(2, 0xff000000u));
-    EXPECT_EQ(DescColours(above), std::vector<uint32_t>(3, kGrey77));
+    EXPECT_EQ(DescColours(above), std::vector<uint32_t>(3, kGrey));
     CElement* button = above->FindElement("btn_option");
     EXPECT_TRUE(button->IsVisible());
     EXPECT_FALSE(button->IsEnabled());
     EXPECT_EQ(dynamic_cast<CLabel*>(button->FindElement("lbl_option"))->GetText(), Local("click_to_select"));
-    EXPECT_EQ(button->FindElement("lbl_option")->GetColor(), kGrey77);
+    EXPECT_EQ(button->FindElement("lbl_option")->GetColor(), kGrey);
     EXPECT_TRUE(reached->FindElement("btn_option")->IsEnabled());
 
     // Only the reached grade opens its options; a choice is pushed and shown.
@@ -122,7 +124,7 @@ TEST_F(DominanceTest, AFullJobListMasksEveryFreeJob) {
         EXPECT_TRUE(ItemChild("rpt_job", i, "img_mask")->IsVisible());
         EXPECT_FALSE(ItemChild("rpt_job", i, "btn_select_general")->IsVisible());
         EXPECT_TRUE(dynamic_cast<CImage*>(ItemChild("rpt_job", i, "img_diplomacy_power_back"))->IsGray());
-        EXPECT_EQ(ItemChild("rpt_job", i, "lbl_job_item_desc")->GetColor(), 0xff6a6a6au);
+        EXPECT_EQ(ItemChild("rpt_job", i, "lbl_job_item_desc")->GetColor(), kGrey);
     }
     EXPECT_TRUE(ItemChild("rpt_job", 1, "btn_general_head")->IsVisible());
 

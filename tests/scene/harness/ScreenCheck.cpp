@@ -71,6 +71,16 @@ bool IsInside(const CElement* inner, const CElement* outer) {
     return false;
 }
 
+// A picture faded out all the way draws nothing a player sees: a cross-fade
+// leaves its spent frames in place at no opacity.
+constexpr float kFadedOut = 0.02f;
+
+float DrawnAlpha(const CElement* element) {
+    float alpha = 1.0f;
+    for (; element != nullptr; element = element->GetParent()) alpha *= element->GetAlpha();
+    return alpha;
+}
+
 // Drawn through a canvas, which the check's own frames do not refresh.
 bool OnCanvas(const CElement* element) {
     for (; element != nullptr; element = element->GetParent())
@@ -172,6 +182,13 @@ struct SText {
     knText* glyphs = nullptr;
     knSysFontLabel* picture = nullptr;
 };
+
+// A caption of a shown button, or a label lying on one, that is disabled.
+bool IsDisabledCaption(const SText& text) {
+    for (const CElement* up = text.element; up != nullptr; up = up->GetParent())
+        if (dynamic_cast<const CButtonBase*>(up) != nullptr) return !up->IsEnabled();
+    return false;
+}
 
 class CChecker {
 public:
@@ -296,7 +313,7 @@ private:
     void CheckImage(const CImage& image) {
         const std::string& name = image.GetSourceName();
         const SGuiRect& bounds = image.GetScreenBounds();
-        if (image.IsLoading() || bounds.w <= 0.0f || bounds.h <= 0.0f) return;
+        if (image.IsLoading() || bounds.w <= 0.0f || bounds.h <= 0.0f || DrawnAlpha(&image) < kFadedOut) return;
         const bool drawn = image.GetSprite() != nullptr || image.GetTexture() != nullptr;
         if (!name.empty() && !drawn) Fault(image, "the picture \"" + name + "\" is missing");
         else if (name.empty() && !drawn) Fault(image, "a shown picture that draws nothing");
@@ -430,7 +447,9 @@ private:
             std::sort(ratios.begin(), ratios.end(), std::greater<float>());
             const size_t core = std::max<size_t>(1, static_cast<size_t>(ratios.size() * kCoreShare));
             const float ratio = ratios[core - 1];
-            if (ratio < kMinContrast) {
+            // The common rule asks no contrast of an inactive control: a
+            // disabled button's caption need only show.
+            if (ratio < kMinContrast && !IsDisabledCaption(text)) {
                 char figure[16];
                 std::snprintf(figure, sizeof figure, "%.1f", ratio);
                 Fault(*text.element, "its text \"" + text.text + "\" stands " + figure +
