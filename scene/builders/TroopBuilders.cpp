@@ -62,6 +62,9 @@ void FillCardCommon(CElement* card, const STroopSetting& troop, int level, bool 
     SetRawText(FindChild(card, "lbl_troop_level"), Format("Lv%d", level));
     SetVisibleOf(card, "img_troop_level_back", levelBack && level > 0);
     SetImageOf(card, "img_troop_quality", Format("ui_bg_troop_typec_%d.png", troop.TypeC));
+    const int type = troop.TypeA == 3 ? 3 : (troop.TypeB > 0 ? troop.TypeB : troop.TypeA);
+    SetImageOf(card, "img_troop_type", type > 0 ? Format("ui_ico_troop_type_%d.png", type) : std::string());
+    SetVisibleOf(card, "img_troop_type", type > 0);
 }
 
 }  // namespace
@@ -210,7 +213,7 @@ void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troo
     const STroopSetting* source = troop->Category == 2 ? second : troop;
     if (source == nullptr) return;
     for (int i = 0; i < count; ++i) {
-        SetImageOf(icons->AddItems(1), "img_troop_type_icon", "battleres." + source->Icon + ".png");
+        SetImageOf(icons->AddItems(1), "img_troop_type_icon", "battleres." + WithPngSuffix(source->Icon));
     }
 }
 
@@ -224,8 +227,9 @@ void FillTroopCard(CElement* card, const STroopSetting* troop, const std::string
 void FillTroopCardBasic(CElement* card, const STroopSetting* troop, const std::string& /*skin*/, int level,
                         bool levelBack) {
     if (card == nullptr || troop == nullptr) return;
-    SetImageOf(card, "img_troop_type", "");
     FillCardCommon(card, *troop, level, levelBack);
+    SetImageOf(card, "img_troop_type", "");
+    SetVisibleOf(card, "img_troop_type", false);
 }
 
 void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& /*skin*/,

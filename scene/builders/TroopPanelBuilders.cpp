@@ -26,7 +26,7 @@ namespace PublicMethod {
 
 namespace {
 
-const char* const kValueCode = "[#3A4C55#";
+const char* const kValueCode = "[#F0E0B0#";
 
 CElement* AddRow(CElement* repeater) {
     auto* rows = dynamic_cast<CRepeater*>(repeater);

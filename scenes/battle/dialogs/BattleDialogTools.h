@@ -20,8 +20,8 @@ struct SConquestCountrySetting;
 namespace BattleDialogs {
 
 // Label colours (packed ABGR, lowest byte red).
-inline constexpr uint32_t kCoveredColour = 0xff040404u;
-inline constexpr uint32_t kShortColour = 0xff041ba9u;
+inline constexpr uint32_t kCoveredColour = 0xffd0e8f0u;
+inline constexpr uint32_t kShortColour = 0xff5060ffu;
 
 // Null while the kernel has no battle game controller or it holds no battle.
 CBattleGameController* GameController(CKernel* kernel);

@@ -195,6 +195,7 @@ void CSceneLegionMercenary::FillItem(CRepeaterItem* item, const SRow& row) {
         card->SetPosition(kCardPlaces[i][0], kCardPlaces[i][1]);
         SetImageOf(card, "img_troop_size",
                    IsSpecial(troop) ? std::string() : Format("ui_ico_troop_size_%d.png", i + 1));
+        SetVisibleOf(card, "img_troop_size", !IsSpecial(troop));
         SetVisibleOf(card, "img_lock_mask", locked);
         SetVisibleOf(card, "rpt_troop_skel", i == 0);
     }

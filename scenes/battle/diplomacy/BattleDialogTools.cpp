@@ -58,7 +58,7 @@ void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId) {
     if (found == map.end() || found->second == nullptr) return;
     const SGeneralSetting& general = *found->second;
     SetImage(FindChild(root, "img_quality"), Format("general_quality_%d.png", general.Quality));
-    SetImage(FindChild(root, "img_general"), HeadImage(general.Icon));
+    PublicMethod::SetTextureOf(FindChild(root, "img_general"), HeadImage(general.Icon));
     SetLabelKey(FindChild(root, "lbl_general_name"), general.Text);
 }
 

@@ -147,7 +147,7 @@ void CSceneDominanceJob::RefreshJobs() {
             const SGeneralSetting* general = FindRow(data->GetGeneralTable().Map, assignment.GeneralId);
             if (found && general != nullptr) {
                 SetImage(FindChild(head, "img_quality"), Format("general_quality_%d.png", general->Quality));
-                SetImage(FindChild(head, "img_head_photo"), HeadImage(general->Icon));
+                PublicMethod::SetTextureOf(FindChild(head, "img_head_photo"), HeadImage(general->Icon));
             }
             const uint32_t colour = assignment.Enabled ? kActiveColour : kIdleColour;
             if (assignment.Enabled)

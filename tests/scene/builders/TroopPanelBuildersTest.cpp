@@ -89,7 +89,7 @@ TEST_F(BuilderTest, UpgradeRowsHideEmptyValuesAndTheirSeparator) {
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->FindElement("lbl_cur_value")->IsVisible());
     EXPECT_TRUE(row->FindElement("lbl_next_value")->IsVisible());
-    EXPECT_EQ(row->FindElement("lbl_next_value")->GetText(), "[#3A4C55#5]");
+    EXPECT_EQ(row->FindElement("lbl_next_value")->GetText(), "[#F0E0B0#5]");
     EXPECT_FALSE(row->FindElement("gbox_empty")->IsVisible());
 
     row = AddUpgradeValueRow(kernel, rows, "level", "4", " ", "upgrade_fmt", true);
@@ -98,7 +98,7 @@ TEST_F(BuilderTest, UpgradeRowsHideEmptyValuesAndTheirSeparator) {
     EXPECT_TRUE(row->FindElement("gbox_empty")->IsVisible());
 
     row = AddUpgradeTextRow(kernel, rows, "walls", "cur_key", "");
-    EXPECT_EQ(row->FindElement("lbl_cur_value")->GetText(), "[#3A4C55#4] walls");
+    EXPECT_EQ(row->FindElement("lbl_cur_value")->GetText(), "[#F0E0B0#4] walls");
     EXPECT_FALSE(row->FindElement("lbl_next_value")->IsVisible());
     EXPECT_EQ(AddUpgradeValueRow(kernel, nullptr, "level", "4", "5", "", false), nullptr);
 }
