@@ -18,8 +18,8 @@ struct SIntTriple;
 namespace PublicMethod {
 
 // Label colours (packed ABGR, lowest byte red).
-inline constexpr uint32_t kCostEnoughColour = 0xff040404u;
-inline constexpr uint32_t kCostShortColour = 0xff041ba9u;
+inline constexpr uint32_t kCostEnoughColour = 0xffd0e8f0u;
+inline constexpr uint32_t kCostShortColour = 0xff5060ffu;
 inline constexpr uint32_t kCostItemEnoughColour = 0xffcfe7efu;
 
 // Message boxes of the prompts.

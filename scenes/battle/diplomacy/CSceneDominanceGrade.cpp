@@ -127,7 +127,7 @@ void CSceneDominanceGrade::RefreshGrades() {
         SetLabelKey(FindChild(item, "lbl_grade_name"), Format("dominance_grade_%d", row->Id));
         if (CElement* border = FindChild(item, "img_grade_back_border"))
             border->SetColor(reached ? kWhite : Rgb(255, 255, 255, 128));
-        for (const char* name : {"img_grade_back_border", "img_grade_back_border2", "img_grade_back",
+        for (const char* name : {"img_grade_back_border", "img_grade_back",
                                  "img_grade_icon_big", "img_grade_vesk"})
             SetGray(FindChild(item, name), !reached);
         SetLabelColour(FindChild(item, "lbl_grade_name"),

@@ -127,7 +127,6 @@ void CSceneDominanceJob::RefreshJobs() {
         const SDominanceJobSetting* job = FindRow(data->GetDominanceJobTable().Map, jobId);
         SetLabelColour(FindChild(item, "lbl_job_item_desc"), kActiveColour);
         SetGray(FindChild(item, "img_diplomacy_power_back"), false);
-        SetGray(FindChild(item, "img_diplomacy_power_back_2"), false);
         if (job != nullptr)
             SetImage(FindChild(item, "img_ability_ico"), Format("ui_ico_dominance_job_%d.png", job->Ability));
         SetLabelKey(FindChild(item, "lbl_job_name"), Format("dominance_job_%d", jobId));
@@ -182,7 +181,6 @@ void CSceneDominanceJob::RefreshJobs() {
                        masked ? kIdleColour : kActiveColour);
         SetLabelColour(FindChild(item, "lbl_job_item_desc"), masked ? kIdleColour : kActiveColour);
         SetGray(FindChild(item, "img_diplomacy_power_back"), masked);
-        SetGray(FindChild(item, "img_diplomacy_power_back_2"), masked);
     }
     SetLabelText(FindElement("lbl_window_title"),
                  PublicMethod::Localise(kernel, "dominance_job") + Format("(%d/%d)", held, limit));
