@@ -19,6 +19,7 @@
 #include "widgets/CButtonBase.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CScrollViewer.h"
 
 namespace {
 
@@ -151,6 +152,23 @@ std::string Span(float from, float to) {
 }
 
 std::string Box(const SRect& r) { return Span(r.x, r.Right()) + " x " + Span(r.y, r.Bottom()); }
+
+// The part of a rect a scroll viewer above it lets show: text scrolled out of
+// its viewport is cut off there and prints over nothing outside it.
+SRect ShownPart(const CElement* element, SRect rect) {
+    for (const CElement* at = element != nullptr ? element->GetParent() : nullptr; at != nullptr;
+         at = at->GetParent()) {
+        if (dynamic_cast<const CScrollViewer*>(at) == nullptr) continue;
+        const SRect view = Of(at->GetScreenBounds());
+        const float x = std::max(rect.x, view.x);
+        const float y = std::max(rect.y, view.y);
+        rect.w = std::max(0.0f, std::min(rect.Right(), view.Right()) - x);
+        rect.h = std::max(0.0f, std::min(rect.Bottom(), view.Bottom()) - y);
+        rect.x = x;
+        rect.y = y;
+    }
+    return rect;
+}
 
 float OverlapArea(const SRect& a, const SRect& b) {
     const float w = std::min(a.Right(), b.Right()) - std::max(a.x, b.x);
@@ -304,7 +322,7 @@ private:
         SText entry;
         entry.element = &label;
         entry.text = text;
-        entry.rect = drawn;
+        entry.rect = ShownPart(&label, drawn);
         entry.glyphs = const_cast<knText*>(label.GetTextObject());
         entry.picture = const_cast<knSysFontLabel*>(label.GetSystemText());
         m_texts.push_back(entry);
