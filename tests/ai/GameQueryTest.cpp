@@ -13,6 +13,7 @@
 
 #include "CBattleFile.h"
 #include "CEntityAI.h"
+#include "TestPaths.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "battle/BattleTestSupport.h"
@@ -44,7 +45,7 @@ constexpr const char* kGenerals = R"([
     {"Id": 502, "Advantages": [0], "FitTroopId": 99, "JoinCityId": 7}])";
 
 std::string ReadSource(const char* relative) {
-    std::ifstream file(std::filesystem::path(MF_SOURCE_DIR) / relative);
+    std::ifstream file(std::filesystem::path(testsupport::SourceDir()) / relative);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

@@ -16,6 +16,7 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "ViewController.h"
 #include "battle/CSceneBattleTalk.h"
 #include "battle/hud/CSceneBattleGame.h"
@@ -195,7 +196,7 @@ protected:
         for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
             drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
         EXPECT_TRUE(drawn) << name;
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_from_logo";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "battle_from_logo";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
                                        picture.rgba))
@@ -214,7 +215,7 @@ protected:
     };
     static void WriteReadmeShot(const std::string& name, const CSceneHarness::SPicture& picture,
                                 const std::vector<SProbe>& probes) {
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "screenshots";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
                                        picture.rgba))
@@ -230,7 +231,7 @@ protected:
                                                          << "): " << got[0] << " " << got[1] << " " << got[2];
             }
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::SourceDir() + "/docs/" + name + ".png"))
             << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
     }
 

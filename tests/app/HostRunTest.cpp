@@ -38,6 +38,7 @@
 #include "CScenePlaceholder.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "TestPaths.h"
 #include "WindowPixels.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
@@ -61,7 +62,7 @@
 
 namespace {
 
-const std::string kProgram = MF_BINARY_DIR "/app/marchfield";
+const std::string kProgram = testsupport::BinaryDir() + "/app/marchfield";
 
 extern "C" char** environ;
 
@@ -320,7 +321,7 @@ TEST_F(HostRunTest, TheReadmeNamesTheOptionsThatHelpLists) {
     }
     EXPECT_TRUE(listed.count("--battle") == 1 && listed.count("--help") == 1) << ReadFile(Out());
 
-    const std::string readme = ReadFile(MF_SOURCE_DIR "/README.md");
+    const std::string readme = ReadFile(testsupport::SourceDir() + "/README.md");
     const size_t begin = readme.find("## Build and run");
     ASSERT_NE(begin, std::string::npos);
     const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
@@ -373,14 +374,14 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},
     };
     CChild script;
-    ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),
+    ASSERT_TRUE(script.Start({"/bin/bash", testsupport::SourceDir() + "/scripts/screenshots.sh", testsupport::BinaryDir()}, {}, Out(),
                              Err()));
     ASSERT_EQ(script.Wait(300), 0) << ReadFile(Err());
     constexpr int kTolerance = 24;
     for (const SShot& shot : shots) {
         const std::string name = shot.name;
         SPicture picture;
-        ASSERT_TRUE(ReadPng(MF_BINARY_DIR "/screenshots/" + name + ".png", picture)) << name;
+        ASSERT_TRUE(ReadPng(testsupport::BinaryDir() + "/screenshots/" + name + ".png", picture)) << name;
         ASSERT_EQ(picture.width, 1334) << name;
         ASSERT_EQ(picture.height, 750) << name;
         for (const SProbe& probe : shot.probes) {
@@ -394,7 +395,7 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
                                                          << "): " << got[0] << " " << got[1] << " " << got[2];
             }
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::SourceDir() + "/docs/" + name + ".png"))
             << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
     }
 }
@@ -402,7 +403,7 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
 TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
     // A battle file of one's own, outside the game's folders.
     const std::string copy = m_folder.File("mine.btlx");
-    std::filesystem::copy_file(MF_BINARY_DIR "/res/battle/battle1.btlx", copy,
+    std::filesystem::copy_file(testsupport::BinaryDir() + "/res/battle/battle1.btlx", copy,
                                std::filesystem::copy_options::overwrite_existing);
     for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
         CChild child;

@@ -15,6 +15,7 @@
 #include "SceneHarness.h"
 #include "ScreenCheck.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "anim/CGUIActionManager.h"
 #include "campaign/CSceneCampaignBranchInfo.h"
 #include "campaign/CSceneCampaignChapter.h"
@@ -692,7 +693,7 @@ TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
     auto game =
         std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << game->GetDeviceError());
-    const std::filesystem::path out = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    const std::filesystem::path out = std::filesystem::path(testsupport::BinaryDir()) / "screenshots";
     std::filesystem::create_directories(out);
     struct SRow {
         const char* screen;

@@ -1,4 +1,5 @@
 #include "LoopbackHttpsServer.h"
+#include "TestPaths.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -158,7 +159,7 @@ CLoopbackHttpsServer::CLoopbackHttpsServer() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    const std::string script = std::string(MF_SOURCE_DIR) + "/tests/support/loopback_https_server.py";
+    const std::string script = testsupport::SourceDir() + "/tests/support/loopback_https_server.py";
     std::string python = "python3";
     char* argv[] = {python.data(), const_cast<char*>(script.c_str()),
                     const_cast<char*>(certificates.leafFile.c_str()),
