@@ -49,6 +49,7 @@
 #include "common/CSceneForm.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
+#include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -221,7 +222,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneActivity"),
     MF_SCREEN(CSceneHomePage),
     MF_PLACEHOLDER("SceneTestSound"),
-    MF_PLACEHOLDER("SceneTestText"),
+    MF_SCREEN(CSceneTestText),
     MF_PLACEHOLDER("SceneLinkEmail"),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),

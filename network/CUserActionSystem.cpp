@@ -10,7 +10,7 @@
 #include "SAppConfig.h"
 #include "UserAction.pb.h"
 #include "codec/DataCodec.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 namespace {

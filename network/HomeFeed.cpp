@@ -16,7 +16,7 @@
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "progress/CEntityProgress.h"
 #include "purchase/CEntityPurchase.h"

@@ -4,8 +4,8 @@
 
 #include "CKernel.h"
 #include "CUserSystem.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/GameKitHelper.h"
+#include "player/CEntityMultiplayer.h"
 
 void CGameCenterSignIn::OnAuthenticated(bool failed) {
     if (!failed) TellMultiplayer();

@@ -34,6 +34,7 @@ struct SPreload {
     std::unique_ptr<pb::BattleArgs> args;
     // The path of the request in flight; "" when none.
     std::string loading;
+    CBattleController::SPreloadParameters parameters;
 };
 
 SPreload& Preload() {
@@ -64,7 +65,13 @@ struct MapBinMTLoadOK : vMTLoadOK {
     }
 };
 
-class MapBinSrcInfo : public vResourceInfo {};
+// The request: the caller's parameters beside the file name.
+class MapBinSrcInfo : public vResourceInfo {
+public:
+    explicit MapBinSrcInfo(CBattleController::SPreloadParameters parameters) : m_parameters(std::move(parameters)) {}
+    CBattleController::SPreloadParameters m_parameters;
+};
+
 
 // Worker thread: reads and parses the file, touching nothing but the record.
 void PreloadWorker(vResourceInfo* request, ResourceRing* completions) {
@@ -100,6 +107,20 @@ void PreloadRelease(vMTLoadOK* record) {
     loaded->args = nullptr;
     delete loaded->ground;
     loaded->ground = nullptr;
+}
+
+bool StartPreload(const std::string& path, CBattleController::SPreloadParameters parameters) {
+    SPreload& preload = Preload();
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+    if (loader == nullptr) return false;
+    const int id = loader->AddRequest(
+        path, &PreloadOwner(), ResourceCallback(),
+        [parameters](const int&) -> vResourceInfo* { return new MapBinSrcInfo(parameters); }, PreloadWorker,
+        PreloadDispatch, PreloadRelease);
+    if (id < 0) return false;
+    preload.loading = path;
+    preload.parameters = std::move(parameters);
+    return true;
 }
 
 }  // namespace
@@ -274,20 +295,29 @@ bool CBattleController::SaveBattle(const std::string& path) {
 
 // ---- Preload ----
 
-bool CBattleController::PreLoadBattleMT(const std::string& path) {
+bool CBattleController::PreLoadBattleMT(const std::string& path, int first, int second) {
     SPreload& preload = Preload();
     if ((preload.args != nullptr && preload.path == path) || preload.loading == path) return true;
     ClearPreload();
-    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
-    if (loader == nullptr) return false;
-    const int id = loader->AddRequest(
-        path, &PreloadOwner(), ResourceCallback(),
-        [](const int&) -> vResourceInfo* { return new MapBinSrcInfo(); }, PreloadWorker, PreloadDispatch,
-        PreloadRelease);
-    if (id < 0) return false;
-    preload.loading = path;
-    return true;
+    SPreloadParameters parameters;
+    parameters.first = first;
+    parameters.second = second;
+    return StartPreload(path, std::move(parameters));
 }
+
+bool CBattleController::PreLoadBattleMT(const std::string& path, const char* text, int number) {
+    SPreload& preload = Preload();
+    if (preload.args != nullptr) return true;
+    if (preload.loading == path) return true;
+    ClearPreload();
+    SPreloadParameters parameters;
+    parameters.withText = true;
+    parameters.text = text != nullptr ? text : "";
+    parameters.number = number;
+    return StartPreload(path, std::move(parameters));
+}
+
+CBattleController::SPreloadParameters CBattleController::GetPreloadParameters() { return Preload().parameters; }
 
 std::string CBattleController::GetPreloadedPath() {
     const SPreload& preload = Preload();

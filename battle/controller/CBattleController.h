@@ -95,13 +95,27 @@ public:
     static bool ReadBattleArgs(const std::string& path, Game::ProtoBuf::BattleArgs* args);
 
     // ---- Preload ----
+    // What a preload request carries besides its path: two ints (the first
+    // form) or a text and an int (the second).
+    struct SPreloadParameters {
+        int first = 0;
+        int second = 0;
+        bool withText = false;
+        std::string text;
+        int number = 0;
+    };
     // Starts reading and parsing the file on the loader's worker thread; the
     // next LoadBattle of the same path takes the parsed record. A preload of
-    // the same path already held or running does nothing. False when the
-    // loader refused the request.
-    static bool PreLoadBattleMT(const std::string& path);
+    // the same path already held or running does nothing; a record of another
+    // path is dropped. False when the loader refused the request.
+    static bool PreLoadBattleMT(const std::string& path, int first = 0, int second = 0);
+    // The second form does nothing at all while any record is held; the text
+    // is copied (null reads as empty).
+    static bool PreLoadBattleMT(const std::string& path, const char* text, int number);
     // The path of the parsed record the preload holds; "" when none.
     static std::string GetPreloadedPath();
+    // The parameters of the last request handed to the loader.
+    static SPreloadParameters GetPreloadParameters();
     static void ClearPreload();
     // How many battle loads of this process have failed.
     static int GetFailedLoads();

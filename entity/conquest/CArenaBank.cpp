@@ -14,7 +14,7 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 
 namespace pb = Game::ProtoBuf;

@@ -8,7 +8,7 @@
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -14,7 +14,7 @@
 #include "empire/CEntityEmpire.h"
 #include "empire/CEntityFamousFamily.h"
 #include "expedition/CEntityExpedition.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"

@@ -14,7 +14,7 @@
 #include "empire/CEntityFamousFamily.h"
 #include "expedition/CEntityExpedition.h"
 #include "model/CBattleInfo.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"

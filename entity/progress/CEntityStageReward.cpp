@@ -6,7 +6,7 @@
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "purchase/CEntityPurchase.h"
 
 namespace pb = Game::ProtoBuf;

@@ -10,7 +10,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace {
 

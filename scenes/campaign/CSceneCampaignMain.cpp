@@ -266,6 +266,7 @@ void CSceneCampaignMain::RefreshStages() {
             SetTextKey(label, Format("stage_name_%d", stage->BaseId));
             label->SetTextColor(selected ? kSelectedColour : locked ? kLockedColour : kOpenColour);
             label->SetFont(locked ? "font_text_3" : "font_text_3o");
+            if (!locked) label->SetFont2("font_text_2o");
             if (selected) m_selectedLabel = label;
         }
         SetVisibleOf(item, "img_lock", locked);
@@ -301,7 +302,7 @@ bool CSceneCampaignMain::SelectStage(int stageId) {
         m_kernel->RaiseWorldHiding();
     }
     m_annotations = false;
-    CBattleController::PreLoadBattleMT(stage->BattleFile);
+    CBattleController::PreLoadBattleMT(stage->BattleFile, stage->Id, 0);
     Campaign::FadeTo(FindElement("group_stage_info"), 255, 0, kInfoFade);
     RefreshStages();
     PlayClip(kHideClip);

@@ -16,7 +16,7 @@
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "front/FrontTools.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IGuideSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

@@ -13,7 +13,7 @@
 #include "dialogs/CSceneTip.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ICameraEntity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"

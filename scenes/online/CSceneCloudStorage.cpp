@@ -16,7 +16,7 @@
 #include "data/SaveSummary.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 

@@ -23,7 +23,7 @@
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "file/knFileUtils.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

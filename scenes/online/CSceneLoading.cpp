@@ -12,7 +12,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "resource/ResourceSystemMT.h"

@@ -21,6 +21,7 @@
 #include "battle/CSceneBattleTalk.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "campaign/CSceneCampaignMain.h"
+#include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneConfirm.h"
 #include "input/knTouchTracker.h"
@@ -383,6 +384,11 @@ TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
         StartTheGame();
         ASSERT_NE(Battle(), nullptr);
         EXPECT_EQ(Battle()->GetRefStageId(), row.stage);
+        // The loading screen read the file under its cover in the (path, stage, flag) form.
+        const CBattleController::SPreloadParameters preload = CBattleController::GetPreloadParameters();
+        EXPECT_FALSE(preload.withText);
+        EXPECT_EQ(preload.first, row.stage);
+        EXPECT_EQ(preload.second, 0);
     }
 }
 

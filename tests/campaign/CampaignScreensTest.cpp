@@ -281,6 +281,15 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     WinStages({1});
     ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
     CSceneCampaignMain* screen = Stages();
+    // An open stage's label keeps the second font; a locked one keeps its layout's.
+    auto* rows = dynamic_cast<CRepeater*>(screen->FindElement("rpt_stage"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<CLabel*>(rows->GetItem(i)->FindElement("lbl_stage"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetFont2() == "font_text_2o", i < 2) << i;
+    }
     // The previews change their weather quickly.
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetFallFadeTime(), 0.1f);
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetGroundFadeTime(), 0.1f);
@@ -328,6 +337,7 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     ASSERT_EQ(growOnShowing.size(), 3u);
     for (const float grow : growOnShowing) EXPECT_LT(grow, 0.1f);
     EXPECT_EQ(preloaded, "battle/battle5.btlx");
+    EXPECT_EQ(CBattleController::GetPreloadParameters().first, 2) << "the preload carries the stage";
     EXPECT_EQ(CBattleController::GetPreloadedPath(), "") << "the preload was taken";
     const auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
     ASSERT_NE(controller, nullptr);

@@ -12,7 +12,7 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityStageReward.h"
 #include "purchase/CEntityPurchase.h"

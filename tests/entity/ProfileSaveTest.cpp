@@ -10,7 +10,7 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"

@@ -23,7 +23,7 @@
 #include "front/CSceneMain.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "save/CEntityProperty.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"

@@ -10,12 +10,17 @@
 #include "FrontFixture.h"
 #include "HomeFeed.h"
 #include "anim/CUI_ANIM.h"
+#include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneTip.h"
 #include "file/knFileUtils.h"
 #include "ports/IActivities.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveWriter.h"
+#include "systems/CTextSystem.h"
+#include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CRepeaterItem.h"
 
 namespace {
 
@@ -226,6 +231,58 @@ TEST_F(MainMenuTest, EachButtonOpensItsScreen) {
         }
         Game()->Step();
     }
+}
+
+// The developer row, shown: the test battle goes with the stage that plays
+// its file, and the text check lists every text that holds a "#".
+TEST_F(MainMenuTest, TheDeveloperRowStartsTheTestBattleWithItsStageAndListsMarkedTexts) {
+    struct SCase {
+        const char* testBattle;
+        std::string file;
+        int stage;  // 0: no stage plays the file
+    };
+    const SCase cases[] = {
+        {"", "battle/test.btlx", 0},
+        {"battle/battle5.btlx", "battle/battle5.btlx", 2},
+    };
+    // A stand-in battle screen: the change is what this case reads.
+    Game()->GetManager()->GetRegistry().Register("SceneBattleGame", std::make_unique<CSceneCreator<CSceneTestHost>>());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        Kernel()->SetTestBattlePath(c.testBattle);
+        OpenMenu(CFrontHarness::kNoon);
+        // The day's activity request holds the menu's touches until it is answered.
+        ASSERT_TRUE(ActivitiesReply({100}));
+        Game()->Find("gbox_developer")->SetVisible(true);
+        Game()->Wait(0.5f);
+        ASSERT_TRUE(Game()->Click("btn_test"));
+        EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), "SceneBattleGame");
+        const CVarSet& arguments = Game()->GetManager()->GetChangeArguments();
+        ASSERT_EQ(arguments.GetCount(), c.stage != 0 ? 2 : 1);
+        EXPECT_STREQ(arguments.GetString(0), c.file.c_str());
+        if (c.stage != 0) {
+            EXPECT_EQ(arguments.GetInt(1), c.stage);
+        }
+    }
+    Kernel()->SetTestBattlePath("");
+
+    knStringTable& table = Kernel()->GetTextSystem()->GetStringTable();
+    table.SetString("zz_marked", "two # marks #");
+    table.SetString("aa_marked", "#1");
+    OpenMenu(CFrontHarness::kNoon);
+    Game()->Find("gbox_developer")->SetVisible(true);
+    Game()->Step();
+    ASSERT_TRUE(Game().Press("btn_text"));
+    auto* screen = dynamic_cast<CSceneTestText*>(Game()->GetManager()->FindScene(CSceneTestText::kName));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetTexts(), nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < screen->GetTexts()->GetItemCount(); ++i) {
+        auto* label = dynamic_cast<CLabel*>(screen->GetTexts()->GetItem(i)->FindElement("lbl_text"));
+        ASSERT_NE(label, nullptr);
+        lines.push_back(label->GetStringValue());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"aa_marked : #1", "zz_marked : two # marks #"}));
 }
 
 TEST_F(MainMenuTest, TheLanguageChangeRebuildsTheMenu) {

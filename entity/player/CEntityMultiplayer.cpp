@@ -1,4 +1,4 @@
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 #include <algorithm>
 #include <climits>
