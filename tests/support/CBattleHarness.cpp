@@ -16,8 +16,11 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IBattleProfile.h"
 #include "controller/IController.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/StageTables.h"
 #include "domain/AIBTDomain.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -28,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEventNewRound = 5;
+constexpr int kHarnessConquestMode = 1;
 constexpr int kEventCommandQueued = 11;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -216,6 +220,26 @@ void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction
     }
 }
 
+// A new player's profile: it unlocks nothing and pays only what costs nothing.
+class CNewPlayerProfile : public IBattleProfile {
+public:
+    bool CanAfford(const SBag& cost) const override { return cost.IsEmpty(); }
+    bool Pay(const SBag& cost) override { return cost.IsEmpty(); }
+};
+
+// The side a player picks in a battle that opens with the choice: one of
+// those the stage gives a role and the profile can take, by the seed.
+void ChooseSide(CBattleGameController& controller, uint32_t seed) {
+    CBattleInfo& battle = *controller.GetBattle();
+    std::vector<CBattleFactionInfo*> sides;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        const SConquestCountrySetting* role = faction->GetRoleSetting();
+        if (role != nullptr && role->Role >= 0 && controller.GetFactionChoiceCost(faction.get(), nullptr))
+            sides.push_back(faction.get());
+    }
+    if (!sides.empty()) controller.SelectPlayerFaction(sides[seed % sides.size()]);
+}
+
 std::string Serialise(const CBattleInfo& battle) {
     Game::ProtoBuf::BattleArgs args;
     battle.SaveToArgs(&args);
@@ -242,6 +266,7 @@ struct CBattleHarnessGame::SState {
     std::string outcomeBytes;
     std::map<int, int> startAreas;
     AIFrameBudget budget;
+    CNewPlayerProfile newPlayer;
 };
 
 CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
@@ -255,6 +280,21 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     if (!state.controller->StartBattle(path, options.stageId, 0)) {
         state.controller.reset();
         return;
+    }
+    // A battle that opens with the choice of a side is only reached from the
+    // stage list: without a stage named, it starts as the stage that plays it.
+    if (options.stageId == 0 && state.controller->GetBattle()->GetPlayerFaction() == nullptr) {
+        std::vector<const SStageSetting*> stages;
+        data.GetStageSettings(stages, [&path](const SStageSetting* row) { return row->BattleFile == path; });
+        if (!stages.empty()) {
+            std::srand(options.seed);
+            state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+            state.controller->SetProfile(options.profile);
+            if (!state.controller->StartBattle(path, stages.front()->Id, 0)) {
+                state.controller.reset();
+                return;
+            }
+        }
     }
     if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
     state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
@@ -298,6 +338,11 @@ void CBattleHarnessGame::Step() {
     if (IsOver()) return;
     CBattleInfo& battle = *state.controller->GetBattle();
     CBattleGameController& controller = *state.controller;
+    if (battle.GetStatus() == CBattleGameController::kStatusStart && battle.GetPlayerFaction() == nullptr &&
+        battle.GetGameMode() == kHarnessConquestMode) {
+        if (state.options.profile == nullptr) controller.SetProfile(&state.newPlayer);
+        ChooseSide(controller, state.options.seed);
+    }
     // The player's side of a battle that opens with its deployment: the
     // legions stand as the file placed them, and the player starts the battle
     // proper as the battle screen's start button does; auto mode, refused
