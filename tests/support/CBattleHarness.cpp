@@ -391,6 +391,8 @@ void CBattleHarnessGame::Step() {
         // The record of an ended battle keeps only its heading: the body is taken at the outcome.
         if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
         state.run.outcome = status;
+        if (status == CBattleGameController::kStatusConquestVictory && state.run.midwayRound == 0)
+            state.run.midwayRound = std::max(battle.GetCurrentRound(), 1);
     }
 }
 
@@ -456,13 +458,30 @@ SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions&
     return game.Finish();
 }
 
+namespace {
+
+const char* OutcomeText(int outcome) {
+    return outcome == CBattleGameController::kStatusVictory           ? "victory"
+           : outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
+           : outcome == CBattleGameController::kStatusFailure         ? "failure"
+                                                                      : "none";
+}
+
+}  // namespace
+
+void CBattleHarness::PrintBrief(const SHarnessRun& run, std::ostream& out) {
+    out << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << ", won midway at round " << run.midwayRound;
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", areas changed hands " << run.areaChanges
+        << ", eliminated " << run.eliminated << ", frames " << run.frames << (run.ended ? "" : " (not ended)")
+        << "\n";
+}
+
 void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
-    const char* outcome = run.outcome == CBattleGameController::kStatusVictory           ? "victory"
-                          : run.outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
-                          : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
-                                                                                         : "none";
-    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
-        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
+    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome "
+        << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << " (the stage won midway at round " << run.midwayRound << ")";
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
         << ", frames " << run.frames << "\n";
     out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  provinces  "
            "tactics  diplomacy  end-turns"
