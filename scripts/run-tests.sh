@@ -57,8 +57,19 @@ cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 step "Whole battles played by the AI"
-build-release/tests/support/mf_battle_harness battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx
-build-release/tests/support/mf_battle_harness --generate 200 --factions 8
+harness=build-release/tests/support/mf_battle_harness
+demos=(battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx battle/battle6.btlx)
+"$harness" "${demos[@]}"
+"$harness" --generate 200 --factions 8
+# The soak: every demo battle from 700 seeds and generated battles of several
+# sizes; a battle that has not ended within its frames (a turn that never
+# hands on) fails the run.
+"$harness" --brief --runs 700 --max-frames 20000 "${demos[@]}" | grep -v ' (seed '
+for size in 20 60 200; do
+  for seed in 1 2 3 4 5; do
+    "$harness" --brief --generate "$size" --factions 8 --seed "$seed" --runs 10 --max-frames 60000 | grep -v ' (seed '
+  done
+done
 
 step "AddressSanitizer + UBSan build and tests"
 cmake --preset asan -DMF_WERROR=$werror

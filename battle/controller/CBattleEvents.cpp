@@ -137,6 +137,17 @@ void DeclareCaptureWar(CBattleGameController& controller, CBattleFactionInfo& at
     controller.NotifyObservers(kEventWar, &target);
 }
 
+// Whether a legion of the faction stands on another primary area of the area's city.
+bool OwnerStandsInCity(CBattleInfo& battle, CBattleAreaInfo& area, int factionId) {
+    std::vector<CBattleAreaInfo*> cityAreas;
+    if (area.GetCityId() != 0) battle.GetCityAreas(area.GetCityId(), cityAreas);
+    return std::any_of(cityAreas.begin(), cityAreas.end(), [&area, factionId](const CBattleAreaInfo* member) {
+        const CBattleLegionInfo* legion = member->GetLegion();
+        return member != &area && member->IsPrimary() && legion != nullptr &&
+               legion->GetFactionId() == factionId;
+    });
+}
+
 }  // namespace
 
 // ---- Events ----
@@ -165,6 +176,9 @@ bool CBattleGameController::TryHandleCaptures() {
         CBattleLegionInfo* legion = area->GetLegion();
         if (legion == nullptr) continue;
         CBattleFactionInfo* loser = area->GetFaction();
+        // A city of several seats holds while its owner stands on one of them:
+        // two sides on two seats would otherwise take it from each other for ever.
+        if (loser != nullptr && OwnerStandsInCity(*battle, *area, loser->GetId())) continue;
         if (!CaptureArea(*area, legion->GetFactionId())) continue;
         any = true;
         legion->TriggerEvent(kReasonCaptured, loser);

@@ -364,7 +364,10 @@ TEST_F(BattleHarnessTest, FramesSteppedWithinTheBudgetKeepTheAIUnderIt) {
 TEST_F(BattleHarnessTest, StepsThatStopAtTheirTimeGoOnAndDecideAsWholeSteps) {
     for (const char* path : {"battle/battle2.btlx", "battle/battle4.btlx", "battle/battle5.btlx"}) {
         SCOPED_TRACE(path);
-        const SHarnessRun whole = Play(path);
+        // The whole run's steps get an hour each, which no machine's load reaches.
+        SHarnessOptions unbounded;
+        unbounded.stepTime = int64_t{3600} * 1000 * 1000;
+        const SHarnessRun whole = Play(path, unbounded);
         SHarnessOptions options;
         options.stepTime = 1;
         const SHarnessRun split = Play(path, options);

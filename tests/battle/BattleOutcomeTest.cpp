@@ -799,6 +799,45 @@ TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     EXPECT_FALSE(m_controller->TryHandleCaptures());  // nothing left to take
 }
 
+// A city of two seats with a legion on each: it changes hands at most once,
+// and its owner standing on a seat keeps it (two sides taking it from each
+// other every frame held a computer turn for ever).
+TEST_F(BattleOutcomeTest, ACityWithTwoSidesOnItsSeatsChangesHandsAtMostOnce) {
+    struct SCase {
+        const char* name;
+        int owner;        // the city's owner before
+        int legionIn3;    // the faction of the legion in its second area; 0 none
+        bool captured;    // the first look takes it
+        int ownerAfter;
+    };
+    const SCase cases[] = {
+        {"the owner stands on its other seat", 2, 2, false, 2},
+        {"the owner has left it", 2, 0, true, 1},
+        {"a third side owns it, two others stand in it", 3, 2, true, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pb::BattleArgs args = Row(4, 1);
+        AddFaction(args, 3, 3);
+        for (int id : {2, 3}) {
+            pb::BattleAreaArgs* area = FindAreaArgs(args, id);
+            area->set_cityid(2);
+            area->set_primary(true);
+            area->set_factionid(c.owner);
+        }
+        Soldiers(args, 1, 2, 1);
+        if (c.legionIn3 != 0) Soldiers(args, 2, 3, c.legionIn3);
+        Soldiers(args, 3, 4, 2);
+        CBattleInfo& battle = Start(args, 500);
+        EXPECT_EQ(m_controller->TryHandleCaptures(), c.captured);
+        EXPECT_EQ(battle.GetArea(2)->GetFactionId(), c.ownerAfter);
+        EXPECT_EQ(battle.GetArea(3)->GetFactionId(), c.ownerAfter);
+        EXPECT_FALSE(m_controller->TryHandleCaptures());  // and stays so
+        EXPECT_EQ(battle.GetArea(3)->GetFactionId(), c.ownerAfter);
+    }
+}
+
 TEST_F(BattleOutcomeTest, AidArrivesOnlyWhereItMay) {
     struct SCase {
         const char* name;

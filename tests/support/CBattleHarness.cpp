@@ -16,8 +16,11 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IBattleProfile.h"
 #include "controller/IController.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/StageTables.h"
 #include "domain/AIBTDomain.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -28,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEventNewRound = 5;
+constexpr int kHarnessConquestMode = 1;
 constexpr int kEventCommandQueued = 11;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -216,6 +220,26 @@ void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction
     }
 }
 
+// A new player's profile: it unlocks nothing and pays only what costs nothing.
+class CNewPlayerProfile : public IBattleProfile {
+public:
+    bool CanAfford(const SBag& cost) const override { return cost.IsEmpty(); }
+    bool Pay(const SBag& cost) override { return cost.IsEmpty(); }
+};
+
+// The side a player picks in a battle that opens with the choice: one of
+// those the stage gives a role and the profile can take, by the seed.
+void ChooseSide(CBattleGameController& controller, uint32_t seed) {
+    CBattleInfo& battle = *controller.GetBattle();
+    std::vector<CBattleFactionInfo*> sides;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        const SConquestCountrySetting* role = faction->GetRoleSetting();
+        if (role != nullptr && role->Role >= 0 && controller.GetFactionChoiceCost(faction.get(), nullptr))
+            sides.push_back(faction.get());
+    }
+    if (!sides.empty()) controller.SelectPlayerFaction(sides[seed % sides.size()]);
+}
+
 std::string Serialise(const CBattleInfo& battle) {
     Game::ProtoBuf::BattleArgs args;
     battle.SaveToArgs(&args);
@@ -242,6 +266,7 @@ struct CBattleHarnessGame::SState {
     std::string outcomeBytes;
     std::map<int, int> startAreas;
     AIFrameBudget budget;
+    CNewPlayerProfile newPlayer;
 };
 
 CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
@@ -255,6 +280,21 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     if (!state.controller->StartBattle(path, options.stageId, 0)) {
         state.controller.reset();
         return;
+    }
+    // A battle that opens with the choice of a side is only reached from the
+    // stage list: without a stage named, it starts as the stage that plays it.
+    if (options.stageId == 0 && state.controller->GetBattle()->GetPlayerFaction() == nullptr) {
+        std::vector<const SStageSetting*> stages;
+        data.GetStageSettings(stages, [&path](const SStageSetting* row) { return row->BattleFile == path; });
+        if (!stages.empty()) {
+            std::srand(options.seed);
+            state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+            state.controller->SetProfile(options.profile);
+            if (!state.controller->StartBattle(path, stages.front()->Id, 0)) {
+                state.controller.reset();
+                return;
+            }
+        }
     }
     if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
     state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
@@ -298,6 +338,11 @@ void CBattleHarnessGame::Step() {
     if (IsOver()) return;
     CBattleInfo& battle = *state.controller->GetBattle();
     CBattleGameController& controller = *state.controller;
+    if (battle.GetStatus() == CBattleGameController::kStatusStart && battle.GetPlayerFaction() == nullptr &&
+        battle.GetGameMode() == kHarnessConquestMode) {
+        if (state.options.profile == nullptr) controller.SetProfile(&state.newPlayer);
+        ChooseSide(controller, state.options.seed);
+    }
     // The player's side of a battle that opens with its deployment: the
     // legions stand as the file placed them, and the player starts the battle
     // proper as the battle screen's start button does; auto mode, refused
@@ -346,6 +391,8 @@ void CBattleHarnessGame::Step() {
         // The record of an ended battle keeps only its heading: the body is taken at the outcome.
         if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
         state.run.outcome = status;
+        if (status == CBattleGameController::kStatusConquestVictory && state.run.midwayRound == 0)
+            state.run.midwayRound = std::max(battle.GetCurrentRound(), 1);
     }
 }
 
@@ -411,13 +458,30 @@ SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions&
     return game.Finish();
 }
 
+namespace {
+
+const char* OutcomeText(int outcome) {
+    return outcome == CBattleGameController::kStatusVictory           ? "victory"
+           : outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
+           : outcome == CBattleGameController::kStatusFailure         ? "failure"
+                                                                      : "none";
+}
+
+}  // namespace
+
+void CBattleHarness::PrintBrief(const SHarnessRun& run, std::ostream& out) {
+    out << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << ", won midway at round " << run.midwayRound;
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", areas changed hands " << run.areaChanges
+        << ", eliminated " << run.eliminated << ", frames " << run.frames << (run.ended ? "" : " (not ended)")
+        << "\n";
+}
+
 void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
-    const char* outcome = run.outcome == CBattleGameController::kStatusVictory           ? "victory"
-                          : run.outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
-                          : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
-                                                                                         : "none";
-    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
-        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
+    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome "
+        << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << " (the stage won midway at round " << run.midwayRound << ")";
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
         << ", frames " << run.frames << "\n";
     out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  provinces  "
            "tactics  diplomacy  end-turns"
