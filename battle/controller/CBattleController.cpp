@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -212,17 +213,34 @@ bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* ar
     return ReadBattleArgs(path, args);
 }
 
-void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::string& path) {
+std::string CBattleController::DocumentPathOf(const std::string& path) {
     const std::size_t from = path.find("battle");
-    const std::string text = from == std::string::npos ? path : path.substr(from);
-    const std::size_t extension = text.find(".btlx");
-    if (extension == std::string::npos) return;
+    std::string text = from == std::string::npos ? path : path.substr(from);
+    if (text.find(".btlx") == std::string::npos) return std::string();
+    return text;
+}
+
+void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::string& path) {
+    const std::string text = DocumentPathOf(path);
+    if (text.empty()) return;
     battle.SetDocumentPath(text);
     const std::size_t slash = text.find('/');
     const std::size_t nameFrom = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t nameEnd = text.find(".btlx", nameFrom);
     battle.SetFileName(nameEnd == std::string::npos ? text.substr(nameFrom)
                                                     : text.substr(nameFrom, nameEnd - nameFrom));
+}
+
+bool CBattleController::IsReadFromDocument() const {
+    if (m_battle == nullptr || !IsBattlePath(m_battle->GetDocumentPath())) return false;
+    knFileUtils* files = knFileUtils::GetInstance();
+    // Looked up as the template of a resumed save would be.
+    const std::string document = files->FullPathForFilename(m_battle->GetDocumentPath());
+    const std::string source =
+        files->IsAbsolutePath(m_sourcePath) ? m_sourcePath : files->FullPathForFilename(m_sourcePath);
+    if (document.empty() || source.empty()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(document, source, error);
 }
 
 std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs& source,
@@ -276,6 +294,7 @@ bool CBattleController::LoadBattleFrom(const std::string& path) {
         return false;
     }
     m_battle = std::move(battle);
+    m_sourcePath = path;
     NotifyObservers(kEventLoaded, m_battle.get());
     NotifyObservers(kEventLoadedLate, m_battle.get());
     return true;

@@ -31,6 +31,8 @@ private:
     CDataSystem* m_data = nullptr;
     IBattleDisplayFactory* m_displays = nullptr;
     std::unique_ptr<CBattleInfo> m_battle;
+    // The path the current battle was read from, as LoadBattle was given it.
+    std::string m_sourcePath;
     bool m_paused = false;
     bool m_needsRefresh = true;
     // The kernel that made the controller (null in tests): its variables.
@@ -89,6 +91,13 @@ public:
     // Sets the battle's document path and name from a file path: the text from
     // the first "battle" on, when it holds ".btlx".
     static void SetBattleDocumentPath(CBattleInfo& battle, const std::string& path);
+    // The document path SetBattleDocumentPath makes of a file path; "" for a
+    // path that names no battle document (a save).
+    static std::string DocumentPathOf(const std::string& path);
+    // Whether the current battle's document path, read as a template would
+    // be, is the very file the battle was read from: a battle of the bundle,
+    // not a save and not a file of the player's own outside it.
+    bool IsReadFromDocument() const;
     // A path read from a save: relative, under "battle/", no "..", ".btlx".
     static bool IsBattlePath(const std::string& path);
     // Reads and parses a battle file of at most kMaxBattleFileSize bytes.

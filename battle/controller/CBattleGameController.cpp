@@ -138,9 +138,11 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     if (!LoadBattle(path)) return false;
     CBattleInfo& battle = *GetBattle();
-    // A resumed save (it names the battle it was saved from), started
-    // without a stage, keeps the stage it was played for.
-    if (stageId != 0 || battle.GetTemplatePath().empty()) battle.SetRefStageId(stageId);
+    // A resumed save (a file that is no battle document, or one that names
+    // the battle it was saved from), started without a stage, keeps the
+    // stage it was played for.
+    const bool resumed = !battle.GetTemplatePath().empty() || DocumentPathOf(path).empty();
+    if (stageId != 0 || !resumed) battle.SetRefStageId(stageId);
     int level = battle.GetDifficulty();
     if (stage != nullptr) {
         level = stage->Difficulty;

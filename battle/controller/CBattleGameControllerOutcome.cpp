@@ -568,7 +568,10 @@ bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
                     ok = false;
                 }
             } else {
-                if (battle->GetTemplatePath().empty()) battle->SetTemplatePath(battle->GetDocumentPath());
+                // The save names its bundle battle for the cells; a battle read
+                // from anywhere else keeps its own, or it could not be resumed.
+                if (battle->GetTemplatePath().empty() && IsReadFromDocument())
+                    battle->SetTemplatePath(battle->GetDocumentPath());
                 ok = SaveBattle(path) && ok;
             }
         }

@@ -642,6 +642,8 @@ TEST_F(BattleControllerTest, MarchMovesWithinMobilityAndCanBeTakenBack) {
     m_controller->UndoMarch();
     EXPECT_EQ(legion->GetAreaLink(), Area(1));
     EXPECT_EQ(legion->GetMobility(), 9);
+    EXPECT_EQ(legion->GetMarchDistance(), 0);
+    EXPECT_EQ(legion->GetTag(), 0) << "the march taken back leaves no trace in the turn's actions";
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 
     // Any other command clears the record.

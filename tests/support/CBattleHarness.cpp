@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEventNewRound = 5;
 constexpr int kHarnessConquestMode = 1;
 constexpr int kEventCommandQueued = 11;
+constexpr int kEventDiplomacyRequest = 50;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -118,6 +119,8 @@ class CRunRecorder : public IObserver {
 public:
     std::map<int, SHarnessFaction> factions;
     bool stop = false;
+    // The faction whose request the controller has just put to the player (0: none).
+    int askedBy = 0;
 
     CRunRecorder(CBattleGameController& controller, const SHarnessOptions& options, SHarnessRun& run,
                  CTimedEntityAI& ai)
@@ -161,6 +164,10 @@ public:
                 std::srand(m_options.seed + static_cast<uint32_t>(round));
                 stop = m_options.stopAtSave;
             }
+            return;
+        }
+        if (eventId == kEventDiplomacyRequest && data != nullptr) {
+            askedBy = static_cast<const SBattleRequirement*>(data)->SrcFactionId;
             return;
         }
         if (eventId != kEventCommandQueued || data == nullptr) return;
@@ -304,6 +311,9 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     state.ai->Init(nullptr);
     state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
     state.controller->AddObserver(state.recorder.get());
+    // A resumed run goes on as the saving run played, in auto mode from its
+    // first step; a new battle opens for the player, who then turns it on.
+    if (options.resumedRound > 0) state.controller->SetAutoMode(true);
     state.controller->BeginPlay();
     state.controller->SetAutoMode(true);
     state.run.started = true;
@@ -356,18 +366,23 @@ void CBattleHarnessGame::Step() {
     } else if (!controller.IsAutoMode()) {
         controller.SetAutoMode(true);
     }
-    // A request to the player holds its turn's end until its dialog answers;
-    // with no screens here, the player turns it down, as the dialog's plan 2
-    // does under auto-play.
-    if (CBattleFactionInfo* current = battle.GetCurrentFaction();
-        current != nullptr && current->IsPlayer() && current->IsOnTurn() &&
-        controller.GetCurrentCommand() == nullptr && !current->GetRequirements().empty()) {
-        CBattleFactionInfo* requester = battle.GetFaction(current->GetRequirements().begin()->first);
-        if (requester == nullptr) {
-            current->RemoveRequirement(current->GetRequirements().begin()->first);
-        } else {
-            controller.PushCommand(
-                std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
+    // A request to the player holds its turn's end until its dialog answers.
+    // The controller puts it to the player once the automatic play has nothing
+    // left to push, at the same point of the turn in a straight and a resumed
+    // run; with no screens here, the player turns it down, as the dialog's
+    // plan 2 does under auto-play.
+    if (const int asked = state.recorder->askedBy; asked != 0) {
+        CBattleFactionInfo* current = battle.GetCurrentFaction();
+        if (current == nullptr || !current->IsPlayer() || !current->IsOnTurn()) {
+            state.recorder->askedBy = 0;
+        } else if (controller.GetCurrentCommand() == nullptr) {
+            state.recorder->askedBy = 0;
+            if (CBattleFactionInfo* requester = battle.GetFaction(asked)) {
+                controller.PushCommand(
+                    std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
+            } else {
+                current->RemoveRequirement(asked);
+            }
         }
     }
     const double aiBefore = state.ai->seconds;
