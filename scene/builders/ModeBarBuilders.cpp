@@ -333,15 +333,11 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
     SetVisibleOf(bar, "img_item_red_point", fresh);
     ShowBarButton(bar, "btn_bottom_shop", EmpireHasFacilityType(kernel, kShopFacilityType));
 
-    // The buttons that wait for the second chapter carry a lock until then, and no dot.
+    // The buttons that wait for the second chapter carry a lock until then.
     const auto* stage = EntityOf<IChapterProgress>(kernel, "Stage");
     const bool open = stage != nullptr && stage->IsChapterUnlocked(kSecondChapter);
     for (const char* lock : {"img_barracks_lock", "img_soldier_lock", "img_luck_draw_lock"})
         SetVisibleOf(bar, lock, !open);
-    if (!open) {
-        SetVisibleOf(bar, "img_barracks_red_point", false);
-        SetVisibleOf(bar, "img_soldier_red_point", false);
-    }
 }
 
 bool EmpireHasFacilityType(CKernel* kernel, int facilityType) {
