@@ -332,6 +332,12 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
     }
     SetVisibleOf(bar, "img_item_red_point", fresh);
     ShowBarButton(bar, "btn_bottom_shop", EmpireHasFacilityType(kernel, kShopFacilityType));
+
+    // The buttons that wait for the second chapter carry a lock until then.
+    const auto* stage = EntityOf<IChapterProgress>(kernel, "Stage");
+    const bool open = stage != nullptr && stage->IsChapterUnlocked(kSecondChapter);
+    for (const char* lock : {"img_barracks_lock", "img_soldier_lock", "img_luck_draw_lock"})
+        SetVisibleOf(bar, lock, !open);
 }
 
 bool EmpireHasFacilityType(CKernel* kernel, int facilityType) {

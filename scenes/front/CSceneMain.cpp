@@ -318,11 +318,21 @@ bool CSceneMain::OnEntry(const IVarSet& /*arguments*/) {
 void CSceneMain::RefreshLocks() {
     const auto* stage = EntityOf<IChapterProgress>(m_kernel, "Stage");
     if (stage == nullptr) return;
-    const bool open = stage->IsChapterUnlocked(kSecondChapter);
-    SetVisibleOf(m_form, "img_lock_conquest", !open);
-    SetVisibleOf(m_form, "img_lock_empire", !open);
-    for (const char* name : {"lbl_conquest", "lbl_empire"}) {
-        if (auto* label = dynamic_cast<CLabel*>(FindElement(name)))
+    // Each card's lock, image and caption, with the chapter that opens it.
+    struct SModeLock {
+        const char* lock;
+        const char* label;
+        int chapter;
+    };
+    static constexpr SModeLock kLocks[] = {
+        {"img_lock_conquest", "lbl_conquest", kSecondChapter},
+        {"img_lock_empire", "lbl_empire", kSecondChapter},
+        {"img_lock_pvp", "lbl_pvp", kFifthChapter},
+    };
+    for (const SModeLock& row : kLocks) {
+        const bool open = stage->IsChapterUnlocked(row.chapter);
+        SetVisibleOf(m_form, row.lock, !open);
+        if (auto* label = dynamic_cast<CLabel*>(FindElement(row.label)))
             label->SetTextColor(open ? kOpenColour : kLockedColour);
     }
 }

@@ -269,7 +269,8 @@ int CSceneOption::ColourStep() const {
 void CSceneOption::ShowSpeed() {
     for (int i = 1; i <= kSpeeds; ++i) {
         const CElement* button = FindElement(PublicMethod::Format("btn_%d", i));
-        SetVisibleOf(button, "gbox_block", m_gameSpeed >= i);
+        // One speed is chosen: only its button is lit.
+        SetVisibleOf(button, "gbox_block", m_gameSpeed == i);
     }
 }
 

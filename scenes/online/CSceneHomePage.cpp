@@ -312,6 +312,7 @@ void CSceneHomePage::BuildRecommendations() {
     CFeedRecord list;
     list.Parse(HomeFeed::ReadFile(HomeFeed::RecommendListFile(Language())));
     m_recommendMove = list.Int("move") != 0;
+    Show(FindChild(m_form, "group_pack2"), "lbl_no_games", m_recommendations.empty());
     auto* items = FindChild<CRepeater>(m_form, "rpt_recommend");
     if (items == nullptr) return;
     items->SetItemCount(static_cast<int>(m_recommendations.size()), true);
@@ -470,6 +471,12 @@ void CSceneHomePage::BuildService() {
     Show(group, "btn_qq", !m_contacts.info1.empty());
     Show(group, "btn_qqgroup", !m_contacts.info2.empty());
     Show(group, "btn_email", !m_contacts.mail.empty());
+    // Without contacts the rows' plates go too, and the box says so.
+    Show(group, "img_qq_bg", !m_contacts.info1.empty());
+    Show(group, "img_qqgroup_bg", !m_contacts.info2.empty());
+    Show(group, "img_email_bg", !m_contacts.mail.empty());
+    Show(group, "lbl_no_service",
+         m_contacts.info1.empty() && m_contacts.info2.empty() && m_contacts.mail.empty());
     SetText(group, "lbl_question", m_contacts.question);
     Show(group, "btn_join", GetAppConfig().IsAllowedLink(m_contacts.joinLink));
     m_serviceTimer = kLayoutDelay;

@@ -136,7 +136,8 @@ TEST_F(OptionScreenTest, StoredValuesOutsideTheirRangeReadAsOne) {
         EXPECT_EQ(options->GetGameSpeed(), c.shownSpeed);
         EXPECT_EQ(options->GetGameEffect(), c.shownEffect);
         for (int i = 1; i <= 3; ++i)
-            EXPECT_EQ(Game().IsShown(PublicMethod::Format("btn_%d/gbox_block", i)), i <= c.shownSpeed);
+            EXPECT_EQ(Game().IsShown(PublicMethod::Format("btn_%d/gbox_block", i)), i == c.shownSpeed)
+                << "only the chosen speed is lit";
         EXPECT_TRUE(Game().IsShown(PublicMethod::Format("btn_effect_%d/img_block", c.shownEffect)));
         Game()->GetManager()->RemoveScene("SceneOption");
         Game()->Step();
