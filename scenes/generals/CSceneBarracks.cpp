@@ -11,6 +11,7 @@
 #include "builders/CostBuilders.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GeneralSort.h"
+#include "builders/ItemBuilders.h"
 #include "builders/ModeBarBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "corps/CCorps.h"
@@ -405,6 +406,7 @@ void CSceneBarracks::RefreshPanel() {
     if (button != nullptr) button->SetTag(m_selected);
     const SItemSetting* fragment = ItemRow(data, m_selected);
     SetImageOf(button, "img_fragment_quality", Format("general_fragment_quality_%d.png", fragment != nullptr ? fragment->Quality : 1));
+    SetImageOf(button, "img_fragment_item", fragment != nullptr ? PublicMethod::GetItemIconName(fragment) : std::string());
     SetVisibleOf(button, "skel_anim_can_up", false);
     const int held = corps != nullptr ? corps->GetItemCount(m_selected) : 0;
     auto* count = FindChild<CLabel>(button, "lbl_fragment_cur_count");
