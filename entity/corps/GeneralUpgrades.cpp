@@ -100,8 +100,8 @@ EExpResult UpgradeGeneralToLevel(CCorps& corps, CBankGeneralInfo& general, int t
     if ((small > 0 && !corps.ConsumeItem(kSmallExpItem, small)) ||
         (large > 0 && !corps.ConsumeItem(kLargeExpItem, large)))
         return EExpResult::kNoItem;
-    const long long gathered = 1LL * small * GetExpItemValue(kSmallExpItem) +
-                               1LL * large * GetExpItemValue(kLargeExpItem);
+    const long long gathered =
+        1LL * small * GetExpItemValue(kSmallExpItem) + 1LL * large * GetExpItemValue(kLargeExpItem);
     RaiseGeneralEvents(AddExperience(general, gathered), true);
     return EExpResult::kUsed;
 }
@@ -127,8 +127,9 @@ bool UpgradeRank(CKernel* kernel, CCorps& corps, CBankGeneralInfo& general) {
     if (!corps.Pay(next->UpCostNums)) return false;
     general.SetRankId(next->Id);
     general.UpdatePower();
-    auto* achievements =
-        kernel != nullptr ? dynamic_cast<CEntityAchievement*>(kernel->GetEntity(CEntityAchievement::kName)) : nullptr;
+    auto* achievements = kernel != nullptr
+                             ? dynamic_cast<CEntityAchievement*>(kernel->GetEntity(CEntityAchievement::kName))
+                             : nullptr;
     if (achievements != nullptr)
         achievements->UpdateProgress(kRankAchievementClass, kRankAchievementType, next->Level);
     return true;
@@ -213,8 +214,9 @@ int MergeAllFragments(CKernel* kernel, CCorps& corps) {
 }
 
 void UpdateGeneralTitleAchievements(CKernel* kernel, const CCorps& corps) {
-    auto* achievements =
-        kernel != nullptr ? dynamic_cast<CEntityAchievement*>(kernel->GetEntity(CEntityAchievement::kName)) : nullptr;
+    auto* achievements = kernel != nullptr
+                             ? dynamic_cast<CEntityAchievement*>(kernel->GetEntity(CEntityAchievement::kName))
+                             : nullptr;
     if (achievements == nullptr) return;
     std::vector<CBankGeneralInfo*> generals;
     corps.GetBanks().GetGeneralBank().GetGenerals(generals, false);

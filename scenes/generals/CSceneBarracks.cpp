@@ -5,7 +5,6 @@
 
 #include "CElement.h"
 #include "CKernel.h"
-#include "ports/ISceneManager.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
@@ -24,6 +23,7 @@
 #include "generals/GeneralScreens.h"
 #include "ports/IGuideSystem.h"
 #include "ports/IProfileDots.h"
+#include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
@@ -68,7 +68,8 @@ const SItemSetting* ItemRow(const CDataSystem* data, int id) {
 }
 
 bool ChapterTwoOpen(CKernel* kernel) {
-    const auto* stage = kernel != nullptr ? dynamic_cast<const IChapterProgress*>(kernel->GetEntity("Stage")) : nullptr;
+    const auto* stage =
+        kernel != nullptr ? dynamic_cast<const IChapterProgress*>(kernel->GetEntity("Stage")) : nullptr;
     return stage != nullptr && stage->IsChapterUnlocked(kSecondChapter);
 }
 
@@ -96,8 +97,9 @@ bool CSceneBarracks::Init(CKernel* /*kernel*/) {
     };
     RegisterGuiEvent(kClick, "btn_general_head", select);
     RegisterGuiEvent(kClick, "btn_fragment", select);
-    RegisterGuiEvent(kClick, "btn_cur_sel_general_fragment",
-                     [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnFragmentButton(sender); });
+    RegisterGuiEvent(
+        kClick, "btn_cur_sel_general_fragment",
+        [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnFragmentButton(sender); });
     const auto details = [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenDetails(); };
     RegisterGuiEvent(kClick, "btn_general_body_photo", details);
     RegisterGuiEvent(kClick, "btn_cur_general_info", details);
@@ -112,60 +114,72 @@ bool CSceneBarracks::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(kClick, "btn_general_sort_option_close", [](CKernel*, CElement*, CSceneBase* scene) {
         PublicMethod::CloseGeneralSortDropdown(scene->GetForm());
     });
-    RegisterGuiEvent(kClick, "btn_general_sort_option_item", [](CKernel*, CElement* sender, CSceneBase* scene) {
-        if (sender != nullptr) Self(scene)->ChooseSortOption(sender->GetTag());
-    });
+    RegisterGuiEvent(kClick, "btn_general_sort_option_item",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) {
+                         if (sender != nullptr) Self(scene)->ChooseSortOption(sender->GetTag());
+                     });
     RegisterGuiEvent(kClick, "btn_fav", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        CBankGeneralInfo* general = sender != nullptr ? GeneralScreens::OwnedGeneral(kernel, sender->GetTag()) : nullptr;
+        CBankGeneralInfo* general =
+            sender != nullptr ? GeneralScreens::OwnedGeneral(kernel, sender->GetTag()) : nullptr;
         if (general == nullptr) return;
         general->SetFav(!general->IsFav());
         GeneralScreens::SaveProfile(kernel);
         Self(scene)->RefreshMarks();
     });
-    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        if (sender == nullptr) return;
-        const std::string troop = PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
-        ISceneManager* manager = scene->GetSceneManager();
-        auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                       : nullptr;
-        const SGuiRect bounds = sender->GetDesignBounds();
-        if (tip != nullptr)
-            tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troop), bounds.x + bounds.w * 0.5f,
-                             bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
-    });
+    RegisterGuiEvent(
+        kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+            if (sender == nullptr) return;
+            const std::string troop =
+                PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
+            ISceneManager* manager = scene->GetSceneManager();
+            auto* tip = manager != nullptr
+                            ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                            : nullptr;
+            const SGuiRect bounds = sender->GetDesignBounds();
+            if (tip != nullptr)
+                tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troop),
+                                 bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
+        });
     RegisterGuiEvent(kClick, "btn_upgrade", [](CKernel* kernel, CElement*, CSceneBase* scene) {
         CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, Self(scene)->m_selected);
         if (general == nullptr) return;
         CVarSet arguments;
         CVarSet::AddPointer(arguments, general);
-        if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneGeneralExpItem", arguments);
+        if (ISceneManager* manager = scene->GetSceneManager())
+            manager->OpenScene("SceneGeneralExpItem", arguments);
     });
     RegisterGuiEvent(kClick, "btn_ele", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr)
-            GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()), kTipWidth);
+            GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()),
+                                         kTipWidth);
     });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel != nullptr) Self(scene)->OnAutoAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
+                         if (kernel != nullptr)
+                             Self(scene)->OnAutoAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
                      });
     SubscribeSceneEvent("SceneEvent_BankGeneralChangedSkin", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneBarracks*>(user);
         if (!self->m_busy && self->m_tab == 0) self->RefreshPanel();
     });
-    SubscribeSceneEvent("SceneEvent_BankGeneralLevelChanged", [](CKernel* kernel, const char*, void* data, void* user) {
-        auto* self = static_cast<CSceneBarracks*>(user);
-        CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, self->m_selected);
-        CElement* panel = self->FindElement("gbox_cur_general_info");
-        if (general == nullptr || panel == nullptr) return;
-        PublicMethod::FillGeneralDetailPanel(kernel, panel, general, false, nullptr);
-        PublicMethod::AnimateGeneralExpBar(kernel, panel, data != nullptr ? *static_cast<int*>(data) : 0, general);
-    });
-    SubscribeSceneEvent("SceneEvent_BankGeneralExpChanged", [](CKernel* kernel, const char*, void*, void* user) {
-        auto* self = static_cast<CSceneBarracks*>(user);
-        CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, self->m_selected);
-        if (general != nullptr)
-            PublicMethod::AnimateGeneralExpBar(kernel, self->FindElement("gbox_cur_general_info"), 0, general);
-    });
+    SubscribeSceneEvent(
+        "SceneEvent_BankGeneralLevelChanged", [](CKernel* kernel, const char*, void* data, void* user) {
+            auto* self = static_cast<CSceneBarracks*>(user);
+            CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, self->m_selected);
+            CElement* panel = self->FindElement("gbox_cur_general_info");
+            if (general == nullptr || panel == nullptr) return;
+            PublicMethod::FillGeneralDetailPanel(kernel, panel, general, false, nullptr);
+            PublicMethod::AnimateGeneralExpBar(kernel, panel, data != nullptr ? *static_cast<int*>(data) : 0,
+                                               general);
+        });
+    SubscribeSceneEvent(
+        "SceneEvent_BankGeneralExpChanged", [](CKernel* kernel, const char*, void*, void* user) {
+            auto* self = static_cast<CSceneBarracks*>(user);
+            CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, self->m_selected);
+            if (general != nullptr)
+                PublicMethod::AnimateGeneralExpBar(kernel, self->FindElement("gbox_cur_general_info"), 0,
+                                                   general);
+        });
     const auto rebuild = [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneBarracks*>(user);
         if (self->m_busy || self->m_tab != 0 || self->GetForm() == nullptr) return;
@@ -266,7 +280,8 @@ void CSceneBarracks::FillTabs() {
         CElement* item = tabs->GetItem(i);
         const bool on = i == m_tab;
         SetImageOf(item, "img_tab_back", on ? "ui_bg_tab_1_sel.png" : "ui_bg_tab_1.png");
-        SetImageOf(item, "img_tab_icon", Format(on ? "ui_ico_barracks_tab_%d_sel.png" : "ui_ico_barracks_tab_%d.png", i));
+        SetImageOf(item, "img_tab_icon",
+                   Format(on ? "ui_ico_barracks_tab_%d_sel.png" : "ui_ico_barracks_tab_%d.png", i));
     }
 }
 
@@ -339,10 +354,12 @@ void CSceneBarracks::BuildFragmentList() {
         CElement* button = FindChild(card, "btn_fragment");
         if (button != nullptr) button->SetTag(id);
         const SItemSetting* item = ItemRow(data, id);
-        SetImageOf(button, "img_fragment_quality", Format("general_fragment_quality_%d.png", item != nullptr ? item->Quality : 1));
+        SetImageOf(button, "img_fragment_quality",
+                   Format("general_fragment_quality_%d.png", item != nullptr ? item->Quality : 1));
         SetRawText(FindChild(button, "lbl_fragment_count"), Format("%d/%d", corps->GetItemCount(id), cost));
         if (const SGeneralSetting* general = GeneralRow(data, id)) {
-            PublicMethod::SetTextureOf(FindChild(button, "img_fragment_head"), PublicMethod::GeneralHeadFile(general->Icon));
+            PublicMethod::SetTextureOf(FindChild(button, "img_fragment_head"),
+                                       PublicMethod::GeneralHeadFile(general->Icon));
             SetImageOf(button, "img_fragment_name", "general_name_bg.png");
             SetTextKey(FindChild(button, "lbl_fragment_name"), general->Text);
         }
@@ -380,7 +397,8 @@ void CSceneBarracks::RefreshMarks() {
         const char* nameBack = selected ? "general_name_bg_sel.png" : "general_name_bg.png";
         const uint32_t colour = selected ? kSelectedName : kOtherName;
         SetImageOf(card, m_tab == 0 ? "img_name" : "img_fragment_name", nameBack);
-        if (CElement* name = FindChild(card, m_tab == 0 ? "lbl_name" : "lbl_fragment_name")) name->SetColor(colour);
+        if (CElement* name = FindChild(card, m_tab == 0 ? "lbl_name" : "lbl_fragment_name"))
+            name->SetColor(colour);
         CElement* fav = FindChild(card, "btn_fav");
         if (fav == nullptr) continue;
         fav->SetVisible(false);
@@ -405,8 +423,10 @@ void CSceneBarracks::RefreshPanel() {
     CElement* button = FindChild(panel, "btn_cur_sel_general_fragment");
     if (button != nullptr) button->SetTag(m_selected);
     const SItemSetting* fragment = ItemRow(data, m_selected);
-    SetImageOf(button, "img_fragment_quality", Format("general_fragment_quality_%d.png", fragment != nullptr ? fragment->Quality : 1));
-    SetImageOf(button, "img_fragment_item", fragment != nullptr ? PublicMethod::GetItemIconName(fragment) : std::string());
+    SetImageOf(button, "img_fragment_quality",
+               Format("general_fragment_quality_%d.png", fragment != nullptr ? fragment->Quality : 1));
+    SetImageOf(button, "img_fragment_item",
+               fragment != nullptr ? PublicMethod::GetItemIconName(fragment) : std::string());
     SetVisibleOf(button, "skel_anim_can_up", false);
     const int held = corps != nullptr ? corps->GetItemCount(m_selected) : 0;
     auto* count = FindChild<CLabel>(button, "lbl_fragment_cur_count");
@@ -499,7 +519,8 @@ void CSceneBarracks::ShowOnGeneralTab() {
         if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_item"))) {
             viewer->ScrollToStart(1, true);
             const int row = static_cast<int>(found - ids.begin()) / kCardsPerRow;
-            viewer->ScrollToShow(1, m_generals->GetItemHeight() * static_cast<float>(row), m_generals->GetItemHeight());
+            viewer->ScrollToShow(1, m_generals->GetItemHeight() * static_cast<float>(row),
+                                 m_generals->GetItemHeight());
         }
         RefreshMarks();
         m_refreshAutoOnReturn = true;
@@ -546,21 +567,27 @@ void CSceneBarracks::OnFragmentButton(CElement* sender) {
         const SGeneralSetting* row = general->GetSetting();
         if (row != nullptr && (row->Sex & kTitleSexBit) != 0) {
             if (PublicMethod::EmpireHasFacilityType(m_kernel, kPrincessFacility))
-                ShowMessageBoxText(this, kBoxPrincess, "remind",
-                                   GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough_2", itemName), true, true);
+                ShowMessageBoxText(
+                    this, kBoxPrincess, "remind",
+                    GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough_2", itemName), true,
+                    true);
             else
-                ShowMessageBox(this, kBoxNeedPrincessBuilding, "remind", "need_princess_building", true, true);
+                ShowMessageBox(this, kBoxNeedPrincessBuilding, "remind", "need_princess_building", true,
+                               true);
         } else if (row != nullptr && row->BaseId == kSpecialBaseId) {
             ShowMessageBox(this, kBoxItemNotEnough4, "remind", "item_not_enough_4", true, true);
         } else if (const SGeneralLuckSetting* pool = LuckPoolOf(data, id)) {
             if (corps->GetItemBank().GetOfferedLuckPools().count(pool->Pool) != 0)
-                ShowMessageBoxText(this, kBoxPoolOffered, "remind",
-                                   GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough", itemName), true, true);
+                ShowMessageBoxText(
+                    this, kBoxPoolOffered, "remind",
+                    GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough", itemName), true,
+                    true);
             else
                 ShowMessageBox(this, kBoxPoolNotOffered, "remind", "item_not_enough_5", true, true);
         } else {
-            ShowMessageBoxText(this, kBoxLuckyDraw, "remind",
-                               GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough", itemName), true, true);
+            ShowMessageBoxText(
+                this, kBoxLuckyDraw, "remind",
+                GeneralScreens::FormatText(m_kernel, "upgrade_title_item_not_enough", itemName), true, true);
         }
         return;
     }
@@ -580,33 +607,33 @@ void CSceneBarracks::OnFragmentButton(CElement* sender) {
         GeneralScreens::ShowTipAbove(this, sender, "need_pass_chapter", kTipWidth);
         return;
     }
-    ShowMessageBoxText(this, kBoxLuckyDraw, "remind", GeneralScreens::FormatText(m_kernel, "cant_merge_general", itemName),
-                       true, true);
+    ShowMessageBoxText(this, kBoxLuckyDraw, "remind",
+                       GeneralScreens::FormatText(m_kernel, "cant_merge_general", itemName), true, true);
 }
 
 void CSceneBarracks::OnAutoAnswer(int box) {
     ISceneManager* manager = GetSceneManager();
     CCorps* corps = Corps();
     switch (box) {
-    case kBoxLuckyDraw:
-    case kBoxPoolOffered:
-        if (manager != nullptr) {
-            manager->CloseScene(kName);
-            manager->OpenScene("SceneGeneralLuckyDraw", CVarSet());
-        }
-        return;
-    case kBoxPrincess:
-        if (manager != nullptr) {
-            manager->CloseScene(kName);
-            if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();
-            manager->ChangeScene("ScenePrincess", CVarSet(), 0);
-        }
-        return;
-    case kBoxRaiseAll:
-    case kBoxMergeAll:
-        break;
-    default:
-        return;
+        case kBoxLuckyDraw:
+        case kBoxPoolOffered:
+            if (manager != nullptr) {
+                manager->CloseScene(kName);
+                manager->OpenScene("SceneGeneralLuckyDraw", CVarSet());
+            }
+            return;
+        case kBoxPrincess:
+            if (manager != nullptr) {
+                manager->CloseScene(kName);
+                if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();
+                manager->ChangeScene("ScenePrincess", CVarSet(), 0);
+            }
+            return;
+        case kBoxRaiseAll:
+        case kBoxMergeAll:
+            break;
+        default:
+            return;
     }
     if (corps == nullptr || m_kernel->GetDataSystem() == nullptr) return;
     m_busy = true;

@@ -4,11 +4,7 @@
 #include <vector>
 
 #include "CElement.h"
-#include "builders/LocalText.h"
-#include "builders/TipBuilders.h"
-#include "builders/TroopBuilders.h"
 #include "CKernel.h"
-#include "ports/ISceneManager.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
@@ -16,6 +12,9 @@
 #include "builders/GeneralDetailBuilders.h"
 #include "builders/GeneralSort.h"
 #include "builders/ItemBuilders.h"
+#include "builders/LocalText.h"
+#include "builders/TipBuilders.h"
+#include "builders/TroopBuilders.h"
 #include "corps/CCorps.h"
 #include "corps/GeneralUpgrades.h"
 #include "daily/CEntityAchievement.h"
@@ -25,6 +24,7 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
 #include "generals/GeneralScreens.h"
+#include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
@@ -82,47 +82,56 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
     };
     RegisterGuiEvent(kClick, "btn_add_troop", troop(0));
     RegisterGuiEvent(kClick, "btn_change_troop", troop(1));
-    RegisterGuiEvent(kClick, "btn_upgradeRank", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->UpgradeRank(); });
+    RegisterGuiEvent(kClick, "btn_upgradeRank",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->UpgradeRank(); });
     RegisterGuiEvent(kClick, "btn_cost_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
     RegisterGuiEvent(kClick, "btn_advantage", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr)
-            GeneralScreens::ShowTipAbove(scene, sender, Format("troop_advantage_type_%d_desc", sender->GetTag()),
-                                         kTipWidth);
+            GeneralScreens::ShowTipAbove(scene, sender,
+                                         Format("troop_advantage_type_%d_desc", sender->GetTag()), kTipWidth);
     });
-    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        if (sender == nullptr) return;
-        const std::string troopName = PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
-        ISceneManager* manager = scene->GetSceneManager();
-        auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                       : nullptr;
-        const SGuiRect bounds = sender->GetDesignBounds();
-        if (tip != nullptr)
-            tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troopName),
-                             bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
-    });
+    RegisterGuiEvent(
+        kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+            if (sender == nullptr) return;
+            const std::string troopName =
+                PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
+            ISceneManager* manager = scene->GetSceneManager();
+            auto* tip = manager != nullptr
+                            ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                            : nullptr;
+            const SGuiRect bounds = sender->GetDesignBounds();
+            if (tip != nullptr)
+                tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troopName),
+                                 bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
+        });
     RegisterGuiEvent(kClick, "btn_ele", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr)
-            GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()), kTipWidth);
+            GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()),
+                                         kTipWidth);
     });
     RegisterGuiEvent(kClick, "btn_general_body_photo", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(kClick, "btn_prop", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender == nullptr || sender->GetTag() <= 0) return;
         ISceneManager* manager = scene->GetSceneManager();
-        auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                       : nullptr;
+        auto* tip = manager != nullptr
+                        ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                        : nullptr;
         const SGuiRect bounds = sender->GetDesignBounds();
         if (tip != nullptr)
-            tip->ShowNameDescTip(Format("ability_name_%d", sender->GetTag()), Format("ability_desc_%d", sender->GetTag()),
-                                 bounds.x + bounds.w * 0.5f, bounds.y, true, true, 300.0f, 0.0f);
+            tip->ShowNameDescTip(Format("ability_name_%d", sender->GetTag()),
+                                 Format("ability_desc_%d", sender->GetTag()), bounds.x + bounds.w * 0.5f,
+                                 bounds.y, true, true, 300.0f, 0.0f);
     });
     RegisterGuiEvent(kClick, "btn_skill", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
         const CBankGeneralInfo* general = Self(scene)->m_general;
         if (sender != nullptr && sender->GetTag() > 0 && general != nullptr)
-            PublicMethod::ShowSkillTip(kernel, sender->GetParent(), sender->GetTag(), sender, general->GetTitleLevel());
+            PublicMethod::ShowSkillTip(kernel, sender->GetParent(), sender->GetTag(), sender,
+                                       general->GetTitleLevel());
     });
-    RegisterGuiEvent(kClick, "btn_equip", [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnEquipSlot(sender); });
+    RegisterGuiEvent(kClick, "btn_equip",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnEquipSlot(sender); });
     RegisterGuiEvent(kClick, "btn_equip_tier", [](CKernel*, CElement* sender, CSceneBase* scene) {
         GeneralScreens::ShowTipAbove(scene, sender, "general_equip_tier_desc", 350.0f);
     });
@@ -138,8 +147,12 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
         CVarSet::AddInt(arguments, sender->GetTag());
         OpenWith(scene, "SceneFetters", arguments);
     });
-    RegisterGuiEvent(kClick, "btn_left", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowGeneral(Self(scene)->m_previous); });
-    RegisterGuiEvent(kClick, "btn_right", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowGeneral(Self(scene)->m_next); });
+    RegisterGuiEvent(kClick, "btn_left", [](CKernel*, CElement*, CSceneBase* scene) {
+        Self(scene)->ShowGeneral(Self(scene)->m_previous);
+    });
+    RegisterGuiEvent(kClick, "btn_right", [](CKernel*, CElement*, CSceneBase* scene) {
+        Self(scene)->ShowGeneral(Self(scene)->m_next);
+    });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
                          const int box = kernel != nullptr ? kernel->GetSettings().GetInt("MsgBoxId") : 0;
@@ -154,7 +167,8 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
     SubscribeSceneEvent("SceneEvent_BankGeneralLevelChanged", redraw);
     SubscribeSceneEvent("SceneEvent_BankGeneralExpChanged", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneGeneralDetails*>(user);
-        if (self->m_general != nullptr) PublicMethod::ShowGeneralExpBar(self->FindElement("gbox_left"), self->m_general);
+        if (self->m_general != nullptr)
+            PublicMethod::ShowGeneralExpBar(self->FindElement("gbox_left"), self->m_general);
     });
     return true;
 }
@@ -240,7 +254,8 @@ void CSceneGeneralDetails::FillTabs() {
         CElement* item = tabs->GetItem(i);
         const bool on = i == m_tab;
         SetImageOf(item, "img_tab_back", on ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
-        SetImageOf(item, "img_tab_icon", Format(on ? "ui_ico_general_info_tab_%d_sel.png" : "ui_ico_general_info_tab_%d.png", i));
+        SetImageOf(item, "img_tab_icon",
+                   Format(on ? "ui_ico_general_info_tab_%d_sel.png" : "ui_ico_general_info_tab_%d.png", i));
         if (CElement* label = FindChild(item, "lbl_tab")) label->SetColor(on ? kTabOnColour : kTabOffColour);
     }
 }
@@ -268,7 +283,8 @@ void CSceneGeneralDetails::FillBaseInfo() {
             stars->SetItemCount(CGeneralInfo::kMaxAdvantage, true);
             const int grade = m_general->GetAdvantage(type);
             for (int s = 0; s < CGeneralInfo::kMaxAdvantage; ++s)
-                SetImageOf(stars->GetItem(s), "img_adv_star", s < grade ? "ui_ico_star.png" : "ui_ico_star_1.png");
+                SetImageOf(stars->GetItem(s), "img_adv_star",
+                           s < grade ? "ui_ico_star.png" : "ui_ico_star_1.png");
         }
     }
     auto* troops = dynamic_cast<CRepeater*>(FindElement("rpt_troop"));
@@ -287,12 +303,16 @@ void CSceneGeneralDetails::FillBaseInfo() {
         if (troop != nullptr) {
             const STroopLevelSetting* level = GetUpgradedTroopSetting(*data, bank, troop->Id);
             CElement* card = FindChild(cell, "gbox_troop_card");
-            SetImageOf(card, "img_troop_quality", Format("general_quality_%d.png", std::max(1, troop->Quality)));
+            SetImageOf(card, "img_troop_quality",
+                       Format("general_quality_%d.png", std::max(1, troop->Quality)));
             SetImageOf(card, "img_troop_icon", troop->Icon);
-            SetImageOf(card, "img_troop_type", Format("ui_ico_troop_type_%d.png", PublicMethod::GetTroopDisplayType(m_kernel, troop->Id)));
+            SetImageOf(
+                card, "img_troop_type",
+                Format("ui_ico_troop_type_%d.png", PublicMethod::GetTroopDisplayType(m_kernel, troop->Id)));
             SetTextKey(FindChild(card, "lbl_troop_name"), Format("troop_name_%d", troop->Id));
             SetRawText(FindChild(card, "lbl_troop_level"),
-                       PublicMethod::FormatLocal(m_kernel, "general_troop_level", {level != nullptr ? level->Level : 0}));
+                       PublicMethod::FormatLocal(m_kernel, "general_troop_level",
+                                                 {level != nullptr ? level->Level : 0}));
         }
         if (CElement* add = FindChild(cell, "btn_add_troop")) {
             add->SetVisible(held == slot);
@@ -322,17 +342,21 @@ void CSceneGeneralDetails::FillEquipment() {
         const bool locked = slot >= open;
         SetVisibleOf(cell, "img_equip_lock", locked);
         SetVisibleOf(cell, "img_equip_icon", piece != nullptr && !locked);
-        if (piece != nullptr) SetImageOf(cell, "img_equip_icon", PublicMethod::GetItemIconName(piece->GetItemSetting()));
+        if (piece != nullptr)
+            SetImageOf(cell, "img_equip_icon", PublicMethod::GetItemIconName(piece->GetItemSetting()));
     }
     CElement* rune = FindElement("gbox_rune");
     if (CElement* button = FindChild(rune, "btn_equip")) button->SetTag(kRuneSlot);
     const CEquipmentInfo* runePiece = m_general->GetEquipment(kRuneSlot);
     SetVisibleOf(rune, "img_rune_icon", runePiece != nullptr);
-    if (runePiece != nullptr) SetImageOf(rune, "img_rune_icon", PublicMethod::GetItemIconName(runePiece->GetItemSetting()));
+    if (runePiece != nullptr)
+        SetImageOf(rune, "img_rune_icon", PublicMethod::GetItemIconName(runePiece->GetItemSetting()));
 }
 
 void CSceneGeneralDetails::OnEquipSlot(CElement* sender) {
-    if (m_general == nullptr || sender == nullptr || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return;
+    if (m_general == nullptr || sender == nullptr || m_kernel == nullptr ||
+        m_kernel->GetDataSystem() == nullptr)
+        return;
     const int slot = sender->GetTag();
     const SGeneralTitleSetting* title = m_general->GetTitle();
     if (slot != kRuneSlot && (title == nullptr || slot >= title->EquipmentCount)) {
@@ -340,8 +364,9 @@ void CSceneGeneralDetails::OnEquipSlot(CElement* sender) {
             if (row->EquipmentCount != slot + 1) continue;
             const std::string name = PublicMethod::Localise(m_kernel, Format("general_title_%d", row->Id));
             ISceneManager* manager = GetSceneManager();
-            auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                           : nullptr;
+            auto* tip = manager != nullptr
+                            ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                            : nullptr;
             const SGuiRect bounds = sender->GetDesignBounds();
             if (tip != nullptr)
                 tip->ShowNameTip(GeneralScreens::FormatText(m_kernel, "unlock_need_title", name),
@@ -413,7 +438,8 @@ void CSceneGeneralDetails::FillSkinAndFetters() {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
     std::vector<const SGeneralSetting*> skins;
-    SetVisibleOf(GetForm(), "gbox_skin", data->GetGeneralSkins(m_general->GetGeneralId(), skins) && !skins.empty());
+    SetVisibleOf(GetForm(), "gbox_skin",
+                 data->GetGeneralSkins(m_general->GetGeneralId(), skins) && !skins.empty());
     std::vector<const SFetterSetting*> fetters;
     data->GetFettersOfGeneral(m_general->GetGeneralId(), fetters);
     SetVisibleOf(GetForm(), "gbox_fetter", !fetters.empty());
@@ -426,7 +452,8 @@ void CSceneGeneralDetails::UpgradeRank() {
     const SGeneralRankSetting* next = GetNextRank(*m_kernel->GetDataSystem(), *m_general);
     if (next == nullptr || IsRankLocked(*m_general)) return;
     const SBag& cost = next->UpCostNums;
-    if (!PublicMethod::CheckCostAffordable(m_kernel, this, cost.GetCounter(1), cost.GetCounter(2), cost.Items, 1))
+    if (!PublicMethod::CheckCostAffordable(m_kernel, this, cost.GetCounter(1), cost.GetCounter(2), cost.Items,
+                                           1))
         return;
     if (!::UpgradeRank(m_kernel, *corps, *m_general)) return;
     GeneralScreens::SaveProfile(m_kernel);

@@ -51,15 +51,19 @@ bool CSceneGeneralExpItem::Init(CKernel* /*kernel*/) {
     });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kNoItemBox) return;
+                         if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kNoItemBox)
+                             return;
                          const int item = static_cast<CSceneGeneralExpItem*>(scene)->m_lastItem;
                          PublicMethod::OpenPurchasePage(kernel, item != 0 ? item : kSmallExpItem);
                      });
-    SubscribeSceneEvent("SceneEvent_PACK",
-                        [](CKernel*, const char*, void*, void* user) { static_cast<CSceneGeneralExpItem*>(user)->FillCells(); });
-    SubscribeSceneEvent("SceneEvent_BankGeneralLevelChanged", [](CKernel*, const char*, void* data, void* user) {
-        static_cast<CSceneGeneralExpItem*>(user)->ShowAbilityGain(data != nullptr ? *static_cast<int*>(data) : 0);
+    SubscribeSceneEvent("SceneEvent_PACK", [](CKernel*, const char*, void*, void* user) {
+        static_cast<CSceneGeneralExpItem*>(user)->FillCells();
     });
+    SubscribeSceneEvent("SceneEvent_BankGeneralLevelChanged",
+                        [](CKernel*, const char*, void* data, void* user) {
+                            static_cast<CSceneGeneralExpItem*>(user)->ShowAbilityGain(
+                                data != nullptr ? *static_cast<int*>(data) : 0);
+                        });
     SubscribeSceneEvent("SceneEvent_BankGeneralExpChanged", [](CKernel* kernel, const char*, void*, void*) {
         if (kernel != nullptr) kernel->PlaySound("sfx_lvup3.wav");
     });
@@ -84,7 +88,8 @@ void CSceneGeneralExpItem::OnExit() { UnloadForm(); }
 void CSceneGeneralExpItem::FillCells() {
     const CCorps* corps = GeneralScreens::Corps(m_kernel);
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const std::pair<const char*, int> cells[] = {{"gbox_grid_info1", kSmallExpItem}, {"gbox_grid_info2", kLargeExpItem}};
+    const std::pair<const char*, int> cells[] = {{"gbox_grid_info1", kSmallExpItem},
+                                                 {"gbox_grid_info2", kLargeExpItem}};
     for (const auto& [name, itemId] : cells) {
         CElement* cell = FindElement(name);
         if (cell == nullptr || data == nullptr) continue;
@@ -104,17 +109,17 @@ void CSceneGeneralExpItem::FillCells() {
 
 bool CSceneGeneralExpItem::StopAtLimit(CElement* sender, int result) {
     switch (static_cast<EExpResult>(result)) {
-    case EExpResult::kTopLevel:
-        GeneralScreens::ShowTipAbove(this, sender, "general_level_is_max", kTipWidth);
-        return true;
-    case EExpResult::kTitleCap:
-        GeneralScreens::ShowTipAbove(this, sender, "general_level_be_title_limit", kTipWidth);
-        return true;
-    case EExpResult::kNoItem:
-        ShowMessageBox(this, kNoItemBox, "remind", "item_not_enough", false, true);
-        return true;
-    default:
-        return false;
+        case EExpResult::kTopLevel:
+            GeneralScreens::ShowTipAbove(this, sender, "general_level_is_max", kTipWidth);
+            return true;
+        case EExpResult::kTitleCap:
+            GeneralScreens::ShowTipAbove(this, sender, "general_level_be_title_limit", kTipWidth);
+            return true;
+        case EExpResult::kNoItem:
+            ShowMessageBox(this, kNoItemBox, "remind", "item_not_enough", false, true);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -138,7 +143,8 @@ void CSceneGeneralExpItem::RaiseBy(CElement* sender, int levels) {
 }
 
 void CSceneGeneralExpItem::ShowAbilityGain(int levelsGained) {
-    if (m_general == nullptr || levelsGained <= 0 || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr)
+    if (m_general == nullptr || levelsGained <= 0 || m_kernel == nullptr ||
+        m_kernel->GetDataSystem() == nullptr)
         return;
     const int level = m_general->GetLevel();
     const int old = level - levelsGained;

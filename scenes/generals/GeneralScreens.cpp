@@ -3,12 +3,12 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
-#include "ports/ISceneManager.h"
 #include "builders/LocalText.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneTip.h"
 #include "online/CEntityMultiplayer.h"
+#include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"
 
@@ -29,9 +29,8 @@ void SaveProfile(CKernel* kernel) {
 
 void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, float width) {
     ISceneManager* manager = scene != nullptr ? scene->GetSceneManager() : nullptr;
-    auto* tip = manager != nullptr
-                    ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                    : nullptr;
+    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                                   : nullptr;
     if (tip == nullptr) return;
     float x = 667.0f;
     float y = 375.0f;

@@ -20,7 +20,7 @@ struct SFixtureGeneral {
     bool fav;
 };
 constexpr SFixtureGeneral kSix[] = {
-    {1001, 3, 1, 0, false},    {1002, 2, 3, 5000, false}, {1003, 1, 2, 1000, true},
+    {1001, 3, 1, 0, false},     {1002, 2, 3, 5000, false}, {1003, 1, 2, 1000, true},
     {1004, 2, 2, 20000, false}, {2001, 4, 1, 300, false},  {3002, 1, 4, 100, false},
 };
 
@@ -67,7 +67,8 @@ TEST_F(BarracksTest, SortGeneralsGroupsRaisableAndFavouritesFirstThenByTheOption
         EXPECT_EQ(ids[1], 1003);
         const auto& key = PublicMethod::kGeneralSortOptions[option].key;
         for (size_t i = 3; i < ids.size(); ++i)
-            EXPECT_GE(key(*General(ids[i - 1]), false), key(*General(ids[i]), false)) << option << " at " << i;
+            EXPECT_GE(key(*General(ids[i - 1]), false), key(*General(ids[i]), false))
+                << option << " at " << i;
     }
 }
 
@@ -183,7 +184,8 @@ TEST_F(BarracksTest, TheFragmentButtonSaysWhereMoreSoulsComeFrom) {
         row->Sex = c.sex;
         row->BaseId = c.baseId;
         std::vector<const SGeneralLuckSetting*> luck;
-        Data().GetGeneralLuckSettings(luck, [](const SGeneralLuckSetting* r) { return !r->UIEffect.empty(); });
+        Data().GetGeneralLuckSettings(luck,
+                                      [](const SGeneralLuckSetting* r) { return !r->UIEffect.empty(); });
         for (const SGeneralLuckSetting* r : luck) {
             if (r->Pool == c.luckPool && r->GeneralId != 2002) {
                 const_cast<SGeneralLuckSetting*>(r)->GeneralId = 2002;

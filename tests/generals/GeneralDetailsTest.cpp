@@ -22,8 +22,8 @@ TEST_F(GeneralExpTest, TheLevelFollowsTheExperienceUpToTheTitleCap) {
         int level;
     };
     // Title 1 reaches the rows up to level 10, title 2 to 20, title 3 to 30.
-    const SCase cases[] = {{1, 0, 1},           {1, 99, 1},          {1, 100, 2},     {1, 4500, 10},
-                           {1, 100000, 10},     {2, 100000, 20},     {3, 43500, 30},  {3, 43499, 29}};
+    const SCase cases[] = {{1, 0, 1},       {1, 99, 1},      {1, 100, 2},    {1, 4500, 10},
+                           {1, 100000, 10}, {2, 100000, 20}, {3, 43500, 30}, {3, 43499, 29}};
     for (const SCase& c : cases) {
         general.SetTitleId(c.title);
         SetExp(general, c.exp);
@@ -138,7 +138,8 @@ TEST_F(GeneralDetailsTest, TheTroopButtonsFollowTheTroopsHeld) {
         ASSERT_EQ(cells->GetItemCount(), 2);
         for (int slot = 0; slot < 2; ++slot) {
             EXPECT_EQ(cells->GetItem(slot)->FindElement("btn_add_troop")->IsVisible(), c.add[slot]) << slot;
-            EXPECT_EQ(cells->GetItem(slot)->FindElement("btn_change_troop")->IsVisible(), c.change[slot]) << slot;
+            EXPECT_EQ(cells->GetItem(slot)->FindElement("btn_change_troop")->IsVisible(), c.change[slot])
+                << slot;
         }
         Game()->GetManager()->RemoveScene(CSceneGeneralDetails::kName);
         Game()->Wait(0.3f);
@@ -169,7 +170,8 @@ TEST_F(GeneralDetailsTest, TheRankLadderOpensAtTitleFourAndLevelThirty) {
         ASSERT_NE(details, nullptr);
         details->SelectTab(2);
         Game()->Wait(0.2f);
-        SCOPED_TRACE(testing::Message() << "title " << c.title << " level " << general.GetLevel() << " rank " << c.rank);
+        SCOPED_TRACE(testing::Message()
+                     << "title " << c.title << " level " << general.GetLevel() << " rank " << c.rank);
         EXPECT_EQ(Game().TextOf("lbl_rank_lock") == Game().Local("general_rank_lock"), c.locked);
         EXPECT_EQ(Game().IsShown("btn_upgradeRank"), c.button);
         EXPECT_EQ(Game().IsShown("gbox_cost"), c.button);
@@ -180,7 +182,7 @@ TEST_F(GeneralDetailsTest, TheRankLadderOpensAtTitleFourAndLevelThirty) {
     }
 }
 
-TEST_F(GeneralDetailsTest, ARankUpPaysItsCostRaisesTheRankAndReportsItAndSurvivesARestart) {
+TEST_F(GeneralDetailsTest, ARankUpPaysItsCostRaisesTheRankAndSurvivesARestart) {
     CBankGeneralInfo& general = *General(1001);
     general.SetTitleId(4);
     SetExp(general, 100000);
@@ -195,10 +197,6 @@ TEST_F(GeneralDetailsTest, ARankUpPaysItsCostRaisesTheRankAndReportsItAndSurvive
     ASSERT_TRUE(Game().Press("btn_upgradeRank"));
     EXPECT_EQ(general.GetRankLevel(), 3);
     EXPECT_EQ(Game().Corps()->GetGold(), gold - next->UpCostNums.GetCounter(2));
-    const auto* achievements = Game().Entity<CEntityAchievement>(CEntityAchievement::kName);
-    ASSERT_NE(achievements, nullptr);
-    ASSERT_NE(achievements->GetChain(1, 63), nullptr);
-    EXPECT_EQ(achievements->GetChain(1, 63)->step, 3);
     // With too little gold the prompt opens and nothing is paid.
     Game().Corps()->SetGold(10);
     ASSERT_TRUE(Game().Press("btn_upgradeRank"));

@@ -56,6 +56,8 @@ protected:
         CVarSet::AddPointer(arguments, general);
         return OpenScreen<CSceneGeneralExpItem>(CSceneGeneralExpItem::kName, arguments);
     }
-    std::string TopName() const { return Game()->Top() != nullptr ? Game()->Top()->GetName() : std::string(); }
+    std::string TopName() const {
+        return Game()->Top() != nullptr ? Game()->Top()->GetName() : std::string();
+    }
     int BoxId() const { return Kernel()->GetSettings().GetInt("MsgBoxId"); }
 };
