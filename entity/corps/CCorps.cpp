@@ -172,7 +172,17 @@ void CCorps::Load(const pb::CorpsArgs& args) {
 
 void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
     Load(start);
-    if (!start.has_itembank()) m_itemBank.Reset();
+    if (start.has_itembank() && start.itembank().has_boxseed()) return;
+    // A start record with only pack items: a new bank (seeded, pools {1})
+    // holding them.
+    m_itemBank.Reset();
+    const CDataSystem* data = Data();
+    if (data == nullptr) return;
+    for (const pb::ItemArgs& item : start.itembank().packitems()) {
+        const auto& rows = data->GetItemTable().Map;
+        const auto row = rows.find(item.id());
+        if (row != rows.end() && item.count() > 0) m_itemBank.GetBag().AddItem(row->second, item.count());
+    }
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {

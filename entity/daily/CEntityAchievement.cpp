@@ -84,6 +84,11 @@ void CEntityAchievement::UpdateProgress(int achievementClass, int value) {
     }
 }
 
+void CEntityAchievement::UpdateProgress(int achievementClass, int type, int value) {
+    SChain* chain = FindChain(achievementClass, type);
+    if (chain != nullptr && !chain->finished && chain->step < value) chain->step = value;
+}
+
 void CEntityAchievement::AddProgress(int achievementClass, int type, int amount) {
     SChain* chain = FindChain(achievementClass, type);
     if (chain == nullptr || chain->finished || amount <= 0) return;

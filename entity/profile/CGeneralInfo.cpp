@@ -98,23 +98,24 @@ void CGeneralInfo::AddLevel(int amount) {
 }
 
 void CGeneralInfo::SetLevelFromTotalExp(int totalExp) {
-    std::vector<const SGeneralLevelSetting*> levels;
-    m_data.GetAllGeneralLevels(levels);
-    const int titleLevel = m_title != nullptr ? m_title->Level : 0;
-    // The level row of a level tells the title its next level needs.
-    const auto needsTitle = [&levels](int level) {
-        for (const SGeneralLevelSetting* row : levels) {
-            if (row->Level == level) return row->UpNeedTitle;
-        }
-        return 0;
-    };
+    const int cap = GetLevelCap();
     int level = 1;
-    while (level < kMaxLevel && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
-           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level) &&
-           needsTitle(level) <= titleLevel) {
+    while (level < cap && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
+           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level)) {
         ++level;
     }
     SetLevel(level);
+}
+
+int CGeneralInfo::GetLevelCap() const {
+    std::vector<const SGeneralLevelSetting*> levels;
+    m_data.GetAllGeneralLevels(levels);
+    const int titleId = GetTitleId();
+    int cap = 1;
+    for (const SGeneralLevelSetting* row : levels) {
+        if (row->UpNeedTitle <= titleId) cap = std::max(cap, row->Level);
+    }
+    return std::min(cap, kMaxLevel);
 }
 
 void CGeneralInfo::SetTitleId(int id) {

@@ -72,9 +72,12 @@ public:
     // Clamped to 1..30.
     void SetLevel(int level);
     void AddLevel(int amount);
-    // The highest level whose total experience the amount reaches, held below a
-    // level whose row needs a higher title than the general's.
+    // The highest level whose total experience the amount reaches, held at
+    // the title cap.
     void SetLevelFromTotalExp(int totalExp);
+    // The title cap: the highest Level among the level rows whose UpNeedTitle
+    // the title Id reaches (1 when none does).
+    int GetLevelCap() const;
     const SGeneralTitleSetting* GetTitle() const { return m_title; }
     // The title row's Id; 0 without a title.
     int GetTitleId() const;

@@ -101,7 +101,7 @@ void FillSkillButton(CElement* item, const SSkillSetting* skill) {
     if (item == nullptr || skill == nullptr) return;
     CElement* button = FindChild(item, "btn_skill");
     if (button != nullptr) button->SetTag(skill->Id);
-    SetImageOf(item, "img_skill_ico", skill->Icon.empty() ? std::string() : skill->Icon + ".png");
+    SetImageOf(item, "img_skill_ico", skill->Icon.empty() ? std::string() : WithPngSuffix(skill->Icon));
     SetImageName(button, skill->IsActive ? "ui_ico_skill_back_1.png" : "ui_ico_skill_back_2.png");
 }
 
@@ -164,14 +164,16 @@ void FillGeneralSettingAdvantages(CElement* panel, const SGeneralSetting* genera
 
 void FillGeneralAbilities(CElement* panel, const CGeneralInfo* general) {
     if (panel == nullptr || general == nullptr) return;
+    // Box i shows ability i + 1 (abilities count from 1).
     for (int i = 0; i < kAbilities; ++i) {
         CElement* group = FindChild(panel, Format("gbox_prop_%d", i).c_str());
         if (group == nullptr) continue;
-        const int value = general->GetAbility(i);
+        const int value = general->GetAbility(i + 1);
         SetRawText(FindChild(group, "lbl_prop"), Format("%d", value));
-        if (CElement* button = FindChild(group, "btn_prop")) button->SetTag(i);
+        if (CElement* button = FindChild(group, "btn_prop")) button->SetTag(i + 1);
         SetRawText(FindChild(group, "lbl_prop_details_info_base"), Format("%d", value));
-        SetRawText(FindChild(group, "lbl_prop_details_info_add"), Format("+%d", 0));
+        // No bonuses are computed yet: the total is the base, and the gain is empty.
+        SetRawText(FindChild(group, "lbl_prop_details_info_add"), "");
         if (CElement* bar = FindChild(group, "img_prop_bar")) {
             const float share =
                 static_cast<float>(std::clamp(value, 0, kAbilityBarMaximum)) / kAbilityBarMaximum;

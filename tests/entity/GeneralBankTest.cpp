@@ -153,7 +153,8 @@ TEST_F(GeneralBankTest, TheLevelIsHeldBelowWhatTheTitleAllows) {
     struct SCase {
         int titleId, totalExp, level;
     };
-    const SCase cases[] = {{1, 0, 1}, {1, 500, 2}, {2, 500, 3}, {3, 150, 2}, {3, 500, 4}};
+    // The cap is the highest Level whose row's UpNeedTitle the title reaches.
+    const SCase cases[] = {{1, 0, 1}, {1, 500, 1}, {2, 500, 2}, {3, 150, 2}, {3, 500, 3}};
     for (const SCase& c : cases) {
         pb::BankGeneralArgs args;
         args.set_id(1002);

@@ -89,7 +89,7 @@ TEST_F(ProfileSaveTest, TheFirstRunStartsANewPlayerAndWritesTwinSaves) {
     Start();
     EXPECT_EQ(CheckPassed(), 1);
     EXPECT_EQ(Corps().GetGold(), kNewPlayerGold);
-    EXPECT_EQ(Corps().GetBanks().GetGeneralBank().GetCount(), 3) << "the demo battles' generals";
+    EXPECT_EQ(Corps().GetBanks().GetGeneralBank().GetCount(), 5) << "the demo battles' generals and the barracks' two";
     EXPECT_TRUE(Corps().GetBanks().GetTroopBank().IsUnlocked(11201));
     Quit();
 

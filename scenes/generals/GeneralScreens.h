@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class CBankGeneralInfo;
+class CCorps;
+class CElement;
+class CKernel;
+class CSceneBase;
+
+// What the generals' screens share: the corps and its bank, the save after a
+// change, and the small tips they show over a button.
+namespace GeneralScreens {
+
+CCorps* Corps(CKernel* kernel);
+// The owned general of the id that is not locked; null otherwise.
+CBankGeneralInfo* OwnedGeneral(CKernel* kernel, int generalId);
+// The profile is written after every change a screen makes.
+void SaveProfile(CKernel* kernel);
+// "SceneTip" (form_tip1) with the text key centred above the element.
+void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, float width);
+// The localised text with "{0}" replaced by the string.
+std::string FormatText(CKernel* kernel, const std::string& key, const std::string& value);
+
+}  // namespace GeneralScreens
