@@ -360,6 +360,9 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
         case EFault::kWrongChecksum:
             salt = m_salt + 1;
             break;
+        case EFault::kWrongCommand:
+            answered.set_commandid(PayCenter::BeginRecharge);
+            break;
         default:
             break;
     }

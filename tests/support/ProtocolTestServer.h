@@ -36,6 +36,8 @@ public:
         kStatus,
         // The connection closes without an answer.
         kDrop,
+        // The reply names another command (BeginRecharge).
+        kWrongCommand,
     };
     struct SFault {
         EFault fault = EFault::kNone;
