@@ -4,8 +4,11 @@
 
 #include "AppTestSupport.h"
 #include "CSceneCloudStorage.h"
+#include "CSceneLogo.h"
 #include "CSceneManager.h"
 #include "CUserSystem.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneMain.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "platform/GameCenterSignIn.h"
@@ -93,6 +96,14 @@ TEST_F(CloudRoundTripTest, AProfileSavedToTheServerLoadsBackOnAFreshFolder) {
 // The player signs in to the local Game Center: the game binds that account
 // on the server, and the Cloud save screen uploads and downloads the profile.
 TEST_F(CloudRoundTripTest, ASignedInPlayerUploadsAndDownloadsFromTheCloudScreen) {
+    // The logo's and the menu's once-a-process steps: the next game starts afresh.
+    struct SFreshProcess {
+        ~SFreshProcess() {
+            CSceneLogo::ResetProcessState();
+            CSceneMain::ResetProcessState();
+            CSceneDailyGift::ResetProcessState();
+        }
+    } freshProcess;
     CTempWritableFolder folder;
     CPurchaseGame game(folder.path.string(), Server());
     ASSERT_NE(game.Corps(), nullptr);
