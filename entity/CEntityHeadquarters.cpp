@@ -290,7 +290,8 @@ bool CEntityHeadquarters::SaveGame(std::function<void(bool)> saved) {
     batch.emplace_back(WritablePath(kPurchaseFile), purchases.SerializeAsString());
     // The outcome on disk: one log line for a save that did not land.
     auto done = [saved = std::move(saved)](bool written) {
-        if (!written) KN_LOG_ERROR("Headquarters: the profile could not be written; the last saved one stays");
+        if (!written)
+            KN_LOG_ERROR("Headquarters: the profile could not be written; the last saved one stays");
         if (saved) saved(written);
     };
     if (m_writeInline || m_kernel->GetEdition() != 0) {

@@ -57,7 +57,8 @@ bool CUrlSession::SetCertificatePin(const std::string& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pin.clear();
     m_pinInvalid = !text.empty() && !DecodeCertificatePin(text, m_pin);
-    if (m_pinInvalid) KN_LOG_ERROR("CUrlSession: the certificate pin is not 40 hex digits; no transfer starts");
+    if (m_pinInvalid)
+        KN_LOG_ERROR("CUrlSession: the certificate pin is not 40 hex digits; no transfer starts");
     return !m_pinInvalid;
 }
 
@@ -120,7 +121,8 @@ void CUrlSession::WorkerLoop() {
         if (m_stop) return;
         const bool success = result.completed && result.code == 200;
         if (!success) {
-            const std::string error = result.completed ? "HTTP status " + std::to_string(result.code) : result.error;
+            const std::string error =
+                result.completed ? "HTTP status " + std::to_string(result.code) : result.error;
             KN_LOG_WARNING("CUrlSession: the transfer to %s failed: %s", UrlForLog(transfer.url).c_str(),
                            error.c_str());
         }

@@ -224,7 +224,8 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     SCappedBuffer bodyBuffer{&result.body, transfer.maxBodyBytes};
     SCappedBuffer headBuffer{&result.headers, transfer.maxHeaderBytes};
-    CURLcode code = ConfigureTransfer(handle.get(), transfer, headers.get(), errorBuffer, bodyBuffer, headBuffer);
+    CURLcode code =
+        ConfigureTransfer(handle.get(), transfer, headers.get(), errorBuffer, bodyBuffer, headBuffer);
     if (code == CURLE_OK) code = curl.easyPerform(handle.get());
     long status = -1;
     if (code == CURLE_OK) code = curl.easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -234,7 +235,8 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
     } else if (bodyBuffer.over || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "the reply body is larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
     } else if (headBuffer.over) {
-        result.error = "the reply headers are larger than " + std::to_string(transfer.maxHeaderBytes) + " bytes";
+        result.error =
+            "the reply headers are larger than " + std::to_string(transfer.maxHeaderBytes) + " bytes";
     } else {
         result.error = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
     }
@@ -247,7 +249,6 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
     handle.reset();
     return result;
 }
-
 
 bool IsHttpsUrl(const std::string& url) {
     std::string scheme;

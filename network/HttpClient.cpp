@@ -150,7 +150,8 @@ std::unique_ptr<HttpResponse> HttpClient::PerformTransfer(std::shared_ptr<HttpRe
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         if (m_pinInvalid) {
             response->error = "configuration error: the certificate pin is not 40 hex digits";
-            KN_LOG_WARNING("HttpClient: %s not sent: %s", UrlForLog(sent.url).c_str(), response->error.c_str());
+            KN_LOG_WARNING("HttpClient: %s not sent: %s", UrlForLog(sent.url).c_str(),
+                           response->error.c_str());
             return response;
         }
         transfer.cookieFile = m_cookieFile;

@@ -1,7 +1,6 @@
 #include "SAppConfig.h"
 
 #include <rapidjson/document.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,9 +182,10 @@ bool LoadAppConfig(const std::string& path) {
         }
     } else if (found || PathExists(path)) {
         read = false;
-        KN_LOG_ERROR("server configuration %s cannot be read (not a regular file, or larger than %zu bytes); "
-                     "no server is used",
-                     path.c_str(), kMaxConfigBytes);
+        KN_LOG_ERROR(
+            "server configuration %s cannot be read (not a regular file, or larger than %zu bytes); "
+            "no server is used",
+            path.c_str(), kMaxConfigBytes);
     }
     RefuseClearAddresses(path, *config);
     if (!config->pin.empty()) {

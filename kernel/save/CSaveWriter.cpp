@@ -8,7 +8,8 @@ bool CSaveWriter::WriteBatch(const TBatch& batch) {
     // A file that cannot be written leaves its old copy; the next save tries again.
     bool written = true;
     for (const auto& [path, plain] : batch)
-        written = CSaveContainer::WriteFile(path, plain.data(), plain.size(), CSaveContainer::kModeAes) && written;
+        written =
+            CSaveContainer::WriteFile(path, plain.data(), plain.size(), CSaveContainer::kModeAes) && written;
     return written;
 }
 

@@ -369,7 +369,8 @@ void CSceneMain::OnActivityReply(int count, int minimumVersion) {
         manager->RemoveScene(kConfirmSP);
         m_activityWait = count < 0 ? kActivityWait : -1.0f;
         // Shown only while the server runs an activity: not when it cannot be reached.
-        if (CElement* button = FindElement("btn_activity"); button != nullptr && button->GetParent() != nullptr)
+        if (CElement* button = FindElement("btn_activity");
+            button != nullptr && button->GetParent() != nullptr)
             button->GetParent()->SetVisible(count > 0);
         SetVisibleOf(m_form, "img_double", m_activities != nullptr && m_activities->IsActivityOpen(3));
         SetVisibleOf(m_form, "img_act_red_dot", IsActivityRedDot(m_kernel));

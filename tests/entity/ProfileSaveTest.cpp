@@ -391,7 +391,7 @@ public:
     CFullDisk& operator=(const CFullDisk&) = delete;
 
 private:
-    rlimit m_previous {};
+    rlimit m_previous{};
     void (*m_handler)(int) = nullptr;
 };
 

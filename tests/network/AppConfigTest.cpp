@@ -111,7 +111,8 @@ TEST(AppConfigTest, AnAddressOtherThanHttpsIsRefusedWithALogLine) {
 // What may stand in the place of server.json; each reads as no server, at once.
 const std::pair<const char*, std::function<void(const std::string&)>> kHostileConfigs[] = {
     {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-    {"a link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    {"a link to /dev/zero",
+     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
     {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
     {"a file past the cap",
      [](const std::string& path) {

@@ -209,15 +209,17 @@ TEST(HomeFeedFiles, ACachedFileThatIsNoSmallRegularFileReadsAsNoneAtOnce) {
     const mftest::CTestAlarm alarm(30);
     const std::pair<const char*, std::function<void(const std::string&)>> hostile[] = {
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"a link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a link to /dev/zero",
+         [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
         {"a file past the cap",
          [](const std::string& path) {
              WriteText(path, "x");
              fs::resize_file(path, 17 << 20);
          }},
     };
-    const char* names[] = {HomeFeed::kNewIndexFile, HomeFeed::kIndexFile, HomeFeed::kAnnouncementIndexFile,
-                           "recommend_en.json", "recommend_tide_en.webp", "home.otf"};
+    const char* names[] = {HomeFeed::kNewIndexFile,          HomeFeed::kIndexFile,
+                           HomeFeed::kAnnouncementIndexFile, "recommend_en.json",
+                           "recommend_tide_en.webp",         "home.otf"};
     for (const auto& [kind, make] : hostile) {
         for (const char* name : names) {
             SCOPED_TRACE(std::string(kind) + " as " + name);

@@ -18,7 +18,8 @@ namespace {
 
 int FileMode(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int>(info.st_mode & 0777) : -1;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int>(info.st_mode & 0777)
+                                                                      : -1;
 }
 
 std::string FileText(const std::string& path) {

@@ -216,11 +216,16 @@ TEST_F(ProtocolTest, EachReplyCheckDecidesBetweenTheAnswerAndAFailure) {
         bool accepted;
     };
     const SCase cases[] = {
-        {"clock +300", Fault::kClock, 300, true},      {"clock -300", Fault::kClock, -300, true},
-        {"clock +301", Fault::kClock, 301, false},     {"clock -301", Fault::kClock, -301, false},
-        {"sequence", Fault::kWrongSequence, 0, false}, {"device", Fault::kWrongUuid, 0, false},
-        {"game", Fault::kWrongGameId, 0, false},       {"checksum", Fault::kWrongChecksum, 0, false},
-        {"3 bytes", Fault::kShortBody, 0, false},      {"none", Fault::kNone, 0, true},
+        {"clock +300", Fault::kClock, 300, true},
+        {"clock -300", Fault::kClock, -300, true},
+        {"clock +301", Fault::kClock, 301, false},
+        {"clock -301", Fault::kClock, -301, false},
+        {"sequence", Fault::kWrongSequence, 0, false},
+        {"device", Fault::kWrongUuid, 0, false},
+        {"game", Fault::kWrongGameId, 0, false},
+        {"checksum", Fault::kWrongChecksum, 0, false},
+        {"3 bytes", Fault::kShortBody, 0, false},
+        {"none", Fault::kNone, 0, true},
         {"another command", Fault::kWrongCommand, 0, false},
     };
     // Our clock stands still, so the window is exact.

@@ -170,10 +170,13 @@ CLoopbackHttpsServer::CLoopbackHttpsServer(EMode mode) : m_mode(mode) {
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     const std::string script = std::string(MF_SOURCE_DIR) + "/tests/support/loopback_https_server.py";
     std::string python = "python3";
-    std::string certificate = mode == EMode::kOtherHostName ? certificates.otherHostLeafFile : certificates.leafFile;
-    std::string key = mode == EMode::kOtherHostName ? certificates.otherHostLeafKeyFile : certificates.leafKeyFile;
+    std::string certificate =
+        mode == EMode::kOtherHostName ? certificates.otherHostLeafFile : certificates.leafFile;
+    std::string key =
+        mode == EMode::kOtherHostName ? certificates.otherHostLeafKeyFile : certificates.leafKeyFile;
     if (mode == EMode::kPlainHttp) certificate = key = "--plain";
-    char* argv[] = {python.data(), const_cast<char*>(script.c_str()), certificate.data(), key.data(), nullptr};
+    char* argv[] = {python.data(), const_cast<char*>(script.c_str()), certificate.data(), key.data(),
+                    nullptr};
     const int spawned = posix_spawnp(&m_child, "python3", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);

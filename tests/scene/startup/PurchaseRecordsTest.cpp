@@ -27,9 +27,8 @@ constexpr int kDay = 86400;
 class PurchaseRecordsTest : public ::testing::Test {
 protected:
     // With the profile's own save, to see a grant reach the disk.
-    CStartupHarness m_harness{[](CEntityFactory& factory) {
-        factory.Register<CEntityHeadquarters>("Headquarters");
-    }};
+    CStartupHarness m_harness{
+        [](CEntityFactory& factory) { factory.Register<CEntityHeadquarters>("Headquarters"); }};
     CEntityPurchase* m_purchase = nullptr;
     CCorps* m_corps = nullptr;
 
