@@ -60,15 +60,17 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
                 record.set_status((record.status() & ~kOldDoneBit) | kDoneBit);
         }
     }
-    // A locked stage opens once every stage before it is cleared.
-    for (auto& [id, record] : m_records) {
-        if (record.status() >= 0 || !checked) continue;
-        const SStageSetting* row = FindRow(data->GetStageTable().Map, id);
-        if (row == nullptr || row->PreviousIds.empty()) continue;
+    // A locked stage of the table opens once every stage before it is
+    // cleared, also one with no saved record (added by a content update).
+    if (!checked) return;
+    std::vector<int> opened;
+    for (const auto& [id, row] : data->GetStageTable().Map) {
+        if (row == nullptr || row->PreviousIds.empty() || GetStatus(id) >= 0) continue;
         const bool ready = std::all_of(row->PreviousIds.begin(), row->PreviousIds.end(),
                                        [this](int previous) { return IsStageCleared(previous); });
-        if (ready) record.set_status(0);
+        if (ready) opened.push_back(id);
     }
+    for (const int id : opened) RecordOf(id).set_status(0);
 }
 
 void CEntityStage::Save(pb::ProgressArgs* progress) const {

@@ -175,6 +175,7 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
         // SetMedal keeps the corps' cap.
         corps->SetMedal(static_cast<int>(std::clamp<int64_t>(medals, 0, INT32_MAX)));
     }
+    bool changed = totalMedal != m_medal;
     m_medal = totalMedal;
     for (const auto& [count, productId] : countsAndIds) {
         const auto found = m_bought.find(productId);
@@ -191,5 +192,10 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
         item.set_sumbuycount(count);
         item.set_daybuycount(static_cast<int32_t>(
             std::min<int64_t>(static_cast<int64_t>(item.daybuycount()) + missing, INT32_MAX)));
+        changed = true;
+    }
+    // What was paid for is on disk at once, not at the next save.
+    if (changed && m_kernel != nullptr) {
+        if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();
     }
 }

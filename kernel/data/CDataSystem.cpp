@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CKernel.h"
+#include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
@@ -118,7 +119,11 @@ bool CDataSystem::ReadMessageFile(const char* path, google::protobuf::MessageLit
     int size = 0;
     std::unique_ptr<unsigned char[]> data(knFileUtils::GetInstance()->ReadBinaryFile(path, &size));
     if (!data) return false;
-    message.ParseFromArray(data.get(), size);
+    if (!message.ParseFromArray(data.get(), size)) {
+        KN_LOG_WARNING("DataSystem: %s is not a record of its kind; not used", path);
+        message.Clear();
+        return false;
+    }
     return true;
 }
 

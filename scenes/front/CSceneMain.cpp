@@ -404,11 +404,10 @@ void CSceneMain::OnActivityReply(int count, int minimumVersion) {
         LastActivityRefresh() = ServerNow(m_kernel);
         manager->RemoveScene(kConfirmSP);
         m_activityWait = count < 0 ? kActivityWait : -1.0f;
-        if (count >= 0) {
-            if (CElement* button = FindElement("btn_activity");
-                button != nullptr && button->GetParent() != nullptr)
-                button->GetParent()->SetVisible(count > 0);
-        }
+        // Shown only while the server runs an activity: not when it cannot be reached.
+        if (CElement* button = FindElement("btn_activity");
+            button != nullptr && button->GetParent() != nullptr)
+            button->GetParent()->SetVisible(count > 0);
         SetVisibleOf(m_form, "img_double", m_activities != nullptr && m_activities->IsActivityOpen(3));
         SetVisibleOf(m_form, "img_act_red_dot", IsActivityRedDot(m_kernel));
         if (minimumVersion > kClientVersion) ShowMessageBox(this, 0, "remind", "update_desc", true, true);

@@ -219,11 +219,14 @@ TEST_F(BattleOutcomeTest, TurnSavesAndVictoryWritesTheEndFilesOnce) {
     EXPECT_EQ(saved.grids_size(), 0);
 
     // The rival loses its last legion: it is eliminated and the player wins.
+    const int savesBefore = m_session.saves;
     battle.RemoveLegion(2);
     m_controller->ClearChecksDone();
     Frames(30);
     EXPECT_EQ(battle.GetStatus(), kEnded);
     EXPECT_TRUE(battle.GetFaction(2)->IsFailed());
+    // The victory saves the profile with its rewards at once.
+    EXPECT_EQ(m_session.saves, savesBefore + 1);
     EXPECT_FALSE(Exists("campaign.sav"));
     ASSERT_TRUE(Exists("campaign.proc"));
     pb::BattleProcessArgs process;

@@ -96,7 +96,7 @@ TEST_F(MainMenuTest, AFailedRequestBringsTheRetryPromptOnTheNextFrame) {
     ASSERT_TRUE(Game().IsShown("gbox_activity"));
     ASSERT_TRUE(Game().Answer(kGetEnabledActivities, nullptr));
     EXPECT_FLOAT_EQ(menu->GetActivityWait(), CSceneMain::kActivityWait);
-    EXPECT_TRUE(Game().IsShown("gbox_activity")) << "a failure leaves the group as it was";
+    EXPECT_FALSE(Game().IsShown("gbox_activity")) << "no server reached, no activity runs";
     EXPECT_FALSE(Game().IsOpen("SceneConfirm"));
     Game()->Step();
     ASSERT_TRUE(Game().IsOpen("SceneConfirm"));
