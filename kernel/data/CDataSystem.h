@@ -1,7 +1,11 @@
 #pragma once
 
 // The data system: every settings table and definition file of the game, read
-// once at start-up, linked, and answered through the lookups below.
+// once at start-up, linked, and answered through the lookups below. This header
+// is for what needs the whole system (the kernel, loading, saving, the data
+// system's own sources); a file that reads tables or runs one domain's lookups
+// includes that domain header instead, where each lookup below has a free
+// function of the same name over the data system (data/DataTableAccess.h).
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +25,7 @@ class CKernel;
 class CEntityProperty;
 
 // The tables of the first release, which keep a getter of their own
-// (Get<Name>Table) for the code that calls it. Every table of the list
+// (Get<Name>Table) for the data system's own code. Every table of the list
 // (data/DataTableList.h), these and any added since, is read through
 // CDataSystem::GetTable; this list never grows, so that a new table
 // recompiles only the data system and the users of its domain header.
@@ -311,7 +315,8 @@ public:
     // ---- Settings tables ----
 
     // Any table of the list by its record type (GetTable<STroopTable>()); its
-    // callers include the table's domain header. LoadTable reads it again,
+    // callers include the table's domain header, and callers without this
+    // header call GetDataTable<STroopTable>(data). LoadTable reads it again,
     // ReleaseTable empties it.
     template <class Table>
     const Table& GetTable() const;

@@ -2,6 +2,7 @@
 
 // The empire, the famous families and the buff displays.
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>

@@ -2,6 +2,7 @@
 
 // Items, equipment and gem stones.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 // Stages and chapters.
 
+#include <set>
 #include <string>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
+#include "data/CDataSystem.h"
 #include "online/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityConquest.h"
