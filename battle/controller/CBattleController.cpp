@@ -11,7 +11,6 @@
 #include "CBattleFile.h"
 #include "base/knLog.h"
 #include "controller/GroundPreload.h"
-#include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
@@ -201,7 +200,7 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
 }
 
 const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
-    return m_data != nullptr ? m_data->GetRiverDefinitions().Find(id) : nullptr;
+    return m_data != nullptr ? GetRiverDefinitions(*m_data).Find(id) : nullptr;
 }
 
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {

@@ -11,7 +11,6 @@
 #include "Game.pb.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -304,12 +303,12 @@ void CBattleGameController::TryHandleProvinces() {
     if (battle == nullptr || battle->GetGameMode() != kConquestMode || GetData() == nullptr) return;
     for (const auto& [id, faction] : battle->GetFactionMap()) faction->ClearHeldProvinces();
     const SStageSetting* stage = nullptr;
-    if (const auto found = GetData()->GetStageTable().Map.find(battle->GetRefStageId());
-        found != GetData()->GetStageTable().Map.end()) {
+    if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
+        found != GetDataTable<SStageTable>(*GetData()).Map.end()) {
         stage = found->second;
     }
     const int conquestId = stage != nullptr ? stage->ConquestId : 0;
-    for (const SProvinceSetting* province : GetData()->GetProvinceTable().List) {
+    for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*GetData()).List) {
         if (province->ConquestId != conquestId || province->CityIds.empty()) continue;
         std::set<int> owners;
         std::set<int> groups;
@@ -343,13 +342,13 @@ void CBattleGameController::UpdateProvinceManagement() {
         return;
     }
     const SStageSetting* stage = nullptr;
-    if (const auto found = GetData()->GetStageTable().Map.find(battle->GetRefStageId());
-        found != GetData()->GetStageTable().Map.end()) {
+    if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
+        found != GetDataTable<SStageTable>(*GetData()).Map.end()) {
         stage = found->second;
     }
     const int conquestId = stage != nullptr ? stage->ConquestId : 0;
     for (const auto& [id, faction] : battle->GetFactionMap()) {
-        for (const SProvinceSetting* province : GetData()->GetProvinceTable().List) {
+        for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*GetData()).List) {
             if (province->ConquestId != conquestId) continue;
             if (faction->IsFailed()) {
                 faction->RemoveProvinceManager(province->Id);

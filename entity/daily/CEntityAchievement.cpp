@@ -4,7 +4,6 @@
 #include "SceneEvent.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
@@ -20,14 +19,14 @@ bool CEntityAchievement::Init(CKernel* kernel) {
 
 const SAchievementSetting* CEntityAchievement::FindAchievementRow(int id) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? FindRow(data->GetAchievementTable().Map, id) : nullptr;
+    return data != nullptr ? FindRow(GetDataTable<SAchievementTable>(*data).Map, id) : nullptr;
 }
 
 void CEntityAchievement::ResetChains() {
     m_chains.clear();
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
-    for (const auto& [id, row] : data->GetAchievementTable().Map) {
+    for (const auto& [id, row] : GetDataTable<SAchievementTable>(*data).Map) {
         SChain& chain = m_chains[{row->Class, row->Type}];
         if (chain.row == nullptr || row->Level < chain.row->Level) chain.row = row;
     }

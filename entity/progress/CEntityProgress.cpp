@@ -8,6 +8,7 @@
 #include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyReward.h"
 #include "daily/CEntityDailyTask.h"
+#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"

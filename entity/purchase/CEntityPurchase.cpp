@@ -8,7 +8,6 @@
 #include "PayCenter.pb.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "player/CEntityMultiplayer.h"
 
@@ -40,7 +39,7 @@ void CEntityPurchase::OnUpdate(CKernel* kernel, float /*dt*/) {
 const SPaySetting* CEntityPurchase::FindRow(int productId) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
-    for (const SPaySetting* row : data->GetPayTable().List) {
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) {
         if (row->Id == productId) return row;
     }
     return nullptr;
@@ -52,7 +51,7 @@ void CEntityPurchase::ResetCounters() {
     m_day = 0;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
-    for (const SPaySetting* row : data->GetPayTable().List) m_bought[row->Id].set_id(row->Id);
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) m_bought[row->Id].set_id(row->Id);
 }
 
 const pb::PurchaseItemArgs* CEntityPurchase::GetCounters(int productId) const {
@@ -115,7 +114,7 @@ void CEntityPurchase::Save(pb::ProgressArgs* progress) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
     std::set<int> ids;
-    for (const SPaySetting* row : data->GetPayTable().List) ids.insert(row->Id);
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) ids.insert(row->Id);
     for (int id : ids) {
         const pb::PurchaseItemArgs* item = GetCounters(id);
         pb::PurchaseItemArgs* written = purchase->add_items();
@@ -130,7 +129,7 @@ void CEntityPurchase::RefreshDayWindows(int64_t serverTime) {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || serverTime < 0) return;
     const int64_t dayStart = serverTime / kDaySeconds * kDaySeconds;
-    for (const SPaySetting* row : data->GetPayTable().List) {
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) {
         if (row->DayBuyLimit <= 0) continue;
         const auto found = m_bought.find(row->Id);
         if (found == m_bought.end()) continue;
@@ -151,7 +150,7 @@ int CEntityPurchase::CheckProduct(int productId) const {
     if (corps != nullptr && (corps->GetMedal() < row->CostMedal || !corps->CanAfford(row->RequestNums)))
         return -1;
     std::vector<const SPaySetting*> offered;
-    data->GetPaySettings(-1, offered);
+    GetPaySettings(*data, -1, offered);
     if (std::find(offered.begin(), offered.end(), row) == offered.end()) return 0;
     if (row->SumBuyLimit > 0 && GetBoughtCount(productId) >= row->SumBuyLimit) return 0;
     if (row->DayBuyLimit > 0 && GetDayBoughtCount(productId) >= row->DayBuyLimit) return 0;

@@ -12,7 +12,6 @@
 #include "campaign/CampaignParts.h"
 #include "controller/CBattleController.h"
 #include "controls/CSceneBox.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "layers/CMapGridLayer.h"

@@ -7,7 +7,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneTip.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"

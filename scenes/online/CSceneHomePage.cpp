@@ -20,7 +20,6 @@
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "file/knFileUtils.h"
 #include "player/CEntityMultiplayer.h"
@@ -629,7 +628,7 @@ const SItemSetting* CSceneHomePage::FindPurchaseItem() const {
     if (m_corps == nullptr || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return nullptr;
     const auto& mails = m_corps->GetMailBox().GetList();
     if (m_mail < 0 || m_mail >= static_cast<int>(mails.size())) return nullptr;
-    const auto& table = m_kernel->GetDataSystem()->GetItemTable().Map;
+    const auto& table = GetDataTable<SItemTable>(*m_kernel->GetDataSystem()).Map;
     for (const SIntTriple& entry : mails[static_cast<size_t>(m_mail)].reward.reward.Items) {
         const auto found = table.find(entry.Id);
         if (found != table.end() && found->second->Category == kPurchaseItemCategory) return found->second;

@@ -13,6 +13,7 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
+#include "data/CDataSystem.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityConquest.h"
