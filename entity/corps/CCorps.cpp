@@ -178,7 +178,7 @@ void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
     const CDataSystem* data = Data();
     if (data == nullptr) return;
     for (const pb::ItemArgs& item : start.itembank().packitems()) {
-        const auto& rows = data->GetItemTable().Map;
+        const auto& rows = GetDataTable<SItemTable>(*data).Map;
         const auto row = rows.find(item.id());
         if (row != rows.end() && item.count() > 0) m_itemBank.GetBag().AddItem(row->second, item.count());
     }

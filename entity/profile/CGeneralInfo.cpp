@@ -111,7 +111,7 @@ void CGeneralInfo::SetLevelFromTotalExp(int totalExp) {
 
 int CGeneralInfo::GetLevelCap() const {
     std::vector<const SGeneralLevelSetting*> levels;
-    m_data.GetAllGeneralLevels(levels);
+    GetAllGeneralLevels(m_data, levels);
     const int titleId = GetTitleId();
     int cap = 1;
     for (const SGeneralLevelSetting* row : levels) {

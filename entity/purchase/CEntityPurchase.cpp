@@ -8,6 +8,7 @@
 #include "PayCenter.pb.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
+#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "player/CEntityMultiplayer.h"
 
