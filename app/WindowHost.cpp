@@ -52,6 +52,21 @@ int OnXError(Display* /*display*/, XErrorEvent* error) {
     return 0;
 }
 
+// Set once the connection to the X server is gone (the server ended, or a
+// client killed the game's connection). Xlib's own handling would exit the
+// process there, before the game saves: the game's handlers let Xlib's call
+// return instead, the frame loop ends and the quit path saves; every later
+// X call fails at once.
+bool s_displayLost = false;
+
+int OnXConnectionLost(Display* /*display*/) {
+    if (!s_displayLost) KN_LOG_WARNING("Window: the connection to the display is lost; quitting");
+    s_displayLost = true;
+    return 0;
+}
+
+void OnXConnectionLostExit(Display* /*display*/, void* /*data*/) {}
+
 // An X event of the game's window, as SDL passes it on.
 void OnSystemEvent(const SDL_SysWMmsg* message) {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
@@ -71,12 +86,15 @@ public:
     bool videoStarted = false;
 
     ~CWindow() {
+        // Over a lost connection SDL's teardown would wait for the server's
+        // answers for ever (a hidden window's unmap): the process's end frees it all.
+        if (s_displayLost) return;
         if (waitCursor != nullptr) Sdl().FreeCursor(waitCursor);
         if (context != nullptr) Sdl().GlDeleteContext(context);
         if (window != nullptr) Sdl().DestroyWindow(window);
         // The errors of a window already gone come to the game's handler,
         // before SDL's shutdown gives the handling back to Xlib's own.
-        if (s_display != nullptr) Sdl().Sync(s_display, False);
+        if (s_display != nullptr && !s_displayLost) Sdl().Sync(s_display, False);
         s_display = nullptr;
         if (videoStarted) Sdl().Quit();
     }
@@ -212,7 +230,7 @@ public:
     // False once the window is to close.
     bool Pump() {
         SDL_Event event;
-        while (Sdl().PollEvent(&event) != 0) {
+        while (!s_displayLost && Sdl().PollEvent(&event) != 0) {
             STouchPoint point;
             switch (event.type) {
                 case SDL_QUIT:
@@ -287,7 +305,7 @@ public:
                     break;
             }
         }
-        return true;
+        return !s_displayLost;
     }
 };
 
@@ -347,6 +365,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     // A window that another client destroys is a quit (its DestroyNotify
     // comes as a window-system event); the X errors around it are logged.
     s_windowLost = false;
+    s_displayLost = false;
     s_windowId = 0;
     s_display = nullptr;
     SDL_SysWMinfo system;
@@ -355,6 +374,8 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         s_windowId = system.info.x11.window;
         s_display = system.info.x11.display;
         Sdl().SetErrorHandler(&OnXError);
+        Sdl().SetIOErrorHandler(&OnXConnectionLost);
+        Sdl().SetIOErrorExitHandler(s_display, &OnXConnectionLostExit, nullptr);
         Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     int drawableWidth = 0;
@@ -440,6 +461,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
             picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
         }
         Sdl().GlSwapWindow(host.window);
+        if (s_displayLost) break;
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {
             if (view.GetKeyboard().IsEditing()) {
