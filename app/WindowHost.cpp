@@ -461,6 +461,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
             picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
         }
         Sdl().GlSwapWindow(host.window);
+        CStartupTrace::Get().OnFrameFinished();
         if (s_displayLost) break;
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {
