@@ -118,8 +118,7 @@ private:
         std::atomic<int64_t> lastElapsed{0};
         std::atomic<float> lastDt{0.0f};
         // Wakes the thread's pause between steps when a stop is asked for or
-        // a worker has new work (woken, under the mutex), and the kernel
-        // waiting for the thread's end once it stopped.
+        // a worker has new work (woken, under the mutex).
         std::mutex wakeMutex;
         std::condition_variable wake;
         bool woken = false;
