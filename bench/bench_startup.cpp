@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "BattleTables.h"
+#include "BenchSmoke.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneLoading.h"
@@ -142,6 +143,9 @@ double Spread(const std::vector<double>& values) {
     return *high - *low;
 }
 
+// Starts per figure; the short pass makes one.
+const int kStarts = IsBenchSmoke() ? 1 : 5;
+
 // Goal 100 ms: from the exec to the logo's first finished frame.
 void BM_ExecToLogoFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -158,7 +162,7 @@ BENCHMARK(BM_ExecToLogoFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(kStarts)
     ->ComputeStatistics("spread", Spread);
 
 // Goal 300 ms: from the cover complete (the logo's exit less the cover fade)
@@ -178,7 +182,7 @@ BENCHMARK(BM_LogoExitToBattleFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(kStarts)
     ->ComputeStatistics("spread", Spread);
 
 void RegisterGame(CEntityFactory& factory) { RegisterCreators(factory); }
