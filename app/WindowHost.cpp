@@ -1,6 +1,9 @@
 #include "WindowHost.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -54,14 +57,18 @@ int OnXError(Display* /*display*/, XErrorEvent* error) {
 
 // Set once the connection to the X server is gone (the server ended, or a
 // client killed the game's connection). Xlib's own handling would exit the
-// process there, before the game saves: the game's handlers let Xlib's call
-// return instead, the frame loop ends and the quit path saves; every later
-// X call fails at once.
+// process there, before the game saves. Once the game runs it saves inside
+// the call that found the loss and ends the process: the X libraries'
+// calls after a loss may crash (the screensaver extension's do). Before
+// that, Xlib's call returns and the host ends as on a quit.
 bool s_displayLost = false;
+std::function<void()> s_saveAndEnd;
 
 int OnXConnectionLost(Display* /*display*/) {
-    if (!s_displayLost) KN_LOG_WARNING("Window: the connection to the display is lost; quitting");
+    if (s_displayLost) return 0;
     s_displayLost = true;
+    KN_LOG_WARNING("Window: the connection to the display is lost; quitting");
+    if (s_saveAndEnd) s_saveAndEnd();
     return 0;
 }
 
@@ -130,7 +137,8 @@ int ShowMessageBox(SDL_Window* window, const SAlert& alert) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.empty() ? nullptr : buttons.data();
     int pressed = -1;
-    if (Sdl().ShowMessageBox(&data, &pressed) != 0) {
+    // Over a lost connection the box cannot show: logged as without a display.
+    if (s_displayLost || Sdl().ShowMessageBox(&data, &pressed) != 0) {
         KN_LOG_INFO("Alert: %s: %s", alert.title.c_str(), alert.message.c_str());
         return alert.buttons.empty() ? -1 : 0;
     }
@@ -396,6 +404,11 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         width > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(width) : 1.0f;
     environment.machine = GetMachineName();
     view.ViewDidLoad(environment);
+    s_saveAndEnd = [&application] {
+        application.WillTerminate();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 
     // While the window's framebuffer has the game screen's size the game
     // draws straight into it; a window of another size shows the game's own
@@ -418,6 +431,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         return true;
     };
     if (!chooseTarget(drawableWidth, drawableHeight)) {
+        s_saveAndEnd = nullptr;
         application.WillTerminate();
         view.TearDownGL();
         exitCode = 1;
@@ -427,10 +441,16 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
         [window](const SAlert& alert) { return ShowMessageBox(window, alert); });
-    SetPasteboardWriter([](const std::string& text) { Sdl().SetClipboardText(text.c_str()); });
+    SetPasteboardWriter([](const std::string& text) {
+        if (!s_displayLost) Sdl().SetClipboardText(text.c_str());
+    });
     // In a window a link opens in the desktop's browser or mail program.
     SetUrlOpener([](const char* url) { OpenWithDesktop(url); });
-    host.waitCursor = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    // The calls to X from here on are skipped once the connection is lost:
+    // the extensions' own calls (the screensaver's) crash on a dead one. A
+    // round trip first finds a connection lost since the window opened.
+    if (s_display != nullptr) Sdl().Sync(s_display, False);
+    if (!s_displayLost) host.waitCursor = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
     application.DidBecomeActive();
     KN_LOG_INFO("Window: %dx%d, game screen %dx%d", width, height, view.GetScreenWidth(),
                 view.GetScreenHeight());
@@ -440,7 +460,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
     bool busy = false;
-    Sdl().EnableScreensaver();
+    if (!s_displayLost) Sdl().EnableScreensaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = Sdl().GetPerformanceCounter();
         if (!events.Pump() || IsQuitRequested() || IsGameQuitting()) break;
@@ -471,7 +491,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
                 Sdl().StopTextInput();
             }
         }
-        if (IsIdleTimerDisabled() != idleDisabled) {
+        if (IsIdleTimerDisabled() != idleDisabled && !s_displayLost) {
             idleDisabled = IsIdleTimerDisabled();
             if (idleDisabled) {
                 Sdl().DisableScreensaver();
@@ -502,6 +522,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     knAlertView::SharedAlertView().SetPresenter(nullptr);
     SetPasteboardWriter(nullptr);
     SetUrlOpener(nullptr);
+    s_saveAndEnd = nullptr;
     application.WillTerminate();
     view.TearDownGL();
     device->SetScreenFramebuffer(0);
