@@ -147,12 +147,39 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 
-step "Benchmarks (short)"
-for b in build-release/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "-- $(basename "$b")"
-  "$b" --benchmark_min_time=0.05
+step "Benchmarks (short, side by side)"
+export MF_ROOT="$root"
+# Each benchmark once, to show it still runs through: no figure of this pass
+# is a measurement. A benchmark that ends with an error fails the stage.
+bench_one() {
+  local b="$1" name log
+  name="$(basename "$b")"
+  log="$MF_ROOT/build-release/bench/$name.log"
+  if MF_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.000001 --benchmark_repetitions=1 >"$log" 2>&1 &&
+      ! grep -q "ERROR OCCURRED" "$log"; then
+    echo "-- $name passed"
+  else
+    echo "-- $name FAILED"
+    touch "$MF_ROOT/build-release/bench/$name.failed"
+  fi
+}
+export -f bench_one
+rm -f build-release/bench/*.failed
+ls build-release/bench/bench_* | while read -r b; do [ -x "$b" ] && [ "${b%.*}" = "$b" ] && echo "$b"; done |
+  xargs -P "$jobs" -I{} bash -c 'bench_one "$1"' _ {}
+failed=0
+for marker in build-release/bench/*.failed; do
+  [ -e "$marker" ] || continue
+  name="$(basename "$marker" .failed)"
+  echo
+  echo "---- $name (last lines of build-release/bench/$name.log)"
+  tail -30 "build-release/bench/$name.log"
+  failed=1
 done
+if [ "$failed" -ne 0 ]; then
+  echo "benchmark stage failed"
+  exit 1
+fi
 
 echo
 echo "All test stages passed."

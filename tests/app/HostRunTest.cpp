@@ -1153,6 +1153,40 @@ TEST_F(HostRunTest, UnderXvfbADestroyedWindowQuitsThroughTheSavingPath) {
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
 }
 
+// The connection to the display going away under a running game (a client
+// killing it, the server ending) is a quit too: the game saves and exits 0,
+// where Xlib alone would exit at once and the teardown after it crash.
+TEST_F(HostRunTest, UnderXvfbALostDisplayQuitsThroughTheSavingPath) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
+    for (const bool serverEnds : {false, true}) {
+        SCOPED_TRACE(serverEnds ? "the server ends" : "xdotool windowkill");
+        std::filesystem::remove_all(DataDir());
+        std::filesystem::create_directories(DataDir());
+        CVirtualDisplay xvfb;
+        ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+        CChild game;
+        ASSERT_TRUE(game.Start(
+            {kProgram, "--data-dir", DataDir()},
+            {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY", "MF_LOG_LEVEL"},
+            Out(), Err()));
+        const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+        const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+        ASSERT_FALSE(window.empty()) << ReadFile(Err());
+        ASSERT_NE(WaitForLine(Err(), "Window: ", 0, 60), std::string::npos) << ReadFile(Err());
+        ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
+        if (serverEnds) {
+            kill(xvfb.server.pid, SIGTERM);
+        } else {
+            Shell(xdotool + "windowkill " + window);
+        }
+        EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+        const std::string printed = ReadFile(Out()) + ReadFile(Err());
+        EXPECT_NE(printed.find("connection to the display is lost"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("X connection to"), std::string::npos) << printed;
+        EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
+    }
+}
+
 // A window's run prints only the game's lines too: SDL, the X libraries and
 // the EGL under them keep quiet.
 TEST_F(HostRunTest, UnderXvfbAWindowRunPrintsOnlyTheGamesOwnLines) {
