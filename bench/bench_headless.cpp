@@ -15,7 +15,6 @@
 #include "BenchSmoke.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
-#include "CSceneLogo.h"
 #include "HeadlessHost.h"
 #include "PackedBundle.h"
 #include "RegisterCreators.h"
