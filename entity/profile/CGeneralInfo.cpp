@@ -207,6 +207,12 @@ void CGeneralInfo::CountTeamPieces(std::map<int, int>& out) const {
     }
 }
 
+void CGeneralInfo::GetEquipmentTeamBonuses(std::vector<const SEquipmentTeamSetting*>& out) const {
+    std::map<int, int> teams;
+    CountTeamPieces(teams);
+    for (const auto& [team, pieces] : teams) GetReachedEquipmentTeamBonuses(m_data, team, pieces, out);
+}
+
 bool CGeneralInfo::AddTroop(int troopId) {
     if (static_cast<int>(m_troopIds.size()) >= kMaxTroops ||
         std::find(m_troopIds.begin(), m_troopIds.end(), troopId) != m_troopIds.end()) {

@@ -7,6 +7,7 @@
 #include "profile/CEquipmentInfo.h"
 
 class CDataSystem;
+struct SEquipmentTeamSetting;
 struct SEquipmentTierSetting;
 struct SGeneralRankSetting;
 struct SGeneralSetting;
@@ -110,6 +111,9 @@ public:
     void GetEquippedOfTeam(int teamId, std::vector<int>& ids) const;
     // TeamId -> the general's pieces of that team (teams above 0), emptied first.
     void CountTeamPieces(std::map<int, int>& out) const;
+    // Appends, team by ascending TeamId, the team bonus rows whose NeedCount
+    // the general's pieces of that team reach.
+    void GetEquipmentTeamBonuses(std::vector<const SEquipmentTeamSetting*>& out) const;
 
     // ---- Skills and troops ----
     const std::vector<const SSkillSetting*>& GetSkills() const { return m_skills; }

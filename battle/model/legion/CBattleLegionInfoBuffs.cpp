@@ -801,17 +801,10 @@ void CBattleLegionInfo::CollectGeneralBuffs(TSettings& out) const {
     if (const SGeneralRankSetting* rank = m_general->GetRank(); rank != nullptr) addAll(rank->BuffIds);
     std::vector<const CEquipmentInfo*> pieces;
     m_general->GetEquipments(pieces);
-    std::map<int, int> teams;
-    for (const CEquipmentInfo* piece : pieces) {
-        addAll(piece->GetEffects());
-        const SEquipmentSetting* setting = piece->GetEquipmentSetting();
-        if (setting != nullptr && setting->TeamId > 0) ++teams[setting->TeamId];
-    }
-    for (const auto& [team, count] : teams) {
-        std::vector<const SEquipmentTeamSetting*> rows;
-        GetReachedEquipmentTeamBonuses(data, team, count, rows);
-        for (const SEquipmentTeamSetting* row : rows) addAll(row->BuffIds);
-    }
+    for (const CEquipmentInfo* piece : pieces) addAll(piece->GetEffects());
+    std::vector<const SEquipmentTeamSetting*> teamBonuses;
+    m_general->GetEquipmentTeamBonuses(teamBonuses);
+    for (const SEquipmentTeamSetting* row : teamBonuses) addAll(row->BuffIds);
     std::vector<const SBuffSetting*> fetters;
     m_general->GetActiveFetters(fetters);
     out.insert(out.end(), fetters.begin(), fetters.end());
