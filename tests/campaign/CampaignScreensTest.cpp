@@ -455,6 +455,8 @@ TEST_F(CampaignScreensTest, TheStageListOpensAtItsEndFromTheSeventhStage) {
         const int id = stages[static_cast<std::size_t>(row.index - 1)]->Id;
         ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, id})));
         ASSERT_EQ(Stages()->GetSelectedStage()->Id, id);
+        // The title names the chapter by its own id.
+        EXPECT_EQ(Text("lbl_title"), "The Western March");
         auto* scroll = dynamic_cast<CScrollViewer*>(m_game->Find("sclv_stage"));
         ASSERT_NE(scroll, nullptr);
         m_game->Step();
