@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CGuiManager.h"
+#include "CSceneBase.h"
 #include "CSceneManager.h"
 #include "FrontFixture.h"
 #include "HomeFeed.h"
@@ -15,6 +16,7 @@
 #include "dialogs/CSceneTip.h"
 #include "file/knFileUtils.h"
 #include "ports/IActivities.h"
+#include "profile/CEntityStage.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveWriter.h"
 #include "systems/CTextSystem.h"
@@ -231,6 +233,58 @@ TEST_F(MainMenuTest, EachButtonOpensItsScreen) {
         }
         Game()->Step();
     }
+}
+
+// Conquest and empire open with the second chapter: the locks and the grey
+// captions go, and the cards change to their modes instead of the tip.
+TEST_F(MainMenuTest, ConquestAndEmpireOpenOnceTheSecondChapterIsOpen) {
+    auto* stage = Game().Entity<CEntityStage>("Stage");
+    ASSERT_NE(stage, nullptr);
+    struct SCase {
+        const char* card;
+        const char* lock;
+        const char* caption;
+        const char* opened;
+    };
+    const SCase cases[] = {
+        {"btn_conquest", "img_lock_conquest", "lbl_conquest", "SceneConquestMain"},
+        {"btn_empire", "img_lock_empire", "lbl_empire", "SceneEmpireGame"},
+    };
+    for (const bool open : {false, true}) {
+        stage->SetChapterUnlocked(2, open);
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.card) + (open ? " open" : " locked"));
+            ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+            ASSERT_TRUE(ActivitiesReply({100}));
+            Game()->Wait(0.5f);
+            EXPECT_EQ(Game().IsShown(c.lock), !open);
+            const CElement* caption = Game()->Find(c.caption);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->GetColor(), open ? 0xFFCDE1E5u : 0xFF5A5A5Au);
+            ASSERT_TRUE(Game().Press(c.card));
+            EXPECT_EQ(Game().IsOpen(CSceneTip::kName), !open);
+            EXPECT_EQ(Game()->GetManager()->GetChangeTarget() == c.opened, open);
+            Game()->GetManager()->RemoveScene(CSceneTip::kName);
+            Game()->Step();
+        }
+    }
+}
+
+// The gift button waits for the server's time: nothing opens until the
+// time is answered, then the gift does.
+TEST_F(MainMenuTest, TheGiftButtonOpensTheGiftOnceTheServerTimeIsKnown) {
+    ASSERT_TRUE(Game().ChangeTo("SceneMain"));
+    ASSERT_FALSE(Kernel()->IsSynchronised());
+    ASSERT_TRUE(ActivitiesReply({100}));
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().Press("btn_gift"));
+    EXPECT_FALSE(Game().IsOpen(CSceneDailyGift::kName)) << "opened before the server time";
+    PayCenter::IntRtArgs time;
+    time.set_code(1);
+    time.set_value(static_cast<int32_t>(CFrontHarness::kNoon));
+    ASSERT_TRUE(Game().Answer(CSceneBase::kCommandGetUtcTime, &time));
+    Game()->Step();
+    EXPECT_TRUE(Game().IsOpen(CSceneDailyGift::kName));
 }
 
 // The developer row, shown: the test battle goes with the stage that plays
