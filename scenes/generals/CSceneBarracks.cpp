@@ -126,20 +126,9 @@ bool CSceneBarracks::Init(CKernel* /*kernel*/) {
         GeneralScreens::SaveProfile(kernel);
         Self(scene)->RefreshMarks();
     });
-    RegisterGuiEvent(
-        kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-            if (sender == nullptr) return;
-            const std::string troop =
-                PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
-            ISceneManager* manager = scene->GetSceneManager();
-            auto* tip = manager != nullptr
-                            ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                            : nullptr;
-            const SGuiRect bounds = sender->GetDesignBounds();
-            if (tip != nullptr)
-                tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troop),
-                                 bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
-        });
+    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+        GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
+    });
     RegisterGuiEvent(kClick, "btn_upgrade", [](CKernel* kernel, CElement*, CSceneBase* scene) {
         CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, Self(scene)->m_selected);
         if (general == nullptr) return;

@@ -92,20 +92,9 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
             GeneralScreens::ShowTipAbove(scene, sender,
                                          Format("troop_advantage_type_%d_desc", sender->GetTag()), kTipWidth);
     });
-    RegisterGuiEvent(
-        kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-            if (sender == nullptr) return;
-            const std::string troopName =
-                PublicMethod::Localise(kernel, Format("troop_name_%d", sender->GetTag()));
-            ISceneManager* manager = scene->GetSceneManager();
-            auto* tip = manager != nullptr
-                            ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                            : nullptr;
-            const SGuiRect bounds = sender->GetDesignBounds();
-            if (tip != nullptr)
-                tip->ShowNameTip(GeneralScreens::FormatText(kernel, "general_fit_troop", troopName),
-                                 bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
-        });
+    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+        GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
+    });
     RegisterGuiEvent(kClick, "btn_ele", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr)
             GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()),

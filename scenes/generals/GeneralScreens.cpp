@@ -3,6 +3,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
@@ -27,7 +28,11 @@ void SaveProfile(CKernel* kernel) {
     if (CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr) data->SaveAll();
 }
 
-void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, float width) {
+namespace {
+
+// The tip over the anchor's top edge (the screen's middle without one); the
+// text is a string key or shown as it is.
+void ShowAbove(CSceneBase* scene, CElement* anchor, const std::string& text, bool isKey, float width) {
     ISceneManager* manager = scene != nullptr ? scene->GetSceneManager() : nullptr;
     auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
                                    : nullptr;
@@ -39,7 +44,20 @@ void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, f
         x = bounds.x + bounds.w * 0.5f;
         y = bounds.y;
     }
-    tip->ShowNameTip(key, x, y, true, width, 0.0f, 0xffffffffu);
+    tip->ShowNameTip(text, x, y, isKey, width, 0.0f, 0xffffffffu);
+}
+
+}  // namespace
+
+void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, float width) {
+    ShowAbove(scene, anchor, key, true, width);
+}
+
+void ShowFitTroopTip(CKernel* kernel, CSceneBase* scene, CElement* button, float width) {
+    if (button == nullptr) return;
+    const std::string troop =
+        PublicMethod::Localise(kernel, PublicMethod::Format("troop_name_%d", button->GetTag()));
+    ShowAbove(scene, button, FormatText(kernel, "general_fit_troop", troop), false, width);
 }
 
 std::string FormatText(CKernel* kernel, const std::string& key, const std::string& value) {

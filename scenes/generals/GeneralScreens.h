@@ -19,6 +19,9 @@ CBankGeneralInfo* OwnedGeneral(CKernel* kernel, int generalId);
 void SaveProfile(CKernel* kernel);
 // "SceneTip" (form_tip1) with the text key centred above the element.
 void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, float width);
+// The tip naming the troop a general fits ("general_fit_troop"), over the
+// button whose tag is the troop's id.
+void ShowFitTroopTip(CKernel* kernel, CSceneBase* scene, CElement* button, float width);
 // The localised text with "{0}" replaced by the string.
 std::string FormatText(CKernel* kernel, const std::string& key, const std::string& value);
 
