@@ -126,9 +126,10 @@ bool CSceneBarracks::Init(CKernel* /*kernel*/) {
         GeneralScreens::SaveProfile(kernel);
         Self(scene)->RefreshMarks();
     });
-    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
-    });
+    RegisterGuiEvent(kClick, "btn_general_fit_troop",
+                     [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+                         GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
+                     });
     RegisterGuiEvent(kClick, "btn_upgrade", [](CKernel* kernel, CElement*, CSceneBase* scene) {
         CBankGeneralInfo* general = GeneralScreens::OwnedGeneral(kernel, Self(scene)->m_selected);
         if (general == nullptr) return;

@@ -92,9 +92,10 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
             GeneralScreens::ShowTipAbove(scene, sender,
                                          Format("troop_advantage_type_%d_desc", sender->GetTag()), kTipWidth);
     });
-    RegisterGuiEvent(kClick, "btn_general_fit_troop", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
-    });
+    RegisterGuiEvent(kClick, "btn_general_fit_troop",
+                     [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+                         GeneralScreens::ShowFitTroopTip(kernel, scene, sender, kTipWidth);
+                     });
     RegisterGuiEvent(kClick, "btn_ele", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr)
             GeneralScreens::ShowTipAbove(scene, sender, Format("element_tips_%d", sender->GetTag()),
