@@ -44,7 +44,6 @@ constexpr int kSecondChapter = 2;
 constexpr int kPrincessFacility = 8;
 constexpr int kTitleSexBit = 4;
 constexpr int kSpecialBaseId = 22420;
-constexpr int kFragmentCategory = 3;
 constexpr uint32_t kSelectedName = 0xff49cbfeu;
 constexpr uint32_t kOtherName = 0xffcfe9f1u;
 constexpr uint32_t kShortCount = 0xffcfe9f1u;
