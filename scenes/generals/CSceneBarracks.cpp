@@ -262,17 +262,7 @@ void CSceneBarracks::SwitchTab(int tab) {
     RefreshAutoButton();
 }
 
-void CSceneBarracks::FillTabs() {
-    auto* tabs = dynamic_cast<CRepeater*>(FindElement("rpt_tab"));
-    if (tabs == nullptr) return;
-    for (int i = 0; i < tabs->GetItemCount(); ++i) {
-        CElement* item = tabs->GetItem(i);
-        const bool on = i == m_tab;
-        SetImageOf(item, "img_tab_back", on ? "ui_bg_tab_1_sel.png" : "ui_bg_tab_1.png");
-        SetImageOf(item, "img_tab_icon",
-                   Format(on ? "ui_ico_barracks_tab_%d_sel.png" : "ui_ico_barracks_tab_%d.png", i));
-    }
-}
+void CSceneBarracks::FillTabs() { GeneralScreens::FillTabStrip(this, m_tab, "ui_bg_tab_1", "ui_ico_barracks_tab"); }
 
 void CSceneBarracks::RefreshTabDots() {
     auto* tabs = dynamic_cast<CRepeater*>(FindElement("rpt_tab"));

@@ -238,15 +238,12 @@ void CSceneGeneralDetails::SelectTab(int tab) {
 }
 
 void CSceneGeneralDetails::FillTabs() {
+    GeneralScreens::FillTabStrip(this, m_tab, "ui_bg_tab_3", "ui_ico_general_info_tab");
     auto* tabs = dynamic_cast<CRepeater*>(FindElement("rpt_tab"));
     if (tabs == nullptr) return;
     for (int i = 0; i < tabs->GetItemCount(); ++i) {
-        CElement* item = tabs->GetItem(i);
-        const bool on = i == m_tab;
-        SetImageOf(item, "img_tab_back", on ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
-        SetImageOf(item, "img_tab_icon",
-                   Format(on ? "ui_ico_general_info_tab_%d_sel.png" : "ui_ico_general_info_tab_%d.png", i));
-        if (CElement* label = FindChild(item, "lbl_tab")) label->SetColor(on ? kTabOnColour : kTabOffColour);
+        if (CElement* label = FindChild(tabs->GetItem(i), "lbl_tab"))
+            label->SetColor(i == m_tab ? kTabOnColour : kTabOffColour);
     }
 }
 

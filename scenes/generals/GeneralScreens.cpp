@@ -12,6 +12,7 @@
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"
+#include "widgets/CRepeater.h"
 
 namespace GeneralScreens {
 
@@ -58,6 +59,17 @@ void ShowFitTroopTip(CKernel* kernel, CSceneBase* scene, CElement* button, float
     const std::string troop =
         PublicMethod::Localise(kernel, PublicMethod::Format("troop_name_%d", button->GetTag()));
     ShowAbove(scene, button, FormatText(kernel, "general_fit_troop", troop), false, width);
+}
+
+void FillTabStrip(CSceneBase* scene, int selected, const char* back, const char* icon) {
+    auto* tabs = scene != nullptr ? dynamic_cast<CRepeater*>(scene->FindElement("rpt_tab")) : nullptr;
+    if (tabs == nullptr) return;
+    for (int i = 0; i < tabs->GetItemCount(); ++i) {
+        CElement* item = tabs->GetItem(i);
+        const char* state = i == selected ? "_sel" : "";
+        PublicMethod::SetImageOf(item, "img_tab_back", PublicMethod::Format("%s%s.png", back, state));
+        PublicMethod::SetImageOf(item, "img_tab_icon", PublicMethod::Format("%s_%d%s.png", icon, i, state));
+    }
 }
 
 std::string FormatText(CKernel* kernel, const std::string& key, const std::string& value) {

@@ -22,6 +22,9 @@ void ShowTipAbove(CSceneBase* scene, CElement* anchor, const std::string& key, f
 // The tip naming the troop a general fits ("general_fit_troop"), over the
 // button whose tag is the troop's id.
 void ShowFitTroopTip(CKernel* kernel, CSceneBase* scene, CElement* button, float width);
+// Lights the selected item of the screen's "rpt_tab": its back and icon
+// pictures are the stem's "_sel" ones ("<back>.png", "<icon>_%d.png").
+void FillTabStrip(CSceneBase* scene, int selected, const char* back, const char* icon);
 // The localised text with "{0}" replaced by the string.
 std::string FormatText(CKernel* kernel, const std::string& key, const std::string& value);
 
