@@ -131,7 +131,7 @@ fuzz_one() {
 }
 export -f fuzz_one
 rm -f build-fuzz/*.failed
-ls build-fuzz/tests/fuzz/fuzz_* | while read -r f; do [ -x "$f" ] && echo "$f"; done |
+ls build-fuzz/tests/fuzz/fuzz_* | while read -r f; do if [ -x "$f" ]; then echo "$f"; fi; done |
   xargs -P "$parallel" -I{} bash -c 'fuzz_one "$1"' _ {}
 failed=0
 for marker in build-fuzz/*.failed; do
@@ -165,7 +165,8 @@ bench_one() {
 }
 export -f bench_one
 rm -f build-release/bench/*.failed
-ls build-release/bench/bench_* | while read -r b; do [ -x "$b" ] && [ "${b%.*}" = "$b" ] && echo "$b"; done |
+# An if, not a bare test: a last name that is no program must not end the loop with a failure.
+ls build-release/bench/bench_* | while read -r b; do if [ -x "$b" ] && [ "${b%.*}" = "$b" ]; then echo "$b"; fi; done |
   xargs -P "$jobs" -I{} bash -c 'bench_one "$1"' _ {}
 failed=0
 for marker in build-release/bench/*.failed; do
