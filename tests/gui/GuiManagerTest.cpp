@@ -189,6 +189,8 @@ TEST_F(GuiManagerTest, TheGuiSystemIsTheKernelsRootForTouches) {
 // Xlib's on a lost display) tears the global manager down among the statics:
 // its elements still stop their tweens through the action managers then.
 TEST(GuiManagerTeardownTest, AnExitWithTheTreeAndItsTweensStillUpEndsCleanly) {
+    // Earlier cases leave threads behind; a plain fork could inherit a held lock.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             CGuiManager* manager = CGuiManager::GetInstance();
