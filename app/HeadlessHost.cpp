@@ -72,12 +72,14 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
         view.Update(kFrameTime);
         // Frames here outpace the loader's thread: each shows what it asked for.
         if (ResourceSystemMT* loader = ResourceSystemMT::PeekInstance()) {
-            if (!loader->WaitForRequests(kLoadWaitMs)) KN_LOG_WARNING("Headless: resource loads still pending");
+            if (!loader->WaitForRequests(kLoadWaitMs))
+                KN_LOG_WARNING("Headless: resource loads still pending");
         }
         if (hasContext) view.Draw();
         // Unflushed frames pile up in a software driver: memory grows with
         // every frame and a texture upload waits for all of them.
         context.EndFrame();
+        CStartupTrace::Get().OnFrameFinished();
         if (watch) watch(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 

@@ -54,7 +54,12 @@ void RegisterCreators(CEntityFactory& factory) {
     InstallScreenTable(GetGameScreens());
     // The loading screen reads a battle file under its cover.
     CSceneLoading::SetPreloader([](const CSceneLoading::SPreload& preload) {
-        if (!preload.path.empty()) CBattleController::PreLoadBattleMT(preload.path);
+        if (preload.path.empty()) return;
+        if (preload.withPointer) {
+            CBattleController::PreLoadBattleMT(preload.path, static_cast<const char*>(preload.pointer), preload.count);
+        } else {
+            CBattleController::PreLoadBattleMT(preload.path, preload.first, preload.second);
+        }
     });
     // No home feed server on Linux: the feed stays off.
     CSceneLogo::SetPlatform({&AreAdsEnabled, &RequestAdConsent, nullptr,

@@ -49,6 +49,7 @@
 #include "common/CSceneForm.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
+#include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -58,6 +59,9 @@
 #include "front/CSceneLanguage.h"
 #include "front/CSceneMain.h"
 #include "front/CSceneOption.h"
+#include "generals/CSceneBarracks.h"
+#include "generals/CSceneGeneralDetails.h"
+#include "generals/CSceneGeneralExpItem.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
@@ -131,8 +135,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralTroopBattleSelect"),
     MF_PLACEHOLDER("SceneGeneralBattleSelect"),
     MF_PLACEHOLDER("SceneGeneralBattleInfo"),
-    MF_PLACEHOLDER("SceneGeneralDetails"),
-    MF_PLACEHOLDER("SceneGeneralExpItem"),
+    MF_SCREEN(CSceneGeneralDetails),
+    MF_SCREEN(CSceneGeneralExpItem),
     MF_PLACEHOLDER("SceneFetters"),
     MF_PLACEHOLDER("SceneGeneralSkinSelect"),
     MF_SCREEN(CSceneCure),
@@ -143,7 +147,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneSplitCount"),
     MF_PLACEHOLDER("SceneItemExchangeCount"),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
-    MF_PLACEHOLDER("SceneBarracks"),
+    MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
     MF_PLACEHOLDER("SceneExchangeSomeItem"),
     MF_PLACEHOLDER("SceneGeneralItemShop"),
@@ -221,7 +225,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneActivity"),
     MF_SCREEN(CSceneHomePage),
     MF_PLACEHOLDER("SceneTestSound"),
-    MF_PLACEHOLDER("SceneTestText"),
+    MF_SCREEN(CSceneTestText),
     MF_PLACEHOLDER("SceneLinkEmail"),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),

@@ -50,7 +50,9 @@ bool BindAll(SSdlLibrary& api) {
            Bind(sdl, "SDL_ShowMessageBox", api.ShowMessageBox) &&
            Bind(sdl, "SDL_StartTextInput", api.StartTextInput) &&
            Bind(sdl, "SDL_StopTextInput", api.StopTextInput) && Bind(sdl, "SDL_free", api.Free) &&
-           Bind(xlib, "XSetErrorHandler", api.SetErrorHandler) && Bind(xlib, "XSync", api.Sync);
+           Bind(xlib, "XSetErrorHandler", api.SetErrorHandler) &&
+           Bind(xlib, "XSetIOErrorHandler", api.SetIOErrorHandler) &&
+           Bind(xlib, "XSetIOErrorExitHandler", api.SetIOErrorExitHandler) && Bind(xlib, "XSync", api.Sync);
 }
 
 }  // namespace

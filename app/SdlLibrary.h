@@ -46,6 +46,8 @@ struct SSdlLibrary {
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
     decltype(&SDL_free) Free = nullptr;
     decltype(&::XSetErrorHandler) SetErrorHandler = nullptr;
+    decltype(&::XSetIOErrorHandler) SetIOErrorHandler = nullptr;
+    decltype(&::XSetIOErrorExitHandler) SetIOErrorExitHandler = nullptr;
     decltype(&::XSync) Sync = nullptr;
 };
 

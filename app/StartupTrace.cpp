@@ -51,6 +51,10 @@ void CStartupTrace::Note(int step) {
     std::fflush(stderr);
 }
 
+void CStartupTrace::NoteOnFinish(int step) {
+    if ((m_noted & (1u << step)) == 0) m_pending |= 1u << step;
+}
+
 void CStartupTrace::OnMain() { Note(kMain); }
 
 void CStartupTrace::OnDriverReady() { Note(kDriverReady); }
@@ -72,8 +76,16 @@ void CStartupTrace::AfterDraw(CKernel* kernel) {
     if (!m_enabled || kernel == nullptr) return;
     ISceneManager* scenes = kernel->GetSceneManager();
     if (scenes == nullptr) return;
-    if (scenes->FindScene(kLogo) != nullptr) Note(kLogoFrame);
+    if (scenes->FindScene(kLogo) != nullptr) NoteOnFinish(kLogoFrame);
     if ((m_noted & (1u << kBattleBuilt)) == 0) return;
-    Note(kBattleFrame);
-    if (scenes->GetModalScene() == nullptr) Note(kUncovered);
+    NoteOnFinish(kBattleFrame);
+    if (scenes->GetModalScene() == nullptr) NoteOnFinish(kUncovered);
+}
+
+void CStartupTrace::OnFrameFinished() {
+    if (m_pending == 0) return;
+    for (int step = kMain; step <= kUncovered; ++step) {
+        if ((m_pending & (1u << step)) != 0) Note(step);
+    }
+    m_pending = 0;
 }

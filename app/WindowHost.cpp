@@ -1,6 +1,9 @@
 #include "WindowHost.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -52,6 +55,25 @@ int OnXError(Display* /*display*/, XErrorEvent* error) {
     return 0;
 }
 
+// Set once the connection to the X server is gone (the server ended, or a
+// client killed the game's connection). Xlib's own handling would exit the
+// process there, before the game saves. Once the game runs it saves inside
+// the call that found the loss and ends the process: the X libraries'
+// calls after a loss may crash (the screensaver extension's do). Before
+// that, Xlib's call returns and the host ends as on a quit.
+bool s_displayLost = false;
+std::function<void()> s_saveAndEnd;
+
+int OnXConnectionLost(Display* /*display*/) {
+    if (s_displayLost) return 0;
+    s_displayLost = true;
+    KN_LOG_WARNING("Window: the connection to the display is lost; quitting");
+    if (s_saveAndEnd) s_saveAndEnd();
+    return 0;
+}
+
+void OnXConnectionLostExit(Display* /*display*/, void* /*data*/) {}
+
 // An X event of the game's window, as SDL passes it on.
 void OnSystemEvent(const SDL_SysWMmsg* message) {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
@@ -71,12 +93,15 @@ public:
     bool videoStarted = false;
 
     ~CWindow() {
+        // Over a lost connection SDL's teardown would wait for the server's
+        // answers for ever (a hidden window's unmap): the process's end frees it all.
+        if (s_displayLost) return;
         if (waitCursor != nullptr) Sdl().FreeCursor(waitCursor);
         if (context != nullptr) Sdl().GlDeleteContext(context);
         if (window != nullptr) Sdl().DestroyWindow(window);
         // The errors of a window already gone come to the game's handler,
         // before SDL's shutdown gives the handling back to Xlib's own.
-        if (s_display != nullptr) Sdl().Sync(s_display, False);
+        if (s_display != nullptr && !s_displayLost) Sdl().Sync(s_display, False);
         s_display = nullptr;
         if (videoStarted) Sdl().Quit();
     }
@@ -112,7 +137,8 @@ int ShowMessageBox(SDL_Window* window, const SAlert& alert) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.empty() ? nullptr : buttons.data();
     int pressed = -1;
-    if (Sdl().ShowMessageBox(&data, &pressed) != 0) {
+    // Over a lost connection the box cannot show: logged as without a display.
+    if (s_displayLost || Sdl().ShowMessageBox(&data, &pressed) != 0) {
         KN_LOG_INFO("Alert: %s: %s", alert.title.c_str(), alert.message.c_str());
         return alert.buttons.empty() ? -1 : 0;
     }
@@ -212,7 +238,7 @@ public:
     // False once the window is to close.
     bool Pump() {
         SDL_Event event;
-        while (Sdl().PollEvent(&event) != 0) {
+        while (!s_displayLost && Sdl().PollEvent(&event) != 0) {
             STouchPoint point;
             switch (event.type) {
                 case SDL_QUIT:
@@ -287,7 +313,7 @@ public:
                     break;
             }
         }
-        return true;
+        return !s_displayLost;
     }
 };
 
@@ -347,6 +373,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     // A window that another client destroys is a quit (its DestroyNotify
     // comes as a window-system event); the X errors around it are logged.
     s_windowLost = false;
+    s_displayLost = false;
     s_windowId = 0;
     s_display = nullptr;
     SDL_SysWMinfo system;
@@ -355,6 +382,8 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         s_windowId = system.info.x11.window;
         s_display = system.info.x11.display;
         Sdl().SetErrorHandler(&OnXError);
+        Sdl().SetIOErrorHandler(&OnXConnectionLost);
+        Sdl().SetIOErrorExitHandler(s_display, &OnXConnectionLostExit, nullptr);
         Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     int drawableWidth = 0;
@@ -375,6 +404,11 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         width > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(width) : 1.0f;
     environment.machine = GetMachineName();
     view.ViewDidLoad(environment);
+    s_saveAndEnd = [&application] {
+        application.WillTerminate();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 
     // While the window's framebuffer has the game screen's size the game
     // draws straight into it; a window of another size shows the game's own
@@ -397,6 +431,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         return true;
     };
     if (!chooseTarget(drawableWidth, drawableHeight)) {
+        s_saveAndEnd = nullptr;
         application.WillTerminate();
         view.TearDownGL();
         exitCode = 1;
@@ -406,10 +441,16 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     SDL_Window* window = host.window;
     knAlertView::SharedAlertView().SetPresenter(
         [window](const SAlert& alert) { return ShowMessageBox(window, alert); });
-    SetPasteboardWriter([](const std::string& text) { Sdl().SetClipboardText(text.c_str()); });
+    SetPasteboardWriter([](const std::string& text) {
+        if (!s_displayLost) Sdl().SetClipboardText(text.c_str());
+    });
     // In a window a link opens in the desktop's browser or mail program.
     SetUrlOpener([](const char* url) { OpenWithDesktop(url); });
-    host.waitCursor = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    // The calls to X from here on are skipped once the connection is lost:
+    // the extensions' own calls (the screensaver's) crash on a dead one. A
+    // round trip first finds a connection lost since the window opened.
+    if (s_display != nullptr) Sdl().Sync(s_display, False);
+    if (!s_displayLost) host.waitCursor = Sdl().CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
     application.DidBecomeActive();
     KN_LOG_INFO("Window: %dx%d, game screen %dx%d", width, height, view.GetScreenWidth(),
                 view.GetScreenHeight());
@@ -419,7 +460,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
     bool busy = false;
-    Sdl().EnableScreensaver();
+    if (!s_displayLost) Sdl().EnableScreensaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = Sdl().GetPerformanceCounter();
         if (!events.Pump() || IsQuitRequested() || IsGameQuitting()) break;
@@ -440,6 +481,8 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
             picture.Present(drawableWidth, drawableHeight, box.x, box.y, box.width, box.height);
         }
         Sdl().GlSwapWindow(host.window);
+        CStartupTrace::Get().OnFrameFinished();
+        if (s_displayLost) break;
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {
             if (view.GetKeyboard().IsEditing()) {
@@ -448,7 +491,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
                 Sdl().StopTextInput();
             }
         }
-        if (IsIdleTimerDisabled() != idleDisabled) {
+        if (IsIdleTimerDisabled() != idleDisabled && !s_displayLost) {
             idleDisabled = IsIdleTimerDisabled();
             if (idleDisabled) {
                 Sdl().DisableScreensaver();
@@ -479,6 +522,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     knAlertView::SharedAlertView().SetPresenter(nullptr);
     SetPasteboardWriter(nullptr);
     SetUrlOpener(nullptr);
+    s_saveAndEnd = nullptr;
     application.WillTerminate();
     view.TearDownGL();
     device->SetScreenFramebuffer(0);

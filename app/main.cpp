@@ -11,7 +11,6 @@
 
 #include "AppOptions.h"
 #include "CEntityFactory.h"
-#include "CMapBattleScreen.h"
 #include "Game.pb.h"
 #include "HeadlessHost.h"
 #include "QuitSignals.h"
@@ -19,6 +18,7 @@
 #include "StartupTrace.h"
 #include "WindowHost.h"
 #include "base/knLog.h"
+#include "battle/CMapBattleScreen.h"
 #include "codec/DataCodec.h"
 #include "controller/CBattleController.h"
 #include "file/knFileUtilsLinux.h"

@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "AIFrameBudget.h"
 #include "BattleGenerator.h"
 #include "CBattleHarness.h"
 #include "CEntityAI.h"
@@ -103,15 +102,20 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// Five runs of each size: the median of rounds 2 to 10 of each run, the best
-// of the five beside their spread, and the worst AI time of one frame with
-// the frames stepped within the frame budget as the map steps unattended
-// turns. Above the round limit (best run) or the frame budget (the median
-// run's worst frame) on the 600-area battle the program says so; it fails only
-// with MF_BENCH_ENFORCE=1, since a shared or slower machine moves the figures.
+// Five runs of each size, the frames stepped within the frame budget as the
+// map steps unattended turns. A round is the AI's work summed over its frames
+// (the median of rounds 2 to 10 of each run: the best of the five beside
+// their spread); the worst frame is the most AI work of one frame in any run.
+// Above the round limit of its size (best run) or the frame budget (worst
+// frame of all runs) the program says so; it fails only with
+// MF_BENCH_ENFORCE=1, since a shared or slower machine moves the figures.
 constexpr int kRuns = 5;
-constexpr double kRoundLimitMs = 50.0;
-constexpr int kLimitedSize = 600;
+constexpr double kFrameLimitMs = 30.0;
+// The round limits by battle size.
+constexpr struct {
+    int areas;
+    double roundMs;
+} kRoundLimits[] = {{600, 25.0}, {1000, 50.0}};
 bool g_overLimit = false;
 
 void BM_AIRound(benchmark::State& state) {
@@ -167,15 +171,17 @@ void BM_AIRound(benchmark::State& state) {
             worstFrames.push_back(played.worstFrameAiMs);
             factions = played.factions;
         }
-        state.SetIterationTime(*std::min_element(roundMs.begin(), roundMs.end()) / 1000.0);
+        state.SetIterationTime(*std::min_element(aiMs.begin(), aiMs.end()) / 1000.0);
     }
     std::sort(roundMs.begin(), roundMs.end());
+    std::sort(aiMs.begin(), aiMs.end());
     std::sort(worstFrames.begin(), worstFrames.end());
-    state.counters["ms_per_round_best"] = roundMs.front();
-    state.counters["ms_per_round_median"] = Median(roundMs);
-    state.counters["ms_per_round_worst"] = roundMs.back();
+    state.counters["ai_ms_per_round_best"] = aiMs.front();
+    state.counters["ai_ms_per_round_median"] = Median(aiMs);
+    state.counters["ai_ms_per_round_worst"] = aiMs.back();
+    // The wall time of a round: its frames, each stepped up to the budget.
+    state.counters["wall_ms_per_round_best"] = roundMs.front();
     state.counters["cpu_ms_per_round_best"] = *std::min_element(cpuMs.begin(), cpuMs.end());
-    state.counters["ai_ms_per_round"] = Median(aiMs);
     // The buff refreshes' share of the round: their time and the objects they reset.
     state.counters["buff_refresh_ms_per_round"] = Median(buffMs);
     state.counters["buff_objects_per_round"] = Median(buffObjects);
@@ -185,15 +191,14 @@ void BM_AIRound(benchmark::State& state) {
     for (const SHarnessFaction& faction : factions) {
         state.counters["areas_" + std::to_string(faction.id)] = faction.areas;
     }
-    if (areas == kLimitedSize) {
-        const double budgetMs = static_cast<double>(AIFrameBudget::kDefaultBudget) / 1000.0;
-        // The least disturbed of the runs for the round, the middle run for
-        // the frame: a machine busy with other work slows single runs.
-        if (roundMs.front() > kRoundLimitMs || Median(worstFrames) > budgetMs) {
+    for (const auto& limit : kRoundLimits) {
+        if (limit.areas != areas) continue;
+        // The least disturbed of the runs for the round; the worst of all for the frame.
+        if (aiMs.front() > limit.roundMs || worstFrames.back() > kFrameLimitMs) {
             g_overLimit = true;
             std::fprintf(stderr,
-                         "%d areas: round %.1f ms at best (limit %.0f), worst AI frame %.1f ms (budget %.0f)\n",
-                         areas, roundMs.front(), kRoundLimitMs, Median(worstFrames), budgetMs);
+                         "%d areas: AI round %.1f ms at best (limit %.0f), worst AI frame %.1f ms (limit %.0f)\n",
+                         areas, aiMs.front(), limit.roundMs, worstFrames.back(), kFrameLimitMs);
         }
     }
 }

@@ -7,11 +7,11 @@
 
 #include "CBattleGameMap.h"
 #include "CEntityFactory.h"
-#include "CMapBattleScreen.h"
 #include "CSceneManager.h"
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
+#include "battle/CMapBattleScreen.h"
 #include "controller/CBattleGameController.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "HeadlessHost.h"
@@ -48,7 +49,8 @@ void BM_HeadlessRunIntoTheBattle(benchmark::State& state) {
     CPackedBundle bundle;
     CEntityFactory::GetInstance().Clear();
     RegisterCreators(CEntityFactory::GetInstance());
-    constexpr int kFrames = 3000;
+    // The short pass only shows the run still reaches the battle.
+    const int frames = IsBenchSmoke() ? 400 : 3000;
     constexpr int kBattleFrames = 30;
     // The logo leads into the demo battle, as "--battle battle1" names it.
     CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1);
@@ -57,7 +59,7 @@ void BM_HeadlessRunIntoTheBattle(benchmark::State& state) {
         int battleFrame = -1;
         std::vector<double> battle;
         std::vector<double> before;
-        const int result = RunHeadless(kFrames, "", [&](int frame, double seconds) {
+        const int result = RunHeadless(frames, "", [&](int frame, double seconds) {
             if (frame == 299) at300 = PeakResidentMegabytes();
             if (battleFrame < 0 && BattleShown()) battleFrame = frame;
             if (battleFrame >= 0 && static_cast<int>(battle.size()) < kBattleFrames) {
@@ -72,7 +74,7 @@ void BM_HeadlessRunIntoTheBattle(benchmark::State& state) {
         }
         std::sort(before.begin(), before.end());
         state.counters["peak_rss_mb_300"] = at300;
-        state.counters["peak_rss_mb_3000"] = PeakResidentMegabytes();
+        if (frames == 3000) state.counters["peak_rss_mb_3000"] = PeakResidentMegabytes();
         state.counters["first_battle_frame_ms"] = battle.front();
         state.counters["worst_battle_frame_ms"] = *std::max_element(battle.begin(), battle.end());
         // An ordinary frame of the start, for scale.

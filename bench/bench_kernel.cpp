@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -16,13 +17,13 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "IEntity.h"
+#include "SourceTree.h"
 #include "base/knLog.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "platform/knMainQueue.h"
 #include "resource/ResourceSystemMT.h"
-#include "SourceTree.h"
 
 // Every allocation of the program is counted. GCC takes the free() of the
 // replaced delete, once inlined, for a mismatch with the new expression.
@@ -87,7 +88,7 @@ void BM_KernelStartAndExitGL(benchmark::State& state) {
     CEntityFactory& factory = CEntityFactory::GetInstance();
     using Clock = std::chrono::steady_clock;
     Clock::duration start{};
-    Clock::duration exit{};
+    std::vector<double> exits;
     for (auto _ : state) {
         for (const char* name : kHigherNames) factory.Register<CEmptyEntity>(name);
         const auto begin = Clock::now();
@@ -96,12 +97,21 @@ void BM_KernelStartAndExitGL(benchmark::State& state) {
         CKernel::GetInstance()->Shutdown();
         const auto end = Clock::now();
         start += started - begin;
-        exit += end - started;
+        exits.push_back(std::chrono::duration<double, std::milli>(end - started).count());
         factory.Clear();
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["start_ms"] = std::chrono::duration<double, std::milli>(start).count() / iterations;
-    state.counters["exit_ms"] = std::chrono::duration<double, std::milli>(exit).count() / iterations;
+    // The first exit writes the settings file (and waits for the disk's
+    // flush); the later ones find it as they left it. The median of those.
+    if (!exits.empty()) {
+        state.counters["first_exit_ms"] = exits.front();
+        std::vector<double> later(exits.begin() + 1, exits.end());
+        if (!later.empty()) {
+            std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+            state.counters["exit_ms"] = later[later.size() / 2];
+        }
+    }
     device->DestroyShaders();
     device->Shutdown();
     knGraphics::SetInstance(nullptr);

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSmoke.h"
+
 extern char** environ;
 
 namespace {
@@ -124,7 +126,12 @@ void BM_HeadlessPeakMemory(benchmark::State& state) {
         Report(state, run);
     }
 }
-BENCHMARK(BM_HeadlessPeakMemory)->Arg(300)->Arg(3000)->Unit(benchmark::kSecond)->Iterations(1);
+// The short pass runs the short game alone.
+void FrameCounts(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(300);
+    if (!IsBenchSmoke()) benchmark->Arg(3000);
+}
+BENCHMARK(BM_HeadlessPeakMemory)->Apply(FrameCounts)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Xvfb on a display number it picks itself, as the player's screen of
 // 1400 x 800; the window is sized to fit it.
@@ -158,7 +165,7 @@ void BM_WindowedPeakMemory(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const SRun run = RunGame(kWindowFrames, false, ":" + number);
+        const SRun run = RunGame(IsBenchSmoke() ? kWindowFrames / 3 : kWindowFrames, false, ":" + number);
         if (run.exitCode != 0 || run.peakKilobytes <= 0) {
             state.SkipWithError("the windowed game did not run to its end");
             break;

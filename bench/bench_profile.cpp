@@ -13,7 +13,7 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "save/CSaveContainer.h"
 #include "save/CSaveWriter.h"

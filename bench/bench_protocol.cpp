@@ -46,6 +46,7 @@ void BM_CheckReply(benchmark::State& state) {
     fields.unixTime = 1700000000;
     const std::string reply = ProtocolEnvelope::Build(fields, kSalt);
     ProtocolEnvelope::SExpected expected;
+    expected.command = PayCenter::LoadRecord;
     expected.sequence = 4242;
     expected.uuid = kDevice;
     expected.now = 1700000010;

@@ -6,8 +6,11 @@
 // driver ready (loaded on a thread of its own beside the kernel's start),
 // the kernel started, the logo's first frame, and on into the battle.
 //
+// A frame's step is stamped once the frame is finished (the driver done
+// drawing it), not when the game has only asked for it.
+//
 // Goals: exec to the logo's first frame 100 ms; from the logo's exit to the
-// demo battle's first drawn frame, less the cover fade (0.4 s of game time
+// demo battle's first finished frame, less the cover fade (0.4 s of game time
 // between the logo's exit and the cover complete), 300 ms.
 //
 // Then a change of screens in one process, through the loading screen into
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "BattleTables.h"
+#include "BenchSmoke.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
@@ -139,7 +143,10 @@ double Spread(const std::vector<double>& values) {
     return *high - *low;
 }
 
-// Goal 100 ms: from the exec to the end of the logo's first drawn frame.
+// Starts per figure; the short pass makes one.
+const int kStarts = IsBenchSmoke() ? 1 : 5;
+
+// Goal 100 ms: from the exec to the logo's first finished frame.
 void BM_ExecToLogoFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const SStart start = RunGame();
@@ -155,11 +162,11 @@ BENCHMARK(BM_ExecToLogoFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(kStarts)
     ->ComputeStatistics("spread", Spread);
 
 // Goal 300 ms: from the cover complete (the logo's exit less the cover fade)
-// to the end of the demo battle's first drawn frame.
+// to the demo battle's first finished frame.
 void BM_LogoExitToBattleFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const SStart start = RunGame();
@@ -175,7 +182,7 @@ BENCHMARK(BM_LogoExitToBattleFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(kStarts)
     ->ComputeStatistics("spread", Spread);
 
 void RegisterGame(CEntityFactory& factory) { RegisterCreators(factory); }

@@ -3,7 +3,7 @@
 #include "CKernel.h"
 #include "corps/CCorps.h"
 #include "data/TroopTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityStage.h"
 

@@ -3,7 +3,7 @@
 #include "CEntityFactory.h"
 #include "corps/CEntityHeadquarters.h"
 #include "daily/CEntityActivity.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityProgress.h"
 #include "progress/CEntityScript.h"
 #include "runtime/CEntityMovie.h"

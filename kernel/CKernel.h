@@ -137,6 +137,8 @@ private:
     bool m_quitting = false;
     int m_orientation = 0;
     std::vector<std::string> m_layoutFiles;
+    // The developer's test battle; empty in a player's game.
+    std::string m_testBattlePath;
     std::string m_lastSound;
     float m_lastSoundTime = 0.0f;
     // Frame time of the last touch that began.
@@ -426,6 +428,8 @@ public:
     // The host's orientation code given to Start (2 and 3: portrait).
     int GetOrientation() const { return m_orientation; }
     const std::vector<std::string>& GetLayoutFiles() const { return m_layoutFiles; }
+    const std::string& GetTestBattlePath() const { return m_testBattlePath; }
+    void SetTestBattlePath(const std::string& path) { m_testBattlePath = path; }
     int GetEdition() const { return m_edition; }
     void SetInputLocked(bool locked) { m_inputLocked = locked; }
     bool IsInputLocked() const { return m_inputLocked; }

@@ -3,6 +3,7 @@
 // those whenever a worker is given new work.
 
 #include <chrono>
+#include <mutex>
 
 #include "CKernel.h"
 #include "base/knLog.h"
@@ -100,7 +101,12 @@ void CKernel::RunWorkerLoop(std::shared_ptr<SWorkerContext> context) {
         if (context->woken) context->wakesTaken.fetch_add(1);
         context->woken = false;
     }
-    context->state.store(kWorkerStopped);
+    // Under the lock, so that the kernel waiting for the stop is woken.
+    {
+        std::lock_guard<std::mutex> lock(context->wakeMutex);
+        context->state.store(kWorkerStopped);
+    }
+    context->wake.notify_all();
 }
 
 bool CKernel::StopWorkerThread() {
@@ -115,7 +121,11 @@ bool CKernel::StopWorkerThread() {
             // A worker may be waiting for room in a ring that only the main
             // step drains.
             for (ISystemBase* worker : m_worker->workers) worker->UpdateWhileStopping();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Woken by the thread's end: a fixed sleep here made every exit
+            // wait a whole period or two (more on a loaded machine).
+            std::unique_lock<std::mutex> lock(m_worker->wakeMutex);
+            m_worker->wake.wait_for(lock, std::chrono::milliseconds(1),
+                                    [this] { return m_worker->state.load() > kWorkerStopRequested; });
         }
     }
     if (m_worker->state.load() == kWorkerStopped) {

@@ -8,7 +8,7 @@
 #include "GridGeometry.h"
 #include "controller/CBattleController.h"
 #include "controller/CHeadlessBattleDisplays.h"
-#include "data/CDataSystem.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
@@ -287,7 +287,7 @@ CBattleEffectDisplay* CBattleMap::CreateEffect(SBattlePointF point, const std::s
     const CDataSystem* data = battle != nullptr   ? &battle->GetData()
                               : kernel != nullptr ? kernel->GetDataSystem()
                                                   : nullptr;
-    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? FindSkeletonSetting(*data, name) : nullptr;
     if (setting == nullptr) return nullptr;
     auto effect = std::make_unique<CBattleEffectDisplay>(this, setting, state, timeScale, layer, "");
     effect->SetPoint(0.0f, point.Y, point.X);

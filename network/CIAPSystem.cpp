@@ -10,7 +10,6 @@
 #include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "ports/INetworkSystem.h"
 #include "ports/IScene.h"
@@ -35,7 +34,7 @@ bool CarriesReceipt(int state) { return state == 0 || state == 3 || state == 4; 
 const SPaySetting* FindPayRow(CKernel* kernel, int id) {
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
-    for (const SPaySetting* row : data->GetPayTable().List) {
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) {
         if (row->Id == id) return row;
     }
     return nullptr;
@@ -114,7 +113,7 @@ void CIAPSystem::BuildProductList() {
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
     std::vector<const SPaySetting*> offered;
-    data->GetPaySettings(-1, offered);
+    GetPaySettings(*data, -1, offered);
     for (const SPaySetting* row : offered) {
         if (row->Type > kHighestPlatformType) continue;
         auto product = std::make_unique<SIAPProduct>();

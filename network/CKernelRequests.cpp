@@ -10,7 +10,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityProgress.h"
 

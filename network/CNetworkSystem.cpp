@@ -5,6 +5,7 @@
 
 #include "CKernel.h"
 #include "CUrlSession.h"
+#include "CurlTransfer.h"
 #include "HomeFeed.h"
 #include "HttpClient.h"
 #include "PayCenter.pb.h"
@@ -56,6 +57,12 @@ bool CNetworkSystem::Init(CKernel* kernel) {
     // start before the systems' Init, so each launch starts elsewhere.
     m_sequence = RandRange(kSequenceLow, kSequenceHigh);
     m_serverUrl = Setting(kernel, "CURL");
+    if (!m_serverUrl.empty() && !IsHttpsUrl(m_serverUrl)) {
+        // The envelope and its answers are never sent or taken in clear.
+        KN_LOG_ERROR("Network: the server address %s is not https; refused, the game plays offline",
+                     UrlForLog(m_serverUrl).c_str());
+        m_serverUrl.clear();
+    }
     m_salt = kernel != nullptr ? kernel->GetSettings().GetInt("Salt") : 0;
     // The client's cookies start afresh each run; shorter time-outs than its own.
     HttpClient* client = HttpClient::GetInstance();
@@ -156,6 +163,7 @@ void CNetworkSystem::OnHttpResponse(const HttpResponse& response, uint64_t trans
         SQueued request = PopOldest();
         m_requestSent = false;
         ProtocolEnvelope::SExpected expected;
+        expected.command = request.command;
         expected.sequence = request.sequence;
         expected.uuid = GetDeviceIdentity().GetDeviceId();
         expected.now = CorrectedNow();
@@ -171,8 +179,7 @@ void CNetworkSystem::OnHttpResponse(const HttpResponse& response, uint64_t trans
             DeliverTo(request, request.command, ProtocolEnvelope::FailedReply(request.command), false);
             return;
         }
-        const int command = reply.has_commandid() ? static_cast<int>(reply.commandid()) : request.command;
-        DeliverTo(request, command, reply.commandbody(), true);
+        DeliverTo(request, request.command, reply.commandbody(), true);
         return;
     }
     // The request stays at the head, in flight, for a retry or a cancel.
@@ -295,6 +302,7 @@ bool CNetworkSystem::DownloadFeedItem(const std::string& base, int kind, const s
     record.url = address;
     record.type = kind;
     record.tag = name;
+    record.maxReplyBytes = HomeFeed::MaxDownloadBytes(kind);
     // The kernel may be gone by the time the answer is handed out.
     CUrlSession::GetInstance()->Send(
         [](bool success, const std::string& body, int type, const std::string& tag, void* /*userData*/) {

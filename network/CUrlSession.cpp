@@ -23,6 +23,7 @@ CUrlSession* CUrlSession::GetInstance() {
         const SAppConfig& config = GetAppConfig();
         g_session->SetAllowedHosts(config.AllowedHosts());
         g_session->SetCaFile(config.caFile);
+        g_session->SetCertificatePin(config.pin);
     }
     return g_session.get();
 }
@@ -52,6 +53,15 @@ void CUrlSession::SetCaFile(const std::string& path) {
     m_caFile = path;
 }
 
+bool CUrlSession::SetCertificatePin(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pin.clear();
+    m_pinInvalid = !text.empty() && !DecodeCertificatePin(text, m_pin);
+    if (m_pinInvalid)
+        KN_LOG_ERROR("CUrlSession: the certificate pin is not 40 hex digits; no transfer starts");
+    return !m_pinInvalid;
+}
+
 bool CUrlSession::IsAllowed(const std::string& url) const {
     std::string scheme;
     std::string host;
@@ -64,7 +74,7 @@ void CUrlSession::Send(Completion completion, const HttpRequestRecord& record, v
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!IsAllowed(record.url)) {
             KN_LOG_WARNING("CUrlSession: %s is not an https host of the configuration; not sent",
-                           record.url.c_str());
+                           UrlForLog(record.url).c_str());
             m_completed.push_back(
                 {std::move(completion), std::string(), false, userData, record.tag, record.type});
             return;
@@ -79,6 +89,7 @@ void CUrlSession::WorkerLoop() {
     for (;;) {
         SPending pending;
         SCurlTransfer transfer;
+        bool pinInvalid = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop.load() || !m_pending.empty(); });
@@ -87,6 +98,14 @@ void CUrlSession::WorkerLoop() {
             m_pending.pop_front();
             m_busy = true;
             transfer.caFile = m_caFile;
+            transfer.pin = m_pin;
+            pinInvalid = m_pinInvalid;
+        }
+        if (pinInvalid) {
+            KN_LOG_WARNING("CUrlSession: %s not sent: the certificate pin is not 40 hex digits",
+                           UrlForLog(pending.record.url).c_str());
+            OnTaskComplete(pending, false, std::string());
+            continue;
         }
         transfer.method =
             pending.record.method == 0 ? SCurlTransfer::EMethod::kGet : SCurlTransfer::EMethod::kPost;
@@ -96,10 +115,18 @@ void CUrlSession::WorkerLoop() {
         transfer.headers = {kUserAgent, "Accept:"};
         transfer.connectTimeout = kConnectTimeout;
         transfer.totalTimeout = kTotalTimeout;
+        transfer.maxBodyBytes = pending.record.maxReplyBytes;
         transfer.abort = &m_stop;
         SCurlResult result = PerformCurlTransfer(transfer);
         if (m_stop) return;
-        OnTaskComplete(pending, result.completed && result.code == 200, std::move(result.body));
+        const bool success = result.completed && result.code == 200;
+        if (!success) {
+            const std::string error =
+                result.completed ? "HTTP status " + std::to_string(result.code) : result.error;
+            KN_LOG_WARNING("CUrlSession: the transfer to %s failed: %s", UrlForLog(transfer.url).c_str(),
+                           error.c_str());
+        }
+        OnTaskComplete(pending, success, std::move(result.body));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,12 +20,17 @@ struct HttpRequestRecord {
     int type = -1;
     std::string url;
     std::string body;
+    // The most bytes of reply taken; a longer reply fails.
+    size_t maxReplyBytes = kDefaultMaxReply;
+
+    static constexpr size_t kDefaultMaxReply = size_t{1} << 20;
 };
 
 // The shared URL session: requests run one after another on its own thread
 // over libcurl, and their results wait until the main loop calls
 // DispatchResponses. Only https addresses whose host the server
-// configuration names are sent; any other fails without a transfer.
+// configuration names are sent; any other fails without a transfer. The
+// configuration's certificate pin guards every transfer as the HTTP client's.
 class CUrlSession {
 public:
     using Completion = std::function<void(bool success, const std::string& body, int type,
@@ -53,6 +59,9 @@ public:
     // the server configuration when the session is made.
     void SetAllowedHosts(std::vector<std::string> hosts);
     void SetCaFile(const std::string& path);
+    // As HttpClient::SetSslFingerprint: a pin that does not decode fails every
+    // transfer without connecting.
+    bool SetCertificatePin(const std::string& text);
 
 private:
     struct SPending {
@@ -75,6 +84,8 @@ private:
     std::vector<SCompleted> m_completed;
     std::vector<std::string> m_hosts;
     std::string m_caFile;
+    std::vector<uint8_t> m_pin;
+    bool m_pinInvalid = false;
     // A transfer is running on the worker.
     bool m_busy = false;
     std::atomic<bool> m_stop{false};

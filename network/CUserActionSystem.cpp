@@ -10,7 +10,7 @@
 #include "SAppConfig.h"
 #include "UserAction.pb.h"
 #include "codec/DataCodec.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 namespace {
@@ -63,6 +63,8 @@ void CUserActionSystem::PostStatisticsText(const std::string& text) {
     record.method = 1;
     record.url = server + kStatisticsPath;
     record.body = text;
+    // Nothing of the answer is read.
+    record.maxReplyBytes = 4096;
     CUrlSession::GetInstance()->Send([](bool, const std::string&, int, const std::string&, void*) {}, record,
                                      this);
 }

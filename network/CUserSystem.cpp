@@ -69,6 +69,19 @@ void CUserSystem::ArmAccountChangedTimer(void (*handler)(CKernel* kernel, const 
     timers->AddTimer(kAccountChangedTimer, kAccountChangedInterval, handler, this, -1, true);
 }
 
+bool CUserSystem::OnPlayerSignedIn(const std::string& playerId, const std::string& alias) {
+    if (playerId.empty() || playerId == m_boundAccount) return false;
+    SetPendingAccount(playerId, alias);
+    m_bindRetryCount = 0;
+    return RetryPendingBind();
+}
+
+bool CUserSystem::RetryPendingBind() {
+    if (m_kernel == nullptr || m_pendingAccount.empty() || !m_boundAccount.empty()) return false;
+    // Silent: dropped while a request the player waits for is out; the pending account stays.
+    return m_kernel->RequestBindAccount(m_pendingAccount, nullptr);
+}
+
 void CUserSystem::ApplyBindAccountResult(const std::string& masterUuid, const std::string& masterOpenId,
                                          int outcome) {
     std::string deviceId;

@@ -106,6 +106,13 @@ public:
     static void OnNoAccountCheck(CKernel* kernel, const std::string& name, IEntity* owner);
     static void OnOtherDeviceCheck(CKernel* kernel, const std::string& name, IEntity* owner);
 
+    // The platform's signed-in player: a player other than the bound account
+    // becomes the pending account and BindAccount asks the server for it.
+    // False when nothing was sent (no player, already bound, or dropped).
+    bool OnPlayerSignedIn(const std::string& playerId, const std::string& alias);
+    // Asks the server again for a pending account not yet answered.
+    bool RetryPendingBind();
+
     void SetPendingAccount(const std::string& account, const std::string& name) {
         m_pendingAccount = account;
         m_pendingAccountName = name;

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -82,9 +83,23 @@ struct SUrlDeleter {
     void operator()(CURLU* url) const { Curl().urlCleanup(url); }
 };
 
+// A reply buffer with its cap; past the cap the transfer stops.
+struct SCappedBuffer {
+    std::string* bytes = nullptr;
+    size_t cap = 0;
+    bool over = false;
+};
+
 size_t AppendBytes(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto* buffer = static_cast<SCappedBuffer*>(target);
+    const size_t length = size * count;
+    if (length > buffer->cap - std::min(buffer->cap, buffer->bytes->size())) {
+        buffer->over = true;
+        // Less than given: libcurl ends the transfer with a write error.
+        return 0;
+    }
+    buffer->bytes->append(data, length);
+    return length;
 }
 
 int AbortCheck(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -114,7 +129,7 @@ CURLcode SslContextInstallPin(CURL*, void* context, void* pin) {
 
 // Stops at the first option that fails.
 CURLcode ConfigureTransfer(CURL* handle, const SCurlTransfer& transfer, curl_slist* headers,
-                           char* errorBuffer, SCurlResult& result) {
+                           char* errorBuffer, SCappedBuffer& body, SCappedBuffer& head) {
     const bool hasBody =
         transfer.method == SCurlTransfer::EMethod::kPost || transfer.method == SCurlTransfer::EMethod::kPut;
     const std::vector<uint8_t>* pin = &transfer.pin;
@@ -125,6 +140,8 @@ CURLcode ConfigureTransfer(CURL* handle, const SCurlTransfer& transfer, curl_sli
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_TIMEOUT, transfer.totalTimeout);
     set(CURLOPT_CONNECTTIMEOUT, transfer.connectTimeout);
+    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!transfer.caFile.empty()) set(CURLOPT_CAINFO, transfer.caFile.c_str());
@@ -139,10 +156,11 @@ CURLcode ConfigureTransfer(CURL* handle, const SCurlTransfer& transfer, curl_sli
         set(CURLOPT_COOKIEJAR, transfer.cookieFile.c_str());
     }
     set(CURLOPT_URL, transfer.url.c_str());
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
     set(CURLOPT_WRITEFUNCTION, AppendBytes);
-    set(CURLOPT_WRITEDATA, &result.body);
+    set(CURLOPT_WRITEDATA, &body);
     set(CURLOPT_HEADERFUNCTION, AppendBytes);
-    set(CURLOPT_HEADERDATA, &result.headers);
+    set(CURLOPT_HEADERDATA, &head);
     if (transfer.abort != nullptr) {
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, AbortCheck);
@@ -184,6 +202,10 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
         result.error = "libcurl cannot be used";
         return result;
     }
+    if (!IsHttpsUrl(transfer.url)) {
+        result.error = "refused: not an https address";
+        return result;
+    }
     std::unique_ptr<CURL, SCurlDeleter> handle(curl.easyInit());
     if (!handle) {
         result.error = "cannot open a transfer";
@@ -200,20 +222,41 @@ SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer) {
         headers.reset(next);
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    CURLcode code = ConfigureTransfer(handle.get(), transfer, headers.get(), errorBuffer, result);
+    SCappedBuffer bodyBuffer{&result.body, transfer.maxBodyBytes};
+    SCappedBuffer headBuffer{&result.headers, transfer.maxHeaderBytes};
+    CURLcode code =
+        ConfigureTransfer(handle.get(), transfer, headers.get(), errorBuffer, bodyBuffer, headBuffer);
     if (code == CURLE_OK) code = curl.easyPerform(handle.get());
     long status = -1;
     if (code == CURLE_OK) code = curl.easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK) {
         result.completed = true;
         result.code = status;
+    } else if (bodyBuffer.over || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "the reply body is larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
+    } else if (headBuffer.over) {
+        result.error =
+            "the reply headers are larger than " + std::to_string(transfer.maxHeaderBytes) + " bytes";
     } else {
         result.error = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
+    }
+    if (!result.completed) {
+        // Nothing of a refused reply is handed on.
+        result.body.clear();
+        result.headers.clear();
     }
     // The cookie jar is written when the handle is cleaned up.
     handle.reset();
     return result;
 }
+
+bool IsHttpsUrl(const std::string& url) {
+    std::string scheme;
+    std::string host;
+    return SplitUrlHost(url, scheme, host) && scheme == "https";
+}
+
+std::string UrlForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool DecodeCertificatePin(const std::string& text, std::vector<uint8_t>& pin) {
     pin.clear();

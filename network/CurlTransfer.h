@@ -7,9 +7,10 @@
 #include <vector>
 
 // One blocking libcurl transfer, shared by the HTTP client and the URL
-// session. Peer and host are always verified; a CA file replaces the
-// system's trust store when set, and a pin also requires the SHA-1 digest of
-// the server's leaf certificate.
+// session. Only https is spoken, redirects included; peer and host are always
+// verified; a CA file replaces the system's trust store when set, and a pin
+// also requires the SHA-1 digest of the server's leaf certificate. A reply
+// whose body or headers pass their cap fails.
 struct SCurlTransfer {
     enum class EMethod { kGet, kPost, kPut, kDelete };
     EMethod method = EMethod::kGet;
@@ -24,6 +25,9 @@ struct SCurlTransfer {
     std::string caFile;
     // Empty: no pin.
     std::vector<uint8_t> pin;
+    // The most bytes of body and of header lines taken from a reply.
+    size_t maxBodyBytes = size_t{1} << 20;
+    size_t maxHeaderBytes = size_t{64} << 10;
     // Set from another thread: the transfer stops at its next progress call.
     const std::atomic<bool>* abort = nullptr;
 };
@@ -38,6 +42,11 @@ struct SCurlResult {
 };
 
 SCurlResult PerformCurlTransfer(const SCurlTransfer& transfer);
+
+// True for an address whose scheme is https.
+bool IsHttpsUrl(const std::string& url);
+// The address up to its query or fragment, for log lines.
+std::string UrlForLog(const std::string& url);
 
 // A certificate pin as text: exactly 40 hex digits; ':', ' ' and '-' may
 // separate them. False for anything else (the bytes are then cleared).

@@ -1,12 +1,12 @@
 #include "HomeFeed.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "CElement.h"
@@ -16,7 +16,8 @@
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
-#include "online/CEntityMultiplayer.h"
+#include "file/knRegularFile.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "progress/CEntityProgress.h"
 #include "purchase/CEntityPurchase.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr const char* kParsedText = "[{\"code\":0}]";
 constexpr const char* kFormScheme = "game-form://";
+// Caps of what a download brings and of what is read back from the cache.
+constexpr size_t kMaxTextBytes = size_t{1} << 20;
+constexpr size_t kMaxMediaBytes = size_t{16} << 20;
 
 // The four keys that light the home button's dot.
 const char* const kDotKeys[] = {"recommend", "service", "announcement", "questionnaire"};
@@ -182,6 +186,17 @@ namespace HomeFeed {
 
 // ---- Files ----
 
+size_t MaxDownloadBytes(int kind) {
+    switch (kind) {
+        case kRecommendImage:
+        case kAnnouncementImage:
+        case kFont:
+            return kMaxMediaBytes;
+        default:
+            return kMaxTextBytes;
+    }
+}
+
 bool IsSafeName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
 }
@@ -211,9 +226,12 @@ bool WriteFile(const std::string& name, const std::string& bytes) {
 
 std::string ReadFile(const std::string& name) {
     if (!IsSafeFileName(name)) return std::string();
-    std::ifstream file(knFileUtils::GetInstance()->GetWritablePath(name), std::ios::binary);
-    if (!file) return std::string();
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A cached file never blocks or floods the frame: a FIFO, a device or an
+    // oversized file in its place reads as none.
+    std::string bytes;
+    if (!kn::ReadRegularFile(knFileUtils::GetInstance()->GetWritablePath(name), kMaxMediaBytes, bytes))
+        bytes.clear();
+    return bytes;
 }
 
 std::string Md5Hex(const std::string& bytes) {
@@ -232,9 +250,12 @@ std::string Md5Hex(const std::string& bytes) {
 
 std::string StoredFontPath(bool special) {
     const std::string path = knFileUtils::GetInstance()->GetWritablePath(kFonts[special ? 1 : 0].file);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size > 0 ? path : std::string();
+    // Only a regular file within the cap is handed to the font loader.
+    std::size_t size = 0;
+    const int fd = kn::OpenRegularFile(path, kMaxMediaBytes, size);
+    if (fd < 0) return std::string();
+    ::close(fd);
+    return size > 0 ? path : std::string();
 }
 
 std::string Language(const CKernel* kernel) {

@@ -104,6 +104,10 @@ enum EItem : int {
     kMail = 8,
 };
 
+// The most bytes a download of the kind may bring: images and fonts are
+// larger than the feed's JSON files.
+size_t MaxDownloadBytes(int kind);
+
 constexpr const char* kPageScene = "SceneHomePage";
 constexpr const char* kMainScene = "SceneMain";
 constexpr const char* kNewIndexFile = "newindex.json";

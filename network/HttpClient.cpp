@@ -1,10 +1,15 @@
 #include "HttpClient.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 
 #include "CurlTransfer.h"
 #include "base/knLog.h"
+#include "file/knAtomicFile.h"
 #include "file/knFileUtils.h"
 
 namespace {
@@ -15,6 +20,19 @@ const SCurlTransfer::EMethod kMethods[] = {SCurlTransfer::EMethod::kGet, SCurlTr
                                            SCurlTransfer::EMethod::kPut, SCurlTransfer::EMethod::kDelete};
 // POST and PUT never follow a redirect.
 const bool kFollows[] = {true, false, false, true};
+// A game-server reply is an envelope around one record of the profile.
+constexpr size_t kMaxReplyBytes = size_t{4} << 20;
+constexpr size_t kMaxReplyHeaderBytes = size_t{64} << 10;
+
+// libcurl keeps the mode of a jar that is there; one it makes follows the umask.
+void KeepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0777) != kn::kPrivateFileMode)
+        ::fchmod(fd, kn::kPrivateFileMode);
+    ::close(fd);
+}
 
 }  // namespace
 
@@ -74,7 +92,11 @@ size_t HttpClient::GetReadyResponseCount() const {
 
 void HttpClient::SetCookieFilename(const char* path) {
     std::string file = path != nullptr ? path : knFileUtils::GetInstance()->GetWritablePath("cookieFile.txt");
-    if (!file.empty()) std::remove(file.c_str());
+    if (!file.empty()) {
+        std::remove(file.c_str());
+        // An empty private jar: the cookies libcurl writes into it stay the user's own.
+        if (!kn::WriteFileAtomic(file, "", 0)) KN_LOG_WARNING("HttpClient: cannot make the cookie file");
+    }
     std::lock_guard<std::mutex> lock(m_settingsMutex);
     m_cookieFile = std::move(file);
 }
@@ -128,6 +150,8 @@ std::unique_ptr<HttpResponse> HttpClient::PerformTransfer(std::shared_ptr<HttpRe
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         if (m_pinInvalid) {
             response->error = "configuration error: the certificate pin is not 40 hex digits";
+            KN_LOG_WARNING("HttpClient: %s not sent: %s", UrlForLog(sent.url).c_str(),
+                           response->error.c_str());
             return response;
         }
         transfer.cookieFile = m_cookieFile;
@@ -142,8 +166,11 @@ std::unique_ptr<HttpResponse> HttpClient::PerformTransfer(std::shared_ptr<HttpRe
     transfer.headers = sent.headers;
     transfer.connectTimeout = m_connectTimeout;
     transfer.totalTimeout = m_totalTimeout;
+    transfer.maxBodyBytes = kMaxReplyBytes;
+    transfer.maxHeaderBytes = kMaxReplyHeaderBytes;
     transfer.abort = &m_stop;
     SCurlResult result = PerformCurlTransfer(transfer);
+    if (!transfer.cookieFile.empty()) KeepPrivate(transfer.cookieFile);
     response->code = result.code;
     response->body = std::move(result.body);
     response->headers = std::move(result.headers);
@@ -153,5 +180,8 @@ std::unique_ptr<HttpResponse> HttpClient::PerformTransfer(std::shared_ptr<HttpRe
     } else if (!response->succeeded) {
         response->error = "HTTP status " + std::to_string(result.code);
     }
+    if (!response->succeeded)
+        KN_LOG_WARNING("HttpClient: the transfer to %s failed: %s", UrlForLog(sent.url).c_str(),
+                       response->error.c_str());
     return response;
 }

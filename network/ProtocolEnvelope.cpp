@@ -51,6 +51,7 @@ constexpr SCheckName kCheckNames[] = {
     {ECheck::kGameId, "wrong game"},
     {ECheck::kSequence, "wrong sequence"},
     {ECheck::kUuid, "wrong device"},
+    {ECheck::kCommand, "another command's reply"},
     {ECheck::kClock, "clock outside the window"},
     {ECheck::kChecksum, "wrong checksum"},
 };
@@ -87,6 +88,8 @@ ECheck Check(const void* bytes, size_t length, const SExpected& expected, PayCen
     if (!out.has_gameid() || out.gameid() != kGameId) return ECheck::kGameId;
     if (out.sequenceno() != expected.sequence) return ECheck::kSequence;
     if (out.uuid() != expected.uuid) return ECheck::kUuid;
+    if (!out.has_commandid() || static_cast<int>(out.commandid()) != expected.command)
+        return ECheck::kCommand;
     const int64_t distance = expected.now - static_cast<int64_t>(out.unixtime());
     if (!expected.clockExempt && std::llabs(distance) > kClockWindow) return ECheck::kClock;
     const int32_t sent = out.checksum();

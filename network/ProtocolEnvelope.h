@@ -44,11 +44,14 @@ enum class ECheck : int {
     kGameId,
     kSequence,
     kUuid,
+    kCommand,
     kClock,
     kChecksum,
 };
 
 struct SExpected {
+    // The request's command: a reply names the same one.
+    int command = 0;
     int32_t sequence = 0;
     std::string uuid;
     // Our clock corrected by the server offset, in seconds.
@@ -59,7 +62,7 @@ struct SExpected {
 };
 
 // Reads a reply envelope into the out message and checks it, in the order
-// game, sequence, device, clock, checksum.
+// game, sequence, device, command, clock, checksum.
 ECheck Check(const void* bytes, size_t length, const SExpected& expected, PayCenter::ProtocolData& out);
 // A name for the log.
 const char* CheckName(ECheck check);

@@ -1,10 +1,10 @@
 #include "SAppConfig.h"
 
 #include <rapidjson/document.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -12,6 +12,7 @@
 #include "CurlTransfer.h"
 #include "base/knLog.h"
 #include "file/knFileUtils.h"
+#include "file/knRegularFile.h"
 #include "input/knSystemLinks.h"
 
 namespace {
@@ -85,6 +86,32 @@ void ReadInto(const rapidjson::Value& root, SAppConfig& config) {
 
 bool IsChina(const SAppConfig& config) { return config.region == "cn"; }
 
+// A configuration file is a few hundred bytes.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Every address the game sends to is https; another scheme is a configuration
+// error, and the address is dropped (no server, or no feed, service or statistics).
+void RefuseClearAddresses(const std::string& path, SAppConfig& config) {
+    const std::pair<const char*, std::string SAppConfig::*> addresses[] = {
+        {"serverUrl", &SAppConfig::serverUrl},
+        {"serviceUrl", &SAppConfig::serviceUrl},
+        {"statisticsUrl", &SAppConfig::statisticsUrl},
+        {"feedUrl", &SAppConfig::feedUrl},
+    };
+    for (const auto& [key, field] : addresses) {
+        std::string& url = config.*field;
+        if (url.empty() || IsHttpsUrl(url)) continue;
+        KN_LOG_ERROR("server configuration %s: \"%s\" %s is not an https address; refused", path.c_str(), key,
+                     UrlForLog(url).c_str());
+        url.clear();
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> SAppConfig::AllowedHosts() const {
@@ -139,13 +166,28 @@ bool ParseAppConfig(const std::string& text, SAppConfig& config) {
 
 bool LoadAppConfig(const std::string& path) {
     auto config = std::make_unique<SAppConfig>();
-    std::ifstream file(path, std::ios::binary);
     bool read = true;
-    if (file) {
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        read = ParseAppConfig(text, *config);
-        if (!read) KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
+    // Read at start on the main thread: a FIFO, a device or a huge file there
+    // must not hold the first frame.
+    std::size_t size = 0;
+    bool found = false;
+    const int fd = kn::OpenRegularFileIfPresent(path, kMaxConfigBytes, size, found);
+    if (fd >= 0) {
+        std::string text(size, '\0');
+        read = kn::ReadExactly(fd, text.data(), size) && ParseAppConfig(text, *config);
+        ::close(fd);
+        if (!read) {
+            *config = SAppConfig();
+            KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
+        }
+    } else if (found || PathExists(path)) {
+        read = false;
+        KN_LOG_ERROR(
+            "server configuration %s cannot be read (not a regular file, or larger than %zu bytes); "
+            "no server is used",
+            path.c_str(), kMaxConfigBytes);
     }
+    RefuseClearAddresses(path, *config);
     if (!config->pin.empty()) {
         std::vector<uint8_t> bytes;
         if (!DecodeCertificatePin(config->pin, bytes)) {

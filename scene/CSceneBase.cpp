@@ -10,7 +10,6 @@
 #include "WindowForm.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "defs/CGuidanceDefinitions.h"
 #include "ports/IGuideSystem.h"
 #include "ports/IMovieHooks.h"
@@ -159,7 +158,8 @@ void CSceneBase::PlayCloseAnimation() {
     CGUIActionManager* actions = Actions();
     if (actions == nullptr || !FormAnimates(m_form) || !m_form->IsVisible()) return;
     ISceneManager* manager = ManagerOf(m_manager, m_kernel);
-    if (!m_quietCloseScene.empty() && manager != nullptr && manager->FindScene(m_quietCloseScene) != nullptr) {
+    if (!m_quietCloseScene.empty() && manager != nullptr &&
+        manager->FindScene(m_quietCloseScene) != nullptr) {
         m_form->Hide();
         return;
     }
@@ -277,7 +277,9 @@ bool CSceneBase::DispatchGuiEvent(int kind, CElement* sender, int64_t id) {
     return ran;
 }
 
-void CSceneBase::RegisterReplyHandler(int command, ReplyHandler handler) { m_replyHandlers[command] = handler; }
+void CSceneBase::RegisterReplyHandler(int command, ReplyHandler handler) {
+    m_replyHandlers[command] = handler;
+}
 
 bool CSceneBase::HandleServerMessage(int command, const void* body, size_t length) {
     const auto found = m_replyHandlers.find(command);
@@ -328,7 +330,7 @@ bool CSceneBase::StartPendingGuide() {
     auto* progress = dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress"));
     const CDataSystem* data = m_kernel->GetDataSystem();
     if (progress == nullptr || data == nullptr) return false;
-    const CGuidanceDefinitions& guidances = data->GetGuidanceDefinitions();
+    const CGuidanceDefinitions& guidances = GetGuidanceDefinitions(*data);
     for (int id : progress->GetPendingGuides()) {
         const SGuidanceSetting* setting = guidances.Find(id);
         if (setting == nullptr || !SceneListHolds(setting->Scene, m_name)) continue;

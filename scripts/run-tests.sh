@@ -57,8 +57,19 @@ cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 step "Whole battles played by the AI"
-build-release/tests/support/mf_battle_harness battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx
-build-release/tests/support/mf_battle_harness --generate 200 --factions 8
+harness=build-release/tests/support/mf_battle_harness
+demos=(battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx battle/battle6.btlx)
+"$harness" "${demos[@]}"
+"$harness" --generate 200 --factions 8
+# The soak: every demo battle from 700 seeds and generated battles of several
+# sizes; a battle that has not ended within its frames (a turn that never
+# hands on) fails the run.
+"$harness" --brief --runs 700 --max-frames 20000 "${demos[@]}" | grep -v ' (seed '
+for size in 20 60 200; do
+  for seed in 1 2 3 4 5; do
+    "$harness" --brief --generate "$size" --factions 8 --seed "$seed" --runs 10 --max-frames 60000 | grep -v ' (seed '
+  done
+done
 
 step "AddressSanitizer + UBSan build and tests"
 cmake --preset asan -DMF_WERROR=$werror
@@ -120,7 +131,7 @@ fuzz_one() {
 }
 export -f fuzz_one
 rm -f build-fuzz/*.failed
-ls build-fuzz/tests/fuzz/fuzz_* | while read -r f; do [ -x "$f" ] && echo "$f"; done |
+ls build-fuzz/tests/fuzz/fuzz_* | while read -r f; do if [ -x "$f" ]; then echo "$f"; fi; done |
   xargs -P "$parallel" -I{} bash -c 'fuzz_one "$1"' _ {}
 failed=0
 for marker in build-fuzz/*.failed; do
@@ -136,12 +147,40 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 
-step "Benchmarks (short)"
-for b in build-release/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "-- $(basename "$b")"
-  "$b" --benchmark_min_time=0.05
+step "Benchmarks (short, side by side)"
+export MF_ROOT="$root"
+# Each benchmark once, to show it still runs through: no figure of this pass
+# is a measurement. A benchmark that ends with an error fails the stage.
+bench_one() {
+  local b="$1" name log
+  name="$(basename "$b")"
+  log="$MF_ROOT/build-release/bench/$name.log"
+  if MF_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.000001 --benchmark_repetitions=1 >"$log" 2>&1 &&
+      ! grep -q "ERROR OCCURRED" "$log"; then
+    echo "-- $name passed"
+  else
+    echo "-- $name FAILED"
+    touch "$MF_ROOT/build-release/bench/$name.failed"
+  fi
+}
+export -f bench_one
+rm -f build-release/bench/*.failed
+# An if, not a bare test: a last name that is no program must not end the loop with a failure.
+ls build-release/bench/bench_* | while read -r b; do if [ -x "$b" ] && [ "${b%.*}" = "$b" ]; then echo "$b"; fi; done |
+  xargs -P "$jobs" -I{} bash -c 'bench_one "$1"' _ {}
+failed=0
+for marker in build-release/bench/*.failed; do
+  [ -e "$marker" ] || continue
+  name="$(basename "$marker" .failed)"
+  echo
+  echo "---- $name (last lines of build-release/bench/$name.log)"
+  tail -30 "build-release/bench/$name.log"
+  failed=1
 done
+if [ "$failed" -ne 0 ]; then
+  echo "benchmark stage failed"
+  exit 1
+fi
 
 echo
 echo "All test stages passed."

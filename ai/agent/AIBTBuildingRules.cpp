@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
@@ -31,9 +30,9 @@ bool Contains(const std::vector<int>& list, int value) {
 
 const STerrainTypeSetting* FindBarracksKind(const CBattleInfo& battle, int facilityType) {
     const CDataSystem& data = battle.GetData();
-    for (const STerrainTypeSetting* kind : data.GetTerrainTypeTable().List) {
+    for (const STerrainTypeSetting* kind : GetDataTable<STerrainTypeTable>(data).List) {
         for (int id : kind->OwnedFacilityIds) {
-            const SFacilitySetting* facility = FindRow(data.GetFacilityTable().Map, id);
+            const SFacilitySetting* facility = FindRow(GetDataTable<SFacilityTable>(data).Map, id);
             if (facility != nullptr && facility->Type == facilityType && facility->Level == 1) return kind;
         }
     }
@@ -43,14 +42,15 @@ const STerrainTypeSetting* FindBarracksKind(const CBattleInfo& battle, int facil
 void GetBuildingKindsOfCategory(const CBattleInfo& battle, int category,
                                 std::vector<const STerrainTypeSetting*>& out) {
     out.clear();
-    for (const STerrainTypeSetting* kind : battle.GetData().GetTerrainTypeTable().List) {
+    for (const STerrainTypeSetting* kind : GetDataTable<STerrainTypeTable>(battle.GetData()).List) {
         if (kind->Func == category) out.push_back(kind);
     }
 }
 
 bool IsKindBarred(const CBattleInfo& battle, const STerrainTypeSetting& kind) {
     if (kind.TroopId <= 0) return false;
-    const SStageSetting* stage = FindRow(battle.GetData().GetStageTable().Map, battle.GetRefStageId());
+    const SStageSetting* stage =
+        FindRow(GetDataTable<SStageTable>(battle.GetData()).Map, battle.GetRefStageId());
     return stage != nullptr && Contains(stage->BannedTroopIds, kind.TroopId);
 }
 
@@ -64,7 +64,7 @@ bool CanPayKind(const CBattleFactionInfo& faction, const STerrainTypeSetting& ki
     if (kind.OwnedFacilityIds.empty()) return false;
     const CBattleInfo& battle = faction.GetBattle();
     const SFacilitySetting* first =
-        FindRow(battle.GetData().GetFacilityTable().Map, kind.OwnedFacilityIds.front());
+        FindRow(GetDataTable<SFacilityTable>(battle.GetData()).Map, kind.OwnedFacilityIds.front());
     if (first == nullptr) return false;
     const bool conquest = battle.GetGameMode() == kConquestMode;
     const int64_t coin = conquest ? first->CostCoinC : first->CostCoin;
@@ -76,7 +76,8 @@ bool CanPayKind(const CBattleFactionInfo& faction, const STerrainTypeSetting& ki
 
 bool HasRequiredFacilityLevel(const CBattleAreaInfo& area, const STerrainTypeSetting& kind) {
     if (kind.TroopId < 1) return true;
-    const STroopSetting* troop = FindRow(area.GetBattle().GetData().GetTroopTable().Map, kind.TroopId);
+    const STroopSetting* troop =
+        FindRow(GetDataTable<STroopTable>(area.GetBattle().GetData()).Map, kind.TroopId);
     const CBattleBuildingInfo* building = area.GetBuilding();
     if (troop == nullptr || building == nullptr) return false;
     for (int type : troop->HostFacilityTypes) {

@@ -10,7 +10,6 @@
 #include "agent/AIBTValues.h"
 #include "allocation/AIAllocations.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "domain/BTPrefSet.h"
@@ -36,17 +35,22 @@ constexpr int32_t kCategoryFact = 3;
 
 // The budget node of each "rm" code 1..32 (28 has none).
 constexpr const char* kBudgetNodes[] = {
-    "gold_upgrade_citysize",   "gold_upgrade_citymarket", "gold_upgrade_citylumberyard",
-    "gold_upgrade_town",       "gold_upgrade_mine",       "food_upgrade_citysize",
-    "food_upgrade_citybarn",   "food_upgrade_town",       "food_upgrade_farm",
-    "food_upgrade_port",       "tech_upgrade_cityschool", "arm_build_infantry",
-    "arm_build_cavalry",       "arm_build_archer",        "arm_build_musketeer",
-    "arm_build_artillery",     "arm_upgrade_infantry",    "arm_upgrade_cavalry",
-    "arm_upgrade_archer",      "arm_upgrade_musketeer",   "arm_upgrade_artillery",
-    "arm_upgrade_cityshipyard", "def_upgrade_citysize",   "def_build_tower",
-    "def_upgrade_citytemple",  "recruit_unit_infantry",   "recruit_unit_cavalry",
-    nullptr,                   "recruit_unit_archer",     "recruit_unit_musketeer",
-    "recruit_unit_artillery",  "policy",
+    "gold_upgrade_citysize",       "gold_upgrade_citymarket",
+    "gold_upgrade_citylumberyard", "gold_upgrade_town",
+    "gold_upgrade_mine",           "food_upgrade_citysize",
+    "food_upgrade_citybarn",       "food_upgrade_town",
+    "food_upgrade_farm",           "food_upgrade_port",
+    "tech_upgrade_cityschool",     "arm_build_infantry",
+    "arm_build_cavalry",           "arm_build_archer",
+    "arm_build_musketeer",         "arm_build_artillery",
+    "arm_upgrade_infantry",        "arm_upgrade_cavalry",
+    "arm_upgrade_archer",          "arm_upgrade_musketeer",
+    "arm_upgrade_artillery",       "arm_upgrade_cityshipyard",
+    "def_upgrade_citysize",        "def_build_tower",
+    "def_upgrade_citytemple",      "recruit_unit_infantry",
+    "recruit_unit_cavalry",        nullptr,
+    "recruit_unit_archer",         "recruit_unit_musketeer",
+    "recruit_unit_artillery",      "policy",
 };
 
 // The facility types of the upgrade lists 1..11 ("wm"; "bb" 48 reads type 31
@@ -77,10 +81,14 @@ CBattleFactionInfo* FactionOf(AIBTContext& context) {
 
 float ReadBack(const SAIValue& value) {
     switch (value.type) {
-        case SAIValue::kBool: return value.payload.boolean ? 1.0f : 0.0f;
-        case SAIValue::kInt: return static_cast<float>(value.payload.integer);
-        case SAIValue::kFloat: return value.payload.real;
-        default: return kUnknown;
+        case SAIValue::kBool:
+            return value.payload.boolean ? 1.0f : 0.0f;
+        case SAIValue::kInt:
+            return static_cast<float>(value.payload.integer);
+        case SAIValue::kFloat:
+            return value.payload.real;
+        default:
+            return kUnknown;
     }
 }
 
@@ -123,10 +131,14 @@ float AIBTFactionInputHandler::GetValue(int32_t category, int32_t code, BTContex
     auto& ai = static_cast<AIBTContext&>(context);
     if (FactionOf(ai) == nullptr || ai.workingMemory == nullptr || ai.blackboard == nullptr) return kUnknown;
     switch (category) {
-        case kCategoryBudget: return ReadBudget(code, ai);
-        case kCategoryList: return ReadList(code, ai);
-        case kCategoryFact: return ReadFact(code, ai);
-        default: return kUnknown;
+        case kCategoryBudget:
+            return ReadBudget(code, ai);
+        case kCategoryList:
+            return ReadList(code, ai);
+        case kCategoryFact:
+            return ReadFact(code, ai);
+        default:
+            return kUnknown;
     }
 }
 
@@ -152,7 +164,8 @@ float AIBTFactionInputHandler::CollectUpgradeCandidates(AIBTContext& context, in
         ++considered;
         int coin = 0;
         int tech = 0;
-        if (controller != nullptr && controller->GetFacilityUpgradeCost(area, facility, &coin, &tech) != nullptr &&
+        if (controller != nullptr &&
+            controller->GetFacilityUpgradeCost(area, facility, &coin, &tech) != nullptr &&
             faction.GetCoin() >= coin && faction.GetTech() >= tech) {
             list.push_back(area);
         }
@@ -175,8 +188,9 @@ float AIBTFactionInputHandler::CollectRecruitCandidates(AIBTContext& context, in
     for (CBattleAreaInfo* area : areas) {
         if (area->GetStatus() != 0 || area->GetBuilding() == nullptr) continue;
         const CBattleBuildingInfo& building = *area->GetBuilding();
-        const bool hosts = std::any_of(kRecruitHosts[kind - 1].begin(), kRecruitHosts[kind - 1].end(),
-                                       [&building](int type) { return building.FindFacilityOfType(type) != nullptr; });
+        const bool hosts =
+            std::any_of(kRecruitHosts[kind - 1].begin(), kRecruitHosts[kind - 1].end(),
+                        [&building](int type) { return building.FindFacilityOfType(type) != nullptr; });
         if (!hosts) continue;
         ++considered;
         const CBattleLegionInfo* standing = area->GetLegion();
@@ -208,7 +222,8 @@ float AIBTFactionInputHandler::CollectRecruitCandidates(AIBTContext& context, in
     return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
 }
 
-float AIBTFactionInputHandler::ReadCandidates(AIBTContext& context, int list, int type, bool recruit, int ratioKey) {
+float AIBTFactionInputHandler::ReadCandidates(AIBTContext& context, int list, int type, bool recruit,
+                                              int ratioKey) {
     std::vector<CBattleAreaInfo*>& areas = m_lists[static_cast<size_t>(list - 1)];
     const float ratio = recruit ? CollectRecruitCandidates(context, type, areas)
                                 : CollectUpgradeCandidates(context, type, areas);
@@ -238,7 +253,8 @@ float AIBTFactionInputHandler::CollectBarracksCandidates(AIBTContext& context, i
     return considered > 0 ? static_cast<float>(list.size()) / static_cast<float>(considered) : 0.0f;
 }
 
-float AIBTFactionInputHandler::CollectTowerCandidates(AIBTContext& context, std::vector<CBattleAreaInfo*>& list) {
+float AIBTFactionInputHandler::CollectTowerCandidates(AIBTContext& context,
+                                                      std::vector<CBattleAreaInfo*>& list) {
     list.clear();
     CBattleFactionInfo& faction = *FactionOf(context);
     const CBattleInfo& battle = faction.GetBattle();
@@ -270,8 +286,9 @@ float AIBTFactionInputHandler::CollectTowerCandidates(AIBTContext& context, std:
 
 float AIBTFactionInputHandler::ReadBuildCandidates(AIBTContext& context, int list, int ratioKey) {
     std::vector<CBattleAreaInfo*>& areas = m_lists[static_cast<size_t>(list - 1)];
-    const float ratio = list == kTowerList ? CollectTowerCandidates(context, areas)
-                                           : CollectBarracksCandidates(context, kUnitUpgradeTypes[list - 12], areas);
+    const float ratio = list == kTowerList
+                            ? CollectTowerCandidates(context, areas)
+                            : CollectBarracksCandidates(context, kUnitUpgradeTypes[list - 12], areas);
     StorePointer(*context.workingMemory, list, &areas, SAIValue::kAreaList);
     StoreFloat(*context.blackboard, ratioKey, ratio);
     return ratio;
@@ -283,7 +300,8 @@ float AIBTFactionInputHandler::ReadBudget(int32_t code, AIBTContext& context) {
     CBattleFactionInfo* faction = FactionOf(context);
     const CBattleFactionInfo* current = faction->GetBattle().GetCurrentFaction();
     const int32_t id = current != nullptr ? current->GetId() : faction->GetId();
-    const AIFactionAllocation* record = context.allocations != nullptr ? context.allocations->Find(id) : nullptr;
+    const AIFactionAllocation* record =
+        context.allocations != nullptr ? context.allocations->Find(id) : nullptr;
     if (record == nullptr) return 0.0f;
     const std::string name = kBudgetNodes[code - 1];
     float least = 1.0f;
@@ -314,7 +332,7 @@ void AIBTFactionInputHandler::FindFreeGenerals(AIBTContext& context, CBattleFact
         for (const auto& general : faction.GetGeneralList()) {
             if (general->Locked) continue;
             first = general->Args.id();
-            const auto& settings = faction.GetBattle().GetData().GetGeneralTable().Map;
+            const auto& settings = GetDataTable<SGeneralTable>(faction.GetBattle().GetData()).Map;
             const auto setting = settings.find(first);
             hasTroops = setting != settings.end() && !setting->second->JoinTroopIds.empty();
             break;
@@ -349,7 +367,8 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 std::vector<CBattleLegionInfo*> legions;
                 faction.GetLegions(&legions);
                 for (CBattleLegionInfo* legion : legions) {
-                    if (legion->GetGeneralInfo() == nullptr && StandsInPlay(legion)) m_soldierLegions.push_back(legion);
+                    if (legion->GetGeneralInfo() == nullptr && StandsInPlay(legion))
+                        m_soldierLegions.push_back(legion);
                 }
                 StorePointer(*context.workingMemory, code, &m_soldierLegions, SAIValue::kLegionList);
             }
@@ -363,7 +382,8 @@ float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
                 faction.GetAreas(areas);
                 for (CBattleAreaInfo* area : areas) {
                     const CBattleBuildingInfo* building = area->GetBuilding();
-                    const STerrainTypeSetting* setting = building != nullptr ? building->GetSetting() : nullptr;
+                    const STerrainTypeSetting* setting =
+                        building != nullptr ? building->GetSetting() : nullptr;
                     if (area->GetStatus() == 0 && area->GetLegion() == nullptr && setting != nullptr &&
                         (setting->Func == 1 || setting->Func == 2)) {
                         m_freeBuildings.push_back(area);
@@ -436,7 +456,8 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
         case 4: {
             bool loose = false;
             for (const auto& unit : agent.GetUnits()) {
-                if (StandsInPlay(unit->GetLegion()) && agent.FindMembership(unit.get()) == nullptr) loose = true;
+                if (StandsInPlay(unit->GetLegion()) && agent.FindMembership(unit.get()) == nullptr)
+                    loose = true;
             }
             return StoreBool(board, code, loose);
         }
@@ -446,7 +467,8 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
             return StoreBool(board, code,
                              static_cast<int>(Preference(agent, 16, 0.0f)) > 0 && HasEnemyOnOwnArea(faction));
         case 32:
-            return StoreFloat(board, code, income == 0 ? 10.0f : static_cast<float>(upkeep) / static_cast<float>(income));
+            return StoreFloat(board, code,
+                              income == 0 ? 10.0f : static_cast<float>(upkeep) / static_cast<float>(income));
         case 33:
             return StoreFloat(board, code, Preference(agent, 7));
         case 34:
@@ -454,7 +476,8 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
         case 35:
             return StoreFloat(board, code, Preference(agent, 8));
         case 36: {
-            const float ratio = income == 0 ? 100.0f : static_cast<float>(upkeep) / static_cast<float>(income);
+            const float ratio =
+                income == 0 ? 100.0f : static_cast<float>(upkeep) / static_cast<float>(income);
             const float rounds =
                 upkeep <= 0 ? 100.0f : static_cast<float>((income + faction.GetFood()) / upkeep);
             const float value = Preference(agent, 7) * (1.0f - std::clamp(ratio, 0.0f, 100.0f)) +
@@ -473,9 +496,11 @@ float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
                 const int list = code - 39;
                 return ReadCandidates(context, list, code == 48 ? 31 : kUpgradeTypes[list - 1], false, code);
             }
-            if (code >= 56 && code <= 60) return ReadCandidates(context, code - 39, kUnitUpgradeTypes[code - 56], false, code);
+            if (code >= 56 && code <= 60)
+                return ReadCandidates(context, code - 39, kUnitUpgradeTypes[code - 56], false, code);
             if (code >= 62 && code <= 67) return ReadCandidates(context, code - 39, code - 61, true, code);
-            if ((code >= 51 && code <= 55) || code == kTowerList + 39) return ReadBuildCandidates(context, code - 39, code);
+            if ((code >= 51 && code <= 55) || code == kTowerList + 39)
+                return ReadBuildCandidates(context, code - 39, code);
             return kUnknown;
     }
 }

@@ -7,8 +7,8 @@
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTBuildingRules.h"
 #include "agent/AIBTContext.h"
-#include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
+#include "agent/AIBTValues.h"
 #include "allocation/AIAllocations.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
@@ -16,25 +16,24 @@
 #include "command/BattleStateCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/area/CBattleGridInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "pqs/PQSType.h"
 #include "pqs/SPQSQueryResult.h"
 #include "util/CRandom.h"
 
+using aibt::ChildContext;
 using aibt::MapDiagonal;
 using aibt::Near;
-using aibt::ChildContext;
 
 namespace {
 
@@ -49,7 +48,9 @@ AIBTAgentFaction& AgentOf(AIBTContext& context) {
     return static_cast<AIBTAgentFaction&>(*static_cast<AIBTAgent*>(context.agent));
 }
 
-float Preference(const AIBTAgentFaction& agent, int32_t key) { return AIBTFactionInputHandler::Preference(agent, key); }
+float Preference(const AIBTAgentFaction& agent, int32_t key) {
+    return AIBTFactionInputHandler::Preference(agent, key);
+}
 
 float UnitPowerTotal(AIBTContext& context) {
     return context.inputHandler != nullptr ? context.inputHandler->GetValue(2, kUnitPowers, context) : 0.0f;
@@ -75,19 +76,23 @@ struct SUpgradeAction {
     const char* node;
 };
 constexpr SUpgradeAction kUpgrades[] = {
-    {30, 10, "gold_upgrade_citysize"},   {31, 18, "gold_upgrade_citymarket"}, {32, 16, "gold_upgrade_citylumberyard"},
-    {33, 30, "gold_upgrade_town"},       {34, 31, "gold_upgrade_mine"},       {35, 10, "food_upgrade_citysize"},
-    {36, 17, "food_upgrade_citybarn"},   {37, 30, "food_upgrade_town"},       {38, 33, "food_upgrade_farm"},
-    {39, 34, "food_upgrade_port"},       {40, 13, "tech_upgrade_cityschool"}, {46, 21, "arm_upgrade_infantry"},
-    {47, 22, "arm_upgrade_cavalry"},     {48, 23, "arm_upgrade_archer"},      {49, 24, "arm_upgrade_musketeer"},
-    {50, 25, "arm_upgrade_artillery"},   {51, 15, "arm_upgrade_cityshipyard"}, {52, 10, "def_upgrade_citysize"},
+    {30, 10, "gold_upgrade_citysize"},       {31, 18, "gold_upgrade_citymarket"},
+    {32, 16, "gold_upgrade_citylumberyard"}, {33, 30, "gold_upgrade_town"},
+    {34, 31, "gold_upgrade_mine"},           {35, 10, "food_upgrade_citysize"},
+    {36, 17, "food_upgrade_citybarn"},       {37, 30, "food_upgrade_town"},
+    {38, 33, "food_upgrade_farm"},           {39, 34, "food_upgrade_port"},
+    {40, 13, "tech_upgrade_cityschool"},     {46, 21, "arm_upgrade_infantry"},
+    {47, 22, "arm_upgrade_cavalry"},         {48, 23, "arm_upgrade_archer"},
+    {49, 24, "arm_upgrade_musketeer"},       {50, 25, "arm_upgrade_artillery"},
+    {51, 15, "arm_upgrade_cityshipyard"},    {52, 10, "def_upgrade_citysize"},
     {54, 14, "def_upgrade_citytemple"},
 };
 constexpr const char* kBarracksNodes[] = {"arm_build_infantry", "arm_build_cavalry", "arm_build_archer",
                                           "arm_build_musketeer", "arm_build_artillery"};
 constexpr int kTowerList = 22;
-constexpr const char* kRecruitNodes[] = {"recruit_unit_infantry", "recruit_unit_cavalry", "recruit_unit_navy",
-                                         "recruit_unit_archer",   "recruit_unit_musketeer", "recruit_unit_artillery"};
+constexpr const char* kRecruitNodes[] = {"recruit_unit_infantry",  "recruit_unit_cavalry",
+                                         "recruit_unit_navy",      "recruit_unit_archer",
+                                         "recruit_unit_musketeer", "recruit_unit_artillery"};
 // The host facility types of each recruit kind, in the order they decide.
 const std::vector<int> kRecruitHosts[] = {{10, 21}, {22}, {15}, {23}, {24}, {25}};
 
@@ -107,7 +112,8 @@ template <class T>
 const SPQSQueryResult* QueryResult(AIBTContext& context, int32_t key) {
     const auto* result =
         static_cast<const SPQSQueryResult*>(context.workingMemory->GetPointer(key, SAIValue::kQueryResult));
-    if (result == nullptr || !result->selected || result->selected->GetItemType() != PQSTypeOf<T>()) return nullptr;
+    if (result == nullptr || !result->selected || result->selected->GetItemType() != PQSTypeOf<T>())
+        return nullptr;
     return result;
 }
 
@@ -225,7 +231,8 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
         CBattleAreaInfo::TAreaList neighbours;
         area->GetNeighborAreasCached(neighbours);
         for (const CBattleAreaInfo* next : neighbours) {
-            if (next == nullptr || next->GetStatus() != 0 || next->GetFactionId() == faction.GetId()) continue;
+            if (next == nullptr || next->GetStatus() != 0 || next->GetFactionId() == faction.GetId())
+                continue;
             if (const CBattleAreaInfo* city = next->GetCityArea()) borderCities.insert(city);
         }
     }
@@ -244,7 +251,8 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
                                                  0.0f, 1.0f)
                                     : 0.0f;
         const CBattleBuildingInfo* building = area->GetBuilding();
-        const float strength = building != nullptr ? std::clamp(building->GetStrengthRatio(), 0.0f, 1.0f) : 0.0f;
+        const float strength =
+            building != nullptr ? std::clamp(building->GetStrengthRatio(), 0.0f, 1.0f) : 0.0f;
         float score = 0.0f;
         int32_t kind = 0;
         if (owner == &faction) {
@@ -264,8 +272,9 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
     }
     std::vector<CBattleFactionInfo*> factions;
     battle.GetFactions(factions);
-    std::sort(factions.begin(), factions.end(),
-              [](const CBattleFactionInfo* a, const CBattleFactionInfo* b) { return a->GetId() < b->GetId(); });
+    std::sort(factions.begin(), factions.end(), [](const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
+        return a->GetId() < b->GetId();
+    });
     for (const CBattleFactionInfo* other : factions) {
         if (other == &faction || !faction.IsEnemyOf(*other) || other->GetLegions(nullptr) < 1) continue;
         float score = 10.0f;
@@ -297,16 +306,17 @@ void AIBTFactionOutputHandler::SizeGoals(AIBTContext& context) {
             demand = static_cast<float>(other != nullptr ? GetFactionLegionPower(*other) : 0) + 1.0f;
         } else if (goal.kind == kKindHoldArea || goal.kind == kKindTakeArea) {
             const CBattleAreaInfo* area = battle.GetArea(goal.target);
-            const float influence =
-                context.influenceMaps != nullptr
-                    ? static_cast<float>(context.influenceMaps->GetEnemyInfluence(faction.GetId(), goal.target))
-                    : 0.0f;
+            const float influence = context.influenceMaps != nullptr
+                                        ? static_cast<float>(context.influenceMaps->GetEnemyInfluence(
+                                              faction.GetId(), goal.target))
+                                        : 0.0f;
             const CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr;
             if (goal.kind == kKindHoldArea) {
                 float threat = influence;
                 if (building != nullptr) {
-                    const float over = (2.0f - building->GetStrengthRatio()) * threat +
-                                       static_cast<float>(building->GetMaxStrength() - building->GetStrength());
+                    const float over =
+                        (2.0f - building->GetStrengthRatio()) * threat +
+                        static_cast<float>(building->GetMaxStrength() - building->GetStrength());
                     threat += std::max(over, 0.0f);
                 }
                 demand = threat + 1.0f;
@@ -329,8 +339,9 @@ void AIBTFactionOutputHandler::SizeGoals(AIBTContext& context) {
 
 void AIBTFactionOutputHandler::ReconcileGroups(AIBTAgentFaction& agent) {
     const auto isGoal = [&agent](const SAIGroupKey& key) {
-        return std::any_of(agent.goals.begin(), agent.goals.end(),
-                           [&key](const SAIGoal& goal) { return goal.kind == key.kind && goal.target == key.target; });
+        return std::any_of(agent.goals.begin(), agent.goals.end(), [&key](const SAIGoal& goal) {
+            return goal.kind == key.kind && goal.target == key.target;
+        });
     };
     std::vector<AIBTAgentGroup*> released;
     for (const auto& group : agent.GetGroups()) {
@@ -377,7 +388,9 @@ void AIBTFactionOutputHandler::SupplyGroups(AIBTContext& context) {
     AIBTFactionInputHandler::TUnitPowers powers = inputs->GetUnitPowers();
     std::sort(powers.begin(), powers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     // Shares: a ratio of a zero total counts as fully met on neither side.
-    const auto share = [](float part, float whole) { return whole != 0.0f ? part / whole : (part > 0.0f ? 1e30f : 0.0f); };
+    const auto share = [](float part, float whole) {
+        return whole != 0.0f ? part / whole : (part > 0.0f ? 1e30f : 0.0f);
+    };
 
     for (const SAIGoalDemand& demand : agent.demands) {
         if (demand.goal.kind == kKindDefault) continue;
@@ -388,9 +401,10 @@ void AIBTFactionOutputHandler::SupplyGroups(AIBTContext& context) {
         if (group == nullptr) continue;
         const float wanted = share(demand.demand, sum);
         if (wanted <= share(GetGroupPower(context, *group), available)) continue;
-        const CBattleAreaInfo* goalArea = demand.goal.kind == kKindTakeArea || demand.goal.kind == kKindHoldArea
-                                              ? battle.GetArea(demand.goal.target)
-                                              : nullptr;
+        const CBattleAreaInfo* goalArea =
+            demand.goal.kind == kKindTakeArea || demand.goal.kind == kKindHoldArea
+                ? battle.GetArea(demand.goal.target)
+                : nullptr;
         std::vector<std::pair<AIBTAgentUnit*, float>> candidates;
         for (const auto& [unit, power] : powers) {
             if (!InPlay(*unit) || agent.FindMembership(unit) != nullptr) continue;
@@ -402,7 +416,8 @@ void AIBTFactionOutputHandler::SupplyGroups(AIBTContext& context) {
             }
             candidates.emplace_back(unit, score);
         }
-        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
         while (!candidates.empty() && !(wanted < share(GetGroupPower(context, *group), available))) {
             agent.AssignUnit(candidates.back().first, group);
             candidates.pop_back();
@@ -447,8 +462,9 @@ void AIBTFactionOutputHandler::UpdateTargetFaction(AIBTContext& context) {
     const float expected = Preference(agent, 3) * UnitPowerTotal(context);
     std::vector<CBattleFactionInfo*> factions;
     battle.GetFactions(factions);
-    std::sort(factions.begin(), factions.end(),
-              [](const CBattleFactionInfo* a, const CBattleFactionInfo* b) { return a->GetId() < b->GetId(); });
+    std::sort(factions.begin(), factions.end(), [](const CBattleFactionInfo* a, const CBattleFactionInfo* b) {
+        return a->GetId() < b->GetId();
+    });
     const CBattleFactionInfo* best = nullptr;
     float bestScore = 0.0f;
     for (const CBattleFactionInfo* other : factions) {
@@ -457,7 +473,8 @@ void AIBTFactionOutputHandler::UpdateTargetFaction(AIBTContext& context) {
         float closeness = 0.0f;
         if (centre != nullptr && theirs != nullptr) {
             closeness = std::clamp(
-                1.0f - static_cast<float>(CBattleAreaInfo::GetAreaDistance(*centre, *theirs)) / diagonal, 0.0f, 1.0f);
+                1.0f - static_cast<float>(CBattleAreaInfo::GetAreaDistance(*centre, *theirs)) / diagonal,
+                0.0f, 1.0f);
         }
         const float power = static_cast<float>(GetFactionLegionPower(*other));
         const float match =
@@ -475,8 +492,9 @@ void AIBTFactionOutputHandler::UpdateTargetFaction(AIBTContext& context) {
 EBTStatus AIBTFactionOutputHandler::EndTurn(AIBTContext& context) {
     CBattleGameController* controller = ControllerOf(*AgentOf(context).GetFaction());
     if (controller == nullptr) return EBTStatus::Failure;
-    return controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*controller)) ? EBTStatus::Success
-                                                                                             : EBTStatus::Failure;
+    return controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*controller))
+               ? EBTStatus::Success
+               : EBTStatus::Failure;
 }
 
 const std::vector<CBattleAreaInfo*>* AIBTFactionOutputHandler::ReadList(AIBTContext& context, int list) {
@@ -484,8 +502,8 @@ const std::vector<CBattleAreaInfo*>* AIBTFactionOutputHandler::ReadList(AIBTCont
     if (context.workingMemory->Get(list).type != SAIValue::kPointer && context.inputHandler != nullptr) {
         context.inputHandler->GetValue(2, list, context);
     }
-    const auto* areas =
-        static_cast<const std::vector<CBattleAreaInfo*>*>(context.workingMemory->GetPointer(list, SAIValue::kAreaList));
+    const auto* areas = static_cast<const std::vector<CBattleAreaInfo*>*>(
+        context.workingMemory->GetPointer(list, SAIValue::kAreaList));
     return areas == nullptr || areas->empty() ? nullptr : areas;
 }
 
@@ -495,10 +513,13 @@ EBTStatus AIBTFactionOutputHandler::UpgradeFacility(AIBTContext& context, int ty
     const std::vector<CBattleAreaInfo*>* list = ReadList(context, UpgradeList(type));
     if (controller == nullptr || list == nullptr) return EBTStatus::Failure;
     CBattleInfo& battle = faction.GetBattle();
-    CBattleAreaInfo* area = (*list)[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(list->size())))];
-    const SFacilitySetting* facility = area->GetBuilding() != nullptr ? area->GetBuilding()->FindFacilityOfType(type) : nullptr;
+    CBattleAreaInfo* area =
+        (*list)[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(list->size())))];
+    const SFacilitySetting* facility =
+        area->GetBuilding() != nullptr ? area->GetBuilding()->FindFacilityOfType(type) : nullptr;
     if (facility == nullptr) return EBTStatus::Failure;
-    if (!controller->TryPushCommand(std::make_unique<CBattleUpgradeFacilityCommand>(*controller, area, facility))) {
+    if (!controller->TryPushCommand(
+            std::make_unique<CBattleUpgradeFacilityCommand>(*controller, area, facility))) {
         return EBTStatus::Failure;
     }
     int coin = 0;
@@ -539,8 +560,8 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
         for (const auto& group : agent.GetGroups()) {
             if (agent.goals.empty()) break;
             size_t index = 0;
-            while (index < agent.goals.size() &&
-                   !(agent.goals[index].kind == group->key.kind && agent.goals[index].target == group->key.target)) {
+            while (index < agent.goals.size() && !(agent.goals[index].kind == group->key.kind &&
+                                                   agent.goals[index].target == group->key.target)) {
                 ++index;
             }
             if (index >= agent.goals.size() || index >= agent.demands.size()) continue;
@@ -553,9 +574,10 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
                 const CBattleAreaInfo* target = battle.GetArea(group->key.target);
                 if (target != nullptr) {
                     score += 50.0f *
-                             std::clamp(1.0f - static_cast<float>(CBattleAreaInfo::GetAreaDistance(*target, *area)) /
-                                                   diagonal,
-                                        0.0f, 1.0f) *
+                             std::clamp(
+                                 1.0f - static_cast<float>(CBattleAreaInfo::GetAreaDistance(*target, *area)) /
+                                            diagonal,
+                                 0.0f, 1.0f) *
                              weight;
                 }
             }
@@ -569,7 +591,8 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
 
     const int unitWeight = static_cast<int>(Preference(agent, 10) * 10.0f);
     const int typeWeight = static_cast<int>(Preference(agent, 11) * 30.0f);
-    const bool stock = context.inputHandler != nullptr && context.inputHandler->GetValue(3, 31, context) > 0.0f;
+    const bool stock =
+        context.inputHandler != nullptr && context.inputHandler->GetValue(3, 31, context) > 0.0f;
     std::vector<int> sizeWeights(3, 0);
     std::vector<SRecruitTroopSum> entries;
     std::vector<int> entrySizes;
@@ -580,13 +603,16 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
         controller->GetRecruitTroopSums(best, size, sums);
         bool any = false;
         for (const SRecruitTroopSum& sum : sums) {
-            if (sum.troop == nullptr || sum.locked || AIBTFactionInputHandler::RecruitKind(*sum.troop) != kind) continue;
+            if (sum.troop == nullptr || sum.locked ||
+                AIBTFactionInputHandler::RecruitKind(*sum.troop) != kind)
+                continue;
             const auto& stockTable = faction.GetMercenaries();
             const auto held = stockTable.find(sum.troop->Id);
             const bool fromStock = sum.mercenary;
-            const bool affordable = fromStock ? (held != stockTable.end() && held->second >= size)
-                                              : (faction.GetCoin() >= sum.cost.coin && faction.GetTech() >= sum.cost.tech &&
-                                                 faction.GetFood() >= sum.cost.food);
+            const bool affordable =
+                fromStock ? (held != stockTable.end() && held->second >= size)
+                          : (faction.GetCoin() >= sum.cost.coin && faction.GetTech() >= sum.cost.tech &&
+                             faction.GetFood() >= sum.cost.food);
             if (!affordable) continue;
             entries.push_back(sum);
             entrySizes.push_back(size);
@@ -607,10 +633,12 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
         weights.push_back(weight);
     }
     const int pick = battle.GetRandom().PickWeighted(weights);
-    if (pick < 0 || pick >= static_cast<int>(entries.size()) || best->GetLegion() != nullptr) return EBTStatus::Failure;
+    if (pick < 0 || pick >= static_cast<int>(entries.size()) || best->GetLegion() != nullptr)
+        return EBTStatus::Failure;
     const SRecruitTroopSum& chosen = entries[static_cast<size_t>(pick)];
     if (!controller->TryPushCommand(std::make_unique<CBattleCreateLegionCommand>(
-            *controller, best, chosen.troop->Id, entrySizes[static_cast<size_t>(pick)], chosen.mercenary ? entrySizes[static_cast<size_t>(pick)] : 0))) {
+            *controller, best, chosen.troop->Id, entrySizes[static_cast<size_t>(pick)],
+            chosen.mercenary ? entrySizes[static_cast<size_t>(pick)] : 0))) {
         return EBTStatus::Failure;
     }
     if (context.allocations != nullptr) {
@@ -620,7 +648,8 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
     }
     if (context.influenceMaps != nullptr) {
         const CBattleLegionInfo* standing = best->GetLegion();
-        context.influenceMaps->RecordChange(faction.GetId(), best->GetId(), standing != nullptr ? GetLegionPower(*standing) : 0,
+        context.influenceMaps->RecordChange(faction.GetId(), best->GetId(),
+                                            standing != nullptr ? GetLegionPower(*standing) : 0,
                                             standing != nullptr ? GetLegionReach(*standing) : 0);
     }
     return EBTStatus::Success;
@@ -640,14 +669,16 @@ EBTStatus AIBTFactionOutputHandler::PlaceGeneral(AIBTContext& context, bool join
     if (join) {
         area = *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(0));
     } else {
-        const CBattleLegionInfo* legion = *static_cast<CBattleLegionInfo* const*>(result->selected->GetItem(0));
+        const CBattleLegionInfo* legion =
+            *static_cast<CBattleLegionInfo* const*>(result->selected->GetItem(0));
         area = legion != nullptr ? legion->GetAreaLink() : nullptr;
     }
     if (area == nullptr) return EBTStatus::Failure;
     const int id = general.payload.integer;
     const bool pushed =
         join ? controller->TryPushCommand(std::make_unique<CBattleJoinGeneralCommand>(*controller, area, id))
-             : controller->TryPushCommand(std::make_unique<CBattleAssignGeneralCommand>(*controller, area, id));
+             : controller->TryPushCommand(
+                   std::make_unique<CBattleAssignGeneralCommand>(*controller, area, id));
     return pushed ? EBTStatus::Success : EBTStatus::Failure;
 }
 
@@ -661,7 +692,8 @@ EBTStatus AIBTFactionOutputHandler::ManageProvince(AIBTContext& context) {
         if (area->GetStatus() != 0 || area->GetFactionId() != faction.GetId()) continue;
         if (const SProvinceSetting* province = area->GetProvinceSetting()) held.insert(province);
     }
-    for (const SProvinceSetting* province : faction.GetBattle().GetData().GetProvinceTable().List) {
+    for (const SProvinceSetting* province :
+         GetDataTable<SProvinceTable>(faction.GetBattle().GetData()).List) {
         if (!held.contains(province) || !CBattleManageProvinceCommand::CanManageProvince(faction, *province))
             continue;
         auto command = std::make_unique<CBattleManageProvinceCommand>(*controller, province->Id);
@@ -675,7 +707,7 @@ EBTStatus AIBTFactionOutputHandler::ApplyTactic(AIBTContext& context) {
     CBattleFactionInfo& faction = *AgentOf(context).GetFaction();
     CBattleGameController* controller = ControllerOf(faction);
     if (controller == nullptr || faction.GetCountry() == nullptr) return EBTStatus::Failure;
-    const auto& tactics = faction.GetBattle().GetData().GetTacticTable().Map;
+    const auto& tactics = GetDataTable<STacticTable>(faction.GetBattle().GetData()).Map;
     for (int id : faction.GetCountry()->TacticIds) {
         if ((id >= 10000 && id < 10100) || !tactics.contains(id)) continue;
         auto command = std::make_unique<CBattleApplyTacticCommand>(*controller, id);
@@ -693,11 +725,13 @@ EBTStatus AIBTFactionOutputHandler::PushBuilding(AIBTContext& context, CBattleAr
     aibt::GetKindStandAreas(city, kind, stands);
     if (controller == nullptr || stands.empty()) return EBTStatus::Failure;
     CBattleInfo& battle = faction.GetBattle();
-    CBattleAreaInfo* area = stands[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(stands.size())))];
+    CBattleAreaInfo* area =
+        stands[static_cast<size_t>(battle.GetRandom().Next(static_cast<int>(stands.size())))];
     int coin = 0;
     int tech = 0;
     const bool priced = controller->CanCreateBuilding(area, &kind, &coin, &tech);
-    if (!controller->TryPushCommand(std::make_unique<CBattleCreateBuildingCommand>(*controller, area, &kind)) ||
+    if (!controller->TryPushCommand(
+            std::make_unique<CBattleCreateBuildingCommand>(*controller, area, &kind)) ||
         !priced) {
         return EBTStatus::Failure;
     }

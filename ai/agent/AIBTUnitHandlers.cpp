@@ -4,9 +4,9 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
-#include "agent/AIBTValues.h"
 #include "agent/AIBTGroupHandlers.h"
 #include "agent/AIBTTaskHelper.h"
+#include "agent/AIBTValues.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "command/CBattleAttackCommand.h"
@@ -17,10 +17,10 @@
 #include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "pqs/PQSType.h"
@@ -51,8 +51,14 @@ constexpr int kEventPlanTaskDone = 63;
 // it up for a few rounds.
 constexpr int32_t kIdleStrikesToGiveUp = 2;
 constexpr int32_t kGiveUpRounds = 4;
+// A legion strikes another only when its power is at least half the
+// defender's: a much weaker one loses more to the counter-strike than it deals.
+constexpr int32_t kOddsOwn = 2;
+constexpr int32_t kOddsDefender = 1;
 
-AIBTAgentUnit& UnitOf(AIBTContext& context) { return static_cast<AIBTAgentUnit&>(*static_cast<AIBTAgent*>(context.agent)); }
+AIBTAgentUnit& UnitOf(AIBTContext& context) {
+    return static_cast<AIBTAgentUnit&>(*static_cast<AIBTAgent*>(context.agent));
+}
 
 CBattleGameController* ControllerOf(const CBattleLegionInfo& legion) {
     return dynamic_cast<CBattleGameController*>(&legion.GetBattle().GetHost());
@@ -60,7 +66,8 @@ CBattleGameController* ControllerOf(const CBattleLegionInfo& legion) {
 
 // The legion's own move rules for a plan: the destination always passable,
 // enemies never block, no ship check.
-AIPassOption LegionOption(CBattleInfo& battle, CBattleLegionInfo& legion, CBattleAreaInfo& from, int to, int costMode) {
+AIPassOption LegionOption(CBattleInfo& battle, CBattleLegionInfo& legion, CBattleAreaInfo& from, int to,
+                          int costMode) {
     AIPassOption option(battle, from.GetId(), to);
     option.hostileDestination = true;
     option.ignoreEnemies = true;
@@ -92,7 +99,8 @@ std::vector<int> ReachedThisTurn(CBattleLegionInfo& legion) {
 const SPQSQueryResult* AreaQueryResult(AIBTContext& context, int32_t key) {
     const auto* result =
         static_cast<const SPQSQueryResult*>(context.workingMemory->GetPointer(key, SAIValue::kQueryResult));
-    if (result == nullptr || !result->selected || result->selected->GetItemType() != PQSTypeOf<CBattleAreaInfo*>()) {
+    if (result == nullptr || !result->selected ||
+        result->selected->GetItemType() != PQSTypeOf<CBattleAreaInfo*>()) {
         return nullptr;
     }
     return result;
@@ -120,7 +128,8 @@ float AIBTUnitInputHandler::GetValue(int32_t category, int32_t code, BTContext& 
     if (category == 1) return 0.0f;
     if (category != kCategoryList && category != kCategoryFact) return -1.0f;
     auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
-    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr || ai.blackboard == nullptr) {
+    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr ||
+        ai.blackboard == nullptr) {
         return 0.0f;
     }
     return category == kCategoryList ? ReadList(code, ai) : ReadFact(code, ai);
@@ -133,7 +142,8 @@ void AIBTUnitInputHandler::CollectThreats(AIBTAgentUnit& unit) {
     CBattleInfo& battle = legion.GetBattle();
     const CBattleFactionInfo* own = legion.GetFaction();
     std::vector<CBattleAreaInfo*> around;
-    AIBTGroupOutputHandler::CollectAreasInRange(battle, *unit.targetArea, AIBTTaskHelper::GetWarningRange(legion), around);
+    AIBTGroupOutputHandler::CollectAreasInRange(battle, *unit.targetArea,
+                                                AIBTTaskHelper::GetWarningRange(legion), around);
     for (CBattleAreaInfo* area : around) {
         if (area->GetStatus() != 0) continue;
         const CBattleLegionInfo* standing = area->GetLegion();
@@ -240,8 +250,9 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
             if (target != nullptr) {
                 const CBattleLegionInfo* standing = target->GetLegion();
                 const CBattleBuildingInfo* building = target->GetBuilding();
-                hostile = (standing != nullptr && Enemy(own, standing->GetFaction())) ||
-                          (building != nullptr && building->GetStrength() > 0 && Enemy(own, target->GetFaction()));
+                hostile =
+                    (standing != nullptr && Enemy(own, standing->GetFaction())) ||
+                    (building != nullptr && building->GetStrength() > 0 && Enemy(own, target->GetFaction()));
             }
             return StoreBool(board, code, hostile);
         }
@@ -249,7 +260,8 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
             bool open = false;
             if (target != nullptr && target->GetLegion() == nullptr) {
                 const CBattleBuildingInfo* building = target->GetBuilding();
-                open = building == nullptr || (building->GetStrength() <= 0 && Enemy(own, target->GetFaction()));
+                open =
+                    building == nullptr || (building->GetStrength() <= 0 && Enemy(own, target->GetFaction()));
             }
             return StoreBool(board, code, open);
         }
@@ -260,14 +272,16 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
         case 209:
             return StoreBool(board, code, target != nullptr && target == here);
         case 211: {
-            if (context.workingMemory->Get(kMarchAreas).type != SAIValue::kPointer) ReadList(kMarchAreas, context);
-            const bool listed =
-                target != nullptr && std::find(m_marchAreas.begin(), m_marchAreas.end(), target) != m_marchAreas.end();
+            if (context.workingMemory->Get(kMarchAreas).type != SAIValue::kPointer)
+                ReadList(kMarchAreas, context);
+            const bool listed = target != nullptr && std::find(m_marchAreas.begin(), m_marchAreas.end(),
+                                                               target) != m_marchAreas.end();
             return StoreBool(board, code, listed);
         }
         case 212:
-            return StoreInt(board, code,
-                            target != nullptr && here != nullptr ? CBattleAreaInfo::GetAreaDistance(*here, *target) : -1);
+            return StoreInt(
+                board, code,
+                target != nullptr && here != nullptr ? CBattleAreaInfo::GetAreaDistance(*here, *target) : -1);
         case 210:
             return StoreBool(board, code, target != nullptr && CanAttackArea(legion, *target));
         case 213: {
@@ -286,7 +300,8 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
 EBTStatus AIBTUnitOutputHandler::Execute(int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
     auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
-    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr) return EBTStatus::Failure;
+    if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr)
+        return EBTStatus::Failure;
     switch (code) {
         case 200:
             CheckTask(ai);
@@ -331,16 +346,19 @@ void AIBTUnitOutputHandler::CheckTask(AIBTContext& context) {
     CBattleLegionInfo& legion = *unit.GetLegion();
     const bool completed = AIBTTaskHelper::IsUnitTaskCompleted(unit.task, legion.GetFaction(), &legion);
     unit.taskState = completed ? AIBTAgentUnit::kTaskCompleted : AIBTAgentUnit::kTaskUnderWay;
-    if (!completed || !unit.active || !legion.IsGroupMode() || legion.GetGroupAIStrategy() != unit.task.kind) return;
+    if (!completed || !unit.active || !legion.IsGroupMode() || legion.GetGroupAIStrategy() != unit.task.kind)
+        return;
     // A finished task of a strategy plan: the plans hear of it.
     int planTarget = 0;
     if (legion.GetGroupTargetLegionId() > 0 && unit.task.targetKind == 2) {
         planTarget = legion.GetGroupTargetLegionId();
-    } else if (unit.task.kind != kGuard && unit.task.targetKind == 1 && legion.GetGroupTargetArea() != nullptr) {
+    } else if (unit.task.kind != kGuard && unit.task.targetKind == 1 &&
+               legion.GetGroupTargetArea() != nullptr) {
         planTarget = legion.GetGroupTargetArea()->GetId();
     }
     if (planTarget != 0 && planTarget == unit.task.targetId) {
-        if (CBattleGameController* controller = ControllerOf(legion)) controller->NotifyObservers(kEventPlanTaskDone, &legion);
+        if (CBattleGameController* controller = ControllerOf(legion))
+            controller->NotifyObservers(kEventPlanTaskDone, &legion);
     }
 }
 
@@ -423,8 +441,8 @@ EBTStatus AIBTUnitOutputHandler::FaceNearestThreat(AIBTContext& context) {
     if (kept.type != SAIValue::kPointer && context.inputHandler != nullptr) {
         context.inputHandler->GetValue(kCategoryList, kThreats, context);
     }
-    const auto* list =
-        static_cast<const std::vector<CBattleAreaInfo*>*>(context.workingMemory->GetPointer(kThreats, SAIValue::kAreaList));
+    const auto* list = static_cast<const std::vector<CBattleAreaInfo*>*>(
+        context.workingMemory->GetPointer(kThreats, SAIValue::kAreaList));
     if (list == nullptr) return EBTStatus::Failure;
     const auto& threats = *list;
     if (threats.empty()) {
@@ -483,12 +501,14 @@ EBTStatus AIBTUnitOutputHandler::StandBy(AIBTContext& context) {
     CBattleAreaInfo* area = legion.GetAreaLink();
     CBattleGameController* controller = ControllerOf(legion);
     if (area == nullptr || controller == nullptr) return EBTStatus::Failure;
-    return controller->TryPushCommand(std::make_unique<CBattleStandbyCommand>(*controller, area, area->GetLegion()))
+    return controller->TryPushCommand(
+               std::make_unique<CBattleStandbyCommand>(*controller, area, area->GetLegion()))
                ? EBTStatus::Success
                : EBTStatus::Failure;
 }
 
-void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area) {
+void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegionInfo& legion,
+                                       const CBattleAreaInfo& area) {
     if (context.influenceMaps == nullptr) return;
     const int own = legion.GetFactionId();
     context.influenceMaps->RecordChange(own, area.GetId(), GetLegionPower(legion), GetLegionReach(legion));
@@ -501,18 +521,27 @@ void AIBTUnitOutputHandler::RecordMove(AIBTContext& context, const CBattleLegion
     }
 }
 
-EBTStatus AIBTUnitOutputHandler::Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded) {
+EBTStatus AIBTUnitOutputHandler::Attack(AIBTContext& context, CBattleAreaInfo& target,
+                                        const CBattleAreaInfo& recorded) {
     AIBTAgentUnit& unit = UnitOf(context);
     CBattleLegionInfo& legion = *unit.GetLegion();
     CBattleAreaInfo* source = legion.GetAreaLink();
     CBattleGameController* controller = ControllerOf(legion);
     if (source == nullptr || controller == nullptr || unit.HasGivenUp(target)) return EBTStatus::Failure;
+    if (!HasTheOdds(legion, target)) return EBTStatus::Failure;
     if (!KeepsStriking(unit, target)) return EBTStatus::Failure;
     if (!controller->TryPushCommand(std::make_unique<CBattleAttackCommand>(*controller, source, &target))) {
         return EBTStatus::Failure;
     }
     RecordMove(context, legion, recorded);
     return EBTStatus::Success;
+}
+
+bool AIBTUnitOutputHandler::HasTheOdds(const CBattleLegionInfo& legion, const CBattleAreaInfo& target) {
+    const CBattleLegionInfo* defender = target.GetLegion();
+    if (defender == nullptr || defender == &legion) return true;
+    return static_cast<int64_t>(GetLegionPower(legion)) * kOddsOwn >=
+           static_cast<int64_t>(GetLegionPower(*defender)) * kOddsDefender;
 }
 
 bool AIBTUnitOutputHandler::KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target) {
@@ -566,7 +595,10 @@ EBTStatus AIBTUnitOutputHandler::AttackTarget(AIBTContext& context) {
                 const CBattleTroopInfo* troop = defender->GetActiveTroop();
                 const int roll = random.Next(100);
                 const bool counters = troop != nullptr && roll <= troop->GetCounterPercent();
-                rating = counters && legion.GetAreaLink() != nullptr && CanAttackArea(*defender, *legion.GetAreaLink()) ? 30 : 0;
+                rating = counters && legion.GetAreaLink() != nullptr &&
+                                 CanAttackArea(*defender, *legion.GetAreaLink())
+                             ? 30
+                             : 0;
             }
             if (rating >= best) {
                 best = rating;
@@ -591,7 +623,8 @@ EBTStatus AIBTUnitOutputHandler::AttackScoredPick(AIBTContext& context, int32_t 
         for (std::size_t i = 0; i < count; ++i) {
             const void* item = result->selected->GetItem(i);
             float score = 0.0f;
-            const bool areas = result->generated && result->generated->GetItemType() == PQSTypeOf<CBattleAreaInfo*>();
+            const bool areas =
+                result->generated && result->generated->GetItemType() == PQSTypeOf<CBattleAreaInfo*>();
             for (std::size_t g = 0; areas && g < result->generated->GetCount(); ++g) {
                 if (*static_cast<CBattleAreaInfo* const*>(result->generated->GetItem(g)) ==
                         *static_cast<CBattleAreaInfo* const*>(item) &&
@@ -604,7 +637,8 @@ EBTStatus AIBTUnitOutputHandler::AttackScoredPick(AIBTContext& context, int32_t 
         }
         const int pick = legion.GetBattle().GetRandom().PickWeighted(weights);
         if (pick < 0 || pick >= static_cast<int>(count)) return EBTStatus::Failure;
-        chosen = *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(static_cast<std::size_t>(pick)));
+        chosen =
+            *static_cast<CBattleAreaInfo* const*>(result->selected->GetItem(static_cast<std::size_t>(pick)));
     }
     if (chosen == nullptr || chosen == legion.GetAreaLink()) return EBTStatus::Failure;
     return Attack(context, *chosen, *chosen);
@@ -616,7 +650,8 @@ EBTStatus AIBTUnitOutputHandler::CastAtBest(AIBTContext& context) {
     CBattleAreaInfo* source = legion.GetAreaLink();
     CBattleGameController* controller = ControllerOf(legion);
     if (target == nullptr || source == nullptr || controller == nullptr) return EBTStatus::Failure;
-    return controller->TryPushCommand(std::make_unique<CBattleCastSkillCommand>(*controller, source, target, 0))
+    return controller->TryPushCommand(
+               std::make_unique<CBattleCastSkillCommand>(*controller, source, target, 0))
                ? EBTStatus::Success
                : EBTStatus::Failure;
 }

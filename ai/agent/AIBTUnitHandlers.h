@@ -50,11 +50,15 @@ class AIBTUnitOutputHandler : public IBTOutputHandler {
     EBTStatus AttackScoredPick(AIBTContext& context, int32_t key);
     EBTStatus CastAtBest(AIBTContext& context);
     EBTStatus Attack(AIBTContext& context, CBattleAreaInfo& target, const CBattleAreaInfo& recorded);
+    // Whether the legion is strong enough to strike the legion on the target
+    // (always, with no legion there).
+    static bool HasTheOdds(const CBattleLegionInfo& legion, const CBattleAreaInfo& target);
     // Counts the strike on the target; false once strikes in a row have left
     // it about as strong (the unit then gives the area up for a while).
     static bool KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target);
     EBTStatus March(AIBTContext& context, CBattleAreaInfo& destination);
-    static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion, const CBattleAreaInfo& area);
+    static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion,
+                           const CBattleAreaInfo& area);
 
 public:
     EBTStatus Execute(int32_t code, BTContext& context) override;

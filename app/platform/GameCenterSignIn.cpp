@@ -4,8 +4,8 @@
 
 #include "CKernel.h"
 #include "CUserSystem.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/GameKitHelper.h"
+#include "player/CEntityMultiplayer.h"
 
 void CGameCenterSignIn::OnAuthenticated(bool failed) {
     if (!failed) TellMultiplayer();
@@ -15,8 +15,12 @@ void CGameCenterSignIn::TellMultiplayer() {
     std::string playerId;
     std::string alias;
     if (!m_session.GetLocalPlayer(playerId, alias)) return;
-    auto* players = GetProfileEntity<CEntityMultiplayer>(CKernel::PeekInstance(), "Multiplayer");
+    CKernel* kernel = CKernel::PeekInstance();
+    auto* players = GetProfileEntity<CEntityMultiplayer>(kernel, "Multiplayer");
     if (players != nullptr) players->OnLocalPlayer(playerId, alias);
+    // The player is the game account: the server binds it to this device.
+    auto* users = kernel != nullptr ? dynamic_cast<CUserSystem*>(kernel->GetSystem("UserSystem")) : nullptr;
+    if (users != nullptr) users->OnPlayerSignedIn(playerId, alias);
 }
 
 CGameCenterSignIn::~CGameCenterSignIn() {

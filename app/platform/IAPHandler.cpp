@@ -3,9 +3,12 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -123,6 +126,20 @@ IAPHandler::IAPHandler(CInAppPurchase& owner, knMainQueue& queue, const SLocalSt
     }
 }
 
+namespace {
+
+// The name, or the name with the first free number after it; empty when none is free.
+std::string FreeAsideName(const std::string& name) {
+    struct stat info {};
+    for (int number = 0; number < 100; ++number) {
+        const std::string candidate = number == 0 ? name : name + std::to_string(number);
+        if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return candidate;
+    }
+    return std::string();
+}
+
+}  // namespace
+
 void IAPHandler::LoadTransactions() {
     if (m_transactionFile.empty()) return;
     std::vector<unsigned char> plain;
@@ -138,7 +155,17 @@ void IAPHandler::LoadTransactions() {
                        document.IsObject() && document.HasMember("transactions") &&
                        document["transactions"].IsArray();
     if (!sound) {
-        KN_LOG_WARNING("Store: %s is damaged, no transaction is delivered again", kStoreTransactionsFile);
+        // It may hold paid orders: kept aside, and never written over (an
+        // earlier damaged copy keeps its name too).
+        const std::string aside = FreeAsideName(m_transactionFile + ".bad");
+        if (!aside.empty() && std::rename(m_transactionFile.c_str(), aside.c_str()) == 0) {
+            KN_LOG_WARNING("Store: %s is damaged, kept as %s; no transaction is delivered again",
+                           kStoreTransactionsFile, aside.c_str());
+        } else {
+            m_transactionsRefused = true;
+            KN_LOG_WARNING("Store: %s is damaged and cannot be kept aside (%s); it is not written over",
+                           kStoreTransactionsFile, std::strerror(errno));
+        }
         return;
     }
     if (document.HasMember("lastSerial") && document["lastSerial"].IsInt())
@@ -164,6 +191,11 @@ void IAPHandler::LoadTransactions() {
 
 void IAPHandler::SaveTransactions() const {
     if (m_transactionFile.empty()) return;
+    if (m_transactionsRefused) {
+        KN_LOG_WARNING("Store: %s is damaged and kept; the transactions of this run are not stored",
+                       kStoreTransactionsFile);
+        return;
+    }
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     writer.StartObject();

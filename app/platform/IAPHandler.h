@@ -60,6 +60,8 @@ class IAPHandler {
     std::vector<SProduct> m_productArray;
     std::vector<STransaction> m_paymentQueue;
     int m_lastSerial = 0;
+    // The file is damaged and could not be kept aside: it is never written.
+    bool m_transactionsRefused = false;
     // Empty: nothing is kept across runs.
     std::string m_transactionFile;
     SLocalStoreSettings m_settings;

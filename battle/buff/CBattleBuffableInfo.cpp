@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "buff/IBuffableObject.h"
-#include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 
 const SBuffSetting* CBattleBuffableInfo::FindSetting(int id) {
-    return GetBuffHolder().GetBattle().GetData().GetBuffDefinitions().Find(id);
+    return GetBuffDefinitions(GetBuffHolder().GetBattle().GetData()).Find(id);
 }
 
 int CBattleBuffableInfo::ResolveSource(int source) {

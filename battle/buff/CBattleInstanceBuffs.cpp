@@ -1,12 +1,11 @@
 #include "buff/CBattleInstanceBuffs.h"
 
-#include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
 
 // Its own instances and the buffs bound to its kind.
 void CBattleInstanceBuffs::CollectActiveBuffs(TSettings& out) {
-    const CBuffDefinitions& buffs = GetBattle().GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(GetBattle().GetData());
     for (const SBuffSetting* setting : buffs.GetBoundBuffs()) {
         if (setting->Binding == GetObjType()) out.push_back(setting);
     }

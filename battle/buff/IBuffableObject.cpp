@@ -10,7 +10,6 @@
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"
-#include "data/CDataSystem.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
 
@@ -53,7 +52,7 @@ public:
 const SBuffSetting* FollowLink(const IBuffableObject& object, const SBuffSetting& from, int id,
                                const char* link) {
     if (id == 0) return nullptr;
-    const SBuffSetting* next = object.GetBattle().GetData().GetBuffDefinitions().Find(id);
+    const SBuffSetting* next = GetBuffDefinitions(object.GetBattle().GetData()).Find(id);
     if (next == nullptr) return nullptr;
     const SBuffChain& chain = object.GetBattle().GetBuffChain();
     if (chain.Holds(next) || chain.IsTooDeep()) {
@@ -149,7 +148,7 @@ int ComputeBuffCorrection(const std::vector<int>& corrections, IBuffableObject& 
 // ---- Engine ----
 
 const SBuffSetting* IBuffableObject::FindBuffSetting(int id) const {
-    return GetBattle().GetData().GetBuffDefinitions().Find(id);
+    return GetBuffDefinitions(GetBattle().GetData()).Find(id);
 }
 
 bool IBuffableObject::UnknownCondition(const SBuffCondition& condition) {

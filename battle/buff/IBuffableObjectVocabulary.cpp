@@ -6,7 +6,6 @@
 #include "buff/BuffRules.h"
 #include "buff/IBuffableObject.h"
 #include "buff/TBuffKeyTable.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TableLoad.h"
 #include "defs/CMovieDefinitions.h"
@@ -54,7 +53,7 @@ int First(const SBuffResult& result) { return result.Args.empty() ? 0 : result.A
 void AddRandomItems(CBattleInfo& battle, const std::vector<int>& args) {
     CRandom& random = battle.GetRandom();
     std::vector<const SItemSetting*> qualified;
-    for (const auto& item : battle.GetData().GetItemTable().Owned) {
+    for (const auto& item : GetDataTable<SItemTable>(battle.GetData()).Owned) {
         const int draw = random.NextRange(args[1], args[2]);
         if (item->Category != args[0] || item->DropRngs.size() != 2) continue;
         if (item->DropRngs[0] <= draw && draw <= item->DropRngs[1]) qualified.push_back(item.get());
@@ -188,7 +187,7 @@ bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
         {"PlayMovie=",
          [](O& o, const R& r, P) {
              CBattleInfo& battle = o.GetBattle();
-             const CMovieInfo* movie = battle.GetData().GetMovieDefinitions().Find(First(r));
+             const CMovieInfo* movie = GetMovieDefinitions(battle.GetData()).Find(First(r));
              if (movie == nullptr) return false;
              battle.GetHost().PlayMovie(movie->Clone());
              return true;
@@ -214,7 +213,7 @@ bool IBuffableObject::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
                  AddRandomItems(battle, r.Args);
              } else if (!r.Args.empty()) {
                  // An id with no item row adds nothing.
-                 battle.GetPack().AddItem(FindRow(battle.GetData().GetItemTable().Map, r.Args[0]),
+                 battle.GetPack().AddItem(FindRow(GetDataTable<SItemTable>(battle.GetData()).Map, r.Args[0]),
                                           r.Args.size() >= 2 ? r.Args[1] : 1);
              }
              return true;

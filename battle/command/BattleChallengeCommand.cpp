@@ -6,7 +6,6 @@
 
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -32,12 +31,13 @@ bool InDropRange(const SItemSetting& item, int roll) {
 // The settings that pass the filter and whose drop range holds a fresh roll each.
 std::vector<const SItemSetting*> DrawCandidates(const CDataSystem& data, CRandom& random, bool equipment) {
     std::vector<const SItemSetting*> all;
-    data.GetAllItemSettings(all);
+    GetAllItemSettings(data, all);
     std::vector<const SItemSetting*> picked;
     for (const SItemSetting* item : all) {
         if (item == nullptr) continue;
-        const bool fits = equipment ? item->Category == kEquipmentCategory && item->Level >= 1 && item->Level <= 3
-                                    : item->Category == kStartItemCategory;
+        const bool fits = equipment
+                              ? item->Category == kEquipmentCategory && item->Level >= 1 && item->Level <= 3
+                              : item->Category == kStartItemCategory;
         if (!fits) continue;
         if (InDropRange(*item, random.NextRange(1, 100))) picked.push_back(item);
     }
@@ -65,7 +65,7 @@ void GrantStartingPack(CBattleInfo& battle, const CBattleFactionInfo& faction) {
             Game::ProtoBuf::EquipmentArgs record;
             piece.SaveToArgs(&record);
             std::vector<const SEquipmentInfusionSetting*> infusions;
-            data.FindRollTableEntries(0, random.NextRange(1, 100), infusions);
+            FindRollTableEntries(data, 0, random.NextRange(1, 100), infusions);
             if (!infusions.empty()) {
                 const SEquipmentInfusionSetting* infusion =
                     infusions[static_cast<std::size_t>(random.Next(static_cast<int>(infusions.size())))];
@@ -119,7 +119,8 @@ bool IsBlessed(int targetKind, const CBattleFactionInfo& faction, const CBattleF
 
 bool CBattleChallengeCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
-    return GetBattle() != nullptr && GetController().IsDeployPhase() && faction != nullptr && faction->IsPlayer();
+    return GetBattle() != nullptr && GetController().IsDeployPhase() && faction != nullptr &&
+           faction->IsPlayer();
 }
 
 void CBattleChallengeCommand::OnStart() {

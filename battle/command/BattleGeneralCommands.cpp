@@ -7,7 +7,6 @@
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
@@ -42,7 +41,7 @@ int AreaId(const CBattleAreaInfo* area) { return area != nullptr ? area->GetId()
 
 const SGeneralSetting* FindGeneralSetting(const CBattleGameController& controller, int id) {
     if (controller.GetData() == nullptr) return nullptr;
-    const auto& rows = controller.GetData()->GetGeneralTable().Map;
+    const auto& rows = GetDataTable<SGeneralTable>(*controller.GetData()).Map;
     const auto found = rows.find(id);
     return found != rows.end() ? found->second : nullptr;
 }
@@ -137,7 +136,7 @@ CBattleCastSkillCommand::CBattleCastSkillCommand(CBattleGameController& controll
                                                  CBattleAreaInfo* target, int skillId)
     : IBattleDestCommand(controller, source, target) {
     if (controller.GetData() != nullptr) {
-        const auto& skills = controller.GetData()->GetSkillTable().Map;
+        const auto& skills = GetDataTable<SSkillTable>(*controller.GetData()).Map;
         if (const auto found = skills.find(skillId); found != skills.end()) m_skill = found->second;
     }
 }

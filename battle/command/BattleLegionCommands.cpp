@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -45,7 +44,7 @@ int AreaId(const CBattleAreaInfo* area) { return area != nullptr ? area->GetId()
 
 const STroopSetting* FindTroop(const CBattleGameController& controller, int troopId) {
     if (controller.GetData() == nullptr) return nullptr;
-    const auto& troops = controller.GetData()->GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(*controller.GetData()).Map;
     const auto found = troops.find(troopId);
     return found != troops.end() ? found->second : nullptr;
 }
@@ -114,7 +113,7 @@ void EquipRogueGeneral(const CBattleGameController& controller, CBattleLegionInf
         const CEquipmentInfo* worn = general.GetEquipment(slot);
         const SEquipmentSetting* setting = worn != nullptr ? worn->GetEquipmentSetting() : nullptr;
         if (setting == nullptr) continue;
-        for (const SEquipmentSetting* row : data.GetEquipmentTable().List) {
+        for (const SEquipmentSetting* row : GetDataTable<SEquipmentTable>(data).List) {
             if (row->TeamId == setting->TeamId && row->Pos == setting->Pos && row->Item != nullptr &&
                 row->Item->Quality == kTopQuality) {
                 general.EquipItem(std::make_unique<CEquipmentInfo>(data, row->Id));

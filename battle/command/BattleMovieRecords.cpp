@@ -1,6 +1,7 @@
 #include "command/BattleMovieRecords.h"
 
 #include "CMovieRecord.h"
+#include "movie/MovieActionFactory.h"
 
 CMovieActionRecord::CMovieActionRecord(const char* node, const Game::ProtoBuf::MovieActionArgs& values)
     : CMovieAction(node), m_values(values) {}
@@ -12,6 +13,10 @@ std::unique_ptr<CMovieAction> CMovieActionRecord::Clone() const {
 std::unique_ptr<CMovieAction> CreateRecordedAction(const Game::ProtoBuf::MovieActionArgs& values) {
     const SMovieActionKind* kind = CMovieRecord::FindKind(values.node());
     if (kind == nullptr) return nullptr;
+    if (std::unique_ptr<CMovieAction> own = MakeMovieActionFromValues(values)) {
+        own->SetDelay(values.delay());
+        return own;
+    }
     auto action = std::make_unique<CMovieActionRecord>(kind->node, values);
     action->SetDelay(values.delay());
     return action;

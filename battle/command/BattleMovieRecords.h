@@ -6,8 +6,9 @@
 #include "defs/CMovieAction.h"
 
 // A movie action built by a command from its record: the node name and the
-// values of MovieActionArgs. It stands in for its node's action class and
-// finishes as soon as it begins, so the movie it is part of still ends.
+// values of MovieActionArgs. It stands in for a recorded node that has no
+// action class of its own and finishes as soon as it begins, so the movie it
+// is part of still ends.
 class CMovieActionRecord final : public CMovieAction {
     Game::ProtoBuf::MovieActionArgs m_values;
 
@@ -18,5 +19,6 @@ public:
     const Game::ProtoBuf::MovieActionArgs& GetValues() const { return m_values; }
 };
 
-// The action of a record with its delay; null when the node names no recorded kind.
+// The action of a record with its delay, of its node's own class (so the
+// movie shows it); null when the node names no recorded kind.
 std::unique_ptr<CMovieAction> CreateRecordedAction(const Game::ProtoBuf::MovieActionArgs& values);

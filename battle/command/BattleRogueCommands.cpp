@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
@@ -37,7 +36,7 @@ bool IsRogue(const CBattleInfo* battle) { return battle != nullptr && battle->Ge
 bool IsPlayer(const CBattleFactionInfo* faction) { return faction != nullptr && faction->IsPlayer(); }
 
 const SItemSetting* FindItem(const CBattleInfo& battle, int id) {
-    const auto& items = battle.GetData().GetItemTable().Map;
+    const auto& items = GetDataTable<SItemTable>(battle.GetData()).Map;
     const auto found = items.find(id);
     return found != items.end() ? found->second : nullptr;
 }
@@ -198,7 +197,7 @@ bool CBattleUseItemCommand::CanExecute() {
 void CBattleUseItemCommand::OnStart() {
     CBattleGameController& controller = GetController();
     CBattleInfo& battle = *GetBattle();
-    const auto& skills = battle.GetData().GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(battle.GetData()).Map;
     const auto found = skills.find(m_item->SkillId);
     if (found != skills.end()) {
         const SSkillSetting& skill = *found->second;

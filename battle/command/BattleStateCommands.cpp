@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -121,7 +120,7 @@ void CBattleChangeCapitalCommand::OnStart() {
 CBattleApplyTacticCommand::CBattleApplyTacticCommand(CBattleGameController& controller, int tacticId)
     : IBattleCommand(controller) {
     if (const CBattleInfo* battle = GetBattle(); battle != nullptr)
-        m_tactic = FindRow(battle->GetData().GetTacticTable().Map, tacticId);
+        m_tactic = FindRow(GetDataTable<STacticTable>(battle->GetData()).Map, tacticId);
     ComputeTacticPrice();
 }
 
@@ -250,7 +249,7 @@ CBattleManageProvinceCommand::CBattleManageProvinceCommand(CBattleGameController
     : IBattleCommand(controller), m_provinceId(provinceId) {
     CBattleFactionInfo* faction = GetActingFaction();
     if (GetBattle() == nullptr || faction == nullptr) return;
-    m_province = FindRow(GetBattle()->GetData().GetProvinceTable().Map, provinceId);
+    m_province = FindRow(GetDataTable<SProvinceTable>(GetBattle()->GetData()).Map, provinceId);
     if (m_province == nullptr || !CanManageProvince(*faction, *m_province)) return;
     const COwnTrial trial(*faction, kProvinceCode);
     m_coin = m_province->CostCoin * (faction->GetProps().ExtraDiplomacyCost + 100) / 100;
@@ -285,7 +284,7 @@ void CBattleManageProvinceCommand::OnStart() {
 
 const SDominanceGradeSetting* CBattleChooseDominanceOptionCommand::FindGrade(int* index) const {
     if (GetBattle() == nullptr) return nullptr;
-    const auto& grades = GetBattle()->GetData().GetDominanceGradeTable().List;
+    const auto& grades = GetDataTable<SDominanceGradeTable>(GetBattle()->GetData()).List;
     for (std::size_t i = 0; i < grades.size(); ++i) {
         if (grades[i]->Id != m_optionId) continue;
         *index = static_cast<int>(i);
@@ -322,7 +321,8 @@ void CBattleChooseDominanceOptionCommand::OnStart() {
 CBattleAssignDominanceJobCommand::CBattleAssignDominanceJobCommand(CBattleGameController& controller,
                                                                    int jobId, int generalId)
     : IBattleCommand(controller), m_jobId(jobId), m_generalId(generalId) {
-    if (GetBattle() != nullptr) m_job = FindRow(GetBattle()->GetData().GetDominanceJobTable().Map, jobId);
+    if (GetBattle() != nullptr)
+        m_job = FindRow(GetDataTable<SDominanceJobTable>(GetBattle()->GetData()).Map, jobId);
     if (const CBattleFactionInfo* faction = GetActingFaction(); faction != nullptr)
         m_general = faction->FindGeneral(generalId);
 }
@@ -335,7 +335,8 @@ bool CBattleAssignDominanceJobCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
     if (!IsConquest(GetBattle()) || faction == nullptr || m_job == nullptr || m_general == nullptr)
         return false;
-    const SGeneralSetting* row = FindRow(GetBattle()->GetData().GetGeneralTable().Map, m_general->Args.id());
+    const SGeneralSetting* row =
+        FindRow(GetDataTable<SGeneralTable>(GetBattle()->GetData()).Map, m_general->Args.id());
     const int mask = row != nullptr ? row->Sex : 0;
     const SDominanceGradeSetting* grade = faction->GetDominanceGrade();
     const int limit = grade != nullptr ? grade->JobCount : 0;
@@ -354,7 +355,8 @@ void CBattleAssignDominanceJobCommand::OnStart() {
 CBattleCancelDominanceJobCommand::CBattleCancelDominanceJobCommand(CBattleGameController& controller,
                                                                    int jobId)
     : IBattleCommand(controller), m_jobId(jobId) {
-    if (GetBattle() != nullptr) m_job = FindRow(GetBattle()->GetData().GetDominanceJobTable().Map, jobId);
+    if (GetBattle() != nullptr)
+        m_job = FindRow(GetDataTable<SDominanceJobTable>(GetBattle()->GetData()).Map, jobId);
 }
 
 std::string CBattleCancelDominanceJobCommand::ToString() const {
@@ -379,9 +381,9 @@ CBattleKoreaTradeCommand::CBattleKoreaTradeCommand(CBattleGameController& contro
     const CBattleFactionInfo* faction = GetActingFaction();
     if (battle == nullptr) return;
     const CDataSystem& data = battle->GetData();
-    m_trade = FindRow(data.GetConquestTradeItemTable().Map, tradeId);
+    m_trade = FindRow(GetDataTable<SConquestTradeItemTable>(data).Map, tradeId);
     if (faction == nullptr || faction->GetCountry() == nullptr) return;
-    m_country = data.FindConquestCountry(controller.GetStageConquestId(), faction->GetCountryId());
+    m_country = FindConquestCountry(data, controller.GetStageConquestId(), faction->GetCountryId());
 }
 
 std::string CBattleKoreaTradeCommand::ToString() const {
@@ -414,7 +416,7 @@ void CBattleKoreaTradeCommand::OnStart() {
     faction.AddTradeRecord(m_trade->Id, m_count);
     const CDataSystem& data = GetBattle()->GetData();
     for (int id : m_trade->GainBuffIds) {
-        const SBuffSetting* buff = data.GetBuffDefinitions().Find(id);
+        const SBuffSetting* buff = GetBuffDefinitions(data).Find(id);
         if (buff == nullptr) continue;
         // A buff that reaches areas or fires at later moments stays with the
         // faction; an instant one takes effect once per unit bought.

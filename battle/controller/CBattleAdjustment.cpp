@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -29,7 +28,7 @@ float StrengthShare(const CBattleLegionInfo& legion) {
 
 // The last title of ids current + 1 .. current + steps before a gap.
 void AdvanceTitle(CBattleGeneralInfo& general, int steps) {
-    const auto& titles = general.GetData().GetGeneralTitleTable().Map;
+    const auto& titles = GetDataTable<SGeneralTitleTable>(general.GetData()).Map;
     const int current = general.GetTitle() != nullptr ? general.GetTitle()->Id : 0;
     int reached = current;
     for (int step = 1; step <= steps && titles.contains(current + step); ++step) reached = current + step;
@@ -40,7 +39,7 @@ void AdvanceTitle(CBattleGeneralInfo& general, int steps) {
 void AdvanceRank(CBattleGeneralInfo& general, int steps) {
     const SGeneralRankSetting* rank = general.GetRank();
     if (rank == nullptr) return;
-    for (const auto& [id, row] : general.GetData().GetGeneralRankTable().Map) {
+    for (const auto& [id, row] : GetDataTable<SGeneralRankTable>(general.GetData()).Map) {
         if (row->Type == rank->Type && row->Level == rank->Level + steps && row != rank) {
             general.SetRankId(row->Id);
             general.UpdateProperties();
@@ -52,7 +51,7 @@ void AdvanceRank(CBattleGeneralInfo& general, int steps) {
 // Each worn piece moves `steps` times along its item's chain of equipment rows.
 void RaiseEquipment(CBattleGeneralInfo& general, int steps) {
     const CDataSystem& data = general.GetData();
-    const auto& equipments = data.GetEquipmentTable().Map;
+    const auto& equipments = GetDataTable<SEquipmentTable>(data).Map;
     for (int slot = 0; slot < kSlots; ++slot) {
         CEquipmentInfo* piece = general.GetEquipment(slot);
         if (piece == nullptr) continue;

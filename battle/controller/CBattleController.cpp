@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -10,7 +11,6 @@
 #include "CBattleFile.h"
 #include "base/knLog.h"
 #include "controller/GroundPreload.h"
-#include "data/CDataSystem.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
@@ -34,6 +34,7 @@ struct SPreload {
     std::unique_ptr<pb::BattleArgs> args;
     // The path of the request in flight; "" when none.
     std::string loading;
+    CBattleController::SPreloadParameters parameters;
 };
 
 SPreload& Preload() {
@@ -64,7 +65,13 @@ struct MapBinMTLoadOK : vMTLoadOK {
     }
 };
 
-class MapBinSrcInfo : public vResourceInfo {};
+// The request: the caller's parameters beside the file name.
+class MapBinSrcInfo : public vResourceInfo {
+public:
+    explicit MapBinSrcInfo(CBattleController::SPreloadParameters parameters) : m_parameters(std::move(parameters)) {}
+    CBattleController::SPreloadParameters m_parameters;
+};
+
 
 // Worker thread: reads and parses the file, touching nothing but the record.
 void PreloadWorker(vResourceInfo* request, ResourceRing* completions) {
@@ -100,6 +107,20 @@ void PreloadRelease(vMTLoadOK* record) {
     loaded->args = nullptr;
     delete loaded->ground;
     loaded->ground = nullptr;
+}
+
+bool StartPreload(const std::string& path, CBattleController::SPreloadParameters parameters) {
+    SPreload& preload = Preload();
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+    if (loader == nullptr) return false;
+    const int id = loader->AddRequest(
+        path, &PreloadOwner(), ResourceCallback(),
+        [parameters](const int&) -> vResourceInfo* { return new MapBinSrcInfo(parameters); }, PreloadWorker,
+        PreloadDispatch, PreloadRelease);
+    if (id < 0) return false;
+    preload.loading = path;
+    preload.parameters = std::move(parameters);
+    return true;
 }
 
 }  // namespace
@@ -179,7 +200,7 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
 }
 
 const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
-    return m_data != nullptr ? m_data->GetRiverDefinitions().Find(id) : nullptr;
+    return m_data != nullptr ? GetRiverDefinitions(*m_data).Find(id) : nullptr;
 }
 
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {
@@ -191,17 +212,34 @@ bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* ar
     return ReadBattleArgs(path, args);
 }
 
-void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::string& path) {
+std::string CBattleController::DocumentPathOf(const std::string& path) {
     const std::size_t from = path.find("battle");
-    const std::string text = from == std::string::npos ? path : path.substr(from);
-    const std::size_t extension = text.find(".btlx");
-    if (extension == std::string::npos) return;
+    std::string text = from == std::string::npos ? path : path.substr(from);
+    if (text.find(".btlx") == std::string::npos) return std::string();
+    return text;
+}
+
+void CBattleController::SetBattleDocumentPath(CBattleInfo& battle, const std::string& path) {
+    const std::string text = DocumentPathOf(path);
+    if (text.empty()) return;
     battle.SetDocumentPath(text);
     const std::size_t slash = text.find('/');
     const std::size_t nameFrom = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t nameEnd = text.find(".btlx", nameFrom);
     battle.SetFileName(nameEnd == std::string::npos ? text.substr(nameFrom)
                                                     : text.substr(nameFrom, nameEnd - nameFrom));
+}
+
+bool CBattleController::IsReadFromDocument() const {
+    if (m_battle == nullptr || !IsBattlePath(m_battle->GetDocumentPath())) return false;
+    knFileUtils* files = knFileUtils::GetInstance();
+    // Looked up as the template of a resumed save would be.
+    const std::string document = files->FullPathForFilename(m_battle->GetDocumentPath());
+    const std::string source =
+        files->IsAbsolutePath(m_sourcePath) ? m_sourcePath : files->FullPathForFilename(m_sourcePath);
+    if (document.empty() || source.empty()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(document, source, error);
 }
 
 std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs& source,
@@ -255,6 +293,7 @@ bool CBattleController::LoadBattleFrom(const std::string& path) {
         return false;
     }
     m_battle = std::move(battle);
+    m_sourcePath = path;
     NotifyObservers(kEventLoaded, m_battle.get());
     NotifyObservers(kEventLoadedLate, m_battle.get());
     return true;
@@ -274,20 +313,29 @@ bool CBattleController::SaveBattle(const std::string& path) {
 
 // ---- Preload ----
 
-bool CBattleController::PreLoadBattleMT(const std::string& path) {
+bool CBattleController::PreLoadBattleMT(const std::string& path, int first, int second) {
     SPreload& preload = Preload();
     if ((preload.args != nullptr && preload.path == path) || preload.loading == path) return true;
     ClearPreload();
-    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
-    if (loader == nullptr) return false;
-    const int id = loader->AddRequest(
-        path, &PreloadOwner(), ResourceCallback(),
-        [](const int&) -> vResourceInfo* { return new MapBinSrcInfo(); }, PreloadWorker, PreloadDispatch,
-        PreloadRelease);
-    if (id < 0) return false;
-    preload.loading = path;
-    return true;
+    SPreloadParameters parameters;
+    parameters.first = first;
+    parameters.second = second;
+    return StartPreload(path, std::move(parameters));
 }
+
+bool CBattleController::PreLoadBattleMT(const std::string& path, const char* text, int number) {
+    SPreload& preload = Preload();
+    if (preload.args != nullptr) return true;
+    if (preload.loading == path) return true;
+    ClearPreload();
+    SPreloadParameters parameters;
+    parameters.withText = true;
+    parameters.text = text != nullptr ? text : "";
+    parameters.number = number;
+    return StartPreload(path, std::move(parameters));
+}
+
+CBattleController::SPreloadParameters CBattleController::GetPreloadParameters() { return Preload().parameters; }
 
 std::string CBattleController::GetPreloadedPath() {
     const SPreload& preload = Preload();

@@ -31,6 +31,8 @@ private:
     CDataSystem* m_data = nullptr;
     IBattleDisplayFactory* m_displays = nullptr;
     std::unique_ptr<CBattleInfo> m_battle;
+    // The path the current battle was read from, as LoadBattle was given it.
+    std::string m_sourcePath;
     bool m_paused = false;
     bool m_needsRefresh = true;
     // The kernel that made the controller (null in tests): its variables.
@@ -89,19 +91,40 @@ public:
     // Sets the battle's document path and name from a file path: the text from
     // the first "battle" on, when it holds ".btlx".
     static void SetBattleDocumentPath(CBattleInfo& battle, const std::string& path);
+    // The document path SetBattleDocumentPath makes of a file path; "" for a
+    // path that names no battle document (a save).
+    static std::string DocumentPathOf(const std::string& path);
+    // Whether the current battle's document path, read as a template would
+    // be, is the very file the battle was read from: a battle of the bundle,
+    // not a save and not a file of the player's own outside it.
+    bool IsReadFromDocument() const;
     // A path read from a save: relative, under "battle/", no "..", ".btlx".
     static bool IsBattlePath(const std::string& path);
     // Reads and parses a battle file of at most kMaxBattleFileSize bytes.
     static bool ReadBattleArgs(const std::string& path, Game::ProtoBuf::BattleArgs* args);
 
     // ---- Preload ----
+    // What a preload request carries besides its path: two ints (the first
+    // form) or a text and an int (the second).
+    struct SPreloadParameters {
+        int first = 0;
+        int second = 0;
+        bool withText = false;
+        std::string text;
+        int number = 0;
+    };
     // Starts reading and parsing the file on the loader's worker thread; the
     // next LoadBattle of the same path takes the parsed record. A preload of
-    // the same path already held or running does nothing. False when the
-    // loader refused the request.
-    static bool PreLoadBattleMT(const std::string& path);
+    // the same path already held or running does nothing; a record of another
+    // path is dropped. False when the loader refused the request.
+    static bool PreLoadBattleMT(const std::string& path, int first = 0, int second = 0);
+    // The second form does nothing at all while any record is held; the text
+    // is copied (null reads as empty).
+    static bool PreLoadBattleMT(const std::string& path, const char* text, int number);
     // The path of the parsed record the preload holds; "" when none.
     static std::string GetPreloadedPath();
+    // The parameters of the last request handed to the loader.
+    static SPreloadParameters GetPreloadParameters();
     static void ClearPreload();
     // How many battle loads of this process have failed.
     static int GetFailedLoads();

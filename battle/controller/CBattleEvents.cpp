@@ -11,7 +11,6 @@
 #include "Game.pb.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -137,6 +136,17 @@ void DeclareCaptureWar(CBattleGameController& controller, CBattleFactionInfo& at
     controller.NotifyObservers(kEventWar, &target);
 }
 
+// Whether a legion of the faction stands on another primary area of the area's city.
+bool OwnerStandsInCity(CBattleInfo& battle, CBattleAreaInfo& area, int factionId) {
+    std::vector<CBattleAreaInfo*> cityAreas;
+    if (area.GetCityId() != 0) battle.GetCityAreas(area.GetCityId(), cityAreas);
+    return std::any_of(cityAreas.begin(), cityAreas.end(), [&area, factionId](const CBattleAreaInfo* member) {
+        const CBattleLegionInfo* legion = member->GetLegion();
+        return member != &area && member->IsPrimary() && legion != nullptr &&
+               legion->GetFactionId() == factionId;
+    });
+}
+
 }  // namespace
 
 // ---- Events ----
@@ -165,6 +175,9 @@ bool CBattleGameController::TryHandleCaptures() {
         CBattleLegionInfo* legion = area->GetLegion();
         if (legion == nullptr) continue;
         CBattleFactionInfo* loser = area->GetFaction();
+        // A city of several seats holds while its owner stands on one of them:
+        // two sides on two seats would otherwise take it from each other for ever.
+        if (loser != nullptr && OwnerStandsInCity(*battle, *area, loser->GetId())) continue;
         if (!CaptureArea(*area, legion->GetFactionId())) continue;
         any = true;
         legion->TriggerEvent(kReasonCaptured, loser);
@@ -290,12 +303,12 @@ void CBattleGameController::TryHandleProvinces() {
     if (battle == nullptr || battle->GetGameMode() != kConquestMode || GetData() == nullptr) return;
     for (const auto& [id, faction] : battle->GetFactionMap()) faction->ClearHeldProvinces();
     const SStageSetting* stage = nullptr;
-    if (const auto found = GetData()->GetStageTable().Map.find(battle->GetRefStageId());
-        found != GetData()->GetStageTable().Map.end()) {
+    if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
+        found != GetDataTable<SStageTable>(*GetData()).Map.end()) {
         stage = found->second;
     }
     const int conquestId = stage != nullptr ? stage->ConquestId : 0;
-    for (const SProvinceSetting* province : GetData()->GetProvinceTable().List) {
+    for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*GetData()).List) {
         if (province->ConquestId != conquestId || province->CityIds.empty()) continue;
         std::set<int> owners;
         std::set<int> groups;
@@ -329,13 +342,13 @@ void CBattleGameController::UpdateProvinceManagement() {
         return;
     }
     const SStageSetting* stage = nullptr;
-    if (const auto found = GetData()->GetStageTable().Map.find(battle->GetRefStageId());
-        found != GetData()->GetStageTable().Map.end()) {
+    if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
+        found != GetDataTable<SStageTable>(*GetData()).Map.end()) {
         stage = found->second;
     }
     const int conquestId = stage != nullptr ? stage->ConquestId : 0;
     for (const auto& [id, faction] : battle->GetFactionMap()) {
-        for (const SProvinceSetting* province : GetData()->GetProvinceTable().List) {
+        for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*GetData()).List) {
             if (province->ConquestId != conquestId) continue;
             if (faction->IsFailed()) {
                 faction->RemoveProvinceManager(province->Id);

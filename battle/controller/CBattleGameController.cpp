@@ -8,7 +8,6 @@
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/IBattleStrategyPlans.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -96,7 +95,8 @@ void CBattleGameController::LoadStrategy(const Game::ProtoBuf::BattleArgs& args)
 }
 
 void CBattleGameController::SaveStrategy(Game::ProtoBuf::BattleArgs* args) const {
-    if (IBattleStrategyPlans* plans = GetStrategyPlans(); plans != nullptr && args != nullptr) plans->SavePlans(args);
+    if (IBattleStrategyPlans* plans = GetStrategyPlans(); plans != nullptr && args != nullptr)
+        plans->SavePlans(args);
 }
 
 IBattleStrategyPlans* CBattleGameController::GetStrategyPlans() const {
@@ -128,8 +128,8 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     const SStageSetting* stage = nullptr;
     if (GetData() != nullptr && stageId != 0) {
         std::vector<const SStageSetting*> stages;
-        GetData()->GetStageSettings(stages,
-                                    [stageId](const SStageSetting* row) { return row->Id == stageId; });
+        GetStageSettings(*GetData(), stages,
+                         [stageId](const SStageSetting* row) { return row->Id == stageId; });
         if (!stages.empty()) stage = stages.front();
     }
     if (stage != nullptr && m_kernel != nullptr) {
@@ -138,9 +138,11 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     if (!LoadBattle(path)) return false;
     CBattleInfo& battle = *GetBattle();
-    // A resumed save (it names the battle it was saved from), started
-    // without a stage, keeps the stage it was played for.
-    if (stageId != 0 || battle.GetTemplatePath().empty()) battle.SetRefStageId(stageId);
+    // A resumed save (a file that is no battle document, or one that names
+    // the battle it was saved from), started without a stage, keeps the
+    // stage it was played for.
+    const bool resumed = !battle.GetTemplatePath().empty() || DocumentPathOf(path).empty();
+    if (stageId != 0 || !resumed) battle.SetRefStageId(stageId);
     int level = battle.GetDifficulty();
     if (stage != nullptr) {
         level = stage->Difficulty;
@@ -610,10 +612,10 @@ bool CBattleGameController::StepFast(float dt) {
 bool CBattleGameController::IsExpeditionStage() const {
     const CBattleInfo* battle = GetBattle();
     if (battle == nullptr || battle->GetGameMode() != kExpeditionMode || GetData() == nullptr) return false;
-    const auto& stages = GetData()->GetStageTable().Map;
+    const auto& stages = GetDataTable<SStageTable>(*GetData()).Map;
     const auto stage = stages.find(battle->GetRefStageId());
     if (stage == stages.end()) return false;
-    const auto& chapters = GetData()->GetChapterTable().Map;
+    const auto& chapters = GetDataTable<SChapterTable>(*GetData()).Map;
     const auto chapter = chapters.find(stage->second->ChapterId);
     return chapter != chapters.end() && chapter->second->Type == kExpeditionChapter;
 }
@@ -781,7 +783,8 @@ bool CBattleGameController::CheckVictory() {
         if (battle.GetDomain() == 1) {
             bool atWar = false;
             for (const auto& [id, faction] : battle.GetFactionMap()) {
-                if (faction.get() != player && !faction->IsFailed() && player->IsEnemyOf(*faction)) atWar = true;
+                if (faction.get() != player && !faction->IsFailed() && player->IsEnemyOf(*faction))
+                    atWar = true;
             }
             if (!atWar) {
                 battle.SetStatus(kStatusVictory);
@@ -829,8 +832,8 @@ bool CBattleGameController::CheckVictory() {
 
 bool CBattleGameController::WithdrawToWaiting(CBattleLegionInfo& legion, CBattleAreaInfo& area) {
     CBattleInfo& battle = legion.GetBattle();
-    if (legion.IsAidLegion() || legion.GetAreaLink() != &area || legion.GetFactionId() != area.GetFactionId() ||
-        battle.GetLegion(legion.GetId()) != &legion) {
+    if (legion.IsAidLegion() || legion.GetAreaLink() != &area ||
+        legion.GetFactionId() != area.GetFactionId() || battle.GetLegion(legion.GetId()) != &legion) {
         return false;
     }
     area.AddSubLegion(battle.TakeLegion(legion.GetId()));

@@ -13,7 +13,6 @@
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
@@ -73,11 +72,11 @@ void MultiplyBag(SBag& bag, float rate) {
 }
 
 const SStageSetting* FindStage(const CDataSystem* data, int stageId) {
-    return data != nullptr ? data->FindStageById(stageId) : nullptr;
+    return data != nullptr ? FindStageById(*data, stageId) : nullptr;
 }
 
 const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
-    return data != nullptr ? data->FindChapterById(chapterId) : nullptr;
+    return data != nullptr ? FindChapterById(*data, chapterId) : nullptr;
 }
 
 int CountAction(const CBattleFactionInfo* faction, const char* name) {
@@ -109,7 +108,7 @@ CMovieInfo* CBattleGameController::GetReplayMovie() {
 
 bool CBattleGameController::PlayMovieById(int movieId) {
     const CDataSystem* data = GetData();
-    const CMovieInfo* movie = data != nullptr ? data->GetMovieDefinitions().Find(movieId) : nullptr;
+    const CMovieInfo* movie = data != nullptr ? GetMovieDefinitions(*data).Find(movieId) : nullptr;
     CBattleInfo* battle = GetBattle();
     if (movie == nullptr || battle == nullptr) return false;
     battle->GetHost().PlayMovie(movie->Clone());
@@ -251,11 +250,11 @@ void CBattleGameController::GrantChallengeRows(SBag& result) {
     }
     const int countryId = player->GetCountryId();
     const int best = m_profile->GetChallengeScore(stage->Id, countryId);
-    const SConquestCountrySetting* country = data->FindConquestCountry(stage->ConquestId, countryId);
+    const SConquestCountrySetting* country = FindConquestCountry(*data, stage->ConquestId, countryId);
     SBag rows;
     if (country != nullptr) {
         std::vector<const SChallConquestRewardSetting*> rewards;
-        data->GetChallConquestRewards(country->ChallengeRewardCatalog, rewards);
+        GetChallConquestRewards(*data, country->ChallengeRewardCatalog, rewards);
         for (const SChallConquestRewardSetting* reward : rewards) {
             if (reward->Score > best && reward->Score <= sum) MergeBag(rows, reward->RewardNums);
         }
@@ -419,9 +418,9 @@ void CBattleGameController::ComputeConquestScore(int conquestId, int* score, int
     const CDataSystem* data = GetData();
     const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     if (data == nullptr || player == nullptr) return;
-    const auto& conquests = data->GetConquestTable().Map;
+    const auto& conquests = GetDataTable<SConquestTable>(*data).Map;
     const auto found = conquests.find(conquestId);
-    const SConquestCountrySetting* country = data->FindConquestCountry(conquestId, player->GetCountryId());
+    const SConquestCountrySetting* country = FindConquestCountry(*data, conquestId, player->GetCountryId());
     if (found == conquests.end() || country == nullptr) return;
     const SConquestSetting& conquest = *found->second;
     const auto param = [this](const char* key) {
@@ -568,7 +567,10 @@ bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
                     ok = false;
                 }
             } else {
-                if (battle->GetTemplatePath().empty()) battle->SetTemplatePath(battle->GetDocumentPath());
+                // The save names its bundle battle for the cells; a battle read
+                // from anywhere else keeps its own, or it could not be resumed.
+                if (battle->GetTemplatePath().empty() && IsReadFromDocument())
+                    battle->SetTemplatePath(battle->GetDocumentPath());
                 ok = SaveBattle(path) && ok;
             }
         }

@@ -2,7 +2,6 @@
 
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -86,7 +85,7 @@ void CBattleGameController::GetGeneralRecruitCost(const CBattleAreaInfo* area,
     if (owner != nullptr && owner->GetActionCount("RecruitLegion") == 0) return;
     const int troopId = general.Args.troopids_size() > 0 ? general.Args.troopids(0) : 0;
     if (GetData() == nullptr) return;
-    const auto& troops = GetData()->GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(*GetData()).Map;
     const auto troop = troops.find(troopId);
     if (troop == troops.end()) return;
     GetRecruitCost(area, *troop->second, kGeneralRecruitCount, cost);
@@ -126,7 +125,7 @@ std::unique_ptr<CMovieInfo> CBattleGameController::CastSkill(IBuffableObject& ca
                                                              const SSkillSetting& skill) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return nullptr;
-    const CBuffDefinitions& buffs = battle->GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(battle->GetData());
     std::vector<const SBuffSetting*> list;
     for (int id : skill.BuffIds) {
         const SBuffSetting* setting = buffs.Find(id);

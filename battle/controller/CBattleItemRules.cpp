@@ -4,7 +4,6 @@
 #include "buff/IBuffableObject.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
@@ -22,9 +21,9 @@ constexpr int kPackMode = 4;
 bool CBattleGameController::UseItemOnArea(CBattleAreaInfo* area, int itemId) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || area == nullptr || GetData() == nullptr) return false;
-    const SItemSetting* item = GetData()->GetItemSetting(itemId);
+    const SItemSetting* item = GetItemSetting(*GetData(), itemId);
     if (item == nullptr) return false;
-    const auto& skills = battle->GetData().GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(battle->GetData()).Map;
     const auto found = skills.find(item->SkillId);
     if (found == skills.end() || found->second == nullptr) return false;
     const bool fromPack = battle->GetGameMode() == kPackMode;

@@ -2,7 +2,6 @@
 
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
@@ -32,7 +31,7 @@ void CBattleGameController::GetRecruitTroopSums(const CBattleAreaInfo* area, int
     const CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr;
     if (building == nullptr || area->GetStatus() != 0 || GetData() == nullptr) return;
     const CBattleInfo* battle = GetBattle();
-    const auto& stages = GetData()->GetStageTable().Map;
+    const auto& stages = GetDataTable<SStageTable>(*GetData()).Map;
     const auto stage = battle != nullptr ? stages.find(battle->GetRefStageId()) : stages.end();
     std::vector<const SFacilitySetting*> facilities;
     building->GetFacilities(facilities);
@@ -44,7 +43,7 @@ void CBattleGameController::GetRecruitTroopSums(const CBattleAreaInfo* area, int
         return level;
     };
     const CBattleFactionInfo* owner = area->GetFaction();
-    for (const STroopSetting* troop : GetData()->GetTroopTable().List) {
+    for (const STroopSetting* troop : GetDataTable<STroopTable>(*GetData()).List) {
         if (stage != stages.end() && Contains(stage->second->BannedTroopIds, troop->Id)) continue;
         const int level = hostLevel(*troop);
         if (level < 0) continue;
@@ -58,8 +57,8 @@ void CBattleGameController::GetRecruitTroopSums(const CBattleAreaInfo* area, int
     std::vector<SRecruitTroopSum> mercenaries;
     for (const auto& [troopId, units] : owner->GetMercenaries()) {
         if (units <= 0) continue;
-        const auto troop = GetData()->GetTroopTable().Map.find(troopId);
-        if (troop == GetData()->GetTroopTable().Map.end()) continue;
+        const auto troop = GetDataTable<STroopTable>(*GetData()).Map.find(troopId);
+        if (troop == GetDataTable<STroopTable>(*GetData()).Map.end()) continue;
         if (std::any_of(sums.begin(), sums.end(),
                         [&](const SRecruitTroopSum& s) { return s.troop == troop->second; }))
             continue;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -85,7 +84,7 @@ int FewestWalkSteps(CBattleAreaInfo& origin, const CBattleAreaInfo& area, int mo
 }
 
 const SSkillSetting* FindSkill(const CBattleInfo& battle, int id) {
-    const auto& skills = battle.GetData().GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(battle.GetData()).Map;
     const auto found = skills.find(id);
     return found != skills.end() ? found->second : nullptr;
 }

@@ -5,7 +5,6 @@
 
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
@@ -24,7 +23,7 @@ int CBattleGameController::GetStageConquestId() const {
     if (battle == nullptr || GetData() == nullptr || battle->GetRefStageId() == 0) return 0;
     const int stageId = battle->GetRefStageId();
     std::vector<const SStageSetting*> stages;
-    GetData()->GetStageSettings(stages, [stageId](const SStageSetting* row) { return row->Id == stageId; });
+    GetStageSettings(*GetData(), stages, [stageId](const SStageSetting* row) { return row->Id == stageId; });
     return stages.empty() ? 0 : stages.front()->ConquestId;
 }
 
@@ -34,9 +33,10 @@ void CBattleGameController::GetTradeOptions(const CBattleFactionInfo& faction,
     const CBattleInfo* battle = GetBattle();
     if (battle == nullptr) return;
     const CDataSystem& data = battle->GetData();
-    const SConquestCountrySetting* row = data.FindConquestCountry(GetStageConquestId(), faction.GetCountryId());
+    const SConquestCountrySetting* row =
+        FindConquestCountry(data, GetStageConquestId(), faction.GetCountryId());
     if (row == nullptr || row->Role <= 0) return;
-    for (const SConquestTradeItemSetting* option : data.GetConquestTradeItemTable().List) {
+    for (const SConquestTradeItemSetting* option : GetDataTable<SConquestTradeItemTable>(data).List) {
         if (option->NeedRole == row->Role) out.push_back(option);
     }
 }
@@ -49,7 +49,7 @@ bool CBattleGameController::GetFactionChoiceCost(const CBattleFactionInfo* facti
         return false;
     }
     const SConquestCountrySetting* row =
-        battle->GetData().FindConquestCountry(GetStageConquestId(), faction->GetCountryId());
+        FindConquestCountry(battle->GetData(), GetStageConquestId(), faction->GetCountryId());
     if (row == nullptr) return false;
     if (m_profile->HasConquestUnlock(row->Id)) return true;
     if (bag != nullptr) *bag = row->CostNums;
@@ -62,7 +62,7 @@ bool CBattleGameController::SelectPlayerFaction(CBattleFactionInfo* faction) {
     CBattleInfo& battle = *GetBattle();
     const int conquestId = GetStageConquestId();
     const SConquestCountrySetting* row =
-        battle.GetData().FindConquestCountry(conquestId, faction->GetCountryId());
+        FindConquestCountry(battle.GetData(), conquestId, faction->GetCountryId());
     // The price is taken before the faction changes hands, so a failed
     // payment leaves the battle as it was.
     if (!cost.IsEmpty()) {

@@ -10,7 +10,6 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -74,7 +73,7 @@ const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(const CBat
     if (building->FindFacilityOfType(facility->Type) != facility) return nullptr;
     const STerrainTypeSetting* type = building->GetSetting();
     if (type == nullptr) return nullptr;
-    const SFacilitySetting* next = FindRow(battle->GetData().GetFacilityTable(), facility->NextId);
+    const SFacilitySetting* next = FindRow(GetDataTable<SFacilityTable>(battle->GetData()), facility->NextId);
     if (next == nullptr) return nullptr;
     const int kind = facility->Type;
     // A city grows no further than its building type allows.
@@ -112,7 +111,7 @@ bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const
     const CBattleFactionInfo* owner = area->GetFaction();
     if (owner == nullptr || type->OwnedFacilityIds.empty()) return false;
     const SFacilitySetting* first =
-        FindRow(battle->GetData().GetFacilityTable(), type->OwnedFacilityIds.front());
+        FindRow(GetDataTable<SFacilityTable>(battle->GetData()), type->OwnedFacilityIds.front());
     if (first == nullptr) return false;
     const bool conquest = battle->GetGameMode() == kConquestMode;
     const int64_t percent = static_cast<int64_t>(owner->GetProps().ExtraUpgradeFacilityCost) +
@@ -168,7 +167,7 @@ bool CBattleGameController::CanSkillAffect(CBattleAreaInfo* area, CBattleAreaInf
             break;
     }
     if (object == nullptr) return false;
-    const CBuffDefinitions& buffs = GetBattle()->GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(GetBattle()->GetData());
     return std::any_of(skill.BuffIds.begin(), skill.BuffIds.end(), [&](int id) {
         const SBuffSetting* setting = buffs.Find(id);
         return setting != nullptr && object->CheckBuffConditions(*setting, caster, false);
@@ -230,10 +229,10 @@ bool CBattleGameController::CanUseItemOn(CBattleAreaInfo* area, int itemId) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || area == nullptr || area->GetStatus() != 0) return false;
     const CDataSystem& data = battle->GetData();
-    const SItemSetting* item = FindRow(data.GetItemTable(), itemId);
+    const SItemSetting* item = FindRow(GetDataTable<SItemTable>(data), itemId);
     CBattleFactionInfo* player = battle->GetPlayerFaction();
     if (item == nullptr || player == nullptr || item->CostMana > player->GetMana()) return false;
-    const SSkillSetting* effect = FindRow(data.GetSkillTable(), item->SkillId);
+    const SSkillSetting* effect = FindRow(GetDataTable<SSkillTable>(data), item->SkillId);
     if (effect == nullptr) return false;
     const CBattleLegionInfo* standing = area->GetLegion();
     const CBattleFactionInfo* target = nullptr;
@@ -258,7 +257,7 @@ bool CBattleGameController::CanUseItemOn(CBattleAreaInfo* area, int itemId) {
     const bool admitted = ((flags & 3) != 0 && ownGroup) ||
                           ((flags & 4) != 0 && target != player && !hostile) || ((flags & 8) != 0 && hostile);
     if (!admitted) return false;
-    const CBuffDefinitions& buffs = data.GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(data);
     return std::any_of(effect->BuffIds.begin(), effect->BuffIds.end(), [&](int id) {
         const SBuffSetting* setting = buffs.Find(id);
         return setting != nullptr && area->CheckBuffConditions(*setting, player, false);

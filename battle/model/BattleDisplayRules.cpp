@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -37,7 +36,8 @@ void CBattleAreaShownState::SetShownFaction(int factionId) {
     }
     const CBattleAreaInfo::TAreaList neighbors = m_area.GetNeighborAreas();
     for (CBattleAreaInfo* neighbor : neighbors) m_sink.InvalidateGround(*neighbor);
-    if (CBattleBuildingInfo* building = m_area.GetBuilding(); building != nullptr) m_sink.RefreshFlagStyle(*building);
+    if (CBattleBuildingInfo* building = m_area.GetBuilding(); building != nullptr)
+        m_sink.RefreshFlagStyle(*building);
 }
 
 void CBattleAreaShownState::SetShownStatus(int status) {
@@ -105,7 +105,7 @@ std::string GetFlagSkin(const CBattleFactionInfo* faction) {
 }
 
 const STerrainSetting* GetLayerTerrain(const CBattleGridInfo& cell, int layer) {
-    const auto& terrains = cell.GetBattle().GetData().GetTerrainTable().Map;
+    const auto& terrains = GetDataTable<STerrainTable>(cell.GetBattle().GetData()).Map;
     const auto found = terrains.find(cell.GetTerrain(layer));
     return found != terrains.end() ? found->second : nullptr;
 }
@@ -145,7 +145,8 @@ std::array<SBattleFillVertex, 12> GetHexagonFill(SBattlePointF center, uint32_t 
     std::array<SBattleFillVertex, 12> vertices;
     for (int i = 0; i < 12; ++i) {
         const float* corner = kCorners[kTriangles[i]];
-        vertices[static_cast<std::size_t>(i)] = {center.X + corner[0], center.Y + corner[1], 0.0f, color, 1.0f, 1.0f};
+        vertices[static_cast<std::size_t>(i)] = {
+            center.X + corner[0], center.Y + corner[1], 0.0f, color, 1.0f, 1.0f};
     }
     return vertices;
 }

@@ -7,7 +7,6 @@
 
 #include "base/knLog.h"
 #include "buff/IBuffableObject.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/IBattleDisplay.h"
@@ -61,7 +60,7 @@ CBattleInfo::CBattleInfo(IBattleHost& host, IBattleDisplayFactory* displays)
       m_rivers(IdOf),
       m_events(IdOf),
       m_goals(IdOf) {
-    const SMapTable& maps = GetData().GetMapTable();
+    const SMapTable& maps = GetDataTable<SMapTable>(GetData());
     if (const auto found = maps.Map.find(kDefaultMapId); found != maps.Map.end()) {
         m_map = found->second;
         m_rect.Width = m_map->GridCols;
@@ -570,7 +569,7 @@ const SConquestRelationSetting* CBattleInfo::FindRelationSetting(int factionA, i
     }
     const int countryA = a->GetCountryId();
     const int countryB = b->GetCountryId();
-    const SConquestRelationTable& table = GetData().GetConquestRelationTable();
+    const SConquestRelationTable& table = GetDataTable<SConquestRelationTable>(GetData());
     for (const auto& row : table.Owned) {
         const bool stage = row->StageId == m_refStageId || row->StageId == 0;
         const bool pair = (row->ACountryId == countryA && row->BCountryId == countryB) ||

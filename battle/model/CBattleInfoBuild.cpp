@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -151,8 +150,8 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_winningMovieId = args.winningmovieid();
     m_failingMovieId = args.failingmovieid();
     m_mapId = args.mapid();
-    const auto map = data.GetMapTable().Map.find(m_mapId);
-    m_map = map != data.GetMapTable().Map.end() ? map->second : nullptr;
+    const auto map = GetDataTable<SMapTable>(data).Map.find(m_mapId);
+    m_map = map != GetDataTable<SMapTable>(data).Map.end() ? map->second : nullptr;
     if (m_map == nullptr) {
         KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
         return false;
@@ -219,7 +218,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         CBattleGridInfo* cell = GetGrid(record.gridid());
         if (cell == nullptr) continue;
         const int terrainId = ApplyTypeIdPatches(*this, record.terrainid());
-        if (!data.GetTerrainTable().Map.contains(terrainId)) continue;
+        if (!GetDataTable<STerrainTable>(data).Map.contains(terrainId)) continue;
         CBattleBuildingInfo* building = CBattleBuildingInfo::Create(*this, *cell);
         building->LoadFromArgs(record);
         if (building->GetSetting() == nullptr) RemoveBuilding(cell->GetId());
@@ -260,7 +259,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     }
 
     // 15. Challenge options (an unknown id keeps an empty entry).
-    const auto& options = data.GetChallConquestBuffTable().Map;
+    const auto& options = GetDataTable<SChallConquestBuffTable>(data).Map;
     for (int id : args.challengeoptionids()) {
         const auto found = options.find(id);
         m_challengeOptions.push_back(found != options.end() ? found->second : nullptr);
@@ -290,7 +289,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
 
     // 18. Pack.
     for (const pb::ItemArgs& record : args.packitems()) {
-        const SItemSetting* item = FindRow(data.GetItemTable().Map, record.id());
+        const SItemSetting* item = FindRow(GetDataTable<SItemTable>(data).Map, record.id());
         if (item == nullptr) {
             KN_LOG_WARNING("Battle: pack item %d has no item row; dropped", record.id());
             continue;
@@ -303,7 +302,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     }
 
     // 19. Rogue relics.
-    const auto& relics = data.GetRogueRelicTable().Map;
+    const auto& relics = GetDataTable<SRogueRelicTable>(data).Map;
     for (const pb::RogueRelicArgs& record : args.roguerelics()) {
         const int64_t key = kRelicKeyBase + static_cast<int64_t>(record.type()) * 100 + record.level();
         const auto found =
@@ -357,7 +356,7 @@ void CBattleInfo::ApplyInvasion() {
     if (invasion.presetIds.empty()) {
         return;
     }
-    const auto& presets = GetData().GetLegionPresetTable().Map;
+    const auto& presets = GetDataTable<SLegionPresetTable>(GetData()).Map;
     std::size_t next = 0;
     for (const auto& [id, legion] : m_legions) {
         const CBattleFactionInfo* faction = legion->GetFaction();

@@ -1,7 +1,6 @@
 // The round start, the weather and the first factions of a turn.
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
@@ -74,12 +73,13 @@ void CBattleInfo::OnBeginRound() {
         if (event->IsDynamic() && event->IsFinished()) event->SetFinished(false);
     }
     for (CBattleAreaInfo* area : m_areaList) {
-        if (area->GetStatus() == 0 && area->GetFactionId() == 0) area->TriggerBuffs(kMomentTurnBegins, nullptr);
+        if (area->GetStatus() == 0 && area->GetFactionId() == 0)
+            area->TriggerBuffs(kMomentTurnBegins, nullptr);
     }
     m_host.RunRefreshStep();
 
     if (m_gameMode != kConquestMode || IsEditorMode()) return;
-    for (const auto& row : GetData().GetConquestRelationTable().Owned) {
+    for (const auto& row : GetDataTable<SConquestRelationTable>(GetData()).Owned) {
         if (row->ACountryId <= 0 || row->BCountryId <= 0) continue;
         if (row->StageId != 0 && row->StageId != m_refStageId) continue;
         CBattleFactionInfo* d = FindFactionByCountry(row->BCountryId);

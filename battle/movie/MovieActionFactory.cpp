@@ -110,6 +110,11 @@ CMovieAction* AddActionFromArgs(CMovieClip& clip, const pb::MovieActionArgs& arg
     return added;
 }
 
+std::unique_ptr<CMovieAction> MakeMovieActionFromValues(const pb::MovieActionArgs& values) {
+    const SActionRow* row = FindRow(values.node().c_str());
+    return row != nullptr && row->fromArgs != nullptr ? row->fromArgs(values) : nullptr;
+}
+
 void RegisterMovieActions() { CMovieDefinitions::SetDefaultActionCreator(MakeMovieActionFromXml); }
 
 void WriteActionArgs(const CMovieAction& action, pb::MovieActionArgs* args) {

@@ -27,6 +27,9 @@ std::vector<const char*> GetXmlActionNodes();
 CMovieAction* CreateMovieActionFromXml(CMovieClip& clip, const CXmlNode& element);
 // Builds the record's action and adds it; null for a Node without a record form.
 CMovieAction* AddActionFromArgs(CMovieClip& clip, const Game::ProtoBuf::MovieActionArgs& args);
+// The action of its node's own class from the values a command writes (Node
+// set, not packed); null for a node without a record form.
+std::unique_ptr<CMovieAction> MakeMovieActionFromValues(const Game::ProtoBuf::MovieActionArgs& values);
 // Makes every definition file read from now on build these classes.
 void RegisterMovieActions();
 

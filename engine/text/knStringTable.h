@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,4 +38,6 @@ public:
     void SetString(const std::string& key, const std::string& value) { m_strings[key] = value; }
     void Clear() { m_strings.clear(); }
     std::size_t GetCount() const { return m_strings.size(); }
+    // Every pair, ordered by key.
+    std::map<std::string, std::string> CopyOrdered() const { return {m_strings.begin(), m_strings.end()}; }
 };

@@ -11,10 +11,9 @@
 #include "base/knLog.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityActivity.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 
 namespace pb = Game::ProtoBuf;
@@ -75,7 +74,7 @@ const std::vector<SRankingSetting*>& CArenaBank::GetGradeRows(const CKernel* ker
     static const std::vector<SRankingSetting*> none;
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return none;
-    const auto& byType = data->GetRankingTable().ByType;
+    const auto& byType = GetDataTable<SRankingTable>(*data).ByType;
     const auto found = byType.find(kGradeType);
     return found != byType.end() ? found->second : none;
 }
@@ -135,7 +134,8 @@ bool CArenaBank::Sync(SyncDone completion) {
     // The bank is found again at the reply: the corps may have gone meanwhile.
     CKernel* kernel = m_kernel;
     return m_kernel->SendRequest(
-        kCommandSyncArena, &args, nullptr, true, [kernel, completion = std::move(completion)](int command, const std::string& /*body*/) {
+        kCommandSyncArena, &args, nullptr, true,
+        [kernel, completion = std::move(completion)](int command, const std::string& /*body*/) {
             const bool success = command != 0;
             CCorps* corps = GetCurrentCorps(kernel);
             const bool applied = corps != nullptr && corps->GetArenaBank().TakeReplyApplied();
@@ -153,7 +153,7 @@ const SStageSetting* CArenaBank::FindSeasonStage() const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || m_season <= 0) return nullptr;
     const SStageSetting* found = nullptr;
-    for (const auto& [id, stage] : data->GetStageTable().Map) {
+    for (const auto& [id, stage] : GetDataTable<SStageTable>(*data).Map) {
         const std::vector<int>& range = stage->ArenaSeasonRngs;
         if (range.size() == 2 && range[0] <= m_season && m_season <= range[1] &&
             (found == nullptr || stage->Id < found->Id))

@@ -1,6 +1,5 @@
 #include "conquest/CChallengeRecords.h"
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
@@ -60,7 +59,8 @@ int CChallengeRecords::GetTotal(int stageId) const {
 }
 
 bool CChallengeRecords::CanClaimTotalReward(const CDataSystem& data, int rowId) const {
-    const SConquestScoreRewardSetting* row = FindRow(data.GetConquestScoreRewardTable().Map, rowId);
+    const SConquestScoreRewardSetting* row =
+        FindRow(GetDataTable<SConquestScoreRewardTable>(data).Map, rowId);
     if (row == nullptr || IsTotalRewardClaimed(rowId)) return false;
     const int total = GetTotal(row->ConquestId);
     return total > 0 && total >= row->TotalScore;
@@ -69,7 +69,8 @@ bool CChallengeRecords::CanClaimTotalReward(const CDataSystem& data, int rowId) 
 bool CChallengeRecords::ClaimTotalReward(const CDataSystem& data, int rowId, SBag* reward) {
     if (!CanClaimTotalReward(data, rowId)) return false;
     m_claimedTotals.insert(rowId);
-    const SConquestScoreRewardSetting* row = FindRow(data.GetConquestScoreRewardTable().Map, rowId);
+    const SConquestScoreRewardSetting* row =
+        FindRow(GetDataTable<SConquestScoreRewardTable>(data).Map, rowId);
     if (reward != nullptr) reward->Add(row->RewardNums);
     return true;
 }

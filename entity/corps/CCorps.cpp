@@ -7,7 +7,6 @@
 #include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
@@ -26,7 +25,7 @@ int AddClamped(int value, int amount, int high) {
 
 const SItemSetting* FindItem(const CDataSystem* data, int id) {
     if (data == nullptr) return nullptr;
-    const auto& items = data->GetItemTable().Map;
+    const auto& items = GetDataTable<SItemTable>(*data).Map;
     const auto found = items.find(id);
     return found != items.end() ? found->second : nullptr;
 }
@@ -145,8 +144,8 @@ void CCorps::Load(const pb::CorpsArgs& args) {
             general->LoadBankGeneral(record);
             m_banks.GetGeneralBank().AddGeneral(std::move(general));
         }
-        const auto& troops = data->GetTroopTable().Map;
-        const auto& levels = data->GetTroopLevelTable().Map;
+        const auto& troops = GetDataTable<STroopTable>(*data).Map;
+        const auto& levels = GetDataTable<STroopLevelTable>(*data).Map;
         CTroopBank& troopBank = m_banks.GetTroopBank();
         troopBank.ClearUnlocked();
         for (int id : args.unlocktroops()) {
@@ -157,7 +156,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
             troopBank.SetTroopLevelRow(troop.id(), FindRow(levels, troop.levelsettingid()));
         }
         for (const pb::PrivilegeArgs& privilege : args.privileges()) {
-            if (data->GetPrivilegeTable().Map.count(privilege.id()) != 0)
+            if (GetDataTable<SPrivilegeTable>(*data).Map.count(privilege.id()) != 0)
                 m_privileges[privilege.id()] = privilege.time();
         }
     }
@@ -172,7 +171,17 @@ void CCorps::Load(const pb::CorpsArgs& args) {
 
 void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
     Load(start);
-    if (!start.has_itembank()) m_itemBank.Reset();
+    if (start.has_itembank() && start.itembank().has_boxseed()) return;
+    // A start record with only pack items: a new bank (seeded, pools {1})
+    // holding them.
+    m_itemBank.Reset();
+    const CDataSystem* data = Data();
+    if (data == nullptr) return;
+    for (const pb::ItemArgs& item : start.itembank().packitems()) {
+        const auto& rows = GetDataTable<SItemTable>(*data).Map;
+        const auto row = rows.find(item.id());
+        if (row != rows.end() && item.count() > 0) m_itemBank.GetBag().AddItem(row->second, item.count());
+    }
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {
@@ -279,7 +288,7 @@ bool CCorps::RemoveGeneral(int generalId) { return m_banks.GetGeneralBank().Remo
 
 bool CCorps::AddTroop(int troopId) {
     const CDataSystem* data = Data();
-    if (data == nullptr || data->GetTroopTable().Map.count(troopId) == 0) return false;
+    if (data == nullptr || GetDataTable<STroopTable>(*data).Map.count(troopId) == 0) return false;
     m_banks.GetTroopBank().UnlockTroop(troopId);
     return true;
 }
@@ -298,7 +307,7 @@ bool CCorps::GrantItem(int itemId, int count) {
         return false;
     }
     // An equipment item comes as pieces, one at a time.
-    if (item->Category == 1 && Data()->GetEquipmentTable().Map.count(itemId) != 0) {
+    if (item->Category == 1 && GetDataTable<SEquipmentTable>(*Data()).Map.count(itemId) != 0) {
         for (int i = 0; i < count; ++i) m_itemBank.CreateEquipment(itemId);
         return true;
     }
@@ -331,7 +340,7 @@ std::vector<int> CCorps::GetCollectablePrivileges(int64_t serverNow) const {
     if (data == nullptr) return ids;
     const bool dayEnded = serverNow / 86400 > m_dailyPrivilegeTime / 86400;
     for (const auto& [id, time] : m_privileges) {
-        const SPrivilegeSetting* row = FindRow(data->GetPrivilegeTable().Map, id);
+        const SPrivilegeSetting* row = FindRow(GetDataTable<SPrivilegeTable>(*data).Map, id);
         if (row == nullptr || row->DayExecuteCD <= 0) continue;
         if (time == 0 || dayEnded) ids.push_back(id);
     }
@@ -343,7 +352,7 @@ SBag CCorps::CollectPrivilegeRewards(int64_t serverNow) {
     const std::vector<int> ids = GetCollectablePrivileges(serverNow);
     if (ids.empty()) return rewards;
     for (int id : ids) {
-        rewards.Add(FindRow(Data()->GetPrivilegeTable().Map, id)->RewardNums);
+        rewards.Add(FindRow(GetDataTable<SPrivilegeTable>(*Data()).Map, id)->RewardNums);
         m_privileges[id] = static_cast<int>(serverNow);
     }
     m_dailyPrivilegeTime = static_cast<int>(serverNow);

@@ -91,10 +91,13 @@ public:
     void Load(const Game::ProtoBuf::CorpsArgs& args);
     // Fills a fresh record.
     void Save(Game::ProtoBuf::CorpsArgs* args) const;
-    // A new player's corps from its starting record: loaded, and without an
-    // item bank in the record a new one (generators seeded, pools {1}).
+    // A new player's corps from its starting record: loaded, and unless the
+    // record's item bank is seeded a new one (generators seeded, pools {1})
+    // holding the record's pack items.
     void StartNewPlayer(const Game::ProtoBuf::CorpsArgs& start);
 
+    // The kernel's tables; null without a kernel.
+    const CDataSystem* GetDataSystem() const { return Data(); }
     int GetLevel() const { return m_level; }
     void SetLevel(int level);
     int GetExp() const { return m_exp; }

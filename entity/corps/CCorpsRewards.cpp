@@ -6,7 +6,6 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
@@ -19,7 +18,9 @@ namespace pb = Game::ProtoBuf;
 
 int CCorps::GetChallConquestTotalScore(int conquestId) const { return m_challenges.GetTotal(conquestId); }
 
-void CCorps::ResetChallConquestScore(int conquestId, int countryId) { m_challenges.RemoveCountry(conquestId, countryId); }
+void CCorps::ResetChallConquestScore(int conquestId, int countryId) {
+    m_challenges.RemoveCountry(conquestId, countryId);
+}
 
 bool CCorps::CanClaimTotalScoreReward(int rowId) const {
     const CDataSystem* data = Data();
@@ -29,7 +30,8 @@ bool CCorps::CanClaimTotalScoreReward(int rowId) const {
 bool CCorps::ClaimTotalScoreReward(int rowId, SBag& out) {
     const CDataSystem* data = Data();
     if (data == nullptr || !CanClaimTotalScoreReward(rowId)) return false;
-    if (FindRow(data->GetConquestScoreRewardTable().Map, rowId)->RewardNums.IsEmpty()) return false;
+    if (FindRow(GetDataTable<SConquestScoreRewardTable>(*data).Map, rowId)->RewardNums.IsEmpty())
+        return false;
     SBag reward;
     m_challenges.ClaimTotalReward(*data, rowId, &reward);
     out.Add(reward);
@@ -40,7 +42,7 @@ bool CCorps::ClaimTotalScoreReward(int rowId, SBag& out) {
 bool CCorps::ClaimAllTotalScoreRewards(int conquestId, SBag& out) {
     const CDataSystem* data = Data();
     if (data == nullptr) return false;
-    for (const SConquestScoreRewardSetting* row : data->GetConquestScoreRewardTable().List) {
+    for (const SConquestScoreRewardSetting* row : GetDataTable<SConquestScoreRewardTable>(*data).List) {
         if (row->ConquestId == conquestId) ClaimTotalScoreReward(row->Id, out);
     }
     return !out.IsEmpty();
@@ -49,7 +51,7 @@ bool CCorps::ClaimAllTotalScoreRewards(int conquestId, SBag& out) {
 bool CCorps::HasClaimableTotalScoreReward(int conquestId) const {
     const CDataSystem* data = Data();
     if (data == nullptr) return false;
-    const auto& rows = data->GetConquestScoreRewardTable().List;
+    const auto& rows = GetDataTable<SConquestScoreRewardTable>(*data).List;
     return std::any_of(rows.begin(), rows.end(), [&](const SConquestScoreRewardSetting* row) {
         return row->ConquestId == conquestId && CanClaimTotalScoreReward(row->Id);
     });
@@ -60,7 +62,7 @@ bool CCorps::CanClaimPrivilegeRewards(int64_t serverNow, int* secondsLeft) const
     if (data == nullptr) return false;
     bool owned = false;
     for (const auto& [id, time] : m_privileges) {
-        const SPrivilegeSetting* row = FindRow(data->GetPrivilegeTable().Map, id);
+        const SPrivilegeSetting* row = FindRow(GetDataTable<SPrivilegeTable>(*data).Map, id);
         if (row == nullptr || row->DayExecuteCD <= 0) continue;
         if (time == 0) return true;
         owned = true;
@@ -105,7 +107,7 @@ int CCorps::LuckDraw(int pool, int count, std::vector<SItemRoll>& results) {
 bool CCorps::BuyWeekShopItem(int rowId) {
     const CDataSystem* data = Data();
     if (data == nullptr) return false;
-    const STimeGiveShopItemSetting* row = FindRow(data->GetTimeGiveShopItemTable().Map, rowId);
+    const STimeGiveShopItemSetting* row = FindRow(GetDataTable<STimeGiveShopItemTable>(*data).Map, rowId);
     const auto& shop = m_itemBank.GetWeekShop();
     const bool onSale = std::any_of(shop.begin(), shop.end(), [rowId](const auto& entry) {
         return entry.first == rowId && !entry.second;

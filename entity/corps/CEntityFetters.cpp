@@ -1,7 +1,6 @@
 #include "corps/CEntityFetters.h"
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 
 namespace pb = Game::ProtoBuf;
@@ -20,7 +19,7 @@ bool CEntityFetters::Init(CKernel* kernel) {
     m_names.clear();
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return true;
-    for (const auto& [id, row] : data->GetFetterTable().Map) m_names[id] = MakeFetterName(*row);
+    for (const auto& [id, row] : GetDataTable<SFetterTable>(*data).Map) m_names[id] = MakeFetterName(*row);
     return true;
 }
 

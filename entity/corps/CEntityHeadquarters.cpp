@@ -10,8 +10,8 @@
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/knDeviceIdentity.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "ports/IUserAccount.h"
 #include "progress/CEntityProgress.h"
@@ -66,6 +66,15 @@ bool ReadRecord(const std::string& name, google::protobuf::MessageLite& record) 
         return false;
     }
     return true;
+}
+
+// A link or another non-file where a save goes would refuse every write: it is
+// moved aside as a damaged file is, and the save writes a real file there.
+void MoveNonFileAside(const std::string& name) {
+    struct stat info {};
+    const std::string path = WritablePath(name);
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    MoveRefusedAside(name, S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
 }
 
 }  // namespace
@@ -251,7 +260,9 @@ void CEntityHeadquarters::FillProfile(pb::HeadquarterArgs* record) const {
     record->set_localecountrycode(country != nullptr ? country : "");
 }
 
-bool CEntityHeadquarters::SaveGame() {
+bool CEntityHeadquarters::SaveGame() { return SaveGame({}); }
+
+bool CEntityHeadquarters::SaveGame(std::function<void(bool)> saved) {
     // Until the saved game has been checked a save could overwrite it.
     if (m_kernel == nullptr || GetCheckPassed() <= 0) return false;
     const std::string save = WritablePath(kSaveFile);
@@ -272,18 +283,24 @@ bool CEntityHeadquarters::SaveGame() {
     if (const auto* store = dynamic_cast<const IPurchaseRecordStore*>(m_kernel->GetSystem("IAPSystem")))
         store->WritePurchaseRecords(&purchases);
 
+    for (const char* name : {kSaveFile, kTwinFile, kPurchaseFile}) MoveNonFileAside(name);
     CSaveWriter::TBatch batch;
     batch.emplace_back(save, bytes);
     batch.emplace_back(WritablePath(kTwinFile), std::move(bytes));
     batch.emplace_back(WritablePath(kPurchaseFile), purchases.SerializeAsString());
-    CSaveWriter* writer = m_kernel->GetSaveWriter();
+    // The outcome on disk: one log line for a save that did not land.
+    auto done = [saved = std::move(saved)](bool written) {
+        if (!written)
+            KN_LOG_ERROR("Headquarters: the profile could not be written; the last saved one stays");
+        if (saved) saved(written);
+    };
     if (m_writeInline || m_kernel->GetEdition() != 0) {
         CSaveWriter inlineWriter;
-        inlineWriter.Submit(std::move(batch));
-    } else {
-        writer->Submit(std::move(batch));
+        return inlineWriter.Submit(std::move(batch), std::move(done));
     }
-    return true;
+    // False only when it was written here and did not land; queued, the
+    // completion hears the outcome.
+    return m_kernel->GetSaveWriter()->Submit(std::move(batch), std::move(done));
 }
 
 CItemStorage* CEntityHeadquarters::GetItemStore() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Game.pb.h"
@@ -56,6 +57,9 @@ public:
     // for the save and its twin, with the purchase records; false while
     // "CheckPassed" is 0 or without a writable folder.
     bool SaveGame() override;
+    // As SaveGame; saved hears on the main thread whether the files reached
+    // the disk (at once when written on this thread).
+    bool SaveGame(std::function<void(bool written)> saved);
     // Reads one save file of the writable folder; a refused file becomes
     // "<name>.bad" with a warning.
     int ReadSaveFile(const std::string& name, Game::ProtoBuf::HeadquarterArgs& record);

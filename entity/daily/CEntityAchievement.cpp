@@ -4,11 +4,10 @@
 #include "SceneEvent.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -20,14 +19,14 @@ bool CEntityAchievement::Init(CKernel* kernel) {
 
 const SAchievementSetting* CEntityAchievement::FindAchievementRow(int id) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? FindRow(data->GetAchievementTable().Map, id) : nullptr;
+    return data != nullptr ? FindRow(GetDataTable<SAchievementTable>(*data).Map, id) : nullptr;
 }
 
 void CEntityAchievement::ResetChains() {
     m_chains.clear();
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
-    for (const auto& [id, row] : data->GetAchievementTable().Map) {
+    for (const auto& [id, row] : GetDataTable<SAchievementTable>(*data).Map) {
         SChain& chain = m_chains[{row->Class, row->Type}];
         if (chain.row == nullptr || row->Level < chain.row->Level) chain.row = row;
     }
@@ -82,6 +81,11 @@ void CEntityAchievement::UpdateProgress(int achievementClass, int value) {
     for (auto& [pair, chain] : m_chains) {
         if (pair.first == achievementClass && !chain.finished && chain.step < value) chain.step = value;
     }
+}
+
+void CEntityAchievement::UpdateProgress(int achievementClass, int type, int value) {
+    SChain* chain = FindChain(achievementClass, type);
+    if (chain != nullptr && !chain->finished && chain->step < value) chain->step = value;
 }
 
 void CEntityAchievement::AddProgress(int achievementClass, int type, int amount) {

@@ -47,6 +47,8 @@ public:
 
     // Raises the step of every unfinished chain of the class to the value.
     void UpdateProgress(int achievementClass, int value);
+    // Raises the step of the one chain, when unfinished, to the value.
+    void UpdateProgress(int achievementClass, int type, int value);
     // Adds the amount to the step of the chain.
     void AddProgress(int achievementClass, int type, int amount);
     // Type 0 asks for any chain of the class.

@@ -10,7 +10,7 @@
 #include "SceneEvent.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace pb = Game::ProtoBuf;
 

@@ -6,16 +6,15 @@
 #include "SceneEvent.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace pb = Game::ProtoBuf;
 
 int CEntityDailyReward::RowCount() const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? static_cast<int>(data->GetDailyRewardTable().List.size()) : 0;
+    return data != nullptr ? static_cast<int>(GetDataTable<SDailyRewardTable>(*data).List.size()) : 0;
 }
 
 void CEntityDailyReward::Load(const pb::ProgressArgs& progress) {
@@ -52,7 +51,7 @@ const SDailyRewardSetting* CEntityDailyReward::Claim(SBag* bag) {
     m_pending = false;
     m_receivedNumDays = std::min(m_receivedNumDays + 1, rows);
     const SDailyRewardSetting* row =
-        rows > 0 ? data->GetDailyRewardTable().List[m_receivedNumDays - 1] : nullptr;
+        rows > 0 ? GetDataTable<SDailyRewardTable>(*data).List[m_receivedNumDays - 1] : nullptr;
     if (row != nullptr) {
         if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ApplyBag(row->RewardNums);
         if (bag != nullptr) *bag = row->RewardNums;

@@ -17,7 +17,7 @@
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
 #include "empire/CEntityEmpire.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 

@@ -4,7 +4,6 @@
 
 #include "CKernel.h"
 #include "CKernelRecordsHost.h"
-#include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
 #include "data/RewardTables.h"
@@ -48,7 +47,7 @@ bool CEntityEmpire::Init(CKernel* kernel) {
 }
 
 const SEmpireCitySetting* CEntityEmpire::CityRow(int cityId) const {
-    return m_data != nullptr ? FindRow(m_data->GetEmpireCityTable().Map, cityId) : nullptr;
+    return m_data != nullptr ? FindRow(GetDataTable<SEmpireCityTable>(*m_data).Map, cityId) : nullptr;
 }
 
 CEntityEmpire::TCity* CEntityEmpire::FindCity(int cityId) {
@@ -84,15 +83,15 @@ void CEntityEmpire::Load(const pb::ProgressArgs& progress) {
             m_cities[city.cityid()] = city;
         }
         for (const TBlueprint& blueprint : empire.blueprints()) {
-            if (FindRow(m_data->GetBlueprintTable().Map, blueprint.blueprintid()) != nullptr)
+            if (FindRow(GetDataTable<SBlueprintTable>(*m_data).Map, blueprint.blueprintid()) != nullptr)
                 m_blueprints[blueprint.blueprintid()] = blueprint;
         }
         for (const TPrincess& princess : empire.princesses()) {
-            if (FindRow(m_data->GetPrincessTable().Map, princess.princessid()) != nullptr)
+            if (FindRow(GetDataTable<SPrincessTable>(*m_data).Map, princess.princessid()) != nullptr)
                 m_princesses[princess.princessid()] = princess;
         }
         for (const TTask& task : empire.citytasks()) {
-            if (FindRow(m_data->GetCityTaskTable().Map, task.taskid()) != nullptr)
+            if (FindRow(GetDataTable<SCityTaskTable>(*m_data).Map, task.taskid()) != nullptr)
                 m_tasks[task.cityid()] = task;
         }
         for (const TEvent& event : empire.events()) m_events[event.cityid()] = event;
@@ -103,11 +102,11 @@ void CEntityEmpire::Load(const pb::ProgressArgs& progress) {
         m_lastRefreshTime = empire.lastrefreshtime();
         for (const pb::EmpireBuildingArgs& building : empire.buildings()) {
             const SEmpireBuildingSetting* row =
-                FindRow(m_data->GetEmpireBuildingTable().Map, building.buildingid());
+                FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, building.buildingid());
             // An id the table lacks is dropped; one building per Type.
             if (row == nullptr) continue;
             const bool typeOwned = std::any_of(m_buildings.begin(), m_buildings.end(), [&](int id) {
-                return FindRow(m_data->GetEmpireBuildingTable().Map, id)->Type == row->Type;
+                return FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, id)->Type == row->Type;
             });
             if (!typeOwned) m_buildings.push_back(row->Id);
         }
@@ -128,10 +127,10 @@ void CEntityEmpire::Load(const pb::ProgressArgs& progress) {
             Unlock(id);
     }
     const bool hasCastle = std::any_of(m_buildings.begin(), m_buildings.end(), [this](int id) {
-        return FindRow(m_data->GetEmpireBuildingTable().Map, id)->Type == 1;
+        return FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, id)->Type == 1;
     });
     if (!hasCastle) {
-        for (const auto& [id, row] : m_data->GetEmpireBuildingTable().Map) {
+        for (const auto& [id, row] : GetDataTable<SEmpireBuildingTable>(*m_data).Map) {
             if (row->Type == 1 && row->Level == 1) {
                 Build(id);
                 break;
@@ -196,7 +195,7 @@ void CEntityEmpire::OnUnlocked(const SEmpireCitySetting& row) {
     switch (row.Type) {
         case kBlueprintCity:
             if (!row.ItemIds.empty() &&
-                FindRow(m_data->GetBlueprintTable().Map, row.ItemIds.front()) != nullptr &&
+                FindRow(GetDataTable<SBlueprintTable>(*m_data).Map, row.ItemIds.front()) != nullptr &&
                 m_blueprints.count(row.ItemIds.front()) == 0) {
                 TBlueprint& blueprint = m_blueprints[row.ItemIds.front()];
                 blueprint.set_blueprintid(row.ItemIds.front());
@@ -205,7 +204,7 @@ void CEntityEmpire::OnUnlocked(const SEmpireCitySetting& row) {
             }
             break;
         case kPrincessCity:
-            if (FindRow(m_data->GetPrincessTable().Map, row.PrincessId) != nullptr &&
+            if (FindRow(GetDataTable<SPrincessTable>(*m_data).Map, row.PrincessId) != nullptr &&
                 m_princesses.count(row.PrincessId) == 0) {
                 TPrincess& princess = m_princesses[row.PrincessId];
                 princess.set_princessid(row.PrincessId);
@@ -250,7 +249,8 @@ void CEntityEmpire::OnStageWon(int cityId, int stageId) {
     }
     const auto task = m_tasks.find(cityId);
     if (task != m_tasks.end() && !task->second.finished()) {
-        const SCityTaskSetting* taskRow = FindRow(m_data->GetCityTaskTable().Map, task->second.taskid());
+        const SCityTaskSetting* taskRow =
+            FindRow(GetDataTable<SCityTaskTable>(*m_data).Map, task->second.taskid());
         if (taskRow != nullptr && taskRow->Type == kBattleTask && taskRow->Option1.size() >= 2 &&
             taskRow->Option1[1] == stageId)
             FinishTask(cityId, 1);
@@ -262,13 +262,14 @@ void CEntityEmpire::OnStageWon(int cityId, int stageId) {
 void CEntityEmpire::OnStageWon(int stageId) {
     if (m_data == nullptr) return;
     std::vector<int> cities;
-    for (const SEmpireCitySetting* row : m_data->GetEmpireCityTable().List) {
+    for (const SEmpireCitySetting* row : GetDataTable<SEmpireCityTable>(*m_data).List) {
         if (!IsKnown(row->Id)) continue;
         bool belongs = !IsUnlocked(row->Id) && !row->StageIds.empty() && row->StageIds.back() == stageId;
         if (const auto city = m_cities.find(row->Id); city != m_cities.end())
             belongs = city->second.invasioncountryid() != 0 && city->second.stageid() == stageId;
         if (const auto task = m_tasks.find(row->Id); task != m_tasks.end() && !task->second.finished()) {
-            const SCityTaskSetting* taskRow = FindRow(m_data->GetCityTaskTable().Map, task->second.taskid());
+            const SCityTaskSetting* taskRow =
+                FindRow(GetDataTable<SCityTaskTable>(*m_data).Map, task->second.taskid());
             if (taskRow != nullptr && taskRow->Type == kBattleTask && taskRow->Option1.size() >= 2 &&
                 taskRow->Option1[1] == stageId)
                 belongs = true;
@@ -287,10 +288,10 @@ void CEntityEmpire::OnServerTime(CKernel* /*kernel*/, int64_t /*serverTime*/) {
 
 const std::vector<int>* CEntityEmpire::OwnerTasks(int category, int ownerId) const {
     if (category == kBlueprintTask) {
-        const SBlueprintSetting* row = FindRow(m_data->GetBlueprintTable().Map, ownerId);
+        const SBlueprintSetting* row = FindRow(GetDataTable<SBlueprintTable>(*m_data).Map, ownerId);
         return row != nullptr ? &row->Tasks : nullptr;
     }
-    const SPrincessSetting* row = FindRow(m_data->GetPrincessTable().Map, ownerId);
+    const SPrincessSetting* row = FindRow(GetDataTable<SPrincessTable>(*m_data).Map, ownerId);
     return row != nullptr ? &row->Tasks : nullptr;
 }
 
@@ -304,13 +305,13 @@ bool CEntityEmpire::PlaceTask(int category, int ownerId) {
         if (it == m_blueprints.end() || it->second.purchased()) return false;
         index = it->second.taskindex();
         home = it->second.cityid();
-        cities = &FindRow(m_data->GetBlueprintTable().Map, ownerId)->CityIds;
+        cities = &FindRow(GetDataTable<SBlueprintTable>(*m_data).Map, ownerId)->CityIds;
     } else {
         const auto it = m_princesses.find(ownerId);
         if (it == m_princesses.end() || it->second.purchased()) return false;
         index = it->second.taskindex();
         home = it->second.cityid();
-        cities = &FindRow(m_data->GetPrincessTable().Map, ownerId)->CityIds;
+        cities = &FindRow(GetDataTable<SPrincessTable>(*m_data).Map, ownerId)->CityIds;
     }
     if (tasks == nullptr || index < 0 || index >= static_cast<int>(tasks->size())) return false;
     int cityId = home;
@@ -352,7 +353,7 @@ bool CEntityEmpire::RegenerateTasks(bool force) {
 bool CEntityEmpire::DoTask(int cityId, int option) {
     const auto found = m_tasks.find(cityId);
     if (found == m_tasks.end() || m_data == nullptr) return false;
-    const SCityTaskSetting* row = FindRow(m_data->GetCityTaskTable().Map, found->second.taskid());
+    const SCityTaskSetting* row = FindRow(GetDataTable<SCityTaskTable>(*m_data).Map, found->second.taskid());
     // A battle task is done by winning its stage.
     return row != nullptr && row->Type != kBattleTask && FinishTask(cityId, option);
 }
@@ -361,7 +362,7 @@ bool CEntityEmpire::FinishTask(int cityId, int option) {
     const auto found = m_tasks.find(cityId);
     if (found == m_tasks.end() || found->second.finished() || m_data == nullptr) return false;
     TTask& task = found->second;
-    const SCityTaskSetting* row = FindRow(m_data->GetCityTaskTable().Map, task.taskid());
+    const SCityTaskSetting* row = FindRow(GetDataTable<SCityTaskTable>(*m_data).Map, task.taskid());
     if (row == nullptr || option < 1 || option > 3) return false;
     const std::vector<int>& pairs = option == 1 ? row->Option1 : option == 2 ? row->Option2 : row->Option3;
     int favor = 0;
@@ -392,7 +393,7 @@ bool CEntityEmpire::FinishTask(int cityId, int option) {
         done = it->second.taskindex() >= size;
         if (done && !it->second.purchased()) {
             it->second.set_purchased(true);
-            const SPrincessSetting* princess = FindRow(m_data->GetPrincessTable().Map, owner);
+            const SPrincessSetting* princess = FindRow(GetDataTable<SPrincessTable>(*m_data).Map, owner);
             if (princess != nullptr && princess->GeneralId > 0) {
                 SBag general;
                 general.AddByType(kGeneralType, princess->GeneralId);
@@ -407,7 +408,7 @@ bool CEntityEmpire::FinishTask(int cityId, int option) {
 
 void CEntityEmpire::AddFavor(int princessId, int favor) {
     const auto found = m_princesses.find(princessId);
-    const SPrincessSetting* row = FindRow(m_data->GetPrincessTable().Map, princessId);
+    const SPrincessSetting* row = FindRow(GetDataTable<SPrincessTable>(*m_data).Map, princessId);
     if (found == m_princesses.end() || row == nullptr) return;
     TPrincess& princess = found->second;
     princess.set_favor(princess.favor() + favor);
@@ -424,7 +425,7 @@ void CEntityEmpire::AddFavor(int princessId, int favor) {
 
 int CEntityEmpire::GetGiftFavor(int princessId, int itemId) const {
     const SPrincessSetting* row =
-        m_data != nullptr ? FindRow(m_data->GetPrincessTable().Map, princessId) : nullptr;
+        m_data != nullptr ? FindRow(GetDataTable<SPrincessTable>(*m_data).Map, princessId) : nullptr;
     if (row == nullptr) return 0;
     int percent = 0;
     for (const auto& [item, share] : row->Favorites) {
@@ -617,7 +618,7 @@ void CEntityEmpire::FreeCity(int cityId) {
 // ---- Buildings, wonders and gold ----
 
 bool CEntityEmpire::Build(int buildingId) {
-    const auto& table = m_data->GetEmpireBuildingTable().Map;
+    const auto& table = GetDataTable<SEmpireBuildingTable>(*m_data).Map;
     const SEmpireBuildingSetting* row = FindRow(table, buildingId);
     if (row == nullptr || row->ReqCityNum > CountUnlockedCities()) return false;
     if (row->ReqBuildingId != 0 &&
@@ -636,7 +637,8 @@ bool CEntityEmpire::Build(int buildingId) {
 }
 
 bool CEntityEmpire::IsWonderHeld(const SEmpireWonderSetting& wonder) const {
-    const SEmpireProvinceSetting* province = FindRow(m_data->GetEmpireProvinceTable().Map, wonder.ProvinceId);
+    const SEmpireProvinceSetting* province =
+        FindRow(GetDataTable<SEmpireProvinceTable>(*m_data).Map, wonder.ProvinceId);
     if (province == nullptr || province->CityIds.empty()) return false;
     return std::all_of(province->CityIds.begin(), province->CityIds.end(), [this](int id) {
         const auto city = m_cities.find(id);
@@ -647,7 +649,7 @@ bool CEntityEmpire::IsWonderHeld(const SEmpireWonderSetting& wonder) const {
 int CEntityEmpire::CountWonderEffect(int effectId) const {
     if (m_data == nullptr) return 0;
     int count = 0;
-    for (const SEmpireWonderSetting* wonder : m_data->GetEmpireWonderTable().List) {
+    for (const SEmpireWonderSetting* wonder : GetDataTable<SEmpireWonderTable>(*m_data).List) {
         if (IsWonderHeld(*wonder))
             count +=
                 static_cast<int>(std::count(wonder->EffectIds.begin(), wonder->EffectIds.end(), effectId));
@@ -658,14 +660,14 @@ int CEntityEmpire::CountWonderEffect(int effectId) const {
 void CEntityEmpire::GetBattleBuffIds(std::vector<int>& out, int stageId) const {
     out.clear();
     if (m_data == nullptr) return;
-    for (const SEmpireWonderSetting* wonder : m_data->GetEmpireWonderTable().List) {
+    for (const SEmpireWonderSetting* wonder : GetDataTable<SEmpireWonderTable>(*m_data).List) {
         if (IsWonderHeld(*wonder)) out.insert(out.end(), wonder->BuffIds.begin(), wonder->BuffIds.end());
     }
-    const SStageSetting* stage = FindRow(m_data->GetStageTable().Map, stageId);
+    const SStageSetting* stage = FindRow(GetDataTable<SStageTable>(*m_data).Map, stageId);
     const SChapterSetting* chapter =
-        stage != nullptr ? FindRow(m_data->GetChapterTable().Map, stage->ChapterId) : nullptr;
+        stage != nullptr ? FindRow(GetDataTable<SChapterTable>(*m_data).Map, stage->ChapterId) : nullptr;
     if (chapter != nullptr && chapter->Type == kInvasionChapter)
-        m_data->GetInvasionBuffIds(m_host->GetInvasionScore(), out);
+        GetInvasionBuffIds(*m_data, m_host->GetInvasionScore(), out);
 }
 
 void CEntityEmpire::RecomputeIncome() {
@@ -674,7 +676,7 @@ void CEntityEmpire::RecomputeIncome() {
         // Each free city yields its country's income.
         for (const auto& [id, city] : m_cities) {
             const SEmpireCountrySetting* country =
-                FindRow(m_data->GetEmpireCountryTable().Map, CityRow(id)->CountryId);
+                FindRow(GetDataTable<SEmpireCountryTable>(*m_data).Map, CityRow(id)->CountryId);
             if (country != nullptr && city.invasioncountryid() == 0) gold += country->Income;
         }
     }

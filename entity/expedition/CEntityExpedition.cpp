@@ -6,7 +6,6 @@
 #include "CKernel.h"
 #include "CKernelRecordsHost.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -47,12 +46,12 @@ bool CEntityExpedition::Init(CKernel* kernel) {
 // ---- Tables ----
 
 const SExpeditionSetting* CEntityExpedition::FindNodeRow(int nodeId) const {
-    return m_data != nullptr ? FindRow(m_data->GetExpeditionTable().Map, nodeId) : nullptr;
+    return m_data != nullptr ? FindRow(GetDataTable<SExpeditionTable>(*m_data).Map, nodeId) : nullptr;
 }
 
 const std::vector<SExpeditionSetting*>& CEntityExpedition::CityRows(int cityId) const {
     static const std::vector<SExpeditionSetting*> kNone;
-    return m_data != nullptr ? m_data->GetExpeditionsOfCity(cityId) : kNone;
+    return m_data != nullptr ? GetExpeditionsOfCity(*m_data, cityId) : kNone;
 }
 
 int CEntityExpedition::NodePosition(int cityId, int nodeId) const {
@@ -72,7 +71,7 @@ const SExpeditionSetting* CEntityExpedition::FindStartRow(int cityId) const {
 
 bool CEntityExpedition::IsTreasureHuntCity(int cityId) const {
     const SEmpireCitySetting* city =
-        m_data != nullptr ? FindRow(m_data->GetEmpireCityTable().Map, cityId) : nullptr;
+        m_data != nullptr ? FindRow(GetDataTable<SEmpireCityTable>(*m_data).Map, cityId) : nullptr;
     return city != nullptr && city->Type == kTreasureHuntCity;
 }
 
@@ -179,7 +178,7 @@ void CEntityExpedition::FillBuffOffers(CExpedition& expedition, pb::ExpeditionNo
     node.clear_listbuff();
     if (m_data == nullptr) return;
     std::vector<const SExpeditionBuffSetting*> rows;
-    m_data->GetExpeditionBuffsOfLevel(level, rows);
+    GetExpeditionBuffsOfLevel(*m_data, level, rows);
     std::shuffle(rows.begin(), rows.end(), m_random);
     for (const SExpeditionBuffSetting* row : rows) {
         if (node.listbuff_size() >= kMaxOffers) break;
@@ -191,7 +190,7 @@ void CEntityExpedition::FillBuffOffers(CExpedition& expedition, pb::ExpeditionNo
 int CEntityExpedition::DrawFreeBuff(int level) {
     if (m_data == nullptr) return 0;
     std::vector<const SExpeditionBuffSetting*> rows;
-    m_data->GetExpeditionBuffsOfLevel(level, rows);
+    GetExpeditionBuffsOfLevel(*m_data, level, rows);
     std::erase_if(rows, [](const SExpeditionBuffSetting* row) { return row->Only; });
     if (rows.empty()) return 0;
     return rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(m_random)]->Id;
@@ -201,7 +200,7 @@ void CEntityExpedition::DrawEvent(CExpedition& expedition, pb::ExpeditionNodeArg
     // Only the events not drawn yet take part; with none left the node passes.
     std::vector<int> free;
     if (m_data != nullptr) {
-        for (const SExpeditionEventSetting* row : m_data->GetExpeditionEventTable().List) {
+        for (const SExpeditionEventSetting* row : GetDataTable<SExpeditionEventTable>(*m_data).List) {
             if (!expedition.HasEvent(row->Id) && std::find(free.begin(), free.end(), row->Id) == free.end())
                 free.push_back(row->Id);
         }
@@ -218,14 +217,14 @@ void CEntityExpedition::DrawEvent(CExpedition& expedition, pb::ExpeditionNodeArg
 
 bool CEntityExpedition::GainBuff(CExpedition& expedition, int buffId) {
     if (m_data == nullptr) return false;
-    const auto& rows = m_data->GetExpeditionBuffTable().List;
+    const auto& rows = GetDataTable<SExpeditionBuffTable>(*m_data).List;
     const auto found = std::find_if(
         rows.begin(), rows.end(), [buffId](const SExpeditionBuffSetting* row) { return row->Id == buffId; });
     if (found == rows.end()) return false;
     const SExpeditionBuffSetting& row = **found;
     if (row.Type == kStrengthBuff) {
         const SBuffSetting* buff =
-            row.BuffIds.empty() ? nullptr : m_data->GetBuffDefinitions().Find(row.BuffIds.front());
+            row.BuffIds.empty() ? nullptr : GetBuffDefinitions(*m_data).Find(row.BuffIds.front());
         if (buff == nullptr) return true;
         for (const auto& result : buff->Results) {
             if (!IsStrengthEffect(result->Func)) continue;
@@ -256,7 +255,7 @@ bool CEntityExpedition::ChooseEventOption(int cityId, int nodeId, int option) {
     CExpedition* expedition = GetExpedition(cityId);
     pb::ExpeditionNodeArgs* node = expedition != nullptr ? expedition->FindNode(nodeId) : nullptr;
     if (node == nullptr || node->finished() || node->eventid() == 0 || m_data == nullptr) return false;
-    const auto& events = m_data->GetExpeditionEventTable().List;
+    const auto& events = GetDataTable<SExpeditionEventTable>(*m_data).List;
     const auto event = std::find_if(events.begin(), events.end(), [node](const SExpeditionEventSetting* row) {
         return row->Id == node->eventid();
     });
@@ -274,7 +273,7 @@ bool CEntityExpedition::ChooseEventOption(int cityId, int nodeId, int option) {
     int stage = 0;
     if (outcome != nullptr) {
         if ((outcome->Flags & kOutcomeBattle) != 0) {
-            for (const SExpeditionStageSetting* row : m_data->GetExpeditionStageTable().List) {
+            for (const SExpeditionStageSetting* row : GetDataTable<SExpeditionStageTable>(*m_data).List) {
                 if (row->Id == outcome->Extra && row->EventId == node->eventid() && row->CityId == cityId) {
                     stage = row->CampainId;
                     break;
@@ -298,7 +297,7 @@ bool CEntityExpedition::ChooseEventOption(int cityId, int nodeId, int option) {
 
 int CEntityExpedition::DrawTreasureStage(CExpedition& expedition, const SExpeditionSetting& row,
                                          pb::ExpeditionNodeArgs& node) {
-    const auto& stages = m_data->GetStageTable().Map;
+    const auto& stages = GetDataTable<SStageTable>(*m_data).Map;
     if (node.rndstageidrec() > 0 && FindRow(stages, node.rndstageidrec()) != nullptr)
         return node.rndstageidrec();
     const int layer = NodePosition(expedition.GetCityId(), row.Id) / kNodesPerLayer;
@@ -364,7 +363,7 @@ int CEntityExpedition::WonBattleBuffLevel(const CExpedition& /*expedition*/,
     const SExpeditionSetting* row = FindNodeRow(node.id());
     if (row == nullptr) return 0;
     if (row->Type != kEventNode) return row->BuffId;
-    for (const SExpeditionStageSetting* stage : m_data->GetExpeditionStageTable().List) {
+    for (const SExpeditionStageSetting* stage : GetDataTable<SExpeditionStageTable>(*m_data).List) {
         if (stage->CampainId == node.eventstage()) return stage->BuffId;
     }
     return 0;
@@ -387,7 +386,7 @@ void CEntityExpedition::UpdateFromBattle(const std::vector<SBattleGeneral>& gene
     auto* buffs = expedition->GetArgs().mutable_buff();
     std::vector<int> kept;
     for (int id : *buffs) {
-        const auto& rows = m_data->GetExpeditionBuffTable().List;
+        const auto& rows = GetDataTable<SExpeditionBuffTable>(*m_data).List;
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [id](const SExpeditionBuffSetting* buff) { return buff->Id == id; });
         if (row == rows.end() || (*row)->Continuity != 0) kept.push_back(id);

@@ -3,7 +3,6 @@
 #include "CKernel.h"
 #include "builders/GeneralSort.h"
 #include "controller/CBattleController.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
 #include "expedition/CEntityExpedition.h"
@@ -24,9 +23,9 @@ bool GetExpeditionSortHint(CKernel* kernel, int& element, int& option) {
     const CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
     if (battle == nullptr || battle->GetGameMode() != kExpeditionMode) return false;
     const CDataSystem& data = *kernel->GetDataSystem();
-    const SStageSetting* stage = FindRow(data.GetStageTable().Map, battle->GetRefStageId());
+    const SStageSetting* stage = FindRow(GetDataTable<SStageTable>(data).Map, battle->GetRefStageId());
     const SChapterSetting* chapter =
-        stage != nullptr ? FindRow(data.GetChapterTable().Map, stage->ChapterId) : nullptr;
+        stage != nullptr ? FindRow(GetDataTable<SChapterTable>(data).Map, stage->ChapterId) : nullptr;
     if (chapter == nullptr || chapter->Type != kExpeditionChapter) return false;
     const auto* expedition =
         dynamic_cast<const CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));

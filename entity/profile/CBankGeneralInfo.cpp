@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "profile/CGeneralBank.h"
 
@@ -93,7 +92,8 @@ bool CBankGeneralInfo::UpgradeTitle(int* reason) {
         return false;
     };
     const int current = GetTitleId();
-    if (m_setting == nullptr || current >= static_cast<int>(m_data.GetGeneralTitleTable().Map.size()))
+    if (m_setting == nullptr ||
+        current >= static_cast<int>(GetDataTable<SGeneralTitleTable>(m_data).Map.size()))
         return fail(1);
     const int cost = GetNextTitleSoulCost(m_data, current);
     // The souls are the general's own item.

@@ -5,7 +5,6 @@
 
 #include "CKernel.h"
 #include "SceneEvent.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
@@ -209,7 +208,7 @@ int CEntityConquest::CountReachedRankingTiers() const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return 0;
     std::vector<const SAchievementSetting*> tiers;
-    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    GetAchievementsOfClass(*data, kRankingAchievementClass, tiers);
     int reached = 0;
     for (size_t i = 0; i < tiers.size(); ++i) {
         if (tiers[i] != nullptr && m_newScore >= tiers[i]->X) reached = static_cast<int>(i) + 1;
@@ -223,7 +222,7 @@ bool CEntityConquest::ClaimRankingTier(int tier, SBag* reward) {
     const int64_t bit = int64_t{1} << tier;
     if ((m_rankReward & bit) != 0) return false;
     std::vector<const SAchievementSetting*> tiers;
-    data->GetAchievementsOfClass(kRankingAchievementClass, tiers);
+    GetAchievementsOfClass(*data, kRankingAchievementClass, tiers);
     m_rankReward |= bit;
     if (reward != nullptr && tiers[static_cast<size_t>(tier - 1)] != nullptr)
         reward->Add(tiers[static_cast<size_t>(tier - 1)]->RewardNums);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"
 
@@ -15,7 +14,7 @@ constexpr int kRelicRowBase = 5550000;
 constexpr int kSecondsPerDay = 86400;
 
 const SRogueRelicSetting* FindRelicRow(const CDataSystem& data, int id) {
-    const auto& rows = data.GetRogueRelicTable().Map;
+    const auto& rows = GetDataTable<SRogueRelicTable>(data).Map;
     const auto found = rows.find(id);
     return found != rows.end() ? found->second : nullptr;
 }
@@ -37,11 +36,11 @@ void CEntityRogue::MakeRecords() {
     m_bonuses.clear();
     const CDataSystem* data = Data();
     if (data == nullptr) return;
-    for (const SRogueRelicSetting* row : data->GetRogueRelicTable().List) {
+    for (const SRogueRelicSetting* row : GetDataTable<SRogueRelicTable>(*data).List) {
         if (row->Level == 0) m_relics[row->Type] = {row, 0};
     }
-    const auto& chapters = data->GetChapterTable().Map;
-    for (const auto& [id, stage] : data->GetStageTable().Map) {
+    const auto& chapters = GetDataTable<SChapterTable>(*data).Map;
+    for (const auto& [id, stage] : GetDataTable<SStageTable>(*data).Map) {
         const auto chapter = chapters.find(stage->ChapterId);
         if (chapter == chapters.end() || chapter->second->Type != kRogueChapterType) continue;
         SBonus bonus;
@@ -160,7 +159,7 @@ const SRogueShrineSetting* CEntityRogue::GetShrineLevel() const {
     int total = 0;
     for (const auto& [type, relic] : m_relics) total += GetTotalExp(relic);
     const SRogueShrineSetting* level = nullptr;
-    for (const SRogueShrineSetting* row : data->GetRogueShrineTable().List) {
+    for (const SRogueShrineSetting* row : GetDataTable<SRogueShrineTable>(*data).List) {
         if (row->NeedRelicExp <= total) level = row;
     }
     return level;
@@ -231,7 +230,7 @@ const SRogueGradeSetting* CEntityRogue::FindGrade(int score) const {
     const CDataSystem* data = Data();
     if (data == nullptr) return nullptr;
     const SRogueGradeSetting* grade = nullptr;
-    for (const SRogueGradeSetting* row : data->GetRogueGradeTable().List) {
+    for (const SRogueGradeSetting* row : GetDataTable<SRogueGradeTable>(*data).List) {
         if (row->Score <= score) grade = row;
     }
     return grade;
@@ -242,7 +241,7 @@ bool CEntityRogue::RecordBattleEnd(const SBattleEnd& end, SBag* reward) {
     const SRogueGradeSetting* grade = FindGrade(end.score);
     bool victory = false;
     if (grade != nullptr) {
-        const auto& stages = data->GetStageTable().Map;
+        const auto& stages = GetDataTable<SStageTable>(*data).Map;
         const auto stage = stages.find(end.stageId);
         SBag bag = grade->RewardNums;
         if (stage != stages.end()) {

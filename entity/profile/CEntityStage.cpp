@@ -7,7 +7,6 @@
 #include "CBattleFile.h"
 #include "CKernel.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
@@ -32,7 +31,7 @@ constexpr const char* kBattleScene = "SceneBattleGame";
 
 const SStageSetting* StageRow(const CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? FindRow(data->GetStageTable().Map, stageId) : nullptr;
+    return data != nullptr ? FindRow(GetDataTable<SStageTable>(*data).Map, stageId) : nullptr;
 }
 
 }  // namespace
@@ -41,9 +40,10 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
     m_records.clear();
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     // Without the stage table every element is kept as it was saved.
-    const bool checked = data != nullptr && !data->GetStageTable().Map.empty();
+    const bool checked = data != nullptr && !GetDataTable<SStageTable>(*data).Map.empty();
     for (const pb::StageArgs& element : progress.stages()) {
-        const SStageSetting* row = checked ? FindRow(data->GetStageTable().Map, element.id()) : nullptr;
+        const SStageSetting* row =
+            checked ? FindRow(GetDataTable<SStageTable>(*data).Map, element.id()) : nullptr;
         if (checked && row == nullptr) {
             kn::Log(kn::LogLevel::Warning, "Stage: unknown stage %d dropped", element.id());
             continue;
@@ -55,20 +55,22 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
         for (const pb::ItemArgs& country : element.countryrecords()) MergeCountry(record, country);
         if (record.status() < 0 && row != nullptr && row->Unlocked) record.set_status(0);
         if (row != nullptr && record.status() > 0 && (record.status() & kOldDoneBit) != 0) {
-            const SChapterSetting* chapter = data->FindChapterById(row->ChapterId);
+            const SChapterSetting* chapter = FindChapterById(*data, row->ChapterId);
             if (chapter != nullptr && chapter->Type == CEntityRogue::kRogueChapterType)
                 record.set_status((record.status() & ~kOldDoneBit) | kDoneBit);
         }
     }
-    // A locked stage opens once every stage before it is cleared.
-    for (auto& [id, record] : m_records) {
-        if (record.status() >= 0 || !checked) continue;
-        const SStageSetting* row = FindRow(data->GetStageTable().Map, id);
-        if (row == nullptr || row->PreviousIds.empty()) continue;
+    // A locked stage of the table opens once every stage before it is
+    // cleared, also one with no saved record (added by a content update).
+    if (!checked) return;
+    std::vector<int> opened;
+    for (const auto& [id, row] : GetDataTable<SStageTable>(*data).Map) {
+        if (row == nullptr || row->PreviousIds.empty() || GetStatus(id) >= 0) continue;
         const bool ready = std::all_of(row->PreviousIds.begin(), row->PreviousIds.end(),
                                        [this](int previous) { return IsStageCleared(previous); });
-        if (ready) record.set_status(0);
+        if (ready) opened.push_back(id);
     }
+    for (const int id : opened) RecordOf(id).set_status(0);
 }
 
 void CEntityStage::Save(pb::ProgressArgs* progress) const {
@@ -158,7 +160,7 @@ bool CEntityStage::IsChapterUnlocked(int chapterId) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return false;
     std::vector<const SStageSetting*> stages;
-    data->GetStagesOfChapter(stages, chapterId);
+    GetStagesOfChapter(*data, stages, chapterId);
     for (const SStageSetting* stage : stages) {
         if (GetStatus(stage->Id) >= 0) return true;
     }
@@ -171,7 +173,7 @@ bool CEntityStage::IsChapterStageCleared(int chapterId, int index) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || index < 0) return false;
     std::vector<const SStageSetting*> stages;
-    data->GetStagesOfChapter(stages, chapterId);
+    GetStagesOfChapter(*data, stages, chapterId);
     return static_cast<size_t>(index) < stages.size() && IsStageCleared(stages[index]->Id);
 }
 
@@ -211,7 +213,7 @@ int CEntityStage::GetProgressStageId() const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return 0;
     std::vector<const SStageSetting*> stages;
-    data->GetStagesOfChapterType(stages, kCampaignChapterType);
+    GetStagesOfChapterType(*data, stages, kCampaignChapterType);
     int progress = 0;
     for (const SStageSetting* stage : stages)
         if (stage->Id > progress && GetStatus(stage->Id) >= 0) progress = stage->Id;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 
 namespace pb = Game::ProtoBuf;
@@ -30,18 +29,18 @@ CEquipmentInfo::CEquipmentInfo(const CDataSystem& data, int equipmentId)
 }
 
 void CEquipmentInfo::Bind(const CDataSystem& data, int equipmentId) {
-    const auto& equipment = data.GetEquipmentTable().Map;
+    const auto& equipment = GetDataTable<SEquipmentTable>(data).Map;
     const auto found = equipment.find(equipmentId);
     m_equipment = found != equipment.end() ? found->second : nullptr;
     m_item = m_equipment != nullptr ? m_equipment->Item : nullptr;
     if (m_item == nullptr) {
-        const auto& items = data.GetItemTable().Map;
+        const auto& items = GetDataTable<SItemTable>(data).Map;
         const auto item = items.find(equipmentId);
         m_item = item != items.end() ? item->second : nullptr;
     }
     m_tier = nullptr;
     const int level = GetTierLevel();
-    for (const SEquipmentTierSetting* tier : data.GetEquipmentTierTable().List) {
+    for (const SEquipmentTierSetting* tier : GetDataTable<SEquipmentTierTable>(data).List) {
         if (tier->Level == level) {
             m_tier = tier;
             break;
@@ -58,8 +57,8 @@ bool CEquipmentInfo::LoadFromArgs(const CDataSystem& data, const pb::EquipmentAr
     }
     m_isNew = args.isnewget();
     // Read back, unlike the first releases, so that a rune is not lost by a reload.
-    m_rune = FindRow(data.GetEquipmentRuneTable().Map, args.runeid());
-    const auto& infusions = data.GetEquipmentInfusionTable().Map;
+    m_rune = FindRow(GetDataTable<SEquipmentRuneTable>(data).Map, args.runeid());
+    const auto& infusions = GetDataTable<SEquipmentInfusionTable>(data).Map;
     m_infusionId = FindRow(infusions, args.infusionid()) != nullptr ? args.infusionid() : 0;
     if (args.infusionseed() != 0) {
         m_random.seed = static_cast<uint32_t>(args.infusionseed());
@@ -85,7 +84,7 @@ void CEquipmentInfo::SaveToArgs(pb::EquipmentArgs* args) const {
 }
 
 void CEquipmentInfo::SetRuneId(int runeId) {
-    m_rune = m_data != nullptr ? FindRow(m_data->GetEquipmentRuneTable().Map, runeId) : nullptr;
+    m_rune = m_data != nullptr ? FindRow(GetDataTable<SEquipmentRuneTable>(*m_data).Map, runeId) : nullptr;
     RefreshEquipment(*this);
 }
 
@@ -93,7 +92,7 @@ std::vector<int> CEquipmentInfo::RollInfusionRows(CRandom& random) const {
     std::vector<int> rows;
     if (m_data == nullptr || m_equipment == nullptr || m_equipment->InfusionType == 0) return rows;
     const int roll = random.NextRange(1, 100);
-    for (const SEquipmentInfusionSetting* row : m_data->GetEquipmentInfusionTable().List) {
+    for (const SEquipmentInfusionSetting* row : GetDataTable<SEquipmentInfusionTable>(*m_data).List) {
         if (row->Type == m_equipment->InfusionType && Holds(row->RandRngs, roll)) rows.push_back(row->Id);
     }
     return rows;
@@ -161,7 +160,7 @@ void RefreshEquipment(CEquipmentInfo& piece) {
     }
     if (piece.m_data != nullptr) {
         if (const SEquipmentInfusionSetting* infusion =
-                FindRow(piece.m_data->GetEquipmentInfusionTable().Map, piece.m_infusionId)) {
+                FindRow(GetDataTable<SEquipmentInfusionTable>(*piece.m_data).Map, piece.m_infusionId)) {
             piece.m_effects.insert(piece.m_effects.end(), infusion->BuffIds.begin(), infusion->BuffIds.end());
         }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 
@@ -58,7 +57,7 @@ bool CGeneralBank::CanUseSkin(const CDataSystem& data, int generalId, int skinId
     const CBankGeneralInfo* general = GetGeneral(generalId);
     if (general == nullptr || general->IsRemoved() || skinId == general->GetSkin()) return false;
     if (skinId == 0) return true;
-    const auto& rows = data.GetGeneralTable().Map;
+    const auto& rows = GetDataTable<SGeneralTable>(data).Map;
     const auto skin = rows.find(skinId);
     return skin != rows.end() && skin->second->Type == 2 && skin->second->BaseId == generalId;
 }
@@ -71,7 +70,8 @@ bool CGeneralBank::SetSkin(const CDataSystem& data, int generalId, int skinId) {
 
 void CGeneralBank::UpgradeAllTitles(const CDataSystem& data) {
     int highest = 0;
-    for (const auto& title : data.GetGeneralTitleTable().Owned) highest = std::max(highest, title->Level);
+    for (const auto& title : GetDataTable<SGeneralTitleTable>(data).Owned)
+        highest = std::max(highest, title->Level);
     for (const auto& general : m_generals) {
         if (general->IsRemoved()) continue;
         for (int i = 0; i <= highest && general->CanUpgradeTitle(); ++i) {

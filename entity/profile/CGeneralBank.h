@@ -64,3 +64,13 @@ public:
     int GetGeneralSortType() const { return m_generalSortType; }
     void SetGeneralSortType(int type) { m_generalSortType = type; }
 };
+
+// The id of every element of a record's element list, in order (a battle
+// screen passes the list, e.g. a battle file's legions).
+template <class TElements>
+std::vector<int> CollectElementIds(const TElements& elements) {
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(elements.size()));
+    for (const auto& element : elements) ids.push_back(element.id());
+    return ids;
+}

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 
@@ -18,7 +17,7 @@ auto FindRow(const Map& map, int id) -> typename Map::mapped_type {
 }  // namespace
 
 CGeneralInfo::CGeneralInfo(const CDataSystem& data, int generalId) : m_data(data) {
-    m_setting = FindRow(data.GetGeneralTable().Map, generalId);
+    m_setting = FindRow(GetDataTable<SGeneralTable>(data).Map, generalId);
     if (m_setting != nullptr) {
         m_level = std::clamp(m_setting->Level, 1, kMaxLevel);
         SetTitleId(m_setting->TitleId);
@@ -41,7 +40,8 @@ int CGeneralInfo::GetAdvantage(int troopType) const {
 void CGeneralInfo::UpdateProperties() {
     m_displaySetting = m_setting;
     if (m_skin > 0) {
-        if (const SGeneralSetting* skin = FindRow(m_data.GetGeneralTable().Map, m_skin); skin != nullptr)
+        if (const SGeneralSetting* skin = FindRow(GetDataTable<SGeneralTable>(m_data).Map, m_skin);
+            skin != nullptr)
             m_displaySetting = skin;
     }
     m_abilities.clear();
@@ -51,7 +51,8 @@ void CGeneralInfo::UpdateProperties() {
         m_abilities = m_setting->Abilities;
         for (int value : m_setting->Advantages) m_advantages.push_back(std::clamp(value, 0, kMaxAdvantage));
         for (int id : m_setting->SkillIds) {
-            if (const SSkillSetting* skill = FindRow(m_data.GetSkillTable().Map, id); skill != nullptr)
+            if (const SSkillSetting* skill = FindRow(GetDataTable<SSkillTable>(m_data).Map, id);
+                skill != nullptr)
                 m_skills.push_back(skill);
         }
     }
@@ -76,12 +77,13 @@ void CGeneralInfo::SetSkin(int skin) {
 }
 
 void CGeneralInfo::RefreshSetting() {
-    const SGeneralSetting* look = m_skin > 0 ? FindRow(m_data.GetGeneralTable().Map, m_skin) : nullptr;
+    const SGeneralSetting* look =
+        m_skin > 0 ? FindRow(GetDataTable<SGeneralTable>(m_data).Map, m_skin) : nullptr;
     if (look == nullptr) look = m_setting;
     const SGeneralRankSetting* named =
-        look != nullptr ? FindRow(m_data.GetGeneralRankTable().Map, look->RankId) : nullptr;
+        look != nullptr ? FindRow(GetDataTable<SGeneralRankTable>(m_data).Map, look->RankId) : nullptr;
     if (named == nullptr || m_rank == nullptr) return;
-    for (const auto& rank : m_data.GetGeneralRankTable().Owned) {
+    for (const auto& rank : GetDataTable<SGeneralRankTable>(m_data).Owned) {
         if (rank->Type == named->Type && rank->Level == m_rank->Level) {
             m_rank = rank.get();
             return;
@@ -98,32 +100,33 @@ void CGeneralInfo::AddLevel(int amount) {
 }
 
 void CGeneralInfo::SetLevelFromTotalExp(int totalExp) {
-    std::vector<const SGeneralLevelSetting*> levels;
-    m_data.GetAllGeneralLevels(levels);
-    const int titleLevel = m_title != nullptr ? m_title->Level : 0;
-    // The level row of a level tells the title its next level needs.
-    const auto needsTitle = [&levels](int level) {
-        for (const SGeneralLevelSetting* row : levels) {
-            if (row->Level == level) return row->UpNeedTitle;
-        }
-        return 0;
-    };
+    const int cap = GetLevelCap();
     int level = 1;
-    while (level < kMaxLevel && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
-           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level) &&
-           needsTitle(level) <= titleLevel) {
+    while (level < cap && GetGeneralTotalExp(m_data, level + 1) <= totalExp &&
+           GetGeneralTotalExp(m_data, level + 1) > GetGeneralTotalExp(m_data, level)) {
         ++level;
     }
     SetLevel(level);
 }
 
+int CGeneralInfo::GetLevelCap() const {
+    std::vector<const SGeneralLevelSetting*> levels;
+    GetAllGeneralLevels(m_data, levels);
+    const int titleId = GetTitleId();
+    int cap = 1;
+    for (const SGeneralLevelSetting* row : levels) {
+        if (row->UpNeedTitle <= titleId) cap = std::max(cap, row->Level);
+    }
+    return std::min(cap, kMaxLevel);
+}
+
 void CGeneralInfo::SetTitleId(int id) {
-    m_title = FindRow(m_data.GetGeneralTitleTable().Map, id);
+    m_title = FindRow(GetDataTable<SGeneralTitleTable>(m_data).Map, id);
     UpdateProperties();
 }
 
 void CGeneralInfo::SetRankId(int id) {
-    const SGeneralRankSetting* rank = FindRow(m_data.GetGeneralRankTable().Map, id);
+    const SGeneralRankSetting* rank = FindRow(GetDataTable<SGeneralRankTable>(m_data).Map, id);
     if (rank == nullptr || rank == m_rank) {
         return;
     }
@@ -142,7 +145,7 @@ bool CGeneralInfo::EquipItem(std::unique_ptr<CEquipmentInfo> piece) {
 }
 
 CEquipmentInfo* CGeneralInfo::AddDefaultEquipment(int equipmentId) {
-    const SEquipmentSetting* row = FindRow(m_data.GetEquipmentTable().Map, equipmentId);
+    const SEquipmentSetting* row = FindRow(GetDataTable<SEquipmentTable>(m_data).Map, equipmentId);
     if (row == nullptr || row->Pos < 0 || row->Pos >= kSlots || m_equipments[row->Pos] != nullptr) {
         return nullptr;
     }
@@ -173,7 +176,7 @@ const SEquipmentTierSetting* CGeneralInfo::GetEquipmentSuit() const {
         lowest = std::min(lowest, m_equipments[slot] != nullptr ? m_equipments[slot]->GetTierLevel() : 0);
     }
     const SEquipmentTierSetting* best = nullptr;
-    for (const SEquipmentTierSetting* tier : m_data.GetEquipmentTierTable().List) {
+    for (const SEquipmentTierSetting* tier : GetDataTable<SEquipmentTierTable>(m_data).List) {
         if (tier->Level <= lowest && (best == nullptr || tier->Level > best->Level)) best = tier;
     }
     return best;
@@ -204,6 +207,12 @@ void CGeneralInfo::CountTeamPieces(std::map<int, int>& out) const {
     }
 }
 
+void CGeneralInfo::GetEquipmentTeamBonuses(std::vector<const SEquipmentTeamSetting*>& out) const {
+    std::map<int, int> teams;
+    CountTeamPieces(teams);
+    for (const auto& [team, pieces] : teams) GetReachedEquipmentTeamBonuses(m_data, team, pieces, out);
+}
+
 bool CGeneralInfo::AddTroop(int troopId) {
     if (static_cast<int>(m_troopIds.size()) >= kMaxTroops ||
         std::find(m_troopIds.begin(), m_troopIds.end(), troopId) != m_troopIds.end()) {
@@ -229,7 +238,7 @@ void CGeneralInfo::CopyGeneralData(const CGeneralInfo& other) {
 
 int GetGeneralTotalExp(const CDataSystem& data, int level) {
     std::vector<const SGeneralLevelSetting*> levels;
-    data.GetAllGeneralLevels(levels);
+    GetAllGeneralLevels(data, levels);
     long long total = 0;
     for (const SGeneralLevelSetting* row : levels) {
         if (row->Level >= 1 && row->Level < level) total += row->UpCostExp;
@@ -238,6 +247,6 @@ int GetGeneralTotalExp(const CDataSystem& data, int level) {
 }
 
 int GetNextTitleSoulCost(const CDataSystem& data, int titleId) {
-    const SGeneralTitleSetting* next = FindRow(data.GetGeneralTitleTable().Map, titleId + 1);
+    const SGeneralTitleSetting* next = FindRow(GetDataTable<SGeneralTitleTable>(data).Map, titleId + 1);
     return next != nullptr ? next->UpCostSoul : -1;
 }

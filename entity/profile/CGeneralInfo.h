@@ -7,6 +7,7 @@
 #include "profile/CEquipmentInfo.h"
 
 class CDataSystem;
+struct SEquipmentTeamSetting;
 struct SEquipmentTierSetting;
 struct SGeneralRankSetting;
 struct SGeneralSetting;
@@ -72,9 +73,12 @@ public:
     // Clamped to 1..30.
     void SetLevel(int level);
     void AddLevel(int amount);
-    // The highest level whose total experience the amount reaches, held below a
-    // level whose row needs a higher title than the general's.
+    // The highest level whose total experience the amount reaches, held at
+    // the title cap.
     void SetLevelFromTotalExp(int totalExp);
+    // The title cap: the highest Level among the level rows whose UpNeedTitle
+    // the title Id reaches (1 when none does).
+    int GetLevelCap() const;
     const SGeneralTitleSetting* GetTitle() const { return m_title; }
     // The title row's Id; 0 without a title.
     int GetTitleId() const;
@@ -107,6 +111,9 @@ public:
     void GetEquippedOfTeam(int teamId, std::vector<int>& ids) const;
     // TeamId -> the general's pieces of that team (teams above 0), emptied first.
     void CountTeamPieces(std::map<int, int>& out) const;
+    // Appends, team by ascending TeamId, the team bonus rows whose NeedCount
+    // the general's pieces of that team reach.
+    void GetEquipmentTeamBonuses(std::vector<const SEquipmentTeamSetting*>& out) const;
 
     // ---- Skills and troops ----
     const std::vector<const SSkillSetting*>& GetSkills() const { return m_skills; }

@@ -7,7 +7,6 @@
 #include <random>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/TroopTables.h"
@@ -23,7 +22,7 @@ bool Holds(const std::vector<int>& range, int value) {
 
 const SItemSetting* FindItem(const CDataSystem* data, int id) {
     if (data == nullptr) return nullptr;
-    const auto& items = data->GetItemTable().Map;
+    const auto& items = GetDataTable<SItemTable>(*data).Map;
     const auto found = items.find(id);
     return found != items.end() ? found->second : nullptr;
 }
@@ -45,7 +44,7 @@ int Clamp32(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 
 
 void CItemBank::FillStock() {
     if (m_data == nullptr) return;
-    const auto& items = m_data->GetItemTable();
+    const auto& items = GetDataTable<SItemTable>(*m_data);
     for (const auto& row : items.Owned) {
         const auto found = items.Map.find(row->Id);
         if (found == items.Map.end() || found->second != row.get() || row->StockSize <= 0) continue;
@@ -183,7 +182,7 @@ std::vector<int> CItemBank::LuckCandidates(
     int pool, const GeneralCheck& owned, const std::function<bool(const SGeneralLuckSetting&)>& test) const {
     std::vector<int> rows;
     if (m_data == nullptr) return rows;
-    const auto& list = m_data->GetGeneralLuckTable().List;
+    const auto& list = GetDataTable<SGeneralLuckTable>(*m_data).List;
     for (size_t i = 0; i < list.size(); ++i) {
         const SGeneralLuckSetting& row = *list[i];
         if (row.Pool != pool || !test(row)) continue;
@@ -209,7 +208,7 @@ SItemRoll CItemBank::LuckyDraw(int pool, const GeneralCheck& owned) {
     SetLuckSoul(m_luckSoul + 1);
     SItemRoll result;
     if (m_data == nullptr) return result;
-    const auto& list = m_data->GetGeneralLuckTable().List;
+    const auto& list = GetDataTable<SGeneralLuckTable>(*m_data).List;
 
     const int a = m_luckRandom.NextRange(1, 100);
     const int b = m_luckRandom.NextRange(1, 100);
@@ -256,7 +255,7 @@ SItemRoll CItemBank::LuckyDraw(int pool, const GeneralCheck& owned) {
 SItemRoll CItemBank::OpenItemBox(int boxId) {
     SItemRoll result;
     if (m_data == nullptr) return result;
-    const auto& list = m_data->GetItemBoxTable().List;
+    const auto& list = GetDataTable<SItemBoxTable>(*m_data).List;
     const int roll = m_boxRandom.NextRange(1, 100);
     std::vector<int> candidates;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -343,7 +342,7 @@ bool CItemBank::RefreshWeekShop(int64_t now) {
     m_weekShop.clear();
     if (m_data != nullptr) {
         std::vector<const STimeGiveShopItemSetting*> rows;
-        m_data->GetAllTimeGiveShopItems(rows);
+        GetAllTimeGiveShopItems(*m_data, rows);
         for (const STimeGiveShopItemSetting* row : rows) {
             if (row->WeekGiveItemCount > 0) m_weekShop.emplace_back(row->Id, false);
         }
@@ -382,11 +381,11 @@ bool CItemBank::RefreshEmpireTrade(int64_t now) {
                                                       std::max(range[0], range[1]))(random);
         };
         std::vector<const STradeShopItemPercentSetting*> groups;
-        m_data->GetAllTradeShopItemPercents(groups);
+        GetAllTradeShopItemPercents(*m_data, groups);
         for (const STradeShopItemPercentSetting* group : groups) {
             if (group->AppearCountRandRngs.size() != 2) continue;
             std::vector<const STradeShopItemSetting*> rows;
-            m_data->GetTradeShopItemsOfPercent(group->Id, rows);
+            GetTradeShopItemsOfPercent(*m_data, group->Id, rows);
             std::shuffle(rows.begin(), rows.end(), random);
             const int count =
                 std::clamp(drawIn(group->AppearCountRandRngs), 0, static_cast<int>(rows.size()));
@@ -437,7 +436,7 @@ void CItemBank::ClaimTeamReward(int teamId, int needCount) {
 std::vector<std::string> CheckLuckTable(const CDataSystem& data) {
     std::vector<std::string> problems;
     std::set<int> pools;
-    const auto& list = data.GetGeneralLuckTable().List;
+    const auto& list = GetDataTable<SGeneralLuckTable>(data).List;
     for (const SGeneralLuckSetting* row : list) pools.insert(row->Pool);
     for (int pool : pools) {
         for (int a = 1; a <= 99; ++a) {

@@ -1,9 +1,9 @@
 #include "profile/CTroopBank.h"
 
-#include "data/CDataSystem.h"
+#include "data/TroopTables.h"
 
 bool CTroopBank::SetTroopLevel(const CDataSystem& data, int troopId, int level) {
-    const STroopLevelSetting* row = data.GetTroopSetting(troopId, level);
+    const STroopLevelSetting* row = GetTroopSetting(data, troopId, level);
     if (row == nullptr) return false;
     m_unlocked.insert(troopId);
     m_levels[troopId] = row;
@@ -24,5 +24,5 @@ const STroopLevelSetting* GetUpgradedTroopSetting(const CDataSystem& data, const
                                                   int troopId) {
     if (bank == nullptr) return nullptr;
     if (const STroopLevelSetting* stored = bank->GetStoredLevel(troopId)) return stored;
-    return bank->IsUnlocked(troopId) ? data.GetTroopSetting(troopId, 0) : nullptr;
+    return bank->IsUnlocked(troopId) ? GetTroopSetting(data, troopId, 0) : nullptr;
 }

@@ -8,7 +8,7 @@
 #include "CKernel.h"
 #include "Game.pb.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
+#include "data/IPayOfferContext.h"
 #include "ports/IProgress.h"
 #include "ports/ISaveMigration.h"
 

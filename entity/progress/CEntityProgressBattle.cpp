@@ -14,7 +14,7 @@
 #include "empire/CEntityFamousFamily.h"
 #include "expedition/CEntityExpedition.h"
 #include "model/CBattleInfo.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "profile/CEntityStage.h"
@@ -79,7 +79,7 @@ void CEntityProgress::MarkStageDone(int stageId) {
 void CEntityProgress::GetRogueScoreRewards(int score, SBag* bag) {
     const CDataSystem* data = Data();
     if (data == nullptr || bag == nullptr) return;
-    const auto& rows = data->GetRogueGradeTable().List;
+    const auto& rows = GetDataTable<SRogueGradeTable>(*data).List;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if ((*it)->Score <= score) {
             bag->Add((*it)->RewardNums);
@@ -147,7 +147,8 @@ void CEntityProgress::CloseConquestRecord(int stageId) {
     auto* conquest = StoreOf<CEntityConquest>(CEntityConquest::kName);
     if (conquest == nullptr) return;
     const CDataSystem* data = Data();
-    const SStageSetting* stage = data != nullptr ? FindRow(data->GetStageTable().Map, stageId) : nullptr;
+    const SStageSetting* stage =
+        data != nullptr ? FindRow(GetDataTable<SStageTable>(*data).Map, stageId) : nullptr;
     if (stage != nullptr && stage->ConquestId != 0) {
         conquest->DropUnfinishedLog(stage->ConquestId);
     } else {
@@ -273,7 +274,7 @@ bool CEntityProgress::GetExpeditionBlessings(std::vector<SBlessing>* out) const 
     const CDataSystem* data = Data();
     if (current == nullptr || data == nullptr) return false;
     // A held buff is an expedition buff row; its Type names the sides it blesses.
-    const auto& rows = data->GetExpeditionBuffTable().List;
+    const auto& rows = GetDataTable<SExpeditionBuffTable>(*data).List;
     for (int buffId : current->GetArgs().buff()) {
         const auto row =
             std::find_if(rows.begin(), rows.end(),

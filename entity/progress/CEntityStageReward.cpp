@@ -3,10 +3,9 @@
 #include "CKernel.h"
 #include "SceneEvent.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "purchase/CEntityPurchase.h"
 
 namespace pb = Game::ProtoBuf;
@@ -28,7 +27,7 @@ void CEntityStageReward::Save(pb::ProgressArgs* progress) const {
 const SStageRewardSetting* CEntityStageReward::FindRow(int id) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
-    for (const auto& [type, rows] : data->GetStageRewardTable().ByType) {
+    for (const auto& [type, rows] : GetDataTable<SStageRewardTable>(*data).ByType) {
         for (const SStageRewardSetting* row : rows) {
             if (row->Id == id) return row;
         }
@@ -77,8 +76,8 @@ bool CEntityStageReward::Claim(int id, int part, SBag* bag) {
 bool CEntityStageReward::HasClaimableReward(int type) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return false;
-    const auto rows = data->GetStageRewardTable().ByType.find(type);
-    if (rows == data->GetStageRewardTable().ByType.end()) return false;
+    const auto rows = GetDataTable<SStageRewardTable>(*data).ByType.find(type);
+    if (rows == GetDataTable<SStageRewardTable>(*data).ByType.end()) return false;
     for (const SStageRewardSetting* row : rows->second) {
         if (IsPartOpen(*row, kNormalPart) || IsPartOpen(*row, kSpecialPart)) return true;
     }

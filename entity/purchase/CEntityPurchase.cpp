@@ -10,7 +10,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void CEntityPurchase::OnUpdate(CKernel* kernel, float /*dt*/) {
 const SPaySetting* CEntityPurchase::FindRow(int productId) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
-    for (const SPaySetting* row : data->GetPayTable().List) {
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) {
         if (row->Id == productId) return row;
     }
     return nullptr;
@@ -52,7 +52,7 @@ void CEntityPurchase::ResetCounters() {
     m_day = 0;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
-    for (const SPaySetting* row : data->GetPayTable().List) m_bought[row->Id].set_id(row->Id);
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) m_bought[row->Id].set_id(row->Id);
 }
 
 const pb::PurchaseItemArgs* CEntityPurchase::GetCounters(int productId) const {
@@ -115,7 +115,7 @@ void CEntityPurchase::Save(pb::ProgressArgs* progress) const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
     std::set<int> ids;
-    for (const SPaySetting* row : data->GetPayTable().List) ids.insert(row->Id);
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) ids.insert(row->Id);
     for (int id : ids) {
         const pb::PurchaseItemArgs* item = GetCounters(id);
         pb::PurchaseItemArgs* written = purchase->add_items();
@@ -130,7 +130,7 @@ void CEntityPurchase::RefreshDayWindows(int64_t serverTime) {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || serverTime < 0) return;
     const int64_t dayStart = serverTime / kDaySeconds * kDaySeconds;
-    for (const SPaySetting* row : data->GetPayTable().List) {
+    for (const SPaySetting* row : GetDataTable<SPayTable>(*data).List) {
         if (row->DayBuyLimit <= 0) continue;
         const auto found = m_bought.find(row->Id);
         if (found == m_bought.end()) continue;
@@ -151,7 +151,7 @@ int CEntityPurchase::CheckProduct(int productId) const {
     if (corps != nullptr && (corps->GetMedal() < row->CostMedal || !corps->CanAfford(row->RequestNums)))
         return -1;
     std::vector<const SPaySetting*> offered;
-    data->GetPaySettings(-1, offered);
+    GetPaySettings(*data, -1, offered);
     if (std::find(offered.begin(), offered.end(), row) == offered.end()) return 0;
     if (row->SumBuyLimit > 0 && GetBoughtCount(productId) >= row->SumBuyLimit) return 0;
     if (row->DayBuyLimit > 0 && GetDayBoughtCount(productId) >= row->DayBuyLimit) return 0;
@@ -175,6 +175,7 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
         // SetMedal keeps the corps' cap.
         corps->SetMedal(static_cast<int>(std::clamp<int64_t>(medals, 0, INT32_MAX)));
     }
+    bool changed = totalMedal != m_medal;
     m_medal = totalMedal;
     for (const auto& [count, productId] : countsAndIds) {
         const auto found = m_bought.find(productId);
@@ -191,5 +192,10 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
         item.set_sumbuycount(count);
         item.set_daybuycount(static_cast<int32_t>(
             std::min<int64_t>(static_cast<int64_t>(item.daybuycount()) + missing, INT32_MAX)));
+        changed = true;
+    }
+    // What was paid for is on disk at once, not at the next save.
+    if (changed && m_kernel != nullptr) {
+        if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();
     }
 }

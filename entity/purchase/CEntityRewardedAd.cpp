@@ -6,10 +6,9 @@
 #include "SceneEvent.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IUserActions.h"
 
 namespace pb = Game::ProtoBuf;
@@ -30,7 +29,7 @@ void CEntityRewardedAd::Save(pb::ProgressArgs* progress) const {
 
 int CEntityRewardedAd::GetDailyLimit() const {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? static_cast<int>(data->GetAdRewardTable().List.size()) : 0;
+    return data != nullptr ? static_cast<int>(GetDataTable<SAdRewardTable>(*data).List.size()) : 0;
 }
 
 void CEntityRewardedAd::CheckServerTime() {
@@ -56,7 +55,7 @@ bool CEntityRewardedAd::OnVideoRewarded(int kind, SBag* bag) {
     }
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || m_videoTimes >= GetDailyLimit()) return false;
-    const SAdRewardSetting* row = data->GetAdRewardTable().List[m_videoTimes];
+    const SAdRewardSetting* row = GetDataTable<SAdRewardTable>(*data).List[m_videoTimes];
     if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ApplyBag(row->RewardNums);
     if (bag != nullptr) *bag = row->RewardNums;
     ++m_videoTimes;

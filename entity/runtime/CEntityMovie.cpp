@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "defs/CMovieDefinitions.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
@@ -31,7 +30,7 @@ bool CEntityMovie::Init(CKernel* kernel) {
     if (!m_templates && kernel != nullptr) {
         m_templates = [kernel](int id) -> const CMovieInfo* {
             const CDataSystem* data = kernel->GetDataSystem();
-            return data != nullptr ? data->GetMovieDefinitions().Find(id) : nullptr;
+            return data != nullptr ? GetMovieDefinitions(*data).Find(id) : nullptr;
         };
     }
     return true;
@@ -135,6 +134,7 @@ bool CEntityMovie::IsSceneOpen(const std::string& name) const {
     const ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (scenes == nullptr) return false;
     const std::vector<IScene*>& stack = scenes->GetStack();
-    return std::any_of(stack.begin(), stack.end(),
-                       [&name](const IScene* scene) { return scene != nullptr && scene->GetSceneName() == name && !scene->IsClosing(); });
+    return std::any_of(stack.begin(), stack.end(), [&name](const IScene* scene) {
+        return scene != nullptr && scene->GetSceneName() == name && !scene->IsClosing();
+    });
 }

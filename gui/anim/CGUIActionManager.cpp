@@ -10,9 +10,11 @@
 namespace {
 
 // The live managers, newest last; the newest is the current one.
+// Never destroyed: elements that go in the static teardown after it (the
+// global GUI manager's tree) still ask for the current manager.
 std::vector<CGUIActionManager*>& LiveManagers() {
-    static std::vector<CGUIActionManager*> managers;
-    return managers;
+    static auto* managers = new std::vector<CGUIActionManager*>();
+    return *managers;
 }
 
 using Creator = std::unique_ptr<CUIAction> (*)();
@@ -403,7 +405,8 @@ CUISequence* CGUIActionManager::MakeSequence(CUIAction* first, CUIAction* second
 
 CUISequence* CGUIActionManager::CreateSequence(const IVarSet& list) {
     return FoldActions<CUISequence>(
-        list, [this](CUIAction* a, CUIAction* b) { return MakeSequence(a, b); }, [this] { return CreateAction(0); });
+        list, [this](CUIAction* a, CUIAction* b) { return MakeSequence(a, b); },
+        [this] { return CreateAction(0); });
 }
 
 CUISpawn* CGUIActionManager::CreateSpawn(CUIAction* a, CUIAction* b) {
@@ -423,7 +426,8 @@ CUISpawn* CGUIActionManager::CreateSpawn(CUIAction* a, CUIAction* b) {
 
 CUISpawn* CGUIActionManager::CreateSpawnList(const IVarSet& list) {
     return FoldActions<CUISpawn>(
-        list, [this](CUIAction* a, CUIAction* b) { return CreateSpawn(a, b); }, [this] { return CreateAction(0); });
+        list, [this](CUIAction* a, CUIAction* b) { return CreateSpawn(a, b); },
+        [this] { return CreateAction(0); });
 }
 
 CUIAction* CGUIActionManager::Reverse(const CUIAction* action) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CKernel.h"
+#include "base/knLog.h"
 #include "codec/DataCodec.h"
 #include "data/DataStore.h"
 #include "data/TableLoad.h"
@@ -118,7 +119,11 @@ bool CDataSystem::ReadMessageFile(const char* path, google::protobuf::MessageLit
     int size = 0;
     std::unique_ptr<unsigned char[]> data(knFileUtils::GetInstance()->ReadBinaryFile(path, &size));
     if (!data) return false;
-    message.ParseFromArray(data.get(), size);
+    if (!message.ParseFromArray(data.get(), size)) {
+        KN_LOG_WARNING("DataSystem: %s is not a record of its kind; not used", path);
+        message.Clear();
+        return false;
+    }
     return true;
 }
 
@@ -180,7 +185,12 @@ void CDataSystem::LoadTable() {
     ReadTable<Table>();
 }
 
-// Every table of the list: its field, its getter, its reader and its release.
+template <class Table>
+const Table& GetDataTable(const CDataSystem& data) {
+    return data.GetTable<Table>();
+}
+
+// Every table of the list: its field, its getters, its reader and its release.
 #define MF_DEFINE_TABLE(Name, field)                                              \
     template <>                                                                   \
     S##Name##Table& CDataSystem::Field<S##Name##Table>(SStore & store) {          \
@@ -188,7 +198,8 @@ void CDataSystem::LoadTable() {
     }                                                                             \
     template const S##Name##Table& CDataSystem::GetTable<S##Name##Table>() const; \
     template void CDataSystem::LoadTable<S##Name##Table>();                       \
-    template void CDataSystem::ReleaseTable<S##Name##Table>();
+    template void CDataSystem::ReleaseTable<S##Name##Table>();                    \
+    template const S##Name##Table& GetDataTable<S##Name##Table>(const CDataSystem&);
 MF_DATA_TABLES(MF_DEFINE_TABLE)
 #undef MF_DEFINE_TABLE
 
@@ -216,4 +227,45 @@ std::vector<int> CDataSystem::GetGuidanceBatch(int guidanceId) const {
 int CDataSystem::GetSkeletonSettings(std::vector<const SSkeletonSetting*>* out,
                                      const TPredicate<SSkeletonSetting>& predicate) const {
     return m_store->skeletons.GetSkeletonSettings(out, predicate);
+}
+
+// ---- Lookups over the data system ----
+
+const CStrategyDefinitions& GetStrategyDefinitions(const CDataSystem& data) {
+    return data.GetStrategyDefinitions();
+}
+
+AIBTDomain* GetBehaviorDomain(const CDataSystem& data) { return data.GetBehaviorDomain(); }
+
+const CSkeletonDefinitions& GetSkeletonDefinitions(const CDataSystem& data) {
+    return data.GetSkeletonDefinitions();
+}
+
+const CGuidanceDefinitions& GetGuidanceDefinitions(const CDataSystem& data) {
+    return data.GetGuidanceDefinitions();
+}
+
+const CIconDefinitions& GetIconDefinitions(const CDataSystem& data) { return data.GetIconDefinitions(); }
+
+const CBuffDefinitions& GetBuffDefinitions(const CDataSystem& data) { return data.GetBuffDefinitions(); }
+
+const CMovieDefinitions& GetMovieDefinitions(const CDataSystem& data) { return data.GetMovieDefinitions(); }
+
+const CRiverDefinitions& GetRiverDefinitions(const CDataSystem& data) { return data.GetRiverDefinitions(); }
+
+const CPolyMapDefinitions& GetPolyMapDefinitions(const CDataSystem& data) {
+    return data.GetPolyMapDefinitions();
+}
+
+const SSkeletonSetting* FindSkeletonSetting(const CDataSystem& data, const std::string& name) {
+    return data.FindSkeletonSetting(name);
+}
+
+std::vector<int> GetGuidanceBatch(const CDataSystem& data, int guidanceId) {
+    return data.GetGuidanceBatch(guidanceId);
+}
+
+int GetSkeletonSettings(const CDataSystem& data, std::vector<const SSkeletonSetting*>* out,
+                        const TDataPredicate<SSkeletonSetting>& predicate) {
+    return data.GetSkeletonSettings(out, predicate);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 // The data system: every settings table and definition file of the game, read
-// once at start-up, linked, and answered through the lookups below.
+// once at start-up, linked, and answered through the lookups below. This header
+// is for what needs the whole system (the kernel, loading, saving, the data
+// system's own sources); a file that reads tables or runs one domain's lookups
+// includes that domain header instead, where each lookup below has a free
+// function of the same name over the data system (data/DataTableAccess.h).
 
 #include <cstdint>
 #include <functional>
@@ -14,13 +18,14 @@
 #include <vector>
 
 #include "IEntity.h"
+#include "data/IPayOfferContext.h"
 #include "defs/CBehaviorTreeDefinitions.h"
 
 class CKernel;
 class CEntityProperty;
 
 // The tables of the first release, which keep a getter of their own
-// (Get<Name>Table) for the code that calls it. Every table of the list
+// (Get<Name>Table) for the data system's own code. Every table of the list
 // (data/DataTableList.h), these and any added since, is read through
 // CDataSystem::GetTable; this list never grows, so that a new table
 // recompiles only the data system and the users of its domain header.
@@ -158,26 +163,12 @@ namespace google::protobuf {
 class MessageLite;
 }
 
-// What the pay offers need from the player's profile. The kernel wires it; with
-// none set, the clock is the system clock and the profile holds nothing.
 class ISaveMigration;
 struct SExpeditionBuffSetting;
 struct SExpeditionSetting;
 struct SHomeSummary;
 struct SLimitTimeGetGiftSetting;
 struct SSaveSummary;
-
-class IPayOfferContext {
-public:
-    virtual ~IPayOfferContext() = default;
-    // The kernel's current time in whole seconds.
-    virtual int64_t GetCurrentTime() const = 0;
-    // CCorps::ContainsAny of the current corps' store.
-    virtual bool CorpsContainsAny(const std::vector<int>& numbers) const = 0;
-    // True when the player's general bank holds the general without its excluding flag.
-    virtual bool IsGeneralOfferable(int generalId) const = 0;
-    virtual bool IsChapterUnlocked(int chapterId) const = 0;
-};
 
 class CDataSystem : public IEntity {
 public:
@@ -324,7 +315,8 @@ public:
     // ---- Settings tables ----
 
     // Any table of the list by its record type (GetTable<STroopTable>()); its
-    // callers include the table's domain header. LoadTable reads it again,
+    // callers include the table's domain header, and callers without this
+    // header call GetDataTable<STroopTable>(data). LoadTable reads it again,
     // ReleaseTable empties it.
     template <class Table>
     const Table& GetTable() const;

@@ -276,3 +276,28 @@ const SChallConquestBuffSetting* CDataSystem::FindChallConquestBuff(int baseId, 
     }
     return nullptr;
 }
+
+// ---- Lookups over the data system ----
+
+void GetConquestScoreRewards(const CDataSystem& data, int conquestId,
+                             std::vector<const SConquestScoreRewardSetting*>& out) {
+    data.GetConquestScoreRewards(conquestId, out);
+}
+
+void GetChallConquestRewards(const CDataSystem& data, int catalog,
+                             std::vector<const SChallConquestRewardSetting*>& out) {
+    data.GetChallConquestRewards(catalog, out);
+}
+
+void GetChallConquestBuffsOfConquest(const CDataSystem& data, int conquestId,
+                                     std::vector<const SChallConquestBuffSetting*>& out) {
+    data.GetChallConquestBuffsOfConquest(conquestId, out);
+}
+
+const SChallConquestBuffSetting* FindChallConquestBuff(const CDataSystem& data, int baseId, int x, int y) {
+    return data.FindChallConquestBuff(baseId, x, y);
+}
+
+const SConquestCountrySetting* FindConquestCountry(const CDataSystem& data, int conquestId, int countryId) {
+    return data.FindConquestCountry(conquestId, countryId);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -228,3 +229,15 @@ struct SChallConquestRewardTable {
     TRowPool<SChallConquestRewardSetting> Owned;
     TRowList<SChallConquestRewardSetting> List;
 };
+
+// ---- Lookups over the data system ----
+
+void GetConquestScoreRewards(const CDataSystem& data, int conquestId,
+                             std::vector<const SConquestScoreRewardSetting*>& out);
+void GetChallConquestRewards(const CDataSystem& data, int catalog,
+                             std::vector<const SChallConquestRewardSetting*>& out);
+void GetChallConquestBuffsOfConquest(const CDataSystem& data, int conquestId,
+                                     std::vector<const SChallConquestBuffSetting*>& out);
+const SChallConquestBuffSetting* FindChallConquestBuff(const CDataSystem& data, int baseId, int x, int y);
+// The country's row in the conquest; null when it has none.
+const SConquestCountrySetting* FindConquestCountry(const CDataSystem& data, int conquestId, int countryId);

@@ -213,3 +213,35 @@ const SFamousFamilyNodeSetting* CDataSystem::FindFamousFamilyNodeAt(int chapterI
     }
     return nullptr;
 }
+
+// ---- Lookups over the data system ----
+
+void GetFamousFamilyChapterIds(const CDataSystem& data, int countryId, std::set<int>& out) {
+    data.GetFamousFamilyChapterIds(countryId, out);
+}
+
+void GetFamousFamilyCountryIds(const CDataSystem& data, std::set<int>& out) {
+    data.GetFamousFamilyCountryIds(out);
+}
+
+const SFamousFamilyChapterSetting* FindFamousFamilyChapterOfCountry(const CDataSystem& data, int countryId) {
+    return data.FindFamousFamilyChapterOfCountry(countryId);
+}
+
+void GetFamousFamilyNodes(const CDataSystem& data, int chapterId,
+                          std::vector<const SFamousFamilyNodeSetting*>& out) {
+    data.GetFamousFamilyNodes(chapterId, out);
+}
+
+void GetFamousFamilyNodesOfCountry(const CDataSystem& data, int countryId,
+                                   std::vector<const SFamousFamilyNodeSetting*>& out) {
+    data.GetFamousFamilyNodesOfCountry(countryId, out);
+}
+
+const SFamousFamilyNodeSetting* FindFamousFamilyNodeBefore(const CDataSystem& data, int nodeId) {
+    return data.FindFamousFamilyNodeBefore(nodeId);
+}
+
+const SFamousFamilyNodeSetting* FindFamousFamilyNodeAt(const CDataSystem& data, int chapterId, int areaId) {
+    return data.FindFamousFamilyNodeAt(chapterId, areaId);
+}

@@ -2,10 +2,12 @@
 
 // The empire, the famous families and the buff displays.
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -142,3 +144,15 @@ struct SBuffDisplayTable {
 struct SBuffPoolTable {
     std::unordered_map<int, std::unique_ptr<SBuffPoolSetting>> Map;
 };
+
+// ---- Lookups over the data system ----
+
+void GetFamousFamilyChapterIds(const CDataSystem& data, int countryId, std::set<int>& out);
+void GetFamousFamilyCountryIds(const CDataSystem& data, std::set<int>& out);
+const SFamousFamilyChapterSetting* FindFamousFamilyChapterOfCountry(const CDataSystem& data, int countryId);
+void GetFamousFamilyNodes(const CDataSystem& data, int chapterId,
+                          std::vector<const SFamousFamilyNodeSetting*>& out);
+void GetFamousFamilyNodesOfCountry(const CDataSystem& data, int countryId,
+                                   std::vector<const SFamousFamilyNodeSetting*>& out);
+const SFamousFamilyNodeSetting* FindFamousFamilyNodeBefore(const CDataSystem& data, int nodeId);
+const SFamousFamilyNodeSetting* FindFamousFamilyNodeAt(const CDataSystem& data, int chapterId, int areaId);

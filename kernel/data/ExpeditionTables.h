@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -144,3 +145,14 @@ struct SExpeditionHeraldicTable {
     TRowPool<SExpeditionHeraldicSetting> Owned;
     TIdMap<SExpeditionHeraldicSetting> Map;  // the first row of an Id stays
 };
+
+// ---- Lookups over the data system ----
+
+// A shared empty list for a city without expeditions.
+const std::vector<SExpeditionSetting*>& GetExpeditionsOfCity(const CDataSystem& data, int cityId);
+// 0-based; 0 also when the expedition or its city is unknown.
+int GetExpeditionIndexInCity(const CDataSystem& data, int expeditionId);
+int GetExpeditionBuffsOfLevel(const CDataSystem& data, int level,
+                              std::vector<const SExpeditionBuffSetting*>& out);
+// One of the level's rows not marked Only, by rand(); 0 when none.
+int PickExpeditionBuff(const CDataSystem& data, int level);

@@ -342,3 +342,83 @@ void CDataSystem::GetAllGemstoneFormulas(std::vector<const SGemstoneFormulaSetti
     out.clear();
     Collect(m_store->gemstoneFormulaTable.List, out, [](const SGemstoneFormulaSetting*) { return true; });
 }
+
+// ---- Lookups over the data system ----
+
+const SItemSetting* GetItemSetting(CDataSystem& data, int id) { return data.GetItemSetting(id); }
+
+void GetItemSettings(const CDataSystem& data, std::vector<const SItemSetting*>& out,
+                     const TDataPredicate<SItemSetting>& predicate) {
+    data.GetItemSettings(out, predicate);
+}
+
+void GetAllItemSettings(const CDataSystem& data, std::vector<const SItemSetting*>& out) {
+    data.GetAllItemSettings(out);
+}
+
+void GetItemsOfBase(const CDataSystem& data, std::vector<const SItemSetting*>& out, int baseId) {
+    data.GetItemsOfBase(out, baseId);
+}
+
+void GetItemsOfBaseInLevels(const CDataSystem& data, std::vector<const SItemSetting*>& out, int baseId,
+                            int low, int high) {
+    data.GetItemsOfBaseInLevels(out, baseId, low, high);
+}
+
+void GetItemsOfCategory(const CDataSystem& data, std::vector<const SItemSetting*>& out, int category) {
+    data.GetItemsOfCategory(out, category);
+}
+
+bool IsLeveledItem(CDataSystem& data, int id) { return data.IsLeveledItem(id); }
+
+void GetItemBoxSettings(const CDataSystem& data, std::vector<const SItemBoxSetting*>& out,
+                        const TDataPredicate<SItemBoxSetting>& predicate) {
+    data.GetItemBoxSettings(out, predicate);
+}
+
+const STimeGiveShopItemSetting* FindTimeGiveShopItem(const CDataSystem& data, int giveItemId,
+                                                     int costItemId) {
+    return data.FindTimeGiveShopItem(giveItemId, costItemId);
+}
+
+void GetAllTimeGiveShopItems(const CDataSystem& data, std::vector<const STimeGiveShopItemSetting*>& out) {
+    data.GetAllTimeGiveShopItems(out);
+}
+
+void FindRollTableEntries(const CDataSystem& data, int type, int roll,
+                          std::vector<const SEquipmentInfusionSetting*>& out) {
+    data.FindRollTableEntries(type, roll, out);
+}
+
+void GetAllEquipmentTiers(const CDataSystem& data, std::vector<const SEquipmentTierSetting*>& out) {
+    data.GetAllEquipmentTiers(out);
+}
+
+void GetTeamEquipments(const CDataSystem& data, int teamId, int level,
+                       std::vector<const SEquipmentSetting*>& out) {
+    data.GetTeamEquipments(teamId, level, out);
+}
+
+void GetEquipmentTeamBonuses(const CDataSystem& data, int teamId,
+                             std::vector<const SEquipmentTeamSetting*>& out) {
+    data.GetEquipmentTeamBonuses(teamId, out);
+}
+
+void GetReachedEquipmentTeamBonuses(const CDataSystem& data, int teamId, int pieces,
+                                    std::vector<const SEquipmentTeamSetting*>& out) {
+    data.GetReachedEquipmentTeamBonuses(teamId, pieces, out);
+}
+
+void GetTopEquipmentTeamBonuses(const CDataSystem& data, std::map<int, const SEquipmentTeamSetting*>& out) {
+    data.GetTopEquipmentTeamBonuses(out);
+}
+
+void GetEquipmentTeamTabs(const CDataSystem& data, std::set<int>& out) { data.GetEquipmentTeamTabs(out); }
+
+const SGemstoneFormulaSetting* FindGemstoneFormula(CDataSystem& data, const std::vector<int>& stoneItemIds) {
+    return data.FindGemstoneFormula(stoneItemIds);
+}
+
+void GetAllGemstoneFormulas(const CDataSystem& data, std::vector<const SGemstoneFormulaSetting*>& out) {
+    data.GetAllGemstoneFormulas(out);
+}

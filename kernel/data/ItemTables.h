@@ -2,10 +2,12 @@
 
 // Items, equipment and gem stones.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -190,3 +192,36 @@ struct SGemstoneFormulaTable {
     TRowPool<SGemstoneFormulaSetting> Owned;
     TRowList<SGemstoneFormulaSetting> List;
 };
+
+// ---- Lookups over the data system ----
+
+// Null for id <= 0; an unknown positive id gets a new empty row (Id and Index set).
+const SItemSetting* GetItemSetting(CDataSystem& data, int id);
+// Empty predicates accept all.
+void GetItemSettings(const CDataSystem& data, std::vector<const SItemSetting*>& out,
+                     const TDataPredicate<SItemSetting>& predicate);
+void GetAllItemSettings(const CDataSystem& data, std::vector<const SItemSetting*>& out);
+void GetItemsOfBase(const CDataSystem& data, std::vector<const SItemSetting*>& out, int baseId);
+void GetItemsOfBaseInLevels(const CDataSystem& data, std::vector<const SItemSetting*>& out, int baseId,
+                            int low, int high);
+void GetItemsOfCategory(const CDataSystem& data, std::vector<const SItemSetting*>& out, int category);
+bool IsLeveledItem(CDataSystem& data, int id);
+void GetItemBoxSettings(const CDataSystem& data, std::vector<const SItemBoxSetting*>& out,
+                        const TDataPredicate<SItemBoxSetting>& predicate);
+const STimeGiveShopItemSetting* FindTimeGiveShopItem(const CDataSystem& data, int giveItemId, int costItemId);
+void GetAllTimeGiveShopItems(const CDataSystem& data, std::vector<const STimeGiveShopItemSetting*>& out);
+void FindRollTableEntries(const CDataSystem& data, int type, int roll,
+                          std::vector<const SEquipmentInfusionSetting*>& out);
+void GetAllEquipmentTiers(const CDataSystem& data, std::vector<const SEquipmentTierSetting*>& out);
+// Appends, then sorts the whole vector by Pos.
+void GetTeamEquipments(const CDataSystem& data, int teamId, int level,
+                       std::vector<const SEquipmentSetting*>& out);
+// The next two append.
+void GetEquipmentTeamBonuses(const CDataSystem& data, int teamId,
+                             std::vector<const SEquipmentTeamSetting*>& out);
+void GetReachedEquipmentTeamBonuses(const CDataSystem& data, int teamId, int pieces,
+                                    std::vector<const SEquipmentTeamSetting*>& out);
+void GetTopEquipmentTeamBonuses(const CDataSystem& data, std::map<int, const SEquipmentTeamSetting*>& out);
+void GetEquipmentTeamTabs(const CDataSystem& data, std::set<int>& out);
+const SGemstoneFormulaSetting* FindGemstoneFormula(CDataSystem& data, const std::vector<int>& stoneItemIds);
+void GetAllGemstoneFormulas(const CDataSystem& data, std::vector<const SGemstoneFormulaSetting*>& out);

@@ -272,3 +272,13 @@ void CDataSystem::GetInvasionBuffIds(int score, std::vector<int>& out) const {
 void CDataSystem::GetAllInvasionPoints(std::vector<const SInvasionPointSetting*>& out) const {
     Collect(m_store->invasionPointTable.Map, out, [](const SInvasionPointSetting*) { return true; });
 }
+
+// ---- Lookups over the data system ----
+
+void GetInvasionBuffIds(const CDataSystem& data, int score, std::vector<int>& out) {
+    data.GetInvasionBuffIds(score, out);
+}
+
+void GetAllInvasionPoints(const CDataSystem& data, std::vector<const SInvasionPointSetting*>& out) {
+    data.GetAllInvasionPoints(out);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/TableRows.h"
 
 struct SMapSetting {
@@ -230,3 +231,8 @@ struct SCountryTable {
     TRowPool<SCountrySetting> Owned;
     TIdMap<SCountrySetting> Map;
 };
+
+// ---- Lookups over the data system ----
+
+void GetInvasionBuffIds(const CDataSystem& data, int score, std::vector<int>& out);
+void GetAllInvasionPoints(const CDataSystem& data, std::vector<const SInvasionPointSetting*>& out);

@@ -289,3 +289,37 @@ void CDataSystem::GetAchievementsOfClass(int achievementClass,
     Collect(m_store->achievementTable.Map, out,
             [achievementClass](const SAchievementSetting* row) { return row->Class == achievementClass; });
 }
+
+// ---- Lookups over the data system ----
+
+void GetTradeShopItemsOfPercent(const CDataSystem& data, int percentId,
+                                std::vector<const STradeShopItemSetting*>& out) {
+    data.GetTradeShopItemsOfPercent(percentId, out);
+}
+
+void GetAllTradeShopItemPercents(const CDataSystem& data,
+                                 std::vector<const STradeShopItemPercentSetting*>& out) {
+    data.GetAllTradeShopItemPercents(out);
+}
+
+void GetPaySettings(CDataSystem& data, int type, std::vector<const SPaySetting*>& out) {
+    data.GetPaySettings(type, out);
+}
+
+const std::vector<SAchievementSetting*>* FindAchievementLevels(const CDataSystem& data, int achievementClass,
+                                                               int type) {
+    return data.FindAchievementLevels(achievementClass, type);
+}
+
+std::vector<int> GetAchievementTypes(const CDataSystem& data, int achievementClass) {
+    return data.GetAchievementTypes(achievementClass);
+}
+
+std::vector<int> GetAchievementTypesAtLevel(const CDataSystem& data, int achievementClass, int level) {
+    return data.GetAchievementTypesAtLevel(achievementClass, level);
+}
+
+void GetAchievementsOfClass(const CDataSystem& data, int achievementClass,
+                            std::vector<const SAchievementSetting*>& out) {
+    data.GetAchievementsOfClass(achievementClass, out);
+}

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -185,3 +186,24 @@ struct SLimitTimeGetGiftTable {
     TRowPool<SLimitTimeGetGiftSetting> Owned;
     TOrderedMap<SLimitTimeGetGiftSetting> Map;
 };
+
+// ---- Lookups over the data system ----
+
+// Appends the Type 2 purchase rows that grant a privilege, in table order.
+void GetPrivilegePaySettings(const CDataSystem& data, std::vector<const SPaySetting*>& out);
+void GetLimitTimeGiftsOfType(const CDataSystem& data, std::vector<const SLimitTimeGetGiftSetting*>& out,
+                             int type);
+void GroupLimitTimeGiftsByType(const CDataSystem& data,
+                               std::map<int, std::vector<const SLimitTimeGetGiftSetting*>>& out);
+void GetTradeShopItemsOfPercent(const CDataSystem& data, int percentId,
+                                std::vector<const STradeShopItemSetting*>& out);
+void GetAllTradeShopItemPercents(const CDataSystem& data,
+                                 std::vector<const STradeShopItemPercentSetting*>& out);
+// The offered products of the type (-1 for all), in list order.
+void GetPaySettings(CDataSystem& data, int type, std::vector<const SPaySetting*>& out);
+const std::vector<SAchievementSetting*>* FindAchievementLevels(const CDataSystem& data, int achievementClass,
+                                                               int type);
+std::vector<int> GetAchievementTypes(const CDataSystem& data, int achievementClass);
+std::vector<int> GetAchievementTypesAtLevel(const CDataSystem& data, int achievementClass, int level);
+void GetAchievementsOfClass(const CDataSystem& data, int achievementClass,
+                            std::vector<const SAchievementSetting*>& out);

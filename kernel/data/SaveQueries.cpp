@@ -118,3 +118,34 @@ int CDataSystem::PickExpeditionBuff(int level) const {
     }
     return ids.empty() ? 0 : ids[static_cast<size_t>(std::rand()) % ids.size()];
 }
+
+// ---- Lookups over the data system ----
+
+void GetPrivilegePaySettings(const CDataSystem& data, std::vector<const SPaySetting*>& out) {
+    data.GetPrivilegePaySettings(out);
+}
+
+void GetLimitTimeGiftsOfType(const CDataSystem& data, std::vector<const SLimitTimeGetGiftSetting*>& out,
+                             int type) {
+    data.GetLimitTimeGiftsOfType(out, type);
+}
+
+void GroupLimitTimeGiftsByType(const CDataSystem& data,
+                               std::map<int, std::vector<const SLimitTimeGetGiftSetting*>>& out) {
+    data.GroupLimitTimeGiftsByType(out);
+}
+
+const std::vector<SExpeditionSetting*>& GetExpeditionsOfCity(const CDataSystem& data, int cityId) {
+    return data.GetExpeditionsOfCity(cityId);
+}
+
+int GetExpeditionIndexInCity(const CDataSystem& data, int expeditionId) {
+    return data.GetExpeditionIndexInCity(expeditionId);
+}
+
+int GetExpeditionBuffsOfLevel(const CDataSystem& data, int level,
+                              std::vector<const SExpeditionBuffSetting*>& out) {
+    return data.GetExpeditionBuffsOfLevel(level, out);
+}
+
+int PickExpeditionBuff(const CDataSystem& data, int level) { return data.PickExpeditionBuff(level); }

@@ -256,3 +256,72 @@ int CDataSystem::GetChapterIndex(int chapterId) const {
     }
     return before + 1;
 }
+
+// ---- Lookups over the data system ----
+
+void GetStageSettings(const CDataSystem& data, std::vector<const SStageSetting*>& out,
+                      const TDataPredicate<SStageSetting>& predicate) {
+    data.GetStageSettings(out, predicate);
+}
+
+void GetChapterStageSettings(const CDataSystem& data, std::vector<const SStageSetting*>& out, int chapterId) {
+    data.GetChapterStageSettings(out, chapterId);
+}
+
+void GetStagesOfChapter(const CDataSystem& data, std::vector<const SStageSetting*>& out, int chapterId) {
+    data.GetStagesOfChapter(out, chapterId);
+}
+
+void GetStagesOfChapterType(const CDataSystem& data, std::vector<const SStageSetting*>& out,
+                            int chapterType) {
+    data.GetStagesOfChapterType(out, chapterType);
+}
+
+int GetStageIndex(const CDataSystem& data, int stageId) { return data.GetStageIndex(stageId); }
+
+const SStageSetting* FindArenaSeasonStage(const CDataSystem& data, int value) {
+    return data.FindArenaSeasonStage(value);
+}
+
+const SStageSetting* GetStageRewardSummary(const CDataSystem& data, int stageId, bool& hasType2,
+                                           bool& hasType1, std::set<int>& itemIds) {
+    return data.GetStageRewardSummary(stageId, hasType2, hasType1, itemIds);
+}
+
+const SStageRewardSetting* FindStageReward(const CDataSystem& data, int code) {
+    return data.FindStageReward(code);
+}
+
+const SStageSetting* FindStageById(const CDataSystem& data, int stageId) {
+    return data.FindStageById(stageId);
+}
+
+const SChapterSetting* FindChapterById(const CDataSystem& data, int chapterId) {
+    return data.FindChapterById(chapterId);
+}
+
+void GetChaptersOfType(const CDataSystem& data, std::vector<const SChapterSetting*>& out, int type) {
+    data.GetChaptersOfType(out, type);
+}
+
+void GetChaptersOfTab(const CDataSystem& data, int tab, std::vector<const SChapterSetting*>& out) {
+    data.GetChaptersOfTab(tab, out);
+}
+
+void GetChapterTabsOfType(const CDataSystem& data, std::set<int>& out, int type) {
+    data.GetChapterTabsOfType(out, type);
+}
+
+void GetChapterIdsAt(const CDataSystem& data, std::vector<int>& out, int tab, int type, int difficulty) {
+    data.GetChapterIdsAt(out, tab, type, difficulty);
+}
+
+const SChapterSetting* FindChapter(const CDataSystem& data, int type, int group, int difficulty) {
+    return data.FindChapter(type, group, difficulty);
+}
+
+const SChapterSetting* FindCityChapter(const CDataSystem& data, int cityId) {
+    return data.FindCityChapter(cityId);
+}
+
+int GetChapterIndex(const CDataSystem& data, int chapterId) { return data.GetChapterIndex(chapterId); }

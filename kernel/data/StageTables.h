@@ -2,9 +2,11 @@
 
 // Stages and chapters.
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -103,3 +105,31 @@ struct SChapterTable {
     TRowPool<SChapterSetting> Owned;
     TIdMap<SChapterSetting> Map;
 };
+
+// ---- Lookups over the data system ----
+
+void GetStageSettings(const CDataSystem& data, std::vector<const SStageSetting*>& out,
+                      const TDataPredicate<SStageSetting>& predicate);
+void GetChapterStageSettings(const CDataSystem& data, std::vector<const SStageSetting*>& out, int chapterId);
+void GetStagesOfChapter(const CDataSystem& data, std::vector<const SStageSetting*>& out, int chapterId);
+void GetStagesOfChapterType(const CDataSystem& data, std::vector<const SStageSetting*>& out, int chapterType);
+int GetStageIndex(const CDataSystem& data, int stageId);
+const SStageSetting* FindArenaSeasonStage(const CDataSystem& data, int value);
+// Over the stage's reward bags after the first: sets hasType2 / hasType1 when a
+// bag's counter of that type is above 0 and inserts every item id. Null when the
+// stage is unknown.
+const SStageSetting* GetStageRewardSummary(const CDataSystem& data, int stageId, bool& hasType2,
+                                           bool& hasType1, std::set<int>& itemIds);
+// Row code % 100 (from 1, file order) of the rows of Type code / 100.
+const SStageRewardSetting* FindStageReward(const CDataSystem& data, int code);
+// The row of the id; null for an id the table does not hold.
+const SStageSetting* FindStageById(const CDataSystem& data, int stageId);
+const SChapterSetting* FindChapterById(const CDataSystem& data, int chapterId);
+// The next two append, then sort the whole vector by Id.
+void GetChaptersOfType(const CDataSystem& data, std::vector<const SChapterSetting*>& out, int type);
+void GetChaptersOfTab(const CDataSystem& data, int tab, std::vector<const SChapterSetting*>& out);
+void GetChapterTabsOfType(const CDataSystem& data, std::set<int>& out, int type);
+void GetChapterIdsAt(const CDataSystem& data, std::vector<int>& out, int tab, int type, int difficulty);
+const SChapterSetting* FindChapter(const CDataSystem& data, int type, int group, int difficulty);
+const SChapterSetting* FindCityChapter(const CDataSystem& data, int cityId);
+int GetChapterIndex(const CDataSystem& data, int chapterId);

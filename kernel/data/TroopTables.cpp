@@ -384,7 +384,8 @@ void CDataSystem::GetGeneralsOfSource(int sourceType, std::vector<const SGeneral
 
 void CDataSystem::GetLoadingGenerals(std::vector<const SGeneralSetting*>& out) const {
     out.clear();
-    Collect(m_store->generalTable.List, out, [](const SGeneralSetting* general) { return general->NeedShowDesc; });
+    Collect(m_store->generalTable.List, out,
+            [](const SGeneralSetting* general) { return general->NeedShowDesc; });
 }
 
 void CDataSystem::GetSharedGeneralBaseIds(std::set<int>& out) const {
@@ -491,3 +492,87 @@ bool CDataSystem::HasLuckUIEffect(int generalId) const {
                            return luck->GeneralId == generalId && !luck->UIEffect.empty();
                        });
 }
+
+// ---- Lookups over the data system ----
+
+const STroopLevelSetting* GetTroopSetting(const CDataSystem& data, int troopId, int level) {
+    return data.GetTroopSetting(troopId, level);
+}
+
+int GetTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>* out,
+                     const TDataPredicate<STroopSetting>& predicate) {
+    return data.GetTroopSettings(out, predicate);
+}
+
+void GetAllTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>& out) {
+    data.GetAllTroopSettings(out);
+}
+
+const STroopSetting* FindTroopOfStage(const CDataSystem& data, int stage) {
+    return data.FindTroopOfStage(stage);
+}
+
+bool GetGeneralSkins(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out) {
+    return data.GetGeneralSkins(generalId, out);
+}
+
+void GetGeneralForms(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out) {
+    data.GetGeneralForms(generalId, out);
+}
+
+void GetGeneralsOfSource(const CDataSystem& data, int sourceType, std::vector<const SGeneralSetting*>& out) {
+    data.GetGeneralsOfSource(sourceType, out);
+}
+
+void GetLoadingGenerals(const CDataSystem& data, std::vector<const SGeneralSetting*>& out) {
+    data.GetLoadingGenerals(out);
+}
+
+void GetSharedGeneralBaseIds(const CDataSystem& data, std::set<int>& out) {
+    data.GetSharedGeneralBaseIds(out);
+}
+
+int GetMaxGeneralLevel(const CDataSystem& data) { return data.GetMaxGeneralLevel(); }
+
+void GetAllGeneralLevels(const CDataSystem& data, std::vector<const SGeneralLevelSetting*>& out) {
+    data.GetAllGeneralLevels(out);
+}
+
+void GetAllGeneralTitles(const CDataSystem& data, std::vector<const SGeneralTitleSetting*>& out) {
+    data.GetAllGeneralTitles(out);
+}
+
+void GetGeneralRanksOfType(const CDataSystem& data, int type, std::vector<const SGeneralRankSetting*>& out) {
+    data.GetGeneralRanksOfType(type, out);
+}
+
+const SSkillSetting* GetTopSkillOfGroup(const CDataSystem& data, int skillGroup) {
+    return data.GetTopSkillOfGroup(skillGroup);
+}
+
+void GetFettersOfGeneral(const CDataSystem& data, int generalId, std::vector<const SFetterSetting*>& out) {
+    data.GetFettersOfGeneral(generalId, out);
+}
+
+void GetAllFetters(const CDataSystem& data, std::vector<const SFetterSetting*>& out) {
+    data.GetAllFetters(out);
+}
+
+void GetGeneralLuckSettings(const CDataSystem& data, std::vector<const SGeneralLuckSetting*>& out,
+                            const TDataPredicate<SGeneralLuckSetting>& predicate) {
+    data.GetGeneralLuckSettings(out, predicate);
+}
+
+void GetLuckPoolGenerals(const CDataSystem& data, int pool, std::vector<const SGeneralSetting*>& out) {
+    data.GetLuckPoolGenerals(pool, out);
+}
+
+bool GetLuckPoolGroups(const CDataSystem& data, int pool, std::vector<const SGeneralSetting*>& out) {
+    return data.GetLuckPoolGroups(pool, out);
+}
+
+const char* GetLuckUIEffect(const CDataSystem& data, int pool, int generalId) {
+    return data.GetLuckUIEffect(pool, generalId);
+}
+
+bool HasLuckUIEffect(const CDataSystem& data, int generalId) { return data.HasLuckUIEffect(generalId); }

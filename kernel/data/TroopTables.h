@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "data/SBag.h"
 #include "data/TableRows.h"
 
@@ -278,3 +279,33 @@ struct SNameTable {
     TIdMap<SNameSetting> Map;
     TRowList<SNameSetting> List;
 };
+
+// ---- Lookups over the data system ----
+
+// The troop's row of the level clamped to 0..30, else its top row; null when the
+// troop has no rows.
+const STroopLevelSetting* GetTroopSetting(const CDataSystem& data, int troopId, int level);
+// Fills out when given; returns how many passed. An empty predicate passes none.
+int GetTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>* out,
+                     const TDataPredicate<STroopSetting>& predicate);
+void GetAllTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>& out);
+const STroopSetting* FindTroopOfStage(const CDataSystem& data, int stage);
+bool GetGeneralSkins(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out);
+void GetGeneralForms(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out);
+void GetGeneralsOfSource(const CDataSystem& data, int sourceType, std::vector<const SGeneralSetting*>& out);
+// The rows marked for the loading screen ("NeedShowDesc"), in table order.
+void GetLoadingGenerals(const CDataSystem& data, std::vector<const SGeneralSetting*>& out);
+void GetSharedGeneralBaseIds(const CDataSystem& data, std::set<int>& out);
+int GetMaxGeneralLevel(const CDataSystem& data);
+void GetAllGeneralLevels(const CDataSystem& data, std::vector<const SGeneralLevelSetting*>& out);
+void GetAllGeneralTitles(const CDataSystem& data, std::vector<const SGeneralTitleSetting*>& out);
+void GetGeneralRanksOfType(const CDataSystem& data, int type, std::vector<const SGeneralRankSetting*>& out);
+const SSkillSetting* GetTopSkillOfGroup(const CDataSystem& data, int skillGroup);
+void GetFettersOfGeneral(const CDataSystem& data, int generalId, std::vector<const SFetterSetting*>& out);
+void GetAllFetters(const CDataSystem& data, std::vector<const SFetterSetting*>& out);
+void GetGeneralLuckSettings(const CDataSystem& data, std::vector<const SGeneralLuckSetting*>& out,
+                            const TDataPredicate<SGeneralLuckSetting>& predicate);
+void GetLuckPoolGenerals(const CDataSystem& data, int pool, std::vector<const SGeneralSetting*>& out);
+bool GetLuckPoolGroups(const CDataSystem& data, int pool, std::vector<const SGeneralSetting*>& out);
+const char* GetLuckUIEffect(const CDataSystem& data, int pool, int generalId);
+bool HasLuckUIEffect(const CDataSystem& data, int generalId);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "data/DataTableAccess.h"
+
 // The AI's behaviour-tree domain; the AI library defines it and reads
 // "config/def_bt.xml" into it itself.
 class AIBTDomain;
@@ -39,3 +41,8 @@ public:
 
     AIBTDomain* GetDomain() const { return m_domain.get(); }
 };
+
+// ---- Lookups over the data system ----
+
+// Null before Init, after Exit and without a loader.
+AIBTDomain* GetBehaviorDomain(const CDataSystem& data);

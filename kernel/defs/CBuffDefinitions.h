@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 #include "defs/SBuffSetting.h"
 
@@ -56,3 +57,7 @@ private:
     void ReadBuff(CXmlDocument& document, const CXmlNode& element);
     void Remove(int id);
 };
+
+// ---- Lookups over the data system ----
+
+const CBuffDefinitions& GetBuffDefinitions(const CDataSystem& data);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 
 // One tutorial guidance: next opens when it closes (0 for none); the
@@ -41,3 +42,8 @@ public:
     // included, in map order; empty for an unknown id.
     std::vector<int> GetGuidanceBatch(int guidanceId) const;
 };
+
+// ---- Lookups over the data system ----
+
+const CGuidanceDefinitions& GetGuidanceDefinitions(const CDataSystem& data);
+std::vector<int> GetGuidanceBatch(const CDataSystem& data, int guidanceId);

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 
 // The scale and offset of the body image drawn for a named icon.
@@ -33,3 +34,7 @@ public:
     const std::unordered_map<std::string, std::unique_ptr<SIconSetting>>& GetIcons() const { return m_icons; }
     const SIconSetting* Find(const std::string& name) const;
 };
+
+// ---- Lookups over the data system ----
+
+const CIconDefinitions& GetIconDefinitions(const CDataSystem& data);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 #include "defs/CMovieInfo.h"
 
@@ -56,3 +57,7 @@ public:
 private:
     void ReadMovie(CXmlDocument& document, const CXmlNode& element);
 };
+
+// ---- Lookups over the data system ----
+
+const CMovieDefinitions& GetMovieDefinitions(const CDataSystem& data);

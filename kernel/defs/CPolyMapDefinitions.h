@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 
 // A point of the polygon map.
@@ -75,3 +76,7 @@ private:
     void ReadPoints(CXmlDocument& document, const CXmlNode& points);
     void ReadCurves(CXmlDocument& document, const CXmlNode& curves);
 };
+
+// ---- Lookups over the data system ----
+
+const CPolyMapDefinitions& GetPolyMapDefinitions(const CDataSystem& data);

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 
 // One river of the battle maps.
@@ -33,3 +34,7 @@ public:
     const std::unordered_map<int, std::unique_ptr<SRiverSetting>>& GetRivers() const { return m_rivers; }
     const SRiverSetting* Find(int id) const;
 };
+
+// ---- Lookups over the data system ----
+
+const CRiverDefinitions& GetRiverDefinitions(const CDataSystem& data);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 #include "defs/SSkeletonSetting.h"
 
@@ -44,3 +45,12 @@ public:
     // first; may be null); how many passed. An empty predicate passes none.
     int GetSkeletonSettings(std::vector<const SSkeletonSetting*>* out, const Predicate& predicate) const;
 };
+
+// ---- Lookups over the data system ----
+
+const CSkeletonDefinitions& GetSkeletonDefinitions(const CDataSystem& data);
+// The named skeleton setting; null for an empty or unknown name.
+const SSkeletonSetting* FindSkeletonSetting(const CDataSystem& data, const std::string& name);
+// Fills out when given; returns how many passed. An empty predicate passes none.
+int GetSkeletonSettings(const CDataSystem& data, std::vector<const SSkeletonSetting*>* out,
+                        const TDataPredicate<SSkeletonSetting>& predicate);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataTableAccess.h"
 #include "defs/CDefinitionFile.h"
 
 // A strategy the AI's strategy tree chooses from: the ratios (coin, food,
@@ -71,3 +72,7 @@ public:
 private:
     void ReadStrategy(const CXmlNode& element);
 };
+
+// ---- Lookups over the data system ----
+
+const CStrategyDefinitions& GetStrategyDefinitions(const CDataSystem& data);

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,26 +15,38 @@
 // writes them in order, each through the atomic write. A batch that has not
 // begun is replaced by a newer one (only the newest profile matters). Until
 // the kernel runs its worker thread, and after it stopped, a batch is written
-// at once on the caller's thread. Thread-safe.
+// at once on the caller's thread. Each batch's outcome (every file on disk, or
+// not) goes to its completion on the main thread: at once for a batch written
+// there, else at the next main-thread Update; a replaced batch hears the
+// outcome of the one that replaced it. Thread-safe.
 class CSaveWriter : public ISystemBase {
 public:
     using TFile = std::pair<std::string, std::string>;
     using TBatch = std::vector<TFile>;
+    using TDone = std::function<void(bool written)>;
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    std::deque<TBatch> m_batches;
+    struct SQueued {
+        TBatch batch;
+        std::vector<TDone> done;
+    };
+    std::deque<SQueued> m_batches;
+    // Written off the main thread, their outcome not yet handed out.
+    std::vector<std::pair<std::vector<TDone>, bool>> m_finished;
     bool m_writing = false;
     bool m_background = false;
     int m_written = 0;
 
-    static void WriteBatch(const TBatch& batch);
+    static bool WriteBatch(const TBatch& batch);
 
 public:
-    // Queues the batch (the worker writes it) or writes it now.
-    void Submit(TBatch batch);
-    void Update(float /*dt*/) override {}
+    // Queues the batch (the worker writes it; true) or writes it now (true
+    // when every file is on disk).
+    bool Submit(TBatch batch, TDone done = {});
+    // Main thread: the completions of the batches the worker wrote.
+    void Update(float dt) override;
     // The worker's step: writes every queued batch.
     void UpdateMT(float dt) override;
     // Whether batches go to the worker thread; switching off writes what waits.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
@@ -80,7 +79,7 @@ void SnowSystem::Start() {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (battle == nullptr || data == nullptr) return;
     const int mapId = battle->HasBattleModel() ? battle->GetMapId() : kDefaultMapId;
-    const auto& rows = data->GetMapTable().Map;
+    const auto& rows = GetDataTable<SMapTable>(*data).Map;
     const auto row = rows.find(mapId);
     // A map without a ground scale keeps the default rather than dividing by zero.
     if (row == rows.end() || row->second == nullptr || row->second->GroundScale <= 0.0f) return;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -78,7 +78,7 @@ std::string LocalText(const std::string& key) {
 
 // From the tables of the building's battle.
 const SSkeletonSetting* FindSkeleton(const CBattleBuildingInfo& building, const std::string& name) {
-    return building.GetBattle().GetData().FindSkeletonSetting(name);
+    return FindSkeletonSetting(building.GetBattle().GetData(), name);
 }
 
 bool IsEditor(const CBattleBuildingInfo& building) {
@@ -172,8 +172,9 @@ void CBattleBuildingDisplay::GetPoint(float point[3]) const {
 }
 
 void CBattleBuildingDisplay::OnRefresh() {
-    const float ratio = m_building->IsInited() ? m_building->GetStrengthRatio()
-                                               : static_cast<float>(m_building->GetCurStrengthPercent()) / 100.0f;
+    const float ratio = m_building->IsInited()
+                            ? m_building->GetStrengthRatio()
+                            : static_cast<float>(m_building->GetCurStrengthPercent()) / 100.0f;
     m_strengthRatio = std::clamp(ratio, 0.0f, 1.0f);
     if (!m_flag) {
         m_flag = std::make_unique<CBattleSpineDisplay>(FindSkeleton(*m_building, "flag"), 0, "", true);
@@ -212,7 +213,8 @@ void CBattleBuildingDisplay::UpdateOrnament() {
 void CBattleBuildingDisplay::UpdateFlagStyle() {
     if (!m_flag) return;
     CBattleAreaInfo* area = m_building->GetArea();
-    const auto* display = area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+    const auto* display =
+        area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
     const CBattleFactionInfo* faction = display != nullptr ? display->GetShownFaction() : nullptr;
     const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
     if (country == nullptr) {
@@ -227,14 +229,17 @@ void CBattleBuildingDisplay::UpdateModel(float dt) {
     if (!m_ornament) return;
     float zoom = 1.0f;
     if (const CKernel* kernel = CKernel::PeekInstance()) {
-        if (const auto* camera = dynamic_cast<const ICameraEntity*>(kernel->GetCamera())) zoom = camera->GetZoom();
+        if (const auto* camera = dynamic_cast<const ICameraEntity*>(kernel->GetCamera()))
+            zoom = camera->GetZoom();
     }
     const bool zoomedIn = zoom <= 1.0f;
     if (zoomedIn != m_zoomedIn && m_ornament->GetSetting() != nullptr) {
         m_zoomedIn = zoomedIn;
         const std::string& name = m_ornament->GetSetting()->Name;
-        const std::string next = zoomedIn ? std::string(kMiniPrefix) + StripMiniPrefix(name) : StripMiniPrefix(name);
-        if (const SSkeletonSetting* setting = FindSkeleton(*m_building, next); setting != nullptr && next != name)
+        const std::string next =
+            zoomedIn ? std::string(kMiniPrefix) + StripMiniPrefix(name) : StripMiniPrefix(name);
+        if (const SSkeletonSetting* setting = FindSkeleton(*m_building, next);
+            setting != nullptr && next != name)
             m_ornament = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
     }
     m_ornament->Update(dt);
@@ -256,13 +261,13 @@ void CBattleBuildingDisplay::UpdateTypeSetting() {
     const STerrainSetting* terrain = m_building->GetTerrainSetting();
     if (terrain == nullptr || terrain->Id == m_cachedTerrainId) return;
     m_cachedTerrainId = terrain->Id;
-    const auto& types = m_building->GetBattle().GetData().GetTerrainTypeTable().Map;
+    const auto& types = GetDataTable<STerrainTypeTable>(m_building->GetBattle().GetData()).Map;
     const auto found = types.find(terrain->TypeId);
     m_typeSetting = found != types.end() ? found->second : nullptr;
 }
 
-bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const float& k, SBuildingIconRecord& record,
-                                               knText* text, const int& mode) {
+bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const float& k,
+                                               SBuildingIconRecord& record, knText* text, const int& mode) {
     const STerrainSetting* terrain = m_building->GetTerrainSetting();
     if (terrain == nullptr || terrain->Icon.empty()) return false;
     UpdateTypeSetting();
@@ -271,7 +276,7 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
     if (area != nullptr && area->GetStatus() != 0 && !IsEditor(*m_building)) return false;
 
     record.showsStrength = false;
-    const auto& facilities = m_building->GetBattle().GetData().GetFacilityTable().Map;
+    const auto& facilities = GetDataTable<SFacilityTable>(m_building->GetBattle().GetData()).Map;
     for (int id : m_typeSetting->OwnedFacilityIds) {
         const auto found = facilities.find(id);
         if (found != facilities.end() && found->second->Strength > 0) {
@@ -324,7 +329,8 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
 
     if (titleId != 0) {
         record.dx = n;
-        const bool capital = record.faction != nullptr && area != nullptr && record.faction->GetCapitalId() == area->GetId();
+        const bool capital =
+            record.faction != nullptr && area != nullptr && record.faction->GetCapitalId() == area->GetId();
         knImage* board = capital ? Shared().capitalBoard : Shared().board;
         if (board != nullptr) {
             board->SetHotSpot(board->GetSrcW() * 0.5f, board->GetSrcH() * 0.5f);
@@ -341,7 +347,8 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
         circle->SetColor(record.faction != nullptr ? GetRelationColor(record.faction, 1) : kNoFaction, -1);
         circle->SetHotSpot(circle->GetSrcW() * 0.5f, circle->GetSrcH() * 0.5f);
         circle->SetDepth(depth);
-        circle->RenderRotatedFill(x + record.dx, record.h - 0.5f * k, m_strengthRatio, 0.0f, 0.5f * k, 0.5f * k);
+        circle->RenderRotatedFill(x + record.dx, record.h - 0.5f * k, m_strengthRatio, 0.0f, 0.5f * k,
+                                  0.5f * k);
     }
 
     const CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
@@ -354,7 +361,8 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
         std::size_t start = 0;
         while (names.size() < 2) {
             const std::size_t comma = list.find(',', start);
-            names.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            names.push_back(
+                list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -367,12 +375,14 @@ bool CBattleBuildingDisplay::PrepareIconRecord(const float& textScale, const flo
             knImage* icon = CentredImage(name);
             if (icon == nullptr) continue;
             if (record.showsStrength) icon->SetAlpha(0.6f, -1);
-            Draw(icon, depth, x + record.dx, record.h - k, k * (base + static_cast<float>(count - 1 - i) * 0.2f));
+            Draw(icon, depth, x + record.dx, record.h - k,
+                 k * (base + static_cast<float>(count - 1 - i) * 0.2f));
             if (record.showsStrength) icon->SetAlpha(1.0f, -1);
         }
     }
 
-    if (record.showsStrength && Shared().arc != nullptr && area != nullptr && !area->GetCoveredAreas().empty()) {
+    if (record.showsStrength && Shared().arc != nullptr && area != nullptr &&
+        !area->GetCoveredAreas().empty()) {
         knImage* arc = Shared().arc;
         arc->SetColor(kBlack, -1);
         Draw(arc, depth, x + record.dx, record.h - 0.5f * k, 0.52f * k);
@@ -394,8 +404,8 @@ void CBattleBuildingDisplay::DrawStrengthArc(const float& k, const SBuildingIcon
     arc->SetColor(record.faction != nullptr ? GetRelationColor(record.faction, 0) : kNoFaction, -1);
     const float sweep = kTwoPi * display->GetStrengthRatio();
     if (sweep <= 0.0f) return;
-    arc->RenderSector(record.point[2] + record.dx, record.h - 0.5f * k, kArcStart, std::min(sweep, kTwoPi), 20.0f,
-                      0.5f * k);
+    arc->RenderSector(record.point[2] + record.dx, record.h - 0.5f * k, kArcStart, std::min(sweep, kTwoPi),
+                      20.0f, 0.5f * k);
 }
 
 float CBattleBuildingDisplay::GetProvinceNameLift(float textScale, float k, bool capital, knText* text) {
@@ -410,8 +420,8 @@ float CBattleBuildingDisplay::GetProvinceNameLift(float textScale, float k, bool
     return above;
 }
 
-void CBattleBuildingDisplay::DrawNames(const float& textScale, const float& k, const SBuildingIconRecord& record,
-                                       knText* text) {
+void CBattleBuildingDisplay::DrawNames(const float& textScale, const float& k,
+                                       const SBuildingIconRecord& record, knText* text) {
     if (text == nullptr) return;
     const CBattleAreaInfo* area = record.area;
     const float c = area != nullptr && !area->GetCoveredAreas().empty() ? 4.0f : 2.0f;

@@ -5,8 +5,8 @@
 
 #include "CKernel.h"
 #include "ILayer.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleSpineDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "model/CBattleInfo.h"
@@ -51,16 +51,18 @@ void CBattleFactionDisplay::OnRefresh() {
         CBattleFactionInfo* player = battle.GetPlayerFaction();
         CBattleFactionInfo* playerLeader = player != nullptr ? player->GetMasterFaction() : nullptr;
         CBattleFactionInfo* leader = m_faction->GetMasterFaction();
-        if (battle.GetGameMode() == kConquest && host.GetEditorMode() != kBattleEditor && playerLeader != nullptr &&
-            leader != nullptr) {
-            if (const SBattleRelation* relation = battle.GetRelation(leader->GetId(), playerLeader->GetId())) {
+        if (battle.GetGameMode() == kConquest && host.GetEditorMode() != kBattleEditor &&
+            playerLeader != nullptr && leader != nullptr) {
+            if (const SBattleRelation* relation =
+                    battle.GetRelation(leader->GetId(), playerLeader->GetId())) {
                 m_agreement = relation->Agreement;
                 m_favor = relation->Favor;
             }
             if (host.HasGameController()) m_favorChange = host.GetFavorChange(*leader, *playerLeader);
         }
         if (!m_flag) {
-            m_flag = std::make_unique<CBattleSpineDisplay>(battle.GetData().FindSkeletonSetting("flag"), 90, "", true);
+            m_flag = std::make_unique<CBattleSpineDisplay>(FindSkeletonSetting(battle.GetData(), "flag"), 90,
+                                                           "", true);
         }
         if (const SCountrySetting* country = m_faction->GetCountry())
             m_flag->SetSkin(StrFormat("Style%d", country->Style));

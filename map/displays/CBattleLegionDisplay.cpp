@@ -6,10 +6,10 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "GridGeometry.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SBuffSetting.h"
 #include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAreaDisplay.h"
@@ -50,7 +50,8 @@ CBattleTroopDisplay* TroopDisplayOf(const CBattleTroopInfo* troop) {
 
 bool FirstTroopFacesBySkin(const CBattleLegionInfo& legion) {
     const CBattleTroopInfo* first = legion.GetTroop(0);
-    return first != nullptr && first->GetSetting() != nullptr && first->GetSetting()->TypeA == kSkinByFacingType;
+    return first != nullptr && first->GetSetting() != nullptr &&
+           first->GetSetting()->TypeA == kSkinByFacingType;
 }
 
 CBattleGeneralDisplay::SpeechSource& Speeches() {
@@ -109,7 +110,8 @@ void CBattleLegionDisplay::OnRefresh() {
     RefreshEventIds(&battle, 3, m_legion->GetId(), m_legion->GetTeamId());
 
     if (!m_flag) {
-        m_flag = std::make_unique<CBattleSpineDisplay>(battle.GetData().FindSkeletonSetting("flag"), 0, "", true);
+        m_flag =
+            std::make_unique<CBattleSpineDisplay>(FindSkeletonSetting(battle.GetData(), "flag"), 0, "", true);
         m_flag->SetStartDelay(static_cast<float>(battle.GetHost().RandRange(0, 500)) / 1000.0f);
     }
     const CBattleFactionInfo* faction = m_legion->GetFaction();
@@ -194,7 +196,8 @@ bool CBattleLegionDisplay::MoveTowards(float x, float y, bool updateFacing, floa
     OnPointChanged();
     if (follow) {
         if (const CKernel* kernel = CKernel::PeekInstance()) {
-            if (auto* camera = dynamic_cast<CEntityCamera*>(kernel->GetCamera())) camera->LookAt(false, m_point[2], m_point[1]);
+            if (auto* camera = dynamic_cast<CEntityCamera*>(kernel->GetCamera()))
+                camera->LookAt(false, m_point[2], m_point[1]);
         }
     }
     return m_point[2] == x && m_point[1] == y;
@@ -224,7 +227,8 @@ bool CBattleLegionDisplay::AreAllUnitsWaiting() const {
 int CBattleLegionDisplay::GetDrawOrder() const {
     CBattleAreaInfo* area = m_legion->GetAreaLink();
     int order = area != nullptr ? area->GetId() : 0;
-    const auto* areaDisplay = area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+    const auto* areaDisplay =
+        area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
     if (m_selected || (areaDisplay != nullptr && areaDisplay->IsSelected())) order += kSelectedOrder;
     if (m_raised) order += kSelectedOrder;
     return order;
@@ -273,7 +277,8 @@ void CBattleTroopDisplay::LayOut(int unitCount) {
     const STroopSetting* setting = m_troop->GetSetting();
     m_extraUnits.clear();
     m_drawList.clear();
-    for (int i = 1; i < unitCount; ++i) m_extraUnits.push_back(std::make_unique<CBattleTroopDisplay>(*m_troop, i));
+    for (int i = 1; i < unitCount; ++i)
+        m_extraUnits.push_back(std::make_unique<CBattleTroopDisplay>(*m_troop, i));
     const std::vector<SPlacement> placements = SelectPlacements(setting->LayoutArgs, unitCount);
     std::vector<CBattleTroopDisplay*> units = {this};
     for (const auto& extra : m_extraUnits) units.push_back(extra.get());
@@ -282,9 +287,10 @@ void CBattleTroopDisplay::LayOut(int unitCount) {
         units[i]->SetPoint(m_point[0], m_point[1], m_point[2]);
         m_drawList.push_back(units[i]);
     }
-    std::stable_sort(m_drawList.begin(), m_drawList.end(), [](const CBattleTroopDisplay* a, const CBattleTroopDisplay* b) {
-        return a->m_placement.height < b->m_placement.height;
-    });
+    std::stable_sort(m_drawList.begin(), m_drawList.end(),
+                     [](const CBattleTroopDisplay* a, const CBattleTroopDisplay* b) {
+                         return a->m_placement.height < b->m_placement.height;
+                     });
 }
 
 void CBattleTroopDisplay::TrySwitchSkeleton() {
@@ -305,7 +311,7 @@ void CBattleTroopDisplay::TrySwitchSkeleton() {
     const STroopSetting* setting = own;
     const CDataSystem* data = &legion.GetBattle().GetData();
     if (m_unitIndex >= 1 && static_cast<int>(own->SubDisplayIds.size()) >= m_unitIndex) {
-        const auto& troops = data->GetTroopTable().Map;
+        const auto& troops = GetDataTable<STroopTable>(*data).Map;
         const auto found = troops.find(own->SubDisplayIds[static_cast<std::size_t>(m_unitIndex - 1)]);
         if (found != troops.end()) setting = found->second;
     }
@@ -315,7 +321,7 @@ void CBattleTroopDisplay::TrySwitchSkeleton() {
         const auto ref = skeleton->RefSkins.find(skin);
         // A reference to a setting the table lacks is not followed.
         const SSkeletonSetting* referred =
-            ref != skeleton->RefSkins.end() ? data->FindSkeletonSetting(ref->second) : nullptr;
+            ref != skeleton->RefSkins.end() ? FindSkeletonSetting(*data, ref->second) : nullptr;
         if (referred != nullptr) {
             skeleton = referred;
             skin.clear();
@@ -352,7 +358,8 @@ bool CBattleTroopDisplay::IsVisible() const {
 
 int CBattleTroopDisplay::GetDrawOrder() const {
     const STroopSetting* setting = m_troop->GetSetting();
-    const float offset = setting != nullptr && setting->Skeleton != nullptr ? setting->Skeleton->OffsetY : 0.0f;
+    const float offset =
+        setting != nullptr && setting->Skeleton != nullptr ? setting->Skeleton->OffsetY : 0.0f;
     return static_cast<int>(m_point[1] + offset);
 }
 
@@ -392,13 +399,15 @@ void CBattleTroopDisplay::PlayAnimation(int state, float /*rest*/) {
         case kStateMove:
             PlayAnimationByName("Move", true, 1.0f);
             if (CBattleGeneralInfo* general = m_troop->GetLegion().GetGeneralInfo()) {
-                if (auto* speech = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay())) speech->ClearSpeech();
+                if (auto* speech = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()))
+                    speech->ClearSpeech();
             }
             break;
         case kStateAttack:
         case kStateAttack1: {
             const spine::Animation* played = PlayAnimationByName(GetAnimationStateName(state), false, 1.0f);
-            if (played == nullptr && state == kStateAttack1) played = PlayAnimationByName("Attack", false, 1.0f);
+            if (played == nullptr && state == kStateAttack1)
+                played = PlayAnimationByName("Attack", false, 1.0f);
             if (played != nullptr) SetPendingState(ReturnState(), played->GetDuration() / f);
             break;
         }
@@ -413,7 +422,8 @@ void CBattleTroopDisplay::PlayAnimation(int state, float /*rest*/) {
             }
             break;
         case kStateFocus:
-            if (PlayAnimationByName("Focus", false, 1.0f) != nullptr) SetPendingState(ReturnState(), 2.0f / f);
+            if (PlayAnimationByName("Focus", false, 1.0f) != nullptr)
+                SetPendingState(ReturnState(), 2.0f / f);
             break;
         case kStateCast:
             PlayAnimationByName("Cast", false, 1.0f);
@@ -448,7 +458,8 @@ void CBattleTroopDisplay::IdleStep(float dt) {
         if (m_idleTimer > 0.0f) {
             m_idleTimer = 0.0f;
             const spine::Animation* played = PlayAnimationByName("Wait1", false, 1.0f);
-            m_idleTimer = played != nullptr ? played->GetDuration() : -static_cast<float>(host.RandRange(5, 30));
+            m_idleTimer =
+                played != nullptr ? played->GetDuration() : -static_cast<float>(host.RandRange(5, 30));
             if (CBattleGeneralInfo* general = m_troop->GetLegion().GetGeneralInfo()) {
                 if (auto* speech = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()))
                     speech->TryStartSpeech(kSpeechEvent);
@@ -507,7 +518,8 @@ void CBattleTroopDisplay::Draw() {
     DrawAt(m_point[2], m_point[1], rotation, scale);
 }
 
-void CBattleTroopDisplay::DrawAt(const float& x, const float& y, const float& /*rotation*/, const float& scale) {
+void CBattleTroopDisplay::DrawAt(const float& x, const float& y, const float& /*rotation*/,
+                                 const float& scale) {
     const STroopSetting* setting = m_troop->GetSetting();
     const SSkeletonSetting* s = setting != nullptr ? setting->Skeleton : nullptr;
     const CBattleLegionInfo& legion = m_troop->GetLegion();
@@ -542,8 +554,9 @@ void CBattleGeneralDisplay::SetSpeech(const std::string& text) {
         start = bar + 1;
     }
     IBattleHost& host = m_general->GetLegion().GetBattle().GetHost();
-    m_speech = parts.size() > 1 ? parts[static_cast<std::size_t>(host.RandRange(0, static_cast<int>(parts.size()) - 1))]
-                                : text;
+    m_speech = parts.size() > 1
+                   ? parts[static_cast<std::size_t>(host.RandRange(0, static_cast<int>(parts.size()) - 1))]
+                   : text;
     m_speechAlpha = 1.0f;
     m_speechAge = 0.0f;
 }

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
@@ -21,7 +20,7 @@ const CDataSystem* IBuffableDisplay::GetBuffTables() const {
 
 const SBuffSetting* IBuffableDisplay::FindBuffSetting(int id) const {
     const CDataSystem* data = GetBuffTables();
-    return data != nullptr ? data->GetBuffDefinitions().Find(id) : nullptr;
+    return data != nullptr ? GetBuffDefinitions(*data).Find(id) : nullptr;
 }
 
 void IBuffableDisplay::GetBuffEffectSettings(std::vector<const SBuffSetting*>& out) const {
@@ -67,7 +66,8 @@ void IBuffableDisplay::SyncBuffDisplays() {
         if (found != m_buffDisplays.end()) {
             found->second->SetLevel(setting->Quality);
         } else {
-            m_buffDisplays.emplace(id, std::make_unique<CBattleBuffDisplay>(this, setting->Display, setting->Quality));
+            m_buffDisplays.emplace(
+                id, std::make_unique<CBattleBuffDisplay>(this, setting->Display, setting->Quality));
         }
     }
     for (auto it = m_buffDisplays.begin(); it != m_buffDisplays.end();) {

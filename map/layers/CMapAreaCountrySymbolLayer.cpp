@@ -7,7 +7,6 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "IMapTool.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "displays/CBattleAreaDisplay.h"

@@ -1,7 +1,7 @@
 #include "layers/CMapAreaKeySymbolLayer.h"
 
 #include "CKernel.h"
-#include "data/CDataSystem.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -27,7 +27,7 @@ CMapAreaKeySymbolLayer::CMapAreaKeySymbolLayer(CBattleMap* map) : CMapAreaLayer(
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     for (int i = 0; i < kEffectCount; ++i) {
         const SSkeletonSetting* setting =
-            data != nullptr ? data->FindSkeletonSetting(kEffectNames[i]) : nullptr;
+            data != nullptr ? FindSkeletonSetting(*data, kEffectNames[i]) : nullptr;
         m_effects[static_cast<size_t>(i)] = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
     }
 }

@@ -6,8 +6,8 @@
 #include "CBattleMap.h"
 #include "CKernel.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -34,7 +34,7 @@ bool IsPlayerFaction(const CBattleInfo* battle, const CBattleFactionInfo* factio
 CMapAreaEffectLayer::CMapAreaEffectLayer(CBattleMap* map, const char* effectName) : CMapAreaLayer(map) {
     const CKernel* kernel = CKernel::PeekInstance();
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(effectName) : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? FindSkeletonSetting(*data, effectName) : nullptr;
     m_effect = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
 }
 

@@ -6,8 +6,8 @@
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -237,7 +237,7 @@ CMapBuildingStrategicLayer::CMapBuildingStrategicLayer(CBattleMap* map, bool wit
     const CKernel* kernel = CKernel::PeekInstance();
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     const SSkeletonSetting* setting =
-        data != nullptr ? data->FindSkeletonSetting("effect_key_area_big") : nullptr;
+        data != nullptr ? FindSkeletonSetting(*data, "effect_key_area_big") : nullptr;
     m_keyEffect = std::make_unique<CBattleSpineDisplay>(setting, 0, "", false);
 }
 

@@ -8,7 +8,6 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "anim/CUI_ANIM.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "graphics/knGraphics.h"
@@ -91,8 +90,8 @@ void CMapGridHexaLayer::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
         const float length = std::hypot(b.X - a.X, b.Y - a.Y);
         const float nx = -(b.Y - a.Y) / length * w;
         const float ny = (b.X - a.X) / length * w;
-        const SPointF corners[4] = {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny},
-                                    {a.X - nx, a.Y - ny}};
+        const SPointF corners[4] = {
+            {a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}};
         for (int i = 0; i < 4; ++i) {
             m_quads[e][i].x = corners[i].X;
             m_quads[e][i].y = corners[i].Y;
@@ -169,7 +168,8 @@ void CMapGridAnnotationLayer::OnUpdate(CKernel* /*kernel*/, float dt) {
     if (!m_visible || m_map == nullptr) return;
     for (CBattleAnnotationInfo* annotation : m_map->GetVisibleAnnotations()) {
         if (!Shows(*annotation)) continue;
-        if (auto* display = dynamic_cast<CBattleAnnotationDisplay*>(annotation->GetDisplay())) display->Update(dt);
+        if (auto* display = dynamic_cast<CBattleAnnotationDisplay*>(annotation->GetDisplay()))
+            display->Update(dt);
     }
 }
 
@@ -184,22 +184,24 @@ void CMapGridAnnotationLayer::Draw() {
         const float y = centre.Y + static_cast<float>(annotation->GetOffsetY());
         if (!annotation->GetBackIcon().empty()) {
             camera->ApplyCamera(0);
-            DrawIcon(*annotation, annotation->GetBackIcon(), x, y, static_cast<uint32_t>(annotation->GetBackColor()),
-                     false);
+            DrawIcon(*annotation, annotation->GetBackIcon(), x, y,
+                     static_cast<uint32_t>(annotation->GetBackColor()), false);
         }
         if (!annotation->GetForeIcon().empty()) {
-            DrawIcon(*annotation, annotation->GetForeIcon(), x + static_cast<float>(annotation->GetForePosX()),
+            DrawIcon(*annotation, annotation->GetForeIcon(),
+                     x + static_cast<float>(annotation->GetForePosX()),
                      y + static_cast<float>(annotation->GetForePosY()),
                      static_cast<uint32_t>(annotation->GetForeColor()), true);
         }
         if (annotation->GetCastSkeleton() != nullptr) {
-            if (auto* display = dynamic_cast<CBattleAnnotationDisplay*>(annotation->GetDisplay())) display->Draw();
+            if (auto* display = dynamic_cast<CBattleAnnotationDisplay*>(annotation->GetDisplay()))
+                display->Draw();
         }
     }
 }
 
-void CMapGridAnnotationLayer::DrawIcon(CBattleAnnotationInfo& annotation, const std::string& name, float x, float y,
-                                       uint32_t colour, bool standing) {
+void CMapGridAnnotationLayer::DrawIcon(CBattleAnnotationInfo& annotation, const std::string& name, float x,
+                                       float y, uint32_t colour, bool standing) {
     CCommonRes* res = Res(m_kernel);
     CEntityCamera* camera = m_map->GetCamera();
     if (res == nullptr) return;
@@ -225,7 +227,7 @@ void CMapGridAnnotationLayer::DrawIcon(CBattleAnnotationInfo& annotation, const 
     if (image == nullptr) return;
     float s = scale;
     const CBattleInfo& battle = annotation.GetBattle();
-    const auto& byIcon = battle.GetData().GetTerrainTable().ByIcon;
+    const auto& byIcon = GetDataTable<STerrainTable>(battle.GetData()).ByIcon;
     if (auto row = byIcon.find(name); row != byIcon.end() && row->second != nullptr) {
         x += row->second->OffsetX;
         y += row->second->OffsetY;
@@ -258,9 +260,9 @@ void CMapGridAnnotationLayer::DrawRibbon(CBattleAnnotationInfo& annotation, cons
         CCommonRes* res = Res(m_kernel);
         const SRibbonStyle& style = RibbonStyles().at(name);
         entry.image = res != nullptr ? res->GetImage(style.image + ".png") : nullptr;
-        if (entry.image != nullptr &&
-            BuildRibbon(style, *entry.image, annotation.GetScale(), static_cast<float>(annotation.GetRotation()),
-                        annotation.GetCurvature(), m_grow, entry.quads)) {
+        if (entry.image != nullptr && BuildRibbon(style, *entry.image, annotation.GetScale(),
+                                                  static_cast<float>(annotation.GetRotation()),
+                                                  annotation.GetCurvature(), m_grow, entry.quads)) {
             for (knVertex& v : entry.quads) {
                 v.x += x;
                 v.y += y;

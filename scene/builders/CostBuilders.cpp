@@ -7,7 +7,6 @@
 #include "builders/ItemBuilders.h"
 #include "builders/LocalText.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
@@ -83,7 +82,7 @@ void AddItemCells(CKernel* kernel, CElement* panel, const IPlayerWallet& wallet,
     for (const SIntTriple& entry : cost.Items) {
         const int count = Scaled(entry.Count, multiplier);
         if (count <= 0) continue;
-        const SItemSetting* item = data->GetItemSetting(entry.Id);
+        const SItemSetting* item = GetItemSetting(*data, entry.Id);
         CElement* cell = cells->AddItems(1);
         if (cell == nullptr) continue;
         CElement* button = FindChild(cell, "btn_cost_item");
@@ -116,7 +115,7 @@ void FillSizedPanel(CKernel* kernel, CElement* panel, const IPlayerWallet& walle
 }
 
 const SItemSetting* KnownItem(CDataSystem& data, int itemId) {
-    const auto& map = data.GetItemTable().Map;
+    const auto& map = GetDataTable<SItemTable>(data).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -285,7 +284,7 @@ void OpenPurchasePage(CKernel* kernel, int value) {
 
 std::string GetItemDisplayNameById(CKernel* kernel, int itemId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return {};
-    return GetItemDisplayName(kernel, kernel->GetDataSystem()->GetItemSetting(itemId));
+    return GetItemDisplayName(kernel, GetItemSetting(*kernel->GetDataSystem(), itemId));
 }
 
 bool WouldExceedGoldLimit(CKernel* kernel, int amount) {
@@ -338,7 +337,7 @@ bool CanRecruitGeneralFromSouls(CKernel* kernel, int itemId) {
     CDataSystem& data = *kernel->GetDataSystem();
     const SItemSetting* item = KnownItem(data, itemId);
     if (item == nullptr || item->Category != kSoulCategory) return false;
-    const auto& titles = data.GetGeneralTitleTable().Map;
+    const auto& titles = GetDataTable<SGeneralTitleTable>(data).Map;
     const auto first = titles.find(1);
     if (first == titles.end() || first->second->UpCostSoul <= 0) return false;
     const IPlayerWallet* wallet = GetPlayerWallet(kernel);

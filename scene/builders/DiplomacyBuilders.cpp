@@ -9,7 +9,6 @@
 #include "builders/LocalText.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/BattleDiplomacyCommands.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -33,11 +32,11 @@ constexpr const char* kConquestRanking = "Conquest";
 
 const SBuffSetting* OfferBuff(CKernel* kernel, const std::vector<int>& offer) {
     if (offer.empty() || kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    return kernel->GetDataSystem()->GetBuffDefinitions().Find(offer.front());
+    return GetBuffDefinitions(*kernel->GetDataSystem()).Find(offer.front());
 }
 
 const STroopSetting* TroopRow(CKernel* kernel, int troopId) {
-    const auto& map = kernel->GetDataSystem()->GetTroopTable().Map;
+    const auto& map = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(troopId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -188,7 +187,7 @@ int GetBuffRoundsLeft(const CBattleBuffableInfo* object, const std::vector<int>&
 
 int SumChallengeBuffScores(CKernel* kernel, const std::vector<int>& ids) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return 0;
-    const auto& map = kernel->GetDataSystem()->GetChallConquestBuffTable().Map;
+    const auto& map = GetDataTable<SChallConquestBuffTable>(*kernel->GetDataSystem()).Map;
     int64_t sum = 0;
     for (int id : ids) {
         const auto found = map.find(id);

@@ -9,7 +9,6 @@
 #include "builders/InfoRowBuilders.h"
 #include "builders/ItemBuilders.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -34,7 +33,7 @@ CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDat
 const SBuffResult* FirstResult(CKernel* kernel, int buffId) {
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return nullptr;
-    const SBuffSetting* buff = data->GetBuffDefinitions().Find(buffId);
+    const SBuffSetting* buff = GetBuffDefinitions(*data).Find(buffId);
     if (buff == nullptr || buff->Results.empty()) return nullptr;
     return buff->Results.front().get();
 }
@@ -147,7 +146,7 @@ const CItemStorage* PlayerStorage(CKernel* kernel) {
 const SEquipmentInfusionSetting* InfusionOf(CKernel* kernel, const CEquipmentInfo* piece) {
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr || piece == nullptr || piece->GetInfusionId() <= 0) return nullptr;
-    const auto& map = data->GetEquipmentInfusionTable().Map;
+    const auto& map = GetDataTable<SEquipmentInfusionTable>(*data).Map;
     const auto found = map.find(piece->GetInfusionId());
     return found != map.end() ? found->second : nullptr;
 }
@@ -157,7 +156,7 @@ const SEquipmentInfusionSetting* InfusionOf(CKernel* kernel, const CEquipmentInf
 const SEquipmentSetting* FindEquipmentSetting(CKernel* kernel, int itemId) {
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return nullptr;
-    const auto& map = data->GetEquipmentTable().Map;
+    const auto& map = GetDataTable<SEquipmentTable>(*data).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -241,7 +240,7 @@ void CollectOwnedEquipTeamPieces(CKernel* kernel, int teamId, std::vector<int>& 
 void GroupEquipmentsByTeam(CKernel* kernel, std::map<int, std::map<int, const SEquipmentSetting*>>& out) {
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return;
-    for (const SEquipmentSetting* equipment : data->GetEquipmentTable().List) {
+    for (const SEquipmentSetting* equipment : GetDataTable<SEquipmentTable>(*data).List) {
         if (equipment == nullptr || equipment->TeamId <= 0 || equipment->Pos < 0 || equipment->Pos > 3)
             continue;
         out[equipment->TeamId].emplace(equipment->Pos, equipment);
@@ -254,7 +253,7 @@ int FindTitleId(CKernel* kernel, const std::function<bool(const SGeneralTitleSet
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return 0;
     std::vector<const SGeneralTitleSetting*> titles;
-    data->GetAllGeneralTitles(titles);
+    GetAllGeneralTitles(*data, titles);
     int found = 0;
     for (const SGeneralTitleSetting* title : titles) {
         if (title != nullptr && test(*title) && (found == 0 || title->Id < found)) found = title->Id;
@@ -292,7 +291,7 @@ float FillEquipmentPropRows(CKernel* kernel, CElement* root, CElement* panel, co
     height += AddAbilityRows(root, list, plus, false);
     CDataSystem* data = DataOf(kernel);
     for (int buffId : buffIds) {
-        const SBuffSetting* buff = data != nullptr ? data->GetBuffDefinitions().Find(buffId) : nullptr;
+        const SBuffSetting* buff = data != nullptr ? GetBuffDefinitions(*data).Find(buffId) : nullptr;
         if (buff == nullptr) continue;
         for (const auto& result : buff->Results) height += AddBuffResultRow(root, list, *result);
     }
@@ -310,7 +309,7 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel,
 
     // The levels of the piece's line that add effects.
     std::vector<const SItemSetting*> levels;
-    data->GetItemsOfBase(levels, item->BaseId >= 1 ? item->BaseId : item->Id);
+    GetItemsOfBase(*data, levels, item->BaseId >= 1 ? item->BaseId : item->Id);
     std::stable_sort(levels.begin(), levels.end(),
                      [](const SItemSetting* a, const SItemSetting* b) { return a->Level < b->Level; });
     for (const SItemSetting* level : levels) {
@@ -335,7 +334,7 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel,
         AddSeparator(list);
         AddTitleRow(root, list, Format("equip_team_%d", source.teamId), kEquipTitleColour, kTitleFont);
         std::vector<const SEquipmentTeamSetting*> bonuses;
-        data->GetEquipmentTeamBonuses(source.teamId, bonuses);
+        GetEquipmentTeamBonuses(*data, source.teamId, bonuses);
         const int owned = static_cast<int>(source.ownedPieces.size());
         for (const SEquipmentTeamSetting* bonus : bonuses) {
             const bool active = owned >= bonus->NeedCount;
@@ -346,7 +345,7 @@ float FillEquipmentEffectList(CKernel* kernel, CElement* root, CElement* panel,
                          active ? codes.highlight : codes.inactive, false, false);
         }
         std::vector<const SEquipmentSetting*> pieces;
-        data->GetTeamEquipments(source.teamId, item->Level, pieces);
+        GetTeamEquipments(*data, source.teamId, item->Level, pieces);
         for (const SEquipmentSetting* piece : pieces) {
             const bool has = Holds(source.ownedPieces, piece->Id);
             const std::string text = Fill(

@@ -8,8 +8,8 @@
 #include "builders/BuilderTools.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/TroopBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -35,7 +35,7 @@ const SGeneralSetting* LookOf(const CBankGeneralInfo* general) {
 
 const SGeneralSetting* GeneralRow(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetGeneralTable().Map;
+    const auto& map = GetDataTable<SGeneralTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
@@ -258,7 +258,7 @@ void ShowGeneralBodyImage(CKernel* kernel, CElement* panel, const SGeneralSettin
     SetVisibleOf(panel, "img_general_body_photo", false);
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (const SSkeletonSetting* skeleton =
-            data != nullptr ? data->FindSkeletonSetting(general->Icon) : nullptr) {
+            data != nullptr ? FindSkeletonSetting(*data, general->Icon) : nullptr) {
         SetVisibleOf(panel, "skel_general", true);
         if (auto* body = dynamic_cast<CSkeletonAnimation*>(FindChild(panel, "skel_general")))
             ShowSkeleton(body, skeleton, skeleton->Skin, onReady, 1.0f);
@@ -279,7 +279,7 @@ SExpBar ComputeGeneralExpBar(const CBankGeneralInfo& general) {
     SExpBar bar;
     const CDataSystem& data = general.GetData();
     const int level = general.GetLevel();
-    if (level >= data.GetMaxGeneralLevel()) {
+    if (level >= GetMaxGeneralLevel(data)) {
         bar.text = "Max";
         bar.width = kExpBarWidth;
         bar.top = true;

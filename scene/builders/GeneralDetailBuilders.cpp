@@ -8,7 +8,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/TipBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -27,13 +26,13 @@ constexpr int kAbilities = 5;
 constexpr const char* kSkillCode = "[#04D013#";
 
 const SSkillSetting* SkillRow(const CDataSystem& data, int id) {
-    const auto& map = data.GetSkillTable().Map;
+    const auto& map = GetDataTable<SSkillTable>(data).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
 
 int UnlockedSkillCount(const CDataSystem& data, int titleId) {
-    const auto& map = data.GetGeneralTitleTable().Map;
+    const auto& map = GetDataTable<SGeneralTitleTable>(data).Map;
     const auto found = map.find(titleId);
     return found != map.end() && found->second != nullptr ? found->second->SkillCount : 0;
 }
@@ -78,7 +77,7 @@ void FillAdvantageRows(CElement* panel, const std::vector<int>& steps) {
 
 void SetFacilityPhoto(CKernel* kernel, CElement* image, int facilityId, bool alternate) {
     if (image == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
-    const auto& map = kernel->GetDataSystem()->GetFacilityTable().Map;
+    const auto& map = GetDataTable<SFacilityTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(facilityId);
     if (found == map.end() || found->second == nullptr) return;
     const SFacilitySetting& facility = *found->second;
@@ -101,7 +100,7 @@ void FillSkillButton(CElement* item, const SSkillSetting* skill) {
     if (item == nullptr || skill == nullptr) return;
     CElement* button = FindChild(item, "btn_skill");
     if (button != nullptr) button->SetTag(skill->Id);
-    SetImageOf(item, "img_skill_ico", skill->Icon.empty() ? std::string() : skill->Icon + ".png");
+    SetImageOf(item, "img_skill_ico", skill->Icon.empty() ? std::string() : WithPngSuffix(skill->Icon));
     SetImageName(button, skill->IsActive ? "ui_ico_skill_back_1.png" : "ui_ico_skill_back_2.png");
 }
 
@@ -164,14 +163,16 @@ void FillGeneralSettingAdvantages(CElement* panel, const SGeneralSetting* genera
 
 void FillGeneralAbilities(CElement* panel, const CGeneralInfo* general) {
     if (panel == nullptr || general == nullptr) return;
+    // Box i shows ability i + 1 (abilities count from 1).
     for (int i = 0; i < kAbilities; ++i) {
         CElement* group = FindChild(panel, Format("gbox_prop_%d", i).c_str());
         if (group == nullptr) continue;
-        const int value = general->GetAbility(i);
+        const int value = general->GetAbility(i + 1);
         SetRawText(FindChild(group, "lbl_prop"), Format("%d", value));
-        if (CElement* button = FindChild(group, "btn_prop")) button->SetTag(i);
+        if (CElement* button = FindChild(group, "btn_prop")) button->SetTag(i + 1);
         SetRawText(FindChild(group, "lbl_prop_details_info_base"), Format("%d", value));
-        SetRawText(FindChild(group, "lbl_prop_details_info_add"), Format("+%d", 0));
+        // No bonuses are computed yet: the total is the base, and the gain is empty.
+        SetRawText(FindChild(group, "lbl_prop_details_info_add"), "");
         if (CElement* bar = FindChild(group, "img_prop_bar")) {
             const float share =
                 static_cast<float>(std::clamp(value, 0, kAbilityBarMaximum)) / kAbilityBarMaximum;
@@ -208,8 +209,8 @@ void FillEquipmentSlots(CKernel* kernel, CElement* panel, const CGeneralInfo* ge
         const SEquipmentSetting* equipment = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
         if (equipment == nullptr || equipment->TeamId <= 0) continue;
         std::vector<const SEquipmentTeamSetting*> reached;
-        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(
-            equipment->TeamId, general->GetEquippedOfTeam(equipment->TeamId), reached);
+        GetReachedEquipmentTeamBonuses(*kernel->GetDataSystem(), equipment->TeamId,
+                                       general->GetEquippedOfTeam(equipment->TeamId), reached);
         if (!reached.empty()) reachedTeams.insert(equipment->TeamId);
     }
     for (int slot = 0; slot < kEquipPositions; ++slot) {
@@ -249,8 +250,8 @@ void FillEquipmentTeamDesc(CKernel* kernel, CElement* list, const CGeneralInfo* 
     const std::string comma = Localise(kernel, "sign_comma");
     for (int team : teams) {
         std::vector<const SEquipmentTeamSetting*> reached;
-        kernel->GetDataSystem()->GetReachedEquipmentTeamBonuses(team, general->GetEquippedOfTeam(team),
-                                                                reached);
+        GetReachedEquipmentTeamBonuses(*kernel->GetDataSystem(), team, general->GetEquippedOfTeam(team),
+                                       reached);
         for (const SEquipmentTeamSetting* bonus : reached) {
             std::string buffs;
             for (size_t i = 0; i < bonus->BuffIds.size(); ++i)

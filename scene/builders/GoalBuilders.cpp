@@ -9,7 +9,6 @@
 #include "builders/LocalText.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -290,10 +289,10 @@ void AddConquestGoalGroupRows(CKernel* kernel, const std::vector<CBattleGoalInfo
 void SetInvasionStageTitle(CKernel* kernel, const CBattleInfo* battle, CSceneBase* scene) {
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr || battle == nullptr) return;
-    const auto& stages = data->GetStageTable().Map;
+    const auto& stages = GetDataTable<SStageTable>(*data).Map;
     const auto stage = stages.find(battle->GetRefStageId());
     if (stage == stages.end()) return;
-    const auto& chapters = data->GetChapterTable().Map;
+    const auto& chapters = GetDataTable<SChapterTable>(*data).Map;
     const auto chapter = chapters.find(stage->second->ChapterId);
     if (chapter == chapters.end() || chapter->second->Type != 4) return;
     const auto* empire = dynamic_cast<const IEmpireDots*>(kernel->GetEntity("Empire"));

@@ -7,7 +7,6 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/ItemBuilders.h"
 #include "builders/RewardBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
@@ -30,14 +29,14 @@ constexpr uint32_t kMultipliedPriceColour = 0xff1dc7ffu;
 
 const SItemSetting* KnownItem(CKernel* kernel, int itemId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetItemTable().Map;
+    const auto& map = GetDataTable<SItemTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }
 
 const SGeneralSetting* GeneralRow(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetGeneralTable().Map;
+    const auto& map = GetDataTable<SGeneralTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
@@ -53,7 +52,7 @@ bool IsActivityOpen(CKernel* kernel, int code) {
 void FillItemGridCell(CKernel* kernel, CElement* cell, const SItemGridEntry& entry) {
     const SItemSetting* item = entry.item;
     if (item == nullptr && entry.record != nullptr && kernel != nullptr && kernel->GetDataSystem() != nullptr)
-        item = kernel->GetDataSystem()->GetItemSetting(entry.record->GetItemId());
+        item = GetItemSetting(*kernel->GetDataSystem(), entry.record->GetItemId());
     if (cell == nullptr || item == nullptr) return;
     SetVisibleOf(cell, "btn_grid", true);
     for (const char* hidden : {"gbox_general_info", "img_fragment", "lbl_level", "img_item_red_point"})
@@ -84,7 +83,7 @@ void FillItemGridCell(CKernel* kernel, CElement* cell, const SItemGridEntry& ent
         SetGeneralBattleHead(FindChild(cell, "img_head_photo"), entry.general);
     }
     if (item->Level > 0 && kernel != nullptr && kernel->GetDataSystem() != nullptr &&
-        kernel->GetDataSystem()->IsLeveledItem(item->Id)) {
+        IsLeveledItem(*kernel->GetDataSystem(), item->Id)) {
         if (CElement* level = FindChild(cell, "lbl_level")) {
             level->SetVisible(true);
             SetRawText(level, Format("Lv%d", item->Level));
@@ -149,7 +148,7 @@ void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag) {
         SetVisibleOf(cell, "gbox_troop", true);
         const STroopSetting* row = nullptr;
         if (kernel != nullptr && kernel->GetDataSystem() != nullptr) {
-            const auto& map = kernel->GetDataSystem()->GetTroopTable().Map;
+            const auto& map = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
             if (const auto found = map.find(troop); found != map.end()) row = found->second;
         }
         FillTroopRewardCell(FindChild(cell, "gbox_troop"), row, "");

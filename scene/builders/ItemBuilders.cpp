@@ -2,7 +2,6 @@
 
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "profile/CEquipmentInfo.h"
@@ -22,12 +21,12 @@ std::string ImageOrFallback(const std::string& stem, const char* suffix, const c
 
 bool IsLevelled(CKernel* kernel, const SItemSetting* item) {
     return item->Level > 0 && kernel != nullptr && kernel->GetDataSystem() != nullptr &&
-           kernel->GetDataSystem()->IsLeveledItem(item->Id);
+           IsLeveledItem(*kernel->GetDataSystem(), item->Id);
 }
 
 const SItemSetting* ItemOf(CKernel* kernel, int itemId) {
     return kernel != nullptr && kernel->GetDataSystem() != nullptr
-               ? kernel->GetDataSystem()->GetItemSetting(itemId)
+               ? GetItemSetting(*kernel->GetDataSystem(), itemId)
                : nullptr;
 }
 
@@ -104,7 +103,7 @@ std::string GetSkillName(CKernel* kernel, const SSkillSetting* skill) {
 
 std::string GetSkillNameById(CKernel* kernel, int skillId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return {};
-    const auto& map = kernel->GetDataSystem()->GetSkillTable().Map;
+    const auto& map = GetDataTable<SSkillTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(skillId);
     return found != map.end() ? GetSkillName(kernel, found->second) : std::string();
 }

@@ -9,7 +9,6 @@
 #include "builders/InfoRowBuilders.h"
 #include "builders/ItemBuilders.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "util/StringUtils.h"
 #include "widgets/CRepeater.h"
@@ -22,7 +21,7 @@ constexpr int kCategoryBlueprint = 4;
 
 const SGemstoneSetting* GemstoneOf(CKernel* kernel, int itemId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetGemstoneTable().Map;
+    const auto& map = GetDataTable<SGemstoneTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }

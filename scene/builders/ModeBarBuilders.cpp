@@ -10,7 +10,6 @@
 #include "builders/RedDotBuilders.h"
 #include "builders/TipBuilders.h"
 #include "builders/TroopTabBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneTip.h"
@@ -213,7 +212,7 @@ bool RefreshStageRewardDot(CKernel* kernel, CSceneBase* scene) {
 bool HasUnclaimedRankingReward(CKernel* kernel, int value, long long mask) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return false;
     std::vector<const SAchievementSetting*> rows;
-    kernel->GetDataSystem()->GetAchievementsOfClass(2, rows);
+    GetAchievementsOfClass(*kernel->GetDataSystem(), 2, rows);
     int reached = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != nullptr && value >= rows[i]->X) reached = static_cast<int>(i) + 1;
@@ -237,7 +236,7 @@ bool RefreshAchievementDot(CKernel* kernel, CSceneBase* scene, int battleMode, i
     const auto* achievements = EntityOf<IAchievementDots>(kernel, "Achievement");
     bool shown = false;
     if (achievements != nullptr && battleMode == 1 && kernel->GetDataSystem() != nullptr) {
-        for (int type : kernel->GetDataSystem()->GetAchievementTypesAtLevel(2, stageId)) {
+        for (int type : GetAchievementTypesAtLevel(*kernel->GetDataSystem(), 2, stageId)) {
             if (achievements->CanClaim(2, type)) shown = true;
         }
     } else if (achievements != nullptr) {
@@ -309,7 +308,7 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
     const auto* progress = EntityOf<IProgress>(kernel, "Progress");
     if (progress != nullptr && kernel->GetDataSystem() != nullptr) {
         if (const CTroopBank* troops = GetTroopBank(kernel)) {
-            for (const auto& [id, row] : kernel->GetDataSystem()->GetTroopTable().Map) {
+            for (const auto& [id, row] : GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map) {
                 if (troops->IsUnlocked(id) && progress->HasProgressTip(Format("unlockTroop%d", id)))
                     soldier = true;
             }
@@ -332,6 +331,12 @@ void RefreshBottomBarDots(CKernel* kernel, CSceneBase* scene) {
     }
     SetVisibleOf(bar, "img_item_red_point", fresh);
     ShowBarButton(bar, "btn_bottom_shop", EmpireHasFacilityType(kernel, kShopFacilityType));
+
+    // The buttons that wait for the second chapter carry a lock until then.
+    const auto* stage = EntityOf<IChapterProgress>(kernel, "Stage");
+    const bool open = stage != nullptr && stage->IsChapterUnlocked(kSecondChapter);
+    for (const char* lock : {"img_barracks_lock", "img_soldier_lock", "img_luck_draw_lock"})
+        SetVisibleOf(bar, lock, !open);
 }
 
 bool EmpireHasFacilityType(CKernel* kernel, int facilityType) {

@@ -7,7 +7,7 @@
 #include "builders/BuilderTools.h"
 #include "builders/EquipInfoBuilders.h"
 #include "builders/SaveInfoBuilders.h"
-#include "data/CDataSystem.h"
+#include "data/EmpireTables.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
@@ -66,7 +66,7 @@ bool HasEquipTeamRewardReady(CKernel* kernel) {
     std::map<int, std::map<int, const SEquipmentSetting*>> teams;
     GroupEquipmentsByTeam(kernel, teams);
     std::map<int, const SEquipmentTeamSetting*> tops;
-    kernel->GetDataSystem()->GetTopEquipmentTeamBonuses(tops);
+    GetTopEquipmentTeamBonuses(*kernel->GetDataSystem(), tops);
     for (const auto& [teamId, positions] : teams) {
         const auto top = tops.find(teamId);
         if (top == tops.end() || top->second == nullptr) continue;
@@ -86,7 +86,7 @@ bool HasLegendChapterTip(CKernel* kernel) {
     const auto* empire = EntityOf<IEmpireDots>(kernel, "Empire");
     if (stage == nullptr || empire == nullptr || kernel->GetDataSystem() == nullptr) return false;
     std::vector<const SChapterSetting*> chapters;
-    kernel->GetDataSystem()->GetChaptersOfType(chapters, kLegendChapterType);
+    GetChaptersOfType(*kernel->GetDataSystem(), chapters, kLegendChapterType);
     for (const SChapterSetting* chapter : chapters) {
         if (chapter != nullptr && stage->IsChapterUnlocked(chapter->Id) &&
             !stage->IsChapterStageCleared(chapter->Id, 0) && !empire->IsLegendClicked(chapter->Id))
@@ -99,7 +99,7 @@ bool HasFamousFamilyRewardReady(CKernel* kernel, int countryId) {
     const auto* family = EntityOf<IFamousFamilyDots>(kernel, "FamousFamily");
     if (family == nullptr || kernel->GetDataSystem() == nullptr) return false;
     std::set<int> chapters;
-    kernel->GetDataSystem()->GetFamousFamilyChapterIds(countryId, chapters);
+    GetFamousFamilyChapterIds(*kernel->GetDataSystem(), countryId, chapters);
     for (int chapter : chapters) {
         if (family->GetChapterRewardState(chapter) == 1) return true;
     }
@@ -110,7 +110,7 @@ bool HasFamousFamilyTip(CKernel* kernel) {
     const auto* progress = EntityOf<IProgress>(kernel, "Progress");
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return false;
     std::set<int> countries;
-    kernel->GetDataSystem()->GetFamousFamilyCountryIds(countries);
+    GetFamousFamilyCountryIds(*kernel->GetDataSystem(), countries);
     for (int country : countries) {
         const bool clicked =
             progress != nullptr && progress->HasProgressTip(Format("FamousFamilyClick%d", country));
@@ -172,10 +172,10 @@ void OnLimitTimeGiftTimer(CKernel* kernel) { OpenLimitTimeGift(kernel); }
 bool CanMergeGeneral(CKernel* kernel, int itemId) {
     if (itemId <= 0 || kernel == nullptr || kernel->GetDataSystem() == nullptr) return false;
     CDataSystem& data = *kernel->GetDataSystem();
-    const auto& items = data.GetItemTable().Map;
+    const auto& items = GetDataTable<SItemTable>(data).Map;
     const auto item = items.find(itemId);
     if (item == items.end() || item->second == nullptr || item->second->Category != 3) return false;
-    const auto& titles = data.GetGeneralTitleTable().Map;
+    const auto& titles = GetDataTable<SGeneralTitleTable>(data).Map;
     const auto first = titles.find(1);
     if (first == titles.end() || first->second == nullptr || first->second->UpCostSoul <= 0) return false;
     const CGeneralBank* bank = GetGeneralBank(kernel);

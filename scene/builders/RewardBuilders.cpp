@@ -7,7 +7,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/ItemBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
@@ -30,7 +29,7 @@ CRepeater* ClearList(CElement* panel) {
 
 const STroopSetting* TroopRow(CKernel* kernel, int troopId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetTroopTable().Map;
+    const auto& map = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(troopId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -38,7 +37,7 @@ const STroopSetting* TroopRow(CKernel* kernel, int troopId) {
 // The known item of the entry, or null.
 const SItemSetting* KnownItem(CKernel* kernel, int itemId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetItemTable().Map;
+    const auto& map = GetDataTable<SItemTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -97,14 +96,14 @@ void FillRewardItemCell(CKernel* kernel, CElement* cell, const SItemSetting* ite
     CElement* level = FindChild(box, "lbl_level");
     SetRawText(level, "");
     if (item->Level > 0 && kernel != nullptr && kernel->GetDataSystem() != nullptr &&
-        kernel->GetDataSystem()->IsLeveledItem(item->Id))
+        IsLeveledItem(*kernel->GetDataSystem(), item->Id))
         SetRawText(level, Format("Lv%d", item->Level));
     SetEquipBack(FindChild(box, "img_icon_back"), item);
 }
 
 void FillRewardItemCellById(CKernel* kernel, CElement* cell, int itemId, int count) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
-    FillRewardItemCell(kernel, cell, kernel->GetDataSystem()->GetItemSetting(itemId), count);
+    FillRewardItemCell(kernel, cell, GetItemSetting(*kernel->GetDataSystem(), itemId), count);
 }
 
 void FillRewardList(CKernel* kernel, CElement* panel, const SBag* bag) {
@@ -123,9 +122,9 @@ void FillRewardList(CKernel* kernel, CElement* panel, const SBag* bag) {
     if (const int troop = bag->GetCounter(4); troop > 0) AddTroopCell(kernel, *list, troop);
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (const int medals = bag->GetCounter(1); medals > 0 && data != nullptr)
-        AddItemCell(kernel, *list, data->GetItemSetting(kMedalItemId), medals, true);
+        AddItemCell(kernel, *list, GetItemSetting(*data, kMedalItemId), medals, true);
     if (const int gold = bag->GetCounter(2); gold > 0 && data != nullptr)
-        AddItemCell(kernel, *list, data->GetItemSetting(kGoldItemId), gold, true);
+        AddItemCell(kernel, *list, GetItemSetting(*data, kGoldItemId), gold, true);
     for (const auto& [item, count] : others) AddItemCell(kernel, *list, item, count, true);
 }
 
@@ -146,7 +145,7 @@ void FillRewardListFromPairs(CKernel* kernel, CElement* panel, const IVarSet* pa
             generals.push_back(amount);
             continue;
         }
-        const SItemSetting* item = data != nullptr ? data->GetItemSetting(id) : nullptr;
+        const SItemSetting* item = data != nullptr ? GetItemSetting(*data, id) : nullptr;
         if (item == nullptr) continue;
         (item->Category == kFragmentItem ? fragments : others).emplace_back(item, amount);
     }

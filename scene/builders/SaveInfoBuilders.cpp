@@ -4,7 +4,6 @@
 #include "CKernel.h"
 #include "Game.pb.h"
 #include "builders/BuilderTools.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
@@ -46,7 +45,8 @@ void FillConquestInfo(CKernel* kernel, CElement* box, const Game::ProtoBuf::Batt
             break;
         }
     }
-    if (const SCountrySetting* row = FindRow(kernel->GetDataSystem()->GetCountryTable().Map, country))
+    if (const SCountrySetting* row =
+            FindRow(GetDataTable<SCountryTable>(*kernel->GetDataSystem()).Map, country))
         SetCountryFlagImage(FindChild(box, "img_load_country_flag"), row->Flag, true);
     SetRawText(FindChild(box, "lbl_load_cur_round"), Format("%02d", battle.currentround()));
     box->SetVisible(true);
@@ -54,11 +54,11 @@ void FillConquestInfo(CKernel* kernel, CElement* box, const Game::ProtoBuf::Batt
 
 void FillCampaignInfo(CKernel* kernel, CElement* box, const Game::ProtoBuf::BattleArgs& battle) {
     CDataSystem* data = kernel->GetDataSystem();
-    const SStageSetting* stage = FindRow(data->GetStageTable().Map, battle.refstageid());
+    const SStageSetting* stage = FindRow(GetDataTable<SStageTable>(*data).Map, battle.refstageid());
     if (stage == nullptr) return;
     SetImageOf(box, "img_load_chapter_id",
-               Format("ui_ico_vesk_%d.png", data->GetChapterIndex(stage->ChapterId)));
-    SetRawText(FindChild(box, "lbl_load_stage_id"), Format("%02d", data->GetStageIndex(stage->Id)));
+               Format("ui_ico_vesk_%d.png", GetChapterIndex(*data, stage->ChapterId)));
+    SetRawText(FindChild(box, "lbl_load_stage_id"), Format("%02d", GetStageIndex(*data, stage->Id)));
     box->SetVisible(true);
     // The stage's Style numbers its load icon.
     SetImageOf(
@@ -141,7 +141,7 @@ void RefreshLimitTimeGift(CKernel* kernel, CElement* panel) {
     if (!GetRunningActivities(kernel, kGiftLow, kGiftHigh, running)) return;
     const IActivities::SRecord& first = running.front();
     bool any = false;
-    for (const auto& [id, gift] : kernel->GetDataSystem()->GetLimitTimeGetGiftTable().Map) {
+    for (const auto& [id, gift] : GetDataTable<SLimitTimeGetGiftTable>(*kernel->GetDataSystem()).Map) {
         if (gift->Type == first.code) any = true;
     }
     if (any && badge != nullptr) badge->SetVisible(true);

@@ -4,8 +4,8 @@
 
 #include "CKernel.h"
 #include "controls/SkeletonLoaders.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "file/knFileUtils.h"
 #include "ports/IScheduler.h"
@@ -26,8 +26,8 @@ const STroopSetting* TroopById(CKernel* kernel, int troopId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return nullptr;
     std::vector<const STroopSetting*> found;
-    data->GetTroopSettings(
-        &found, [troopId](const STroopSetting* row) { return row != nullptr && row->Id == troopId; });
+    GetTroopSettings(*data, &found,
+                     [troopId](const STroopSetting* row) { return row != nullptr && row->Id == troopId; });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -56,7 +56,7 @@ bool GuiInitSkeletonAnimation(CSkeletonAnimation* element, const SSkeletonSettin
     const CKernel* kernel = CKernel::PeekInstance();
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (ref != setting->RefSkins.end() && data != nullptr) {
-        if (const SSkeletonSetting* other = data->FindSkeletonSetting(ref->second)) {
+        if (const SSkeletonSetting* other = FindSkeletonSetting(*data, ref->second)) {
             used = other;
             usedSkin.clear();
         }
@@ -111,7 +111,7 @@ bool ShowSkeletonEffect(CKernel* kernel, CSkeletonAnimation* element, const std:
     if (element == nullptr) return false;
     element->SetTag(flag);
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(settingName) : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? FindSkeletonSetting(*data, settingName) : nullptr;
     return ShowSkeleton(element, setting, skin, std::move(onReady), 1.0f);
 }
 

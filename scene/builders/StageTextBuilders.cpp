@@ -8,7 +8,6 @@
 #include "builders/LabelBuilders.h"
 #include "builders/LocalText.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
@@ -50,13 +49,14 @@ constexpr int kComingSoonIndex = 20;
 int GetStageCampaignId(CKernel* kernel, int chapterId) {
     CDataSystem* data = Data(kernel);
     const SChapterSetting* chapter =
-        data != nullptr ? FindRow(data->GetChapterTable().Map, chapterId) : nullptr;
+        data != nullptr ? FindRow(GetDataTable<SChapterTable>(*data).Map, chapterId) : nullptr;
     return chapter != nullptr ? chapter->BaseId : 0;
 }
 
 int GetStageBaseId(CKernel* kernel, int stageId) {
     CDataSystem* data = Data(kernel);
-    const SStageSetting* stage = data != nullptr ? FindRow(data->GetStageTable().Map, stageId) : nullptr;
+    const SStageSetting* stage =
+        data != nullptr ? FindRow(GetDataTable<SStageTable>(*data).Map, stageId) : nullptr;
     return stage != nullptr ? stage->BaseId : 0;
 }
 
@@ -74,10 +74,10 @@ bool IsChapterOpen(CKernel* kernel, int chapterId) {
 int GetChapterIndexInType(CKernel* kernel, int chapterId) {
     CDataSystem* data = Data(kernel);
     const SChapterSetting* chapter =
-        data != nullptr ? FindRow(data->GetChapterTable().Map, chapterId) : nullptr;
+        data != nullptr ? FindRow(GetDataTable<SChapterTable>(*data).Map, chapterId) : nullptr;
     if (chapter == nullptr) return 0;
     std::vector<const SChapterSetting*> chapters;
-    data->GetChaptersOfType(chapters, chapter->Type);
+    GetChaptersOfType(*data, chapters, chapter->Type);
     int index = 0;
     for (const SChapterSetting* other : chapters) {
         if (other->Difficulty != chapter->Difficulty) continue;
@@ -103,7 +103,8 @@ std::string GetChapterUnlockText(CKernel* kernel, const SChapterSetting* chapter
         case 4: {
             CDataSystem* data = Data(kernel);
             const SGeneralSetting* general =
-                data != nullptr ? FindRow(data->GetGeneralTable().Map, chapter->NeedData) : nullptr;
+                data != nullptr ? FindRow(GetDataTable<SGeneralTable>(*data).Map, chapter->NeedData)
+                                : nullptr;
             if (general == nullptr) return {};
             return FormatLocal(kernel, "chapter_unlock_need_general", {Localise(kernel, general->Text)});
         }
@@ -149,7 +150,7 @@ void FillChapterLockPanel(CKernel* kernel, CElement* card, const SChapterSetting
 std::string FormatConquestRoundTime(CKernel* kernel, int conquestId, int round) {
     CDataSystem* data = Data(kernel);
     const SConquestSetting* conquest =
-        data != nullptr ? FindRow(data->GetConquestTable().Map, conquestId) : nullptr;
+        data != nullptr ? FindRow(GetDataTable<SConquestTable>(*data).Map, conquestId) : nullptr;
     if (conquest == nullptr || round < 1) return {};
     // 64 bits: table years and long conquests never overflow.
     const int64_t r = round;

@@ -12,7 +12,6 @@
 #include "builders/ItemBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneTip.h"
@@ -60,14 +59,14 @@ CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->GetDat
 const SGeneralSetting* GeneralRow(CKernel* kernel, int id) {
     CDataSystem* data = DataOf(kernel);
     if (data == nullptr) return nullptr;
-    const auto& map = data->GetGeneralTable().Map;
+    const auto& map = GetDataTable<SGeneralTable>(*data).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
 
 const SItemSetting* ItemRow(CKernel* kernel, int id) {
     CDataSystem* data = DataOf(kernel);
-    return data != nullptr && id > 0 ? data->GetItemSetting(id) : nullptr;
+    return data != nullptr && id > 0 ? GetItemSetting(*data, id) : nullptr;
 }
 
 std::string Fill(CKernel* kernel, const std::string& key, const std::vector<std::string>& values) {
@@ -180,7 +179,7 @@ void ShowEquipmentTip(CSceneTip* tip, CElement* element, const SEquipmentSetting
         std::vector<int> owned;
         CollectOwnedEquipTeamPieces(kernel, equipment->TeamId, owned);
         std::vector<const SEquipmentTeamSetting*> bonuses;
-        DataOf(kernel)->GetEquipmentTeamBonuses(equipment->TeamId, bonuses);
+        GetEquipmentTeamBonuses(*DataOf(kernel), equipment->TeamId, bonuses);
         height += AddLineRow(list);
         for (const SEquipmentTeamSetting* bonus : bonuses) {
             const bool active = static_cast<int>(owned.size()) >= bonus->NeedCount;
@@ -351,7 +350,7 @@ void OnFetterListTouched(CKernel* kernel, CElement* element, CSceneBase* scene) 
     CDataSystem* data = DataOf(kernel);
     if (generalId > 0 && data != nullptr) {
         std::vector<const SFetterSetting*> fetters;
-        data->GetFettersOfGeneral(generalId, fetters);
+        GetFettersOfGeneral(*data, generalId, fetters);
         for (const SFetterSetting* fetter : fetters) {
             CElement* row = rows->AddItems(1);
             if (row == nullptr) continue;

@@ -5,7 +5,6 @@
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
 #include "builders/TipBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
@@ -37,14 +36,14 @@ constexpr const char* kPropertyIcons[] = {
 
 const STroopSetting* TroopRow(CKernel* kernel, int troopId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetTroopTable().Map;
+    const auto& map = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(troopId);
     return found != map.end() ? found->second : nullptr;
 }
 
 const SAttributeSetting* AttributeRow(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr || id <= 0) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetAttributeTable().Map;
+    const auto& map = GetDataTable<SAttributeTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }

@@ -7,7 +7,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/TroopBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
@@ -57,7 +56,7 @@ void ShowText(CElement* label, bool shown, const std::string& text) {
 
 const SGemstoneSetting* GemstoneRow(CKernel* kernel, int itemId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetGemstoneTable().Map;
+    const auto& map = GetDataTable<SGemstoneTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(itemId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -132,7 +131,7 @@ CElement* AddPlusDescRow(CElement* root, CElement* repeater, const std::string& 
 void FillTroopItemInfo(CKernel* kernel, CElement* panel, const SItemSetting* item) {
     if (panel == nullptr || item == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr)
         return;
-    const auto& troops = kernel->GetDataSystem()->GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
     const auto found = troops.find(item->Id);
     const STroopSetting* troop = found != troops.end() ? found->second : nullptr;
     FillTroopCardBasic(FindChild(panel, "gbox_troop_info"), troop, "", 0, false);
@@ -189,13 +188,13 @@ bool ChooseBestGemstones(CKernel* kernel, std::vector<SOwnedGemstone> owned, con
                          std::vector<int>& out) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return false;
     CDataSystem* data = kernel->GetDataSystem();
-    if (data->FindGemstoneFormula(current) == nullptr) return false;
+    if (FindGemstoneFormula(*data, current) == nullptr) return false;
     std::vector<SOwnedGemstone> records;
     for (int id : current) {
         const SGemstoneSetting* row = GemstoneRow(kernel, id);
         if (row == nullptr) continue;
         // A damaged stone row (one without an item, as a row missing its "Id") is no stone.
-        const SItemSetting* item = data->GetItemSetting(id);
+        const SItemSetting* item = GetItemSetting(*data, id);
         if (item == nullptr) {
             KN_LOG_WARNING("Gemstone: the stone row %d has no item; the stone is left out", id);
             continue;
@@ -245,7 +244,7 @@ bool CollectOwnedGemstones(CKernel* kernel, std::vector<SOwnedGemstone>& out) {
         const SGemstoneSetting* row = GemstoneRow(kernel, item->GetItemId());
         if (row == nullptr) continue;
         // A stone's level is its item's.
-        const SItemSetting* setting = kernel->GetDataSystem()->GetItemSetting(item->GetItemId());
+        const SItemSetting* setting = GetItemSetting(*kernel->GetDataSystem(), item->GetItemId());
         out.push_back(
             {item->GetItemId(), row->Type, item->GetCount(), setting != nullptr ? setting->Level : 0});
     }

@@ -2,7 +2,6 @@
 
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "ports/ICorpsCounts.h"
 #include "ports/IPlayerItems.h"
@@ -19,7 +18,7 @@ constexpr int kSubTypes[] = {0, 1};
 
 const STroopSetting* TroopRow(CKernel* kernel, int troopId) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetTroopTable().Map;
+    const auto& map = GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(troopId);
     return found != map.end() ? found->second : nullptr;
 }
@@ -55,7 +54,7 @@ bool HasUnlockTip(CKernel* kernel, int type, int subType) {
         kernel != nullptr ? dynamic_cast<const IProgress*>(kernel->GetEntity("Progress")) : nullptr;
     const CTroopBank* troops = GetTroopBank(kernel);
     if (progress == nullptr || troops == nullptr || kernel->GetDataSystem() == nullptr) return false;
-    for (const auto& [id, troop] : kernel->GetDataSystem()->GetTroopTable().Map) {
+    for (const auto& [id, troop] : GetDataTable<STroopTable>(*kernel->GetDataSystem()).Map) {
         if (!troops->IsUnlocked(id) || !Matches(kernel, id, type, subType)) continue;
         if (progress->HasProgressTip(Format("unlockTroop%d", id))) return true;
     }
@@ -84,14 +83,14 @@ STroopUnlockList GetTroopUnlocks(CKernel* kernel) {
     if (troops == nullptr || kernel->GetDataSystem() == nullptr) return list;
     list.owner = troops;
     const CDataSystem& data = *kernel->GetDataSystem();
-    for (const auto& [id, troop] : data.GetTroopTable().Map) {
+    for (const auto& [id, troop] : GetDataTable<STroopTable>(data).Map) {
         if (troop == nullptr || troops->IsUnlocked(id)) continue;
         STroopUnlock& record = list.records[id];
         record.troopId = id;
         record.medal = troop->CostMedal;
         record.gold = troop->CostGold;
         record.chapterId = troop->NeedChapterId;
-        if (const STroopLevelSetting* first = data.GetTroopSetting(id, 0))
+        if (const STroopLevelSetting* first = GetTroopSetting(data, id, 0))
             record.items = first->UpCostNums.Items;
     }
     return list;

@@ -7,7 +7,6 @@
 #include "SGuiEventRecord.h"
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "ports/IPlayerItems.h"
 #include "ports/IPlayerRecords.h"
@@ -220,7 +219,7 @@ void FillMessageBoxItems(CSceneBase* box, const IVarSet& items) {
         if (cell == nullptr) continue;
         cell->SetTag(id);
         if (CElement* button = cell->FindElement("btn_grid")) button->SetTag(id);
-        FillItemCell(kernel, cell, data->GetItemSetting(id), bag != nullptr ? bag->GetItem(id) : nullptr,
+        FillItemCell(kernel, cell, GetItemSetting(*data, id), bag != nullptr ? bag->GetItem(id) : nullptr,
                      held->GetItemCount(id), required);
     }
 }

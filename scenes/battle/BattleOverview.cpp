@@ -8,7 +8,6 @@
 #include "builders/GoalBuilders.h"
 #include "builders/LocalText.h"
 #include "builders/StageTextBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneTip.h"
@@ -29,8 +28,8 @@ constexpr int kLevelImages = 4;
 int StageConquestId(CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return 0;
-    const auto found = data->GetStageTable().Map.find(stageId);
-    return found != data->GetStageTable().Map.end() ? found->second->ConquestId : 0;
+    const auto found = GetDataTable<SStageTable>(*data).Map.find(stageId);
+    return found != GetDataTable<SStageTable>(*data).Map.end() ? found->second->ConquestId : 0;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "builders/GoalBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "model/CBattleInfo.h"
 #include "ports/ISceneManager.h"
@@ -132,7 +131,7 @@ std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, cons
 
 const SStageSetting* FindStage(CKernel* kernel, int stageId) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? data->FindStageById(stageId) : nullptr;
+    return data != nullptr ? FindStageById(*data, stageId) : nullptr;
 }
 
 void ShowCampaignGroup(CSceneBase& scene) {

@@ -14,7 +14,6 @@
 #include "builders/DiplomacyBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "defs/SSkeletonSetting.h"
 #include "model/CBattleInfo.h"
 #include "spine/SkeletonDrawable.h"

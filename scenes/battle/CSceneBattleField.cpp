@@ -8,7 +8,7 @@
 #include "battle/BattleScreenParts.h"
 #include "builders/BuilderTools.h"
 #include "builders/SkeletonBuilders.h"
-#include "data/CDataSystem.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "spine/SkeletonDrawable.h"
 #include "widgets/CSkeletonAnimation.h"
@@ -24,7 +24,7 @@ bool CSceneBattleField::OnEntry(const IVarSet& /*arguments*/) {
     for (int i = 0; i < kSlots; ++i) {
         auto* element = dynamic_cast<CSkeletonAnimation*>(FindElement(Format("skam_%d", i)));
         if (element == nullptr) continue;
-        const SSkeletonSetting* found = data->FindSkeletonSetting(element->GetText());
+        const SSkeletonSetting* found = FindSkeletonSetting(*data, element->GetText());
         if (found == nullptr) continue;
         const SSkeletonSetting setting = *found;
         const bool mirrored = i >= kFirstMirrored;

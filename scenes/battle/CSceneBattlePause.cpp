@@ -10,7 +10,6 @@
 #include "builders/GoalBuilders.h"
 #include "builders/StageTextBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "model/CBattleInfo.h"

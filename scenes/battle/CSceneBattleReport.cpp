@@ -10,7 +10,6 @@
 #include "builders/SaveInfoBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/StageTextBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
@@ -27,7 +26,7 @@ namespace {
 // The first stage of the conquest, null when none plays it.
 const SStageSetting* StageOfConquest(const CDataSystem& data, int conquestId) {
     const SStageSetting* first = nullptr;
-    for (const auto& [id, stage] : data.GetStageTable().Map) {
+    for (const auto& [id, stage] : GetDataTable<SStageTable>(data).Map) {
         if (stage->ConquestId == conquestId && (first == nullptr || id < first->Id)) first = stage;
     }
     return first;
@@ -78,15 +77,15 @@ void CSceneBattleReport::FillList() {
         SetRawText(item->FindElement("lbl_time"),
                    Format("%04d.%02d.%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday));
         if (data != nullptr) {
-            const auto country = data->GetCountryTable().Map.find(log->countryid());
-            if (country != data->GetCountryTable().Map.end())
+            const auto country = GetDataTable<SCountryTable>(*data).Map.find(log->countryid());
+            if (country != GetDataTable<SCountryTable>(*data).Map.end())
                 SetCountryFlagImage(item->FindElement("img_country_flag"), country->second->Flag, true);
             if (const SConquestCountrySetting* row =
-                    data->FindConquestCountry(log->conquestid(), log->countryid())) {
+                    FindConquestCountry(*data, log->conquestid(), log->countryid())) {
                 if (auto* stars = FindChild<CRepeater>(item, "rpt_stars"))
                     stars->SetItemCount(row->Star, true);
             }
-            if (data->GetConquestTable().Map.count(log->conquestid()) != 0) {
+            if (GetDataTable<SConquestTable>(*data).Map.count(log->conquestid()) != 0) {
                 if (const SStageSetting* stage = StageOfConquest(*data, log->conquestid()))
                     SetRawText(item->FindElement("lbl_name"),
                                Localise(m_kernel, Format("stage_name_%d", stage->Id)));

@@ -10,7 +10,6 @@
 #include "builders/SaveInfoBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/StageTextBuilders.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
@@ -27,7 +26,7 @@ namespace {
 // The grade picture of the highest grade row the score reaches; unchanged below every row.
 void ShowGrade(const CDataSystem* data, CElement* image, int score) {
     if (data == nullptr) return;
-    const auto& grades = data->GetRogueGradeTable().List;
+    const auto& grades = GetDataTable<SRogueGradeTable>(*data).List;
     for (auto row = grades.rbegin(); row != grades.rend(); ++row) {
         if ((*row)->Score > score) continue;
         SetImageName(image, Format("ui_battle_result_grade_%d.png", (*row)->Level + 1));

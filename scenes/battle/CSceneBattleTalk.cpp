@@ -10,7 +10,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "model/CBattleInfo.h"
@@ -116,8 +115,8 @@ CElement* CSceneBattleTalk::FillPanel(const SLine& line) {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     const SGeneralSetting* general = nullptr;
     if (data != nullptr) {
-        const auto found = data->GetGeneralTable().Map.find(line.generalId);
-        if (found != data->GetGeneralTable().Map.end()) general = found->second;
+        const auto found = GetDataTable<SGeneralTable>(*data).Map.find(line.generalId);
+        if (found != GetDataTable<SGeneralTable>(*data).Map.end()) general = found->second;
     }
     if (general != nullptr && (!m_hasSpeaker || general->Id != m_lastGeneral || line.right != m_lastRight)) {
         SetRawText(panel->FindElement("lbl_general_name"), GetGeneralSettingName(m_kernel, general));

@@ -15,7 +15,6 @@
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -98,7 +97,7 @@ void CSceneBattleVictoryConquest::FillConquest(const CBattleInfo* battle) {
     SetVisibleOf(m_form, final ? "img_title_final" : "img_title_midway", BattleScreens::IsEnglish(m_kernel));
     const CDataSystem* data = DataOf(m_kernel);
     if (const SConquestCountrySetting* row =
-            data != nullptr ? data->FindConquestCountry(battle->GetRefStageId(), player->GetCountryId())
+            data != nullptr ? FindConquestCountry(*data, battle->GetRefStageId(), player->GetCountryId())
                             : nullptr) {
         if (auto* stars = FindChild<CRepeater>(panel, "rpt_select_faction_stars")) {
             for (int i = 0; i < 3; ++i) {
@@ -163,8 +162,8 @@ void CSceneBattleVictoryConquest::FillConquest(const CBattleInfo* battle) {
     const CEntityConquest::TLog* log = conquest != nullptr ? conquest->GetCurrentLog() : nullptr;
     const SStageSetting* stage = nullptr;
     if (data != nullptr) {
-        const auto found = data->GetStageTable().Map.find(battle->GetRefStageId());
-        if (found != data->GetStageTable().Map.end()) stage = found->second;
+        const auto found = GetDataTable<SStageTable>(*data).Map.find(battle->GetRefStageId());
+        if (found != GetDataTable<SStageTable>(*data).Map.end()) stage = found->second;
     }
     if (log != nullptr && stage != nullptr && stage->ConquestId == log->conquestid()) {
         score = log->score();

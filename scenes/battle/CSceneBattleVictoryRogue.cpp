@@ -1,6 +1,5 @@
 #include "battle/CSceneBattleVictoryRogue.h"
 
-
 #include "CElement.h"
 #include "CKernel.h"
 #include "base/knLog.h"
@@ -10,7 +9,6 @@
 #include "builders/LabelBuilders.h"
 #include "builders/RewardBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -61,7 +59,7 @@ void CSceneBattleVictoryRogue::FillRogue(const CBattleInfo* battle) {
     SetRawText(FindElement("lbl_city_count"), Format("%d", player->GetActionCount("CaptureCity")));
     SetRawText(FindElement("lbl_troop_count"), Format("%d", player->GetActionCount("DefeatLegion")));
     if (const CDataSystem* data = DataOf(m_kernel)) {
-        const auto& grades = data->GetRogueGradeTable().List;
+        const auto& grades = GetDataTable<SRogueGradeTable>(*data).List;
         for (auto row = grades.rbegin(); row != grades.rend(); ++row) {
             if ((*row)->Score > battle->GetScore()) continue;
             SetImageOf(m_form, "img_grade", Format("ui_battle_result_grade_%d.png", (*row)->Level + 1));

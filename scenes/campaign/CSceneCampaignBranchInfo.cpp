@@ -5,7 +5,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/StageTextBuilders.h"
 #include "campaign/CampaignParts.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"

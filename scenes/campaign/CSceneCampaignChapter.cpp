@@ -11,7 +11,6 @@
 #include "builders/ModeBarBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "campaign/CampaignParts.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "graphics/knGraphics.h"
 #include "ports/ISceneManager.h"
@@ -105,7 +104,7 @@ bool CSceneCampaignChapter::Init(CKernel* kernel) {
     m_stage = Campaign::StageEntity(kernel);
     m_chapters.clear();
     if (kernel != nullptr && kernel->GetDataSystem() != nullptr)
-        kernel->GetDataSystem()->GetChaptersOfType(m_chapters, Campaign::kCampaignChapterType);
+        GetChaptersOfType(*kernel->GetDataSystem(), m_chapters, Campaign::kCampaignChapterType);
     return true;
 }
 
@@ -223,7 +222,7 @@ void CSceneCampaignChapter::OnTabClick(CKernel* /*kernel*/, CElement* sender, CS
 void CSceneCampaignChapter::SwitchGroup(int group, bool scroll) {
     if (m_current == nullptr || group == m_current->Group || m_kernel == nullptr) return;
     const SChapterSetting* next =
-        m_kernel->GetDataSystem()->FindChapter(Campaign::kCampaignChapterType, group, m_current->Difficulty);
+        FindChapter(*m_kernel->GetDataSystem(), Campaign::kCampaignChapterType, group, m_current->Difficulty);
     if (next == nullptr) return;
     m_kernel->PlaySound("sfx_flip.wav");
     auto* tabs = dynamic_cast<CRepeater*>(FindElement("rpt_chapter_group"));
@@ -281,7 +280,7 @@ void CSceneCampaignChapter::BuildCards() {
         SetTextureOf(FindChild(body, "img_chapter"), Format("image/chapter/chapter_%d.png", chapter->BaseId));
         SetTextureOf(FindChild(body, "img_chapter_frame"), "image/chapter/chapter_frame.png");
         SetTextKey(FindChild(body, "lbl_chapter"), Format("chapter_name_%d", chapter->BaseId));
-        SetImageOf(body, "img_chapter_no", Format("ui_ico_vesk_%d.png", data->GetChapterIndex(chapter->Id)));
+        SetImageOf(body, "img_chapter_no", Format("ui_ico_vesk_%d.png", GetChapterIndex(*data, chapter->Id)));
         const bool unlocked = m_stage != nullptr && m_stage->IsChapterUnlocked(chapter->Id);
         SetVisibleOf(body, "group_lock", !unlocked);
         SetVisibleOf(body, "img_stage", unlocked);
@@ -316,7 +315,7 @@ void CSceneCampaignChapter::OnChapterClick(CKernel* kernel, CElement* sender, CS
 
 void CSceneCampaignChapter::ScrollToChaper(int chapterId, float duration) {
     if (m_strip == nullptr || m_kernel == nullptr) return;
-    const int index = m_kernel->GetDataSystem()->GetChapterIndex(chapterId);
+    const int index = GetChapterIndex(*m_kernel->GetDataSystem(), chapterId);
     const float offset = m_strip->GetScrollOffset().x;
     const float distance = ScrollTarget(index, m_cardWidth) - offset;
     m_scrollProgress = 0.0f;
@@ -394,8 +393,8 @@ void CSceneCampaignChapter::GuiEvent_OnBtnDifficultClick(CKernel* kernel, CEleme
     Campaign::MoveTo(back, kNextSlot.x, kNextSlot.y, kBadgeTime);
     Campaign::Delay(group, kBadgeTime);
 
-    const SChapterSetting* chosen = kernel->GetDataSystem()->FindChapter(Campaign::kCampaignChapterType,
-                                                                         self->m_current->Group, order[1]);
+    const SChapterSetting* chosen = FindChapter(*kernel->GetDataSystem(), Campaign::kCampaignChapterType,
+                                                self->m_current->Group, order[1]);
     if (chosen != nullptr) self->m_current = chosen;
     self->BuildTabs();
     self->BuildCards();

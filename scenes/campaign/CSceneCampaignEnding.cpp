@@ -6,7 +6,6 @@
 #include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
 #include "campaign/CampaignParts.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"

@@ -12,7 +12,6 @@
 #include "campaign/CampaignParts.h"
 #include "controller/CBattleController.h"
 #include "controls/CSceneBox.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "layers/CMapGridLayer.h"
@@ -266,6 +265,7 @@ void CSceneCampaignMain::RefreshStages() {
             SetTextKey(label, Format("stage_name_%d", stage->BaseId));
             label->SetTextColor(selected ? kSelectedColour : locked ? kLockedColour : kOpenColour);
             label->SetFont(locked ? "font_text_3" : "font_text_3o");
+            if (!locked) label->SetFont2("font_text_2o");
             if (selected) m_selectedLabel = label;
         }
         SetVisibleOf(item, "img_lock", locked);
@@ -301,7 +301,7 @@ bool CSceneCampaignMain::SelectStage(int stageId) {
         m_kernel->RaiseWorldHiding();
     }
     m_annotations = false;
-    CBattleController::PreLoadBattleMT(stage->BattleFile);
+    CBattleController::PreLoadBattleMT(stage->BattleFile, stage->Id, 0);
     Campaign::FadeTo(FindElement("group_stage_info"), 255, 0, kInfoFade);
     RefreshStages();
     PlayClip(kHideClip);

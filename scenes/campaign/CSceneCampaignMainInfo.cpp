@@ -1,7 +1,6 @@
 #include "campaign/CSceneCampaignMainInfo.h"
 
 #include "builders/BuilderTools.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "ports/ISceneManager.h"
 

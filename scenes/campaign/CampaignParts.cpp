@@ -6,7 +6,6 @@
 #include "CKernel.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
@@ -56,11 +55,11 @@ void RunAfter(CElement* element, CUIAction* action, float delay) {
 }  // namespace
 
 const SStageSetting* FindStage(const CDataSystem* data, int stageId) {
-    return data != nullptr ? data->FindStageById(stageId) : nullptr;
+    return data != nullptr ? FindStageById(*data, stageId) : nullptr;
 }
 
 const SChapterSetting* FindChapter(const CDataSystem* data, int chapterId) {
-    return data != nullptr ? data->FindChapterById(chapterId) : nullptr;
+    return data != nullptr ? FindChapterById(*data, chapterId) : nullptr;
 }
 
 CEntityStage* StageEntity(CKernel* kernel) {
@@ -70,7 +69,7 @@ CEntityStage* StageEntity(CKernel* kernel) {
 std::vector<const SStageSetting*> ChapterStages(const CDataSystem* data, int chapterId) {
     std::vector<const SStageSetting*> stages;
     if (data == nullptr) return stages;
-    data->GetChapterStageSettings(stages, chapterId);
+    GetChapterStageSettings(*data, stages, chapterId);
     std::sort(stages.begin(), stages.end(),
               [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
     return stages;

@@ -11,7 +11,6 @@
 #include "anim/CGuideSystem.h"
 #include "anim/CUI_ANIM.h"
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "graphics/knGlobalUniforms.h"
 #include "ports/ISceneManager.h"
@@ -176,8 +175,8 @@ void CScenePicText::GuiEvent_OnBtnStageFightClick(CKernel* kernel, CElement* /*s
     if (page->m_stageId == 0 || data == nullptr) return;
     std::vector<const SStageSetting*> stages;
     const int stageId = page->m_stageId;
-    data->GetStageSettings(
-        stages, [stageId](const SStageSetting* row) { return row != nullptr && row->Id == stageId; });
+    GetStageSettings(*data, stages,
+                     [stageId](const SStageSetting* row) { return row != nullptr && row->Id == stageId; });
     if (stages.empty()) return;
     CVarSet arguments;
     CVarSet::AddString(arguments, stages.front()->BattleFile.c_str());

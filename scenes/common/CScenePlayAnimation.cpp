@@ -5,7 +5,7 @@
 #include "CKernel.h"
 #include "base/knLog.h"
 #include "builders/SkeletonBuilders.h"
-#include "data/CDataSystem.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "ports/ISceneManager.h"
 #include "spine/SkeletonDrawable.h"
@@ -38,7 +38,7 @@ bool CScenePlayAnimation::OnEntry(const IVarSet& arguments) {
     const std::string name = settingName != nullptr ? settingName : "";
     const std::string animation = animationName != nullptr ? animationName : "";
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const SSkeletonSetting* setting = data != nullptr ? data->FindSkeletonSetting(name) : nullptr;
+    const SSkeletonSetting* setting = data != nullptr ? FindSkeletonSetting(*data, name) : nullptr;
     auto* element = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim"));
     if (setting == nullptr || element == nullptr || setting->Skel.empty() || setting->Atlas.empty()) {
         Fail("no skeleton setting", name);

@@ -86,6 +86,12 @@ void CSceneAgreement::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
 
 void CSceneAgreement::OnExit() { UnloadForm(); }
 
+void CSceneAgreement::OnZoom(CKernel* /*kernel*/, float& a, float& /*b*/, float& /*c*/) {
+    constexpr float kNotch = 60.0f;
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_agreement")))
+        viewer->ScrollBy({0.0f, -a * kNotch}, false);
+}
+
 bool CSceneAgreement::OnBack(CKernel* /*kernel*/) {
     ShowMessageBox(this, kQuitBoxId, "exit", "exitgame", false, true);
     return false;

@@ -26,4 +26,6 @@ public:
     void OnReady() override {}
     bool OnBack(CKernel* kernel) override;
     bool OnTapOutside(CKernel* kernel) override;
+    // The mouse wheel scrolls the text: a notch up (a > 0) goes back up.
+    void OnZoom(CKernel* kernel, float& a, float& b, float& c) override;
 };

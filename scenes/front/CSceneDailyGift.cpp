@@ -12,11 +12,10 @@
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityDailyReward.h"
-#include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "front/FrontTools.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IGuideSystem.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -44,7 +43,7 @@ CEntityDailyReward* Gifts(CKernel* kernel) {
 
 const TRowList<SDailyRewardSetting>* Rows(CKernel* kernel) {
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    return data != nullptr ? &data->GetDailyRewardTable().List : nullptr;
+    return data != nullptr ? &GetDataTable<SDailyRewardTable>(*data).List : nullptr;
 }
 
 // One reward of a day in its cell: an item (medals and gold are items too)

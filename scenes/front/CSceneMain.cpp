@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "builders/FontBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "corps/CCorps.h"
+#include "data/CDataSystem.h"
+#include "data/StageTables.h"
+#include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
@@ -23,8 +27,8 @@
 #include "front/CSceneDailyGift.h"
 #include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/knDeviceIdentity.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IActivities.h"
 #include "ports/IGuideSystem.h"
 #include "ports/IHeadquarters.h"
@@ -33,6 +37,7 @@
 #include "ports/IScheduler.h"
 #include "systems/CAudioSystem.h"
 #include "systems/CSoundManager.h"
+#include "systems/CTextSystem.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CSkeletonAnimation.h"
@@ -196,9 +201,20 @@ void CSceneMain::BindDeveloperButtons() {
     RegisterGuiEvent(kClick, "btn_spine", change("SceneSpine", 0));
     RegisterGuiEvent(kClick, "btn_test_conquest", change("SceneConquestMain", 1));
     RegisterGuiEvent(kClick, "btn_test_empire", change("SceneEmpireGame", 2));
-    RegisterGuiEvent(kClick, "btn_test", [](CKernel*, CElement*, CSceneBase* scene) {
+    RegisterGuiEvent(kClick, "btn_test", [](CKernel* kernel, CElement*, CSceneBase* scene) {
+        const std::string file = kernel == nullptr || kernel->GetTestBattlePath().empty()
+                                     ? std::string(kDefaultTestBattle)
+                                     : kernel->GetTestBattlePath();
+        std::vector<const SStageSetting*> stages;
+        if (CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr) {
+            data->GetStageSettings(stages, [&file](const SStageSetting* stage) { return stage->BattleFile == file; });
+        }
         CVarSet arguments;
-        CVarSet::AddString(arguments, kDefaultTestBattle);
+        CVarSet::AddString(arguments, file.c_str());
+        // The table keeps no order: the first stage is the lowest id.
+        const auto first = std::min_element(stages.begin(), stages.end(),
+                                            [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
+        if (first != stages.end()) CVarSet::AddInt(arguments, (*first)->Id);
         ChangeTo(scene, "SceneBattleGame", arguments, 2);
     });
     RegisterGuiEvent(kClick, "btn_edit", [](CKernel*, CElement*, CSceneBase* scene) {
@@ -210,8 +226,18 @@ void CSceneMain::BindDeveloperButtons() {
         if (ISceneManager* manager = scene->GetSceneManager())
             manager->OpenScene("SceneTestSound", CVarSet());
     });
-    RegisterGuiEvent(kClick, "btn_text", [](CKernel*, CElement*, CSceneBase* scene) {
-        if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneTestText", CVarSet());
+    // Every language text that holds a "#", in key order.
+    RegisterGuiEvent(kClick, "btn_text", [](CKernel* kernel, CElement*, CSceneBase* scene) {
+        ISceneManager* manager = scene->GetSceneManager();
+        if (manager == nullptr) return;
+        std::map<std::string, std::string> texts;
+        if (CTextSystem* text = kernel != nullptr ? kernel->GetTextSystem() : nullptr)
+            texts = text->GetStringTable().CopyOrdered();
+        auto* screen = dynamic_cast<CSceneTestText*>(manager->OpenScene(CSceneTestText::kName, CVarSet()));
+        if (screen == nullptr) return;
+        for (const auto& [key, value] : texts) {
+            if (value.find('#') != std::string::npos) screen->AddLine(key + " : " + value);
+        }
     });
     // The developer redeem flag is off in this build.
     RegisterGuiEvent(kClick, "btn_talk", [](CKernel*, CElement*, CSceneBase*) {});
@@ -292,11 +318,21 @@ bool CSceneMain::OnEntry(const IVarSet& /*arguments*/) {
 void CSceneMain::RefreshLocks() {
     const auto* stage = EntityOf<IChapterProgress>(m_kernel, "Stage");
     if (stage == nullptr) return;
-    const bool open = stage->IsChapterUnlocked(kSecondChapter);
-    SetVisibleOf(m_form, "img_lock_conquest", !open);
-    SetVisibleOf(m_form, "img_lock_empire", !open);
-    for (const char* name : {"lbl_conquest", "lbl_empire"}) {
-        if (auto* label = dynamic_cast<CLabel*>(FindElement(name)))
+    // Each card's lock, image and caption, with the chapter that opens it.
+    struct SModeLock {
+        const char* lock;
+        const char* label;
+        int chapter;
+    };
+    static constexpr SModeLock kLocks[] = {
+        {"img_lock_conquest", "lbl_conquest", kSecondChapter},
+        {"img_lock_empire", "lbl_empire", kSecondChapter},
+        {"img_lock_pvp", "lbl_pvp", kFifthChapter},
+    };
+    for (const SModeLock& row : kLocks) {
+        const bool open = stage->IsChapterUnlocked(row.chapter);
+        SetVisibleOf(m_form, row.lock, !open);
+        if (auto* label = dynamic_cast<CLabel*>(FindElement(row.label)))
             label->SetTextColor(open ? kOpenColour : kLockedColour);
     }
 }
@@ -368,11 +404,10 @@ void CSceneMain::OnActivityReply(int count, int minimumVersion) {
         LastActivityRefresh() = ServerNow(m_kernel);
         manager->RemoveScene(kConfirmSP);
         m_activityWait = count < 0 ? kActivityWait : -1.0f;
-        if (count >= 0) {
-            if (CElement* button = FindElement("btn_activity");
-                button != nullptr && button->GetParent() != nullptr)
-                button->GetParent()->SetVisible(count > 0);
-        }
+        // Shown only while the server runs an activity: not when it cannot be reached.
+        if (CElement* button = FindElement("btn_activity");
+            button != nullptr && button->GetParent() != nullptr)
+            button->GetParent()->SetVisible(count > 0);
         SetVisibleOf(m_form, "img_double", m_activities != nullptr && m_activities->IsActivityOpen(3));
         SetVisibleOf(m_form, "img_act_red_dot", IsActivityRedDot(m_kernel));
         if (minimumVersion > kClientVersion) ShowMessageBox(this, 0, "remind", "update_desc", true, true);

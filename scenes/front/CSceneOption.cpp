@@ -13,7 +13,7 @@
 #include "dialogs/CSceneTip.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ICameraEntity.h"
 #include "ports/ISceneManager.h"
 #include "save/CEntityProperty.h"
@@ -269,7 +269,8 @@ int CSceneOption::ColourStep() const {
 void CSceneOption::ShowSpeed() {
     for (int i = 1; i <= kSpeeds; ++i) {
         const CElement* button = FindElement(PublicMethod::Format("btn_%d", i));
-        SetVisibleOf(button, "gbox_block", m_gameSpeed >= i);
+        // One speed is chosen: only its button is lit.
+        SetVisibleOf(button, "gbox_block", m_gameSpeed == i);
     }
 }
 

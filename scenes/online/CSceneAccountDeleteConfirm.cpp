@@ -12,7 +12,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CEditBox.h"

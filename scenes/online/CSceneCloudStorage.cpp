@@ -16,7 +16,7 @@
 #include "data/SaveSummary.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEntityStage.h"
 
@@ -120,12 +120,14 @@ bool CSceneCloudStorage::OnEntry(const IVarSet& /*arguments*/) {
     const auto* stage = GetProfileEntity<CEntityStage>(m_kernel, "Stage");
     FillColumn("gbox_local", ServerNow(), stage != nullptr ? stage->GetProgressStageId() : 0,
                corps != nullptr ? corps->GetMedal() : 0, corps != nullptr ? corps->GetGold() : 0);
-    const auto* users = dynamic_cast<const CUserSystem*>(m_kernel->GetSystem("UserSystem"));
+    auto* users = dynamic_cast<CUserSystem*>(m_kernel->GetSystem("UserSystem"));
     if (users != nullptr && !users->GetBoundAccount().empty()) {
         RequestRecordInfo();
     } else {
         PublicMethod::SetTextKey(FindElement("lbl_needlogin"), "needlogin_gamecenter");
         ShowOnly("gbox_needlogin", true);
+        // A signed-in player whose binding went unanswered: "BoundAccount" brings the record.
+        if (users != nullptr) users->RetryPendingBind();
     }
     return true;
 }

@@ -9,7 +9,7 @@
 #include "PayCenter.pb.h"
 #include "corps/CCorps.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "purchase/CEntityPurchase.h"
 #include "systems/CTimerSystem.h"

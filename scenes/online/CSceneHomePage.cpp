@@ -20,10 +20,9 @@
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "file/knFileUtils.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -312,6 +311,7 @@ void CSceneHomePage::BuildRecommendations() {
     CFeedRecord list;
     list.Parse(HomeFeed::ReadFile(HomeFeed::RecommendListFile(Language())));
     m_recommendMove = list.Int("move") != 0;
+    Show(FindChild(m_form, "group_pack2"), "lbl_no_games", m_recommendations.empty());
     auto* items = FindChild<CRepeater>(m_form, "rpt_recommend");
     if (items == nullptr) return;
     items->SetItemCount(static_cast<int>(m_recommendations.size()), true);
@@ -470,6 +470,12 @@ void CSceneHomePage::BuildService() {
     Show(group, "btn_qq", !m_contacts.info1.empty());
     Show(group, "btn_qqgroup", !m_contacts.info2.empty());
     Show(group, "btn_email", !m_contacts.mail.empty());
+    // Without contacts the rows' plates go too, and the box says so.
+    Show(group, "img_qq_bg", !m_contacts.info1.empty());
+    Show(group, "img_qqgroup_bg", !m_contacts.info2.empty());
+    Show(group, "img_email_bg", !m_contacts.mail.empty());
+    Show(group, "lbl_no_service",
+         m_contacts.info1.empty() && m_contacts.info2.empty() && m_contacts.mail.empty());
     SetText(group, "lbl_question", m_contacts.question);
     Show(group, "btn_join", GetAppConfig().IsAllowedLink(m_contacts.joinLink));
     m_serviceTimer = kLayoutDelay;
@@ -622,7 +628,7 @@ const SItemSetting* CSceneHomePage::FindPurchaseItem() const {
     if (m_corps == nullptr || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return nullptr;
     const auto& mails = m_corps->GetMailBox().GetList();
     if (m_mail < 0 || m_mail >= static_cast<int>(mails.size())) return nullptr;
-    const auto& table = m_kernel->GetDataSystem()->GetItemTable().Map;
+    const auto& table = GetDataTable<SItemTable>(*m_kernel->GetDataSystem()).Map;
     for (const SIntTriple& entry : mails[static_cast<size_t>(m_mail)].reward.reward.Items) {
         const auto found = table.find(entry.Id);
         if (found != table.end() && found->second->Category == kPurchaseItemCategory) return found->second;

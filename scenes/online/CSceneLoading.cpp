@@ -10,9 +10,8 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "corps/CCorps.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "resource/ResourceSystemMT.h"
@@ -92,11 +91,11 @@ void CSceneLoading::GetCandidateGenerals(CKernel* kernel, std::vector<const SGen
     CCorps* corps = GetCurrentCorps(kernel);
     const CGeneralBank* bank = corps != nullptr ? &corps->GetBanks().GetGeneralBank() : nullptr;
     std::vector<const SGeneralSetting*> marked;
-    data->GetLoadingGenerals(marked);
+    GetLoadingGenerals(*data, marked);
     std::vector<const SGeneralSetting*> skins;
     for (const SGeneralSetting* general : marked) {
         const int baseId = general->Type == kSkinType ? general->BaseId : general->Id;
-        if (!data->GetGeneralSkins(baseId, skins)) {
+        if (!GetGeneralSkins(*data, baseId, skins)) {
             out.push_back(general);
             continue;
         }

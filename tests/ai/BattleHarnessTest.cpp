@@ -26,6 +26,7 @@
 #include "model/BattleRecordLimits.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "support/GameFolders.h"
@@ -177,24 +178,56 @@ TEST_F(BattleHarnessTest, TheSameSeedPlaysTheSameBattle) {
     ExpectSameRun(Play("battle/battle1.btlx", options), Play("battle/battle1.btlx", options));
 }
 
-// The campaign, conquest (its strategy plans in the save) and rogue demos.
+// The campaign, conquest (its strategy plans in the save) and rogue demos,
+// and the two-group conquest saved as a round begins with a computer's
+// request still waiting for the player's answer: the answer keeps its place
+// in the player's turn.
 TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
-    for (const char* path : {"battle/battle1.btlx", "battle/battle2.btlx", "battle/battle3.btlx"}) {
-        SCOPED_TRACE(path);
+    struct SCase {
+        const char* path;
+        int stageId;
+        uint32_t seed;
+        int round;
+        bool requestWaits;
+    };
+    const SCase cases[] = {
+        {"battle/battle1.btlx", 0, 99, 5, false},
+        {"battle/battle2.btlx", 0, 99, 5, false},
+        {"battle/battle3.btlx", 0, 99, 5, false},
+        {"battle/battle4.btlx", 2, 7, 28, true},
+        {"battle/battle4.btlx", 2, 1, 23, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " seed " + std::to_string(c.seed));
         SHarnessOptions options;
-        options.seed = 99;
-        options.saveAtRound = 5;
+        options.seed = c.seed;
+        options.stageId = c.stageId;
+        options.saveAtRound = c.round;
         options.savePath = SavePath("demo");
         // The save holds the battle, not the AI's groups and tasks.
         options.freshAIAtSave = true;
-        const SHarnessRun saving = Play(path, options);
+        const SHarnessRun saving = Play(c.path, options);
+        if (c.requestWaits) {
+            Game::ProtoBuf::BattleArgs saved;
+            ASSERT_TRUE(CBattleFile::LoadBattle(options.savePath, &saved));
+            const auto player = std::find_if(saved.factions().begin(), saved.factions().end(),
+                                             [](const auto& faction) { return faction.isplayer(); });
+            ASSERT_NE(player, saved.factions().end());
+            EXPECT_GT(player->requirements_size(), 0) << "the save holds no request to the player";
+        }
         SHarnessOptions resume;
         resume.seed = options.seed;
+        resume.stageId = c.stageId;
         resume.resumedRound = options.saveAtRound;
         const SHarnessRun resumed = Play(options.savePath, resume);
         std::remove(options.savePath.c_str());
         ExpectResumedAlike(saving, resumed);
         ExpectEnded(resumed);
+        if (c.requestWaits) {
+            EXPECT_NE(std::find(resumed.commands.begin(), resumed.commands.end(),
+                                "1: BattleRespondAssistCommand(2, false)"),
+                      resumed.commands.end());
+        }
     }
 }
 
@@ -364,7 +397,10 @@ TEST_F(BattleHarnessTest, FramesSteppedWithinTheBudgetKeepTheAIUnderIt) {
 TEST_F(BattleHarnessTest, StepsThatStopAtTheirTimeGoOnAndDecideAsWholeSteps) {
     for (const char* path : {"battle/battle2.btlx", "battle/battle4.btlx", "battle/battle5.btlx"}) {
         SCOPED_TRACE(path);
-        const SHarnessRun whole = Play(path);
+        // The whole run's steps get an hour each, which no machine's load reaches.
+        SHarnessOptions unbounded;
+        unbounded.stepTime = int64_t{3600} * 1000 * 1000;
+        const SHarnessRun whole = Play(path, unbounded);
         SHarnessOptions options;
         options.stepTime = 1;
         const SHarnessRun split = Play(path, options);

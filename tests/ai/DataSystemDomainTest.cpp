@@ -5,6 +5,7 @@
 #include "CEntityFactory.h"
 #include "PackedBundle.h"
 #include "RegisterAiCreators.h"
+#include "TestPaths.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 
@@ -44,7 +45,7 @@ TEST_F(DataSystemDomainTest, InitReadsTheDemoTreesIntoTheDomain) {
 }
 
 TEST_F(DataSystemDomainTest, AMissingFileGivesAnEmptyDomain) {
-    CPackedBundle::Use(MF_BINARY_DIR "/no-such-bundle");
+    CPackedBundle::Use(testsupport::BinaryDir() + "/no-such-bundle");
     ASSERT_TRUE(m_data.Init(nullptr));
     const AIBTDomain* domain = m_data.GetBehaviorDomain();
     ASSERT_NE(domain, nullptr);

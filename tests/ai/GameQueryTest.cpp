@@ -13,6 +13,7 @@
 
 #include "CBattleFile.h"
 #include "CEntityAI.h"
+#include "TestPaths.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "battle/BattleTestSupport.h"
@@ -44,7 +45,7 @@ constexpr const char* kGenerals = R"([
     {"Id": 502, "Advantages": [0], "FitTroopId": 99, "JoinCityId": 7}])";
 
 std::string ReadSource(const char* relative) {
-    std::ifstream file(std::filesystem::path(MF_SOURCE_DIR) / relative);
+    std::ifstream file(std::filesystem::path(testsupport::SourceDir()) / relative);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -149,7 +150,8 @@ protected:
     // The computer's turn, with nothing queued.
     void ToComputerTurn(CBattleInfo& battle) {
         ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
-        for (int i = 0; i < 100 && battle.GetCurrentFaction()->GetId() != 2; ++i) m_controller->UpdateState(0.1f);
+        for (int i = 0; i < 100 && battle.GetCurrentFaction()->GetId() != 2; ++i)
+            m_controller->UpdateState(0.1f);
         ASSERT_EQ(battle.GetCurrentFaction()->GetId(), 2);
     }
 };
@@ -327,7 +329,8 @@ TEST_F(GameQueryTest, ReachableAreasRateDistanceInterestAndBalance) {
     battle.SetRect({0, 0, 20, 15});
     const std::vector<CBattleAreaInfo*> areas{battle.GetArea(2), battle.GetArea(3)};
 
-    EXPECT_EQ(RateType("CEvaluator_ReachableArea", 10, areas), (std::vector<float>{0.0f, 0.0f})) << "no target";
+    EXPECT_EQ(RateType("CEvaluator_ReachableArea", 10, areas), (std::vector<float>{0.0f, 0.0f}))
+        << "no target";
     unit.targetArea = battle.GetArea(7);
     // Five steps over a diagonal of 25 cells; four from area 3.
     std::vector<float> scores = RateType("CEvaluator_ReachableArea", 10, areas);
@@ -370,7 +373,8 @@ TEST_F(GameQueryTest, SkillTargetsCountTheirNeighbours) {
     EXPECT_FLOAT_EQ(scores[0], static_cast<float>(enemies) / 6.0f);
     EXPECT_FLOAT_EQ(scores[1], 0.0f) << "no legion on the area";
     scores = RateType("CEvaluator_SkillTargetArea", 18, centre);
-    EXPECT_FLOAT_EQ(scores[0], (std::count(around.begin(), around.end(), battle.GetArea(6)) > 0 ? 1.0f : 0.0f) / 6.0f);
+    EXPECT_FLOAT_EQ(scores[0],
+                    (std::count(around.begin(), around.end(), battle.GetArea(6)) > 0 ? 1.0f : 0.0f) / 6.0f);
     battle.GetLegion(1)->SetStrength(battle.GetLegion(1)->GetMaxStrength() / 2);
     EXPECT_NEAR(RateType("CEvaluator_SkillTargetArea", 10, centre)[0], 0.5f, 1e-3f) << "half its strength";
     EXPECT_FLOAT_EQ(RateType("CEvaluator_SkillTargetArea", 22, centre)[0], 1.0f) << "the player's legion";
@@ -396,6 +400,22 @@ TEST_F(GameQueryTest, AttackTargetsAndCounterDrawsUseTheBattlesGenerator) {
     EXPECT_EQ(battle.GetRandom().seed, expected.seed);
     EXPECT_FLOAT_EQ(counters[0], roll <= 50 ? 1.0f : 0.0f);
     EXPECT_FLOAT_EQ(counters[1], 0.0f);
+}
+
+TEST_F(GameQueryTest, TheDefenderIsRatedByWhatIsLeftOfItsStrength) {
+    pb::BattleArgs args = Field(8, 1);
+    AddLegion(args, 1, 3, 1)->set_strength(250);
+    AddLegion(args, 2, 2, 2)->set_strength(1000);
+    AddLegion(args, 3, 1, 1)->set_strength(1000);
+    CBattleInfo& battle = Start(args);
+    battle.GetLegion(1)->SetStrength(battle.GetLegion(1)->GetMaxStrength() / 4);
+    Unit(2);
+    const std::vector<float> rated = RateType("CEvaluator_AttackableTargetArea", 7,
+                                              {battle.GetArea(3), battle.GetArea(1), battle.GetArea(6)});
+    ASSERT_EQ(rated.size(), 3u);
+    EXPECT_FLOAT_EQ(rated[0], 0.25f) << "a quarter left";
+    EXPECT_FLOAT_EQ(rated[1], 1.0f) << "whole";
+    EXPECT_FLOAT_EQ(rated[2], 0.0f) << "neither a legion nor a building";
 }
 
 TEST_F(GameQueryTest, LegionsAndBuildingsAreRatedForTheGeneral) {

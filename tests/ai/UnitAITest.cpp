@@ -49,7 +49,9 @@ protected:
         return *unit;
     }
     EBTStatus Act(int32_t code) { return m_context.outputHandler->Execute(code, m_context); }
-    float Read(int32_t category, int32_t code) { return m_context.inputHandler->GetValue(category, code, m_context); }
+    float Read(int32_t category, int32_t code) {
+        return m_context.inputHandler->GetValue(category, code, m_context);
+    }
 };
 
 TEST_F(UnitAITest, ATeamTaskFollowsTheNearestLivingLegionOfTheTeam) {
@@ -146,6 +148,78 @@ TEST_F(UnitAITest, TheLegionAttacksTheEnemyNextToIt) {
     EXPECT_EQ(Read(3, 213), 0.0f) << "no skill without a general";
     EXPECT_EQ(Act(204), EBTStatus::Success);
     EXPECT_EQ(Act(214), EBTStatus::Failure) << "no skill target was chosen";
+}
+
+// The computer's turn with legion 2 (faction 2) at area 3 next to the
+// player's legion 1 at area 4, the queue empty.
+class UnitStrikeTest : public UnitAITest {
+protected:
+    CBattleInfo& StartNextTo(int ownStrength, int defenderStrength) {
+        pb::BattleArgs args = Row();
+        AddLegion(args, 1, 4, 1)->set_strength(defenderStrength);
+        AddLegion(args, 2, 3, 2)->set_strength(ownStrength);
+        CBattleInfo& battle = Start(args);
+        battle.GetLegion(1)->SetStrength(defenderStrength);
+        battle.GetLegion(2)->SetStrength(ownStrength);
+        EXPECT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
+        for (int i = 0; i < 100 && battle.GetCurrentFaction()->GetId() != 2; ++i)
+            m_controller->UpdateState(0.1f);
+        EXPECT_EQ(battle.GetCurrentFaction()->GetId(), 2);
+        m_controller->ClearCommands(true);
+        return battle;
+    }
+    // Aims legion 2 at legion 1 and strikes once.
+    EBTStatus Strike() {
+        AIBTAgentUnit& unit = Unit(2);
+        unit.task = {1, 2, 1};
+        Act(201);
+        return Act(204);
+    }
+};
+
+TEST_F(UnitStrikeTest, ALegionStrikesOnlyAtOddsOfHalfTheDefendersPowerOrBetter) {
+    struct SCase {
+        int own;
+        int defender;
+        bool strikes;
+    };
+    const SCase cases[] = {
+        {1000, 1000, true}, {1000, 300, true}, {500, 1000, true}, {400, 1000, false}, {100, 1000, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.own) + " against " + std::to_string(c.defender));
+        TearDown();
+        SetUp();
+        StartNextTo(c.own, c.defender);
+        EXPECT_EQ(Strike(), c.strikes ? EBTStatus::Success : EBTStatus::Failure);
+        EXPECT_EQ(m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0,
+                  c.strikes);
+    }
+}
+
+TEST_F(UnitStrikeTest, StrikesThatLeaveTheDefenderAsStrongAreGivenUpForFourRounds) {
+    CBattleInfo& battle = StartNextTo(1000, 1000);
+    // The strikes stay queued: the defender keeps its strength between them.
+    EXPECT_EQ(Strike(), EBTStatus::Success);
+    EXPECT_EQ(Strike(), EBTStatus::Success);
+    EXPECT_EQ(Strike(), EBTStatus::Failure) << "two idle strikes in a row: a hopeless strike";
+    AIBTAgentUnit& unit = Unit(2);
+    EXPECT_EQ(unit.taskState, AIBTAgentUnit::kTaskFailed);
+    const int round = battle.GetCurrentRound();
+    for (int later : {1, 3}) {
+        battle.SetCurrentRound(round + later);
+        EXPECT_TRUE(unit.HasGivenUp(*battle.GetArea(4))) << later << " rounds on";
+        EXPECT_EQ(Strike(), EBTStatus::Failure) << later << " rounds on";
+    }
+    battle.SetCurrentRound(round + 4);
+    EXPECT_FALSE(Unit(2).HasGivenUp(*battle.GetArea(4)));
+    EXPECT_EQ(Strike(), EBTStatus::Success) << "four rounds on the area is tried again";
+    // A strike that wears the defender down is never idle.
+    battle.GetLegion(1)->SetStrength(800);
+    EXPECT_EQ(Strike(), EBTStatus::Success);
+    battle.GetLegion(1)->SetStrength(600);
+    EXPECT_EQ(Strike(), EBTStatus::Success);
+    battle.GetLegion(1)->SetStrength(400);
+    EXPECT_EQ(Strike(), EBTStatus::Success);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "ViewController.h"
 #include "battle/CSceneBattleTalk.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "campaign/CSceneCampaignMain.h"
+#include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "dialogs/CSceneConfirm.h"
 #include "input/knTouchTracker.h"
@@ -195,7 +197,7 @@ protected:
         for (size_t i = 0; i + 3 < picture.rgba.size() && !drawn; i += 4)
             drawn = picture.rgba[i] != 0 || picture.rgba[i + 1] != 0 || picture.rgba[i + 2] != 0;
         EXPECT_TRUE(drawn) << name;
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_from_logo";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "battle_from_logo";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
                                        picture.rgba))
@@ -214,7 +216,7 @@ protected:
     };
     static void WriteReadmeShot(const std::string& name, const CSceneHarness::SPicture& picture,
                                 const std::vector<SProbe>& probes) {
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "screenshots";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
                                        picture.rgba))
@@ -230,7 +232,7 @@ protected:
                                                          << "): " << got[0] << " " << got[1] << " " << got[2];
             }
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::SourceDir() + "/docs/" + name + ".png"))
             << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
     }
 
@@ -382,6 +384,11 @@ TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
         StartTheGame();
         ASSERT_NE(Battle(), nullptr);
         EXPECT_EQ(Battle()->GetRefStageId(), row.stage);
+        // The loading screen read the file under its cover in the (path, stage, flag) form.
+        const CBattleController::SPreloadParameters preload = CBattleController::GetPreloadParameters();
+        EXPECT_FALSE(preload.withText);
+        EXPECT_EQ(preload.first, row.stage);
+        EXPECT_EQ(preload.second, 0);
     }
 }
 

@@ -3,10 +3,16 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "CSceneManager.h"
 #include "CUserSystem.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneMain.h"
 #include "online/CSceneCloudStorage.h"
+#include "online/CSceneLogo.h"
+#include "platform/GameCenterSignIn.h"
+#include "platform/GameKitHelper.h"
 #include "platform/knDeviceIdentity.h"
 #include "widgets/CLabel.h"
 
@@ -85,6 +91,80 @@ TEST_F(CloudRoundTripTest, AProfileSavedToTheServerLoadsBackOnAFreshFolder) {
     ASSERT_TRUE(
         game.RunUntil([&game] { return game.Corps() != nullptr && game.Corps()->GetGold() == 4321; }));
     EXPECT_EQ(game.Corps()->GetName(), "Cloud Captain");
+}
+
+// The player signs in to the local Game Center: the game binds that account
+// on the server, and the Cloud save screen uploads and downloads the profile.
+TEST_F(CloudRoundTripTest, ASignedInPlayerUploadsAndDownloadsFromTheCloudScreen) {
+    // The logo's and the menu's once-a-process steps: the next game starts afresh.
+    struct SFreshProcess {
+        ~SFreshProcess() {
+            CSceneLogo::ResetProcessState();
+            CSceneMain::ResetProcessState();
+            CSceneDailyGift::ResetProcessState();
+        }
+    } freshProcess;
+    CTempWritableFolder folder;
+    CPurchaseGame game(folder.path.string(), Server());
+    ASSERT_NE(game.Corps(), nullptr);
+    // A returning player: the agreement was accepted before.
+    game.Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    CSceneManager* manager = game.Harness().GetManager();
+    const auto top = [manager] {
+        const auto& stack = manager->GetStack();
+        return stack.empty() ? std::string() : stack.back()->GetSceneName();
+    };
+    // Over the menu, once the start has reached it.
+    const auto openCloud = [&] {
+        ASSERT_TRUE(game.RunUntil(
+            [&] { return manager->GetStack().size() == 1 && top() == "SceneMain" && Idle(game); }));
+        ASSERT_NE(game.Harness().Open(CSceneCloudStorage::kName), nullptr);
+        ASSERT_TRUE(game.RunUntil([&] { return top() == CSceneCloudStorage::kName; }));
+        game.Harness().Wait(0.6f);
+    };
+    const auto closeCloud = [&] {
+        manager->CloseScene(CSceneCloudStorage::kName);
+        ASSERT_TRUE(game.RunUntil([&] { return top() == "SceneMain"; }));
+    };
+    // Signed out, the screen asks for a sign-in and sends nothing.
+    openCloud();
+    EXPECT_TRUE(game.Harness().Find("gbox_needlogin")->IsVisible());
+    EXPECT_EQ(CountEnvelopes(PayCenter::GetRecordInfo), 0);
+    closeCloud();
+
+    GameKitHelper helper(game.Queue(), "G:4242", "Captain");
+    CGameCenterSignIn signIn(helper);
+    signIn.Start();
+    ASSERT_TRUE(game.RunUntil([&game] { return Users(game)->GetBoundAccount() == "G:4242"; }));
+    std::string device;
+    GetDeviceIdentifier(device);
+    EXPECT_EQ(m_server.GetBoundDevice("G:4242"), device);
+    EXPECT_EQ(Users(game)->GetBoundAccountName(), "Captain");
+
+    game.Corps()->SetGold(4321);
+    openCloud();
+    ASSERT_TRUE(game.RunUntil([&game] {
+        CElement* main = game.Harness().Find("gbox_main");
+        return Idle(game) && main != nullptr && main->IsVisible();
+    }));
+    game.Harness().Wait(0.6f);
+    EXPECT_TRUE(game.Harness().Find("gbox_none")->IsVisible());
+    Confirm(game, "btn_save");
+    ASSERT_TRUE(game.RunUntil([this] { return CountEnvelopes(PayCenter::GetRecordInfo) == 2; }));
+    ASSERT_TRUE(
+        game.RunUntil([&game] { return Idle(game) && game.Harness().Find("gbox_info")->IsVisible(); }));
+    EXPECT_EQ(Text(game, "gbox_info/lbl_money"), "Gold: 4321");
+
+    // Spent here, then the cloud's copy comes back.
+    game.Corps()->SetGold(7);
+    CElement* load = game.Harness().Find("btn_load");
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(game.RunUntil([load] { return load->IsEnabled(); })) << "the load waits for no cool-down";
+    game.Harness().Wait(0.6f);
+    Confirm(game, "btn_load");
+    ASSERT_TRUE(
+        game.RunUntil([&game] { return game.Corps() != nullptr && game.Corps()->GetGold() == 4321; }));
+    EXPECT_EQ(CountEnvelopes(PayCenter::LoadRecord), 1);
 }
 
 // A developer switch to an identity whose record cannot be had leaves this

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
+#include "TestPaths.h"
 #include "ViewController.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         if (!m_context.CreateHeadless(1334, 750))
             MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
         knGraphics::SetInstance(m_device.get());

@@ -4,10 +4,10 @@
 
 #include "CEntityFactory.h"
 #include "CKernel.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
 #include "platform/knMainQueue.h"
+#include "player/CEntityMultiplayer.h"
 
 namespace {
 

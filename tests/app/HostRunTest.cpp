@@ -33,12 +33,13 @@
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
-#include "CMapBattleScreen.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
+#include "TestPaths.h"
 #include "WindowPixels.h"
+#include "battle/CMapBattleScreen.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "graphics/gles2/knFrameBuffer.h"
@@ -61,7 +62,7 @@
 
 namespace {
 
-const std::string kProgram = MF_BINARY_DIR "/app/marchfield";
+const std::string kProgram = testsupport::BinaryDir() + "/app/marchfield";
 
 extern "C" char** environ;
 
@@ -320,7 +321,7 @@ TEST_F(HostRunTest, TheReadmeNamesTheOptionsThatHelpLists) {
     }
     EXPECT_TRUE(listed.count("--battle") == 1 && listed.count("--help") == 1) << ReadFile(Out());
 
-    const std::string readme = ReadFile(MF_SOURCE_DIR "/README.md");
+    const std::string readme = ReadFile(testsupport::SourceDir() + "/README.md");
     const size_t begin = readme.find("## Build and run");
     ASSERT_NE(begin, std::string::npos);
     const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
@@ -373,14 +374,14 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},
     };
     CChild script;
-    ASSERT_TRUE(script.Start({"/bin/bash", MF_SOURCE_DIR "/scripts/screenshots.sh", MF_BINARY_DIR}, {}, Out(),
+    ASSERT_TRUE(script.Start({"/bin/bash", testsupport::SourceDir() + "/scripts/screenshots.sh", testsupport::BinaryDir()}, {}, Out(),
                              Err()));
     ASSERT_EQ(script.Wait(300), 0) << ReadFile(Err());
     constexpr int kTolerance = 24;
     for (const SShot& shot : shots) {
         const std::string name = shot.name;
         SPicture picture;
-        ASSERT_TRUE(ReadPng(MF_BINARY_DIR "/screenshots/" + name + ".png", picture)) << name;
+        ASSERT_TRUE(ReadPng(testsupport::BinaryDir() + "/screenshots/" + name + ".png", picture)) << name;
         ASSERT_EQ(picture.width, 1334) << name;
         ASSERT_EQ(picture.height, 750) << name;
         for (const SProbe& probe : shot.probes) {
@@ -394,7 +395,7 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
                                                          << "): " << got[0] << " " << got[1] << " " << got[2];
             }
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::SourceDir() + "/docs/" + name + ".png"))
             << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
     }
 }
@@ -402,7 +403,7 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
 TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
     // A battle file of one's own, outside the game's folders.
     const std::string copy = m_folder.File("mine.btlx");
-    std::filesystem::copy_file(MF_BINARY_DIR "/res/battle/battle1.btlx", copy,
+    std::filesystem::copy_file(testsupport::BinaryDir() + "/res/battle/battle1.btlx", copy,
                                std::filesystem::copy_options::overwrite_existing);
     for (const std::string& name : {std::string("battle1"), std::string("battle/battle1.btlx"), copy}) {
         CChild child;
@@ -1150,6 +1151,40 @@ TEST_F(HostRunTest, UnderXvfbADestroyedWindowQuitsThroughTheSavingPath) {
     EXPECT_NE(printed.find("closed by the window system"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("X Error"), std::string::npos) << printed;
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
+}
+
+// The connection to the display going away under a running game (a client
+// killing it, the server ending) is a quit too: the game saves and exits 0,
+// where Xlib alone would exit at once and the teardown after it crash.
+TEST_F(HostRunTest, UnderXvfbALostDisplayQuitsThroughTheSavingPath) {
+    if (!HasProgram("Xvfb") || !HasProgram("xdotool")) MF_SKIP_OR_FAIL("Xvfb or xdotool is not installed");
+    for (const bool serverEnds : {false, true}) {
+        SCOPED_TRACE(serverEnds ? "the server ends" : "xdotool windowkill");
+        std::filesystem::remove_all(DataDir());
+        std::filesystem::create_directories(DataDir());
+        CVirtualDisplay xvfb;
+        ASSERT_TRUE(xvfb.Start(m_folder.path.string())) << ReadFile(m_folder.File("xvfb.err"));
+        CChild game;
+        ASSERT_TRUE(game.Start(
+            {kProgram, "--data-dir", DataDir()},
+            {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY", "MF_LOG_LEVEL"},
+            Out(), Err()));
+        const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
+        const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
+        ASSERT_FALSE(window.empty()) << ReadFile(Err());
+        ASSERT_NE(WaitForLine(Err(), "Window: ", 0, 60), std::string::npos) << ReadFile(Err());
+        ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
+        if (serverEnds) {
+            kill(xvfb.server.pid, SIGTERM);
+        } else {
+            Shell(xdotool + "windowkill " + window);
+        }
+        EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+        const std::string printed = ReadFile(Out()) + ReadFile(Err());
+        EXPECT_NE(printed.find("connection to the display is lost"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("X connection to"), std::string::npos) << printed;
+        EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
+    }
 }
 
 // A window's run prints only the game's lines too: SDL, the X libraries and

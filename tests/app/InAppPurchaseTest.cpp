@@ -134,6 +134,23 @@ TEST_F(InAppPurchaseTest, AnUnfinishedPurchaseIsKeptInItsFileAndDeliveredAgainAt
     EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(damaged.GetHandler().GetWaitingTransactionCount(), 0);
     EXPECT_NE(log.find("store_transactions.sav is damaged"), std::string::npos);
+    // It may hold paid orders: kept aside and never written over, by the next
+    // purchase or by a second damaged file.
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(file + ".bad"), "not a container");
+    damaged.RequestProducts(-1);
+    m_queue.DrainAll();
+    ASSERT_TRUE(damaged.Purchase(3, "order-3"));
+    m_queue.DrainAll();
+    EXPECT_EQ(read(file + ".bad"), "not a container");
+    { std::ofstream(file, std::ios::trunc) << "damaged again"; }
+    start();
+    m_queue.DrainAll();
+    EXPECT_EQ(read(file + ".bad"), "not a container");
+    EXPECT_EQ(read(file + ".bad1"), "damaged again");
 }
 
 TEST_F(InAppPurchaseTest, FailedAndCancelledPaymentsCarryThePendingIndexAndAreFinished) {

@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
+#include "TestPaths.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneConfirm.h"
@@ -194,13 +195,14 @@ SHelperRun RunHelper(const std::string& folder, const CProtocolTestServer& serve
             count += envelope.command == PayCenter::EndRecharge;
         return count;
     }();
+    const std::string helper = testsupport::BinaryDir() + "/tests/mf_purchase_helper";
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         const std::string salt = std::to_string(kSalt);
-        ::execl(MF_PURCHASE_HELPER, MF_PURCHASE_HELPER, folder.c_str(), server.Url().c_str(), salt.c_str(),
+        ::execl(helper.c_str(), helper.c_str(), folder.c_str(), server.Url().c_str(), salt.c_str(),
                 server.CaFile().c_str(), mode, nullptr);
         ::_exit(127);
     }

@@ -8,6 +8,7 @@
 #include "CKernel.h"
 #include "HeadlessHost.h"
 #include "RegisterCreators.h"
+#include "TestPaths.h"
 #include "graphics/knGraphics.h"
 #include "input/knSystemLinks.h"
 #include "model/CBattlePatchList.h"
@@ -36,7 +37,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         // A kernel an earlier case shut down released the cache for good.
         spine::SkeletonCache::AllowRecreateForTests();
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+        knFileUtilsLinux::SetBundleRoot(testsupport::BinaryDir());
         // As in a fresh process: an earlier quit in this one closed the cache.
         spine::SkeletonCache::AllowRecreateForTests();
         CEntityFactory::GetInstance().Clear();

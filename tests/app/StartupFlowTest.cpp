@@ -11,6 +11,7 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "platform/knScreenshot.h"
@@ -76,12 +77,12 @@ struct SFirstBattle {
 // A picture of the README, written where scripts/screenshots.sh takes its
 // small copy; the copy under docs/ may lag behind the look, not be missing.
 void WriteReadmeShot(const std::string& name, const CSceneHarness::SPicture& picture) {
-    const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(
         WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height, picture.rgba))
         << name;
-    EXPECT_TRUE(std::filesystem::is_regular_file(MF_SOURCE_DIR "/docs/" + name + ".png"))
+    EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::SourceDir() + "/docs/" + name + ".png"))
         << "docs/" << name << ".png is missing: run scripts/screenshots.sh --docs";
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "TestPaths.h"
 #include "model/BattleActionNames.h"
 
 TEST(BattleActionNamesTest, NamesAndTheirIdsAreRecognised) {
@@ -29,7 +30,7 @@ TEST(BattleActionNamesTest, NamesAndTheirIdsAreRecognised) {
 TEST(BattleActionNamesTest, TheBattleCountsExactlyTheTablesNames) {
     const std::regex counted(R"re(IncreaseActionCount\((?:Format\()?"([^"]+)")re");
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(MF_SOURCE_DIR "/battle")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::SourceDir() + "/battle")) {
         if (entry.path().extension() != ".cpp") continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

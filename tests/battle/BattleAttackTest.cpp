@@ -115,12 +115,11 @@ public:
 
 // One action of a movie as text: the node and the values that matter here.
 std::string Describe(const CMovieAction& action) {
-    const auto* record = dynamic_cast<const CMovieActionRecord*>(&action);
     std::string text = action.GetNode();
-    if (record == nullptr) return text;
-    const auto& v = record->GetValues();
-    if (v.has_legionid()) text += " L" + std::to_string(v.legionid());
-    if (v.has_areaid()) text += " A" + std::to_string(v.areaid());
+    Game::ProtoBuf::MovieActionArgs v;
+    action.WriteOwnArgs(&v);
+    if (v.legionid() != 0) text += " L" + std::to_string(v.legionid());
+    if (v.areaid() != 0) text += " A" + std::to_string(v.areaid());
     if (v.has_dir()) text += " dir" + std::to_string(v.dir());
     if (v.has_animtype()) text += " anim" + std::to_string(v.animtype());
     if (v.has_number()) text += " n" + std::to_string(v.number());
@@ -333,10 +332,10 @@ TEST_F(BattleAttackTest, TheAttackIsRecordedInTheProcessMovie) {
     EXPECT_EQ(Describe(*clips[before + 3]),
               (std::vector<std::string>{"legion-update L1 A2 @0.0", "legion-update L2 A3 @0.0",
                                         "area-update A3 @0.0", "refresh @0.0"}));
-    const auto* update = dynamic_cast<const CMovieActionRecord*>(clips[before + 3]->GetActions()[1].get());
-    ASSERT_NE(update, nullptr);
-    EXPECT_EQ(update->GetValues().strength(), Legion(2)->GetStrength());
-    EXPECT_EQ(update->GetValues().morale(), Legion(2)->GetMorale());
+    Game::ProtoBuf::MovieActionArgs update;
+    clips[before + 3]->GetActions()[1]->WriteOwnArgs(&update);
+    EXPECT_EQ(update.strength(), Legion(2)->GetStrength());
+    EXPECT_EQ(update.morale(), Legion(2)->GetMorale());
 }
 
 TEST_F(BattleAttackTest, BuildingsShareTheStrikeWithTheirLegion) {
@@ -380,20 +379,22 @@ TEST_F(BattleAttackTest, ACityIsBesiegedAndTaken) {
     Start();
     const auto run = [this](std::unique_ptr<IBattleCommand> command) {
         const bool pushed = m_controller->TryPushCommand(std::move(command));
-        for (int i = 0; i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
+        for (int i = 0;
+             i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
              ++i) {
             m_controller->UpdateState(0.1f);
         }
         return pushed;
     };
     // Standing walls keep the march out.
-    EXPECT_FALSE(m_controller->TryPushCommand(std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(3),
-                                                                                    Legion(1))));
+    EXPECT_FALSE(m_controller->TryPushCommand(
+        std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(3), Legion(1))));
     ASSERT_TRUE(run(Attack(2, 3)));
     EXPECT_EQ(Area(3)->GetBuilding()->GetStrength(), 0);
     // The next turn the legion walks in and the city changes hands.
     ASSERT_TRUE(run(std::make_unique<CBattleEndTurnCommand>(*m_controller)));
-    for (int i = 0; i < 2000 && !(Battle().GetCurrentRound() == 2 && Battle().GetCurrentFaction() == Battle().GetFaction(1));
+    for (int i = 0; i < 2000 && !(Battle().GetCurrentRound() == 2 &&
+                                  Battle().GetCurrentFaction() == Battle().GetFaction(1));
          ++i) {
         m_controller->UpdateState(0.1f);
     }
@@ -547,10 +548,12 @@ TEST_F(BattleAttackTest, CommandsQueuedForALegionBeatenAheadOfThemAreRefused) {
     Soldiers(3, 6, 1);
     Start();
     ASSERT_TRUE(m_controller->TryPushCommand(Attack(2, 3)));
-    ASSERT_TRUE(m_controller->TryPushCommand(std::make_unique<CBattleStandbyCommand>(*m_controller, Area(2), Legion(1))));
+    ASSERT_TRUE(m_controller->TryPushCommand(
+        std::make_unique<CBattleStandbyCommand>(*m_controller, Area(2), Legion(1))));
     ASSERT_TRUE(m_controller->TryPushCommand(
         std::make_unique<CBattleMarchCommand>(*m_controller, Area(2), Area(1), Legion(1))));
-    for (int i = 0; i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
+    for (int i = 0;
+         i < 500 && (m_controller->GetCurrentCommand() != nullptr || m_controller->GetPendingCount() > 0);
          ++i) {
         m_controller->UpdateState(0.1f);
     }

@@ -12,6 +12,7 @@
 
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "TestPaths.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -837,7 +838,7 @@ protected:
     void SetUp() override {
         CPackedDemoTest::SetUp();
         pb::BattleArgs args;
-        ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+        ASSERT_TRUE(CBattleFile::LoadBattle(testsupport::BinaryDir() + "/res/battle/battle1.btlx", &args));
         m_battle = std::make_unique<CBattleInfo>(m_host, &m_displays);
         m_battle->BuildFromArgs(args);
         m_battle->PostLoad();

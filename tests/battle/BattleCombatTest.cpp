@@ -40,7 +40,8 @@ protected:
             {"Id": 31101, "Category": 3, "Strength": 500}])");
         m_bundle.Load("General", R"([
             {"Id": 1001, "Abilities": [30, 70, 80], "Advantages": [4], "FitTroopId": 11101},
-            {"Id": 1002, "Abilities": [30, 30, 60]}])");
+            {"Id": 1002, "Abilities": [30, 30, 60]},
+            {"Id": 1004, "Abilities": [30, 30, 30], "FitTroopId": 11102}])");
         m_bundle.LoadBuffs(R"(<buffs><buff id="10001" binding="3"/></buffs>)");
         // One cell per area, five in a row.
         SField row;
@@ -109,6 +110,8 @@ TEST_F(CombatTest, DamageFollowsTheFormulaStepByStep) {
         {"attacker ability 2 of 70", 100, 0, 1.0f, 1001, 0, 11102, 110},
         {"attacker ability and fit troop", 100, 0, 1.0f, 1001, 0, kPlain, 121},
         {"defender ability 3 of 60", 100, 0, 1.0f, 0, 1002, 11102, 94},
+        {"the defender's fit troop takes a tenth off", 100, 0, 1.0f, 0, 1004, 11102, 90},
+        {"both fit: a tenth on, then a tenth of that off", 100, 0, 1.0f, 1004, 1004, 11102, 99},
         {"at least 1", 0, 0, 1.0f, 0, 0, 11102, 1},
         {"at most 19491001", 40000000, 0, 1.0f, 0, 0, 11102, 19491001},
     };

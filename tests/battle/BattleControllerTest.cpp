@@ -642,6 +642,8 @@ TEST_F(BattleControllerTest, MarchMovesWithinMobilityAndCanBeTakenBack) {
     m_controller->UndoMarch();
     EXPECT_EQ(legion->GetAreaLink(), Area(1));
     EXPECT_EQ(legion->GetMobility(), 9);
+    EXPECT_EQ(legion->GetMarchDistance(), 0);
+    EXPECT_EQ(legion->GetTag(), 0) << "the march taken back leaves no trace in the turn's actions";
     EXPECT_TRUE(m_controller->GetMarchUndo().IsEmpty());
 
     // Any other command clears the record.
@@ -1024,6 +1026,50 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
     EXPECT_NE(Battle().GetLegion(1), nullptr);
     EXPECT_EQ(CBattleController::GetPreloadedPath(), "");
     EXPECT_FALSE(m_controller->StartBattle(path, 0, 0));
+}
+
+// The first form replaces a record of another path; the second leaves any
+// record held alone. Each request carries its caller's parameters.
+TEST_F(BattleControllerTest, ThePreloadFormsKeepOrReplaceTheHeldRecordMT) {
+    pb::BattleArgs args = Row(3);
+    Soldiers(args, 1, 1, 1);
+    const std::string first = Write(args, "battle7.btlx");
+    const std::string second = Write(args, "battle8.btlx");
+    ResourceSystemMT* loader = ResourceSystemMT::GetInstance();
+    ASSERT_NE(loader, nullptr);
+    const auto waitFor = [loader](const std::string& path) {
+        for (int i = 0; i < 2000 && CBattleController::GetPreloadedPath() != path; ++i) {
+            loader->UpdateMT(0.001f);
+            loader->Update(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return CBattleController::GetPreloadedPath() == path;
+    };
+    ASSERT_TRUE(CBattleController::PreLoadBattleMT(first, 12, 1));
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_FALSE(CBattleController::GetPreloadParameters().withText);
+    EXPECT_EQ(CBattleController::GetPreloadParameters().first, 12);
+    EXPECT_EQ(CBattleController::GetPreloadParameters().second, 1);
+
+    // The second form does nothing while a record is held, whatever its path.
+    ASSERT_TRUE(CBattleController::PreLoadBattleMT(second, "tag", 4));
+    EXPECT_EQ(CBattleController::GetPreloadedPath(), first);
+    EXPECT_EQ(CBattleController::GetPreloadParameters().first, 12);
+
+    // The first form drops the record of another path.
+    ASSERT_TRUE(CBattleController::PreLoadBattleMT(second, 5, 0));
+    EXPECT_EQ(CBattleController::GetPreloadedPath(), "");
+    ASSERT_TRUE(waitFor(second));
+
+    // With nothing held the second form reads, carrying its text and number.
+    CBattleController::ClearPreload();
+    ASSERT_TRUE(CBattleController::PreLoadBattleMT(first, "tag", 4));
+    ASSERT_TRUE(waitFor(first));
+    const CBattleController::SPreloadParameters parameters = CBattleController::GetPreloadParameters();
+    EXPECT_TRUE(parameters.withText);
+    EXPECT_EQ(parameters.text, "tag");
+    EXPECT_EQ(parameters.number, 4);
+    CBattleController::ClearPreload();
 }
 
 

@@ -18,27 +18,38 @@ using BattleLegionCommandTest = CommandTest;
 
 const STroopSetting& Troop(CDataSystem& data, int id) { return *data.GetTroopTable().Map.find(id)->second; }
 
+// The walls of an ally and of no one do not bar the way (the path search
+// passes them), yet a legion may not stop in them while they stand.
 TEST_F(BattleLegionCommandTest, AMarchStopsShortOfAForeignBuildingThatStillStands) {
     pb::BattleArgs args = Row(6);
-    Build(args, 4, 1050100);  // the rival's walls
-    Build(args, 2, 1050100);  // the player's own
+    AddFaction(args, 3, 1);  // the player's ally
+    args.mutable_areas(3)->set_factionid(3);
+    args.mutable_areas(4)->set_factionid(0);
+    Build(args, 2, 1050100);  // the player's own walls
+    Build(args, 4, 1050100);  // the ally's
+    Build(args, 5, 1050100);  // no one's
     Soldiers(args, 5, 3, 1);
     Soldiers(args, 7, 1, 1);
     Soldiers(args, 6, 6, 2);
     Start(args);
-    ASSERT_NE(Area(4)->GetBuilding(), nullptr);
-    ASSERT_GT(Area(4)->GetBuilding()->GetStrength(), 0);
     const auto march = [this](int from, int to, int legion) {
         return Run(
             std::make_unique<CBattleMarchCommand>(*m_controller, Area(from), Area(to), Legion(legion)));
     };
-    EXPECT_FALSE(march(3, 4, 5));
-    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(3));
     EXPECT_TRUE(march(1, 2, 7)) << "into a building of one's own";
+    for (const int foreign : {4, 5}) {
+        SCOPED_TRACE(foreign);
+        ASSERT_NE(Area(foreign)->GetBuilding(), nullptr);
+        ASSERT_GT(Area(foreign)->GetBuilding()->GetStrength(), 0);
+        std::vector<CBattleAreaInfo*> path;
+        ASSERT_TRUE(m_controller->FindMarchPath(path, Area(3), Area(foreign))) << "the way is open";
+        EXPECT_FALSE(march(3, foreign, 5));
+        EXPECT_EQ(Legion(5)->GetAreaLink(), Area(3));
+    }
     // Walls brought down let the legion in.
-    Area(4)->GetBuilding()->SetStrength(0);
-    EXPECT_TRUE(march(3, 4, 5));
-    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(4));
+    Area(5)->GetBuilding()->SetStrength(0);
+    EXPECT_TRUE(march(3, 5, 5));
+    EXPECT_EQ(Legion(5)->GetAreaLink(), Area(5));
 }
 
 TEST_F(BattleLegionCommandTest, ACaptureSetsTheGarrisonOfTheCityByTheNewOwner) {

@@ -8,6 +8,7 @@
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "buff/BuffRules.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
@@ -661,7 +662,7 @@ protected:
     }
     static pb::BattleArgs DemoFile() {
         pb::BattleArgs args;
-        EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+        EXPECT_TRUE(CBattleFile::LoadBattle(testsupport::BinaryDir() + "/res/battle/battle1.btlx", &args));
         return args;
     }
     pb::BattleArgs Save() const {

@@ -3,6 +3,7 @@
 // files; and the scripted events, captures and aid run from the flow.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controller/IBattleProfile.h"
+#include "file/knFileUtils.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/events/CBattleEventInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -202,20 +204,29 @@ TEST_F(BattleOutcomeTest, TurnSavesAndVictoryWritesTheEndFilesOnce) {
     args.mutable_factions(1)->set_failingcondition(2);
     Soldiers(args, 1, 3, 1);
     Soldiers(args, 2, 4, 2);
-    CBattleInfo& battle = Start(args);
+    // Started by its name in the bundle, as a stage starts its battle.
+    ASSERT_TRUE(CBattleFile::SaveBattle((m_dir / "battle1.btlx").string(), args));
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_controller->BeginPlay();
+    CBattleInfo& battle = Battle();
     EndPlayerTurn();
     ASSERT_TRUE(Exists("campaign.sav"));
     EXPECT_GE(m_session.saves, 1);
     pb::BattleArgs saved;
     ASSERT_TRUE(CBattleFile::LoadBattle((m_saves / "campaign.sav").string(), &saved));
-    EXPECT_FALSE(saved.templatepath().empty());
+    // The turn save takes its cells from the battle it names.
+    EXPECT_EQ(saved.templatepath(), "battle/battle1.btlx");
+    EXPECT_EQ(saved.grids_size(), 0);
 
     // The rival loses its last legion: it is eliminated and the player wins.
+    const int savesBefore = m_session.saves;
     battle.RemoveLegion(2);
     m_controller->ClearChecksDone();
     Frames(30);
     EXPECT_EQ(battle.GetStatus(), kEnded);
     EXPECT_TRUE(battle.GetFaction(2)->IsFailed());
+    // The victory saves the profile with its rewards at once.
+    EXPECT_EQ(m_session.saves, savesBefore + 1);
     EXPECT_FALSE(Exists("campaign.sav"));
     ASSERT_TRUE(Exists("campaign.proc"));
     pb::BattleProcessArgs process;
@@ -232,6 +243,71 @@ TEST_F(BattleOutcomeTest, TurnSavesAndVictoryWritesTheEndFilesOnce) {
     EXPECT_TRUE(m_controller->AutoSave(true));
     EXPECT_FALSE(Exists("campaign.proc"));
     EXPECT_FALSE(Exists("campaign.sav"));
+}
+
+// A battle file of the player's own, in a folder named "battle" outside the
+// game's folders and opened by its path as the command line opens one: its
+// document path names no bundle file (or another battle of the same name),
+// so its turn save keeps its cells and the stage it is played as, and
+// resumes as the battle it is.
+TEST_F(BattleOutcomeTest, ABattleFromAFolderOutsideTheBundleResumesFromItsSave) {
+    struct SCase {
+        const char* name;
+        bool bundleHasOther;
+    };
+    const SCase cases[] = {
+        {"mine.btlx", false},
+        {"battle1.btlx", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = "/tmp/mf_outside_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        const std::filesystem::path own = std::filesystem::path(folder) / "battle" / c.name;
+        std::filesystem::create_directories(own.parent_path());
+        pb::BattleArgs args = Row(4);
+        Soldiers(args, 1, 3, 1);
+        Soldiers(args, 2, 4, 2);
+        ASSERT_TRUE(CBattleFile::SaveBattle(own.string(), args));
+        if (c.bundleHasOther) {
+            ASSERT_TRUE(CBattleFile::SaveBattle((m_dir / c.name).string(), Row(6)));
+        }
+        knFileUtils::GetInstance()->AllowFile(own.string());
+
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays);
+        m_controller->SetSession(&m_session);
+        ASSERT_TRUE(m_controller->StartBattle(own.string(), 11, 0));
+        m_controller->BeginPlay();
+        EXPECT_EQ(Battle().GetDocumentPath(), std::string("battle/") + c.name);
+        EndPlayerTurn();
+        ASSERT_TRUE(Exists("campaign.sav"));
+        const std::string save = (m_saves / "campaign.sav").string();
+        pb::BattleArgs saved;
+        ASSERT_TRUE(CBattleFile::LoadBattle(save, &saved));
+        EXPECT_TRUE(saved.templatepath().empty());
+        EXPECT_EQ(saved.grids_size(), args.grids_size());
+
+        // Resumed as the game resumes a save: by its path, with no stage.
+        for (int resume = 0; resume < 2; ++resume) {
+            SCOPED_TRACE(resume);
+            m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays);
+            m_controller->SetSession(&m_session);
+            ASSERT_TRUE(m_controller->StartBattle(save, 0, 0));
+            m_controller->BeginPlay();
+            EXPECT_EQ(Battle().GetAreaList().size(), 4u);
+            EXPECT_EQ(Battle().GetRefStageId(), 11) << "the save keeps its stage";
+            ASSERT_NE(Battle().GetLegion(2), nullptr);
+            EXPECT_EQ(Battle().GetLegion(2)->GetAreaLink(), Battle().GetArea(4));
+            // The resumed battle's own turn save resumes again.
+            EndPlayerTurn();
+            ASSERT_TRUE(CBattleFile::LoadBattle(save, &saved));
+            EXPECT_EQ(saved.grids_size(), args.grids_size());
+        }
+        m_controller.reset();
+        std::filesystem::remove(m_saves / "campaign.sav");
+        std::filesystem::remove(m_dir / c.name);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(BattleOutcomeTest, TheSecondBeforeTheResultScreenTakesNoInput) {
@@ -797,6 +873,45 @@ TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     EXPECT_EQ(after->Favor, -200);
     EXPECT_EQ(battle.GetFaction(2)->GetLastTakerId(), 1);
     EXPECT_FALSE(m_controller->TryHandleCaptures());  // nothing left to take
+}
+
+// A city of two seats with a legion on each: it changes hands at most once,
+// and its owner standing on a seat keeps it (two sides taking it from each
+// other every frame held a computer turn for ever).
+TEST_F(BattleOutcomeTest, ACityWithTwoSidesOnItsSeatsChangesHandsAtMostOnce) {
+    struct SCase {
+        const char* name;
+        int owner;        // the city's owner before
+        int legionIn3;    // the faction of the legion in its second area; 0 none
+        bool captured;    // the first look takes it
+        int ownerAfter;
+    };
+    const SCase cases[] = {
+        {"the owner stands on its other seat", 2, 2, false, 2},
+        {"the owner has left it", 2, 0, true, 1},
+        {"a third side owns it, two others stand in it", 3, 2, true, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pb::BattleArgs args = Row(4, 1);
+        AddFaction(args, 3, 3);
+        for (int id : {2, 3}) {
+            pb::BattleAreaArgs* area = FindAreaArgs(args, id);
+            area->set_cityid(2);
+            area->set_primary(true);
+            area->set_factionid(c.owner);
+        }
+        Soldiers(args, 1, 2, 1);
+        if (c.legionIn3 != 0) Soldiers(args, 2, 3, c.legionIn3);
+        Soldiers(args, 3, 4, 2);
+        CBattleInfo& battle = Start(args, 500);
+        EXPECT_EQ(m_controller->TryHandleCaptures(), c.captured);
+        EXPECT_EQ(battle.GetArea(2)->GetFactionId(), c.ownerAfter);
+        EXPECT_EQ(battle.GetArea(3)->GetFactionId(), c.ownerAfter);
+        EXPECT_FALSE(m_controller->TryHandleCaptures());  // and stays so
+        EXPECT_EQ(battle.GetArea(3)->GetFactionId(), c.ownerAfter);
+    }
 }
 
 TEST_F(BattleOutcomeTest, AidArrivesOnlyWhereItMay) {

@@ -10,13 +10,14 @@
 #include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "GeneratedBattle.h"
+#include "TestPaths.h"
 #include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/events/CBattleEventInfo.h"
 #include "model/events/CBattleEventRules.h"
 #include "model/events/CBattleGoalInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/area/CBattleGridInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace {
@@ -40,7 +41,7 @@ class DemoBattleTest : public CPackedDemoTest {
 protected:
     static pb::BattleArgs DemoFile(const std::string& name = "battle1") {
         pb::BattleArgs args;
-        EXPECT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/" + name + ".btlx", &args)) << name;
+        EXPECT_TRUE(CBattleFile::LoadBattle(testsupport::BinaryDir() + "/res/battle/" + name + ".btlx", &args)) << name;
         return args;
     }
 };

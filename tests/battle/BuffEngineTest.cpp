@@ -208,6 +208,21 @@ TEST_F(BuffEngineTest, RoundCountdown) {
     EXPECT_EQ(Ids(area), std::vector<int>{10004});  // counted, not timed: never by rounds
 }
 
+TEST_F(BuffEngineTest, AnInstanceOfNoSourceCountsDownOnEveryFactionsTurn) {
+    m_bundle.LoadBuffs(R"(<buffs><buff id="10001" round="2"/><buff id="10002" round="2"/></buffs>)");
+    BuildPlaying();
+    CBattleAreaInfo& area = Area(1);
+    Held(area).InsertBuff(10001, 0)->Source = 0;  // as a record without a source loads
+    Held(area).InsertBuff(10002, 0)->Source = 1;
+    m_battle->SetCurrentRound(2);
+    area.CountDownRounds(2);
+    ASSERT_EQ(Ids(area), (std::vector<int>{10001, 10002}));
+    EXPECT_EQ(area.GetBuffs()[0]->Round, 1);
+    EXPECT_EQ(area.GetBuffs()[1]->Round, 2) << "faction 2's turn leaves faction 1's instance";
+    area.CountDownRounds(3);
+    EXPECT_EQ(Ids(area), std::vector<int>{10002});
+}
+
 TEST_F(BuffEngineTest, UseCountdownRemovesEveryInstanceOnceOneIsSpent) {
     m_bundle.LoadBuffs(R"(<buffs><buff id="10001" count="2"><results>
       <global func="Bases.TempData+" args="1"/></results></buff></buffs>)");

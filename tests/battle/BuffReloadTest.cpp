@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "CBattleFile.h"
+#include "TestPaths.h"
+#include "buff/IBuffableObject.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "CBattleFile.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
-#include "buff/IBuffableObject.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ protected:
 
 TEST_F(BuffReloadTest, DemoBuffsSurviveASaveAndReloadWithTheSameResults) {
     pb::BattleArgs file;
-    ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &file));
+    ASSERT_TRUE(CBattleFile::LoadBattle(testsupport::BinaryDir() + "/res/battle/battle1.btlx", &file));
     std::unique_ptr<CBattleInfo> going = Load(file);
     going->PrepareForPlay();
     ASSERT_NE(going->GetPlayerFaction(), nullptr);

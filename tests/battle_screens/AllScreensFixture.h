@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@ protected:
     // persistent reply receiver; the battle screen is checked as it plays.
     const std::set<std::string> kNotPages = {"SceneLoading", "SceneLogo", "SceneData",
                                              CSceneBattleGame::kName};
+    // Creators a suite adds to the harness's (the game's own movie player, say).
+    std::function<void(CEntityFactory&)> m_moreCreators;
 
     void TearDown() override {
         BattleHudFixture::TearDown();
@@ -32,7 +35,11 @@ protected:
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
         m_harness = std::make_unique<CSceneHarness>(
-            [](CEntityFactory& factory) { RegisterMapCreators(factory); }, true);
+            [this](CEntityFactory& factory) {
+                RegisterMapCreators(factory);
+                if (m_moreCreators) m_moreCreators(factory);
+            },
+            true);
         if (!m_harness->HasDevice()) return;
         m_harness->Change(CSceneBattleGame::kName, arguments);
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));

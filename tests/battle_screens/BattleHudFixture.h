@@ -18,6 +18,7 @@
 #include "RegisterMapCreators.h"
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
+#include "TestPaths.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
@@ -118,7 +119,7 @@ protected:
     CSceneHarness::SPicture Shoot(const std::string& name) {
         const CSceneHarness::SPicture picture = m_harness->Screenshot();
         EXPECT_EQ(picture.width, CSceneHarness::kWidth) << name;
-        const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "battle_screens";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "battle_screens";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePngScreenshot((folder / (name + ".png")).string(), picture.width, picture.height,
                                        picture.rgba))

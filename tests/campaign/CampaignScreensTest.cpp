@@ -15,6 +15,7 @@
 #include "SceneHarness.h"
 #include "ScreenCheck.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "anim/CGUIActionManager.h"
 #include "campaign/CSceneCampaignBranchInfo.h"
 #include "campaign/CSceneCampaignChapter.h"
@@ -31,6 +32,7 @@
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 #include "weather/vWeatherSubSystem.h"
+#include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
@@ -174,6 +176,26 @@ TEST_F(CampaignScreensTest, TheDifficultyCycleLandsEachBadgeInItsSlot) {
     }
 }
 
+// The badges' move holds further clicks for its 0.3 s: a click after the
+// button's own short lock but within the move is dropped, one after it turns again.
+TEST_F(CampaignScreensTest, ADifficultyClickDuringTheBadgesMoveIsDropped) {
+    struct SRow {
+        float gap;
+        int difficulty;
+    };
+    for (const SRow& row : {SRow{0.15f, 2}, SRow{0.25f, 2}, SRow{0.4f, 3}}) {
+        SCOPED_TRACE(row.gap);
+        ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, 1})));
+        m_game->Wait(0.5f);
+        ASSERT_EQ(Chapters()->GetCurrentChapter()->Difficulty, 1);
+        ASSERT_TRUE(m_game->Click("btn_difficult"));
+        m_game->Wait(row.gap);
+        ASSERT_TRUE(m_game->Click("btn_difficult"));
+        m_game->Wait(0.5f);
+        EXPECT_EQ(Chapters()->GetCurrentChapter()->Difficulty, row.difficulty);
+    }
+}
+
 TEST_F(CampaignScreensTest, TheBadgeOrderFollowsTheDifficulty) {
     struct SRow {
         int difficulty;
@@ -207,6 +229,57 @@ TEST_F(CampaignScreensTest, ScrollingToAChapterEndsAtItsInsetFromAnyStart) {
     }
     EXPECT_FLOAT_EQ(CSceneCampaignChapter::ScrollTarget(1, 260.0f), 50.0f);
     EXPECT_FLOAT_EQ(CSceneCampaignChapter::ScrollTarget(3, 260.0f), 50.0f - 520.0f);
+}
+
+// While a finger drags the chapter strip, the tab follows the card coming
+// into view: dragged back, the card at the left edge once more than 0.4 of
+// it shows (its start less than 0.6 of a card out); dragged on, the card at
+// the right edge once more than 0.4 of it shows.
+TEST_F(CampaignScreensTest, TheTabsFollowTheCardsTheStripIsDraggedTo) {
+    struct SRow {
+        const char* name;
+        int chapter;  // where the strip starts, on its tab
+        bool back;
+        float part;  // of the card at the edge, out of view going back, in view going on
+        int group;   // the tab after the drag
+    };
+    const SRow rows[] = {
+        {"back, 0.58 out", 2, true, 0.58f, 1},  {"back, 0.62 out", 2, true, 0.62f, 2},
+        {"back, 0.2 out", 2, true, 0.2f, 1},    {"on, 0.42 in", 1, false, 0.42f, 2},
+        {"on, 0.38 in", 1, false, 0.38f, 1},    {"on, 0.8 in", 1, false, 0.8f, 2},
+    };
+    const float s = CGuiManager::GetContentScale();
+    constexpr float kDrag = 20.0f;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({1, row.chapter})));
+        m_game->Wait(0.5f);
+        ASSERT_EQ(Chapters()->GetCurrentChapter()->Group, row.chapter);
+        // A strip narrower than its two cards, so that it scrolls.
+        auto* strip = dynamic_cast<CScrollViewer*>(m_game->Find("sclv_chapter"));
+        ASSERT_NE(strip, nullptr);
+        strip->SetWidth(300.0f);
+        Chapters()->GetForm()->DoLayout();
+        m_game->Step();
+        const float card = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"))->GetItemWidth();
+        const float target = row.back ? -row.part * card : strip->GetWidth() - (1.0f + row.part) * card;
+        const float start = row.back ? target - kDrag : target + kDrag;
+        strip->ScrollBy({strip->GetScrollOffset().x - start, 0.0f}, true);
+        m_game->Step();
+        ASSERT_NEAR(strip->GetScrollOffset().x, start, 0.01f);
+        const SGuiRect& bounds = strip->GetScreenBounds();
+        const float x = bounds.x + bounds.w * 0.5f;
+        const float y = bounds.y + bounds.h * 0.5f;
+        m_game->Touch(7, kTouchBegan, x, y);
+        m_game->Step();
+        m_game->Touch(7, kTouchMoved, x + (row.back ? kDrag : -kDrag) * s, y);
+        m_game->Step();
+        m_game->Step();
+        EXPECT_NEAR(strip->GetScrollOffset().x, target, 0.01f);
+        EXPECT_EQ(Chapters()->GetCurrentChapter()->Group, row.group);
+        m_game->Touch(7, kTouchEnded, x + (row.back ? kDrag : -kDrag) * s, y);
+        m_game->Step();
+    }
 }
 
 TEST_F(CampaignScreensTest, ComingSoonMarksLateChapters) {
@@ -280,6 +353,15 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     WinStages({1});
     ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
     CSceneCampaignMain* screen = Stages();
+    // An open stage's label keeps the second font; a locked one keeps its layout's.
+    auto* rows = dynamic_cast<CRepeater*>(screen->FindElement("rpt_stage"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<CLabel*>(rows->GetItem(i)->FindElement("lbl_stage"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetFont2() == "font_text_2o", i < 2) << i;
+    }
     // The previews change their weather quickly.
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetFallFadeTime(), 0.1f);
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetGroundFadeTime(), 0.1f);
@@ -327,6 +409,7 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     ASSERT_EQ(growOnShowing.size(), 3u);
     for (const float grow : growOnShowing) EXPECT_LT(grow, 0.1f);
     EXPECT_EQ(preloaded, "battle/battle5.btlx");
+    EXPECT_EQ(CBattleController::GetPreloadParameters().first, 2) << "the preload carries the stage";
     EXPECT_EQ(CBattleController::GetPreloadedPath(), "") << "the preload was taken";
     const auto* controller = dynamic_cast<CBattleController*>(Kernel()->PeekBattleController());
     ASSERT_NE(controller, nullptr);
@@ -352,6 +435,84 @@ TEST_F(CampaignScreensTest, TheStageSwitchLocksTouchesAndRestoresTheWorld) {
     // The battles' own weather fades are back.
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetFallFadeTime(), 1.0f);
     EXPECT_FLOAT_EQ(vWeatherSubSystem::GetGroundFadeTime(), 5.0f);
+}
+
+// A long chapter's list opens at its end when the chosen stage is its
+// seventh or later, else at its start.
+TEST_F(CampaignScreensTest, TheStageListOpensAtItsEndFromTheSeventhStage) {
+    std::vector<const SStageSetting*> stages = Campaign::ChapterStages(Data(), 101);
+    ASSERT_GE(stages.size(), 9u) << "the demo's long chapter";
+    for (const SStageSetting* stage : stages) {
+        Stage().UnlockStage(stage->Id);
+        Stage().RecordStage(stage->Id, 0, 1);
+    }
+    struct SRow {
+        int index;  // from 1
+        bool atEnd;
+    };
+    for (const SRow& row : {SRow{1, false}, SRow{6, false}, SRow{7, true}, SRow{9, true}}) {
+        SCOPED_TRACE(row.index);
+        const int id = stages[static_cast<std::size_t>(row.index - 1)]->Id;
+        ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, id})));
+        ASSERT_EQ(Stages()->GetSelectedStage()->Id, id);
+        // The title names the chapter by its own id.
+        EXPECT_EQ(Text("lbl_title"), "The Western March");
+        auto* scroll = dynamic_cast<CScrollViewer*>(m_game->Find("sclv_stage"));
+        ASSERT_NE(scroll, nullptr);
+        m_game->Step();
+        const float shown = scroll->GetScrollOffset().y;
+        scroll->ScrollToEnd(1, true);
+        const float end = scroll->GetScrollOffset().y;
+        ASSERT_LT(end, 0.0f) << "the list is longer than its view";
+        EXPECT_FLOAT_EQ(shown, row.atEnd ? end : 0.0f);
+    }
+}
+
+// A stage's stars show once it is cleared: the gold picture when every
+// star goal was met, the plain one otherwise; none on a stage not yet won.
+TEST_F(CampaignScreensTest, TheStageStarsShowTheClearAndEveryGoal) {
+    Stage().RecordStage(1, 0, 0x7);
+    Stage().UnlockStage(2);
+    Stage().RecordStage(2, 0, 0x3);
+    Stage().UnlockStage(3);
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 3})));
+    auto* rows = dynamic_cast<CRepeater*>(m_game->Find("rpt_stage"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    struct SRow {
+        bool shown;
+        const char* picture;
+    };
+    const SRow expected[] = {{true, "stage_star2.png"}, {true, "stage_star1.png"}, {false, ""}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto* stars = dynamic_cast<const CImage*>(rows->GetItem(i)->FindElement("img_stars"));
+        ASSERT_NE(stars, nullptr);
+        EXPECT_EQ(stars->IsVisible(), expected[i].shown);
+        if (expected[i].shown) {
+            EXPECT_EQ(stars->GetSourceName(), expected[i].picture);
+        }
+    }
+}
+
+// Back, whether the key or the top bar's button, waits while the stages
+// switch: the touches are locked and the screen stays.
+TEST_F(CampaignScreensTest, BackDuringAStageSwitchStays) {
+    WinStages({1});
+    ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
+    m_game->Wait(0.5f);
+    CSceneCampaignMain* screen = Stages();
+    ASSERT_TRUE(screen->SelectStage(2));
+    ASSERT_NE(screen->GetSwitchState(), CSceneCampaignMain::kIdle);
+    Kernel()->OnBackKey();
+    m_game->Raise(SGuiEventRecord::kEventClick, "btn_back");
+    m_game->Step();
+    EXPECT_NE(m_game->GetManager()->GetChangeTarget(), CSceneCampaignChapter::kName);
+    ASSERT_TRUE(m_game->StepUntil([&] { return screen->GetSwitchState() == CSceneCampaignMain::kIdle; }, 300));
+    EXPECT_EQ(TopName(), CSceneCampaignMain::kName);
+    // Once it is over, back leaves for the chapters.
+    m_game->Raise(SGuiEventRecord::kEventClick, "btn_back");
+    ASSERT_TRUE(Settled(CSceneCampaignChapter::kName));
 }
 
 TEST_F(CampaignScreensTest, ThePreviewMapIsTheSelectedStagesBattle) {
@@ -692,7 +853,7 @@ TEST(CampaignPicturesTest, TheChapterAndStageScreensDraw) {
     auto game =
         std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << game->GetDeviceError());
-    const std::filesystem::path out = std::filesystem::path(MF_BINARY_DIR) / "screenshots";
+    const std::filesystem::path out = std::filesystem::path(testsupport::BinaryDir()) / "screenshots";
     std::filesystem::create_directories(out);
     struct SRow {
         const char* screen;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "file/knAtomicFile.h"
 #include "file/knFile.h"
 #include "file/knFileUtils.h"
@@ -448,7 +449,7 @@ namespace {
 // The packed bundle is not secret: a copy of the build run by another user
 // must be able to read every file of it.
 TEST(knBundleFiles, EveryFileIsReadableByOthers) {
-    const fs::path bundle = fs::path(MF_BINARY_DIR) / "res";
+    const fs::path bundle = fs::path(testsupport::BinaryDir()) / "res";
     ASSERT_TRUE(fs::is_directory(bundle)) << bundle;
     std::vector<std::string> closed;
     int files = 0;

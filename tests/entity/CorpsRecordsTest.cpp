@@ -17,7 +17,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "dialogs/CSceneConfirm.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CItemBank.h"
 

@@ -10,7 +10,7 @@
 #include "corps/CCorps.h"
 #include "corps/CEntityHeadquarters.h"
 #include "data/ItemTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IPlayerBanks.h"
 #include "profile/CItemStorage.h"
 #include "runtime/CEntityScheduler.h"

@@ -12,7 +12,7 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityStageReward.h"
 #include "purchase/CEntityPurchase.h"
@@ -46,6 +46,8 @@ TEST_F(DailyRecordsTest, StagesLoadKnownIdsAndOpenWhatTheirRowsAllow) {
         {"locked, its previous stage not cleared", {Stage(2, -1)}, {{2, -1}}},
         {"locked, its previous stage cleared", {Stage(1, 0x101), Stage(2, -1)}, {{1, 0x101}, {2, 0}}},
         {"locked, its previous stage only open", {Stage(1, 0), Stage(2, -1)}, {{1, 0}, {2, -1}}},
+        {"no record, its previous stage cleared", {Stage(1, 0x101)}, {{1, 0x101}, {2, 0}}},
+        {"no record, its previous stage only open", {Stage(1, 0)}, {{1, 0}}},
         {"unknown id dropped", {Stage(99, 0x101), Stage(3, 0)}, {{3, 0}}},
         {"read in any order, written ascending",
          {Stage(3, -1), Stage(2, 0x103), Stage(1, 0x101)},

@@ -15,7 +15,7 @@
 #include "daily/CEntityDailyReward.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityStageReward.h"
 #include "purchase/CEntityRewardedAd.h"
 

@@ -8,6 +8,7 @@
 #include "Game.pb.h"
 #include "SealedBundle.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "profile/CGeneralBank.h"
 #include "profile/CItemBank.h"
@@ -52,6 +53,16 @@ constexpr const char* kEquipment = R"([
   {"Id": 6104, "Pos": 3, "TeamId": 0, "InfusionType": 1, "RuneType": 2},
   {"Id": 6105, "Pos": 4, "TeamId": 0, "InfusionType": 1}
 ])";
+// Listed team 7 first: the bonuses still come by ascending team.
+constexpr const char* kEquipmentTeams = R"([
+  {"Id": 31, "TeamId": 7, "NeedCount": 1},
+  {"Id": 32, "TeamId": 7, "NeedCount": 2},
+  {"Id": 21, "TeamId": 5, "NeedCount": 2},
+  {"Id": 22, "TeamId": 5, "NeedCount": 3},
+  {"Id": 23, "TeamId": 5, "NeedCount": 1},
+  {"Id": 41, "TeamId": 9, "NeedCount": 0},
+  {"Id": 1, "TeamId": 0, "NeedCount": 0}
+])";
 constexpr const char* kInfusions = R"([
   {"Id": 71, "Type": 1, "RandRngs": [1, 99], "BuffIds": [501]},
   {"Id": 72, "Type": 1, "RandRngs": [1, 99], "BuffIds": [502]},
@@ -74,6 +85,7 @@ protected:
                            {"GeneralLevel", kLevels},
                            {"Item", kItems},
                            {"Equipment", kEquipment},
+                           {"EquipmentTeam", kEquipmentTeams},
                            {"EquipmentInfusion", kInfusions}});
         m_data.LinkTables();
         m_bank.SetSoulCounter([this](int id) { return m_souls[id]; });
@@ -153,7 +165,8 @@ TEST_F(GeneralBankTest, TheLevelIsHeldBelowWhatTheTitleAllows) {
     struct SCase {
         int titleId, totalExp, level;
     };
-    const SCase cases[] = {{1, 0, 1}, {1, 500, 2}, {2, 500, 3}, {3, 150, 2}, {3, 500, 4}};
+    // The cap is the highest Level whose row's UpNeedTitle the title reaches.
+    const SCase cases[] = {{1, 0, 1}, {1, 500, 1}, {2, 500, 2}, {3, 150, 2}, {3, 500, 3}};
     for (const SCase& c : cases) {
         pb::BankGeneralArgs args;
         args.set_id(1002);
@@ -194,6 +207,39 @@ TEST_F(GeneralBankTest, EquipmentIsCountedByTeamBaseAndWearer) {
     std::vector<const CEquipmentInfo*> worn;
     m_bank.CollectEquipments(worn);
     EXPECT_EQ(worn.size(), 3u) << "a removed general's pieces are skipped";
+}
+
+TEST_F(GeneralBankTest, TeamBonusesAreThoseTheWornPiecesReachByAscendingTeam) {
+    pb::BankGeneralArgs args;
+    args.set_id(1001);
+    for (int id : {6103, 6102, 6101, 6104}) *args.add_equipments() = Piece(id);
+    CBankGeneralInfo general(m_data, 1001);
+    general.LoadBankGeneral(args);
+    ASSERT_EQ(general.GetEquippedOfTeam(5), 2);
+
+    // Appended after what the list holds; teams the general does not wear
+    // (9, and team 0 of the unteamed piece) give nothing even at NeedCount 0.
+    std::vector<const SEquipmentTeamSetting*> bonuses{nullptr};
+    general.GetEquipmentTeamBonuses(bonuses);
+    std::vector<int> ids;
+    for (const SEquipmentTeamSetting* row : bonuses) ids.push_back(row != nullptr ? row->Id : -1);
+    EXPECT_EQ(ids, (std::vector<int>{-1, 21, 23, 31})) << "team 5 (two pieces) then team 7 (one)";
+
+    CBankGeneralInfo bare(m_data, 1002);
+    bonuses.clear();
+    bare.GetEquipmentTeamBonuses(bonuses);
+    EXPECT_TRUE(bonuses.empty());
+}
+
+TEST_F(GeneralBankTest, ElementIdsComeInListOrder) {
+    pb::BattleArgs battle;
+    for (int id : {7, 3, 7, 12}) battle.add_legions()->set_id(id);
+    battle.add_factions()->set_id(99);
+    EXPECT_EQ(CollectElementIds(battle.legions()), (std::vector<int>{7, 3, 7, 12}));
+    EXPECT_TRUE(CollectElementIds(pb::BattleArgs().legions()).empty());
+    pb::BankGeneralArgs general;
+    for (int id : {6103, 6101}) *general.add_equipments() = Piece(id);
+    EXPECT_EQ(CollectElementIds(general.equipments()), (std::vector<int>{6103, 6101}));
 }
 
 TEST_F(GeneralBankTest, InfusionsRollOnceAndAPendingChoiceWaits) {

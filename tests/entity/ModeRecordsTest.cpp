@@ -20,7 +20,7 @@
 #include "data/ExpeditionTables.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/INetworkSystem.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityConquest.h"

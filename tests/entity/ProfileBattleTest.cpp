@@ -25,7 +25,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityProgress.h"
 
@@ -130,7 +130,7 @@ TEST(ProfileBattleTest, TheBattleHostReadsTheCorpsMultiplierAndTheBankGenerals) 
         battle.GetController()->GetSourceGenerals(0, generals);
         std::vector<int> ids;
         for (const auto& general : generals) ids.push_back(general.id());
-        EXPECT_EQ(ids, (std::vector<int>{1001, 1003}));
+        EXPECT_EQ(ids, (std::vector<int>{1001, 1003, 2002, 3001}));
     }
 }
 

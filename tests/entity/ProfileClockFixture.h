@@ -15,7 +15,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityProgress.h"
 
 class CProfileClockTest : public ::testing::Test {

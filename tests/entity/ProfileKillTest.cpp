@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ProfileFixtures.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ SHelperRun RunHelper(const std::string& folder, int killAfterMicros, int saves) 
     SHelperRun run;
     int out[2];
     if (::pipe(out) != 0) return run;
+    const std::string helper = testsupport::BinaryDir() + "/tests/mf_profile_save_helper";
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         const std::string count = std::to_string(saves);
-        ::execl(MF_PROFILE_SAVE_HELPER, MF_PROFILE_SAVE_HELPER, folder.c_str(), count.c_str(), nullptr);
+        ::execl(helper.c_str(), helper.c_str(), folder.c_str(), count.c_str(), nullptr);
         ::_exit(127);
     }
     ::close(out[1]);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +13,8 @@
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
-#include "online/CEntityMultiplayer.h"
+#include "data/CDataSystem.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
@@ -89,7 +93,7 @@ TEST_F(ProfileSaveTest, TheFirstRunStartsANewPlayerAndWritesTwinSaves) {
     Start();
     EXPECT_EQ(CheckPassed(), 1);
     EXPECT_EQ(Corps().GetGold(), kNewPlayerGold);
-    EXPECT_EQ(Corps().GetBanks().GetGeneralBank().GetCount(), 3) << "the demo battles' generals";
+    EXPECT_EQ(Corps().GetBanks().GetGeneralBank().GetCount(), 5) << "the demo battles' generals and the barracks' two";
     EXPECT_TRUE(Corps().GetBanks().GetTroopBank().IsUnlocked(11201));
     Quit();
 
@@ -113,6 +117,8 @@ TEST_F(ProfileSaveTest, ARestartFindsEveryEntityAsItWasSaved) {
     ASSERT_EQ(Corps().GetGold(), 4321);
     Corps().SetName("Marshal");
     Stage().RecordStage(3, 0, 0x4);
+    // As the victory does: the next stage opens.
+    Stage().UnlockStage(4);
     pb::HeadquarterArgs before;
     Headquarters().FillProfile(&before);
     Quit();
@@ -343,6 +349,84 @@ TEST_F(ProfileSaveTest, TheSaveIsWrittenInTheBackgroundAndTheQuitWaitsForIt) {
     Quit();
     EXPECT_EQ(ReadRecord(kSave).corps().gold(), 31337);
     EXPECT_EQ(m_folder.Read(kSave), m_folder.Read(kTwin));
+}
+
+TEST_F(ProfileSaveTest, ALinkInPlaceOfATwinIsMovedAsideAndARealTwinWritten) {
+    Start();
+    ASSERT_TRUE(Save());
+    const std::string elsewhere = m_folder.File("elsewhere.txt");
+    m_folder.Write("elsewhere.txt", "not a save");
+    std::filesystem::remove(m_folder.File(kTwin));
+    std::filesystem::create_symlink(elsewhere, m_folder.File(kTwin));
+    Corps().SetGold(4242);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Save());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("headquarter.bak refused (a symbolic link)"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::is_symlink(m_folder.File(kTwin)));
+    EXPECT_EQ(m_folder.Read(kTwin), m_folder.Read(kSave));
+    EXPECT_EQ(ReadRecord(kTwin).corps().gold(), 4242);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_folder.File("headquarter.bak.bad")));
+    EXPECT_EQ(m_folder.Read("elsewhere.txt"), "not a save");
+    // Once moved aside, the next saves are quiet.
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+}
+
+// No file may grow past a few bytes while it holds: a write fails as on a full disk.
+class CFullDisk {
+public:
+    CFullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_previous;
+        small.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~CFullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    CFullDisk(const CFullDisk&) = delete;
+    CFullDisk& operator=(const CFullDisk&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(ProfileSaveTest, AWriteThatFailsReachesTheCallerAndTheLogOnce) {
+    Start();
+    ASSERT_TRUE(Save());
+    const std::string before = m_folder.Read(kSave);
+    Corps().SetGold(999);
+    // In the background: the completion hears it at the next frame.
+    std::vector<bool> heard;
+    ::testing::internal::CaptureStderr();
+    {
+        const CFullDisk full;
+        EXPECT_TRUE(Headquarters().SaveGame([&heard](bool written) { heard.push_back(written); }));
+        EXPECT_TRUE(Kernel()->GetSaveWriter()->WaitIdle(5000));
+    }
+    EXPECT_TRUE(heard.empty()) << "heard on the writer's thread";
+    m_game->Step();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    const std::string line = "the profile could not be written";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_EQ(m_folder.Read(kSave), before);
+
+    // Written on the caller's thread, the result itself says so.
+    Headquarters().SetWriteInline(true);
+    {
+        const CFullDisk full;
+        EXPECT_FALSE(Headquarters().SaveGame());
+    }
+    EXPECT_EQ(m_folder.Read(kSave), before);
+    EXPECT_TRUE(Headquarters().SaveGame());
+    EXPECT_EQ(ReadRecord(kSave).corps().gold(), 999);
 }
 
 }  // namespace

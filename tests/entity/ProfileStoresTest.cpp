@@ -13,7 +13,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IPlayerWallet.h"
 #include "ports/IProfileDots.h"
 #include "profile/CEntityConquest.h"

@@ -14,7 +14,7 @@
 #include "corps/CEntityHeadquarters.h"
 #include "empire/CEntityEmpire.h"
 #include "expedition/CEntityExpedition.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityProgress.h"
 #include "save/CSaveWriter.h"
 

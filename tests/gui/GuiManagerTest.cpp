@@ -1,6 +1,11 @@
+#include <cstdlib>
+#include <memory>
+
 #include "CGUISystem.h"
 #include "GuiTestSupport.h"
 #include "IEventReceiver.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUI_ANIM.h"
 
 namespace {
 
@@ -178,4 +183,25 @@ TEST_F(GuiManagerTest, TheGuiSystemIsTheKernelsRootForTouches) {
     EXPECT_EQ(m_log, (std::vector<std::string>{"touch button"}));
     system.SetEventReceiver(nullptr);
     EXPECT_EQ(m_manager->GetReceiver(), nullptr);
+}
+
+// A process that exits with the GUI tree still up (a library's exit, as
+// Xlib's on a lost display) tears the global manager down among the statics:
+// its elements still stop their tweens through the action managers then.
+TEST(GuiManagerTeardownTest, AnExitWithTheTreeAndItsTweensStillUpEndsCleanly) {
+    // Earlier cases leave threads behind; a plain fork could inherit a held lock.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CGuiManager* manager = CGuiManager::GetInstance();
+            CElement* box = manager->AddChild(std::make_unique<CElement>(), true);
+            // Still alive at the exit, as the kernel's is.
+            static CGUIActionManager* actions = new CGUIActionManager();
+            auto* wait = static_cast<CUICallFuncInterval*>(actions->CreateAction(37));
+            wait->Prepare(10.0f);
+            wait->Run(box);
+            actions->Update(0.1f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
@@ -35,7 +36,7 @@ class GuiPixelTest : public GuiFixture {
 protected:
     CHeadlessDevice m_gl;
 
-    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content"); }
+    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content"); }
     static void TearDownTestSuite() { knFileUtilsLinux::SetBundleRoot(""); }
 
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "GuiTestSupport.h"
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "image/knImage.h"
 #include "support/GameFolders.h"
@@ -209,9 +210,9 @@ TEST_F(LayoutFileTest, TheDefinitionReadLastWins) {
 }
 
 TEST_F(LayoutFileTest, TheGameLayoutFilesLoadAndBuildTheirForms) {
-    knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+    knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(MF_SOURCE_DIR "/content/layout")) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() + "/content/layout")) {
         if (entry.path().extension() == ".xml") files.push_back(entry.path().filename().string());
     }
     ASSERT_GE(files.size(), 9u);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SystemTestSupport.h"
+#include "TestPaths.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -67,7 +68,7 @@ protected:
         }
         const std::filesystem::path bundle = m_dir / "bundle";
         std::filesystem::create_directories(bundle / "shader");
-        for (const auto& entry : std::filesystem::directory_iterator(MF_SOURCE_DIR "/content/shader"))
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() + "/content/shader"))
             std::filesystem::copy_file(entry.path(), bundle / "shader" / entry.path().filename());
         knFileUtilsLinux::SetBundleRoot(bundle.string());
         knFileUtils::DestroyInstance();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KernelTestSupport.h"
+#include "TestPaths.h"
 #include "audio/knAudioBridge.h"
 #include "audio/knSoundDecoder.h"
 #include "effects/CEffectSystem.h"
@@ -23,13 +24,13 @@
 
 namespace {
 
-const std::filesystem::path kBundle = std::filesystem::path(MF_BINARY_DIR) / "res";
+const std::filesystem::path kBundle = std::filesystem::path(testsupport::BinaryDir()) / "res";
 
 // The packed demo bundle: every sound decodes.
 TEST(DemoSoundsTest, EverySoundOfTheBundleDecodes) {
     if (!std::filesystem::exists(kBundle / "audio" / "bgm.mp3")) MF_SKIP_OR_FAIL("the bundle is not packed");
     // The file layer reads the bundle's files by their full paths.
-    knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+    knFileUtilsLinux::SetBundleRoot(testsupport::BinaryDir());
     struct SDefaultRootAfter {
         ~SDefaultRootAfter() { knFileUtilsLinux::SetBundleRoot(""); }
     } restore;
@@ -57,7 +58,7 @@ protected:
         if (!std::filesystem::exists(kBundle / "rain_noise.png")) MF_SKIP_OR_FAIL("the bundle is not packed");
         if (!m_context.CreateHeadless(667, 375))
             MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+        knFileUtilsLinux::SetBundleRoot(testsupport::BinaryDir());
         knFileUtils::DestroyInstance();
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());

@@ -11,6 +11,7 @@
 
 #include "KernelTestSupport.h"
 #include "SScreenLayout.h"
+#include "TestPaths.h"
 #include "engine/text/TextTestSupport.h"
 #include "file/knFileUtils.h"
 #include "font/knFont.h"
@@ -141,7 +142,7 @@ TEST_F(TextSystemTest, MissingTablesShowTheKeysAndExitEmptiesEverything) {
 // The packed bundle's fonts as the kernel loads them for the game's window.
 class TextSystemPackedFontsTest : public KernelTest {
 protected:
-    const std::filesystem::path m_root = std::filesystem::path(MF_BINARY_DIR) / "res";
+    const std::filesystem::path m_root = std::filesystem::path(testsupport::BinaryDir()) / "res";
 
     void SetUp() override {
         KernelTest::SetUp();
@@ -213,7 +214,7 @@ TEST_F(TextSystemPackedFontsTest, ALineOfEveryLayoutFontFitsItsLowestLabelAndDra
 
 // The keys of the English source table.
 std::vector<std::string> EnglishKeys() {
-    std::ifstream in(std::string(MF_SOURCE_DIR) + "/content/config/stringtable_en.ini");
+    std::ifstream in(testsupport::SourceDir() + "/content/config/stringtable_en.ini");
     std::vector<std::string> keys;
     for (std::string line; std::getline(in, line);) {
         const std::size_t equals = line.find('=');

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SystemTestSupport.h"
+#include "TestPaths.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -59,7 +60,7 @@ protected:
         }
         m_bundle = m_dir / "bundle";
         std::filesystem::create_directories(m_bundle / "shader");
-        for (const auto& entry : std::filesystem::directory_iterator(MF_SOURCE_DIR "/content/shader"))
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourceDir() + "/content/shader"))
             std::filesystem::copy_file(entry.path(), m_bundle / "shader" / entry.path().filename());
         // Every column streaks: the picture depends on the program alone.
         WriteRgbaPng(m_bundle / "rain_noise.png", 256, 256, 0xFF0000FFu);

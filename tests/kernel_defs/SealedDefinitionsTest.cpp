@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PackedBundle.h"
+#include "TestPaths.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/CGuidanceDefinitions.h"
 #include "defs/CIconDefinitions.h"
@@ -84,7 +85,7 @@ TEST_F(SealedDefinitionsTest, EveryDemoFileLoads) {
 }
 
 TEST_F(SealedDefinitionsTest, AMissingFileDefinesNothing) {
-    CPackedBundle::Use(MF_BINARY_DIR "/no-such-bundle");
+    CPackedBundle::Use(testsupport::BinaryDir() + "/no-such-bundle");
     CBuffDefinitions buffs;
     buffs.LoadFile();
     EXPECT_TRUE(buffs.GetBuffs().empty());

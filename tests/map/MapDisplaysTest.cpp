@@ -10,32 +10,33 @@
 
 #include "CBattleFile.h"
 #include "MapTestSupport.h"
+#include "TestPaths.h"
 #include "battle/BattleTestSupport.h"
 #include "defs/SSkeletonSetting.h"
 #include "displays/CBattleAnnotationDisplay.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuffDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
+#include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleFactionDisplay.h"
 #include "displays/CBattleGridDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
-#include "displays/CBattleSpineDisplay.h"
-#include "displays/CBattleEffectDisplay.h"
 #include "displays/CBattleRiverDisplay.h"
+#include "displays/CBattleSpineDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
 #include "displays/IGradualChanger.h"
 #include "file/knFileUtilsLinux.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
 #include "model/area/CBattleAreaInfo.h"
-#include "model/building/CBattleBuildingInfo.h"
-#include "model/faction/CBattleFactionInfo.h"
 #include "model/area/CBattleGridInfo.h"
-#include "model/legion/CBattleGeneralInfo.h"
-#include "model/CBattleInfo.h"
-#include "model/legion/CBattleLegionInfo.h"
 #include "model/area/CBattleRiverInfo.h"
 #include "model/area/CBattleRiverNodeInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
@@ -722,7 +723,7 @@ protected:
         m_bundle.data.LoadSkeletonSettings(std::move(text));
         m_setting = m_bundle.data.FindSkeletonSetting("troop_infantry");
         ASSERT_NE(m_setting, nullptr);
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         spine::SkeletonCache::AllowRecreateForTests();
     }
     void TearDown() override {
@@ -843,7 +844,7 @@ protected:
             {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 2, "Strength": 1000, "Skeleton": "troop_infantry",
              "LayoutArgs": [0.0, 0.0, 1.0, -10.0, 4.0, 0.9, 10.0, -4.0, 0.9, -14.0, 6.0, 0.8, 0.0, -6.0, 0.8, 14.0, 2.0, 0.8]},
             {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 1000}])");
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
     }
 };
 
@@ -939,7 +940,7 @@ protected:
 
 TEST_F(DemoMapDisplays, TheDemoBattleBuildsWithMapDisplaysThatRefreshThroughTheQueue) {
     pb::BattleArgs args;
-    ASSERT_TRUE(CBattleFile::LoadBattle(MF_BINARY_DIR "/res/battle/battle1.btlx", &args));
+    ASSERT_TRUE(CBattleFile::LoadBattle(testsupport::BinaryDir() + "/res/battle/battle1.btlx", &args));
     CBattleInfo battle(m_host, &m_factory);
     battle.BuildFromArgs(args);
     battle.PostLoad();

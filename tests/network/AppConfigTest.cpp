@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "SAppConfig.h"
+#include "TestAlarm.h"
 #include "file/knFileUtils.h"
 
 namespace {
@@ -84,6 +88,57 @@ TEST(AppConfigTest, DamagedFileGivesTheDefaults) {
     EXPECT_EQ(GetAppConfig().salt, 0);
     EXPECT_EQ(GetAppConfig().serverUrl, "");
     EXPECT_EQ(GetAppConfig().recommendationCount, 4);
+}
+
+TEST(AppConfigTest, AnAddressOtherThanHttpsIsRefusedWithALogLine) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadAppConfig(WriteConfig(R"({
+        "serverUrl": "http://game.example.org/hb", "feedUrl": "ftp://feed.example.org",
+        "statisticsUrl": "HTTP://stats.example.org", "serviceUrl": "https://service.example.net/x",
+        "salt": 5})")));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const SAppConfig& config = GetAppConfig();
+    EXPECT_EQ(config.serverUrl, "");
+    EXPECT_EQ(config.feedUrl, "");
+    EXPECT_EQ(config.statisticsUrl, "");
+    EXPECT_EQ(config.serviceUrl, "https://service.example.net/x");
+    EXPECT_EQ(config.AllowedHosts(), std::vector<std::string>{"service.example.net"});
+    for (const char* key : {"\"serverUrl\"", "\"feedUrl\"", "\"statisticsUrl\""})
+        EXPECT_NE(log.find(key), std::string::npos) << log;
+    EXPECT_NE(log.find("not an https address"), std::string::npos) << log;
+}
+
+// What may stand in the place of server.json; each reads as no server, at once.
+const std::pair<const char*, std::function<void(const std::string&)>> kHostileConfigs[] = {
+    {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    {"a link to /dev/zero",
+     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+    {"a file past the cap",
+     [](const std::string& path) {
+         std::ofstream file(path);
+         file << "{\"serverUrl\": \"https://game.example.org/hb\", \"x\": \"" << std::string(300 * 1024, 'x')
+              << "\"}";
+     }},
+};
+
+TEST(AppConfigTest, AFileThatIsNoSmallRegularFileIsRefusedWithoutBlocking) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
+    const std::string path = knFileUtils::GetInstance()->GetWritablePath("server.json");
+    for (const auto& [name, make] : kHostileConfigs) {
+        SCOPED_TRACE(name);
+        ::unlink(path.c_str());
+        ::rmdir(path.c_str());
+        make(path);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadAppConfig(path));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GetAppConfig().serverUrl, "");
+        EXPECT_NE(log.find("server configuration"), std::string::npos) << log;
+    }
+    ::unlink(path.c_str());
+    ::rmdir(path.c_str());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "LoopbackHttpsServer.h"
 #include "NetworkTestSupport.h"
 #include "SAppConfig.h"
+#include "TestAlarm.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
 #include "save/CEntityProperty.h"
@@ -199,6 +202,37 @@ TEST(HomeFeedFiles, HostileTagsWriteNothingAnywhere) {
     // A font with no index to check it against is not kept either.
     EXPECT_EQ(WritableFiles(), before);
     EXPECT_FALSE(fs::exists(outside));
+}
+
+TEST(HomeFeedFiles, ACachedFileThatIsNoSmallRegularFileReadsAsNoneAtOnce) {
+    // A reader that waited on the FIFO would block: the alarm fails the case in seconds.
+    const mftest::CTestAlarm alarm(30);
+    const std::pair<const char*, std::function<void(const std::string&)>> hostile[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a file past the cap",
+         [](const std::string& path) {
+             WriteText(path, "x");
+             fs::resize_file(path, 17 << 20);
+         }},
+    };
+    const char* names[] = {HomeFeed::kNewIndexFile,          HomeFeed::kIndexFile,
+                           HomeFeed::kAnnouncementIndexFile, "recommend_en.json",
+                           "recommend_tide_en.webp",         "home.otf"};
+    for (const auto& [kind, make] : hostile) {
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(kind) + " as " + name);
+            const std::string path = Writable(name);
+            fs::remove(path);
+            make(path);
+            EXPECT_EQ(HomeFeed::ReadFile(name), "");
+            fs::remove(path);
+        }
+    }
+    // What the cache holds in the common case still reads.
+    WriteText(Writable(HomeFeed::kIndexFile), "{\"recommend\": 2}");
+    EXPECT_EQ(HomeFeed::ReadFile(HomeFeed::kIndexFile), "{\"recommend\": 2}");
 }
 
 TEST(HomeFeedRecord, IntegersMayBeDecimalTexts) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -14,6 +15,17 @@
 #include "file/knFileUtils.h"
 
 namespace {
+
+int FileMode(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int>(info.st_mode & 0777)
+                                                                      : -1;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 struct SDelivered {
     std::string tag;
@@ -192,6 +204,97 @@ TEST_F(HttpClientThreads, UntrustedServerOrDroppedReplyFailsWithoutBody) {
     EXPECT_TRUE(got.succeeded) << got.error;
 }
 
+TEST_F(HttpClientThreads, OnlyHttpsIsSpokenAndNoRedirectLeavesIt) {
+    CLoopbackHttpsServer plain(CLoopbackHttpsServer::EMode::kPlainHttp);
+    ASSERT_EQ(plain.GetError(), "");
+    ASSERT_TRUE(plain.Script("/hb", {200, "taken in clear"}));
+    ASSERT_TRUE(m_server.Script("/hop", {302, "", {{"Location", plain.Url("/hb")}}}));
+    for (const int type : {HttpRequest::kPost, HttpRequest::kGet}) {
+        SCOPED_TRACE(type);
+        auto request = std::make_shared<HttpRequest>();
+        request->type = type;
+        request->url = plain.Url("/hb");
+        SDelivered got;
+        request->completion = [&got](HttpClient*, HttpResponse& response) {
+            got = {"", response.succeeded, response.code, response.body, response.error, {}};
+        };
+        m_client->Send(std::move(request));
+        ASSERT_TRUE(WaitUntil([&] { return m_client->OnTick(); }));
+        EXPECT_FALSE(got.succeeded);
+        EXPECT_EQ(got.body, "");
+        EXPECT_NE(got.error.find("https"), std::string::npos) << got.error;
+    }
+    // A GET follows redirects, but never onto plain HTTP.
+    const SDelivered hop = SendAndWait(HttpRequest::kGet, "/hop");
+    EXPECT_FALSE(hop.succeeded);
+    EXPECT_EQ(hop.body, "");
+    EXPECT_TRUE(plain.GetRequests().empty());
+}
+
+TEST_F(HttpClientThreads, AReplyPastItsBodyOrHeaderCapFails) {
+    constexpr long long kCap = 4LL << 20;
+    struct SCase {
+        const char* path;
+        CLoopbackHttpsServer::SReply reply;
+        bool succeeded;
+    };
+    auto sized = [](long long bytes, bool unsized = false) {
+        CLoopbackHttpsServer::SReply reply(200, "");
+        reply.size = bytes;
+        reply.unsized = unsized;
+        return reply;
+    };
+    auto padded = [](int headers) {
+        CLoopbackHttpsServer::SReply reply(200, "small");
+        reply.padHeaders = headers;
+        return reply;
+    };
+    const SCase cases[] = {
+        {"/at-cap", sized(kCap), true},
+        {"/past-cap", sized(kCap + 1), false},
+        {"/huge", sized(1LL << 30), false},
+        {"/unsized-at-cap", sized(kCap, true), true},
+        {"/unsized-huge", sized(1LL << 30, true), false},
+        {"/some-headers", padded(20), true},
+        {"/header-flood", padded(100), false},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.path);
+        ASSERT_TRUE(m_server.Script(row.path, row.reply));
+        const SDelivered got = SendAndWait(HttpRequest::kPost, row.path);
+        EXPECT_EQ(got.succeeded, row.succeeded) << got.error;
+        if (row.succeeded) continue;
+        EXPECT_EQ(got.body, "");
+        EXPECT_NE(got.error.find("larger than"), std::string::npos) << got.error;
+    }
+}
+
+TEST(HttpClientHostName, ATrustedCertificateOfAnotherHostNameFails) {
+    CLoopbackHttpsServer server(CLoopbackHttpsServer::EMode::kOtherHostName);
+    ASSERT_EQ(server.GetError(), "");
+    HttpClient* client = HttpClient::GetInstance();
+    client->SetCaFile(CLoopbackHttpsServer::Certificates().caFile);
+    auto request = std::make_shared<HttpRequest>();
+    request->type = HttpRequest::kPost;
+    request->url = server.Url("/hb");
+    bool delivered = false;
+    HttpResponse got;
+    request->completion = [&](HttpClient*, HttpResponse& response) {
+        delivered = true;
+        got.succeeded = response.succeeded;
+        got.error = response.error;
+    };
+    client->Send(std::move(request));
+    EXPECT_TRUE(WaitUntil([&] {
+        client->OnTick();
+        return delivered;
+    }));
+    EXPECT_FALSE(got.succeeded);
+    EXPECT_FALSE(got.error.empty());
+    EXPECT_TRUE(server.GetRequests().empty());
+    HttpClient::DestroyInstance();
+}
+
 TEST_F(HttpClientThreads, CookieFileSendsCookiesBackAndNoFileSendsNone) {
     ASSERT_TRUE(m_server.Script("/login", {200, "in", {{"Set-Cookie", "sid=abc123; Path=/"}}}));
     const std::string file = knFileUtils::GetInstance()->GetWritablePath("cookieFile.txt");
@@ -199,18 +302,19 @@ TEST_F(HttpClientThreads, CookieFileSendsCookiesBackAndNoFileSendsNone) {
         std::ofstream old(file);
         old << "# a cookie file of an earlier run\n";
     }
-    // Null picks the writable folder's file and starts it afresh.
+    // Null picks the writable folder's file and starts it afresh, private.
     m_client->SetCookieFilename(nullptr);
-    EXPECT_FALSE(knFileUtils::GetInstance()->IsFileExist(file));
+    EXPECT_EQ(FileMode(file), 0600);
+    EXPECT_EQ(FileText(file), "");
     SendAndWait(HttpRequest::kPost, "/login");
     SendAndWait(HttpRequest::kPost, "/next");
     auto requests = m_server.GetRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[0].HasHeader("Cookie"));
     EXPECT_EQ(requests[1].Header("Cookie"), "sid=abc123");
-    std::ifstream written(file);
-    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("abc123"), std::string::npos);
+    EXPECT_NE(FileText(file).find("abc123"), std::string::npos);
+    // The server's cookie is the user's own, as every file of the writable folder.
+    EXPECT_EQ(FileMode(file), 0600);
 
     m_client->SetCookieFilename("");
     SendAndWait(HttpRequest::kPost, "/login");
@@ -273,7 +377,8 @@ TEST_F(NetworkSystemTransportThreads, InitEmptiesTheCookieFileAndShortensTheTime
     }
     CNetworkSystem network;
     ASSERT_TRUE(network.Init(nullptr));
-    EXPECT_FALSE(knFileUtils::GetInstance()->IsFileExist(file));
+    EXPECT_EQ(FileText(file), "");
+    EXPECT_EQ(FileMode(file), 0600);
     HttpClient* client = HttpClient::PeekInstance();
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->GetTimeoutForConnect(), 5);

@@ -25,8 +25,8 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
-#include "online/CEntityMultiplayer.h"
 #include "online/CSceneConnect.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityProgress.h"
@@ -188,6 +188,25 @@ protected:
     }
 };
 
+TEST(ProtocolConfiguration, AServerAddressInClearIsRefusedAndTheGamePlaysOffline) {
+    CKernel::SetServerSettings({"http://127.0.0.1:9/hb", kSalt, ""});
+    CEntityFactory& factory = CEntityFactory::GetInstance();
+    factory.Clear();
+    factory.Register<CNetworkSystem>("Network");
+    factory.Register<CFakeSceneManager>("SceneManager");
+    ::testing::internal::CaptureStderr();
+    CKernel* kernel = CKernel::GetInstance();
+    kernel->Start(1334, 750, 0, 0, nullptr, nullptr);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    auto* network = dynamic_cast<CNetworkSystem*>(kernel->GetNetwork());
+    ASSERT_NE(network, nullptr);
+    EXPECT_FALSE(network->IsOnline());
+    EXPECT_NE(log.find("http://127.0.0.1:9/hb is not https"), std::string::npos) << log;
+    kernel->Shutdown();
+    factory.Clear();
+    CKernel::SetServerSettings({});
+}
+
 TEST_F(ProtocolTest, EachReplyCheckDecidesBetweenTheAnswerAndAFailure) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     struct SCase {
@@ -197,11 +216,17 @@ TEST_F(ProtocolTest, EachReplyCheckDecidesBetweenTheAnswerAndAFailure) {
         bool accepted;
     };
     const SCase cases[] = {
-        {"clock +300", Fault::kClock, 300, true},      {"clock -300", Fault::kClock, -300, true},
-        {"clock +301", Fault::kClock, 301, false},     {"clock -301", Fault::kClock, -301, false},
-        {"sequence", Fault::kWrongSequence, 0, false}, {"device", Fault::kWrongUuid, 0, false},
-        {"game", Fault::kWrongGameId, 0, false},       {"checksum", Fault::kWrongChecksum, 0, false},
-        {"3 bytes", Fault::kShortBody, 0, false},      {"none", Fault::kNone, 0, true},
+        {"clock +300", Fault::kClock, 300, true},
+        {"clock -300", Fault::kClock, -300, true},
+        {"clock +301", Fault::kClock, 301, false},
+        {"clock -301", Fault::kClock, -301, false},
+        {"sequence", Fault::kWrongSequence, 0, false},
+        {"device", Fault::kWrongUuid, 0, false},
+        {"game", Fault::kWrongGameId, 0, false},
+        {"checksum", Fault::kWrongChecksum, 0, false},
+        {"3 bytes", Fault::kShortBody, 0, false},
+        {"none", Fault::kNone, 0, true},
+        {"another command", Fault::kWrongCommand, 0, false},
     };
     // Our clock stands still, so the window is exact.
     m_network->SetClock([now] { return now; });

@@ -129,6 +129,66 @@ TEST_F(UrlSessionThreads, AddressesOutsideTheConfiguredHttpsHostsAreNeverSent) {
     EXPECT_TRUE(m_server.GetRequests().empty());
 }
 
+TEST_F(UrlSessionThreads, TheConfiguredPinGuardsEveryRequest) {
+    const STestCertificates& certificates = CLoopbackHttpsServer::Certificates();
+    ASSERT_TRUE(m_server.Script("/feed", {200, "feed"}));
+    struct SCase {
+        std::string pin;
+        bool reached;
+    };
+    const SCase cases[] = {
+        {certificates.leafPin, true},
+        {"", true},
+        {certificates.otherPin, false},
+        {"not a pin", false},
+        {certificates.leafPin.substr(3), false},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE("pin " + row.pin);
+        // As the game reads it: from the configuration file.
+        const std::string path = knFileUtils::GetInstance()->GetWritablePath("server.json");
+        {
+            std::ofstream file(path);
+            file << "{\"serverUrl\": \"" << m_server.Url("/hb") << "\", \"caFile\": \"" << certificates.caFile
+                 << "\", \"pin\": \"" << row.pin << "\"}";
+        }
+        LoadAppConfig(path);
+        CUrlSession::DestroyInstance();
+        m_results.clear();
+        const size_t seen = m_server.GetRequests().size();
+        Send(0, m_server.Url("/feed"), "", 0);
+        ASSERT_TRUE(DispatchUntil(1));
+        EXPECT_EQ(m_results[0].success, row.reached);
+        EXPECT_EQ(m_results[0].body, row.reached ? "feed" : "");
+        EXPECT_EQ(m_server.GetRequests().size(), seen + (row.reached ? 1 : 0));
+    }
+}
+
+TEST_F(UrlSessionThreads, AReplyPastTheRecordsCapFails) {
+    CLoopbackHttpsServer::SReply big(200, "");
+    big.size = 5000;
+    ASSERT_TRUE(m_server.Script("/big", big));
+    big.unsized = true;
+    ASSERT_TRUE(m_server.Script("/big-unsized", big));
+    for (const char* path : {"/big", "/big-unsized"}) {
+        for (const size_t cap : {size_t{4999}, size_t{5000}}) {
+            SCOPED_TRACE(std::string(path) + " " + std::to_string(cap));
+            m_results.clear();
+            HttpRequestRecord record;
+            record.url = m_server.Url(path);
+            record.maxReplyBytes = cap;
+            CUrlSession::GetInstance()->Send(
+                [this](bool success, const std::string& got, int, const std::string&, void*) {
+                    m_results.push_back({success, got, 0, "", nullptr, {}});
+                },
+                record, nullptr);
+            ASSERT_TRUE(DispatchUntil(1));
+            EXPECT_EQ(m_results[0].success, cap == 5000);
+            EXPECT_EQ(m_results[0].body.size(), cap == 5000 ? 5000u : 0u);
+        }
+    }
+}
+
 TEST_F(UrlSessionThreads, UntrustedServerFails) {
     CUrlSession::GetInstance()->SetCaFile(CLoopbackHttpsServer::Certificates().otherCaFile);
     Send(0, m_server.Url("/feed"), "", 0);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CBattleFile.h"
+#include "TestPaths.h"
 #include "file/knAtomicFile.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST_F(BattleFileTest, TemplateLoadsOnlyFromAnAcceptedPath) {
 TEST(BattleContent, EveryDemoBattleNamesItsOwnDocument) {
     for (int n = 1; n <= 6; ++n) {
         const std::string name = "battle/battle" + std::to_string(n);
-        const std::string source = ReadFile(std::string(MF_SOURCE_DIR) + "/content/" + name + ".txtpb");
+        const std::string source = ReadFile(testsupport::SourceDir() + "/content/" + name + ".txtpb");
         ASSERT_FALSE(source.empty()) << name;
         pb::BattleArgs args;
         ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(source, &args)) << name;
@@ -253,7 +254,7 @@ TEST(BattleContent, EveryDemoBattlesStageAndGoalsHaveTheirTextsInEveryLanguage) 
         SCOPED_TRACE(language);
         std::set<std::string> keys;
         std::istringstream table(
-            ReadFile(std::string(MF_SOURCE_DIR) + "/content/config/stringtable_" + language + ".ini"));
+            ReadFile(testsupport::SourceDir() + "/content/config/stringtable_" + language + ".ini"));
         for (std::string line; std::getline(table, line);) {
             if (const std::size_t equals = line.find('='); equals != std::string::npos && equals > 0)
                 keys.insert(line.substr(0, equals));
@@ -263,7 +264,7 @@ TEST(BattleContent, EveryDemoBattlesStageAndGoalsHaveTheirTextsInEveryLanguage) 
             const std::string name = "battle/battle" + std::to_string(n);
             pb::BattleArgs args;
             ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
-                ReadFile(std::string(MF_SOURCE_DIR) + "/content/" + name + ".txtpb"), &args))
+                ReadFile(testsupport::SourceDir() + "/content/" + name + ".txtpb"), &args))
                 << name;
             EXPECT_TRUE(keys.contains("stage_name_" + std::to_string(args.refstageid()))) << name;
             for (const auto& goal : args.goals())
@@ -274,7 +275,7 @@ TEST(BattleContent, EveryDemoBattlesStageAndGoalsHaveTheirTextsInEveryLanguage) 
 }
 
 TEST(BattleContent, DemoBattleIsAConsistentBattleRecord) {
-    const std::string source = ReadFile(std::string(MF_SOURCE_DIR) + "/content/battle/battle1.txtpb");
+    const std::string source = ReadFile(testsupport::SourceDir() + "/content/battle/battle1.txtpb");
     ASSERT_FALSE(source.empty());
     pb::BattleArgs args;
     ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(source, &args));

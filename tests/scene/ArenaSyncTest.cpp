@@ -12,7 +12,7 @@
 #include "PayCenter.pb.h"
 #include "SceneHarness.h"
 #include "corps/CCorps.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 
 namespace {

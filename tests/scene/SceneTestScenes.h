@@ -13,6 +13,7 @@
 #include "CSceneBase.h"
 #include "CSceneManager.h"
 #include "SceneHarness.h"
+#include "TestPaths.h"
 #include "anim/CGUIActionManager.h"
 #include "support/GameFolders.h"
 #include "util/CVarSet.h"
@@ -74,8 +75,8 @@ protected:
   <Form id="form_anim" anim="true" width="400" height="200" sound=""/>
 </Layouts>)";
         // The game's own layout file, read from the sources.
-        knFileUtils::GetInstance()->AllowFile(MF_SOURCE_DIR "/content/layout/layout.xml");
-        gui->SetLayoutFiles({layout.string(), MF_SOURCE_DIR "/content/layout/layout.xml"});
+        knFileUtils::GetInstance()->AllowFile(testsupport::SourceDir() + "/content/layout/layout.xml");
+        gui->SetLayoutFiles({layout.string(), testsupport::SourceDir() + "/content/layout/layout.xml"});
         gui->LoadLayouts();
         m_actions = std::make_unique<CGUIActionManager>();
         CLogScene::log = &m_log;

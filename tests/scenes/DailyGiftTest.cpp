@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
+#include "widgets/CScrollViewer.h"
 
 namespace {
 
@@ -114,6 +116,25 @@ TEST_F(DailyGiftTest, TodaysCardIsMarkedAndTheOthersSayTheirState) {
     Game()->Top()->OnGuiEvent(SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick,
                                                         screen->GetTodayRow()->FindElement("btn_day")));
     EXPECT_EQ(Gifts().GetReceivedNumDays(), 2);
+}
+
+// Past the second claimed day the list opens scrolled so that the first
+// unclaimed days show: one card's width a day beyond the second, up to its end.
+TEST_F(DailyGiftTest, TheListOpensScrolledPastTheClaimedDays) {
+    for (int claimed = 0; claimed <= 5; ++claimed) {
+        SCOPED_TRACE(claimed);
+        if (claimed > 0) ClaimOn(CFrontHarness::kNoon + (claimed - 1) * kDay);
+        ASSERT_EQ(Gifts().GetReceivedNumDays(), claimed);
+        OpenGift();
+        auto* viewer = dynamic_cast<CScrollViewer*>(Game()->Find("sclv_days"));
+        auto* days = dynamic_cast<CRepeater*>(Game()->Find("rpt_days"));
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(days, nullptr);
+        const float width = days->GetItemWidth();
+        const float end = viewer->GetWidth() - static_cast<float>(days->GetItemCount()) * width;
+        const float expected = claimed > 2 ? std::max(-static_cast<float>(claimed - 2) * width, end) : 0.0f;
+        EXPECT_NEAR(viewer->GetScrollOffset().x, expected, 0.5f);
+    }
 }
 
 TEST_F(DailyGiftTest, EveryGiftReceivedHidesTheMenusGiftAndTheClaimButton) {

@@ -23,7 +23,7 @@
 #include "front/CSceneMain.h"
 #include "front/FrontTools.h"
 #include "front/LanguageTable.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "save/CEntityProperty.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -47,7 +47,8 @@ public:
         m_harness = std::make_unique<CSceneHarness>(
             [&more](CEntityFactory& factory) {
                 // Screen changes go through the real loading screen, which readies the new screen.
-                UseTableScreens({"SceneLoading"});
+                // The data screen beside the stack opens the screens that wait for the server time.
+                UseTableScreens({"SceneLoading", "SceneData"});
                 RegisterEntityCreators(factory);
                 factory.Register<CUserSystem>("UserSystem");
                 factory.Register<CUserActionSystem>("UserActionSystem");
@@ -59,7 +60,7 @@ public:
     }
     ~CFrontHarness() {
         m_harness.reset();
-        ForgetTableScreens({"SceneLoading"});
+        ForgetTableScreens({"SceneLoading", "SceneData"});
     }
     CFrontHarness(const CFrontHarness&) = delete;
     CFrontHarness& operator=(const CFrontHarness&) = delete;

@@ -6,16 +6,23 @@
 #include <vector>
 
 #include "CGuiManager.h"
+#include "CSceneBase.h"
 #include "CSceneManager.h"
 #include "FrontFixture.h"
 #include "HomeFeed.h"
 #include "anim/CUI_ANIM.h"
+#include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneTip.h"
 #include "file/knFileUtils.h"
 #include "ports/IActivities.h"
+#include "profile/CEntityStage.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveWriter.h"
+#include "systems/CTextSystem.h"
+#include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
+#include "widgets/CRepeaterItem.h"
 
 namespace {
 
@@ -91,7 +98,7 @@ TEST_F(MainMenuTest, AFailedRequestBringsTheRetryPromptOnTheNextFrame) {
     ASSERT_TRUE(Game().IsShown("gbox_activity"));
     ASSERT_TRUE(Game().Answer(kGetEnabledActivities, nullptr));
     EXPECT_FLOAT_EQ(menu->GetActivityWait(), CSceneMain::kActivityWait);
-    EXPECT_TRUE(Game().IsShown("gbox_activity")) << "a failure leaves the group as it was";
+    EXPECT_FALSE(Game().IsShown("gbox_activity")) << "no server reached, no activity runs";
     EXPECT_FALSE(Game().IsOpen("SceneConfirm"));
     Game()->Step();
     ASSERT_TRUE(Game().IsOpen("SceneConfirm"));
@@ -226,6 +233,110 @@ TEST_F(MainMenuTest, EachButtonOpensItsScreen) {
         }
         Game()->Step();
     }
+}
+
+// Conquest and empire open with the second chapter: the locks and the grey
+// captions go, and the cards change to their modes instead of the tip.
+TEST_F(MainMenuTest, ConquestAndEmpireOpenOnceTheSecondChapterIsOpen) {
+    auto* stage = Game().Entity<CEntityStage>("Stage");
+    ASSERT_NE(stage, nullptr);
+    struct SCase {
+        const char* card;
+        const char* lock;
+        const char* caption;
+        const char* opened;
+    };
+    const SCase cases[] = {
+        {"btn_conquest", "img_lock_conquest", "lbl_conquest", "SceneConquestMain"},
+        {"btn_empire", "img_lock_empire", "lbl_empire", "SceneEmpireGame"},
+    };
+    for (const bool open : {false, true}) {
+        stage->SetChapterUnlocked(2, open);
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.card) + (open ? " open" : " locked"));
+            ASSERT_NE(OpenMenu(CFrontHarness::kNoon), nullptr);
+            ASSERT_TRUE(ActivitiesReply({100}));
+            Game()->Wait(0.5f);
+            EXPECT_EQ(Game().IsShown(c.lock), !open);
+            const CElement* caption = Game()->Find(c.caption);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->GetColor(), open ? 0xFFCDE1E5u : 0xFF5A5A5Au);
+            ASSERT_TRUE(Game().Press(c.card));
+            EXPECT_EQ(Game().IsOpen(CSceneTip::kName), !open);
+            EXPECT_EQ(Game()->GetManager()->GetChangeTarget() == c.opened, open);
+            Game()->GetManager()->RemoveScene(CSceneTip::kName);
+            Game()->Step();
+        }
+    }
+}
+
+// The gift button waits for the server's time: nothing opens until the
+// time is answered, then the gift does.
+TEST_F(MainMenuTest, TheGiftButtonOpensTheGiftOnceTheServerTimeIsKnown) {
+    ASSERT_TRUE(Game().ChangeTo("SceneMain"));
+    ASSERT_FALSE(Kernel()->IsSynchronised());
+    ASSERT_TRUE(ActivitiesReply({100}));
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().Press("btn_gift"));
+    EXPECT_FALSE(Game().IsOpen(CSceneDailyGift::kName)) << "opened before the server time";
+    PayCenter::IntRtArgs time;
+    time.set_code(1);
+    time.set_value(static_cast<int32_t>(CFrontHarness::kNoon));
+    ASSERT_TRUE(Game().Answer(CSceneBase::kCommandGetUtcTime, &time));
+    Game()->Step();
+    EXPECT_TRUE(Game().IsOpen(CSceneDailyGift::kName));
+}
+
+// The developer row, shown: the test battle goes with the stage that plays
+// its file, and the text check lists every text that holds a "#".
+TEST_F(MainMenuTest, TheDeveloperRowStartsTheTestBattleWithItsStageAndListsMarkedTexts) {
+    struct SCase {
+        const char* testBattle;
+        std::string file;
+        int stage;  // 0: no stage plays the file
+    };
+    const SCase cases[] = {
+        {"", "battle/test.btlx", 0},
+        {"battle/battle5.btlx", "battle/battle5.btlx", 2},
+    };
+    // A stand-in battle screen: the change is what this case reads.
+    Game()->GetManager()->GetRegistry().Register("SceneBattleGame", std::make_unique<CSceneCreator<CSceneTestHost>>());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        Kernel()->SetTestBattlePath(c.testBattle);
+        OpenMenu(CFrontHarness::kNoon);
+        // The day's activity request holds the menu's touches until it is answered.
+        ASSERT_TRUE(ActivitiesReply({100}));
+        Game()->Find("gbox_developer")->SetVisible(true);
+        Game()->Wait(0.5f);
+        ASSERT_TRUE(Game()->Click("btn_test"));
+        EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), "SceneBattleGame");
+        const CVarSet& arguments = Game()->GetManager()->GetChangeArguments();
+        ASSERT_EQ(arguments.GetCount(), c.stage != 0 ? 2 : 1);
+        EXPECT_STREQ(arguments.GetString(0), c.file.c_str());
+        if (c.stage != 0) {
+            EXPECT_EQ(arguments.GetInt(1), c.stage);
+        }
+    }
+    Kernel()->SetTestBattlePath("");
+
+    knStringTable& table = Kernel()->GetTextSystem()->GetStringTable();
+    table.SetString("zz_marked", "two # marks #");
+    table.SetString("aa_marked", "#1");
+    OpenMenu(CFrontHarness::kNoon);
+    Game()->Find("gbox_developer")->SetVisible(true);
+    Game()->Step();
+    ASSERT_TRUE(Game().Press("btn_text"));
+    auto* screen = dynamic_cast<CSceneTestText*>(Game()->GetManager()->FindScene(CSceneTestText::kName));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetTexts(), nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < screen->GetTexts()->GetItemCount(); ++i) {
+        auto* label = dynamic_cast<CLabel*>(screen->GetTexts()->GetItem(i)->FindElement("lbl_text"));
+        ASSERT_NE(label, nullptr);
+        lines.push_back(label->GetStringValue());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"aa_marked : #1", "zz_marked : two # marks #"}));
 }
 
 TEST_F(MainMenuTest, TheLanguageChangeRebuildsTheMenu) {

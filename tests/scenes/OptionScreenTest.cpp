@@ -136,7 +136,8 @@ TEST_F(OptionScreenTest, StoredValuesOutsideTheirRangeReadAsOne) {
         EXPECT_EQ(options->GetGameSpeed(), c.shownSpeed);
         EXPECT_EQ(options->GetGameEffect(), c.shownEffect);
         for (int i = 1; i <= 3; ++i)
-            EXPECT_EQ(Game().IsShown(PublicMethod::Format("btn_%d/gbox_block", i)), i <= c.shownSpeed);
+            EXPECT_EQ(Game().IsShown(PublicMethod::Format("btn_%d/gbox_block", i)), i == c.shownSpeed)
+                << "only the chosen speed is lit";
         EXPECT_TRUE(Game().IsShown(PublicMethod::Format("btn_effect_%d/img_block", c.shownEffect)));
         Game()->GetManager()->RemoveScene("SceneOption");
         Game()->Step();
@@ -195,6 +196,53 @@ TEST_F(OptionScreenTest, TheLanguageListMarksTheRowItWasOpenedWith) {
         for (int i = 0; i < 5; ++i) {
             const CElement* tick = rows->GetItem(i)->FindElement("img_selected");
             EXPECT_EQ(tick->IsVisible(), marks && i == c.index) << i;
+        }
+        Game()->GetManager()->RemoveScene("SceneLanguage");
+        Game()->Step();
+    }
+}
+
+// The colour buttons move a tenth at a time (the slider's ten ticks): minus
+// only while a whole step is left, plus up to the full value.
+TEST_F(OptionScreenTest, TheColourButtonsStepByTheSlidersTicks) {
+    struct SCase {
+        int start;
+        const char* button;
+        int shown;
+    };
+    const SCase cases[] = {
+        {10, "btn_hslsub", 0}, {9, "btn_hslsub", 9},   {0, "btn_hslsub", 0},    {55, "btn_hslsub", 45},
+        {90, "btn_hsladd", 100}, {95, "btn_hsladd", 100}, {100, "btn_hsladd", 100}, {0, "btn_hsladd", 10},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.start));
+        Settings().SetInt("Hsl", c.start);
+        ASSERT_NE(OpenOptions(), nullptr);
+        ASSERT_TRUE(Game().Press(c.button));
+        auto* slider = dynamic_cast<CSlider*>(Game()->Find("sld_hsl"));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_FLOAT_EQ(slider->GetValue(), static_cast<float>(c.shown));
+        ASSERT_TRUE(Game().Press("btn_ok"));
+        EXPECT_EQ(Settings().GetInt("Hsl"), c.shown);
+        Game()->Wait(0.5f);
+    }
+}
+
+// The language list draws the chosen language's name picture in blue and
+// every other in near black.
+TEST_F(OptionScreenTest, TheLanguageListColoursTheChosenRow) {
+    for (const int chosen : {0, 2, 4}) {
+        SCOPED_TRACE(chosen);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, chosen);
+        ASSERT_NE(Game()->Open("SceneLanguage", arguments), nullptr);
+        auto* rows = dynamic_cast<CRepeater*>(Game()->Find("rpt_language"));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItemCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            const CElement* picture = rows->GetItem(i)->FindElement("img_lang");
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetColor(), i == chosen ? 0xFF46BFF7u : 0xFF040404u) << i;
         }
         Game()->GetManager()->RemoveScene("SceneLanguage");
         Game()->Step();

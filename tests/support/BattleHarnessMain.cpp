@@ -1,7 +1,8 @@
 // mf_battle_harness: plays battles to their end with the AI on every side.
 //
 //   mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]
-//       [--commands] [--areas] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
+//       [--max-frames N] [--brief] [--commands] [--areas]
+//       [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]
 //   mf_battle_harness --resume ROUND [--seed N] SAVE
 //   mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]
 //       [--fast] [--commands] [SAVE ...]
@@ -19,6 +20,9 @@
 // --fast steps each frame on within the AI's frame budget, as the map does
 // in unattended turns; --areas prints, at each round's start, every held or
 // defended area: its owner, its legion's strength and its building's.
+// --max-frames ends a battle that has not ended in that many frames (a
+// failure); --brief prints one line a run and the whole report only of the
+// runs that failed.
 // Prints, for each battle, its rounds, outcome and winner, the commands and
 // areas of every faction and the time the AI spent, then the process's peak
 // memory; exits 1 when a battle does not load or does not reach its end.
@@ -52,7 +56,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: mf_battle_harness [--seed N] [--stage N] [--passive] [--runs N] [--fast]\n"
-                 "           [--commands] [--areas] [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
+                 "           [--max-frames N] [--brief] [--commands] [--areas]\n"
+                 "           [--save-at ROUND --save FILE [--fresh-ai]] [BATTLE ...]\n"
                  "       mf_battle_harness --resume ROUND [--seed N] SAVE\n"
                  "       mf_battle_harness --generate AREAS [--factions N] [--seed N] [--runs N]\n"
                  "           [--fast] [--commands] [SAVE ...]\n";
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
     long factions = 8;
     bool listCommands = false;
     bool listAreas = false;
+    bool brief = false;
     int runs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -134,6 +140,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--stage" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 0) {
             options.stageId = static_cast<int>(value);
             ++i;
+        } else if (arg == "--max-frames" && hasValue && ReadNumber(argv[i + 1], &value) && value >= 1) {
+            options.maxFrames = static_cast<int>(std::min<long>(value, 100000000));
+            ++i;
+        } else if (arg == "--brief") {
+            brief = true;
         } else if (arg == "--passive") {
             options.passiveComputers = true;
         } else if (arg == "--fast") {
@@ -208,33 +219,57 @@ int main(int argc, char** argv) {
     for (const std::string& battle : battles) {
         std::vector<double> worstFrames;
         std::vector<double> roundMedians;
+        std::vector<double> changes;
+        int victories = 0;
+        int midway = 0;
+        int eliminations = 0;
+        int unended = 0;
         for (int r = 0; r < runs; ++r) {
             SHarnessOptions run_options = options;
             run_options.seed = options.seed + static_cast<uint32_t>(r);
-            std::cout << battle << " (seed " << run_options.seed << ")\n";
+            if (!brief) std::cout << battle << " (seed " << run_options.seed << ")\n";
             const SHarnessRun run = harness.Play(battle, run_options);
             if (!run.started) {
-                std::cout << "  not loaded\n";
+                std::cout << battle << " (seed " << run_options.seed << ") not loaded\n";
                 ++failures;
                 break;
             }
-            if (listCommands) {
-                for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
+            if (brief) {
+                CBattleHarness::PrintBrief(run, std::cout << battle << " (seed " << run_options.seed << "): ");
+                if (!run.ended) {
+                    std::cout << "  " << battle << " at seed " << run_options.seed << " did not end within "
+                              << run_options.maxFrames << " frames\n";
+                    CBattleHarness::Print(run, std::cout);
+                }
+            } else {
+                if (listCommands) {
+                    for (const std::string& command : run.commands) std::cout << "  " << command << "\n";
+                }
+                if (listAreas) PrintAreasByRound(data, domain, battle, run_options);
+                CBattleHarness::Print(run, std::cout);
             }
-            if (listAreas) PrintAreasByRound(data, domain, battle, run_options);
-            CBattleHarness::Print(run, std::cout);
             if (options.saveAtRound > 0) {
                 std::cout << (run.saved ? "saved at round " : "not saved; no round ") << options.saveAtRound
                           << "\n";
             }
-            if (!run.ended) ++failures;
+            if (!run.ended) {
+                ++failures;
+                ++unended;
+            }
+            if (run.outcome == CBattleGameController::kStatusVictory) ++victories;
+            if (run.midwayRound > 0) ++midway;
+            if (run.eliminated > 0) ++eliminations;
+            changes.push_back(run.areaChanges);
             worstFrames.push_back(run.worstFrameAiMs);
             roundMedians.push_back(Median(run.roundAiMs));
         }
         if (runs > 1 && !worstFrames.empty()) {
             std::cout << std::fixed << std::setprecision(2) << battle << " over " << worstFrames.size()
                       << " runs: worst AI frame " << Spread(worstFrames)
-                      << " ms; AI per round (median of each run) " << Spread(roundMedians) << " ms\n";
+                      << " ms; AI per round (median of each run) " << Spread(roundMedians) << " ms\n"
+                      << "  won " << victories << ", won midway " << midway << ", a side eliminated in "
+                      << eliminations << ", not ended " << unended << "; areas changed hands "
+                      << Spread(changes) << "\n";
         }
     }
     data.Exit(nullptr);

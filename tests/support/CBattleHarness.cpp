@@ -16,8 +16,11 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/IBattleProfile.h"
 #include "controller/IController.h"
 #include "data/CDataSystem.h"
+#include "data/ConquestTables.h"
+#include "data/StageTables.h"
 #include "domain/AIBTDomain.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -28,7 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEventNewRound = 5;
+constexpr int kHarnessConquestMode = 1;
 constexpr int kEventCommandQueued = 11;
+constexpr int kEventDiplomacyRequest = 50;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -114,6 +119,8 @@ class CRunRecorder : public IObserver {
 public:
     std::map<int, SHarnessFaction> factions;
     bool stop = false;
+    // The faction whose request the controller has just put to the player (0: none).
+    int askedBy = 0;
 
     CRunRecorder(CBattleGameController& controller, const SHarnessOptions& options, SHarnessRun& run,
                  CTimedEntityAI& ai)
@@ -157,6 +164,10 @@ public:
                 std::srand(m_options.seed + static_cast<uint32_t>(round));
                 stop = m_options.stopAtSave;
             }
+            return;
+        }
+        if (eventId == kEventDiplomacyRequest && data != nullptr) {
+            askedBy = static_cast<const SBattleRequirement*>(data)->SrcFactionId;
             return;
         }
         if (eventId != kEventCommandQueued || data == nullptr) return;
@@ -216,6 +227,26 @@ void FillFactions(const CBattleInfo& battle, const std::map<int, SHarnessFaction
     }
 }
 
+// A new player's profile: it unlocks nothing and pays only what costs nothing.
+class CNewPlayerProfile : public IBattleProfile {
+public:
+    bool CanAfford(const SBag& cost) const override { return cost.IsEmpty(); }
+    bool Pay(const SBag& cost) override { return cost.IsEmpty(); }
+};
+
+// The side a player picks in a battle that opens with the choice: one of
+// those the stage gives a role and the profile can take, by the seed.
+void ChooseSide(CBattleGameController& controller, uint32_t seed) {
+    CBattleInfo& battle = *controller.GetBattle();
+    std::vector<CBattleFactionInfo*> sides;
+    for (const auto& [id, faction] : battle.GetFactionMap()) {
+        const SConquestCountrySetting* role = faction->GetRoleSetting();
+        if (role != nullptr && role->Role >= 0 && controller.GetFactionChoiceCost(faction.get(), nullptr))
+            sides.push_back(faction.get());
+    }
+    if (!sides.empty()) controller.SelectPlayerFaction(sides[seed % sides.size()]);
+}
+
 std::string Serialise(const CBattleInfo& battle) {
     Game::ProtoBuf::BattleArgs args;
     battle.SaveToArgs(&args);
@@ -242,6 +273,7 @@ struct CBattleHarnessGame::SState {
     std::string outcomeBytes;
     std::map<int, int> startAreas;
     AIFrameBudget budget;
+    CNewPlayerProfile newPlayer;
 };
 
 CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& domain, const std::string& path,
@@ -256,6 +288,21 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
         state.controller.reset();
         return;
     }
+    // A battle that opens with the choice of a side is only reached from the
+    // stage list: without a stage named, it starts as the stage that plays it.
+    if (options.stageId == 0 && state.controller->GetBattle()->GetPlayerFaction() == nullptr) {
+        std::vector<const SStageSetting*> stages;
+        data.GetStageSettings(stages, [&path](const SStageSetting* row) { return row->BattleFile == path; });
+        if (!stages.empty()) {
+            std::srand(options.seed);
+            state.controller = std::make_unique<CBattleGameController>(&data, &state.displays);
+            state.controller->SetProfile(options.profile);
+            if (!state.controller->StartBattle(path, stages.front()->Id, 0)) {
+                state.controller.reset();
+                return;
+            }
+        }
+    }
     if (options.resumedRound > 0) std::srand(options.seed + static_cast<uint32_t>(options.resumedRound));
     state.ai = std::make_unique<CTimedEntityAI>(*state.controller, &domain, &data.GetStrategyDefinitions());
     state.ai->passiveComputers = options.passiveComputers;
@@ -264,6 +311,9 @@ CBattleHarnessGame::CBattleHarnessGame(CDataSystem& data, const AIBTDomain& doma
     state.ai->Init(nullptr);
     state.recorder = std::make_unique<CRunRecorder>(*state.controller, state.options, state.run, *state.ai);
     state.controller->AddObserver(state.recorder.get());
+    // A resumed run goes on as the saving run played, in auto mode from its
+    // first step; a new battle opens for the player, who then turns it on.
+    if (options.resumedRound > 0) state.controller->SetAutoMode(true);
     state.controller->BeginPlay();
     state.controller->SetAutoMode(true);
     state.run.started = true;
@@ -298,6 +348,11 @@ void CBattleHarnessGame::Step() {
     if (IsOver()) return;
     CBattleInfo& battle = *state.controller->GetBattle();
     CBattleGameController& controller = *state.controller;
+    if (battle.GetStatus() == CBattleGameController::kStatusStart && battle.GetPlayerFaction() == nullptr &&
+        battle.GetGameMode() == kHarnessConquestMode) {
+        if (state.options.profile == nullptr) controller.SetProfile(&state.newPlayer);
+        ChooseSide(controller, state.options.seed);
+    }
     // The player's side of a battle that opens with its deployment: the
     // legions stand as the file placed them, and the player starts the battle
     // proper as the battle screen's start button does; auto mode, refused
@@ -311,18 +366,23 @@ void CBattleHarnessGame::Step() {
     } else if (!controller.IsAutoMode()) {
         controller.SetAutoMode(true);
     }
-    // A request to the player holds its turn's end until its dialog answers;
-    // with no screens here, the player turns it down, as the dialog's plan 2
-    // does under auto-play.
-    if (CBattleFactionInfo* current = battle.GetCurrentFaction();
-        current != nullptr && current->IsPlayer() && current->IsOnTurn() &&
-        controller.GetCurrentCommand() == nullptr && !current->GetRequirements().empty()) {
-        CBattleFactionInfo* requester = battle.GetFaction(current->GetRequirements().begin()->first);
-        if (requester == nullptr) {
-            current->RemoveRequirement(current->GetRequirements().begin()->first);
-        } else {
-            controller.PushCommand(
-                std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
+    // A request to the player holds its turn's end until its dialog answers.
+    // The controller puts it to the player once the automatic play has nothing
+    // left to push, at the same point of the turn in a straight and a resumed
+    // run; with no screens here, the player turns it down, as the dialog's
+    // plan 2 does under auto-play.
+    if (const int asked = state.recorder->askedBy; asked != 0) {
+        CBattleFactionInfo* current = battle.GetCurrentFaction();
+        if (current == nullptr || !current->IsPlayer() || !current->IsOnTurn()) {
+            state.recorder->askedBy = 0;
+        } else if (controller.GetCurrentCommand() == nullptr) {
+            state.recorder->askedBy = 0;
+            if (CBattleFactionInfo* requester = battle.GetFaction(asked)) {
+                controller.PushCommand(
+                    std::make_unique<CBattleRespondAssistCommand>(controller, requester, false));
+            } else {
+                current->RemoveRequirement(asked);
+            }
         }
     }
     const double aiBefore = state.ai->seconds;
@@ -346,6 +406,8 @@ void CBattleHarnessGame::Step() {
         // The record of an ended battle keeps only its heading: the body is taken at the outcome.
         if (state.run.outcome != status) state.outcomeBytes = Serialise(battle);
         state.run.outcome = status;
+        if (status == CBattleGameController::kStatusConquestVictory && state.run.midwayRound == 0)
+            state.run.midwayRound = std::max(battle.GetCurrentRound(), 1);
     }
 }
 
@@ -411,13 +473,30 @@ SHarnessRun CBattleHarness::Play(const std::string& path, const SHarnessOptions&
     return game.Finish();
 }
 
+namespace {
+
+const char* OutcomeText(int outcome) {
+    return outcome == CBattleGameController::kStatusVictory           ? "victory"
+           : outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
+           : outcome == CBattleGameController::kStatusFailure         ? "failure"
+                                                                      : "none";
+}
+
+}  // namespace
+
+void CBattleHarness::PrintBrief(const SHarnessRun& run, std::ostream& out) {
+    out << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << ", won midway at round " << run.midwayRound;
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", areas changed hands " << run.areaChanges
+        << ", eliminated " << run.eliminated << ", frames " << run.frames << (run.ended ? "" : " (not ended)")
+        << "\n";
+}
+
 void CBattleHarness::Print(const SHarnessRun& run, std::ostream& out) {
-    const char* outcome = run.outcome == CBattleGameController::kStatusVictory           ? "victory"
-                          : run.outcome == CBattleGameController::kStatusConquestVictory ? "conquest victory"
-                          : run.outcome == CBattleGameController::kStatusFailure         ? "failure"
-                                                                                         : "none";
-    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome " << outcome
-        << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
+    out << "status " << run.status << (run.ended ? " (ended)" : " (not ended)") << ", outcome "
+        << OutcomeText(run.outcome);
+    if (run.midwayRound > 0) out << " (the stage won midway at round " << run.midwayRound << ")";
+    out << ", rounds " << run.rounds << " of " << run.maxRound << ", winner faction " << run.winner
         << ", frames " << run.frames << "\n";
     out << "faction  commands  marches  attacks  recruits  upgrades  buildings  generals  casts  provinces  "
            "tactics  diplomacy  end-turns"

@@ -82,6 +82,9 @@ struct SHarnessRun {
     int status = 0;
     // The last of victory (20, 21) or failure (30) seen; 0 for none.
     int outcome = 0;
+    // The round the conquest's goal was met midway (status 21): the stage is
+    // then cleared and rewarded, whatever the battle's end; 0 for never.
+    int midwayRound = 0;
     int rounds = 0;
     int maxRound = 0;
     // The player's faction on a victory; otherwise the computer faction holding most areas (0: none).
@@ -154,4 +157,6 @@ public:
 
     SHarnessRun Play(const std::string& path, const SHarnessOptions& options) const;
     static void Print(const SHarnessRun& run, std::ostream& out);
+    // One line: the outcome, a midway win, the rounds, areas changed and sides eliminated.
+    static void PrintBrief(const SHarnessRun& run, std::ostream& out);
 };

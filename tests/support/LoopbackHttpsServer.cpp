@@ -1,4 +1,5 @@
 #include "LoopbackHttpsServer.h"
+#include "TestPaths.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -52,10 +53,15 @@ STestCertificates MakeCertificates() {
     made.otherCaFile = made.folder + "/other-ca.pem";
     made.leafFile = made.folder + "/leaf.pem";
     made.leafKeyFile = made.folder + "/leaf.key";
+    made.otherHostLeafFile = made.folder + "/other-host.pem";
+    made.otherHostLeafKeyFile = made.folder + "/other-host.key";
     {
         std::ofstream ext(made.folder + "/leaf.ext");
         ext << "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
                "extendedKeyUsage=serverAuth\n";
+        std::ofstream other(made.folder + "/other-host.ext");
+        other << "subjectAltName=DNS:game.example.invalid\nbasicConstraints=CA:FALSE\n"
+                 "extendedKeyUsage=serverAuth\n";
     }
     const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
     const std::string caExt =
@@ -68,6 +74,11 @@ STestCertificates MakeCertificates() {
         "openssl req" + key + " -keyout " + dir + "leaf.key' -out " + dir + "leaf.csr' -subj '/CN=127.0.0.1'",
         "openssl x509 -req -in " + dir + "leaf.csr' -CA " + dir + "ca.pem' -CAkey " + dir +
             "ca.key' -CAcreateserial -out " + dir + "leaf.pem' -days 2 -extfile " + dir + "leaf.ext'",
+        "openssl req" + key + " -keyout " + dir + "other-host.key' -out " + dir +
+            "other-host.csr' -subj '/CN=game.example.invalid'",
+        "openssl x509 -req -in " + dir + "other-host.csr' -CA " + dir + "ca.pem' -CAkey " + dir +
+            "ca.key' -CAcreateserial -out " + dir + "other-host.pem' -days 2 -extfile " + dir +
+            "other-host.ext'",
     };
     for (const std::string& step : steps) {
         if (!Run(step)) {
@@ -142,7 +153,7 @@ bool CLoopbackHttpsServer::SRequest::HasHeader(const std::string& name) const {
                        [&](const auto& h) { return EqualNoCase(h.first, name); });
 }
 
-CLoopbackHttpsServer::CLoopbackHttpsServer() {
+CLoopbackHttpsServer::CLoopbackHttpsServer(EMode mode) : m_mode(mode) {
     const STestCertificates& certificates = Certificates();
     if (!certificates.error.empty()) {
         m_error = certificates.error;
@@ -158,11 +169,15 @@ CLoopbackHttpsServer::CLoopbackHttpsServer() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    const std::string script = std::string(MF_SOURCE_DIR) + "/tests/support/loopback_https_server.py";
+    const std::string script = testsupport::SourceDir() + "/tests/support/loopback_https_server.py";
     std::string python = "python3";
-    char* argv[] = {python.data(), const_cast<char*>(script.c_str()),
-                    const_cast<char*>(certificates.leafFile.c_str()),
-                    const_cast<char*>(certificates.leafKeyFile.c_str()), nullptr};
+    std::string certificate =
+        mode == EMode::kOtherHostName ? certificates.otherHostLeafFile : certificates.leafFile;
+    std::string key =
+        mode == EMode::kOtherHostName ? certificates.otherHostLeafKeyFile : certificates.leafKeyFile;
+    if (mode == EMode::kPlainHttp) certificate = key = "--plain";
+    char* argv[] = {python.data(), const_cast<char*>(script.c_str()), certificate.data(), key.data(),
+                    nullptr};
     const int spawned = posix_spawnp(&m_child, "python3", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
@@ -199,7 +214,8 @@ CLoopbackHttpsServer::~CLoopbackHttpsServer() {
 }
 
 std::string CLoopbackHttpsServer::Url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(m_port) + path;
+    const char* scheme = m_mode == EMode::kPlainHttp ? "http" : "https";
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 namespace {
@@ -223,6 +239,12 @@ std::string ReplyLine(const Head& writeHead, const CLoopbackHttpsServer::SReply&
     writer.Double(reply.delaySeconds);
     writer.Key("drop");
     writer.Bool(reply.drop);
+    writer.Key("size");
+    writer.Int64(reply.size);
+    writer.Key("unsized");
+    writer.Bool(reply.unsized);
+    writer.Key("pad_headers");
+    writer.Int(reply.padHeaders);
     writer.Key("headers");
     writer.StartObject();
     for (const auto& header : reply.headers) {

@@ -13,13 +13,16 @@
 
 // The certificates the loopback server and its clients use, made once per
 // process by openssl in a folder of their own: a test CA and a leaf for
-// 127.0.0.1 signed by it, and a second CA that signed nothing.
+// 127.0.0.1 signed by it, a leaf signed by the same CA for another host name
+// only, and a second CA that signed nothing.
 struct STestCertificates {
     std::string folder;
     std::string caFile;
     std::string otherCaFile;
     std::string leafFile;
     std::string leafKeyFile;
+    std::string otherHostLeafFile;
+    std::string otherHostLeafKeyFile;
     // SHA-1 fingerprints as openssl prints them ("AB:CD:..").
     std::string leafPin;
     std::string otherPin;
@@ -46,7 +49,16 @@ public:
         double delaySeconds = 0;
         // Close the connection without an answer.
         bool drop = false;
+        // Above 0: that many bytes of body instead of the text.
+        long long size = 0;
+        // With size: no Content-Length, the body ends with the connection.
+        bool unsized = false;
+        // Extra headers of 1000 bytes each.
+        int padHeaders = 0;
     };
+    // What the server presents: the leaf for 127.0.0.1, the trusted leaf of
+    // another host name, or plain HTTP without TLS.
+    enum class EMode { kLoopback, kOtherHostName, kPlainHttp };
     struct SRequest {
         std::string method;
         std::string path;
@@ -63,7 +75,7 @@ public:
 
     static const STestCertificates& Certificates();
 
-    CLoopbackHttpsServer();
+    explicit CLoopbackHttpsServer(EMode mode = EMode::kLoopback);
     ~CLoopbackHttpsServer();
     CLoopbackHttpsServer(const CLoopbackHttpsServer&) = delete;
     CLoopbackHttpsServer& operator=(const CLoopbackHttpsServer&) = delete;
@@ -87,6 +99,7 @@ private:
     int m_toChild = -1;
     int m_fromChild = -1;
     int m_port = 0;
+    EMode m_mode = EMode::kLoopback;
     std::string m_error;
     std::thread m_reader;
     mutable std::mutex m_mutex;

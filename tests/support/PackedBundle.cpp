@@ -1,15 +1,16 @@
 #include "PackedBundle.h"
 
+#include "TestPaths.h"
+#include "base/knLog.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
-#include "base/knLog.h"
 #include "resource/ResourceSystemMT.h"
 
 CPackedBundle::CPackedBundle() { Use(GetRoot()); }
 
 CPackedBundle::~CPackedBundle() { Use(""); }
 
-std::string CPackedBundle::GetRoot() { return MF_BINARY_DIR "/res"; }
+std::string CPackedBundle::GetRoot() { return testsupport::BinaryDir() + "/res"; }
 
 void CPackedBundle::Use(const std::string& root) {
     // A running kernel's loader reads files on its worker thread: it finishes

@@ -11,7 +11,7 @@
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
 #include "file/knFileUtilsLinux.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

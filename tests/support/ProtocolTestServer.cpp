@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kOk = 1;
 constexpr int kNoRecord = 18;
+constexpr int kNoAccount = 12;
+constexpr int kAlreadyBind = 13;
 constexpr int kOrderAccomplished = 21;
 constexpr int kRefused = 7;
 // The local store's receipts: "local-receipt:<product identifier>:<token>".
@@ -181,6 +183,12 @@ std::string CProtocolTestServer::Seal(const PayCenter::ProtocolData& request, co
     return reply.SerializeAsString();
 }
 
+std::string CProtocolTestServer::GetBoundDevice(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_bindings.find(account);
+    return found != m_bindings.end() ? found->second : std::string();
+}
+
 std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& request) {
     const std::string& uuid = request.uuid();
     const std::string& body = request.commandbody();
@@ -207,6 +215,21 @@ std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& re
                 reply.set_player(found->second.player());
                 reply.set_progress(found->second.progress());
             }
+            return Serialised(reply);
+        }
+        case PayCenter::BindAccount: {
+            // The first device binds the account; later ones hear whose it is.
+            PayCenter::BindAccountArgs args;
+            PayCenter::BindAccountRtArgs reply;
+            if (!args.ParseFromString(body) || args.relatedaccount().empty()) {
+                reply.set_code(kNoAccount);
+                return Serialised(reply);
+            }
+            const auto [binding, added] = m_bindings.emplace(args.relatedaccount(), uuid);
+            reply.set_code(added || binding->second != uuid ? kOk : kAlreadyBind);
+            reply.set_masteruuid(binding->second);
+            reply.set_masteropenid("open-" + args.relatedaccount());
+            reply.set_relatedaccount(args.relatedaccount());
             return Serialised(reply);
         }
         case PayCenter::GetRecordInfo: {
@@ -359,6 +382,9 @@ CLoopbackHttpsServer::SReply CProtocolTestServer::Handle(const CLoopbackHttpsSer
             break;
         case EFault::kWrongChecksum:
             salt = m_salt + 1;
+            break;
+        case EFault::kWrongCommand:
+            answered.set_commandid(PayCenter::BeginRecharge);
             break;
         default:
             break;

@@ -36,6 +36,8 @@ public:
         kStatus,
         // The connection closes without an answer.
         kDrop,
+        // The reply names another command (BeginRecharge).
+        kWrongCommand,
     };
     struct SFault {
         EFault fault = EFault::kNone;
@@ -104,6 +106,8 @@ public:
     int GetMostActive() const;
     // The record a device saved last; false when none.
     bool GetRecord(const std::string& uuid, PayCenter::SaveRecordArgs& record) const;
+    // The device a game account is bound to; empty when none.
+    std::string GetBoundDevice(const std::string& account) const;
     // The finished mails a device sent last.
     std::vector<int> GetFinishedMails(const std::string& uuid) const;
 
@@ -127,6 +131,8 @@ private:
     std::vector<int> m_rankingCounts{120, 45, 7};
     std::map<int, int> m_productMedals;
     std::map<std::string, SAccount> m_accounts;
+    // Game account -> the device it was first bound on.
+    std::map<std::string, std::string> m_bindings;
     // Order number -> (device, product) of the orders begun and not yet paid.
     std::map<std::string, std::pair<std::string, int>> m_openOrders;
     int m_lastOrder = 0;

@@ -18,10 +18,10 @@
 #include "SceneHarness.h"
 #include "corps/CEntityHeadquarters.h"
 #include "file/knFileUtilsLinux.h"
-#include "online/CEntityMultiplayer.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knMainQueue.h"
 #include "platform/knNotificationCenter.h"
+#include "player/CEntityMultiplayer.h"
 #include "purchase/CEntityPurchase.h"
 
 // Where the game's server is: its address, salt and trusted certificates.

@@ -1,3 +1,4 @@
 #include "SourceTree.h"
+#include "TestPaths.h"
 
-std::string SourceContentDir() { return MF_SOURCE_DIR "/content"; }
+std::string SourceContentDir() { return testsupport::SourceDir() + "/content"; }

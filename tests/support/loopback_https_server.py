@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """HTTPS server on 127.0.0.1 for the network tests.
 
-argv: certificate file, key file. Prints {"port": N} on stdout, then reads
-one JSON command a line on stdin: {"route": path, "status": int, "body": text,
-"headers": {name: value}, "delay": seconds, "drop": bool} sets the reply of a
-path (answered to every method); {"route": path, "ask": true} makes the parent
+argv: certificate file, key file, or "--plain" for plain HTTP. Prints
+{"port": N} on stdout, then reads one JSON command a line on stdin:
+{"route": path, "status": int, "body": text, "headers": {name: value},
+"delay": seconds, "drop": bool, "size": bytes, "unsized": bool, "pad_headers": count}
+sets the reply of a path (answered to every method; "size" sends that many
+bytes of body instead, with no length when "unsized", "pad_headers" that many extra headers of 1000 bytes); {"route": path, "ask": true} makes the parent
 answer each request of the path: the request goes out with an "id" and waits
 for {"answer": id, "status", "body" (base64), "delay", "drop"}, which is not
 acknowledged; {"sync": true} changes nothing. Each other command is
@@ -77,9 +79,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             payload = route.get("body", "").encode("latin-1" if asked else "utf-8")
+            size = int(route.get("size", 0))
             self.send_response(int(route.get("status", 200)))
             for name, value in route.get("headers", {}).items():
                 self.send_header(name, value)
+            for index in range(int(route.get("pad_headers", 0))):
+                self.send_header("X-Pad-%d" % index, "p" * 1000)
+            if size:
+                if route.get("unsized"):
+                    # No length: the body ends when the connection closes.
+                    self.send_header("Connection", "close")
+                    self.close_connection = True
+                else:
+                    self.send_header("Content-Length", str(size))
+                self.end_headers()
+                chunk = b"x" * 65536
+                try:
+                    while size > 0:
+                        self.wfile.write(chunk[:min(size, len(chunk))])
+                        size -= len(chunk)
+                except OSError:
+                    pass
+                return
             if self.command != "HEAD" and int(route.get("status", 200)) not in (204, 304):
                 self.send_header("Content-Length", str(len(payload)))
             self.end_headers()
@@ -97,11 +118,12 @@ def main():
         ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # die with the parent
     except OSError:
         pass
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[1], sys.argv[2])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if sys.argv[1] != "--plain":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[1], sys.argv[2])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     emit({"port": server.server_address[1]})
     count = 0

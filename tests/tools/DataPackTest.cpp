@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DataPack.h"
+#include "TestPaths.h"
 #include "codec/DataCodec.h"
 #include "file/knFileUtilsLinux.h"
 #include "knBuildSettings.h"
@@ -159,7 +160,7 @@ TEST_F(DataPackOpensslTest, OpensWithThePacker) {
 }
 
 TEST_F(DataPackOpensslTest, OpensWithTheDatapackCommand) {
-    const fs::path tool = fs::path(MF_BINARY_DIR) / "tools/datapack/datapack";
+    const fs::path tool = fs::path(testsupport::BinaryDir()) / "tools/datapack/datapack";
     if (!fs::exists(tool)) MF_SKIP_OR_FAIL("datapack is not built in this tree");
     const std::string command = "'" + tool.string() + "' open '" + (m_dir / "sealed.bin").string() + "' '" +
                                 (m_dir / "cli/opened.xml").string() + "'";

@@ -6,7 +6,6 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -65,7 +64,9 @@ bool KeyOrCapital(const CBattleAreaInfo& area) {
     return owner != nullptr && city > 0 && owner->GetCapitalId() == city;
 }
 
-float Share(int count, std::size_t of) { return of == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(of); }
+float Share(int count, std::size_t of) {
+    return of == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(of);
+}
 
 CBattleLegionInfo* UnitLegion(const SPQSContext& context) {
     if (context.btContext == nullptr || context.btContext->agent == nullptr) return nullptr;
@@ -80,7 +81,7 @@ CBattleAreaInfo* UnitTarget(const SPQSContext& context) {
 }
 
 const SGeneralSetting* FindGeneral(const CDataSystem& data, int id) {
-    const auto& generals = data.GetGeneralTable().Map;
+    const auto& generals = GetDataTable<SGeneralTable>(data).Map;
     const auto found = generals.find(id);
     return found != generals.end() ? found->second : nullptr;
 }
@@ -106,10 +107,18 @@ float NeighbourShare(CBattleAreaInfo& area, const CBattleLegionInfo& legion, int
         if (other == nullptr) continue;
         const bool enemy = Enemy(legion.GetFaction(), other->GetFaction());
         switch (type) {
-            case 16: count += enemy ? 1 : 0; break;
-            case 17: count += enemy ? 0 : 1; break;
-            case 18: count += other->GetFactionId() == legion.GetFactionId() ? 1 : 0; break;
-            default: ++count; break;
+            case 16:
+                count += enemy ? 1 : 0;
+                break;
+            case 17:
+                count += enemy ? 0 : 1;
+                break;
+            case 18:
+                count += other->GetFactionId() == legion.GetFactionId() ? 1 : 0;
+                break;
+            default:
+                ++count;
+                break;
         }
     }
     return Share(count, around.size());
@@ -123,9 +132,12 @@ float SkillValue(int type, CBattleAreaInfo& area, const CBattleLegionInfo* unit)
     CBattleLegionInfo* legion = area.GetLegion();
     if (legion == nullptr) return 0.0f;
     switch (type) {
-        case 10: return StrengthRatio(*legion);
-        case 11: return static_cast<float>(GetLegionPower(*legion)) * 0.025f;
-        case 12: return MoraleRatio(*legion);
+        case 10:
+            return StrengthRatio(*legion);
+        case 11:
+            return static_cast<float>(GetLegionPower(*legion)) * 0.025f;
+        case 12:
+            return MoraleRatio(*legion);
         case 13: {
             const CBattleTroopInfo* troop = legion->GetActiveTroop();
             if (troop == nullptr) return 0.0f;
@@ -146,12 +158,14 @@ float SkillValue(int type, CBattleAreaInfo& area, const CBattleLegionInfo* unit)
         case 16:
         case 17:
         case 18:
-        case 19: return NeighbourShare(area, *legion, type);
+        case 19:
+            return NeighbourShare(area, *legion, type);
         case 20: {
             std::vector<CBattleAreaInfo*> areas;
             return static_cast<float>(PQSLegionRules::AttackableAreas(*legion, areas)) / 6.0f;
         }
-        case 21: return 1.0f;
+        case 21:
+            return 1.0f;
         case 22:
         case 23: {
             const CBattleFactionInfo* own = unit != nullptr ? unit->GetFaction() : nullptr;
@@ -160,8 +174,10 @@ float SkillValue(int type, CBattleAreaInfo& area, const CBattleLegionInfo* unit)
             const float enemy = own->IsEnemyOf(*theirs) ? 1.0f : 0.0f;
             return type == 22 ? enemy : 1.0f - enemy;
         }
-        case 24: return !legion->CanAttack() || legion->GetProps().AttackDisabled ? 1.0f : 0.0f;
-        default: return 0.0f;
+        case 24:
+            return !legion->CanAttack() || legion->GetProps().AttackDisabled ? 1.0f : 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -170,7 +186,7 @@ float SkillValue(int type, CBattleAreaInfo& area, const CBattleLegionInfo* unit)
 float Balance(CBattleAreaInfo& g, const CBattleLegionInfo& unit, CBattleAreaInfo* target) {
     int l = 0;
     int m = 0;
-    const CBuffDefinitions& buffs = unit.GetBattle().GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(unit.GetBattle().GetData());
     for (const auto& buff : g.GetBuffs()) {
         const SBuffSetting* setting = buffs.Find(buff->Id);
         if (setting == nullptr) continue;
@@ -211,12 +227,15 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
             return 1.0f;
         }
         case 8:
-            return target != nullptr && InRange(TroopOn(unit, g), CBattleAreaInfo::GetAreaDistance(g, *target)) ? 1.0f
-                                                                                                                  : 0.0f;
+            return target != nullptr &&
+                           InRange(TroopOn(unit, g), CBattleAreaInfo::GetAreaDistance(g, *target))
+                       ? 1.0f
+                       : 0.0f;
         case 9: {
             const CBattleLegionInfo* standing = target != nullptr ? target->GetLegion() : nullptr;
             if (standing == nullptr) return 0.0f;
-            return InRange(standing->GetActiveTroop(), CBattleAreaInfo::GetAreaDistance(*target, g)) ? 1.0f : 0.0f;
+            return InRange(standing->GetActiveTroop(), CBattleAreaInfo::GetAreaDistance(*target, g)) ? 1.0f
+                                                                                                     : 0.0f;
         }
         case 10: {
             if (target == nullptr) return 0.0f;
@@ -244,7 +263,8 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
         }
         case 11: {
             std::vector<CBattleAreaInfo*> areas;
-            return static_cast<float>(PQSLegionRules::AttackableFrom(unit, g, TroopOn(unit, g), areas)) / 6.0f;
+            return static_cast<float>(PQSLegionRules::AttackableFrom(unit, g, TroopOn(unit, g), areas)) /
+                   6.0f;
         }
         case 12: {
             std::vector<CBattleAreaInfo*> around;
@@ -253,22 +273,26 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
             for (const CBattleAreaInfo* area : around) {
                 if (area == nullptr || area->GetStatus() != 0) continue;
                 const CBattleLegionInfo* other = area->GetLegion();
-                if (other == nullptr || other->GetProps().Invisible || !Enemy(unit.GetFaction(), other->GetFaction())) {
+                if (other == nullptr || other->GetProps().Invisible ||
+                    !Enemy(unit.GetFaction(), other->GetFaction())) {
                     continue;
                 }
                 if (InRange(other->GetActiveTroop(), CBattleAreaInfo::GetAreaDistance(g, *area))) ++count;
             }
             return static_cast<float>(count) / 6.0f;
         }
-        case 13: return Balance(g, unit, target);
+        case 13:
+            return Balance(g, unit, target);
         case 14: {
             float value = 0.0f;
             const CBattleFactionInfo* owner = g.GetFaction();
-            if (g.GetBuilding() != nullptr && owner != nullptr && Enemy(owner, unit.GetFaction())) value += 0.25f;
+            if (g.GetBuilding() != nullptr && owner != nullptr && Enemy(owner, unit.GetFaction()))
+                value += 0.25f;
             if (KeyOrCapital(g)) value += 0.5f;
             return value;
         }
-        default: return 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -277,7 +301,8 @@ float ReachValue(int type, CBattleAreaInfo& g, const CBattleLegionInfo& unit, co
 float AttackValue(int type, CBattleAreaInfo& area, CBattleLegionInfo& unit, const SPQSContext& context) {
     CBattleLegionInfo* defender = area.GetLegion();
     CBattleAreaInfo* here = unit.GetAreaLink();
-    const AIInfluenceMaps* influence = context.btContext != nullptr ? context.btContext->influenceMaps : nullptr;
+    const AIInfluenceMaps* influence =
+        context.btContext != nullptr ? context.btContext->influenceMaps : nullptr;
     switch (type) {
         case 0:
         case 1:
@@ -288,25 +313,30 @@ float AttackValue(int type, CBattleAreaInfo& area, CBattleLegionInfo& unit, cons
             const int32_t value = type == 0 ? friendly : (type == 1 ? hostile : friendly - hostile);
             return static_cast<float>(value) * 0.0001f;
         }
-        case 3: return PQSLegionRules::CanAttackArea(unit, area) ? 1.0f : 0.0f;
+        case 3:
+            return PQSLegionRules::CanAttackArea(unit, area) ? 1.0f : 0.0f;
         case 4:
-            return defender != nullptr && here != nullptr && PQSLegionRules::CanAttackArea(*defender, *here) ? 1.0f
-                                                                                                              : 0.0f;
+            return defender != nullptr && here != nullptr && PQSLegionRules::CanAttackArea(*defender, *here)
+                       ? 1.0f
+                       : 0.0f;
         case 5: {
             const CBattleTroopInfo* land = unit.GetTroop(0);
-            if (defender == nullptr || (land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3)) {
+            if (defender == nullptr ||
+                (land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3)) {
                 return 0.0f;
             }
             const int roll = unit.GetBattle().GetRandom().Next(100);
             const CBattleTroopInfo* troop = defender->GetActiveTroop();
             const bool counters = troop != nullptr && roll <= troop->GetCounterPercent();
-            return counters && here != nullptr && PQSLegionRules::CanAttackArea(*defender, *here) ? 1.0f : 0.0f;
+            return counters && here != nullptr && PQSLegionRules::CanAttackArea(*defender, *here) ? 1.0f
+                                                                                                  : 0.0f;
         }
         case 6: {
             float value = 0.0f;
             if (defender != nullptr) {
                 const CBattleTroopInfo* land = defender->GetTroop(0);
-                const bool garrison = land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3;
+                const bool garrison =
+                    land != nullptr && land->GetSetting() != nullptr && land->GetSetting()->Category == 3;
                 value += garrison ? 0.0f : 0.25f;
                 if (defender->IsKey()) value += 0.5f;
             }
@@ -319,9 +349,12 @@ float AttackValue(int type, CBattleAreaInfo& area, CBattleLegionInfo& unit, cons
         case 7:
             if (defender != nullptr) return StrengthRatio(*defender);
             return area.GetBuilding() != nullptr ? area.GetBuilding()->GetStrengthRatio() : 0.0f;
-        case 8: return defender != nullptr ? MoraleRatio(*defender) : 0.0f;
-        case 9: return defender != nullptr && defender->GetProps().IsTaunting ? 1.0f : 0.0f;
-        default: return 0.0f;
+        case 8:
+            return defender != nullptr ? MoraleRatio(*defender) : 0.0f;
+        case 9:
+            return defender != nullptr && defender->GetProps().IsTaunting ? 1.0f : 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -347,10 +380,14 @@ float LegionForGeneral(int type, const CBattleLegionInfo& legion, const SGeneral
             const int city = area != nullptr ? area->GetCityId() : 0;
             return city == general.JoinCityId ? 1.0f : 0.0f;
         }
-        case 3: return static_cast<float>(legion.GetSize()) / 3.0f;
-        case 4: return setting != nullptr ? static_cast<float>(setting->Quality) * 0.1f : 0.0f;
-        case 5: return StrengthRatio(legion);
-        default: return 0.0f;
+        case 3:
+            return static_cast<float>(legion.GetSize()) / 3.0f;
+        case 4:
+            return setting != nullptr ? static_cast<float>(setting->Quality) * 0.1f : 0.0f;
+        case 5:
+            return StrengthRatio(legion);
+        default:
+            return 0.0f;
     }
 }
 
@@ -359,7 +396,8 @@ float LegionForGeneral(int type, const CBattleLegionInfo& legion, const SGeneral
 int32_t CEvaluator_SkillTargetArea::Run(SPQSContext& context, const Params& params, const TAreaItems& items,
                                         TResults& results, TResults& raw) const {
     const CBattleLegionInfo* unit = UnitLegion(context);
-    return RateEach(items, results, raw, [&](CBattleAreaInfo& area) { return SkillValue(params.evalType, area, unit); });
+    return RateEach(items, results, raw,
+                    [&](CBattleAreaInfo& area) { return SkillValue(params.evalType, area, unit); });
 }
 
 int32_t CEvaluator_ReachableArea::Run(SPQSContext& context, const Params& params, const TAreaItems& items,
@@ -370,25 +408,30 @@ int32_t CEvaluator_ReachableArea::Run(SPQSContext& context, const Params& params
                     [&](CBattleAreaInfo& area) { return ReachValue(params.evalType, area, *unit, context); });
 }
 
-int32_t CEvaluator_AttackableTargetArea::Run(SPQSContext& context, const Params& params, const TAreaItems& items,
-                                             TResults& results, TResults& raw) const {
+int32_t CEvaluator_AttackableTargetArea::Run(SPQSContext& context, const Params& params,
+                                             const TAreaItems& items, TResults& results,
+                                             TResults& raw) const {
     CBattleLegionInfo* unit = UnitLegion(context);
     if (unit == nullptr) return kPQSDone;
-    return RateEach(items, results, raw,
-                    [&](CBattleAreaInfo& area) { return AttackValue(params.evalType, area, *unit, context); });
+    return RateEach(items, results, raw, [&](CBattleAreaInfo& area) {
+        return AttackValue(params.evalType, area, *unit, context);
+    });
 }
 
 int32_t CEvaluator_AssignableTargetLegion::Run(SPQSContext& /*context*/, const Params& params,
-                                               const TLegionItems& items, TResults& results, TResults& raw) const {
+                                               const TLegionItems& items, TResults& results,
+                                               TResults& raw) const {
     if (items.GetCount() == 0 || items[0] == nullptr) return kPQSDone;
     const SGeneralSetting* general = FindGeneral(items[0]->GetBattle().GetData(), params.generalId);
     if (general == nullptr) return kPQSDone;
-    return RateEach(items, results, raw,
-                    [&](CBattleLegionInfo& legion) { return LegionForGeneral(params.evalType, legion, *general); });
+    return RateEach(items, results, raw, [&](CBattleLegionInfo& legion) {
+        return LegionForGeneral(params.evalType, legion, *general);
+    });
 }
 
 int32_t CEvaluator_AssignableTargetBuilding::Run(SPQSContext& /*context*/, const Params& params,
-                                                 const TAreaItems& items, TResults& results, TResults& raw) const {
+                                                 const TAreaItems& items, TResults& results,
+                                                 TResults& raw) const {
     if (items.GetCount() == 0 || items[0] == nullptr) return kPQSDone;
     const SGeneralSetting* general = FindGeneral(items[0]->GetBattle().GetData(), params.generalId);
     if (general == nullptr) return kPQSDone;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/CDataSystem.h"
+#include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
@@ -33,7 +33,8 @@ void CBattleAnnotationInfo::LoadFromArgs(const pb::BattleAnnotationArgs& args) {
     m_foreIcon = args.foreicon();
     m_backColor = args.backcolor();
     m_foreColor = args.forecolor();
-    m_castSkeleton = args.castskel().empty() ? nullptr : m_battle.GetData().FindSkeletonSetting(args.castskel());
+    m_castSkeleton =
+        args.castskel().empty() ? nullptr : FindSkeletonSetting(m_battle.GetData(), args.castskel());
     m_castSkin = args.castskin();
     m_castMinTime = args.castmintime();
     m_castMaxTime = args.castmaxtime();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -27,8 +26,8 @@ namespace pb = Game::ProtoBuf;
 namespace {
 
 const SCitySetting* FindCity(const CDataSystem& data, int id) {
-    const auto found = data.GetCityTable().Map.find(id);
-    return found != data.GetCityTable().Map.end() ? found->second : nullptr;
+    const auto found = GetDataTable<SCityTable>(data).Map.find(id);
+    return found != GetDataTable<SCityTable>(data).Map.end() ? found->second : nullptr;
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ void CBattleAreaInfo::LoadFromArgs(const pb::BattleAreaArgs& args) {
     }
     CDataSystem& items = m_battle.GetData();
     for (int id : args.treasureitemids()) {
-        if (const SItemSetting* item = items.GetItemSetting(id); item != nullptr)
+        if (const SItemSetting* item = GetItemSetting(items, id); item != nullptr)
             m_treasureItems.push_back(item);
     }
     CBattlePatchList::ApplyArea(m_battle, *this);
@@ -136,11 +135,11 @@ const SProvinceSetting* CBattleAreaInfo::GetProvinceSetting() {
         return m_province;
     }
     const CDataSystem& data = m_battle.GetData();
-    const auto stage = data.GetStageTable().Map.find(m_battle.GetRefStageId());
-    if (stage == data.GetStageTable().Map.end() || m_city == nullptr) {
+    const auto stage = GetDataTable<SStageTable>(data).Map.find(m_battle.GetRefStageId());
+    if (stage == GetDataTable<SStageTable>(data).Map.end() || m_city == nullptr) {
         return nullptr;
     }
-    for (const SProvinceSetting* province : data.GetProvinceTable().List) {
+    for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(data).List) {
         if (province->ConquestId != stage->second->ConquestId) continue;
         if (std::find(province->CityIds.begin(), province->CityIds.end(), m_city->Id) !=
             province->CityIds.end()) {
@@ -255,7 +254,7 @@ const IBuffGeneral* CBattleAreaInfo::GetGeneral() const {
 
 void CBattleAreaInfo::ResetBuffState() {
     ClearBuffState();
-    const auto& settings = m_battle.GetData().GetBuffDefinitions().GetBuffs();
+    const auto& settings = GetBuffDefinitions(m_battle.GetData()).GetBuffs();
     std::set<int> permanent;
     for (const auto& buff : m_buffs) {
         const auto found = settings.find(buff->Id);

@@ -5,7 +5,6 @@
 
 #include "buff/BuffRules.h"
 #include "buff/TBuffKeyTable.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -160,7 +159,7 @@ bool CBattleAreaInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableObje
         // The area casts the skill on itself; the cast's movie waits in its queue.
         {"CastSkill=",
          [](A& a, const R& r) {
-             const auto& skills = a.m_battle.GetData().GetSkillTable().Map;
+             const auto& skills = GetDataTable<SSkillTable>(a.m_battle.GetData()).Map;
              const auto found = skills.find(First(r));
              if (found == skills.end()) return false;
              std::unique_ptr<CMovieInfo> movie;
@@ -188,7 +187,7 @@ SBuffResult CBattleAreaInfo::BoostResult(const SBuffResult& result, IBuffableObj
 }
 
 void CBattleAreaInfo::CollectActiveBuffs(TSettings& out) {
-    const CBuffDefinitions& buffs = m_battle.GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(m_battle.GetData());
     const auto appendIds = [&](const std::vector<int>& ids) {
         for (int id : ids) {
             if (const SBuffSetting* setting = buffs.Find(id); setting != nullptr) out.push_back(setting);
@@ -215,7 +214,7 @@ void CBattleAreaInfo::CollectActiveBuffs(TSettings& out) {
         const CBattleTroopInfo* troop = m_legion->GetTroop(HasTerrainType(kSeaType) ? 1 : 0);
         const STroopLevelSetting* level = troop != nullptr ? troop->GetLevelSetting() : nullptr;
         if (level != nullptr) {
-            const auto& attributes = m_battle.GetData().GetAttributeTable().Map;
+            const auto& attributes = GetDataTable<SAttributeTable>(m_battle.GetData()).Map;
             for (int id : level->AttrIds) {
                 const auto found = attributes.find(id);
                 if (found != attributes.end() && found->second->ObjType == kObjArea)
@@ -227,7 +226,7 @@ void CBattleAreaInfo::CollectActiveBuffs(TSettings& out) {
         if (const SBuffSetting* setting = buffs.Find(buff->Id); setting != nullptr) out.push_back(setting);
     }
     if (const CBattleFactionInfo* owner = m_factionId >= 1 ? GetFaction() : nullptr; owner != nullptr) {
-        const auto& attributes = m_battle.GetData().GetAttributeTable().Map;
+        const auto& attributes = GetDataTable<SAttributeTable>(m_battle.GetData()).Map;
         for (int id : owner->GetSelectedAttributes()) {
             const auto found = attributes.find(id);
             if (found != attributes.end() && found->second->ObjType == kObjArea)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"

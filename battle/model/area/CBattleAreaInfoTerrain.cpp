@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
@@ -47,13 +46,14 @@ constexpr SIncomeColumns kIncomeColumns[] = {
 };
 
 const STerrainTypeSetting* FindType(const CDataSystem& data, int typeId) {
-    const auto found = data.GetTerrainTypeTable().Map.find(typeId);
-    return found != data.GetTerrainTypeTable().Map.end() ? found->second : nullptr;
+    const auto found = GetDataTable<STerrainTypeTable>(data).Map.find(typeId);
+    return found != GetDataTable<STerrainTypeTable>(data).Map.end() ? found->second : nullptr;
 }
 
 const STerrainTypeSetting* TypeOfTerrain(const CDataSystem& data, int terrainId) {
-    const auto found = data.GetTerrainTable().Map.find(terrainId);
-    return found != data.GetTerrainTable().Map.end() ? FindType(data, found->second->TypeId) : nullptr;
+    const auto found = GetDataTable<STerrainTable>(data).Map.find(terrainId);
+    return found != GetDataTable<STerrainTable>(data).Map.end() ? FindType(data, found->second->TypeId)
+                                                                : nullptr;
 }
 
 int64_t ClampToInt(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
@@ -201,7 +201,7 @@ void CBattleAreaInfo::SpreadFortress() {
     }
     const CDataSystem& data = m_battle.GetData();
     const STerrainSetting* outpost = nullptr;
-    for (const STerrainSetting* terrain : data.GetTerrainTable().List) {
+    for (const STerrainSetting* terrain : GetDataTable<STerrainTable>(data).List) {
         const STerrainTypeSetting* type = FindType(data, terrain->TypeId);
         if (type != nullptr && type->Func == kOutpostFunc && type->Level == fortress->Level) {
             outpost = terrain;
@@ -241,8 +241,9 @@ int CBattleAreaInfo::GetTroopExtraLevel(const STroopSetting& troop, const CBattl
         return 0;
     }
     const CDataSystem& data = m_battle.GetData();
-    const auto stageFound = data.GetStageTable().Map.find(m_battle.GetRefStageId());
-    const SStageSetting* stage = stageFound != data.GetStageTable().Map.end() ? stageFound->second : nullptr;
+    const auto stageFound = GetDataTable<SStageTable>(data).Map.find(m_battle.GetRefStageId());
+    const SStageSetting* stage =
+        stageFound != GetDataTable<SStageTable>(data).Map.end() ? stageFound->second : nullptr;
     const int stageBase = stage != nullptr ? stage->TroopBaseLevel : 0;
     const int stagePlayer = stage != nullptr ? stage->TroopBaseLevelP : 0;
     const IBattleHost& host = m_battle.GetHost();
@@ -283,7 +284,7 @@ int CBattleAreaInfo::GetTroopExtraLevel(const STroopSetting& troop, const CBattl
 void CBattleAreaInfo::GetBuildableTerrains(std::vector<const STerrainSetting*>& out) const {
     out.clear();
     const CDataSystem& data = m_battle.GetData();
-    for (const STerrainSetting* terrain : data.GetTerrainTable().List) {
+    for (const STerrainSetting* terrain : GetDataTable<STerrainTable>(data).List) {
         const STerrainTypeSetting* type = FindType(data, terrain->TypeId);
         if (type == nullptr) continue;
         const bool fits = std::any_of(type->BuildableTerrainTypes.begin(), type->BuildableTerrainTypes.end(),

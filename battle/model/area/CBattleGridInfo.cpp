@@ -1,6 +1,5 @@
 #include "model/area/CBattleGridInfo.h"
 
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"
@@ -22,8 +21,8 @@ constexpr float kGroundCorners[6][2] = {{27.5f, -16.0f}, {27.5f, 16.0f},   {0.0f
 constexpr int kGroundTriangles[12] = {0, 1, 2, 2, 3, 4, 4, 5, 0, 0, 2, 4};
 
 const STerrainSetting* FindTerrain(const CDataSystem& data, int id) {
-    const auto found = data.GetTerrainTable().Map.find(id);
-    return found != data.GetTerrainTable().Map.end() ? found->second : nullptr;
+    const auto found = GetDataTable<STerrainTable>(data).Map.find(id);
+    return found != GetDataTable<STerrainTable>(data).Map.end() ? found->second : nullptr;
 }
 
 }  // namespace
@@ -173,7 +172,8 @@ void CBattleGridInfo::UpdateOpenWater() {
 void CBattleGridInfo::LinkNeighbors(const std::vector<CBattleGridInfo*>& byId) {
     const int cols = m_battle.GetGridCols();
     const int rows = m_battle.GetGridRows();
-    const bool indexed = !byId.empty() && static_cast<int64_t>(cols) * rows == static_cast<int64_t>(byId.size());
+    const bool indexed =
+        !byId.empty() && static_cast<int64_t>(cols) * rows == static_cast<int64_t>(byId.size());
     const bool even = m_row % 2 == 0;
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         int columnStep = 0;

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "model/BattleDebugText.h"
@@ -29,7 +28,7 @@ int ClampToInt(int64_t value) {
 }
 
 const STerrainSetting* FindTerrain(const CBattleInfo& battle, int terrainId) {
-    const auto& terrains = battle.GetData().GetTerrainTable().Map;
+    const auto& terrains = GetDataTable<STerrainTable>(battle.GetData()).Map;
     const auto found = terrains.find(ApplyTypeIdPatches(battle, terrainId));
     return found != terrains.end() ? found->second : nullptr;
 }
@@ -150,7 +149,7 @@ const STerrainTypeSetting* CBattleBuildingInfo::GetSetting() const {
     if (m_terrain == nullptr) {
         return nullptr;
     }
-    const auto& types = m_battle.GetData().GetTerrainTypeTable().Map;
+    const auto& types = GetDataTable<STerrainTypeTable>(m_battle.GetData()).Map;
     const auto found = types.find(m_terrain->TypeId);
     return found != types.end() ? found->second : nullptr;
 }
@@ -182,7 +181,7 @@ bool CBattleBuildingInfo::UpgradeBuildingType() {
 // ---- Facilities ----
 
 const SFacilitySetting* CBattleBuildingInfo::FindFacilityRow(int id) const {
-    const auto& facilities = m_battle.GetData().GetFacilityTable().Map;
+    const auto& facilities = GetDataTable<SFacilityTable>(m_battle.GetData()).Map;
     const auto found = facilities.find(id);
     return found != facilities.end() ? found->second : nullptr;
 }
@@ -237,7 +236,7 @@ const SFacilitySetting* CBattleBuildingInfo::GetLevelFacility() const {
 }
 
 void CBattleBuildingInfo::ResetUpgradedFacilities() {
-    const auto& rows = m_battle.GetData().GetFacilityTable().Owned;
+    const auto& rows = GetDataTable<SFacilityTable>(m_battle.GetData()).Owned;
     for (SFacilitySlot& slot : m_facilities) {
         if (slot.Row == nullptr || IsLevelFacilityType(slot.Type)) continue;
         const auto base = std::find_if(rows.begin(), rows.end(), [&slot](const auto& row) {
@@ -266,7 +265,7 @@ void CBattleBuildingInfo::SetTroopIds(const std::string& text) {
         start = end + 1;
     }
     std::set<int> hosts;
-    const auto& troops = m_battle.GetData().GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(m_battle.GetData()).Map;
     for (int id : m_troopIds) {
         const auto found = troops.find(id);
         if (found != troops.end())

@@ -7,7 +7,6 @@
 
 #include "buff/BuffRules.h"
 #include "buff/TBuffKeyTable.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
@@ -118,7 +117,7 @@ const IBuffGeneral* CBattleBuildingInfo::GetGeneral() const {
 }
 
 void CBattleBuildingInfo::CollectActiveBuffs(TSettings& out) {
-    const CBuffDefinitions& buffs = m_battle.GetData().GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(m_battle.GetData());
     for (const SBuffSetting* setting : buffs.GetBoundBuffs()) {
         if (setting->Binding == kObjBuilding) out.push_back(setting);
     }

@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
@@ -37,7 +36,8 @@ bool ParseInt(const std::string& text, int* value) {
     errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
     *value = static_cast<int>(parsed);
     return true;
 }
@@ -82,7 +82,8 @@ int AddClamped(int a, int b) {
 namespace battleevent {
 
 void AddGoalTest(CBattleEventInfo& event, const SGoalTest& test) {
-    CBattleEventCondition* condition = event.NewCondition(test.objType, test.objId, test.field, test.rule, test.data);
+    CBattleEventCondition* condition =
+        event.NewCondition(test.objType, test.objId, test.field, test.rule, test.data);
     if (!test.text.empty()) condition->SetText(test.text);
 }
 
@@ -94,7 +95,8 @@ int CountFactionKeyAreas(const CBattleInfo& battle, const CBattleFactionInfo& fa
         const CBattleFactionInfo* owner = battle.GetFaction(area->GetFactionId());
         const CBattleLegionInfo* legion = area->GetLegion();
         const bool ownerOfGroup = owner != nullptr && owner->GetGroupId() == group;
-        const bool legionOfGroup = legion != nullptr && battle.GetFaction(legion->GetFactionId()) != nullptr &&
+        const bool legionOfGroup = legion != nullptr &&
+                                   battle.GetFaction(legion->GetFactionId()) != nullptr &&
                                    GroupOf(battle, legion->GetFactionId()) == group;
         if (ownerOfGroup || legionOfGroup || (incFree && legion == nullptr)) ++count;
     }
@@ -124,7 +126,7 @@ int CountDominanceGradeId(const CBattleFactionInfo& faction) {
 }
 
 const SClaimSetting* FindTopCountry(const CBattleFactionInfo& faction) {
-    const auto& claims = faction.GetBattle().GetData().GetClaimTable().Map;
+    const auto& claims = GetDataTable<SClaimTable>(faction.GetBattle().GetData()).Map;
     const SClaimSetting* best = nullptr;
     for (int id : faction.GetClaimIds()) {
         const auto found = claims.find(id);
@@ -310,7 +312,8 @@ bool CBattleEventRules::CheckOneArea(const CBattleEventCondition& condition, con
         }
         case 240: {
             const CBattleBuildingInfo* building = area.GetBuilding();
-            return condition.Compare(building != nullptr ? static_cast<int>(building->GetStrengthRatio() * 100.0f) : 0);
+            return condition.Compare(
+                building != nullptr ? static_cast<int>(building->GetStrengthRatio() * 100.0f) : 0);
         }
         case 250:
             return condition.CompareAllInSet(BitsOf(area.GetSymbol()));
@@ -323,7 +326,8 @@ bool CBattleEventRules::CheckLegion(const CBattleEventCondition& condition) {
     const int objId = condition.GetObjId();
     std::vector<CBattleLegionInfo*> legions;
     if (objId > 0) {
-        if (CBattleLegionInfo* legion = m_battle.GetLegion(objId); legion != nullptr) legions.push_back(legion);
+        if (CBattleLegionInfo* legion = m_battle.GetLegion(objId); legion != nullptr)
+            legions.push_back(legion);
     } else if (objId < 0) {
         m_battle.GetTeamLegions(objId, &legions);
     }
@@ -344,12 +348,14 @@ bool CBattleEventRules::CheckLegion(const CBattleEventCondition& condition) {
     return true;
 }
 
-bool CBattleEventRules::CheckOneLegion(const CBattleEventCondition& condition, const CBattleLegionInfo& legion) {
+bool CBattleEventRules::CheckOneLegion(const CBattleEventCondition& condition,
+                                       const CBattleLegionInfo& legion) {
     switch (condition.GetFieldId()) {
         case 310: {
             const int maximum = legion.GetMaxStrength();
             if (maximum <= 0) return condition.Compare(100);
-            return condition.Compare(static_cast<int>(static_cast<int64_t>(legion.GetStrength()) * 100 / maximum));
+            return condition.Compare(
+                static_cast<int>(static_cast<int64_t>(legion.GetStrength()) * 100 / maximum));
         }
         case 311:
             return condition.Compare(legion.GetMorale());
@@ -554,7 +560,8 @@ void CBattleEventRules::RunFaction(const CBattleEventResult& result) {
                 } else {
                     relation->AddFavor(y);
                 }
-                if (CBattleFactionInfo* other = m_battle.GetFaction(x); other != nullptr) m_battle.AddDirtyObject(other);
+                if (CBattleFactionInfo* other = m_battle.GetFaction(x); other != nullptr)
+                    m_battle.AddDirtyObject(other);
             }
             break;
         case 112:
@@ -678,7 +685,8 @@ void CBattleEventRules::RunLegion(const CBattleEventResult& result) {
     const int objId = result.GetObjId();
     std::vector<CBattleLegionInfo*> legions;
     if (objId > 0) {
-        if (CBattleLegionInfo* legion = m_battle.GetLegion(objId); legion != nullptr) legions.push_back(legion);
+        if (CBattleLegionInfo* legion = m_battle.GetLegion(objId); legion != nullptr)
+            legions.push_back(legion);
     } else if (objId < 0) {
         m_battle.GetTeamLegions(objId, &legions);
     }
@@ -715,8 +723,8 @@ bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLe
             return true;
         case 320: {
             const int64_t gain = static_cast<int64_t>(legion.GetMaxStrength()) * x / 100;
-            legion.SetStrength(AddClamped(legion.GetStrength(), static_cast<int>(std::clamp<int64_t>(
-                                                                    gain, INT32_MIN, INT32_MAX))));
+            legion.SetStrength(AddClamped(legion.GetStrength(),
+                                          static_cast<int>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX))));
             return true;
         }
         case 321:

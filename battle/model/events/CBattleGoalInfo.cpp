@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
@@ -33,11 +32,11 @@ struct SCounterKind {
 };
 
 constexpr SCounterKind kCounterKinds[] = {
-    {330, "SupplyTroop"},        {340, "AssignGeneral"},         {345, "RecruitLegion"},
-    {350, "EmbattleLegion"},     {360, "DefeatLegion"},          {365, "DestroyTower"},
-    {370, "CaptureCity"},        {550, "UpgradeAnyFacility"},    {640, "CreateAnyCamp"},
-    {641, "CreateAnyTower"},     {700, "CastSkill"},             {710, "ApplyTactic"},
-    {720, "SendGift"},           {730, "SignAgreement"},         {740, "ChooseDominanceOption"},
+    {330, "SupplyTroop"},        {340, "AssignGeneral"},      {345, "RecruitLegion"},
+    {350, "EmbattleLegion"},     {360, "DefeatLegion"},       {365, "DestroyTower"},
+    {370, "CaptureCity"},        {550, "UpgradeAnyFacility"}, {640, "CreateAnyCamp"},
+    {641, "CreateAnyTower"},     {700, "CastSkill"},          {710, "ApplyTactic"},
+    {720, "SendGift"},           {730, "SignAgreement"},      {740, "ChooseDominanceOption"},
     {750, "AssignDominanceJob"},
 };
 
@@ -147,7 +146,9 @@ void CBattleGoalInfo::OnInit() {
     std::vector<std::vector<SGoalTest>> loses;
     std::vector<SGoalTest> main;
     std::vector<SGoalTest> fail;
-    const auto playerTest = [p](int field, int rule, int data) { return SGoalTest{kObjFaction, p, field, rule, data, ""}; };
+    const auto playerTest = [p](int field, int rule, int data) {
+        return SGoalTest{kObjFaction, p, field, rule, data, ""};
+    };
     const auto counterTest = [p](const std::string& name, int data) {
         return SGoalTest{kObjFaction, p, kFieldActionCount, kGte, data, name};
     };
@@ -167,8 +168,10 @@ void CBattleGoalInfo::OnInit() {
             [[fallthrough]];
         case 21:
             main.push_back(playerTest(150, kGte, m_parameterX));
-            if (master) main.push_back({kObjGlobal, 0, 21, kEq, 1, ""});
-            else loses.push_back({playerTest(150, kLt, m_parameterX)});
+            if (master)
+                main.push_back({kObjGlobal, 0, 21, kEq, 1, ""});
+            else
+                loses.push_back({playerTest(150, kLt, m_parameterX)});
             break;
         case 30:
             m_parameterX = m_battle.GetKeyLegions(nullptr) - CountFactionKeyLegions(m_battle, *player);
@@ -377,7 +380,8 @@ void CBattleGoalInfo::UpdateCurrentValue() {
 
 std::string CBattleGoalInfo::GetText() const {
     IBattleHost& host = m_battle.GetHost();
-    if (m_condition == 1000) return host.GetLocalText(Printf("stage_%d_goal_%d", m_battle.GetRefStageId(), m_id));
+    if (m_condition == 1000)
+        return host.GetLocalText(Printf("stage_%d_goal_%d", m_battle.GetRefStageId(), m_id));
     const std::string pattern = host.GetLocalText(Printf("goal_condition_%d", m_condition));
     std::string parameter;
     switch (m_condition) {
@@ -415,7 +419,8 @@ std::string CBattleGoalInfo::GetText() const {
             parameter = std::to_string(m_parameterX);
             break;
     }
-    const std::vector<std::string> values = {parameter, std::to_string(m_battle.GetMaxRound()), std::to_string(m_step),
-                                             std::to_string(m_parameterX), std::to_string(m_parameterY)};
+    const std::vector<std::string> values = {parameter, std::to_string(m_battle.GetMaxRound()),
+                                             std::to_string(m_step), std::to_string(m_parameterX),
+                                             std::to_string(m_parameterY)};
     return ReplacePlaceholders(pattern.c_str(), values);
 }

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "base/knLog.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -58,7 +57,7 @@ void SaveCounts(const std::map<int, int>& counts, google::protobuf::RepeatedPtrF
 }  // namespace
 
 CBattleFactionInfo::CBattleFactionInfo(CBattleInfo& battle, int id) : m_battle(battle), m_id(id) {
-    m_grade = FindRow(battle.GetData().GetDominanceGradeTable().Map, 1);
+    m_grade = FindRow(GetDataTable<SDominanceGradeTable>(battle.GetData()).Map, 1);
     if (IBattleDisplayFactory* displays = battle.GetDisplayFactory(); displays != nullptr) {
         m_display = displays->CreateFactionDisplay(*this);
     }
@@ -99,7 +98,7 @@ void CBattleFactionInfo::LoadFromArgs(const pb::BattleFactionArgs& args) {
     m_exclusiveGoalIds = args.exclusivegoalids();
     m_inited = args.inited();
     m_leaderId = args.leaderid();
-    m_grade = FindRow(data.GetDominanceGradeTable().Map, args.dominancegrade());
+    m_grade = FindRow(GetDataTable<SDominanceGradeTable>(data).Map, args.dominancegrade());
     m_dominanceOptions.insert(m_dominanceOptions.end(), args.dominanceoptions().begin(),
                               args.dominanceoptions().end());
     for (const pb::BattleDominanceJobArgs& record : args.dominancejobs()) {
@@ -131,7 +130,7 @@ void CBattleFactionInfo::LoadFromArgs(const pb::BattleFactionArgs& args) {
     m_targetFactionId = m_battle.GetFaction(args.targetfactionid()) != nullptr ? args.targetfactionid() : 0;
     m_slaveTargetFactionId = args.slavetargetfactionid();
     m_aiProfileId = args.aiprofileid();
-    const auto& generals = data.GetGeneralTable().Map;
+    const auto& generals = GetDataTable<SGeneralTable>(data).Map;
     for (const pb::BankGeneralArgs& record : args.generals()) {
         if (!generals.contains(record.id())) continue;
         SGeneral* general = AddGeneral(record.id());
@@ -193,7 +192,7 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
     // there is one (1 included), 0 for a faction left without a row.
     if (m_grade != nullptr) {
         args->set_dominancegrade(m_grade->Id);
-    } else if (FindRow(m_battle.GetData().GetDominanceGradeTable().Map, 1) != nullptr) {
+    } else if (FindRow(GetDataTable<SDominanceGradeTable>(m_battle.GetData()).Map, 1) != nullptr) {
         args->set_dominancegrade(0);
     }
     for (const auto& [id, job] : m_jobs) {
@@ -260,7 +259,7 @@ void CBattleFactionInfo::SaveToArgs(pb::BattleFactionArgs* args) const {
 }
 
 void CBattleFactionInfo::PrepareTrialGenerals() {
-    const auto& settings = m_battle.GetData().GetGeneralTable().Map;
+    const auto& settings = GetDataTable<SGeneralTable>(m_battle.GetData()).Map;
     std::set<int> serving;
     std::vector<CBattleLegionInfo*> legions;
     GetLegions(&legions);
@@ -279,7 +278,7 @@ void CBattleFactionInfo::PrepareTrialGenerals() {
 void CBattleFactionInfo::TakeSourceGenerals() {
     std::vector<pb::BankGeneralArgs> sources;
     m_battle.GetHost().GetSourceGenerals(m_battle.GetGameMode(), sources);
-    const auto& settings = m_battle.GetData().GetGeneralTable().Map;
+    const auto& settings = GetDataTable<SGeneralTable>(m_battle.GetData()).Map;
     for (const pb::BankGeneralArgs& source : sources) {
         // One without a setting row would not come back from a save.
         if (!settings.contains(source.id())) continue;
@@ -341,13 +340,14 @@ void CBattleFactionInfo::EnsureInited() {
 int CBattleFactionInfo::GetCountryId() const { return m_country != nullptr ? m_country->Id : 0; }
 
 void CBattleFactionInfo::SetCountryId(int country) {
-    m_country = FindRow(m_battle.GetData().GetCountryTable().Map, country);
+    m_country = FindRow(GetDataTable<SCountryTable>(m_battle.GetData()).Map, country);
     m_selectedCount = -1;
 }
 
 void CBattleFactionInfo::SetIdea(int id) {
     if (id <= 0) return;
-    if (const SIdeaSetting* idea = FindRow(m_battle.GetData().GetIdeaTable().Map, id); idea != nullptr) {
+    if (const SIdeaSetting* idea = FindRow(GetDataTable<SIdeaTable>(m_battle.GetData()).Map, id);
+        idea != nullptr) {
         m_idea = idea;
     }
 }
@@ -413,11 +413,11 @@ int CBattleFactionInfo::GetActionCount(const std::string& name) const {
 }
 
 void CBattleFactionInfo::SetDeviceCount(int itemId, int count) {
-    if (m_battle.GetData().GetItemTable().Map.contains(itemId)) m_devices[itemId] = count;
+    if (GetDataTable<SItemTable>(m_battle.GetData()).Map.contains(itemId)) m_devices[itemId] = count;
 }
 
 void CBattleFactionInfo::SetMercenaryCount(int troopId, int count) {
-    if (m_battle.GetData().GetTroopTable().Map.contains(troopId)) m_mercenaries[troopId] = count;
+    if (GetDataTable<STroopTable>(m_battle.GetData()).Map.contains(troopId)) m_mercenaries[troopId] = count;
 }
 
 void CBattleFactionInfo::AddMercenary(int troopId, int count) {

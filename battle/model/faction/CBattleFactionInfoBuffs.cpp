@@ -9,7 +9,6 @@
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "buff/TBuffKeyTable.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
@@ -356,9 +355,9 @@ void CBattleFactionInfo::ResetBuffState() {
 
 const SConquestCountrySetting* CBattleFactionInfo::GetRoleSetting() const {
     const CDataSystem& data = m_battle.GetData();
-    const SStageSetting* stage = FindRow(data.GetStageTable().Map, m_battle.GetRefStageId());
+    const SStageSetting* stage = FindRow(GetDataTable<SStageTable>(data).Map, m_battle.GetRefStageId());
     if (stage == nullptr || m_country == nullptr) return nullptr;
-    return data.FindConquestCountry(stage->ConquestId, m_country->Id);
+    return FindConquestCountry(data, stage->ConquestId, m_country->Id);
 }
 
 const SConquestFeatRankSetting* CBattleFactionInfo::GetFeatRank() const {
@@ -366,7 +365,8 @@ const SConquestFeatRankSetting* CBattleFactionInfo::GetFeatRank() const {
     if (role == nullptr || role->Role <= 0) return nullptr;
     // The rows of the role rise in the feat they need: the last one reached counts.
     const SConquestFeatRankSetting* reached = nullptr;
-    for (const SConquestFeatRankSetting* rank : m_battle.GetData().GetConquestFeatRankTable().List) {
+    for (const SConquestFeatRankSetting* rank :
+         GetDataTable<SConquestFeatRankTable>(m_battle.GetData()).List) {
         if (rank->NeedRole != role->Role) continue;
         if (rank->NeedFeat > m_feat) break;
         reached = rank;
@@ -378,7 +378,7 @@ bool CBattleFactionInfo::GetJobBuffIds(int jobId, std::vector<int>& out) const {
     const CDataSystem& data = m_battle.GetData();
     const auto job = m_jobs.find(jobId);
     const SDominanceJobSetting* row =
-        job != m_jobs.end() ? FindRow(data.GetDominanceJobTable().Map, jobId) : nullptr;
+        job != m_jobs.end() ? FindRow(GetDataTable<SDominanceJobTable>(data).Map, jobId) : nullptr;
     const SGeneral* general = row != nullptr ? FindGeneral(job->second.GeneralId) : nullptr;
     if (general == nullptr) return false;
     if (!row->BuffIds.empty()) {
@@ -386,10 +386,10 @@ bool CBattleFactionInfo::GetJobBuffIds(int jobId, std::vector<int>& out) const {
         return true;
     }
     // A job row without buffs of its own takes the passive faction skills of its general.
-    const SGeneralSetting* setting = FindRow(data.GetGeneralTable().Map, general->Args.id());
+    const SGeneralSetting* setting = FindRow(GetDataTable<SGeneralTable>(data).Map, general->Args.id());
     if (setting == nullptr) return true;
     for (int skillId : setting->SkillIds) {
-        const SSkillSetting* skill = FindRow(data.GetSkillTable().Map, skillId);
+        const SSkillSetting* skill = FindRow(GetDataTable<SSkillTable>(data).Map, skillId);
         if (skill != nullptr && !skill->IsActive && skill->ObjType == kObjFaction)
             out.insert(out.end(), skill->BuffIds.begin(), skill->BuffIds.end());
     }
@@ -398,7 +398,7 @@ bool CBattleFactionInfo::GetJobBuffIds(int jobId, std::vector<int>& out) const {
 
 void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
     const CDataSystem& data = m_battle.GetData();
-    const CBuffDefinitions& buffs = data.GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(data);
     const auto add = [&buffs, &out](int id) {
         if (const SBuffSetting* setting = buffs.Find(id); setting != nullptr) out.push_back(setting);
     };
@@ -423,7 +423,7 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
     if (m_country != nullptr) addAll(m_country->BuffIds);
     if (IsConquest()) {
         if (const SConquestCountrySetting* role = GetRoleSetting(); role != nullptr) addAll(role->BuffIds);
-        const auto& grades = data.GetDominanceGradeTable().List;
+        const auto& grades = GetDataTable<SDominanceGradeTable>(data).List;
         const int gradeIndex = m_grade != nullptr ? GetDominanceGradeIndex() : -1;
         for (int i = 0; i <= gradeIndex && i < static_cast<int>(grades.size()); ++i) {
             addAll(grades[i]->ConstantBuffIds);
@@ -438,7 +438,7 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
         }
         addAll(jobBuffs);
         if (m_isPlayer) {
-            const auto& credits = data.GetCreditTable().List;
+            const auto& credits = GetDataTable<SCreditTable>(data).List;
             for (auto it = credits.rbegin(); it != credits.rend(); ++it) {
                 if ((*it)->NeedValue <= m_credit) {
                     addAll((*it)->BuffIds);
@@ -448,14 +448,15 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
         } else if (m_idea != nullptr) {
             addAll(m_idea->BuffIds);
             for (int sub : m_idea->SubIds) {
-                if (const SIdeaSetting* idea = FindRow(data.GetIdeaTable().Map, sub); idea != nullptr) {
+                if (const SIdeaSetting* idea = FindRow(GetDataTable<SIdeaTable>(data).Map, sub);
+                    idea != nullptr) {
                     addAll(idea->BuffIds);
                 }
             }
         }
         if (const SConquestFeatRankSetting* rank = GetFeatRank(); rank != nullptr) addAll(rank->GainBuffIds);
         const int tradeValue = GetTradeValue();
-        for (const SConquestTradeRankSetting* rank : data.GetConquestTradeRankTable().List) {
+        for (const SConquestTradeRankSetting* rank : GetDataTable<SConquestTradeRankTable>(data).List) {
             if (rank->NeedExp <= tradeValue) addAll(rank->GainBuffIds);
         }
         for (const SChallConquestBuffSetting* option : m_battle.GetChallengeOptions()) {

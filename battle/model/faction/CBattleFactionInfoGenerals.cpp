@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/StageTables.h"
 #include "model/CBattleInfo.h"
@@ -27,7 +26,7 @@ bool CBattleFactionInfo::ConsumeTroopStock(int troopId, int units) {
 
 int CBattleFactionInfo::GetMaxGenerals() const {
     if (!m_isPlayer || m_battle.GetDomain() == 1) return kUnboundedGenerals;
-    const auto& stages = m_battle.GetData().GetStageTable().Map;
+    const auto& stages = GetDataTable<SStageTable>(m_battle.GetData()).Map;
     const auto stage = stages.find(m_battle.GetRefStageId());
     int seats = stage != stages.end() ? stage->second->GeneralSeat : kDefaultSeats;
     if (m_battle.GetGameMode() == kConquestMode && m_grade != nullptr) seats += m_grade->GeneralCount;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -153,7 +152,7 @@ void CBattleFactionInfo::BeginTurn() {
     if (!m_isPlayer) {
         // In service while the general may not join yet, leads a legion, or rests.
         const int round = m_battle.GetCurrentRound();
-        const auto& settings = m_battle.GetData().GetGeneralTable().Map;
+        const auto& settings = GetDataTable<SGeneralTable>(m_battle.GetData()).Map;
         for (const auto& general : m_generals) {
             const int id = general->Args.id();
             const auto setting = settings.find(id);
@@ -241,13 +240,13 @@ int CBattleFactionInfo::GetPower() const {
 
 int CBattleFactionInfo::GetDominanceGradeIndex() const {
     if (m_grade == nullptr) return 0;
-    const auto& list = m_battle.GetData().GetDominanceGradeTable().List;
+    const auto& list = GetDataTable<SDominanceGradeTable>(m_battle.GetData()).List;
     const auto found = std::find(list.begin(), list.end(), m_grade);
     return found != list.end() ? static_cast<int>(found - list.begin()) : 0;
 }
 
 const SDominanceGradeSetting* CBattleFactionInfo::FindDominanceGrade(int power, int gradeId) const {
-    const auto& list = m_battle.GetData().GetDominanceGradeTable().List;
+    const auto& list = GetDataTable<SDominanceGradeTable>(m_battle.GetData()).List;
     auto at = std::find_if(list.begin(), list.end(),
                            [gradeId](const SDominanceGradeSetting* row) { return row->Id == gradeId; });
     if (at == list.end()) return nullptr;
@@ -278,7 +277,7 @@ int& CBattleFactionInfo::GetDominanceOptionSlot(int index) {
 }
 
 int CBattleFactionInfo::GetDominanceOption(int gradeId) {
-    const auto& list = m_battle.GetData().GetDominanceGradeTable().List;
+    const auto& list = GetDataTable<SDominanceGradeTable>(m_battle.GetData()).List;
     const auto found = std::find_if(list.begin(), list.end(), [gradeId](const SDominanceGradeSetting* row) {
         return row->Id == gradeId;
     });
@@ -300,7 +299,7 @@ bool CBattleFactionInfo::GetJobCost(int jobId, int& coin, int& tech, int& food) 
     if (job == m_jobs.end()) return false;
     const SGeneral* general = FindGeneral(job->second.GeneralId);
     // A job without its row has no cost available (never a read of a missing row).
-    const auto& rows = m_battle.GetData().GetDominanceJobTable().Map;
+    const auto& rows = GetDataTable<SDominanceJobTable>(m_battle.GetData()).Map;
     const auto row = rows.find(jobId);
     if (general == nullptr || row == rows.end()) return false;
     const int ability = m_battle.GetHost().GetGeneralAbility(general->Args, row->second->Ability);
@@ -349,7 +348,7 @@ void CBattleFactionInfo::AddTradeRecord(int itemId, int count) {
 
 int CBattleFactionInfo::GetTradeValue() const {
     if (m_tradeValue >= 0) return m_tradeValue;
-    const auto& rows = m_battle.GetData().GetConquestTradeItemTable().Map;
+    const auto& rows = GetDataTable<SConquestTradeItemTable>(m_battle.GetData()).Map;
     int64_t value = 0;
     for (const auto& [id, count] : m_tradeRecords) {
         if (const auto row = rows.find(id); row != rows.end()) {
@@ -364,7 +363,8 @@ int CBattleFactionInfo::GetKoreaTradeLevel() const {
     if (m_tradeLevel >= 0) return m_tradeLevel;
     const int value = GetTradeValue();
     int level = 0;
-    for (const SConquestTradeRankSetting* row : m_battle.GetData().GetConquestTradeRankTable().List) {
+    for (const SConquestTradeRankSetting* row :
+         GetDataTable<SConquestTradeRankTable>(m_battle.GetData()).List) {
         if (row->NeedExp <= value && row->Level > level) level = row->Level;
     }
     m_tradeLevel = level;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <set>
 
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"
@@ -20,7 +19,7 @@ namespace {
 constexpr int kRogueMode = 4;
 
 const SSkillSetting* FindSkill(const CDataSystem& data, int id) {
-    const auto& skills = data.GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(data).Map;
     const auto found = skills.find(id);
     return found != skills.end() ? found->second : nullptr;
 }
@@ -44,10 +43,10 @@ void CBattleGeneralInfo::OnInit() {
         return;
     }
     SetLevel(m_setting->Level);
-    const auto& titles = m_data.GetGeneralTitleTable().Map;
+    const auto& titles = GetDataTable<SGeneralTitleTable>(m_data).Map;
     const auto title = titles.find(m_setting->TitleId);
     m_title = title != titles.end() ? title->second : nullptr;
-    const auto& ranks = m_data.GetGeneralRankTable().Map;
+    const auto& ranks = GetDataTable<SGeneralRankTable>(m_data).Map;
     const auto rank = ranks.find(m_setting->RankId);
     m_rank = rank != ranks.end() ? rank->second : nullptr;
     for (int id : m_setting->EquipmentIds) AddDefaultEquipment(id);
@@ -151,7 +150,7 @@ int CBattleGeneralInfo::GetActiveFetters(std::vector<const SBuffSetting*>& out) 
         return 0;
     }
     std::vector<const SFetterSetting*> fetters;
-    m_data.GetFettersOfGeneral(GetBaseId(), fetters);
+    GetFettersOfGeneral(m_data, GetBaseId(), fetters);
     std::vector<CBattleLegionInfo*> legions;
     faction->GetLegions(&legions);
     for (const SFetterSetting* fetter : fetters) {
@@ -173,7 +172,7 @@ int CBattleGeneralInfo::GetActiveFetters(std::vector<const SBuffSetting*>& out) 
             if (titles >= fetter->TitleLvs[k]) reached = static_cast<int>(k);
         }
         if (reached < 0 || reached >= static_cast<int>(fetter->BuffIds.size())) continue;
-        if (const SBuffSetting* buff = battle.GetData().GetBuffDefinitions().Find(fetter->BuffIds[reached]);
+        if (const SBuffSetting* buff = GetBuffDefinitions(battle.GetData()).Find(fetter->BuffIds[reached]);
             buff != nullptr)
             out.push_back(buff);
     }

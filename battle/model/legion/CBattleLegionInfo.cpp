@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -244,7 +243,7 @@ bool CBattleLegionInfo::LoadFromArgs(const pb::BattleLegionArgs& args, bool isAi
         if (CBattleTroopInfo* troop = AddTroop(record.id()); troop != nullptr) troop->LoadFromArgs(record);
     }
     RemoveGeneral();
-    if (args.has_general() && data.GetGeneralTable().Map.contains(args.general().id())) {
+    if (args.has_general() && GetDataTable<SGeneralTable>(data).Map.contains(args.general().id())) {
         CreateGeneral(args.general().id())->LoadFromArgs(args.general());
     }
 
@@ -364,7 +363,8 @@ CBattleTroopInfo* CBattleLegionInfo::GetActiveTroop() const {
 }
 
 CBattleTroopInfo* CBattleLegionInfo::AddTroop(int troopId) {
-    if (GetTroopCount() >= kMaxTroops || !m_battle.GetData().GetTroopTable().Map.contains(troopId)) {
+    if (GetTroopCount() >= kMaxTroops ||
+        !GetDataTable<STroopTable>(m_battle.GetData()).Map.contains(troopId)) {
         return nullptr;
     }
     auto troop = std::make_unique<CBattleTroopInfo>(*this, troopId);
@@ -404,7 +404,7 @@ bool CBattleLegionInfo::IsGarrison() const {
 
 CBattleGeneralInfo* CBattleLegionInfo::CreateGeneral(int generalId) {
     RemoveGeneral();
-    if (!m_battle.GetData().GetGeneralTable().Map.contains(generalId)) {
+    if (!GetDataTable<SGeneralTable>(m_battle.GetData()).Map.contains(generalId)) {
         return nullptr;
     }
     m_generalOwned = std::make_unique<CBattleGeneralInfo>(*this, generalId);
@@ -700,7 +700,7 @@ void CBattleLegionInfo::ApplyPreset(const std::string& preset) {
         general->SetRankId(at(base + 8));
     }
     for (std::size_t i = 0; i < kGeneralSlots; ++i) {
-        if (data.GetEquipmentTable().Map.contains(at(base + 9 + i)))
+        if (GetDataTable<SEquipmentTable>(data).Map.contains(at(base + 9 + i)))
             general->AddDefaultEquipment(at(base + 9 + i));
     }
 }

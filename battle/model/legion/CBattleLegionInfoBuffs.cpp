@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "buff/BuffRules.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -109,7 +108,8 @@ int CBattleLegionInfo::CountNeighbors(int kind, bool deadOnly) {
     int count = 0;
     for (CBattleAreaInfo* area : m_area->GetNeighborAreas()) {
         CBattleLegionInfo* legion = area->GetLegion();
-        if (legion == nullptr || legion == this || area->GetStatus() != 0 || legion->IsLandGarrison()) continue;
+        if (legion == nullptr || legion == this || area->GetStatus() != 0 || legion->IsLandGarrison())
+            continue;
         if (deadOnly && legion->m_strength >= 1) continue;
         if (Counts(static_cast<ENeighbor>(kind), own, legion->GetFaction())) ++count;
     }
@@ -367,10 +367,12 @@ bool CBattleLegionInfo::ExecuteLegionResult(const SBuffResult& result, IBuffable
                                                  r.Args.end());
              return true;
          }},
-        {"GivenSkillCD=", [](L& l, const R& r, IBuffableObject*) { return l.SetCooldown(l.m_givenSkillCD, First(r)); }},
+        {"GivenSkillCD=",
+         [](L& l, const R& r, IBuffableObject*) { return l.SetCooldown(l.m_givenSkillCD, First(r)); }},
         {"GivenSkillCD+",
          [](L& l, const R& r, IBuffableObject*) {
-             return First(r) == 0 || l.SetCooldown(l.m_givenSkillCD, static_cast<int64_t>(l.m_givenSkillCD) + First(r));
+             return First(r) == 0 ||
+                    l.SetCooldown(l.m_givenSkillCD, static_cast<int64_t>(l.m_givenSkillCD) + First(r));
          }},
         {"GeneralSkillCD=",
          [](L& l, const R& r, IBuffableObject*) { return l.SetCooldown(l.m_generalSkillCD, First(r)); }},
@@ -393,13 +395,15 @@ bool CBattleLegionInfo::ExecuteLegionResult(const SBuffResult& result, IBuffable
         {"CanMarch=",
          [](L& l, const R& r, IBuffableObject*) {
              const CBattleTroopInfo* troop = l.GetActiveTroop();
-             l.SetMobility(First(r) == 0 ? 0 : std::max(l.m_mobility, troop != nullptr ? troop->GetMobility() : 0));
+             l.SetMobility(
+                 First(r) == 0 ? 0 : std::max(l.m_mobility, troop != nullptr ? troop->GetMobility() : 0));
              return true;
          }},
         {"Size=",
          [](L& l, const R& r, IBuffableObject*) {
              const int before = l.GetMaxStrength();
-             const float ratio = before < 1 ? 1.0f : static_cast<float>(l.m_strength) / static_cast<float>(before);
+             const float ratio =
+                 before < 1 ? 1.0f : static_cast<float>(l.m_strength) / static_cast<float>(before);
              if (First(r) == l.m_size) return true;
              l.m_size = std::clamp(First(r), 1, 3);
              const float scaled = ratio * static_cast<float>(l.GetMaxStrength());
@@ -485,7 +489,8 @@ bool CBattleLegionInfo::ExecuteLegionResult(const SBuffResult& result, IBuffable
          [](L& l, const R& r, IBuffableObject*) { return l.CastSkillOn(First(r), l, false); }},
         {"CastSkillToOther=",
          [](L& l, const R& r, IBuffableObject* o) {
-             if (o == nullptr || (o->GetObjType() != kObjLegion && o->GetObjType() != kObjBuilding)) return false;
+             if (o == nullptr || (o->GetObjType() != kObjLegion && o->GetObjType() != kObjBuilding))
+                 return false;
              return l.CastSkillOn(First(r), *o, true);
          }},
         {"RobAreaIncome=", [](L& l, const R& r, IBuffableObject*) { return l.RobAreaIncome(First(r)); }},
@@ -508,7 +513,9 @@ void CBattleLegionInfo::AddPrompt(const char* key, int64_t amount) {
     value = ClampInt(static_cast<int64_t>(value) + amount);
 }
 
-int64_t CBattleLegionInfo::StrengthDivisor() const { return m_defStrengthPercent > 1 ? m_defStrengthPercent : 1; }
+int64_t CBattleLegionInfo::StrengthDivisor() const {
+    return m_defStrengthPercent > 1 ? m_defStrengthPercent : 1;
+}
 
 bool CBattleLegionInfo::SetCooldown(int& cooldown, int64_t value) {
     const int clamped = ClampInt(std::max<int64_t>(value, 0));
@@ -580,7 +587,7 @@ bool CBattleLegionInfo::RobAreaIncome(int percent) {
 }
 
 bool CBattleLegionInfo::CastSkillOn(int skillId, IBuffableObject& target, bool toOther) {
-    const auto& skills = m_battle.GetData().GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(m_battle.GetData()).Map;
     const auto found = skills.find(skillId);
     if (found == skills.end()) {
         return false;
@@ -631,7 +638,8 @@ bool CBattleLegionInfo::MoveInLine(const std::string& action) {
         return false;
     }
     const bool forward = action == "CrossOver()" || action == "BeatBack()" || action == "BothPush()";
-    CBattleAreaInfo* c = forward ? CBattleAreaInfo::GetAreaBeyond(a, b, 1) : CBattleAreaInfo::GetAreaBeyond(b, a, 1);
+    CBattleAreaInfo* c =
+        forward ? CBattleAreaInfo::GetAreaBeyond(a, b, 1) : CBattleAreaInfo::GetAreaBeyond(b, a, 1);
     const CBattleBuildingInfo* building = c != nullptr ? c->GetBuilding() : nullptr;
     if (c == nullptr || c->IsPrimary() || c->GetLegion() != nullptr ||
         (building != nullptr && building->GetStrength() > 0) || c->GetStatus() != 0) {
@@ -716,8 +724,8 @@ void CBattleLegionInfo::CollectBuffTargets(const SBuffSetting& setting, IBuffabl
 
 void CBattleLegionInfo::CollectActiveBuffs(TSettings& out) {
     const CDataSystem& data = m_battle.GetData();
-    const CBuffDefinitions& buffs = data.GetBuffDefinitions();
-    const auto& attributes = data.GetAttributeTable().Map;
+    const CBuffDefinitions& buffs = GetBuffDefinitions(data);
+    const auto& attributes = GetDataTable<SAttributeTable>(data).Map;
     const auto addAll = [&buffs, &out](const std::vector<int>& ids) {
         for (int id : ids) {
             if (const SBuffSetting* setting = buffs.Find(id); setting != nullptr) out.push_back(setting);
@@ -726,7 +734,8 @@ void CBattleLegionInfo::CollectActiveBuffs(TSettings& out) {
     const auto addAttributes = [&](const std::vector<int>& ids, int objType) {
         for (int id : ids) {
             const auto found = attributes.find(id);
-            if (found != attributes.end() && found->second->ObjType == objType) addAll(found->second->BuffIds);
+            if (found != attributes.end() && found->second->ObjType == objType)
+                addAll(found->second->BuffIds);
         }
     };
     if (m_extraBuffId != 0) {
@@ -752,7 +761,8 @@ void CBattleLegionInfo::CollectActiveBuffs(TSettings& out) {
         for (const SBuffSetting* setting : buffs.GetBoundBuffs()) {
             if (setting->Binding == kObjTroop) out.push_back(setting);
         }
-        if (active->GetLevelSetting() != nullptr) addAttributes(active->GetLevelSetting()->AttrIds, kObjTroop);
+        if (active->GetLevelSetting() != nullptr)
+            addAttributes(active->GetLevelSetting()->AttrIds, kObjTroop);
         if (faction != nullptr) {
             addAttributes(faction->GetSelectedAttributes(), kObjTroop);
             addAll(faction->GetTroopBuffIds());
@@ -776,13 +786,13 @@ void CBattleLegionInfo::CollectActiveBuffs(TSettings& out) {
 
 void CBattleLegionInfo::CollectGeneralBuffs(TSettings& out) const {
     const CDataSystem& data = m_battle.GetData();
-    const CBuffDefinitions& buffs = data.GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(data);
     const auto addAll = [&buffs, &out](const std::vector<int>& ids) {
         for (int id : ids) {
             if (const SBuffSetting* setting = buffs.Find(id); setting != nullptr) out.push_back(setting);
         }
     };
-    const auto& skills = data.GetSkillTable().Map;
+    const auto& skills = GetDataTable<SSkillTable>(data).Map;
     for (int id : m_general->GetSkillIds()) {
         const auto found = skills.find(id);
         if (found != skills.end() && !found->second->IsActive && found->second->ObjType == kObjLegion)
@@ -791,17 +801,10 @@ void CBattleLegionInfo::CollectGeneralBuffs(TSettings& out) const {
     if (const SGeneralRankSetting* rank = m_general->GetRank(); rank != nullptr) addAll(rank->BuffIds);
     std::vector<const CEquipmentInfo*> pieces;
     m_general->GetEquipments(pieces);
-    std::map<int, int> teams;
-    for (const CEquipmentInfo* piece : pieces) {
-        addAll(piece->GetEffects());
-        const SEquipmentSetting* setting = piece->GetEquipmentSetting();
-        if (setting != nullptr && setting->TeamId > 0) ++teams[setting->TeamId];
-    }
-    for (const auto& [team, count] : teams) {
-        std::vector<const SEquipmentTeamSetting*> rows;
-        data.GetReachedEquipmentTeamBonuses(team, count, rows);
-        for (const SEquipmentTeamSetting* row : rows) addAll(row->BuffIds);
-    }
+    for (const CEquipmentInfo* piece : pieces) addAll(piece->GetEffects());
+    std::vector<const SEquipmentTeamSetting*> teamBonuses;
+    m_general->GetEquipmentTeamBonuses(teamBonuses);
+    for (const SEquipmentTeamSetting* row : teamBonuses) addAll(row->BuffIds);
     std::vector<const SBuffSetting*> fetters;
     m_general->GetActiveFetters(fetters);
     out.insert(out.end(), fetters.begin(), fetters.end());

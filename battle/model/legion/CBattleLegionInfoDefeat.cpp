@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -32,7 +31,7 @@ constexpr int kTreasurePickedEvent = 26;
 constexpr int kEquipmentCategory = 1;
 
 const SItemSetting* FindItem(const CDataSystem& data, int id) {
-    const auto& items = data.GetItemTable().Map;
+    const auto& items = GetDataTable<SItemTable>(data).Map;
     const auto found = items.find(id);
     return found != items.end() ? found->second : nullptr;
 }
@@ -66,7 +65,8 @@ void CBattleLegionInfo::Defeat() {
         }
         if (m_general != nullptr) {
             if (faction != nullptr) {
-                if (CBattleFactionInfo::SGeneral* held = faction->FindGeneral(GetGeneralId()); held != nullptr) {
+                if (CBattleFactionInfo::SGeneral* held = faction->FindGeneral(GetGeneralId());
+                    held != nullptr) {
                     held->Locked = true;
                     held->Args.set_lastlockedround(m_battle.GetCurrentRound());
                 }
@@ -105,7 +105,7 @@ void CBattleLegionInfo::GiveRogueRewards() {
         if (wornItem == nullptr) continue;
         const int64_t upgrade = (static_cast<int64_t>(item->Level) - wornItem->Level) * 20;
         if (upgrade <= 0 || !random.Chance(ClampToInt(upgrade))) continue;
-        if (!data.GetEquipmentTable().Map.contains(wornItem->NextId)) continue;
+        if (!GetDataTable<SEquipmentTable>(data).Map.contains(wornItem->NextId)) continue;
         rival->ClearEquipment(slot);
         rival->AddDefaultEquipment(wornItem->NextId);
         rival->UpdateProperties();
@@ -115,7 +115,8 @@ void CBattleLegionInfo::GiveRogueRewards() {
     if (m_area != nullptr && player != nullptr) PickUpTreasure(*m_area);
 
     // Experience for the player's legions of the same city.
-    const STroopLevelSetting* level = GetActiveTroop() != nullptr ? GetActiveTroop()->GetLevelSetting() : nullptr;
+    const STroopLevelSetting* level =
+        GetActiveTroop() != nullptr ? GetActiveTroop()->GetLevelSetting() : nullptr;
     const int defeatedLevel = level != nullptr ? level->Level : 0;
     const int64_t needExp = level != nullptr ? level->NeedExp : 0;
     const SCitySetting* city = m_area != nullptr ? m_area->GetCity() : nullptr;

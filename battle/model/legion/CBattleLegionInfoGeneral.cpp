@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"

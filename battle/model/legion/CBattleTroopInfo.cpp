@@ -7,7 +7,6 @@
 
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
-#include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "model/BattleDebugText.h"
 #include "model/CBattleInfo.h"
@@ -39,7 +38,7 @@ int AddClamped(int value, int amount) {
 }  // namespace
 
 CBattleTroopInfo::CBattleTroopInfo(CBattleLegionInfo& legion, int troopId) : m_legion(legion) {
-    const auto& troops = legion.GetBattle().GetData().GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(legion.GetBattle().GetData()).Map;
     const auto found = troops.find(troopId);
     m_setting = found != troops.end() ? found->second : nullptr;
     SetLevel(0);
@@ -81,13 +80,13 @@ int CBattleTroopInfo::GetLevel() const { return m_level != nullptr ? m_level->Le
 
 void CBattleTroopInfo::SetLevel(int level) {
     m_level = m_setting != nullptr
-                  ? GetBattle().GetData().GetTroopSetting(m_setting->Id, std::clamp(level, 0, kMaxLevel))
+                  ? GetTroopSetting(GetBattle().GetData(), m_setting->Id, std::clamp(level, 0, kMaxLevel))
                   : nullptr;
 }
 
 void CBattleTroopInfo::SetTroopId(int troopId) {
     const int level = GetLevel();
-    const auto& troops = GetBattle().GetData().GetTroopTable().Map;
+    const auto& troops = GetDataTable<STroopTable>(GetBattle().GetData()).Map;
     const auto found = troops.find(troopId);
     m_setting = found != troops.end() ? found->second : nullptr;
     SetLevel(level);
@@ -95,7 +94,7 @@ void CBattleTroopInfo::SetTroopId(int troopId) {
 
 bool CBattleTroopInfo::SetExperience(int experience) {
     m_experience = std::max(experience, 0);
-    const auto& rows = GetBattle().GetData().GetTroopLevelTable().Map;
+    const auto& rows = GetDataTable<STroopLevelTable>(GetBattle().GetData()).Map;
     const STroopLevelSetting* start = m_level;
     while (m_level != nullptr && m_level->NextId > 0) {
         const auto next = rows.find(m_level->NextId);

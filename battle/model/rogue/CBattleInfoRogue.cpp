@@ -7,23 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "data/CDataSystem.h"
+#include "base/knLog.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
-#include "base/knLog.h"
-#include "model/rogue/BattleRogueRules.h"
+#include "model/CBattleInfo.h"
+#include "model/IBattleHost.h"
 #include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/events/CBattleEventInfo.h"
+#include "model/events/CBattleGoalInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleGeneralInfo.h"
-#include "model/events/CBattleGoalInfo.h"
-#include "model/area/CBattleGridInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
-#include "model/IBattleHost.h"
+#include "model/rogue/BattleRogueRules.h"
 
 namespace {
 
@@ -38,9 +37,9 @@ constexpr int kEliteBuff = 400100;
 constexpr int kAmbushBuff = 400120;
 constexpr int kAmbushEventBase = 200000;
 constexpr std::array<int, 6> kNations = {1, 2, 4, 8, 16, 32};
-constexpr std::array<int, 20> kFarCityTerrains = {1110101, 1110101, 1110101, 1110101, 1110101, 1110101, 1110201,
-                                                  1110201, 1110201, 1110201, 1110201, 1110301, 1110301, 1110301,
-                                                  1110301, 1100401, 1100402, 1100403, 1100501, 1100502};
+constexpr std::array<int, 20> kFarCityTerrains = {
+    1110101, 1110101, 1110101, 1110101, 1110101, 1110101, 1110201, 1110201, 1110201, 1110201,
+    1110201, 1110301, 1110301, 1110301, 1110301, 1100401, 1100402, 1100403, 1100501, 1100502};
 
 struct SRogueMarks {
     bool rogue = false;
@@ -62,7 +61,7 @@ bool HasSea(const CBattleAreaInfo& area) { return area.HasTerrainType(kSeaType);
 // A terrain the tables lack would leave a building without type, lost at the
 // next save; the building keeps its own instead.
 void SetRogueTerrain(CBattleInfo& battle, CBattleBuildingInfo& building, int terrainId) {
-    if (!battle.GetData().GetTerrainTable().Map.contains(terrainId)) {
+    if (!GetDataTable<STerrainTable>(battle.GetData()).Map.contains(terrainId)) {
         if (battle.TraceOnce("rogue terrain " + std::to_string(terrainId))) {
             KN_LOG_WARNING("rogue terrain %d missing", terrainId);
         }
@@ -111,7 +110,8 @@ void CBattleInfo::RogueRandomize() {
                 area->SetKey(true);
                 ++keyMade;
             } else {
-                SetRogueTerrain(*this, *building, kFarCityTerrains[static_cast<std::size_t>(random.Next(20))]);
+                SetRogueTerrain(*this, *building,
+                                kFarCityTerrains[static_cast<std::size_t>(random.Next(20))]);
             }
         } else {
             SetRogueTerrain(*this, *building, nextNeighbourRogue ? kRogueCityTerrain : kPlainCityTerrain);
@@ -122,11 +122,12 @@ void CBattleInfo::RogueRandomize() {
             for (int roll = 0; type->Level > 1 && roll < type->Level / 2; ++roll) {
                 const int r = random.NextRange(1, 20);
                 std::vector<const SItemSetting*> items;
-                data.GetItemSettings(items, [r](const SItemSetting* item) {
+                GetItemSettings(data, items, [r](const SItemSetting* item) {
                     return item->Category == kTreasureCategory && InRange(item->DropRngs, r);
                 });
                 if (!items.empty()) {
-                    area->AddTreasureItem(items[static_cast<std::size_t>(random.Next(static_cast<int>(items.size())))]);
+                    area->AddTreasureItem(
+                        items[static_cast<std::size_t>(random.Next(static_cast<int>(items.size())))]);
                 }
             }
             building->SetMaxLevel(type->Level);
@@ -137,8 +138,8 @@ void CBattleInfo::RogueRandomize() {
     std::map<int, std::vector<const STroopSetting*>> troopPools;
     std::map<int, std::vector<const SGeneralSetting*>> generalPools;
     std::vector<const STroopSetting*> allTroops;
-    const auto& troops = data.GetTroopTable().List;
-    const auto& generals = data.GetGeneralTable().List;
+    const auto& troops = GetDataTable<STroopTable>(data).List;
+    const auto& generals = GetDataTable<SGeneralTable>(data).List;
     for (const int nation : kNations) {
         for (const STroopSetting* troop : troops) {
             if (troop->Quality > 0 && troop->Nation == nation) troopPools[nation].push_back(troop);
@@ -173,8 +174,9 @@ void CBattleInfo::RogueRandomize() {
         bool created = false;
         const std::vector<CBattleAreaInfo*> neighbours = home->GetNeighborAreas();
         for (CBattleAreaInfo* other : neighbours) {
-            if (CBattleAreaInfo::GetAreaDistance(*other, *capital) <= kNearCapital || other->GetLegion() != nullptr ||
-                other->HasTerrainType(kSeaType) || other->GetCityId() != home->GetCityId()) {
+            if (CBattleAreaInfo::GetAreaDistance(*other, *capital) <= kNearCapital ||
+                other->GetLegion() != nullptr || other->HasTerrainType(kSeaType) ||
+                other->GetCityId() != home->GetCityId()) {
                 continue;
             }
             if (!random.Chance(home->IsPrimary() ? 30 : 10)) continue;
@@ -187,9 +189,10 @@ void CBattleInfo::RogueRandomize() {
         if (!created) {
             const CBattleGridInfo* cell = home->GetCells().empty() ? nullptr : home->GetCells().front();
             const CBattleAreaInfo* cityArea = home->GetCityArea();
-            const bool ambushGround = cell != nullptr && (cell->HasTerrainType(10400) || cell->HasTerrainType(10500));
-            if (ambushGround && cityArea != nullptr && CBattleAreaInfo::GetAreaDistance(*home, *cityArea) > 1 &&
-                random.Chance(50)) {
+            const bool ambushGround =
+                cell != nullptr && (cell->HasTerrainType(10400) || cell->HasTerrainType(10500));
+            if (ambushGround && cityArea != nullptr &&
+                CBattleAreaInfo::GetAreaDistance(*home, *cityArea) > 1 && random.Chance(50)) {
                 legion->SetAmbush(true);
             } else {
                 RemoveLegion(legionId);
@@ -231,7 +234,7 @@ void CBattleInfo::RogueRandomize() {
             }
             if (random.Chance(ambushes * 10 + 1)) {
                 std::vector<const SItemSetting*> items;
-                data.GetItemSettings(items, [&random](const SItemSetting* item) {
+                GetItemSettings(data, items, [&random](const SItemSetting* item) {
                     const int roll = random.NextRange(1, 100);
                     return item->Category == kTreasureCategory && InRange(item->DropRngs, roll);
                 });
@@ -261,9 +264,11 @@ void CBattleInfo::RogueRandomize() {
                 // The ship follows the general's third advantage; a value
                 // outside the three pools leaves the ship as it is.
                 const int shipIndex = picked->Advantages.size() >= 3 ? picked->Advantages[2] / 2 : -1;
-                if (shipIndex >= 0 && shipIndex < 3 && !shipPools[static_cast<std::size_t>(shipIndex)].empty()) {
+                if (shipIndex >= 0 && shipIndex < 3 &&
+                    !shipPools[static_cast<std::size_t>(shipIndex)].empty()) {
                     const auto& ships = shipPools[static_cast<std::size_t>(shipIndex)];
-                    const int shipId = ships[static_cast<std::size_t>(random.Next(static_cast<int>(ships.size())))]->Id;
+                    const int shipId =
+                        ships[static_cast<std::size_t>(random.Next(static_cast<int>(ships.size())))]->Id;
                     if (legion->GetTroopCount() < 2) {
                         legion->AddTroop(shipId);
                     } else if (CBattleTroopInfo* ship = legion->GetTroop(1)) {
@@ -282,7 +287,8 @@ void CBattleInfo::RogueRandomize() {
             legion->SetAIAttitude(1);
             legion->SetAIStrategy(5, false);
             const CBattleTroopInfo* first = legion->GetTroop(0);
-            const int typeA = first != nullptr && first->GetSetting() != nullptr ? first->GetSetting()->TypeA : 0;
+            const int typeA =
+                first != nullptr && first->GetSetting() != nullptr ? first->GetSetting()->TypeA : 0;
             legion->SetWarningRange(typeA + l / 4 + 2);
         }
         legion->SetTargetArea(area);

@@ -6,7 +6,6 @@
 #include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
@@ -41,8 +40,8 @@ CBattleFactionInfo* PlayerFaction(CKernel* kernel) {
 const SConquestCountrySetting* RoleSettingOf(CKernel* kernel, const CBattleFactionInfo* faction) {
     const CBattleGameController* controller = GameController(kernel);
     if (controller == nullptr || faction == nullptr || faction->GetCountry() == nullptr) return nullptr;
-    return controller->GetBattle()->GetData().FindConquestCountry(controller->GetStageConquestId(),
-                                                                  faction->GetCountryId());
+    return FindConquestCountry(controller->GetBattle()->GetData(), controller->GetStageConquestId(),
+                               faction->GetCountryId());
 }
 
 int RoleKindOf(CKernel* kernel, const CBattleFactionInfo* faction) {

@@ -6,7 +6,6 @@
 #include "battle/dialogs/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -50,7 +49,7 @@ bool CSceneBattleArrogance::OnEntry(const IVarSet& /*arguments*/) {
     const int kind = RoleKindOf(m_kernel, faction);
     if (kind > 0) {
         for (const SConquestFeatRankSetting* row :
-             m_kernel->GetDataSystem()->GetConquestFeatRankTable().List) {
+             GetDataTable<SConquestFeatRankTable>(*m_kernel->GetDataSystem()).List) {
             if (row->NeedRole != kind) continue;
             if (!m_levels.empty()) m_levels.back().upper = row->NeedFeat;
             m_levels.push_back({row, row->NeedFeat, faction->GetProps().MaxFeat});

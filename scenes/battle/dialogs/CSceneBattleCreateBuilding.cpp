@@ -9,7 +9,6 @@
 #include "builders/BuilderTools.h"
 #include "command/BattleBuildingCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
@@ -52,13 +51,14 @@ CSceneBattleCreateBuilding::TroopFilter CSceneBattleCreateBuilding::GetBuildingT
     CBattleGameController* controller = GameController(m_kernel);
     if (controller == nullptr || terrain == nullptr) return [](const STroopSetting*) { return false; };
     const CDataSystem& data = controller->GetBattle()->GetData();
-    const STerrainTypeSetting* type = FindRow(data.GetTerrainTypeTable().Map, terrain->TypeId);
+    const STerrainTypeSetting* type = FindRow(GetDataTable<STerrainTypeTable>(data).Map, terrain->TypeId);
     const SFacilitySetting* facility =
         type != nullptr && !type->OwnedFacilityIds.empty()
-            ? FindRow(data.GetFacilityTable().Map, type->OwnedFacilityIds.front())
+            ? FindRow(GetDataTable<SFacilityTable>(data).Map, type->OwnedFacilityIds.front())
             : nullptr;
     const CBattleFactionInfo* faction = controller->GetBattle()->GetPlayerFaction();
-    const SStageSetting* stage = FindRow(data.GetStageTable().Map, controller->GetBattle()->GetRefStageId());
+    const SStageSetting* stage =
+        FindRow(GetDataTable<SStageTable>(data).Map, controller->GetBattle()->GetRefStageId());
     const CBattleAreaInfo* area = m_area;
     TroopFilter filter = [area, facility, faction, stage](const STroopSetting* troop) {
         if (troop == nullptr) return false;
@@ -70,7 +70,7 @@ CSceneBattleCreateBuilding::TroopFilter CSceneBattleCreateBuilding::GetBuildingT
         const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
         return country != nullptr && Lists(country->TroopIds, troop->Id);
     };
-    for (const STroopSetting* troop : data.GetTroopTable().List) {
+    for (const STroopSetting* troop : GetDataTable<STroopTable>(data).List) {
         if (filter(troop)) out.push_back(troop);
     }
     return filter;
@@ -86,7 +86,7 @@ void CSceneBattleCreateBuilding::FillRows() {
     const CDataSystem& data = controller->GetBattle()->GetData();
     for (size_t i = 0; i < m_terrains.size(); ++i) {
         const STerrainSetting* terrain = m_terrains[i];
-        const STerrainTypeSetting* type = FindRow(data.GetTerrainTypeTable().Map, terrain->TypeId);
+        const STerrainTypeSetting* type = FindRow(GetDataTable<STerrainTypeTable>(data).Map, terrain->TypeId);
         CRepeaterItem* item = type != nullptr ? rows->AddItems(1) : nullptr;
         if (item == nullptr) continue;
         item->SetTag(static_cast<int>(i));
@@ -128,8 +128,9 @@ void CSceneBattleCreateBuilding::GuiEvent_OnBtnBuildClick(CKernel* kernel, CElem
         index >= static_cast<int>(dialog->m_terrains.size())) {
         return;
     }
-    const STerrainTypeSetting* type = FindRow(controller->GetBattle()->GetData().GetTerrainTypeTable().Map,
-                                              dialog->m_terrains[static_cast<size_t>(index)]->TypeId);
+    const STerrainTypeSetting* type =
+        FindRow(GetDataTable<STerrainTypeTable>(controller->GetBattle()->GetData()).Map,
+                dialog->m_terrains[static_cast<size_t>(index)]->TypeId);
     if (type == nullptr) return;
     controller->PushCommand(
         std::make_unique<CBattleCreateBuildingCommand>(*controller, dialog->m_area, type));

@@ -14,7 +14,6 @@
 #include "builders/TroopBuilders.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
@@ -134,7 +133,7 @@ void CSceneBattleMilitaryMerit::FillSubTab() {
         if (CElement* button = FindChild(item, "btn_exchange")) button->SetTag(offer->Id);
         if (m_subTab == 0 && data != nullptr) {
             const SBuffResult* effect = FindMercenaryEffect(m_kernel, offer->GainBuffIds);
-            const STroopSetting* troop = FindRow(data->GetTroopTable().Map, effect->FirstArg);
+            const STroopSetting* troop = FindRow(GetDataTable<STroopTable>(*data).Map, effect->FirstArg);
             FillTroopCard(FindChild(item, "gbox_troop_card"), troop, "", 0, 1, nullptr, true);
         }
     }
@@ -147,7 +146,7 @@ void CSceneBattleMilitaryMerit::RefreshOffers() {
     if (faction == nullptr || rows == nullptr || m_kernel->GetDataSystem() == nullptr) return;
     const int merit = faction->GetFeat();
     SetRawText(FindChild(m_form, "lbl_military_merit"), FormatLocal(m_kernel, "cur_military_merit", {merit}));
-    const auto& table = m_kernel->GetDataSystem()->GetConquestTradeItemTable().Map;
+    const auto& table = GetDataTable<SConquestTradeItemTable>(*m_kernel->GetDataSystem()).Map;
     for (int i = 0; i < rows->GetItemCount(); ++i) {
         CRepeaterItem* item = rows->GetItem(i);
         CElement* button = FindChild(item, "btn_exchange");

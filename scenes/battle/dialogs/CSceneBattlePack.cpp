@@ -9,7 +9,6 @@
 #include "builders/GridBuilders.h"
 #include "command/BattleRogueCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -72,7 +71,7 @@ void CSceneBattlePack::ShowSelection() {
     CElement* use = FindChild(m_form, "btn_use");
     if (use == nullptr) return;
     const SItemSetting* item = m_selectedItemId > 0 && m_kernel->GetDataSystem() != nullptr
-                                   ? m_kernel->GetDataSystem()->GetItemSetting(m_selectedItemId)
+                                   ? GetItemSetting(*m_kernel->GetDataSystem(), m_selectedItemId)
                                    : nullptr;
     const CBattleFactionInfo* faction = PlayerFaction(m_kernel);
     use->SetEnable(item != nullptr && item->SkillId > 0 && m_area != nullptr && faction != nullptr &&
@@ -90,7 +89,7 @@ void CSceneBattlePack::GuiEvent_OnBtnUseClick(CKernel* kernel, CElement* /*sende
     auto* pack = static_cast<CSceneBattlePack*>(scene);
     CBattleGameController* controller = GameController(kernel);
     if (controller == nullptr || pack->m_area == nullptr || pack->m_selectedItemId <= 0) return;
-    const SItemSetting* item = controller->GetBattle()->GetData().GetItemSetting(pack->m_selectedItemId);
+    const SItemSetting* item = GetItemSetting(controller->GetBattle()->GetData(), pack->m_selectedItemId);
     if (item == nullptr) return;
     controller->PushCommand(std::make_unique<CBattleUseItemCommand>(*controller, pack->m_area, item));
     CloseSelf(pack);

@@ -16,7 +16,6 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/TableLoad.h"
 #include "defs/CBuffDefinitions.h"
@@ -96,7 +95,7 @@ void CSceneBattlePopularSupport::RefreshOffers() {
     const int support = faction->GetFeat();
     SetRawText(FindChild(m_form, "lbl_popular_support"),
                FormatLocal(m_kernel, "cur_popular_support", {support}));
-    const auto& table = m_kernel->GetDataSystem()->GetConquestTradeItemTable().Map;
+    const auto& table = GetDataTable<SConquestTradeItemTable>(*m_kernel->GetDataSystem()).Map;
     for (int g = 0; groups != nullptr && g < groups->GetItemCount(); ++g) {
         auto* chain = FindChild<CRepeater>(groups->GetItem(g), "rpt_policy");
         for (int i = 0; chain != nullptr && i < chain->GetItemCount(); ++i) {
@@ -139,7 +138,7 @@ void CSceneBattlePopularSupport::GuiEvent_OnBtnTipsClick(CKernel* kernel, CEleme
     auto* tip = dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()));
     const CBattleFactionInfo* faction = PlayerFaction(kernel);
     if (tip == nullptr || faction == nullptr || kernel->GetDataSystem() == nullptr) return;
-    const CBuffDefinitions& buffs = kernel->GetDataSystem()->GetBuffDefinitions();
+    const CBuffDefinitions& buffs = GetBuffDefinitions(*kernel->GetDataSystem());
     std::set<int> marked;
     for (const auto& buff : faction->GetBuffs()) {
         const SBuffSetting* setting = buff != nullptr ? buffs.Find(buff->Id) : nullptr;

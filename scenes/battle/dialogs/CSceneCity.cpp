@@ -13,7 +13,6 @@
 #include "builders/TroopPanelBuilders.h"
 #include "command/BattleBuildingCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "model/CBattleInfo.h"
@@ -115,7 +114,7 @@ int CSceneCity::GetTopCityLevel() const {
     const SFacilitySetting* city = GetCityFacility();
     if (city == nullptr || m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return 0;
     int top = 0;
-    for (const auto& [id, row] : m_kernel->GetDataSystem()->GetFacilityTable().Map) {
+    for (const auto& [id, row] : GetDataTable<SFacilityTable>(*m_kernel->GetDataSystem()).Map) {
         if (row != nullptr && row->Type == city->Type) top = std::max(top, row->Level);
     }
     return top;
@@ -262,8 +261,9 @@ void CSceneCity::FillCityUpgradeInfo() {
         const STerrainSetting* terrain = m_building->GetTerrainSetting();
         if (next != nullptr && terrain != nullptr && m_kernel->GetDataSystem() != nullptr) {
             const CDataSystem& data = *m_kernel->GetDataSystem();
-            if (const STerrainSetting* nextTerrain = FindRow(data.GetTerrainTable().Map, terrain->NextId))
-                nextType = FindRow(data.GetTerrainTypeTable().Map, nextTerrain->TypeId);
+            if (const STerrainSetting* nextTerrain =
+                    FindRow(GetDataTable<STerrainTable>(data).Map, terrain->NextId))
+                nextType = FindRow(GetDataTable<STerrainTypeTable>(data).Map, nextTerrain->TypeId);
         }
         const bool conquest = IsConquest();
         const auto incomes = [conquest](const STerrainTypeSetting* row) -> std::array<int, 3> {
@@ -416,7 +416,7 @@ void CSceneCity::FillFacilityUpgradeInfo() {
     } else if (cur != nullptr) {
         const SFacilitySetting* following =
             m_kernel->GetDataSystem() != nullptr
-                ? FindRow(m_kernel->GetDataSystem()->GetFacilityTable().Map, cur->NextId)
+                ? FindRow(GetDataTable<SFacilityTable>(*m_kernel->GetDataSystem()).Map, cur->NextId)
                 : nullptr;
         show(arrow, false);
         if (cur->Level <= 0 && following != nullptr) {
@@ -477,7 +477,7 @@ void CSceneCity::FillLockText() {
     const SFacilitySetting* levelFacility = m_building->GetLevelFacility();
     if (own == nullptr || levelFacility == nullptr) return;
     const int limit = std::min(m_building->GetMaxLevel(), GetTopCityLevel());
-    const auto& types = m_kernel->GetDataSystem()->GetTerrainTypeTable().Map;
+    const auto& types = GetDataTable<STerrainTypeTable>(*m_kernel->GetDataSystem()).Map;
     for (int id = own->Id;; ++id) {
         const STerrainTypeSetting* row = FindRow(types, id);
         if (row == nullptr) break;

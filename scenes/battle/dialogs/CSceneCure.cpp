@@ -7,7 +7,6 @@
 #include "builders/CostBuilders.h"
 #include "builders/GridBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "model/CBattleInfo.h"
@@ -62,7 +61,7 @@ void CSceneCure::FillGrid() {
         if (cell == nullptr) continue;
         cell->SetTag(id);
         SItemGridEntry entry;
-        entry.item = m_kernel->GetDataSystem()->GetItemSetting(id);
+        entry.item = GetItemSetting(*m_kernel->GetDataSystem(), id);
         entry.count = GetHeldCount(id);
         entry.alwaysCount = true;
         FillItemGridCell(m_kernel, cell, entry);

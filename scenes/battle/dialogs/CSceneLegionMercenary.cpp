@@ -12,7 +12,6 @@
 #include "builders/TipBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "command/BattleLegionCommands.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -234,7 +233,7 @@ void CSceneLegionMercenary::RefreshCost() {
     const STroopSetting* troop = row.sum.troop;
     const int level = GetRecruitLevel(*troop);
     const STroopLevelSetting* levelRow = m_kernel->GetDataSystem() != nullptr
-                                             ? m_kernel->GetDataSystem()->GetTroopSetting(troop->Id, level)
+                                             ? GetTroopSetting(*m_kernel->GetDataSystem(), troop->Id, level)
                                              : nullptr;
     const CBattleGeneralInfo* general = m_legion != nullptr ? m_legion->GetGeneralInfo() : nullptr;
     TroopPropertyValues values;

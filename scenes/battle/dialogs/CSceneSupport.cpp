@@ -9,7 +9,6 @@
 #include "builders/TroopBuilders.h"
 #include "command/BattleLegionCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
@@ -34,7 +33,7 @@ bool CSceneSupport::OnEntry(const IVarSet& arguments) {
     if (owner == nullptr || GameController(m_kernel) == nullptr || m_kernel->GetDataSystem() == nullptr)
         return true;
     const STroopSetting* troop =
-        FindRow(m_kernel->GetDataSystem()->GetTroopTable().Map, owner->GetProps().AidTroopId);
+        FindRow(GetDataTable<STroopTable>(*m_kernel->GetDataSystem()).Map, owner->GetProps().AidTroopId);
     const SCountrySetting* country = owner->GetCountry();
     FillTroopSizeCard(FindChild(m_form, "gbox_troop_card"), troop,
                       Format("Style%d", country ? country->Style : 0), 0, 2, nullptr, false, true);

@@ -12,7 +12,6 @@
 #include "builders/LocalText.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
@@ -51,7 +50,7 @@ std::vector<CSceneTactic::SEntry> CSceneTactic::GetTacticList(CKernel* kernel,
     CBattleGameController* controller = GameController(kernel);
     const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
     if (controller == nullptr || country == nullptr) return list;
-    const auto& tactics = controller->GetBattle()->GetData().GetTacticTable().Map;
+    const auto& tactics = GetDataTable<STacticTable>(controller->GetBattle()->GetData()).Map;
     for (int id : country->TacticIds) {
         const STacticSetting* tactic = FindRow(tactics, id);
         if (tactic == nullptr) continue;

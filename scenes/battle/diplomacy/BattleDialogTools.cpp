@@ -5,7 +5,6 @@
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -53,7 +52,7 @@ std::string CountryName(CKernel* kernel, const CBattleFactionInfo* faction) {
 
 void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId) {
     if (root == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
-    const auto& map = kernel->GetDataSystem()->GetGeneralTable().Map;
+    const auto& map = GetDataTable<SGeneralTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(generalId);
     if (found == map.end() || found->second == nullptr) return;
     const SGeneralSetting& general = *found->second;

@@ -19,7 +19,6 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleDiplomacyRules.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -237,7 +236,7 @@ void CSceneDiplomacyMain::FillFlagList(CElement* list, int type, const std::vect
         CElement* row = flags->AddItems(1);
         int flag = 0;
         if (data != nullptr) {
-            const auto& map = data->GetCountryTable().Map;
+            const auto& map = GetDataTable<SCountryTable>(*data).Map;
             const auto found = map.find(countryId);
             if (found != map.end() && found->second != nullptr) flag = found->second->Flag;
         }
@@ -325,7 +324,7 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
         if (!domainOne) {
             int level = 0;
             if (CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr) {
-                const auto& rows = data->GetCreditTable().List;
+                const auto& rows = GetDataTable<SCreditTable>(*data).List;
                 for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
                     if (*row != nullptr && faction->GetCredit() >= (*row)->NeedValue) {
                         level = (*row)->Id;
@@ -727,7 +726,7 @@ void CSceneDiplomacyMain::ShowIdeaTip(CElement* button) {
     auto* rows = dynamic_cast<CRepeater*>(tip->FindElement("rpt_desc"));
     if (rows != nullptr) rows->SetItemCount(0, true);
     float height = 45.0f;
-    const auto& ideas = kernel->GetDataSystem()->GetIdeaTable().Map;
+    const auto& ideas = GetDataTable<SIdeaTable>(*kernel->GetDataSystem()).Map;
     const auto found = ideas.find(button->GetTag());
     if (found != ideas.end() && found->second != nullptr && rows != nullptr) {
         const SIdeaSetting& idea = *found->second;

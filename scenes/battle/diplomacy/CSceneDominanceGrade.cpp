@@ -13,7 +13,6 @@
 #include "builders/LocalText.h"
 #include "command/BattleStateCommands.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleInfo.h"
@@ -42,7 +41,7 @@ void SetGray(CElement* element, bool gray) {
 
 const SDominanceGradeSetting* FindGradeRow(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetDominanceGradeTable().Map;
+    const auto& map = GetDataTable<SDominanceGradeTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
@@ -51,7 +50,7 @@ const SDominanceGradeSetting* FindGradeRow(CKernel* kernel, int id) {
 
 int GetDominanceGradeRow(CKernel* kernel, const SDominanceGradeSetting* grade) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr || grade == nullptr) return -1;
-    const auto& list = kernel->GetDataSystem()->GetDominanceGradeTable().List;
+    const auto& list = GetDataTable<SDominanceGradeTable>(*kernel->GetDataSystem()).List;
     const auto found = std::find(list.begin(), list.end(), grade);
     return found != list.end() ? static_cast<int>(found - list.begin()) : -1;
 }
@@ -85,7 +84,7 @@ bool CSceneDominanceGrade::OnEntry(const IVarSet& /*arguments*/) {
     CDataSystem* data = GetKernel() != nullptr ? GetKernel()->GetDataSystem() : nullptr;
     if (grades != nullptr && data != nullptr) {
         grades->SetItemCount(0, true);
-        for (const SDominanceGradeSetting* row : data->GetDominanceGradeTable().List) {
+        for (const SDominanceGradeSetting* row : GetDataTable<SDominanceGradeTable>(*data).List) {
             if (row == nullptr) continue;
             if (CElement* item = grades->AddItems(1)) item->SetTag(row->Id);
         }

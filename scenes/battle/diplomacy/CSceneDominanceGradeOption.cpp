@@ -10,7 +10,6 @@
 #include "builders/BuilderTools.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -39,7 +38,7 @@ bool CSceneDominanceGradeOption::OnEntry(const IVarSet& arguments) {
     m_faction = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     CDataSystem* data = GetKernel() != nullptr ? GetKernel()->GetDataSystem() : nullptr;
     if (m_faction == nullptr || data == nullptr || options == nullptr) return true;
-    const auto& map = data->GetDominanceGradeTable().Map;
+    const auto& map = GetDataTable<SDominanceGradeTable>(*data).Map;
     const auto found = map.find(m_gradeId);
     if (found == map.end() || found->second == nullptr) return true;
     const SDominanceGradeSetting& grade = *found->second;

@@ -12,7 +12,6 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -71,7 +70,7 @@ bool CSceneDominanceJob::OnEntry(const IVarSet& /*arguments*/) {
     CBattleInfo* battle = Battle(GetKernel());
     m_faction = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     if (data == nullptr || m_faction == nullptr || jobs == nullptr) return true;
-    for (const SDominanceJobSetting* job : data->GetDominanceJobTable().List) {
+    for (const SDominanceJobSetting* job : GetDataTable<SDominanceJobTable>(*data).List) {
         if (job == nullptr) continue;
         CElement* item = jobs->AddItems(1);
         if (item == nullptr) continue;
@@ -124,7 +123,7 @@ void CSceneDominanceJob::RefreshJobs() {
     for (int i = 0; i < jobs->GetItemCount(); ++i) {
         CElement* item = jobs->GetItem(i);
         const int jobId = item->GetTag();
-        const SDominanceJobSetting* job = FindRow(data->GetDominanceJobTable().Map, jobId);
+        const SDominanceJobSetting* job = FindRow(GetDataTable<SDominanceJobTable>(*data).Map, jobId);
         SetLabelColour(FindChild(item, "lbl_job_item_desc"), kActiveColour);
         SetGray(FindChild(item, "img_diplomacy_power_back"), false);
         if (job != nullptr)
@@ -143,7 +142,8 @@ void CSceneDominanceJob::RefreshJobs() {
             SetShown(head, true);
             SetShown(FindChild(item, "btn_remove_general"), true);
             const bool found = m_faction->FindGeneral(assignment.GeneralId) != nullptr;
-            const SGeneralSetting* general = FindRow(data->GetGeneralTable().Map, assignment.GeneralId);
+            const SGeneralSetting* general =
+                FindRow(GetDataTable<SGeneralTable>(*data).Map, assignment.GeneralId);
             if (found && general != nullptr) {
                 SetImage(FindChild(head, "img_quality"), Format("general_quality_%d.png", general->Quality));
                 PublicMethod::SetTextureOf(FindChild(head, "img_head_photo"), HeadImage(general->Icon));
@@ -154,7 +154,7 @@ void CSceneDominanceJob::RefreshJobs() {
             bool skillRow = false;
             if (job != nullptr && found && general != nullptr && job->Ability == 0) {
                 for (int skillId : general->SkillIds) {
-                    const SSkillSetting* skill = FindRow(data->GetSkillTable().Map, skillId);
+                    const SSkillSetting* skill = FindRow(GetDataTable<SSkillTable>(*data).Map, skillId);
                     if (skill == nullptr || skill->ObjType != kSkillOnFaction) continue;
                     const std::string open = assignment.Enabled ? "[#3A4C55#" : "[#646464#";
                     const std::string text = PublicMethod::Localise(kernel, Format("skill_desc_%d", skillId));
@@ -196,7 +196,7 @@ void CSceneDominanceJob::RefreshTotalCost() {
 void CSceneDominanceJob::GuiEvent_OnBtnSelectClick(CKernel* kernel, CElement* sender, CSceneBase* scene) {
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (sender == nullptr || data == nullptr || sender->GetTag() <= 0) return;
-    const SDominanceJobSetting* job = FindRow(data->GetDominanceJobTable().Map, sender->GetTag());
+    const SDominanceJobSetting* job = FindRow(GetDataTable<SDominanceJobTable>(*data).Map, sender->GetTag());
     if (job == nullptr) return;
     CVarSet items;
     CVarSet::AddInt(items, 1);

@@ -13,7 +13,6 @@
 #include "builders/LocalText.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "model/CBattleInfo.h"
@@ -35,7 +34,7 @@ constexpr uint32_t kOtherColour = kPanelDim;
 
 const SProvinceSetting* FindProvince(CKernel* kernel, int id) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return nullptr;
-    const auto& map = kernel->GetDataSystem()->GetProvinceTable().Map;
+    const auto& map = GetDataTable<SProvinceTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(id);
     return found != map.end() ? found->second : nullptr;
 }
@@ -109,7 +108,7 @@ bool CSceneProvinceBuff::OnEntry(const IVarSet& /*arguments*/) {
     if (m_faction == nullptr) return true;
     const int conquestId = controller->GetStageConquestId();
     std::vector<const SProvinceSetting*> groups[6];
-    for (const SProvinceSetting* province : kernel->GetDataSystem()->GetProvinceTable().List) {
+    for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*kernel->GetDataSystem()).List) {
         if (province == nullptr || province->ConquestId != conquestId || province->CityIds.empty()) continue;
         groups[GetState(*province)].push_back(province);
     }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "command/BattleDiplomacyCommands.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/StageTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -33,9 +32,9 @@ int RoleOf(const CBattleInfo& battle, const CBattleFactionInfo& faction) {
     int conquestId = 0;
     std::vector<const SStageSetting*> stages;
     const int stageId = battle.GetRefStageId();
-    data.GetStageSettings(stages, [stageId](const SStageSetting* row) { return row->Id == stageId; });
+    GetStageSettings(data, stages, [stageId](const SStageSetting* row) { return row->Id == stageId; });
     if (!stages.empty()) conquestId = stages.front()->ConquestId;
-    const SConquestCountrySetting* row = data.FindConquestCountry(conquestId, faction.GetCountryId());
+    const SConquestCountrySetting* row = FindConquestCountry(data, conquestId, faction.GetCountryId());
     return row != nullptr ? row->Role : 0;
 }
 
@@ -116,7 +115,7 @@ void CollectFavourModifiers(const CBattleFactionInfo& a, const CBattleFactionInf
                             std::vector<SFavourModifier>& gains, std::vector<SFavourModifier>& losses) {
     gains.clear();
     losses.clear();
-    const CBuffDefinitions& definitions = a.GetBattle().GetData().GetBuffDefinitions();
+    const CBuffDefinitions& definitions = GetBuffDefinitions(a.GetBattle().GetData());
     for (const CBattleFactionInfo* faction : {&a, &b}) {
         for (const auto& buff : faction->GetBuffs()) {
             if (buff == nullptr) continue;

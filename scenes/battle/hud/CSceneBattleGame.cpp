@@ -9,19 +9,18 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "CMapBattleScreen.h"
 #include "Game.pb.h"
 #include "IMapTool.h"
 #include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
+#include "battle/CMapBattleScreen.h"
 #include "builders/ItemBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -586,7 +585,7 @@ void CSceneBattleGame::StartDrop(CBattleLegionInfo* legion, int itemId) {
     cell->SetTemplate("template_drop_item", CXmlNode());
     // The two "img_icon_back" layers: the item's equipment back, then its icon.
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    const SItemSetting* item = data != nullptr ? data->GetItemSetting(itemId) : nullptr;
+    const SItemSetting* item = data != nullptr ? GetItemSetting(*data, itemId) : nullptr;
     int icons = 0;
     for (const auto& child : cell->GetChildren()) {
         if (child->GetId() != "img_icon_back") continue;

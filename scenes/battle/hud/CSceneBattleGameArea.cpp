@@ -14,7 +14,6 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
-#include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -74,7 +73,7 @@ float RowHeight(const CRepeater* repeater) {
 // The highest level the facility table lists for the type.
 int MaxFacilityLevel(const CDataSystem& data, int type) {
     int level = 0;
-    for (const auto& entry : data.GetFacilityTable().Map)
+    for (const auto& entry : GetDataTable<SFacilityTable>(data).Map)
         if (entry.second != nullptr && entry.second->Type == type)
             level = std::max(level, entry.second->Level);
     return level;

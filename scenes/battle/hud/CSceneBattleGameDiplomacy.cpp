@@ -14,7 +14,6 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -94,7 +93,7 @@ void CSceneBattleGame::RefreshProvincePoint() {
     if (controller != nullptr && player != nullptr && kernel != nullptr &&
         kernel->GetDataSystem() != nullptr && !open && battle->GetGameMode() == kConquestMode) {
         const int conquestId = controller->GetStageConquestId();
-        for (const SProvinceSetting* province : kernel->GetDataSystem()->GetProvinceTable().List) {
+        for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*kernel->GetDataSystem()).List) {
             if (province == nullptr || province->ConquestId != conquestId || province->CityIds.empty())
                 continue;
             if (!CBattleManageProvinceCommand::CanManageProvince(*player, *province)) continue;

@@ -11,7 +11,6 @@
 #include "command/BattleLegionCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
-#include "data/CDataSystem.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"

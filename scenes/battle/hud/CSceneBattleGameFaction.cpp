@@ -12,7 +12,6 @@
 #include "builders/SaveInfoBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -142,7 +141,7 @@ void CSceneBattleGame::FillFactionInfo() {
     // The stage's conquest names the rows; a stage without one names them itself.
     const int conquestId = GetController()->GetStageConquestId() != 0 ? GetController()->GetStageConquestId()
                                                                       : battle->GetRefStageId();
-    const SConquestCountrySetting* setting = data->FindConquestCountry(conquestId, faction->GetCountryId());
+    const SConquestCountrySetting* setting = FindConquestCountry(*data, conquestId, faction->GetCountryId());
     if (setting == nullptr) {
         KN_LOG_INFO("no conquest faction setting for conquest %d, country %d", conquestId,
                     faction->GetCountryId());
@@ -150,7 +149,7 @@ void CSceneBattleGame::FillFactionInfo() {
     }
     CElement* info = Find("gbox_select_faction_info");
     if (info == nullptr) return;
-    const auto& generals = data->GetGeneralTable().Map;
+    const auto& generals = GetDataTable<SGeneralTable>(*data).Map;
     const auto general = generals.find(setting->LeaderId);
     if (general != generals.end() && general->second != nullptr) {
         PublicMethod::ShowGeneralBodyImage(kernel, info, general->second, nullptr);

@@ -16,7 +16,6 @@
 #include "builders/SaveInfoBuilders.h"
 #include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -292,9 +291,9 @@ void CSceneBattleGame::OnRelicClick(CElement* sender) {
     CKernel* kernel = GetKernel();
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (sender == nullptr || sender->GetTag() <= 0 || data == nullptr) return;
-    const SItemSetting* item = data->GetItemSetting(sender->GetTag());
+    const SItemSetting* item = GetItemSetting(*data, sender->GetTag());
     const SRogueRelicSetting* relic = item != nullptr && item->Category == kRelicCategory
-                                          ? FindRow(data->GetRogueRelicTable().Map, item->Id)
+                                          ? FindRow(GetDataTable<SRogueRelicTable>(*data).Map, item->Id)
                                           : nullptr;
     if (relic == nullptr) return;
     // The relic's buffs, named and joined with the language's comma.

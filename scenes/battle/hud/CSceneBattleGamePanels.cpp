@@ -18,7 +18,6 @@
 #include "builders/SaveInfoBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
-#include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -497,7 +496,7 @@ void CSceneBattleGame::RefreshScores() {
     if (battle->GetGameMode() == kRogueMode) {
         CElement* box = Find("gbox_rogue_res_info");
         PublicMethod::RollLabelNumber(FindChild<CLabel>(box, "lbl_rogue_score"), battle->GetScore());
-        const auto& grades = battle->GetData().GetRogueGradeTable().List;
+        const auto& grades = GetDataTable<SRogueGradeTable>(battle->GetData()).List;
         for (auto row = grades.rbegin(); row != grades.rend(); ++row) {
             if (*row == nullptr || (*row)->Score > battle->GetScore()) continue;
             PublicMethod::SetImageName(FindChild(box, "img_rogue_score"),

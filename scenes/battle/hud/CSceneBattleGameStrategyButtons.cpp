@@ -235,8 +235,10 @@ void CSceneBattleGame::OnTerrainClick(CElement* sender) {
         if (type == nullptr) continue;
         names.push_back(Format("terrain_type_%d", type->Id));
         if (std::find(std::begin(kBuffTerrains), std::end(kBuffTerrains), type->Id) !=
-            std::end(kBuffTerrains))
-            buffs.push_back(Localise(kernel, Format("buff_name_%d", type->Id)));
+            std::end(kBuffTerrains)) {
+            // A terrain's buff row names the buffs the terrain gives, not the terrain.
+            for (int id : type->BuffIds) buffs.push_back(Localise(kernel, Format("buff_name_%d", id)));
+        }
     }
     const CBattleBuildingInfo* building = area->GetBuilding();
     if (building != nullptr && building->GetSetting() != nullptr) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "element/knElementNode.h"
 #include "element/knElementRes.h"
 #include "element/knElementResCache.h"
@@ -34,7 +35,7 @@ protected:
     knEglContext m_context;
     std::unique_ptr<knGL2Graphics> m_device;
 
-    static std::string Bundle() { return MF_BINARY_DIR "/res"; }
+    static std::string Bundle() { return testsupport::BinaryDir() + "/res"; }
 
     void SetUp() override {
         if (!std::filesystem::exists(Bundle() + "/element/banner.bin")) {

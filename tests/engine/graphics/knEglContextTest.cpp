@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -16,7 +17,7 @@ constexpr int kSize = 32;
 
 class knEglContextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content"); }
+    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content"); }
     static void TearDownTestSuite() { knFileUtilsLinux::SetBundleRoot(""); }
 
     void SetUp() override {

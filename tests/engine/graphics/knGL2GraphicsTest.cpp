@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -62,7 +63,7 @@ protected:
     std::unique_ptr<knGL2Graphics> m_device;
     std::vector<knRefPtr<knTexture>> m_textures;
 
-    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content"); }
+    static void SetUpTestSuite() { knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content"); }
     static void TearDownTestSuite() { knFileUtilsLinux::SetBundleRoot(""); }
 
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "TestPaths.h"
 #include "base/knLog.h"
 #include "file/knFileUtilsLinux.h"
 #include "font/knTextRasteriser.h"
@@ -67,7 +68,7 @@ protected:
         }
         kn::SetLogLevel(kn::LogLevel::Error);
         // The shader sources; the sheets' tests move to the packed bundle.
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
         knGraphics::SetInstance(m_device.get());
@@ -96,7 +97,7 @@ protected:
 
     // Switches to the bundle the build packs (shaders are compiled already).
     ::testing::AssertionResult UsePackedBundle() {
-        const std::string root = MF_BINARY_DIR;
+        const std::string root = testsupport::BinaryDir();
         if (!knFileUtils::GetInstance()->IsFileExist(root + "/res/image_resource.xml")) {
             return ::testing::AssertionFailure()
                    << "the packed bundle " << root << "/res is missing: build the mf_content target";

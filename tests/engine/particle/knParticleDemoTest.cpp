@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -28,7 +29,7 @@ protected:
     std::unique_ptr<knGL2Graphics> m_device;
     std::unique_ptr<knParticleManager> m_manager;
 
-    static std::string Bundle() { return MF_BINARY_DIR "/res"; }
+    static std::string Bundle() { return testsupport::BinaryDir() + "/res"; }
 
     void SetUp() override {
         if (!std::filesystem::exists(Bundle() + "/eff.xml")) {

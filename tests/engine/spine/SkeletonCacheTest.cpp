@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "engine/spine/SpineTestFixture.h"
 #include "graphics/knTexture.h"
 #include "spine/SkeletonCache.h"
@@ -229,7 +230,7 @@ TEST_F(SkeletonCacheTest, NamesOutsideTheBundleGiveAnEmptyDrawable) {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path outside = pattern;
     for (const char* file : {"soldier.json", "soldier.atlas", "soldier.png"})
-        fs::copy_file(fs::path(MF_SOURCE_DIR "/content/animation") / file, outside / file);
+        fs::copy_file(fs::path(testsupport::SourceDir() + "/content/animation") / file, outside / file);
     const std::string skel = (outside / "soldier.json").string();
     const std::string atlas = (outside / "soldier.atlas").string();
     const struct {

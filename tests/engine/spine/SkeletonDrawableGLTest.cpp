@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "engine/image/ImageTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/gles2/knEglContext.h"
@@ -49,7 +50,7 @@ protected:
         if (!m_context.CreateHeadless(kSize, kSize)) {
             MF_SKIP_OR_FAIL("no headless EGL context: " << m_context.GetError());
         }
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         m_device = std::make_unique<knGL2Graphics>();
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
         knGraphics::SetInstance(m_device.get());
@@ -167,7 +168,7 @@ TEST_F(SkeletonDrawableGLTest, EveryTwoColourProgramCompilesAndLinks) {
 // tint at half alpha and a transparent texel over grey 128.
 TEST_F(SkeletonDrawableGLTest, MultiplySlotsWeighTheirColourByAlpha) {
     imagetest::TempBundle bundle;
-    std::filesystem::copy(MF_SOURCE_DIR "/content/shader", bundle.GetRoot() + "/shader");
+    std::filesystem::copy(testsupport::SourceDir() + "/content/shader", bundle.GetRoot() + "/shader");
     // Page: two opaque white columns, two transparent white ones.
     bundle.Write("mul.png", imagetest::EncodeRgbaPng(4, 2,
                                                      {0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu,
@@ -204,5 +205,5 @@ TEST_F(SkeletonDrawableGLTest, MultiplySlotsWeighTheirColourByAlpha) {
     EXPECT_TRUE(Near(At(-40, 60), {128, 128, 128, 255}));
     EXPECT_TRUE(Near(At(0, 60), {96, 96, 96, 255}));
     EXPECT_TRUE(Near(At(40, 60), {128, 128, 128, 255}));
-    knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+    knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "resource/ResourceSystemMT.h"
@@ -19,7 +20,7 @@ protected:
     spine::SkeletonCache* m_cache = nullptr;
 
     void SetUp() override {
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         // The file utilities remember the thread that makes them as the main
         // thread, as the game's start-up does before the worker runs.
         knFileUtils::GetInstance();

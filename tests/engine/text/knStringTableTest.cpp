@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "TextTestSupport.h"
 #include "text/knStringTable.h"
 
@@ -139,7 +140,7 @@ TEST_F(knStringTableFileTest, PropertyListWithoutPlistIsRefused) {
 TEST(knStringTableContentTest, EveryLanguageHasEveryKey) {
     auto read = [](const std::string& language) {
         const std::string path =
-            std::string(MF_SOURCE_DIR) + "/content/config/stringtable_" + language + ".ini";
+            testsupport::SourceDir() + "/content/config/stringtable_" + language + ".ini";
         std::ifstream in(path, std::ios::binary);
         EXPECT_TRUE(in) << path;
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "TextTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "font/knFont.h"
@@ -45,7 +46,7 @@ protected:
         m_device->SetScreenFramebuffer(m_context.GetFramebuffer());
         knGraphics::SetInstance(m_device.get());
         // The shader sources of the game.
-        knFileUtilsLinux::SetBundleRoot(MF_SOURCE_DIR "/content");
+        knFileUtilsLinux::SetBundleRoot(testsupport::SourceDir() + "/content");
         m_device->Init(kWidth, kHeight, 0, kWidth, kHeight);
         // The label programs load when first asked for: from there too.
         for (const knGraphics::DefaultProgram program : {knGraphics::kLabelNormal, knGraphics::kLabelOutline})
@@ -189,10 +190,10 @@ protected:
     void SetUp() override {
         knTextPixelTest::SetUp();
         if (IsSkipped()) return;
-        if (!std::filesystem::exists(MF_BINARY_DIR "/res/font_resource.xml")) {
+        if (!std::filesystem::exists(testsupport::BinaryDir() + "/res/font_resource.xml")) {
             MF_SKIP_OR_FAIL("the content is not built (target mf_content)");
         }
-        knFileUtilsLinux::SetBundleRoot(MF_BINARY_DIR);
+        knFileUtilsLinux::SetBundleRoot(testsupport::BinaryDir());
     }
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ControlsTestSupport.h"
+#include "TestPaths.h"
 #include "controls/CSkeletonAnimationGroup.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The demo flag with animations of the lengths the cases need.
 std::string CrowdSkeleton() {
-    std::ifstream in(std::string(MF_SOURCE_DIR) + "/content/animation/flag.json");
+    std::ifstream in(testsupport::SourceDir() + "/content/animation/flag.json");
     std::stringstream text;
     text << in.rdbuf();
     std::string json = text.str();

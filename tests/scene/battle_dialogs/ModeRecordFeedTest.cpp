@@ -6,7 +6,7 @@
 
 #include "BattleDialogFixture.h"
 #include "corps/CCorps.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "progress/CEntityProgress.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CGuiManager.h"
 #include "ProfileDotFakes.h"
 #include "builders/EquipInfoBuilders.h"
 #include "builders/GridBuilders.h"
@@ -19,6 +20,13 @@
 using namespace PublicMethod;
 
 namespace {
+
+// The text a label shows for the key: the string table's, or the key itself.
+inline std::string Shown(const std::string& key) {
+    const auto* table = CGuiManager::GetTextTable();
+    return table != nullptr ? std::string(table->GetString(key.c_str())) : key;
+}
+
 
 const char* const kEquipItems = R"([
   {"Id": 6001, "BaseId": 6001, "Category": 1, "Level": 1, "Quality": 3},
@@ -123,7 +131,7 @@ TEST_F(EquipInfoTest, PropertyRowsListRiseThenPlusAbilitiesThenKnownBuffResults)
     ASSERT_EQ(rows.size(), std::size(expected));
     float sum = 0.0f;
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(Key(rows[i], "lbl_prop_name"), expected[i].name) << i;
+        EXPECT_EQ(Key(rows[i], "lbl_prop_name"), Shown(expected[i].name)) << i;
         EXPECT_EQ(Text(rows[i], "lbl_prop_value"), expected[i].value) << i;
         sum += rows[i]->GetHeight();
     }

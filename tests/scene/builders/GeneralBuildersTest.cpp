@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BuilderFixture.h"
+#include "CGuiManager.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GeneralSort.h"
 #include "data/TroopTables.h"
@@ -16,6 +17,13 @@
 using namespace PublicMethod;
 
 namespace {
+
+// The text a label shows for the key: the string table's, or the key itself.
+inline std::string Shown(const std::string& key) {
+    const auto* table = CGuiManager::GetTextTable();
+    return table != nullptr ? std::string(table->GetString(key.c_str())) : key;
+}
+
 
 std::string ImageOf(const CElement* element) {
     const auto* image = dynamic_cast<const CImage*>(element);
@@ -216,7 +224,7 @@ TEST_F(BuilderTest, SortOptionsFillTheDropDownAndHighlightTheCurrent) {
     ASSERT_EQ(list->GetItemCount(), kGeneralSortOptionCount);
     EXPECT_EQ(list->GetItem(8)->FindElement("btn_general_sort_option_item")->GetTag(), 8);
     EXPECT_EQ(ImageOf(list->GetItem(8)->FindElement("img_option_item_icon")), "ui_ico_general_quality.png");
-    EXPECT_EQ(list->GetItem(8)->FindElement("lbl_option_item_name")->GetText(), "quality");
+    EXPECT_EQ(list->GetItem(8)->FindElement("lbl_option_item_name")->GetText(), Shown("quality"));
 
     // Opening the drop-down marks the current option only.
     CElement* dropdown = panel->FindElement("gbox_general_sort_option");

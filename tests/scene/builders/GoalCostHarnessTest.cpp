@@ -13,6 +13,7 @@
 #include "CSceneManager.h"
 #include "SGuiEventRecord.h"
 #include "SkipOrFail.h"
+#include "TestPaths.h"
 #include "WalletFixture.h"
 #include "builders/CostBuilders.h"
 #include "builders/GoalBuilders.h"
@@ -65,7 +66,7 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, const CSceneHarness:
 // The picture as a PNG file under the build folder; false when it cannot be written.
 bool SavePicture(const CSceneHarness::SPicture& picture, const std::string& name) {
     if (picture.width <= 0 || picture.height <= 0) return false;
-    const std::filesystem::path folder = std::filesystem::path(MF_BINARY_DIR) / "screens";
+    const std::filesystem::path folder = std::filesystem::path(testsupport::BinaryDir()) / "screens";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     FILE* file = std::fopen((folder / name).c_str(), "wb");

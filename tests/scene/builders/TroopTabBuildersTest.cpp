@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CGuiManager.h"
 #include "ProfileDotFakes.h"
 #include "builders/TroopTabBuilders.h"
 #include "widgets/CImage.h"
@@ -10,6 +11,13 @@
 using namespace PublicMethod;
 
 namespace {
+
+// The text a label shows for the key: the string table's, or the key itself.
+inline std::string Shown(const std::string& key) {
+    const auto* table = CGuiManager::GetTextTable();
+    return table != nullptr ? std::string(table->GetString(key.c_str())) : key;
+}
+
 
 // Troops by tab type: 500 type 1 (sub-type 0), 501 type 6 (TypeB), 502 type 3 (TypeA 3 wins),
 // 503 type 2 (sub-type 1) needing chapter 4, 504 type 2 costing 50 medals.
@@ -52,7 +60,7 @@ TEST_F(TroopTabTest, SixTabsInTheirOrderAndTheSelectedOneHighlighted) {
         const CElement* tab = tabs->GetItem(i);
         EXPECT_EQ(tab->GetTag(), order[i]);
         EXPECT_EQ(tab->FindElement("btn_troops_type")->GetTag(), order[i]);
-        EXPECT_EQ(tab->FindElement("lbl_troops_type")->GetText(), "troop_type_" + std::to_string(order[i]));
+        EXPECT_EQ(tab->FindElement("lbl_troops_type")->GetText(), Shown("troop_type_" + std::to_string(order[i])));
         EXPECT_EQ(ImageOf(tab, "img_troops_type_tab_icon"),
                   "ui_ico_troop_type_" + std::to_string(order[i]) + "_unsel_big.png");
     }

@@ -8,7 +8,7 @@
 #include "SceneHarness.h"
 #include "builders/BuilderTools.h"
 #include "corps/CCorps.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityProgress.h"
 #include "util/CVarSet.h"
 

@@ -11,8 +11,8 @@
 #include "UserAction.pb.h"
 #include "anim/CGuideSystem.h"
 #include "codec/DataCodec.h"
-#include "online/CEntityMultiplayer.h"
 #include "online/CSceneLogo.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 

@@ -4,13 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "CEntityFactory.h"
 #include "Game.pb.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
 #include "StartupFixture.h"
 #include "corps/CCorps.h"
+#include "corps/CEntityHeadquarters.h"
 #include "data/CDataSystem.h"
 #include "purchase/CEntityPurchase.h"
+#include "save/CSaveWriter.h"
 
 namespace {
 
@@ -23,7 +26,9 @@ constexpr int kDay = 86400;
 // and one bought with medals.
 class PurchaseRecordsTest : public ::testing::Test {
 protected:
-    CStartupHarness m_harness;
+    // With the profile's own save, to see a grant reach the disk.
+    CStartupHarness m_harness{
+        [](CEntityFactory& factory) { factory.Register<CEntityHeadquarters>("Headquarters"); }};
     CEntityPurchase* m_purchase = nullptr;
     CCorps* m_corps = nullptr;
 
@@ -177,10 +182,19 @@ TEST_F(PurchaseRecordsTest, TheServersTotalsSettleTheMedalsAndGrantMissingPurcha
     m_corps->SetMedal(0);
     const int gold = m_corps->GetGold();
     std::vector<int> granted;
+    auto* headquarters = dynamic_cast<CEntityHeadquarters*>(m_harness.Kernel()->GetEntity("Headquarters"));
+    ASSERT_NE(headquarters, nullptr);
+    m_harness.Kernel()->SetIntProperty(CEntityHeadquarters::kCheckPassed, 1);
+    CSaveWriter& writer = *m_harness.Kernel()->GetSaveWriter();
+    ASSERT_TRUE(writer.WaitIdle(5000));
+    const int savesBefore = writer.GetWrittenCount();
     // (count, product): 5 bought twice more elsewhere; 150 is never granted again; 44 unknown.
     m_purchase->ApplyAccountTotals(0, {{3, 5}, {4, 150}, {2, 44}, {0, 2}}, &granted);
     EXPECT_EQ(granted, (std::vector<int>{5, 5}));
     EXPECT_EQ(m_corps->GetGold(), gold + 200);
+    // The grant is saved at once, not at the next save.
+    ASSERT_TRUE(writer.WaitIdle(5000));
+    EXPECT_EQ(writer.GetWrittenCount(), savesBefore + 1);
     EXPECT_EQ(m_purchase->GetBoughtCount(5), 3);
     EXPECT_EQ(m_purchase->GetBoughtCount(150), 4);
     EXPECT_EQ(m_purchase->GetCounters(44), nullptr);

@@ -16,7 +16,7 @@
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "file/knFileUtilsLinux.h"
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 #include "purchase/CEntityPurchase.h"
 #include "systems/CTimerSystem.h"
 

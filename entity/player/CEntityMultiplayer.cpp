@@ -1,4 +1,4 @@
-#include "online/CEntityMultiplayer.h"
+#include "player/CEntityMultiplayer.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,6 @@
 
 #include "CKernel.h"
 #include "corps/CEntityHeadquarters.h"
-#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "profile/CEntityRogue.h"
@@ -96,8 +95,9 @@ void CEntityMultiplayer::ApplyBag(const SBag& bag) {
     SBag rest = bag;
     rest.Items.clear();
     for (const SIntTriple& entry : bag.Items) {
-        const SItemSetting* item = entry.Count > 0 ? data->GetItemSetting(entry.Id) : nullptr;
-        if (item != nullptr && item->Category == CEntityRogue::kRelicItemKind && rogue->AddRelicExp(entry.Id, entry.Count))
+        const SItemSetting* item = entry.Count > 0 ? GetItemSetting(*data, entry.Id) : nullptr;
+        if (item != nullptr && item->Category == CEntityRogue::kRelicItemKind &&
+            rogue->AddRelicExp(entry.Id, entry.Count))
             continue;
         rest.Items.push_back(entry);
     }

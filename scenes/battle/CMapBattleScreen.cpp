@@ -1,4 +1,4 @@
-#include "CMapBattleScreen.h"
+#include "battle/CMapBattleScreen.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
