@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "AllScreensFixture.h"
+#include "CUserActionSystem.h"
+#include "CUserSystem.h"
+#include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
+#include "corps/CCorps.h"
+#include "player/CEntityMultiplayer.h"
+#include "profile/CBankGeneralInfo.h"
 #include "builders/ItemBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleInfo.h"
@@ -41,6 +47,12 @@ struct SScreenState {
 
 TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     UseTableScreens({"SceneConnect", "SceneRetryConn"});
+    // The player's profile, as the game always has one: the generals' screens read its banks.
+    m_moreCreators = [](CEntityFactory& factory) {
+        RegisterEntityCreators(factory);
+        factory.Register<CUserSystem>("UserSystem");
+        factory.Register<CUserActionSystem>("UserActionSystem");
+    };
     StartWithAllScreens();
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
     std::vector<std::string> faults;
@@ -131,6 +143,17 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddPointer(arguments, other);
     };
     const TFill battleOption = ints({1});
+    // A general of the new player's, as the barracks hands it on.
+    CCorps* corps = GetCurrentCorps(m_harness->GetKernel());
+    ASSERT_NE(corps, nullptr);
+    std::vector<CBankGeneralInfo*> generals;
+    corps->GetBanks().GetGeneralBank().GetGenerals(generals, false);
+    ASSERT_FALSE(generals.empty());
+    CBankGeneralInfo* general = generals.front();
+    const TFill details = [general](CVarSet& arguments) {
+        CVarSet::AddInt(arguments, 0);
+        CVarSet::AddPointer(arguments, general);
+    };
 
     const std::vector<SScreenState> states = {
         {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
@@ -138,6 +161,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneAccountDisabled", "a disabled account", plain("SceneAccountDisabled")},
         {"SceneAccountWarning", "a guest's warning", plain("SceneAccountWarning")},
         {"SceneAgreement", "the first start", plain("SceneAgreement")},
+        {"SceneBarracks", "the player's generals", plain("SceneBarracks")},
         {"SceneBattleArrogance", "the arrogance notice", plain("SceneBattleArrogance")},
         {"SceneBattleAutoOption", "from the auto button", plain("SceneBattleAutoOption")},
         {"SceneBattleChoice", "an event's question", plain("SceneBattleChoice")},
@@ -187,6 +211,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
+        {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
@@ -204,6 +230,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneReview", "asked to rate the game", plain("SceneReview")},
         {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
+        {"SceneTestText", "the developer's text screen", plain("SceneTestText")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
         {"SceneWeChat", "from the contact page", plain("SceneWeChat")},
@@ -230,7 +257,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         }
         CSceneBase* screen = state.open();
         if (screen == nullptr) {
-            faults.push_back(name + " (" + state.state + "): does not open");
+            const CSceneBase* top = m_harness->Top();
+            faults.push_back(name + " (" + state.state + "): does not open (on top: " +
+                             (top != nullptr ? top->GetName() : std::string("nothing")) + ")");
             ASSERT_TRUE(BackToHud()) << "the HUD did not come back after " << name;
             continue;
         }
@@ -245,6 +274,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
                 faults.push_back(fault + " (" + state.state + ")");
             m_harness->GetManager()->CloseScene(name);
         }
+        // What the screen asked of the server fails, as with no network, so
+        // that its wait is over before the next way in.
+        while (m_harness->GetNetwork().GetPendingCount() > 0) m_harness->GetNetwork().Cancel();
         m_harness->Wait(0.3f);
         ASSERT_NE(FindHud(), nullptr) << name << " left the battle";
         ASSERT_TRUE(BackToHud()) << "the HUD did not come back after " << name;
