@@ -1,5 +1,6 @@
 #include "builders/StageTextBuilders.h"
 
+#include <utility>
 #include <vector>
 
 #include "CKernel.h"
@@ -143,8 +144,13 @@ void FillChapterLockPanel(CKernel* kernel, CElement* card, const SChapterSetting
         }
     }
     card->DoLayout();
-    if (lock != nullptr) lock->SetWidth(TextWidth(unlockNeed) + 90.0f);
-    if (lockBack != nullptr) lockBack->SetWidth(TextWidth(chapterNeed) + 90.0f);
+    // Each plate takes its text's width, and its label the plate's.
+    for (auto [plate, label] : {std::pair{lock, unlockNeed}, std::pair{lockBack, chapterNeed}}) {
+        if (plate == nullptr) continue;
+        const float width = TextWidth(label) + 90.0f;
+        plate->SetWidth(width);
+        if (label != nullptr) label->SetWidth(width);
+    }
 }
 
 std::string FormatConquestRoundTime(CKernel* kernel, int conquestId, int round) {

@@ -52,7 +52,8 @@ constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr int kSecondChapter = 2;
 constexpr int kFifthChapter = 5;
 constexpr uint32_t kOpenColour = 0xFFCDE1E5u;
-constexpr uint32_t kLockedColour = 0xFF5A5A5Au;
+// Dimmed, but still readable on the card's dark caption plate.
+constexpr uint32_t kLockedColour = 0xFF969696u;
 constexpr float kTipShiftX = 25.0f;
 constexpr float kTipShiftY = 27.0f;
 constexpr float kBackgroundWidth = 4000.0f;

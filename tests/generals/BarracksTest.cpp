@@ -101,6 +101,24 @@ TEST_F(BarracksTest, TheDemoProfileListsItsGeneralsAndItsFragments) {
     EXPECT_EQ(barracks->GetTab(), 0);
 }
 
+// The star lies on the card: a touch on it marks the general, not the card.
+TEST_F(BarracksTest, ATouchOnTheSelectedCardsStarMarksItsGeneralAFavourite) {
+    CSceneBarracks* barracks = OpenBarracks();
+    ASSERT_NE(barracks, nullptr);
+    const int selected = barracks->GetSelected();
+    ASSERT_NE(General(selected), nullptr);
+    ASSERT_FALSE(General(selected)->IsFav());
+    // The selected card's star, the one shown.
+    const CElement* star = barracks->GetForm()->FindVisibleElement("btn_fav");
+    ASSERT_NE(star, nullptr);
+    const SGuiRect& at = star->GetScreenBounds();
+    Game()->Touch(1, kTouchBegan, at.x + at.w * 0.5f, at.y + at.h * 0.5f);
+    Game()->Touch(1, kTouchEnded, at.x + at.w * 0.5f, at.y + at.h * 0.5f);
+    Game()->Wait(0.3f);
+    EXPECT_TRUE(General(selected)->IsFav());
+    EXPECT_EQ(barracks->GetSelected(), selected);
+}
+
 TEST_F(BarracksTest, RecruitingAtExactlyTheCostAddsTheGeneralAndOpensItsTitle) {
     CSceneBarracks* barracks = OpenBarracks();
     ASSERT_NE(barracks, nullptr);

@@ -260,7 +260,7 @@ TEST_F(MainMenuTest, ConquestAndEmpireOpenOnceTheSecondChapterIsOpen) {
             EXPECT_EQ(Game().IsShown(c.lock), !open);
             const CElement* caption = Game()->Find(c.caption);
             ASSERT_NE(caption, nullptr);
-            EXPECT_EQ(caption->GetColor(), open ? 0xFFCDE1E5u : 0xFF5A5A5Au);
+            EXPECT_EQ(caption->GetColor(), open ? 0xFFCDE1E5u : 0xFF969696u);
             ASSERT_TRUE(Game().Press(c.card));
             EXPECT_EQ(Game().IsOpen(CSceneTip::kName), !open);
             EXPECT_EQ(Game()->GetManager()->GetChangeTarget() == c.opened, open);

@@ -410,7 +410,7 @@ private:
                 const float smaller = std::min(ra.w * ra.h, rb.w * rb.h);
                 if (smaller > 0.0f && OverlapArea(ra, rb) > smaller * kOverprint)
                     Fault(*a, "the picture \"" + a->GetSourceName() + "\" is drawn again over itself by \"" +
-                                  b->GetId() + "\"");
+                                  b->GetId() + "\" (" + Box(ra) + " and " + Box(rb) + ")");
             }
         }
     }
