@@ -1,6 +1,7 @@
 #include "empire/CEntityEmpire.h"
 
 #include <algorithm>
+#include <string>
 
 #include "CKernel.h"
 #include "CKernelRecordsHost.h"
@@ -10,6 +11,7 @@
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "ports/IProgress.h"
 #include "profile/CItemBank.h"
 
 namespace pb = Game::ProtoBuf;
@@ -35,6 +37,23 @@ constexpr int kSkippedKind = 2;
 constexpr int kMaxLinkDistance = 64;
 
 }  // namespace
+
+void CEntityEmpire::GetFacilityTypes(std::vector<int>& out) const {
+    out.clear();
+    if (m_data == nullptr) return;
+    for (int id : m_buildings) {
+        if (const SEmpireBuildingSetting* row = FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, id))
+            out.push_back(row->Type);
+    }
+}
+
+bool CEntityEmpire::IsLegendClicked(int chapterId) const {
+    if (m_data == nullptr || m_kernel == nullptr ||
+        FindRow(GetDataTable<SChapterTable>(*m_data).Map, chapterId) == nullptr)
+        return false;
+    const auto* progress = dynamic_cast<const IProgress*>(m_kernel->GetEntity("Progress"));
+    return progress != nullptr && progress->HasProgressTip("LegendClick" + std::to_string(chapterId));
+}
 
 bool CEntityEmpire::Init(CKernel* kernel) {
     m_kernel = kernel;

@@ -10,6 +10,7 @@
 #include "Game.pb.h"
 #include "IEntity.h"
 #include "IRecordsHost.h"
+#include "ports/IProfileDots.h"
 #include "profile/IStore.h"
 
 class CDataSystem;
@@ -22,7 +23,7 @@ struct SEmpireWonderSetting;
 // first built, and the day and gold times. The tables come from the kernel's
 // data system and the corps from the records' host (both replaceable for
 // tests). Main thread only.
-class CEntityEmpire : public IEntity, public IStore {
+class CEntityEmpire : public IEntity, public IStore, public IEmpireDots {
 public:
     static constexpr const char* kName = "Empire";
     static constexpr int kFirstCity = 1001;
@@ -162,6 +163,10 @@ public:
 
     // ---- Buildings, wonders and gold ----
     const std::vector<int>& GetBuildings() const { return m_buildings; }
+    // The Type of each owned building, in their order.
+    void GetFacilityTypes(std::vector<int>& out) const override;
+    // Whether the progress tip "LegendClick%d" is recorded for a known chapter.
+    bool IsLegendClicked(int chapterId) const override;
     // Buys the building row (a new Type or the next level of an owned one).
     bool Build(int buildingId);
     // How many of the effect the wonders of owned, free provinces hold.

@@ -24,6 +24,7 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IProfileDots.h"
 #include "ports/ISceneManager.h"
+#include "ports/IUserActions.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
@@ -44,6 +45,9 @@ constexpr int kSecondChapter = 2;
 constexpr int kPrincessFacility = 8;
 constexpr int kTitleSexBit = 4;
 constexpr int kSpecialBaseId = 22420;
+// A title raise in the cost statistics: cost type and what was done.
+constexpr int kTitleCostType = 1;
+constexpr int kTitleRaiseDo = 1;
 constexpr uint32_t kSelectedName = 0xff49cbfeu;
 constexpr uint32_t kOtherName = 0xffcfe9f1u;
 constexpr uint32_t kShortCount = 0xffcfe9f1u;
@@ -532,6 +536,8 @@ void CSceneBarracks::OnFragmentButton(CElement* sender) {
             UpdateGeneralTitleAchievements(m_kernel, *corps);
             GeneralScreens::SaveProfile(m_kernel);
             openTitle(1);
+            if (IUserActions* actions = GetUserActions(m_kernel))
+                actions->PostCostAction(kTitleCostType, id, kTitleRaiseDo, general->GetTitleLevel());
             ShowOnGeneralTab();
             return;
         }

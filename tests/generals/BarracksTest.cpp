@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "GeneralsFixture.h"
+#include "RecordingUserActions.h"
 #include "builders/GeneralSort.h"
 #include "corps/GeneralUpgrades.h"
 #include "daily/CEntityAchievement.h"
+#include "empire/CEntityEmpire.h"
 
 namespace {
 
@@ -182,10 +184,12 @@ TEST_F(BarracksTest, TheFragmentButtonSaysWhereMoreSoulsComeFrom) {
         int baseId;
         int luckPool;  // -1: no luck row names the general
         int box;       // 0: the tip
+        bool princess = false;
     };
     const SCase cases[] = {
         {"chapter 2 closed", false, 1, 0, -1, 0},
         {"sex bit 4 without the princess", true, 4, 0, -1, CSceneBarracks::kBoxNeedPrincessBuilding},
+        {"sex bit 4 with the princess", true, 4, 0, -1, CSceneBarracks::kBoxPrincess, true},
         {"base 22420", true, 1, 22420, -1, CSceneBarracks::kBoxItemNotEnough4},
         {"pool offered", true, 1, 0, 1, CSceneBarracks::kBoxPoolOffered},
         {"pool not offered", true, 1, 0, 0, CSceneBarracks::kBoxPoolNotOffered},
@@ -209,6 +213,12 @@ TEST_F(BarracksTest, TheFragmentButtonSaysWhereMoreSoulsComeFrom) {
                 const_cast<SGeneralLuckSetting*>(r)->GeneralId = 2002;
                 break;
             }
+        }
+        if (c.princess) {
+            // The princesses' palace (building Type 8) beside the castle.
+            Game::ProtoBuf::ProgressArgs progress;
+            for (int building : {1, 4}) progress.mutable_empire()->add_buildings()->set_buildingid(building);
+            Game().Entity<CEntityEmpire>(CEntityEmpire::kName)->Load(progress);
         }
         SetItem(2002, 3);
         Kernel()->GetSettings().SetInt("MsgBoxId", 0);
@@ -242,6 +252,25 @@ TEST_F(BarracksTest, TheLastTitleOpensTheFragmentExchange) {
     EXPECT_EQ(Game().TextOf("lbl_fragment_action"), Game().Local("can_exchange"));
     ASSERT_TRUE(Game().Press("btn_cur_sel_general_fragment"));
     EXPECT_TRUE(Game().IsOpen("SceneGeneralFragmentExchange"));
+}
+
+// A title raise counts in the cost statistics with the new title's level.
+TEST_F(BarracksTest, ATitleRaisePostsItsCostWithTheNewTitleLevel) {
+    m_game.reset();
+    CRecordingUserActions::Posts().clear();
+    m_game = std::make_unique<CFrontHarness>(
+        false, [](CEntityFactory& factory) { factory.Register<CRecordingUserActions>("UserActionSystem"); });
+    CSceneBarracks* barracks = OpenBarracks();
+    ASSERT_NE(barracks, nullptr);
+    barracks->Select(3001);
+    ASSERT_TRUE(Game().Press("btn_cur_sel_general_fragment"));
+    ASSERT_EQ(General(3001)->GetTitleId(), 2);
+    std::vector<CRecordingUserActions::SPost> costs;
+    for (const auto& post : CRecordingUserActions::Posts())
+        if (post.kind == "cost") costs.push_back(post);
+    EXPECT_EQ(costs, (std::vector<CRecordingUserActions::SPost>{
+                         {"cost", {1, 3001, 1, General(3001)->GetTitleLevel()}, ""}}));
+    EXPECT_GT(General(3001)->GetTitleLevel(), 0);
 }
 
 TEST_F(BarracksTest, ARaiseAndARecruitAreThereAfterARestart) {

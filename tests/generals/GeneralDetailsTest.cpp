@@ -197,6 +197,12 @@ TEST_F(GeneralDetailsTest, ARankUpPaysItsCostRaisesTheRankAndSurvivesARestart) {
     ASSERT_TRUE(Game().Press("btn_upgradeRank"));
     EXPECT_EQ(general.GetRankLevel(), 3);
     EXPECT_EQ(Game().Corps()->GetGold(), gold - next->UpCostNums.GetCounter(2));
+    // The new rank is the rank feat's step.
+    auto* feats = Game().Entity<CEntityAchievement>(CEntityAchievement::kName);
+    ASSERT_NE(feats, nullptr);
+    const CEntityAchievement::SChain* rankFeat = feats->GetChain(1, 63);
+    ASSERT_NE(rankFeat, nullptr);
+    EXPECT_EQ(rankFeat->step, 3);
     // With too little gold the prompt opens and nothing is paid.
     Game().Corps()->SetGold(10);
     ASSERT_TRUE(Game().Press("btn_upgradeRank"));
