@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "CSceneManager.h"
@@ -91,6 +93,44 @@ TEST_F(CloudRoundTripTest, AProfileSavedToTheServerLoadsBackOnAFreshFolder) {
     ASSERT_TRUE(
         game.RunUntil([&game] { return game.Corps() != nullptr && game.Corps()->GetGold() == 4321; }));
     EXPECT_EQ(game.Corps()->GetName(), "Cloud Captain");
+}
+
+// "Events" stands on the main menu while the server runs an activity.
+TEST_F(CloudRoundTripTest, TheMainMenuShowsEventsWhileTheServerRunsAnActivity) {
+    for (const int running : {0, 1}) {
+        SCOPED_TRACE(running);
+        struct SFreshProcess {
+            ~SFreshProcess() {
+                CSceneLogo::ResetProcessState();
+                CSceneMain::ResetProcessState();
+                CSceneDailyGift::ResetProcessState();
+            }
+        } freshProcess;
+        std::vector<PayCenter::ActivityArgs> activities;
+        if (running != 0) {
+            PayCenter::ActivityArgs& activity = activities.emplace_back();
+            activity.set_code(1);
+            const auto now = static_cast<int32_t>(std::time(nullptr));
+            activity.set_begintime(now - 3600);
+            activity.set_endtime(now + 86400);
+            activity.set_reward("1,100");
+        }
+        m_server.SetActivities(activities);
+        const int asked = CountEnvelopes(PayCenter::GetEnabledActivities);
+        CTempWritableFolder folder;
+        CPurchaseGame game(folder.path.string(), Server());
+        game.Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+        CSceneManager* manager = game.Harness().GetManager();
+        ASSERT_TRUE(game.RunUntil([&] {
+            return manager->FindScene("SceneMain") != nullptr &&
+                   CountEnvelopes(PayCenter::GetEnabledActivities) > asked && Idle(game);
+        }));
+        game.Harness().Wait(0.3f);
+        const CElement* events = game.Harness().Find("btn_activity");
+        ASSERT_NE(events, nullptr);
+        ASSERT_NE(events->GetParent(), nullptr);
+        EXPECT_EQ(events->GetParent()->IsVisible(), running != 0);
+    }
 }
 
 // The player signs in to the local Game Center: the game binds that account

@@ -169,6 +169,49 @@ TEST(ProfileStoresTest, TheStageRewardsAreTheGoalRowsNotYetEarned) {
     }
 }
 
+// A saved lock gives way to the table: a stage the table opens is open
+// whatever its record says; other locked stages wait for their previous ones.
+TEST(ProfileStoresTest, ASavedLockOfAStageTheTableOpensIsOpen) {
+    CSceneHarness harness;
+    CKernel* kernel = harness.GetKernel();
+    ASSERT_NE(kernel->AddEntity("Progress", std::make_unique<CEntityProgress>()), nullptr);
+    auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName));
+    ASSERT_NE(stage, nullptr);
+    CDataSystem& data = *kernel->GetDataSystem();
+    {
+        CSealedBundle bundle("mf_saved_lock");
+        bundle.WriteTable("Chapter", R"([{"Id": 1, "BaseId": 1, "Type": 1, "Difficulty": 1}])");
+        bundle.WriteTable("Stage", R"([{"Id": 1, "BaseId": 1, "ChapterId": 1, "Unlocked": true},
+                                       {"Id": 2, "BaseId": 2, "ChapterId": 1, "PreviousIds": [1]},
+                                       {"Id": 3, "BaseId": 3, "ChapterId": 1, "Unlocked": true, "PreviousIds": [2]},
+                                       {"Id": 4, "BaseId": 4, "ChapterId": 1}])");
+        ASSERT_TRUE(ReloadTable(data, "Chapter"));
+        ASSERT_TRUE(ReloadTable(data, "Stage"));
+        data.LinkTables();
+    }
+    CPackedBundle::Use(CPackedBundle::GetRoot());
+    const struct {
+        const char* name;
+        int stageId;
+        int loaded;
+    } cases[] = {
+        {"the table opens it, its previous stage not cleared", 3, 0},
+        {"its previous stage not cleared", 2, -1},
+        {"no previous stage and not opened by the table", 4, -1},
+    };
+    Game::ProtoBuf::ProgressArgs progress;
+    for (const auto& c : cases) {
+        Game::ProtoBuf::StageArgs* element = progress.add_stages();
+        element->set_id(c.stageId);
+        element->set_status(-1);
+    }
+    stage->Load(progress);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stage->GetStatus(c.stageId), c.loaded);
+    }
+}
+
 // A rogue stage's run marks it done with its first goal's bit; earlier
 // builds wrote the second goal's bit, which a rogue stage's record gives up
 // on loading while a campaign stage keeps it as the goal it earned.

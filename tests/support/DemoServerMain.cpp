@@ -1,7 +1,8 @@
 // The game server and the home feed on the loopback server, for playing the
 // home page by hand: writes FOLDER/server.json pointing at them and serves
-// the demo feed and the demo mail until it reads end of input.
+// the demo feed, the demo mail and a demo activity until it reads end of input.
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
     mail.set_type(1);
     mail.set_reward(testsupport::kDemoMailReward);
     server.SetMails({mail});
+    // A week-long activity, so that the main menu's "Events" shows.
+    PayCenter::ActivityArgs activity;
+    activity.set_code(1);
+    const auto now = static_cast<int32_t>(std::time(nullptr));
+    activity.set_begintime(now - 3600);
+    activity.set_endtime(now + 7 * 86400);
+    activity.set_reward("1,100;2,200");
+    server.SetActivities({activity});
     std::ofstream(std::string(argv[1]) + "/server.json")
         << R"({"serverUrl": ")" << server.Url() << R"(", "salt": )" << kSalt << R"(, "caFile": ")"
         << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"("})";

@@ -96,6 +96,8 @@ public:
     // The mails the server holds for every device (finished ones are left out).
     void SetMails(std::vector<PayCenter::MailArgs> mails);
     void SetRankingCounts(std::vector<int> counts);
+    // The activities the server runs (none unless set).
+    void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     // The medals one purchase of the product credits.
     void SetProductMedals(int productId, int medals);
     SAccount GetAccount(const std::string& uuid) const;
@@ -129,6 +131,7 @@ private:
     std::map<std::string, std::vector<int>> m_finishedMails;
     std::vector<PayCenter::MailArgs> m_mails;
     std::vector<int> m_rankingCounts{120, 45, 7};
+    std::vector<PayCenter::ActivityArgs> m_activities;
     std::map<int, int> m_productMedals;
     std::map<std::string, SAccount> m_accounts;
     // Game account -> the device it was first bound on.
