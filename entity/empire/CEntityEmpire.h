@@ -160,6 +160,7 @@ public:
     void FreeCity(int cityId);
     // The country invading the city; 0 when none.
     int GetInvaderCountry(int cityId) const;
+    using IEmpireDots::GetInvaderCountry;
 
     // ---- Buildings, wonders and gold ----
     const std::vector<int>& GetBuildings() const { return m_buildings; }

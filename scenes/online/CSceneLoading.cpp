@@ -126,7 +126,8 @@ void CSceneLoading::OpenTarget(bool hidden) {
             m_hidden = static_cast<CSceneBase*>(m_scenes->OpenScene(m_target, m_arguments));
             if (m_hidden != nullptr) m_hidden->ShowForm(false);
         } else if (m_hidden != nullptr) {
-            m_hidden->ShowForm(true);
+            // The hidden screen may have been closed while it waited.
+            if (m_scenes->IsSceneAlive(m_hidden)) m_hidden->ShowForm(true);
             m_hidden = nullptr;
         } else if (!m_target.empty()) {
             m_scenes->OpenScene(m_target, m_arguments);
