@@ -434,7 +434,7 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     CSceneBase* diplomacy = m_harness->Open("SceneDiplomacyMain", panel);
     ASSERT_NE(diplomacy, nullptr);
     m_harness->Wait(0.5f);
-    m_harness->Screenshot();
+    Shoot("diplomacy_panel");
     std::vector<std::string> faults = CheckButtonsApart(*m_harness, *diplomacy, *m_hud);
     // The panel itself: its favour scale's labels, titles and pictures.
     for (const std::string& fault : CheckScreen(*m_harness, *diplomacy)) faults.push_back(fault);

@@ -54,7 +54,10 @@ void ShowLeaderGeneral(CKernel* kernel, CElement* root, int generalId) {
     if (root == nullptr || kernel == nullptr || kernel->GetDataSystem() == nullptr) return;
     const auto& map = GetDataTable<SGeneralTable>(*kernel->GetDataSystem()).Map;
     const auto found = map.find(generalId);
-    if (found == map.end() || found->second == nullptr) return;
+    const bool known = found != map.end() && found->second != nullptr;
+    // A faction led by no known general shows no empty portrait.
+    SetShown(FindChild(root, "gbox_general"), known);
+    if (!known) return;
     const SGeneralSetting& general = *found->second;
     SetImage(FindChild(root, "img_quality"), Format("general_quality_%d.png", general.Quality));
     PublicMethod::SetTextureOf(FindChild(root, "img_general"), HeadImage(general.Icon));

@@ -59,8 +59,12 @@ void CSceneDiplomacyInvite::RefreshCosts() {
     auto* rows = dynamic_cast<CRepeater*>(FindElement("rpt_invite_cost"));
     CBattleGameController* controller = Controller(GetKernel());
     if (rows == nullptr) return;
-    rows->SetItemCount(kOptions, false);
-    for (int option = 0; option < kOptions; ++option) {
+    // Without a target there is nothing to pay for: no option rows.
+    m_coin = 0;
+    m_food = 0;
+    const int options = m_target != nullptr ? kOptions : 0;
+    rows->SetItemCount(options, false);
+    for (int option = 0; option < options; ++option) {
         CElement* row = rows->GetItem(option);
         if (CElement* button = FindChild(row, "btn_invite_cost")) button->SetTag(option);
         int coin = 0;

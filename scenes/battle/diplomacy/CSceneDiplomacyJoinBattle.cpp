@@ -70,6 +70,9 @@ void CSceneDiplomacyJoinBattle::FillSide(CElement* box, CBattleFactionInfo* fact
     PublicMethod::ShowCountryNameAndFlag(FindChild(box, "gbox_country"), faction, true);
     ShowLeaderGeneral(kernel, box, faction->GetLeaderId());
     const SBattleRelation* relation = battle->GetRelation(playerLeader->GetId(), faction->GetId());
+    // Without a relation there is no favour, scale or relation name to show.
+    for (const char* name : {"img_bg_name", "lbl_diplomacy_relation", "lbl_cur_diplomacy", "gbox_scale"})
+        SetShown(FindChild(box, name), relation != nullptr);
     if (relation == nullptr) return;
     PublicMethod::PlaceFavourArrow(FindChild(box, "gbox_sign_arrow"), relation->Favor, 86.0f, 100.0f);
     SetLabelText(FindChild(box, "lbl_cur_diplomacy"), Format("%d", relation->Favor));

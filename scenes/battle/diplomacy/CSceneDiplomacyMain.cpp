@@ -245,9 +245,8 @@ void CSceneDiplomacyMain::FillFlagList(CElement* list, int type, const std::vect
         SetShown(FindChild(row, "btn_diplomacy_type"), false);
     }
     const int rows = (flags->GetItemCount() + 4) / 5;
-    float rowHeight = 40.0f;
-    if (CElement* first = flags->GetItem(0)) rowHeight = first->GetHeight();
-    const float height = rowHeight * static_cast<float>(rows);
+    // The repeater's row height: a row itself sizes by its content.
+    const float height = flags->GetItemHeight() * static_cast<float>(rows);
     if (CElement* box = FindChild(list, "gbox_flags")) box->SetHeight(height);
     list->SetHeight(height);
 }
@@ -317,7 +316,12 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
     }
     if (m_form != nullptr) m_form->DoLayout();
     float extra = domainOne || power == nullptr ? 0.0f : power->GetHeight();
+    // The player's credit on the own side only; the computer's attitude and idea on the other.
+    CElement* attitudeBox = FindChild(box, "gbox_ai_attitude");
+    CElement* ideaBox = FindChild(box, "gbox_ai_idea");
     if (own) {
+        SetShown(attitudeBox, false);
+        SetShown(ideaBox, false);
         SetImage(FindChild(box, "img_bg_name"), "ui_bg_diplomacy_name_self.png");
         CElement* credit = FindChild(box, "gbox_player_credit");
         SetShown(credit, !domainOne);
@@ -343,10 +347,11 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
         SetImage(FindChild(box, "img_bg_name"), link == 1 || link == 2
                                                     ? std::string("ui_bg_diplomacy_name_3.png")
                                                     : Format("ui_bg_diplomacy_name_%d.png", m_agreement));
-        CElement* attitudeBox = FindChild(box, "gbox_ai_attitude");
-        CElement* ideaBox = FindChild(box, "gbox_ai_idea");
+        SetShown(FindChild(box, "gbox_player_credit"), false);
+        const SIdeaSetting* idea = domainOne ? nullptr : faction->GetIdea();
         SetShown(attitudeBox, !domainOne);
-        SetShown(ideaBox, !domainOne);
+        // No idea yet: no empty idea box.
+        SetShown(ideaBox, idea != nullptr);
         if (!domainOne) {
             const int attitude = diplomacyquery::GetAttitude(*faction, *m_player);
             SetLabelKey(FindChild(box, "lbl_ai_attitude"), Format("attitude_%d", attitude));
@@ -354,7 +359,7 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
             if (CElement* button = FindChild(box, "btn_attitude")) button->SetTag(attitude);
             auto* ideaRows = FindChild<CRepeater>(box, "rpt_idea");
             if (ideaRows != nullptr) ideaRows->SetItemCount(0, true);
-            if (const SIdeaSetting* idea = faction->GetIdea()) {
+            if (idea != nullptr) {
                 if (CElement* button = FindChild(box, "btn_idea")) button->SetTag(idea->Id);
                 std::vector<int> ids = idea->SubIds.empty() ? std::vector<int>{idea->Id} : idea->SubIds;
                 for (int id : ids) {
@@ -363,7 +368,7 @@ void CSceneDiplomacyMain::RefreshFactionBox(CElement* box, CBattleFactionInfo* f
                 }
             }
             if (attitudeBox != nullptr) extra += attitudeBox->GetHeight();
-            if (ideaBox != nullptr) extra += ideaBox->GetHeight();
+            if (ideaBox != nullptr && idea != nullptr) extra += ideaBox->GetHeight();
         }
     }
     for (const char* name : {"gbox_content", "gbox_content_border"}) {

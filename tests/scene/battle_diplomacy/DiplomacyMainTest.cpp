@@ -161,6 +161,28 @@ TEST_F(DiplomacyMainTest, ADomainOneBattleShowsNoPowerAndOnlyTrade) {
     EXPECT_TRUE(ShownFunctions().empty());
 }
 
+// Each side shows only its own rows: the player's credit on the left, the
+// computer's attitude on the right; no portrait for a leader the general
+// table does not know, no idea box before the computer has an idea.
+TEST_F(DiplomacyMainTest, EachSideShowsOnlyItsOwnRows) {
+    player->SetLeaderId(0);
+    computer->SetLeaderId(1001);
+    Open();
+    EXPECT_TRUE(Shown("gbox_left/gbox_player_credit"));
+    EXPECT_FALSE(Shown("gbox_left/gbox_ai_attitude"));
+    EXPECT_FALSE(Shown("gbox_left/gbox_ai_idea"));
+    EXPECT_FALSE(Shown("gbox_right/gbox_player_credit"));
+    EXPECT_TRUE(Shown("gbox_right/gbox_ai_attitude"));
+    EXPECT_FALSE(Shown("gbox_right/gbox_ai_idea"));
+    EXPECT_FALSE(Shown("gbox_left/gbox_general"));
+    EXPECT_TRUE(Shown("gbox_right/gbox_general"));
+    // The flag lists stack at their rows' height: five lists of one row each.
+    const CElement* rows = harness->Find("gbox_left/gbox_content_rows");
+    ASSERT_NE(rows, nullptr);
+    for (const char* list : {"gbox_alliance_countrys", "gbox_protocol_countrys", "gbox_defeat_countrys"})
+        EXPECT_FLOAT_EQ(harness->Find(std::string("gbox_left/") + list)->GetHeight(), 40.0f) << list;
+}
+
 TEST_F(DiplomacyMainTest, TearingTheAllianceAsksFirstAndThenPushesTheTear) {
     SetString("diplomacy_func_confirm_1", "Tear with %s, favour -%d?");
     SetString("country_2", "Eastland");
