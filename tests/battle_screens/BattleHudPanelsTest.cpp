@@ -214,6 +214,26 @@ TEST_F(BattleHudPanels, StrengthRowFontAndBarFollowTheNumbers) {
     troop->Strength = original;
 }
 
+// The day box's corner shows rain or snow; a clear sky leaves it empty
+// rather than an empty frame, and the weather coming back shows it again.
+TEST_F(BattleHudPanels, TheDayBoxShowsItsWeatherPictureOnlyForRainOrSnow) {
+    auto* weather = Element<CImage>("img_weather");
+    ASSERT_NE(weather, nullptr);
+    const struct {
+        int weather;
+        const char* image;
+    } cases[] = {{1, "ui_ico_terrain_11500.png"}, {0, ""}, {2, "ui_ico_terrain_10200.png"}, {0, ""}};
+    for (const auto& row : cases) {
+        m_battle->SetWeather(row.weather);
+        m_screen->RefreshDayWeather();
+        EXPECT_EQ(weather->GetSourceName(), row.image) << row.weather;
+        EXPECT_EQ(weather->IsVisible(), row.weather != 0) << row.weather;
+        if (row.weather != 0) {
+            EXPECT_NE(weather->GetSprite(), nullptr) << row.image << " has no art";
+        }
+    }
+}
+
 TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
     CBattleAreaInfo* area = SelectPlayerLegion();
     ASSERT_NE(area, nullptr);

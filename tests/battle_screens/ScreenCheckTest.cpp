@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "profile/CEntityConquest.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -154,6 +156,39 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddInt(arguments, 0);
         CVarSet::AddPointer(arguments, general);
     };
+    // The conquest main screen's report button opens the report with no
+    // arguments; the player has a finished conquest of the demo's to look back on.
+    const auto conquestReport = [this]() -> CSceneBase* {
+        auto* conquest = dynamic_cast<CEntityConquest*>(Kernel()->GetEntity(CEntityConquest::kName));
+        if (conquest == nullptr)
+            conquest = dynamic_cast<CEntityConquest*>(
+                Kernel()->AddEntity(CEntityConquest::kName, std::make_unique<CEntityConquest>()));
+        if (conquest == nullptr) return nullptr;
+        CEntityConquest::TLog log;
+        log.set_id(1);
+        log.set_time(1700000000);
+        log.set_conquestid(2);
+        log.set_countryid(1);
+        log.set_score(900);
+        log.set_grade(3);
+        log.set_finished(true);
+        log.set_controlcitycount(4);
+        log.set_defeatlegioncount(6);
+        log.add_conquercountryids(2);
+        const struct {
+            int round;
+            int behaviour;
+            std::vector<int> args;
+        } lines[] = {{1, 0, {1}}, {3, 10, {1, 2}}, {5, 20, {1, 2}}};
+        for (const auto& line : lines) {
+            CEntityConquest::TLogItem* item = log.add_items();
+            item->set_round(line.round);
+            item->set_behaviortype(line.behaviour);
+            for (int arg : line.args) item->add_behaviorargs(arg);
+        }
+        conquest->SetLog(log);
+        return m_harness->Open("SceneBattleReport");
+    };
 
     const std::vector<SScreenState> states = {
         {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
@@ -174,7 +209,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneBattlePack", "the pack on the legion's area", with("SceneBattlePack", pointer(legionArea))},
         {"SceneBattlePause", "from the pause button", tap("btn_pause", "SceneBattlePause")},
         {"SceneBattlePopularSupport", "the support list", plain("SceneBattlePopularSupport")},
-        {"SceneBattleReport", "from the report button", tap("btn_report", "SceneBattleReport")},
+        {"SceneBattleReport", "a finished conquest, from the conquest screen's report button", conquestReport},
         {"SceneBattleReportRogue", "the rogue report", plain("SceneBattleReportRogue")},
         {"SceneBattleRound", "a new round", plain("SceneBattleRound")},
         {"SceneBattleTalk", "a general's line", with("SceneBattleTalk", talk)},

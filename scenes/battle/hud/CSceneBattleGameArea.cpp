@@ -245,7 +245,11 @@ float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
     auto* rows = FindChild<CRepeater>(Find("gbox_select_area_info"), "rpt_area_str_info");
     std::vector<int> names;
     const std::string picture = PickAreaPhoto(area.GetTerrainTypes(), &names);
-    if (photo != nullptr && !picture.empty()) photo->SetImage(picture);
+    if (photo != nullptr) {
+        if (!picture.empty()) photo->SetImage(picture);
+        // Without a picture the terrain's names stand in its place.
+        photo->SetVisible(!photo->GetSourceName().empty());
+    }
     for (int type : names) {
         CElement* row = rows != nullptr ? rows->AddItems(1) : nullptr;
         if (auto* label = FindChild<CLabel>(row, "lbl_area_str"))
@@ -276,6 +280,7 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
     CRepeater* legionRows = EmptiedRepeater(panel, "rpt_legion_info");
     PublicMethod::SetImageName(FindChild(panel, "img_area_photo"), "");
     PublicMethod::SetImageName(FindChild(panel, "img_area_type_icon"), "");
+    SetShown(FindChild(panel, "img_area_type_icon"), false);
     CElement* level = FindChild(panel, "img_building_level");
     SetShown(level, false);
     const CBattleBuildingInfo* building = area->GetBuilding();

@@ -448,6 +448,8 @@ void CSceneBattleGame::RefreshDayWeather() {
         default:
             break;
     }
+    // Clear weather leaves the corner empty, not an empty frame.
+    weather->SetVisible(!weather->GetSourceName().empty());
 }
 
 void CSceneBattleGame::OpenDiplomacyWithFaction(CBattleFactionInfo* faction) {
