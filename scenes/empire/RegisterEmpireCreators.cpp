@@ -3,4 +3,6 @@
 #include "CEntityFactory.h"
 #include "empire/map/CEntityEmpireMap.h"
 
-void RegisterEmpireCreators(CEntityFactory& factory) { factory.Register<CEntityEmpireMap>(CEntityEmpireMap::kName); }
+void RegisterEmpireCreators(CEntityFactory& factory) {
+    factory.Register<CEntityEmpireMap>(CEntityEmpireMap::kName);
+}

@@ -25,8 +25,9 @@ CEntityEmpireMap::~CEntityEmpireMap() {
 
 template <class Each>
 void CEntityEmpireMap::ForEachLayer(Each each) {
-    for (IPolyMapLayer* layer : {static_cast<IPolyMapLayer*>(m_background.get()),
-                                 static_cast<IPolyMapLayer*>(m_area.get()), static_cast<IPolyMapLayer*>(m_spot.get())})
+    for (IPolyMapLayer* layer :
+         {static_cast<IPolyMapLayer*>(m_background.get()), static_cast<IPolyMapLayer*>(m_area.get()),
+          static_cast<IPolyMapLayer*>(m_spot.get())})
         if (layer != nullptr) each(*layer);
 }
 
@@ -130,7 +131,9 @@ CPolyMapFeature* CEntityEmpireMap::FindFeatureAt(float screenX, float screenY) c
 
 // ---- Movie port ----
 
-bool CEntityEmpireMap::HasCity(int cityId) const { return m_spot != nullptr && m_spot->FindCity(cityId) != nullptr; }
+bool CEntityEmpireMap::HasCity(int cityId) const {
+    return m_spot != nullptr && m_spot->FindCity(cityId) != nullptr;
+}
 
 bool CEntityEmpireMap::GetCityPosition(int cityId, SBattlePointF& point) const {
     const CPolyMapFeatureCity* city = m_spot != nullptr ? m_spot->FindCity(cityId) : nullptr;

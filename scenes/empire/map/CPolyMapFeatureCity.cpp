@@ -48,8 +48,8 @@ public:
 
 }  // namespace
 
-CPolyMapFeatureCity::CPolyMapFeatureCity(const SPolyMapWorld& world, int32_t id, const SEmpireCitySetting* row,
-                                         const SPolyMapPoint* point)
+CPolyMapFeatureCity::CPolyMapFeatureCity(const SPolyMapWorld& world, int32_t id,
+                                         const SEmpireCitySetting* row, const SPolyMapPoint* point)
     : CPolyMapFeature(id, kCity), m_world(&world), m_row(row) {
     if (point != nullptr) {
         m_x = point->X;
@@ -60,7 +60,8 @@ CPolyMapFeatureCity::CPolyMapFeatureCity(const SPolyMapWorld& world, int32_t id,
         row != nullptr && world.data != nullptr
             ? FindRow(GetDataTable<SEmpireCountryTable>(*world.data).Map, row->CountryId)
             : nullptr;
-    m_iconName = Numbered(country != nullptr && country->Nation == 1 ? "ecitylv%d.png" : "ecitylv%d_2.png", level);
+    m_iconName =
+        Numbered(country != nullptr && country->Nation == 1 ? "ecitylv%d.png" : "ecitylv%d_2.png", level);
     m_icon = world.GetImage(m_iconName);
     m_ring = world.GetImage("ecityselected.png");
     m_invasionPlate = world.GetImage("einvasion_root_back.png");
@@ -161,7 +162,8 @@ void CPolyMapFeatureCity::DrawIcons(float alpha) {
 }
 
 void CPolyMapFeatureCity::DrawInvasion() {
-    const CEntityEmpire::TCity* record = m_world->empire != nullptr ? m_world->empire->FindCity(m_id) : nullptr;
+    const CEntityEmpire::TCity* record =
+        m_world->empire != nullptr ? m_world->empire->FindCity(m_id) : nullptr;
     if (record == nullptr || record->invasioncountryid() <= 0 || m_world->data == nullptr) return;
     const SCountrySetting* invader =
         FindRow(GetDataTable<SCountryTable>(*m_world->data).Map, record->invasioncountryid());
@@ -213,5 +215,6 @@ void CPolyMapFeatureCity::ReleaseText() {
 
 void CPolyMapFeatureCity::DrawLabel(float s) {
     if (!m_hasLabel) return;
-    m_label.DrawTextScaled(0, static_cast<float>(m_x) + m_labelX * s, static_cast<float>(m_y) + m_labelY * s, s);
+    m_label.DrawTextScaled(0, static_cast<float>(m_x) + m_labelX * s, static_cast<float>(m_y) + m_labelY * s,
+                           s);
 }

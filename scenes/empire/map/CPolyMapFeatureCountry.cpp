@@ -32,7 +32,8 @@ void CPolyMapFeatureCountry::Refresh() {
     const CEntityEmpire* empire = m_world->empire;
     std::vector<const SEmpireCitySetting*> cities;
     if (empire != nullptr && empire->GetCountryId() == m_id) {
-        if (const SEmpireCitySetting* home = FindRow(cityRows, empire->GetHomeCityId())) cities.push_back(home);
+        if (const SEmpireCitySetting* home = FindRow(cityRows, empire->GetHomeCityId()))
+            cities.push_back(home);
     } else if (m_foreign || empire == nullptr || !empire->IsCountryConquered(m_id)) {
         for (int provinceId : m_row->ProvinceIds) {
             const SEmpireProvinceSetting* province = FindRow(provinces, provinceId);
@@ -97,7 +98,8 @@ void CPolyMapFeatureCountry::DrawFlag(int a) {
     if (!m_visible || m_flag == nullptr) return;
     const float alpha = static_cast<float>(a) / 255.0f;
     if (alpha < 1.0f) m_flag->SetAlpha(alpha, -1);
-    m_flag->Render(static_cast<float>(m_flagX), static_cast<float>(m_flagY), m_flag->GetSrcW(), m_flag->GetSrcH());
+    m_flag->Render(static_cast<float>(m_flagX), static_cast<float>(m_flagY), m_flag->GetSrcW(),
+                   m_flag->GetSrcH());
     if (alpha < 1.0f) m_flag->SetAlpha(1.0f, -1);
 }
 

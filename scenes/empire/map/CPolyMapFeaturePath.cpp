@@ -11,7 +11,8 @@ namespace {
 
 void DrawDot(knImage* image, const SPolyMapVertex& dot) {
     if (image != nullptr)
-        image->Render(static_cast<float>(dot.X), static_cast<float>(dot.Y), image->GetSrcW(), image->GetSrcH());
+        image->Render(static_cast<float>(dot.X), static_cast<float>(dot.Y), image->GetSrcW(),
+                      image->GetSrcH());
 }
 
 }  // namespace

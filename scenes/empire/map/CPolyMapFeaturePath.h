@@ -22,7 +22,8 @@ class CPolyMapFeaturePath final : public CPolyMapFeature,
     knImage* m_activeDot = nullptr;
 
 public:
-    CPolyMapFeaturePath(const SPolyMapWorld& world, int32_t fromCity, int32_t toCity, const SPolyMapCurve* curve);
+    CPolyMapFeaturePath(const SPolyMapWorld& world, int32_t fromCity, int32_t toCity,
+                        const SPolyMapCurve* curve);
 
     // ---- CPolyMapFeature ----
     void Draw(CKernel* kernel) override;

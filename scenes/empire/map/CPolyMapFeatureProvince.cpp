@@ -12,7 +12,8 @@
 #include "graphics/knGraphics.h"
 
 CPolyMapFeatureProvince::CPolyMapFeatureProvince(const SPolyMapWorld& world, int32_t id,
-                                                 const SEmpireProvinceSetting* row, const SPolyMapPolygon* polygon)
+                                                 const SEmpireProvinceSetting* row,
+                                                 const SPolyMapPolygon* polygon)
     : CPolyMapFeature(id, kProvince), m_world(&world), m_row(row), m_polygon(polygon) {
     m_visible = row == nullptr || !row->HasType11City;
     RefreshColor();

@@ -53,7 +53,8 @@ void CPolyMapLayerBackground::LoadTiles() {
     char name[64];
     std::snprintf(name, sizeof name, hd ? "map%d_hd.bin" : "map%d.bin", m_mapNumber);
     int size = 0;
-    std::unique_ptr<unsigned char[]> bytes(knFileUtils::GetInstance()->ReadBinaryFile(name, &size, kMaxGroundFile));
+    std::unique_ptr<unsigned char[]> bytes(
+        knFileUtils::GetInstance()->ReadBinaryFile(name, &size, kMaxGroundFile));
     if (bytes == nullptr || size <= 0) return;
     LoadTileBytes(bytes.get(), static_cast<size_t>(size), hd);
 }
@@ -77,7 +78,8 @@ bool CPolyMapLayerBackground::LoadTileBytes(const uint8_t* bytes, size_t size, b
     const long long worldWidth = static_cast<long long>(file.PictureWidth) * kCell / source;
     const long long worldHeight = static_cast<long long>(file.PictureHeight) * kCell / source;
     const long long width = m_limitWidth > 0 ? std::min<long long>(m_limitWidth, worldWidth) : worldWidth;
-    const long long height = m_limitHeight > 0 ? std::min<long long>(m_limitHeight, worldHeight) : worldHeight;
+    const long long height =
+        m_limitHeight > 0 ? std::min<long long>(m_limitHeight, worldHeight) : worldHeight;
     const int lastRow = static_cast<int>(std::min<long long>(height / kCell, m_rows - 1));
     const int lastColumn = static_cast<int>(std::min<long long>(width / kCell, m_columns - 1));
     for (int r = 0; r <= lastRow; ++r)

@@ -33,7 +33,8 @@ bool CPolyMapLayerSpot::OnCreate(CKernel* kernel) {
     };
     const auto& cityRows = GetDataTable<SEmpireCityTable>(data).List;
     for (const SEmpireCitySetting* row : cityRows) {
-        m_cities.push_back(std::make_unique<CPolyMapFeatureCity>(*m_world, row->Id, row, pointOf(row->GeometryId)));
+        m_cities.push_back(
+            std::make_unique<CPolyMapFeatureCity>(*m_world, row->Id, row, pointOf(row->GeometryId)));
         m_cityById[row->Id] = m_cities.back().get();
     }
     const auto cityAt = [&cityRows](int pointId) {
@@ -49,7 +50,8 @@ bool CPolyMapLayerSpot::OnCreate(CKernel* kernel) {
             std::make_unique<CPolyMapFeaturePath>(*m_world, cityAt(curve->From), cityAt(curve->To), curve));
     for (const SEmpireWonderSetting* row : GetDataTable<SEmpireWonderTable>(data).List)
         m_wonders.push_back(std::make_unique<CPolyMapFeatureWonder>(*m_world, row->Id, row));
-    const int home = m_world->empire != nullptr ? m_world->empire->GetHomeCityId() : CEntityEmpire::kFirstCity;
+    const int home =
+        m_world->empire != nullptr ? m_world->empire->GetHomeCityId() : CEntityEmpire::kFirstCity;
     if (const CPolyMapFeatureCity* city = FindCity(home)) {
         m_homeX = static_cast<float>(city->GetX());
         m_homeY = static_cast<float>(city->GetY());

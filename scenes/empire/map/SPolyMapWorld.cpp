@@ -22,4 +22,6 @@ const SSkeletonSetting* SPolyMapWorld::FindSkeleton(const std::string& name) con
 
 float SPolyMapWorld::GetZoom() const { return camera != nullptr ? camera->GetZoom() : 1.0f; }
 
-float SPolyMapWorld::GetThresholdZoom() const { return camera != nullptr ? camera->GetStrategicZoom() : 0.0f; }
+float SPolyMapWorld::GetThresholdZoom() const {
+    return camera != nullptr ? camera->GetStrategicZoom() : 0.0f;
+}
