@@ -16,6 +16,7 @@
 #include "ScreenTable.h"
 #include "builders/ModeBarBuilders.h"
 #include "controller/CBattleController.h"
+#include "empire/RegisterEmpireCreators.h"
 #include "displays/DisplayStates.h"
 #include "front/FrontTools.h"
 #include "model/CBattlePatchList.h"
@@ -44,6 +45,7 @@ void RegisterCreators(CEntityFactory& factory) {
     RegisterMapCreators(factory);
     RegisterSceneCreators(factory);
     RegisterEntityCreators(factory);
+    RegisterEmpireCreators(factory);
     // Movie delays count battle time, which the map's game speed scales.
     factory.Register("Movie", [] {
         auto movie = std::make_unique<CEntityMovie>();

@@ -74,6 +74,47 @@ CEntityEmpire::TCity* CEntityEmpire::FindCity(int cityId) {
     return it != m_cities.end() ? &it->second : nullptr;
 }
 
+const CEntityEmpire::TCity* CEntityEmpire::FindCity(int cityId) const {
+    const auto it = m_cities.find(cityId);
+    return it != m_cities.end() ? &it->second : nullptr;
+}
+
+int CEntityEmpire::GetCountryId() const {
+    const SEmpireCitySetting* home = CityRow(GetHomeCityId());
+    return home != nullptr ? home->CountryId : 0;
+}
+
+const CEntityEmpire::TTask* CEntityEmpire::FindTask(int cityId) const {
+    const auto it = m_tasks.find(cityId);
+    return it != m_tasks.end() ? &it->second : nullptr;
+}
+
+bool CEntityEmpire::IsProvinceOwned(int provinceId) const {
+    const SEmpireProvinceSetting* province =
+        m_data != nullptr ? FindRow(GetDataTable<SEmpireProvinceTable>(*m_data).Map, provinceId) : nullptr;
+    if (province == nullptr || province->CityIds.empty()) return false;
+    return std::all_of(province->CityIds.begin(), province->CityIds.end(),
+                       [this](int id) { return IsUnlocked(id); });
+}
+
+bool CEntityEmpire::IsProvinceInvaded(int provinceId) const {
+    const SEmpireProvinceSetting* province =
+        m_data != nullptr ? FindRow(GetDataTable<SEmpireProvinceTable>(*m_data).Map, provinceId) : nullptr;
+    if (province == nullptr) return false;
+    return std::any_of(province->CityIds.begin(), province->CityIds.end(), [this](int id) {
+        const TCity* city = FindCity(id);
+        return city != nullptr && city->invasioncountryid() != 0;
+    });
+}
+
+bool CEntityEmpire::IsCountryConquered(int countryId) const {
+    const SEmpireCountrySetting* country =
+        m_data != nullptr ? FindRow(GetDataTable<SEmpireCountryTable>(*m_data).Map, countryId) : nullptr;
+    if (country == nullptr || country->ProvinceIds.empty()) return false;
+    return std::all_of(country->ProvinceIds.begin(), country->ProvinceIds.end(),
+                       [this](int id) { return IsProvinceOwned(id); });
+}
+
 void CEntityEmpire::Clear() {
     m_cities.clear();
     m_known.clear();

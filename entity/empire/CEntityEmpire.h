@@ -81,8 +81,6 @@ private:
     // Unlocked cities that are not invaded and may be, linked to the city.
     std::vector<int> FreeNeighbours(int cityId) const;
     void RecomputeIncome();
-    // Every city of the wonder's province is unlocked and free.
-    bool IsWonderHeld(const SEmpireWonderSetting& wonder) const;
     // Applies the option of the city's unfinished task and moves its owner on.
     bool FinishTask(int cityId, int option);
 
@@ -106,6 +104,10 @@ public:
     // ---- Cities ----
     const std::map<int, TCity>& GetCities() const { return m_cities; }
     TCity* FindCity(int cityId);
+    const TCity* FindCity(int cityId) const;
+    // The city the empire starts from, and the country it belongs to.
+    int GetHomeCityId() const { return kFirstCity; }
+    int GetCountryId() const;
     bool IsUnlocked(int cityId) const { return m_cities.count(cityId) != 0; }
     bool IsKnown(int cityId) const { return m_known.count(cityId) != 0 || IsUnlocked(cityId); }
     int CountUnlockedCities() const { return static_cast<int>(m_cities.size()); }
@@ -128,6 +130,8 @@ public:
     const std::map<int, TPrincess>& GetPrincesses() const { return m_princesses; }
     const std::map<int, TBlueprint>& GetBlueprints() const { return m_blueprints; }
     const std::map<int, TTask>& GetTasks() const { return m_tasks; }
+    // The city's task; null when it has none.
+    const TTask* FindTask(int cityId) const;
     // Every task is placed again (when the time has come, or forced).
     bool RegenerateTasks(bool force);
     // The player's choice 1..3 of the city's task (not a battle task).
@@ -161,6 +165,14 @@ public:
     // The country invading the city; 0 when none.
     int GetInvaderCountry(int cityId) const;
     using IEmpireDots::GetInvaderCountry;
+    // Some city of the province is invaded.
+    bool IsProvinceInvaded(int provinceId) const;
+
+    // ---- Provinces and countries ----
+    // Every city of the province is unlocked.
+    bool IsProvinceOwned(int provinceId) const;
+    // The country has provinces and every one of them is owned.
+    bool IsCountryConquered(int countryId) const;
 
     // ---- Buildings, wonders and gold ----
     const std::vector<int>& GetBuildings() const { return m_buildings; }
@@ -170,6 +182,8 @@ public:
     bool IsLegendClicked(int chapterId) const override;
     // Buys the building row (a new Type or the next level of an owned one).
     bool Build(int buildingId);
+    // Every city of the wonder's province is unlocked and free.
+    bool IsWonderHeld(const SEmpireWonderSetting& wonder) const;
     // How many of the effect the wonders of owned, free provinces hold.
     int CountWonderEffect(int effectId) const;
     // The buffs a battle of the stage gives the player's side: those of the

@@ -54,7 +54,7 @@ struct SRowCount {
 
 // After the links: City has its neutral row 0, TroopLevel the made levels 3..30 of each troop.
 const SRowCount kRowCounts[] = {
-    {"Map", 3},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
+    {"Map", 4},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 8},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
     {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 25},        {"Stage", 17},
@@ -234,8 +234,8 @@ TEST_F(DemoContentTest, InitReadsTheSealedDefinitionFiles) {
     std::vector<int> batch = m_data.GetGuidanceBatch(2);
     std::sort(batch.begin(), batch.end());
     EXPECT_EQ(batch, (std::vector<int>{1, 2}));
-    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetPolygons().size(), 2u);
-    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetCurves().size(), 1u);
+    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetPolygons().size(), 3u);
+    EXPECT_EQ(m_data.GetPolyMapDefinitions().GetCurves().size(), 5u);
     EXPECT_TRUE(m_data.GetMovieDefinitions().GetMovies().empty());
     // The domain comes from the AI library, which this program does not link.
     EXPECT_EQ(m_data.GetBehaviorDomain(), nullptr);

@@ -64,10 +64,10 @@ TEST_F(SealedDefinitionsTest, EveryDemoFileLoads) {
 
     CPolyMapDefinitions map;
     map.LoadFile();
-    EXPECT_EQ(map.GetVertices().size(), 6u);
-    EXPECT_EQ(map.GetPolygons().size(), 2u);
-    EXPECT_EQ(map.GetPoints().size(), 2u);
-    EXPECT_EQ(map.GetCurves().size(), 1u);
+    EXPECT_EQ(map.GetVertices().size(), 11u);
+    EXPECT_EQ(map.GetPolygons().size(), 3u);
+    EXPECT_EQ(map.GetPoints().size(), 6u);
+    EXPECT_EQ(map.GetCurves().size(), 5u);
 
     CIconDefinitions icons;
     icons.LoadFile();

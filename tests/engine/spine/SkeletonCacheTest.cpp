@@ -318,8 +318,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 34);
-    EXPECT_EQ(figures, 41);
+    EXPECT_EQ(rows, 39);
+    EXPECT_EQ(figures, 46);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {

@@ -1,0 +1,6 @@
+#pragma once
+
+class CEntityFactory;
+
+// The empire's entities by name ("EmpireMap").
+void RegisterEmpireCreators(CEntityFactory& factory);
