@@ -464,11 +464,11 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
     for (const auto& [id, faction] : Battle()->GetFactionMap())
         if (!faction->IsPlayer()) other = faction.get();
     ASSERT_NE(other, nullptr);
-    CVarSet panel;
-    CVarSet::AddPointer(panel, other);
-    CSceneBase* diplomacy = m_harness->Open("SceneDiplomacyMain", panel);
-    ASSERT_NE(diplomacy, nullptr);
+    // The player's way in: a faction tapped on the HUD.
+    m_hud->OpenDiplomacyWithFaction(other);
     m_harness->Wait(0.5f);
+    auto* diplomacy = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneDiplomacyMain"));
+    ASSERT_NE(diplomacy, nullptr);
     Shoot("diplomacy_panel");
     std::vector<std::string> faults = CheckButtonsApart(*m_harness, *diplomacy, *m_hud);
     // The panel itself: its favour scale's labels, titles and pictures.

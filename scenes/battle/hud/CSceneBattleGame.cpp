@@ -662,6 +662,7 @@ void CSceneBattleGame::UpdateDrops(float dt) {
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
     if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+    RefreshAffairBoxes();
     RefreshProvincePoint();
     // The round notice closes as the player's turn opens: the legions that can act now.
     RefreshIdleCounts();

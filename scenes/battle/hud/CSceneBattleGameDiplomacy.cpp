@@ -51,6 +51,7 @@ void CSceneBattleGame::OpenDiplomacyPanel(CBattleFactionInfo* faction) {
     CVarSet items;
     CVarSet::AddPointer(items, faction);
     OpenBattleDialog(CSceneDiplomacyMain::kName, items);
+    RefreshAffairBoxes();
 }
 
 void CSceneBattleGame::OpenDiplomacyRequest(const SBattleRequirement& request) {

@@ -247,8 +247,12 @@ void CSceneBattleGame::RefreshAffairBoxes() {
     if (controller == nullptr) return;
     const int view = controller->GetStrategicView();
     if (view != 0 && view != 1) return;
-    SetShown(m_innerAffair, view == 0);
-    SetShown(m_outerAffair, view == 1);
+    // The diplomacy panel's faction boxes stand where the affair buttons are.
+    ISceneManager* manager = GetSceneManager();
+    const IScene* diplomacy = manager != nullptr ? manager->FindScene("SceneDiplomacyMain") : nullptr;
+    const bool covered = diplomacy != nullptr && manager->IsSceneAlive(diplomacy);
+    SetShown(m_innerAffair, view == 0 && !covered);
+    SetShown(m_outerAffair, view == 1 && !covered);
     RefreshOverlayButtons();
 }
 
@@ -466,6 +470,7 @@ void CSceneBattleGame::OpenDiplomacyWithFaction(CBattleFactionInfo* faction) {
     CVarSet arguments;
     CVarSet::AddPointer(arguments, faction);
     OpenBattleDialog("SceneDiplomacyMain", arguments);
+    RefreshAffairBoxes();
 }
 
 void CSceneBattleGame::PlayInvasionWarning() {
