@@ -98,6 +98,9 @@ public:
     void SetRankingCounts(std::vector<int> counts);
     // The medals one purchase of the product credits.
     void SetProductMedals(int productId, int medals);
+    // A gift code the server accepts: the group it records and its reward text.
+    // Any other code is answered with code 2.
+    void SetRedemption(const std::string& code, const std::string& group, const std::string& reward);
     SAccount GetAccount(const std::string& uuid) const;
 
     std::vector<SEnvelope> GetEnvelopes() const;
@@ -130,6 +133,7 @@ private:
     std::vector<PayCenter::MailArgs> m_mails;
     std::vector<int> m_rankingCounts{120, 45, 7};
     std::map<int, int> m_productMedals;
+    std::map<std::string, std::pair<std::string, std::string>> m_redemptions;
     std::map<std::string, SAccount> m_accounts;
     // Game account -> the device it was first bound on.
     std::map<std::string, std::string> m_bindings;
