@@ -49,6 +49,7 @@
 #include "common/CSceneForm.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
+#include "dev/CSceneTestSound.h"
 #include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -68,9 +69,12 @@
 #include "online/CSceneConnect.h"
 #include "online/CSceneData.h"
 #include "online/CSceneHomePage.h"
+#include "online/CSceneKey.h"
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
+#include "online/CSceneRedeem.h"
+#include "online/CSceneServerReward.h"
 
 namespace {
 
@@ -207,8 +211,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneDailyTask"),
     MF_PLACEHOLDER("SceneDailyTaskSelectGeneral"),
     MF_PLACEHOLDER("SceneStageReward"),
-    MF_PLACEHOLDER("SceneKey"),
-    MF_PLACEHOLDER("SceneRedeem"),
+    MF_SCREEN(CSceneKey),
+    MF_SCREEN(CSceneRedeem),
     MF_SCREEN(CSceneReview),
     MF_SCREEN(CSceneHelp),
     MF_PLACEHOLDER("SceneTaskReward"),
@@ -224,7 +228,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneSweep"),
     MF_PLACEHOLDER("SceneActivity"),
     MF_SCREEN(CSceneHomePage),
-    MF_PLACEHOLDER("SceneTestSound"),
+    MF_SCREEN(CSceneTestSound),
     MF_SCREEN(CSceneTestText),
     MF_PLACEHOLDER("SceneLinkEmail"),
     MF_SCREEN(CSceneOpenBizGift),
@@ -243,7 +247,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneLibrary"),
     MF_PLACEHOLDER("SceneGeneralLegend"),
     MF_SCREEN(CScenePlayAnimation),
-    MF_PLACEHOLDER("SceneServerReward"),
+    MF_SCREEN(CSceneServerReward),
     MF_SCREEN(CSceneAccountDeleteConfirm),
     MF_SCREEN(CSceneAccountDeleteCancel),
 };

@@ -63,6 +63,8 @@ struct SFormRow {
 const SFormRow kFormScreens[] = {
     {"SceneOpenBizGift", EFormArgument::kInt},
     {"SceneRedeem", EFormArgument::kZero},
+    {"SceneKey", EFormArgument::kZero},
+    {"SceneLinkEmail", EFormArgument::kInt},
     {"ScenePurchase", EFormArgument::kInt},
     {"SceneServerReward", EFormArgument::kToken},
 };
@@ -199,6 +201,14 @@ size_t MaxDownloadBytes(int kind) {
 
 bool IsSafeName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
+}
+
+// A sealed token is Base64: letters, digits, '+', '/' and the '=' padding.
+bool IsTokenText(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/' || c == '=';
+    });
 }
 
 bool IsSafeFileName(const std::string& name) {
@@ -363,7 +373,7 @@ SFeedFormLink ParseFormLink(const std::string& link, const std::string& paramete
     const bool isInt = ParseDecimal(parameter, value);
     const bool accepted = (row->argument == EFormArgument::kInt && isInt) ||
                           (row->argument == EFormArgument::kZero && isInt && value == 0) ||
-                          (row->argument == EFormArgument::kToken && IsSafeName(parameter));
+                          (row->argument == EFormArgument::kToken && IsTokenText(parameter));
     if (!accepted) {
         KN_LOG_WARNING("HomeFeed: a link to %s has a bad argument", scene.c_str());
         return result;

@@ -80,8 +80,14 @@ void ReadInto(const rapidjson::Value& root, SAppConfig& config) {
     readInt("salt", config.salt);
     readInt("platformCode", config.platformCode);
     readInt("recommendationCount", config.recommendationCount);
-    auto online = root.FindMember("onlineFeatures");
-    if (online != root.MemberEnd() && online->value.IsBool()) config.onlineFeatures = online->value.GetBool();
+    const std::pair<const char*, bool SAppConfig::*> flags[] = {
+        {"onlineFeatures", &SAppConfig::onlineFeatures},
+        {"developer", &SAppConfig::developer},
+    };
+    for (const auto& [key, field] : flags) {
+        auto member = root.FindMember(key);
+        if (member != root.MemberEnd() && member->value.IsBool()) config.*field = member->value.GetBool();
+    }
 }
 
 bool IsChina(const SAppConfig& config) { return config.region == "cn"; }

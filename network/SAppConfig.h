@@ -15,6 +15,8 @@ struct SAppConfig {
     int platformCode = 10;
     std::string platformName = "ios";
     bool onlineFeatures = true;
+    // The main menu's developer row and its screens; off in a player's game.
+    bool developer = false;
     std::string serviceUrl;
     // The statistics server (scheme and host); empty: no statistics are sent.
     std::string statisticsUrl;

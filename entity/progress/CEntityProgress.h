@@ -92,6 +92,7 @@ public:
     bool GrantOpenBizGift(int giftId, bool showReward);
     // False when the code was redeemed before.
     bool AddRedeemedCode(const std::string& code);
+    bool HasRedeemedCode(const std::string& code) const { return m_redeemedCodes.count(code) != 0; }
     bool IsChapterTypeFlag() const { return m_chapterTypeFlag; }
 
     // ---- Save migration ----

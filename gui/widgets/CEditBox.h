@@ -1,10 +1,12 @@
 #pragma once
 
+#include "input/IKeyboard.h"
 #include "widgets/CLabel.h"
 
 // A label that reports a touch on it as a click (the screen opens the
-// platform's text input then) without stopping the touch.
-class CEditBox : public CLabel {
+// platform's text input then) without stopping the touch; the text input
+// edits it as its IEditBox.
+class CEditBox : public CLabel, public IEditBox {
 protected:
     int32_t m_inputType = 0;
     int32_t m_maxLength = 0;
@@ -15,6 +17,9 @@ public:
     int OnEvent(const SGuiEventRecord& event) override;
 
     void SetMaxLength(int32_t length) { m_maxLength = length; }
-    int32_t GetMaxLength() const { return m_maxLength; }
     int32_t GetInputType() const { return m_inputType; }
+
+    std::string GetEditText() const override { return GetStringValue(); }
+    int GetMaxLength() const override { return m_maxLength > 0 ? m_maxLength : -1; }
+    void SetEditText(const std::string& text) override { SetString(text); }
 };

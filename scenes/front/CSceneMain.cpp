@@ -240,8 +240,16 @@ void CSceneMain::BindDeveloperButtons() {
             if (value.find('#') != std::string::npos) screen->AddLine(key + " : " + value);
         }
     });
-    // The developer redeem flag is off in this build.
-    RegisterGuiEvent(kClick, "btn_talk", [](CKernel*, CElement*, CSceneBase*) {});
+    // The account switch, only with the developer's account setting.
+    RegisterGuiEvent(kClick, "btn_talk", [](CKernel* kernel, CElement*, CSceneBase* scene) {
+        ISceneManager* manager = scene->GetSceneManager();
+        if (manager == nullptr || kernel == nullptr ||
+            kernel->GetSettings().GetInt(CUserSystem::kDeveloperAccountsSetting) == 0)
+            return;
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 1);
+        manager->OpenScene("SceneRedeem", arguments);
+    });
     RegisterGuiEvent(kClick, "btn_test_famous", [](CKernel*, CElement*, CSceneBase* scene) {
         CVarSet arguments;
         CVarSet::AddInt(arguments, 0);
@@ -290,6 +298,7 @@ bool CSceneMain::OnEntry(const IVarSet& /*arguments*/) {
     StopAnim("Skel_3");
     StopAnim("Skel_5");
     SetVisibleOf(m_form, "btn_build_test", false);
+    SetVisibleOf(m_form, "gbox_developer", GetAppConfig().developer);
     // A platform without leaderboards has nothing to show behind the button.
     SetVisibleOf(m_form, "btn_rank", static_cast<bool>(GetPlatform().showLeaderboard));
 

@@ -16,6 +16,7 @@
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "builders/ItemBuilders.h"
+#include "dev/CSceneTestText.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -269,6 +270,18 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
         {"SceneWeChat", "from the contact page", plain("SceneWeChat")},
+        {"SceneKey", "an announcement's gift-code link", plain("SceneKey")},
+        {"SceneRedeem", "an announcement's reservation link", with("SceneRedeem", ints({0}))},
+        {"SceneServerReward", "", nullptr, "no form: it posts its claim and leaves"},
+        {"SceneTestSound", "the developer row's Sound", plain("SceneTestSound")},
+        {"SceneTestText", "the developer row's Text", [this]() -> CSceneBase* {
+             auto* screen = dynamic_cast<CSceneTestText*>(m_harness->Open(CSceneTestText::kName));
+             if (screen != nullptr) {
+                 screen->AddLine("marked : #1 a line");
+                 screen->AddLine("twice : # and #");
+             }
+             return screen;
+         }},
     };
 
     std::set<std::string> rows;

@@ -47,6 +47,12 @@ void CProtocolTestServer::SetFault(const SFault& fault, int count) {
     m_faultCount = count;
 }
 
+void CProtocolTestServer::SetRedemption(const std::string& code, const std::string& group,
+                                        const std::string& reward) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_redemptions[code] = {group, reward};
+}
+
 void CProtocolTestServer::SetMails(std::vector<PayCenter::MailArgs> mails) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mails = std::move(mails);
@@ -311,6 +317,18 @@ std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& re
             reply.set_code(kOk);
             reply.set_season(args.season() > 0 ? args.season() : 1);
             for (int count : m_rankingCounts) reply.add_rankingcounts(count);
+            return Serialised(reply);
+        }
+        case PayCenter::Redeem: {
+            PayCenter::StringArgs args;
+            args.ParseFromString(body);
+            PayCenter::RedeemRtArgs reply;
+            const auto found = m_redemptions.find(args.value());
+            reply.set_code(found != m_redemptions.end() ? kOk : 2);
+            if (found != m_redemptions.end()) {
+                reply.mutable_redemption()->set_code(found->second.first);
+                reply.mutable_redemption()->set_reward(found->second.second);
+            }
             return Serialised(reply);
         }
         case PayCenter::GetEnabledActivities: {

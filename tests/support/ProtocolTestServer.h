@@ -100,6 +100,9 @@ public:
     void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     // The medals one purchase of the product credits.
     void SetProductMedals(int productId, int medals);
+    // A gift code the server accepts: the group it records and its reward text.
+    // Any other code is answered with code 2.
+    void SetRedemption(const std::string& code, const std::string& group, const std::string& reward);
     SAccount GetAccount(const std::string& uuid) const;
 
     std::vector<SEnvelope> GetEnvelopes() const;
@@ -133,6 +136,7 @@ private:
     std::vector<int> m_rankingCounts{120, 45, 7};
     std::vector<PayCenter::ActivityArgs> m_activities;
     std::map<int, int> m_productMedals;
+    std::map<std::string, std::pair<std::string, std::string>> m_redemptions;
     std::map<std::string, SAccount> m_accounts;
     // Game account -> the device it was first bound on.
     std::map<std::string, std::string> m_bindings;

@@ -247,7 +247,7 @@ const SoundRow kSounds[] = {
     // Screens and battle events that share a voice with one above.
     {"sfx_conquest", War},     {"sfx_general", Enter},     {"sfx_lvup3", Select},  {"sfx_golddrop", Pop3},
     {"sfx_down", SwitchOff},   {"sfx_miss", Cancel},       {"sfx_destroy", Shovel}, {"sfx_burn", Flip},
-    {"sfx_smoke", Snow},       {"sfx_rankup2", Select},
+    {"sfx_smoke", Snow},       {"sfx_rankup2", Select},    {"sfx_Bugle", War},
 };
 
 bool Write(const Track& track, const std::string& path) {
