@@ -199,6 +199,8 @@ struct SText {
     SRect rect;
     knText* glyphs = nullptr;
     knSysFontLabel* picture = nullptr;
+    // Cut by a scroll viewer above it.
+    bool cut = false;
 };
 
 // A caption of a shown button, or a label lying on one, that is disabled.
@@ -323,6 +325,7 @@ private:
         entry.element = &label;
         entry.text = text;
         entry.rect = ShownPart(&label, drawn);
+        entry.cut = entry.rect.w < drawn.w || entry.rect.h < drawn.h;
         entry.glyphs = const_cast<knText*>(label.GetTextObject());
         entry.picture = const_cast<knSysFontLabel*>(label.GetSystemText());
         m_texts.push_back(entry);
@@ -444,6 +447,9 @@ private:
         const float k = units > 0.0f ? static_cast<float>(with.width) / units : 1.0f;
         for (const SText& text : m_texts) {
             if (text.glyphs == nullptr && text.picture == nullptr) continue;
+            // Scrolled out of its viewer but for a sliver thinner than a unit:
+            // no glyph of it can show there.
+            if (text.cut && (text.rect.w < kSlack || text.rect.h < kSlack)) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(text.rect.x * k)));
             const int y0 = std::max(0, static_cast<int>(std::floor(text.rect.y * k)));
             const int x1 = std::min(with.width, static_cast<int>(std::ceil(text.rect.Right() * k)));
