@@ -186,6 +186,57 @@ TEST(ScreenCheckRulesTest, ATextScrolledOutOfItsViewerIsNoFaultButAShownOneThatD
     })) << "not named:" << Lines(after);
 }
 
+// A captioned button scrolled out of the tips' viewer shows nothing and is no
+// blank button; a button in view with no caption still is.
+TEST(ScreenCheckRulesTest, AButtonScrolledOutOfItsViewerIsNotBlankButAShownOneWithNoCaptionIs) {
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    CSceneBase* help = harness.Open("SceneHelp");
+    ASSERT_NE(help, nullptr);
+    harness.Wait(1.0f);
+    auto* rows = dynamic_cast<CRepeater*>(help->FindElement("rpt_tips"));
+    const CElement* viewer = help->FindElement("sclv_tips");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    const float foot = viewer->GetScreenBounds().y + viewer->GetScreenBounds().h;
+    CElement* out = nullptr;
+    for (int i = 0; i < rows->GetItemCount() && out == nullptr; ++i) {
+        const SGuiRect& row = rows->GetItem(i)->GetScreenBounds();
+        if (row.h > 0.0f && row.y >= foot + 4.0f) out = rows->GetItem(i);
+    }
+    ASSERT_NE(out, nullptr);
+    const auto addButton = [](CElement& row, const char* id, const char* caption) {
+        auto button = std::make_unique<GUI::CButton>();
+        button->Setup(id, {400.0f, 4.0f, 0.0f, 0.0f}, "", "", false);
+        // As low as a goal link of the provinces: the caption's line stands taller.
+        button->SetWidth(120.0f);
+        button->SetHeight(20.0f);
+        if (caption != nullptr) {
+            auto label = std::make_unique<CLabel>();
+            label->SetFont("font_text_2");
+            label->SetSize(120.0f, 20.0f);
+            label->SetString(caption);
+            button->AddChild(std::move(label), false);
+        }
+        row.AddChild(std::move(button), false);
+    };
+    addButton(*out, "btn_out_of_view", "Ashford");
+    harness.Wait(0.2f);
+    const auto blank = [](const std::vector<std::string>& faults, const char* id) {
+        return std::any_of(faults.begin(), faults.end(), [id](const std::string& fault) {
+            return fault.find(std::string("\"") + id + "\"") != std::string::npos &&
+                   fault.find("no caption and no picture") != std::string::npos;
+        });
+    };
+    const std::vector<std::string> before = CheckScreen(harness, *help);
+    EXPECT_FALSE(blank(before, "btn_out_of_view")) << Lines(before);
+
+    addButton(*rows->GetItem(0), "btn_in_view", nullptr);
+    harness.Wait(0.2f);
+    const std::vector<std::string> after = CheckScreen(harness, *help);
+    EXPECT_TRUE(blank(after, "btn_in_view")) << "not named:" << Lines(after);
+}
+
 // The contrast of two colours as the accessibility rule reckons it.
 TEST(ScreenCheckRulesTest, ContrastRunsFromOneToTwentyOne) {
     const struct {

@@ -13,7 +13,7 @@ public:
     static constexpr float kMinLabelWidth = 400.0f;
     static constexpr float kMaxLabelWidth = 600.0f;
     // The window's height beside its rows: the title plate above them, OK below.
-    static constexpr float kFrameHeight = 160.0f;
+    static constexpr float kFrameHeight = 168.0f;
 
 private:
     CBattleFactionInfo* m_faction = nullptr;

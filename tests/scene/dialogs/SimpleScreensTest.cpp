@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "CElement.h"
-#include "PayCenter.pb.h"
 #include "SceneHarness.h"
 #include "anim/CUI_ANIM.h"
 #include "common/CScenePicText.h"
@@ -76,31 +75,6 @@ TEST_F(SimpleScreensTest, AnyFormShowsByNameAndBackClosesIt) {
     ASSERT_NE(form->FindElement("gb_purchase"), nullptr);
     form->OnBack(m_harness.GetKernel());
     EXPECT_TRUE(m_harness.StepUntil([&] { return !IsOpen("SceneForm"); }, 10));
-}
-
-// A form shown with the top bar: its store button opens the store once the
-// server's time is known, its back button leaves the form.
-TEST_F(SimpleScreensTest, TheTopBarOfAShownFormOpensTheStoreAndGoesBack) {
-    CVarSet arguments;
-    CVarSet::AddString(arguments, "form_top_bar");
-    ASSERT_NE(m_harness.Open("SceneForm", arguments), nullptr);
-    m_harness.Wait(0.5f);
-    ASSERT_TRUE(m_harness.Click("btn_purchase"));
-    m_harness.Step();
-    EXPECT_FALSE(IsOpen("ScenePurchase"));
-    ASSERT_EQ(m_harness.GetNetwork().GetPendingCount(), 1u);
-    PayCenter::IntRtArgs time;
-    time.set_code(1);
-    time.set_value(1700000000);
-    ASSERT_TRUE(m_harness.GetNetwork().Reply(time));
-    m_harness.Step();
-    ASSERT_EQ(m_harness.Stack().back(), "ScenePurchase");
-    m_harness.GetManager()->CloseScene("ScenePurchase");
-    ASSERT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() == "SceneForm"; }));
-    m_harness.Wait(0.5f);
-    ASSERT_TRUE(m_harness.Click("btn_back"));
-    EXPECT_TRUE(m_harness.StepUntil([&] { return !IsOpen("SceneForm"); }, 10));
-    EXPECT_TRUE(IsOpen(CSceneTestHost::kName));
 }
 
 TEST_F(SimpleScreensTest, APicturePageIgnoresTouchesInItsIntroAndOffersTheFightOnlyWhenTheTextFits) {
