@@ -2,12 +2,22 @@
 
 #include <cstdio>
 
+#include "CSceneTmpForm.h"
+#include "SGuiEventRecord.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
-bool CSceneForm::Init(CKernel* /*kernel*/) { return true; }
+bool CSceneForm::Init(CKernel* /*kernel*/) {
+    // A form with the top bar: its back leaves as the back key does, its store
+    // buttons open the store.
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_back",
+                     [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_purchase", &CSceneTmpForm::OpenPurchaseFromTopBar);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_purchase_l", &CSceneTmpForm::OpenPurchaseFromTopBar);
+    return true;
+}
 
 bool CSceneForm::Exit(CKernel* /*kernel*/) { return true; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "widgets/CImage.h"
 #include "image/knImage.h"
 #include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
 
 namespace {
 
@@ -26,14 +28,15 @@ struct SPlant {
     const char* fault;
 };
 
-template <class T>
-T& Get(CSceneBase& scene, const char* id) {
+template <class T, class TRoot>
+T& Get(TRoot& scene, const char* id) {
     auto* element = dynamic_cast<T*>(scene.FindElement(id));
     if (element == nullptr) throw std::runtime_error(std::string("no element ") + id);
     return *element;
 }
 
 CLabel& Label(CSceneBase& scene, const char* id) { return Get<CLabel>(scene, id); }
+CLabel& Label(CElement& root, const char* id) { return Get<CLabel>(root, id); }
 
 const SPlant kPlants[] = {
     {"a label set from a key the table lacks",
@@ -149,6 +152,89 @@ TEST(ScreenCheckRulesTest, EachRuleNamesItsFaultPlantedOnTheOptionsScreen) {
         const std::vector<std::string> after = CheckScreen(harness, *options);
         EXPECT_TRUE(Names(after, plant)) << "not named:" << Lines(after);
     }
+}
+
+// A tip scrolled out of the tips' viewer, but for a sliver at its edge, shows
+// no glyph there and is not a text that draws nothing; a tip in view drawn in
+// no colour still is.
+TEST(ScreenCheckRulesTest, ATextScrolledOutOfItsViewerIsNoFaultButAShownOneThatDrawsNothingIs) {
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    CSceneBase* help = harness.Open("SceneHelp");
+    ASSERT_NE(help, nullptr);
+    harness.Wait(1.0f);
+    auto* rows = dynamic_cast<CRepeater*>(help->FindElement("rpt_tips"));
+    const CElement* viewer = help->FindElement("sclv_tips");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    // The fixture: a laid-out tip starts at the viewer's foot or past it.
+    const float foot = viewer->GetScreenBounds().y + viewer->GetScreenBounds().h;
+    bool past = false;
+    for (int i = 0; i < rows->GetItemCount(); ++i) {
+        const SGuiRect& tip = rows->GetItem(i)->FindElement("lbl_tips")->GetScreenBounds();
+        past = past || (tip.h > 0.0f && tip.y >= foot - 1.0f);
+    }
+    ASSERT_TRUE(past);
+    const std::vector<std::string> before = CheckScreen(harness, *help);
+    for (const std::string& fault : before) EXPECT_EQ(fault.find("draws no pixel"), std::string::npos) << fault;
+
+    Label(*rows->GetItem(0), "lbl_tips").SetTextColor(0x00FFFFFFu);
+    harness.Wait(0.2f);
+    const std::vector<std::string> after = CheckScreen(harness, *help);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& fault) {
+        return fault.find("\"lbl_tips\"") != std::string::npos && fault.find("draws no pixel") != std::string::npos;
+    })) << "not named:" << Lines(after);
+}
+
+// A captioned button scrolled out of the tips' viewer shows nothing and is no
+// blank button; a button in view with no caption still is.
+TEST(ScreenCheckRulesTest, AButtonScrolledOutOfItsViewerIsNotBlankButAShownOneWithNoCaptionIs) {
+    CSceneHarness harness({}, true);
+    if (!harness.HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << harness.GetDeviceError());
+    CSceneBase* help = harness.Open("SceneHelp");
+    ASSERT_NE(help, nullptr);
+    harness.Wait(1.0f);
+    auto* rows = dynamic_cast<CRepeater*>(help->FindElement("rpt_tips"));
+    const CElement* viewer = help->FindElement("sclv_tips");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    const float foot = viewer->GetScreenBounds().y + viewer->GetScreenBounds().h;
+    CElement* out = nullptr;
+    for (int i = 0; i < rows->GetItemCount() && out == nullptr; ++i) {
+        const SGuiRect& row = rows->GetItem(i)->GetScreenBounds();
+        if (row.h > 0.0f && row.y >= foot + 4.0f) out = rows->GetItem(i);
+    }
+    ASSERT_NE(out, nullptr);
+    const auto addButton = [](CElement& row, const char* id, const char* caption) {
+        auto button = std::make_unique<GUI::CButton>();
+        button->Setup(id, {400.0f, 4.0f, 0.0f, 0.0f}, "", "", false);
+        // As low as a goal link of the provinces: the caption's line stands taller.
+        button->SetWidth(120.0f);
+        button->SetHeight(20.0f);
+        if (caption != nullptr) {
+            auto label = std::make_unique<CLabel>();
+            label->SetFont("font_text_2");
+            label->SetSize(120.0f, 20.0f);
+            label->SetString(caption);
+            button->AddChild(std::move(label), false);
+        }
+        row.AddChild(std::move(button), false);
+    };
+    addButton(*out, "btn_out_of_view", "Ashford");
+    harness.Wait(0.2f);
+    const auto blank = [](const std::vector<std::string>& faults, const char* id) {
+        return std::any_of(faults.begin(), faults.end(), [id](const std::string& fault) {
+            return fault.find(std::string("\"") + id + "\"") != std::string::npos &&
+                   fault.find("no caption and no picture") != std::string::npos;
+        });
+    };
+    const std::vector<std::string> before = CheckScreen(harness, *help);
+    EXPECT_FALSE(blank(before, "btn_out_of_view")) << Lines(before);
+
+    addButton(*rows->GetItem(0), "btn_in_view", nullptr);
+    harness.Wait(0.2f);
+    const std::vector<std::string> after = CheckScreen(harness, *help);
+    EXPECT_TRUE(blank(after, "btn_in_view")) << "not named:" << Lines(after);
 }
 
 // The contrast of two colours as the accessibility rule reckons it.

@@ -264,7 +264,14 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
         {"SceneReview", "asked to rate the game", plain("SceneReview")},
-        {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
+        {"SceneSupport", "aid offered on the player's legion's area",
+         [this, player, legionArea] {
+             // An aid tactic in play names the troop the ally sends.
+             player->GetProps().AidTroopId = 11301;
+             CVarSet arguments;
+             CVarSet::AddPointer(arguments, legionArea);
+             return m_harness->Open("SceneSupport", arguments);
+         }},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTestText", "the developer's text screen", plain("SceneTestText")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},

@@ -28,6 +28,9 @@ bool CSceneFamousBuilding::OnEntry(const IVarSet& arguments) {
     CVarSet::AddString(args, "]");
     SetRawText(FindChild(m_form, "lbl_desc"),
                FormatWithArgs(Localise(m_kernel, Format("famous_building_desc_%d", type->Id)).c_str(), args));
-    SetImageOf(m_form, "img_photo", terrain->CityPhoto);
+    // A building with no photo of its own shows no empty frame.
+    const bool photo = !terrain->CityPhoto.empty() && HasImage(terrain->CityPhoto);
+    SetVisibleOf(m_form, "img_photo", photo);
+    if (photo) SetImageOf(m_form, "img_photo", terrain->CityPhoto);
     return true;
 }

@@ -205,8 +205,13 @@ void CSceneLegionMercenary::ShowSelected(CRepeaterItem* item, const SRow& row) {
     if (item == nullptr) return;
     const bool land = row.sum.troop->Category == kLandCategory;
     SetVisibleOf(item, "gbox_sel", !land);
+    // The size cards show all together only while they change places: at rest
+    // the chosen size's card stands alone, its size on its corner, so that the
+    // same card is not drawn three times over itself with its labels.
+    if (land && m_animating) return;
+    const int front = land ? std::max(GetSize(row.sum.troop->Id), 1) - 1 : 0;
     for (int i = 0; i < kMaxSize; ++i) {
-        if (CElement* card = Card(item, i)) card->SetVisible(land || i == 0);
+        if (CElement* card = Card(item, i)) card->SetVisible(i == front);
     }
 }
 
@@ -311,10 +316,12 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
         }
         leaving->SetPosition(24.0f, -24.0f);
     };
-    const auto done = [alive] {
+    const auto done = [alive, root] {
         if (CSceneLegionMercenary* dialog = alive()) {
             dialog->m_animating = false;
             SetVisibleOf(dialog->m_form, "btn_mask", false);
+            if (const SRow* row = dialog->FindRow(root->GetTag()))
+                dialog->ShowSelected(static_cast<CRepeaterItem*>(root), *row);
         }
     };
     CUIAction* leave =

@@ -29,14 +29,18 @@ bool CSceneSupport::Exit(CKernel* /*kernel*/) { return true; }
 bool CSceneSupport::OnEntry(const IVarSet& arguments) {
     if (!LoadForm("form_support", true)) return false;
     m_area = arguments.GetCount() > 0 ? static_cast<CBattleAreaInfo*>(arguments.GetPointer(0)) : nullptr;
+    // With no aid troop the card is left out, not shown as an empty frame.
+    CElement* card = FindChild(m_form, "gbox_troop_card");
+    SetVisibleOf(m_form, "gbox_troop_card", false);
     const CBattleFactionInfo* owner = m_area != nullptr ? m_area->GetFaction() : nullptr;
     if (owner == nullptr || GameController(m_kernel) == nullptr || m_kernel->GetDataSystem() == nullptr)
         return true;
     const STroopSetting* troop =
         FindRow(GetDataTable<STroopTable>(*m_kernel->GetDataSystem()).Map, owner->GetProps().AidTroopId);
+    if (troop == nullptr || card == nullptr) return true;
     const SCountrySetting* country = owner->GetCountry();
-    FillTroopSizeCard(FindChild(m_form, "gbox_troop_card"), troop,
-                      Format("Style%d", country ? country->Style : 0), 0, 2, nullptr, false, true);
+    FillTroopSizeCard(card, troop, Format("Style%d", country ? country->Style : 0), 0, 2, nullptr, false, true);
+    card->SetVisible(true);
     return true;
 }
 

@@ -61,7 +61,7 @@ bool CSceneDominanceGradeOption::OnEntry(const IVarSet& arguments) {
     if (m_form != nullptr) {
         m_form->SetWidth(labelWidth + 160.0f);
         const float itemHeight = options->GetItem(0) != nullptr ? options->GetItem(0)->GetHeight() : 0.0f;
-        m_form->SetHeight(static_cast<float>(options->GetItemCount()) * itemHeight + 98.0f);
+        m_form->SetHeight(static_cast<float>(options->GetItemCount()) * itemHeight + kFrameHeight);
         m_form->DoLayout();
     }
     if (CElement* ok = FindElement("btn_ok")) ok->SetEnable(false);

@@ -12,6 +12,8 @@ public:
     static constexpr const char* kForm = "form_dominance_grade_option";
     static constexpr float kMinLabelWidth = 400.0f;
     static constexpr float kMaxLabelWidth = 600.0f;
+    // The window's height beside its rows: the title plate above them, OK below.
+    static constexpr float kFrameHeight = 168.0f;
 
 private:
     CBattleFactionInfo* m_faction = nullptr;

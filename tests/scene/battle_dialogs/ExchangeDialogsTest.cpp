@@ -7,6 +7,7 @@
 #include "battle/dialogs/CSceneExchangeRes.h"
 #include "battle/dialogs/CSceneFamousBuilding.h"
 #include "data/MapTables.h"
+#include "widgets/CImage.h"
 #include "widgets/CSlider.h"
 
 namespace {
@@ -99,6 +100,33 @@ TEST_F(FamousBuildingTest, TheNameAndTheMarkedDescriptionOfTheBuilding) {
     const std::string desc = TextAt("lbl_desc");
     EXPECT_NE(desc.find("[#148E0F#"), std::string::npos) << desc;
     EXPECT_EQ(desc.find("{0}"), std::string::npos) << desc;
+}
+
+// The photo of the building's terrain row; none, or one that is not drawn, leaves no empty frame.
+TEST_F(FamousBuildingTest, ThePhotoShowsOnlyWhenTheBuildingHasOne) {
+    CBattleBuildingInfo* building = Building(101);
+    ASSERT_NE(building, nullptr);
+    auto* terrain = const_cast<STerrainSetting*>(building->GetTerrainSetting());
+    ASSERT_NE(terrain, nullptr);
+    const std::string kept = terrain->CityPhoto;
+    const struct {
+        const char* photo;
+        bool shown;
+    } cases[] = {{"famous_photo_10503.png", true}, {"", false}, {"no_such_photo.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        terrain->CityPhoto = c.photo;
+        ASSERT_NE(OpenWith(CSceneFamousBuilding::kName, building), nullptr);
+        auto* photo = dynamic_cast<CImage*>(Find("img_photo"));
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->IsVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(photo->GetSourceName(), c.photo);
+        }
+        harness->GetManager()->CloseScene(CSceneFamousBuilding::kName);
+        harness->Wait(0.3f);
+    }
+    terrain->CityPhoto = kept;
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(MercenaryDialogTest, TapsOnTheSelectedTroopStepItsSizeAndWaitForTheCards)
     const int troop = dialog->GetSelectedTroopId();
     ASSERT_GT(troop, 0);
     EXPECT_EQ(dialog->GetSize(troop), 1);
+    EXPECT_TRUE(TroopItem(troop)->FindElement("gbox_troop_card_0")->IsVisible());
+    EXPECT_FALSE(TroopItem(troop)->FindElement("gbox_troop_card_2")->IsVisible());
     for (int expected : {2, 3, 1}) {
         SCOPED_TRACE(expected);
         TapTroop(troop);
@@ -110,6 +112,11 @@ TEST_F(MercenaryDialogTest, TapsOnTheSelectedTroopStepItsSizeAndWaitForTheCards)
         }
         ASSERT_GE(frontmost, 0);
         EXPECT_EQ(children[static_cast<size_t>(frontmost)].get(), front);
+        // At rest the chosen size's card stands alone, not three cards over each other.
+        for (int card = 0; card < 3; ++card)
+            EXPECT_EQ(TroopItem(troop)->FindElement("gbox_troop_card_" + std::to_string(card))->IsVisible(),
+                      card == expected - 1)
+                << card;
     }
 }
 

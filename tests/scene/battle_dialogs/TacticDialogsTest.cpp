@@ -102,6 +102,7 @@ TEST_F(SupportDialogTest, OkPlacesTheAidLegionAndCloses) {
     player->GetProps().AidTroopId = 11301;
     ASSERT_NE(OpenWith(CSceneSupport::kName, area), nullptr);
     EXPECT_EQ(TextAt("gbox_troop_card/lbl_troop_name"), Local("troop_name_11301"));
+    EXPECT_TRUE(harness->Find("gbox_troop_card")->IsVisible());
     ASSERT_TRUE(harness->WatchBattle());
     ASSERT_TRUE(harness->Click("btn_ok"));
     EXPECT_TRUE(WaitClosed(CSceneSupport::kName));
@@ -111,6 +112,14 @@ TEST_F(SupportDialogTest, OkPlacesTheAidLegionAndCloses) {
     ASSERT_TRUE(RunCommands());
     ASSERT_NE(area->GetLegion(), nullptr);
     EXPECT_TRUE(area->GetLegion()->HasTroop(11301));
+}
+
+// No aid troop to offer: the card is left out rather than shown as an empty frame.
+TEST_F(SupportDialogTest, WithNoAidTroopTheCardIsLeftOut) {
+    player->GetProps().AidTroopId = 0;
+    ASSERT_NE(OpenWith(CSceneSupport::kName, Area(101)), nullptr);
+    ASSERT_NE(harness->Find("gbox_troop_card"), nullptr);
+    EXPECT_FALSE(harness->Find("gbox_troop_card")->IsVisible());
 }
 
 }  // namespace

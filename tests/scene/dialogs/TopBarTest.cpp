@@ -241,4 +241,29 @@ TEST_F(TopBarTest, TheBackIconKeepsLeftOfTheTitleAndGoesBack) {
     }
 }
 
+// A form shown by name with the top bar: its store button opens the store once the
+// server's time is known, its back button leaves the form.
+TEST_F(TopBarTest, TheTopBarOfAFormShownByNameOpensTheStoreAndGoesBack) {
+    CVarSet arguments;
+    CVarSet::AddString(arguments, "form_top_bar");
+    ASSERT_NE(m_harness.Open("SceneForm", arguments), nullptr);
+    m_harness.Wait(0.5f);
+    ASSERT_TRUE(m_harness.Click("btn_purchase"));
+    m_harness.Step();
+    EXPECT_EQ(m_harness.GetManager()->FindScene(CSceneTmpForm::kPurchaseScene), nullptr);
+    ASSERT_EQ(m_harness.GetNetwork().GetPendingCount(), 1u);
+    PayCenter::IntRtArgs time;
+    time.set_code(1);
+    time.set_value(1700000000);
+    ASSERT_TRUE(m_harness.GetNetwork().Reply(time));
+    m_harness.Step();
+    ASSERT_EQ(m_harness.Stack().back(), CSceneTmpForm::kPurchaseScene);
+    m_harness.GetManager()->CloseScene(CSceneTmpForm::kPurchaseScene);
+    ASSERT_TRUE(m_harness.StepUntil([&] { return m_harness.Stack().back() == "SceneForm"; }));
+    m_harness.Wait(0.5f);
+    ASSERT_TRUE(m_harness.Click("btn_back"));
+    EXPECT_TRUE(
+        m_harness.StepUntil([&] { return m_harness.GetManager()->FindScene("SceneForm") == nullptr; }, 10));
+}
+
 }  // namespace

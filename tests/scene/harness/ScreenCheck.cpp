@@ -199,6 +199,9 @@ struct SText {
     SRect rect;
     knText* glyphs = nullptr;
     knSysFontLabel* picture = nullptr;
+    // Cut by a scroll viewer above it, and its whole size before the cut.
+    bool cut = false;
+    SRect whole;
 };
 
 // A caption of a shown button, or a label lying on one, that is disabled.
@@ -323,6 +326,8 @@ private:
         entry.element = &label;
         entry.text = text;
         entry.rect = ShownPart(&label, drawn);
+        entry.cut = entry.rect.w < drawn.w || entry.rect.h < drawn.h;
+        entry.whole = drawn;
         entry.glyphs = const_cast<knText*>(label.GetTextObject());
         entry.picture = const_cast<knSysFontLabel*>(label.GetSystemText());
         m_texts.push_back(entry);
@@ -347,6 +352,9 @@ private:
             if (caption != nullptr && !caption->GetGlyphs().empty()) continue;
             if (button->GetImage(0) != nullptr || button->HasShape()) continue;
             const SRect box = Of(element->GetScreenBounds());
+            // Scrolled out of its viewer: nothing of it shows, nor of what lies on it.
+            const SRect shown = ShownPart(element, box);
+            if (shown.w < kSlack || shown.h < kSlack) continue;
             const auto onIt = [&box](const SRect& r) {
                 const float cx = r.x + r.w * 0.5f;
                 const float cy = r.y + r.h * 0.5f;
@@ -444,6 +452,9 @@ private:
         const float k = units > 0.0f ? static_cast<float>(with.width) / units : 1.0f;
         for (const SText& text : m_texts) {
             if (text.glyphs == nullptr && text.picture == nullptr) continue;
+            // Scrolled out of its viewer but for a sliver thinner than a unit:
+            // no glyph of it can show there.
+            if (text.cut && (text.rect.w < kSlack || text.rect.h < kSlack)) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(text.rect.x * k)));
             const int y0 = std::max(0, static_cast<int>(std::floor(text.rect.y * k)));
             const int x1 = std::min(with.width, static_cast<int>(std::ceil(text.rect.Right() * k)));
@@ -458,6 +469,9 @@ private:
                 }
             }
             if (ratios.empty()) {
+                // Less than half of it in its viewer: its glyphs may all lie past the edge.
+                if (text.cut && (text.rect.w < text.whole.w * 0.5f || text.rect.h < text.whole.h * 0.5f))
+                    continue;
                 Fault(*text.element, "its text \"" + text.text + "\" draws no pixel a player can see");
                 continue;
             }
