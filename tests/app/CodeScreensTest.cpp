@@ -18,7 +18,10 @@
 #include "data/SBag.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneMain.h"
 #include "online/CSceneKey.h"
+#include "online/CSceneLogo.h"
 #include "online/CSceneRedeem.h"
 #include "online/CSceneServerReward.h"
 #include "platform/knDeviceIdentity.h"
@@ -82,6 +85,10 @@ protected:
     void TearDown() override {
         m_game.reset();
         CUrlSession::DestroyInstance();
+        // The logo's and the menu's once-a-process steps: the next game starts afresh.
+        CSceneLogo::ResetProcessState();
+        CSceneMain::ResetProcessState();
+        CSceneDailyGift::ResetProcessState();
     }
 
     CSceneHarness& Harness() const { return m_game->Harness(); }
