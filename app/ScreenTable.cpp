@@ -71,6 +71,9 @@
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
+#include "rogue/CSceneRogue.h"
+#include "rogue/CSceneRogueHandbook.h"
+#include "rogue/CSceneRogueRelicSelect.h"
 
 namespace {
 
@@ -164,9 +167,9 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneCollectionRoom"),
     MF_PLACEHOLDER("SceneArena"),
     MF_PLACEHOLDER("SceneBossInfos"),
-    MF_PLACEHOLDER("SceneRogue"),
-    MF_PLACEHOLDER("SceneRogueHandbook"),
-    MF_PLACEHOLDER("SceneRogueRelicSelect"),
+    MF_SCREEN(CSceneRogue),
+    MF_SCREEN(CSceneRogueHandbook),
+    MF_SCREEN(CSceneRogueRelicSelect),
     MF_PLACEHOLDER("ScenePrivilegeInfo"),
     MF_PLACEHOLDER("SceneRewardInfo"),
     MF_PLACEHOLDER("SceneAddGemStoneSlot"),
