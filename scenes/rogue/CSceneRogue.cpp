@@ -238,10 +238,12 @@ void CSceneRogue::RefreshBonusCard() {
         SetVisibleOf(card, "gbox_fragment_info", true);
         SetRawText(FindChild(card, "lbl_count"), Format("%d", bonus->itemCount));
         SetVisibleOf(card, "img_unknow", false);
+        SetVisibleOf(card, "img_head_photo", true);
     } else {
         ClearGeneralCard(card);
         SetVisibleOf(card, "gbox_fragment_info", false);
         SetVisibleOf(card, "img_unknow", true);
+        SetVisibleOf(card, "img_head_photo", false);
         SetImageOf(card, "img_quality", "general_quality_2.png");
     }
     if (auto* quality = FindChild<CImage>(card, "img_quality")) quality->SetGray(setting == nullptr);
