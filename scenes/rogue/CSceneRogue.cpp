@@ -40,6 +40,11 @@ constexpr const char* kReportScene = "SceneBattleReportRogue";
 
 CSceneRogue* Self(CSceneBase* scene) { return static_cast<CSceneRogue*>(scene); }
 
+// What the screen changed goes to the saves at once.
+void SaveProfile(CKernel* kernel) {
+    if (CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr) data->SaveAll();
+}
+
 CEntityProgress* ProgressOf(CKernel* kernel) {
     return kernel != nullptr ? dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress")) : nullptr;
 }
@@ -132,7 +137,10 @@ void CSceneRogue::OnUpdate(CKernel* /*kernel*/, float dt) {
     if (m_tick < 1.0f) return;
     m_tick = 0.0f;
     RefreshTimer();
-    if (RefreshBonuses()) RefreshBonusCard();
+    if (RefreshBonuses()) {
+        RefreshBonusCard();
+        SaveProfile(m_kernel);
+    }
 }
 
 bool CSceneRogue::OnBack(CKernel* kernel) {
@@ -265,6 +273,7 @@ bool CSceneRogue::ClaimBonus() {
         return false;
     corps->ApplyBag(bag);
     corps->ShowBagReward(bag);
+    SaveProfile(m_kernel);
     RefreshTimer();
     return true;
 }

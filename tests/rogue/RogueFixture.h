@@ -49,6 +49,11 @@ protected:
         ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
             return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
         }));
+        Start();
+    }
+    // The game (again) on the case's writable folder.
+    void Start() {
+        m_game.reset();
         m_game = std::make_unique<CFrontHarness>(true, [](CEntityFactory& factory) {
             RegisterMapCreators(factory);
             factory.Register<CEntityScheduler>("Scheduler");

@@ -137,10 +137,11 @@ TEST_F(RogueStageScreenTest, AnEarnedBonusIsClaimedOnTheFirstRefresh) {
     ASSERT_TRUE(Game().Press("btn_general_head"));
     EXPECT_EQ(Game().Corps()->GetItemCount(kBonusGeneral), fragments + before.itemCount);
     // What was claimed is in the profile after a restart.
-    Game::ProtoBuf::ProgressArgs saved;
-    Rogue().Save(&saved);
-    Rogue().Load(saved);
+    const int claimedAt = bonus->refreshTime;
+    Start();
     EXPECT_EQ(Rogue().FindBonus(kFirstStage)->itemId, 0);
+    EXPECT_EQ(Rogue().FindBonus(kFirstStage)->refreshTime, claimedAt);
+    EXPECT_EQ(Game().Corps()->GetItemCount(kBonusGeneral), fragments + before.itemCount);
 }
 
 // A bonus not yet earned shows its general locked and a tap names why.
