@@ -88,7 +88,8 @@ float CSceneRogue::PhotoScale(float width, float height) {
 // ---- Life ----
 
 bool CSceneRogue::Init(CKernel* kernel) {
-    m_rogue = kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
+    m_rogue =
+        kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
     RegisterGuiEvent(kClick, "btn_left", &CSceneRogue::OnLeftClick);
     RegisterGuiEvent(kClick, "btn_right", &CSceneRogue::OnRightClick);
     RegisterGuiEvent(kClick, "btn_hand_book", &CSceneRogue::OnHandbookClick);
@@ -157,8 +158,9 @@ int64_t CSceneRogue::Now() const {
 }
 
 const SStageSetting* CSceneRogue::Current() const {
-    return m_index >= 0 && m_index < static_cast<int>(m_stages.size()) ? m_stages[static_cast<size_t>(m_index)]
-                                                                         : nullptr;
+    return m_index >= 0 && m_index < static_cast<int>(m_stages.size())
+               ? m_stages[static_cast<size_t>(m_index)]
+               : nullptr;
 }
 
 // ---- Panels ----
@@ -190,7 +192,8 @@ void CSceneRogue::RefreshStagePanel() {
         SetTextureOf(photo, Format("image/luckdraw/rogue_stage_back_%d.png", stage->Id));
         const SGuiEdges& margin = info->GetMarginRect();
         const float width = content->GetWidth() - margin.left - margin.right;
-        const float height = static_cast<float>(m_kernel->GetScreen().sizeHeight) - margin.top - margin.bottom;
+        const float height =
+            static_cast<float>(m_kernel->GetScreen().sizeHeight) - margin.top - margin.bottom;
         const float scale = PhotoScale(width, height);
         photo->SetSize(kPhotoWidth * scale, kPhotoHeight * scale);
     }
@@ -200,8 +203,8 @@ void CSceneRogue::RefreshStagePanel() {
 
 void CSceneRogue::RefreshTimer() {
     const SStageSetting* stage = Current();
-    const CEntityRogue::SBonus* bonus = m_rogue != nullptr && stage != nullptr ? m_rogue->FindBonus(stage->Id)
-                                                                               : nullptr;
+    const CEntityRogue::SBonus* bonus =
+        m_rogue != nullptr && stage != nullptr ? m_rogue->FindBonus(stage->Id) : nullptr;
     CElement* label = FindElement("lbl_time_info");
     if (bonus == nullptr || label == nullptr) return;
     const int64_t left = std::max<int64_t>(static_cast<int64_t>(bonus->refreshTime) - Now(), 0);
@@ -223,8 +226,8 @@ bool CSceneRogue::RefreshBonuses() {
 
 void CSceneRogue::RefreshBonusCard() {
     const SStageSetting* stage = Current();
-    const CEntityRogue::SBonus* bonus = m_rogue != nullptr && stage != nullptr ? m_rogue->FindBonus(stage->Id)
-                                                                               : nullptr;
+    const CEntityRogue::SBonus* bonus =
+        m_rogue != nullptr && stage != nullptr ? m_rogue->FindBonus(stage->Id) : nullptr;
     CElement* card = FindElement("gbox_general_single");
     if (bonus == nullptr || card == nullptr) return;
     const bool hasItem = bonus->itemId != 0;
@@ -269,7 +272,8 @@ bool CSceneRogue::ClaimBonus() {
     const SStageSetting* stage = Current();
     CCorps* corps = GetCurrentCorps(m_kernel);
     SBag bag;
-    if (m_rogue == nullptr || stage == nullptr || corps == nullptr || !m_rogue->ClaimBonus(stage->Id, Now(), &bag))
+    if (m_rogue == nullptr || stage == nullptr || corps == nullptr ||
+        !m_rogue->ClaimBonus(stage->Id, Now(), &bag))
         return false;
     corps->ApplyBag(bag);
     corps->ShowBagReward(bag);
@@ -293,8 +297,8 @@ void CSceneRogue::RefreshLoadButton() {
 
 void CSceneRogue::StartRun() {
     const SStageSetting* stage = Current();
-    auto* stages = m_kernel != nullptr ? dynamic_cast<CEntityStage*>(m_kernel->GetEntity(CEntityStage::kName))
-                                       : nullptr;
+    auto* stages =
+        m_kernel != nullptr ? dynamic_cast<CEntityStage*>(m_kernel->GetEntity(CEntityStage::kName)) : nullptr;
     if (stage == nullptr || stages == nullptr) return;
     m_kernel->PlaySound(kWarSound);
     stages->StartStage(stage->Id);
@@ -315,7 +319,8 @@ void CSceneRogue::OnHandbookClick(CKernel* /*kernel*/, CElement* /*sender*/, CSc
 }
 
 void CSceneRogue::OnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
-    auto* stages = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    auto* stages =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
     if (stages == nullptr) return;
     kernel->PlaySound(kWarSound);
     stages->LoadBattleSave(kRogueMode, 0);
@@ -334,8 +339,9 @@ void CSceneRogue::OnFightClick(CKernel* /*kernel*/, CElement* /*sender*/, CScene
     }
     // The new run replaces the saved one.
     ISceneManager* manager = scene->GetSceneManager();
-    auto* confirm =
-        manager != nullptr ? dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet())) : nullptr;
+    auto* confirm = manager != nullptr
+                        ? dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet()))
+                        : nullptr;
     if (confirm == nullptr) return;
     SetTextKey(confirm->GetInfoLabel(), "cover_desc");
     std::weak_ptr<CSceneBase*> alive = self->m_self;
@@ -364,6 +370,6 @@ void CSceneRogue::OnGeneralHeadClick(CKernel* /*kernel*/, CElement* sender, CSce
                                    : nullptr;
     if (tip == nullptr || sender == nullptr) return;
     const SGuiRect bounds = sender->GetDesignBounds();
-    tip->ShowNameTip("rogue_reward_lock_tip", bounds.x + bounds.w * 0.5f, bounds.y + kTipDrop, true, kTipWidth,
-                     0.0f, 0xffffffffu);
+    tip->ShowNameTip("rogue_reward_lock_tip", bounds.x + bounds.w * 0.5f, bounds.y + kTipDrop, true,
+                     kTipWidth, 0.0f, 0xffffffffu);
 }

@@ -37,7 +37,8 @@ float CSceneRogueHandbook::BarWidth(int exp, int needExp, float barWidth) {
 }
 
 bool CSceneRogueHandbook::Init(CKernel* kernel) {
-    m_rogue = kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
+    m_rogue =
+        kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
     RegisterGuiEvent(kClick, "btn_grid", &CSceneRogueHandbook::OnGridClick);
     return true;
 }
@@ -57,8 +58,8 @@ bool CSceneRogueHandbook::OnEntry(const IVarSet& /*arguments*/) {
     const SRogueShrineSetting* shrine = m_rogue != nullptr ? m_rogue->GetShrineLevel() : nullptr;
     if (shrine != nullptr && m_kernel != nullptr) {
         const SRogueShrineSetting* next = shrine->Next != nullptr ? shrine->Next : shrine;
-        SetRawText(count, m_kernel->FormatText("relic_count_info", m_rogue->GetTotalRelicExp(), next->NeedRelicExp,
-                                               shrine->BattleRelicCount));
+        SetRawText(count, m_kernel->FormatText("relic_count_info", m_rogue->GetTotalRelicExp(),
+                                               next->NeedRelicExp, shrine->BattleRelicCount));
     } else {
         SetRawText(count, "");
     }
@@ -106,7 +107,8 @@ void CSceneRogueHandbook::RefreshMarks() {
     for (int i = 0; i < grid->GetItemCount(); ++i) {
         CElement* cell = grid->GetItem(i);
         const CElement* button = FindChild(cell, "btn_grid");
-        SetVisibleOf(cell, "img_sel", button != nullptr && button->IsVisible() && button->GetTag() == m_selected);
+        SetVisibleOf(cell, "img_sel",
+                     button != nullptr && button->IsVisible() && button->GetTag() == m_selected);
     }
 }
 

@@ -30,7 +30,8 @@ CSceneRogueRelicSelect* Self(CSceneBase* scene) { return static_cast<CSceneRogue
 }  // namespace
 
 bool CSceneRogueRelicSelect::Init(CKernel* kernel) {
-    m_rogue = kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
+    m_rogue =
+        kernel != nullptr ? dynamic_cast<CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName)) : nullptr;
     RegisterGuiEvent(kClick, "btn_grid", &CSceneRogueRelicSelect::OnGridClick);
     RegisterGuiEvent(kClick, "btn_delete_select", &CSceneRogueRelicSelect::OnDeleteClick);
     RegisterGuiEvent(kClick, "btn_fight", &CSceneRogueRelicSelect::OnFightClick);
@@ -97,8 +98,9 @@ void CSceneRogueRelicSelect::RefreshMarks() {
     for (int i = 0; i < grid->GetItemCount(); ++i) {
         CElement* cell = grid->GetItem(i);
         const CElement* button = FindChild(cell, "btn_grid");
-        const bool chosen = button != nullptr && button->IsVisible() &&
-                            std::find(m_selected.begin(), m_selected.end(), button->GetTag()) != m_selected.end();
+        const bool chosen =
+            button != nullptr && button->IsVisible() &&
+            std::find(m_selected.begin(), m_selected.end(), button->GetTag()) != m_selected.end();
         SetVisibleOf(cell, "img_sel", chosen);
     }
 }
@@ -122,7 +124,8 @@ void CSceneRogueRelicSelect::RefreshList() {
     }
     if (m_form != nullptr) m_form->DoLayout();
     if (static_cast<int>(m_selected.size()) >= kScrollRows) {
-        if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_relic"))) scroll->ScrollToEnd(1, true);
+        if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_relic")))
+            scroll->ScrollToEnd(1, true);
     }
 }
 

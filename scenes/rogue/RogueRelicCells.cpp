@@ -36,9 +36,10 @@ std::vector<const CEntityRogue::SRelic*> SortedRelics(const CEntityRogue* rogue,
         if (item == nullptr || (ownedOnly && item->Level <= 0)) continue;
         out.push_back(&relic);
     }
-    std::stable_sort(out.begin(), out.end(), [](const CEntityRogue::SRelic* a, const CEntityRogue::SRelic* b) {
-        return ItemOf(*a)->Quality < ItemOf(*b)->Quality;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CEntityRogue::SRelic* a, const CEntityRogue::SRelic* b) {
+                         return ItemOf(*a)->Quality < ItemOf(*b)->Quality;
+                     });
     return out;
 }
 
@@ -48,7 +49,8 @@ void FillRelicIcon(CKernel* kernel, CElement* cell, const CEntityRogue::SRelic& 
     SetEquipBack(FindChild(cell, "img_icon_back"), item);
     CElement* level = FindChild(cell, "lbl_level");
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    const bool leveled = item != nullptr && item->Level > 0 && data != nullptr && data->IsLeveledItem(item->Id);
+    const bool leveled =
+        item != nullptr && item->Level > 0 && data != nullptr && data->IsLeveledItem(item->Id);
     if (level != nullptr) {
         level->SetVisible(leveled);
         SetRawText(level, leveled ? Format("Lv%d", item->Level) : std::string());

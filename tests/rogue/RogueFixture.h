@@ -104,12 +104,11 @@ protected:
         Rogue().Load(progress);
     }
     void OwnGeneral(int id) {
-        if (Bank().GetGeneral(id) == nullptr) Bank().AddGeneral(std::make_unique<CBankGeneralInfo>(Data(), id));
+        if (Bank().GetGeneral(id) == nullptr)
+            Bank().AddGeneral(std::make_unique<CBankGeneralInfo>(Data(), id));
     }
 
-    std::string SavePath() const {
-        return knFileUtils::GetInstance()->GetWritablePath("rogue.sav");
-    }
+    std::string SavePath() const { return knFileUtils::GetInstance()->GetWritablePath("rogue.sav"); }
     // A rogue save of the stage, as the battle writes it.
     void WriteSave(int stageId) const {
         Game::ProtoBuf::BattleArgs battle;
@@ -147,7 +146,8 @@ protected:
             [this] {
                 CBattleGameController* controller = Controller();
                 CBattleInfo* battle = Battle();
-                if (Hud() == nullptr || controller == nullptr || battle == nullptr || !controller->IsStarted())
+                if (Hud() == nullptr || controller == nullptr || battle == nullptr ||
+                    !controller->IsStarted())
                     return false;
                 if (Game()->Top() != Hud() && Game()->Top() != nullptr &&
                     Game()->Top()->GetName() != CSceneRogueRelicSelect::kName) {
@@ -155,9 +155,9 @@ protected:
                     Game()->Wait(0.2f);
                     return false;
                 }
-                return battle->GetCurrentFaction() == battle->GetPlayerFaction() && !controller->IsInputBlocked() &&
-                       controller->GetPendingCount() == 0 && controller->GetCurrentCommand() == nullptr &&
-                       Game()->Top() == Hud();
+                return battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+                       !controller->IsInputBlocked() && controller->GetPendingCount() == 0 &&
+                       controller->GetCurrentCommand() == nullptr && Game()->Top() == Hud();
             },
             frames);
     }

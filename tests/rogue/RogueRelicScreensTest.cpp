@@ -55,7 +55,8 @@ TEST_F(RogueRelicScreensTest, TheChoiceTakesAsManyRelicsAsTheShrineGradeAllows) 
 TEST_F(RogueRelicScreensTest, BelowTheFirstShrineGradeNoRelicIsSelectable) {
     {
         CSealedBundle bundle("mf_rogue_shrine");
-        bundle.WriteTable("RogueShrine", R"([{"Id": 1, "Level": 1, "NeedRelicExp": 50, "BattleRelicCount": 2}])");
+        bundle.WriteTable("RogueShrine",
+                          R"([{"Id": 1, "Level": 1, "NeedRelicExp": 50, "BattleRelicCount": 2}])");
         ASSERT_TRUE(ReloadTable(Data(), "RogueShrine"));
     }
     ASSERT_TRUE(Rogue().AddRelicExp(kSwordItem, 1));
@@ -72,7 +73,8 @@ TEST_F(RogueRelicScreensTest, BelowTheFirstShrineGradeNoRelicIsSelectable) {
 TEST_F(RogueRelicScreensTest, GridTapsChooseAndDropRelicsAndTheListRemovesThem) {
     {
         CSealedBundle bundle("mf_rogue_shrine");
-        bundle.WriteTable("RogueShrine", R"([{"Id": 1, "Level": 1, "NeedRelicExp": 0, "BattleRelicCount": 1}])");
+        bundle.WriteTable("RogueShrine",
+                          R"([{"Id": 1, "Level": 1, "NeedRelicExp": 0, "BattleRelicCount": 1}])");
         ASSERT_TRUE(ReloadTable(Data(), "RogueShrine"));
     }
     ASSERT_TRUE(Rogue().AddRelicExp(kSwordItem, 1));
@@ -106,7 +108,8 @@ TEST_F(RogueRelicScreensTest, GridTapsChooseAndDropRelicsAndTheListRemovesThem) 
 // The grid is filled to 25 cells, or to the next row of 5 beyond.
 TEST_F(RogueRelicScreensTest, TheGridFillsToTwentyFiveOrTheNextRowOfFive) {
     const std::pair<int, int> cases[] = {{0, 25}, {1, 25}, {25, 25}, {26, 30}, {30, 30}, {31, 35}};
-    for (const auto& [relics, cells] : cases) EXPECT_EQ(RogueRelicCells::GridCellCount(relics), cells) << relics;
+    for (const auto& [relics, cells] : cases)
+        EXPECT_EQ(RogueRelicCells::GridCellCount(relics), cells) << relics;
 }
 
 // The handbook: every relic, the unowned ones masked; a bar of experience
@@ -141,8 +144,9 @@ TEST_F(RogueRelicScreensTest, TheHandbookMasksUnownedRelicsAndFillsTheirBars) {
     };
     Tap(helm);
     EXPECT_EQ(screen->GetSelected(), kHelm);
-    EXPECT_EQ(titles(), (std::vector<std::string>{Game().Local("relic_next_level_title"),
-                                                  Game().Local("buff_name_22002"), Game().Local("buff_name_22005")}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{Game().Local("relic_next_level_title"),
+                                        Game().Local("buff_name_22002"), Game().Local("buff_name_22005")}));
     Tap(sword);
     EXPECT_EQ(titles().front(), Game().Local("relic_cur_level_title"));
     EXPECT_EQ(titles().size(), 2u + 3u + 3u) << "now, two spacers and a line, next";
@@ -154,8 +158,9 @@ TEST_F(RogueRelicScreensTest, TheHandbookMasksUnownedRelicsAndFillsTheirBars) {
     ASSERT_NE(OpenScreen<CSceneRogueHandbook>(CSceneRogueHandbook::kName), nullptr);
     sword = CellOf(dynamic_cast<CRepeater*>(Game()->Find("rpt_grids")), kSword);
     EXPECT_FALSE(sword->FindElement("gbox_bar")->IsVisible());
-    EXPECT_EQ(titles(), (std::vector<std::string>{Game().Local("relic_cur_level_title"),
-                                                  Game().Local("buff_name_22001"), Game().Local("buff_name_22005")}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{Game().Local("relic_cur_level_title"),
+                                        Game().Local("buff_name_22001"), Game().Local("buff_name_22005")}));
 }
 
 TEST_F(RogueRelicScreensTest, TheBarIsTheShareOfTheNextLevelsNeedOfTheInnerWidth) {
@@ -166,7 +171,8 @@ TEST_F(RogueRelicScreensTest, TheBarIsTheShareOfTheNextLevelsNeedOfTheInnerWidth
     };
     const SCase cases[] = {{0, 10, 0.0f}, {5, 10, 43.0f}, {10, 10, 86.0f}, {3, 0, 0.0f}, {-2, 10, 0.0f}};
     for (const SCase& c : cases)
-        EXPECT_FLOAT_EQ(CSceneRogueHandbook::BarWidth(c.exp, c.need, 88.0f), c.width) << c.exp << "/" << c.need;
+        EXPECT_FLOAT_EQ(CSceneRogueHandbook::BarWidth(c.exp, c.need, 88.0f), c.width)
+            << c.exp << "/" << c.need;
 }
 
 }  // namespace

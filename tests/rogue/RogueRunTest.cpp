@@ -15,7 +15,8 @@ protected:
         ASSERT_NE(OpenRogue(kFirstStage), nullptr);
         ASSERT_TRUE(Game().Press("btn_fight"));
         ASSERT_TRUE(Game()->StepUntil(
-            [this] { return Hud() != nullptr && Controller() != nullptr && Controller()->IsStarted(); }, 1200));
+            [this] { return Hud() != nullptr && Controller() != nullptr && Controller()->IsStarted(); },
+            1200));
         ASSERT_EQ(Battle()->GetGameMode(), 4);
         ASSERT_EQ(Battle()->GetRefStageId(), kFirstStage);
         ASSERT_TRUE(WaitPlayerTurn());
@@ -97,7 +98,8 @@ TEST_F(RogueRunTest, ARunSavedMidwayAndLoadedFromTheStageScreenGoesOnIdentically
     // The pause menu's exit goes straight to the stage screen.
     ASSERT_TRUE(Game().Press("btn_pause"));
     ASSERT_TRUE(Game().Press("btn_exit"));
-    ASSERT_TRUE(Game()->StepUntil([this] { return Game().IsOpen(CSceneRogue::kName) && Hud() == nullptr; }, 600));
+    ASSERT_TRUE(
+        Game()->StepUntil([this] { return Game().IsOpen(CSceneRogue::kName) && Hud() == nullptr; }, 600));
     const auto* screen = dynamic_cast<CSceneRogue*>(Game()->GetManager()->FindScene(CSceneRogue::kName));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetIndex(), 0) << "the stage of the run";

@@ -53,9 +53,12 @@ TEST_F(RogueStageScreenTest, TheStagePictureScaleFollowsTheBoxShape) {
         float height;
         float scale;
     };
-    const SCase cases[] = {
-        {753.0f, 498.0f, 1.0f}, {1506.0f, 498.0f, 2.0f}, {753.0f, 996.0f, 2.0f}, {816.0f, 540.0f, 540.0f / 498.0f}};
-    for (const SCase& c : cases) EXPECT_FLOAT_EQ(CSceneRogue::PhotoScale(c.width, c.height), c.scale) << c.width;
+    const SCase cases[] = {{753.0f, 498.0f, 1.0f},
+                           {1506.0f, 498.0f, 2.0f},
+                           {753.0f, 996.0f, 2.0f},
+                           {816.0f, 540.0f, 540.0f / 498.0f}};
+    for (const SCase& c : cases)
+        EXPECT_FLOAT_EQ(CSceneRogue::PhotoScale(c.width, c.height), c.scale) << c.width;
 }
 
 // The load button by the save: none or unreadable hides it, else its badge
@@ -178,10 +181,10 @@ TEST_F(RogueStageScreenTest, TheTimerShowsDaysAboveTwentyThreeHours) {
         SetBonus(kFirstStage, 0, Now() + c.left, false);
         OwnGeneral(kBonusGeneral);
         ASSERT_NE(OpenRogue(kFirstStage), nullptr);
-        std::string expected = c.parts.size() == 2
-                                   ? Kernel()->FormatText(c.key, c.first, c.parts[0].c_str(), c.parts[1].c_str())
-                                   : Kernel()->FormatText(c.key, c.first, c.parts[0].c_str(), c.parts[1].c_str(),
-                                                          c.parts[2].c_str());
+        std::string expected =
+            c.parts.size() == 2 ? Kernel()->FormatText(c.key, c.first, c.parts[0].c_str(), c.parts[1].c_str())
+                                : Kernel()->FormatText(c.key, c.first, c.parts[0].c_str(), c.parts[1].c_str(),
+                                                       c.parts[2].c_str());
         if (c.left > 0) {
             EXPECT_EQ(Game().TextOf("lbl_time_info"), expected);
         }

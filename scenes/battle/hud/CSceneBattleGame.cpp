@@ -973,7 +973,8 @@ void CSceneBattleGame::StartChallenge() {
         // Relics to take: their choice starts the battle itself.
         const IBattleGameKernel* hooks = controller->GetKernel();
         ISceneManager* manager = GetSceneManager();
-        if (battle->GetRelics().empty() && hooks != nullptr && hooks->GetRogueRelicLimit() > 0 && manager != nullptr) {
+        if (battle->GetRelics().empty() && hooks != nullptr && hooks->GetRogueRelicLimit() > 0 &&
+            manager != nullptr) {
             manager->OpenScene(kRelicSelectScene, CVarSet());
             return;
         }
@@ -981,7 +982,8 @@ void CSceneBattleGame::StartChallenge() {
         return;
     }
     // The other modes' challenge commands are not built yet; the deployment stays open.
-    KN_LOG_WARNING("challenge start is not available in game mode %d", battle != nullptr ? battle->GetGameMode() : -1);
+    KN_LOG_WARNING("challenge start is not available in game mode %d",
+                   battle != nullptr ? battle->GetGameMode() : -1);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
