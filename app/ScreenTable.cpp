@@ -75,6 +75,9 @@
 #include "online/CSceneOpenBizGift.h"
 #include "online/CSceneRedeem.h"
 #include "online/CSceneServerReward.h"
+#include "rogue/CSceneRogue.h"
+#include "rogue/CSceneRogueHandbook.h"
+#include "rogue/CSceneRogueRelicSelect.h"
 
 namespace {
 
@@ -168,9 +171,9 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneCollectionRoom"),
     MF_PLACEHOLDER("SceneArena"),
     MF_PLACEHOLDER("SceneBossInfos"),
-    MF_PLACEHOLDER("SceneRogue"),
-    MF_PLACEHOLDER("SceneRogueHandbook"),
-    MF_PLACEHOLDER("SceneRogueRelicSelect"),
+    MF_SCREEN(CSceneRogue),
+    MF_SCREEN(CSceneRogueHandbook),
+    MF_SCREEN(CSceneRogueRelicSelect),
     MF_PLACEHOLDER("ScenePrivilegeInfo"),
     MF_PLACEHOLDER("SceneRewardInfo"),
     MF_PLACEHOLDER("SceneAddGemStoneSlot"),

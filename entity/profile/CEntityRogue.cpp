@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 
+#include "CBattleFile.h"
 #include "CKernel.h"
+#include "base/knLog.h"
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"
+#include "file/knFileUtils.h"
+#include "save/BattleSaveNames.h"
 
 namespace pb = Game::ProtoBuf;
 
@@ -153,11 +157,16 @@ int CEntityRogue::GetTotalExp(const SRelic& relic) {
     return total;
 }
 
+int CEntityRogue::GetTotalRelicExp() const {
+    int total = 0;
+    for (const auto& [type, relic] : m_relics) total += GetTotalExp(relic);
+    return total;
+}
+
 const SRogueShrineSetting* CEntityRogue::GetShrineLevel() const {
     const CDataSystem* data = Data();
     if (data == nullptr) return nullptr;
-    int total = 0;
-    for (const auto& [type, relic] : m_relics) total += GetTotalExp(relic);
+    const int total = GetTotalRelicExp();
     const SRogueShrineSetting* level = nullptr;
     for (const SRogueShrineSetting* row : GetDataTable<SRogueShrineTable>(*data).List) {
         if (row->NeedRelicExp <= total) level = row;
@@ -193,6 +202,21 @@ const CEntityRogue::SBonus* CEntityRogue::FindBonus(int stageId) const {
 int CEntityRogue::GetStageHero(int stageId) const {
     const SBonus* bonus = FindBonus(stageId);
     return bonus != nullptr ? bonus->itemId : 0;
+}
+
+bool CEntityRogue::ReadBattleSave() {
+    m_savedStageId = 0;
+    knFileUtils* files = knFileUtils::GetInstance();
+    if (files == nullptr) return false;
+    const std::string path = files->GetWritablePath(BattleSaves::SaveFileName(BattleSaves::kRogueMode, 0));
+    if (!files->IsFileExist(path)) return false;
+    pb::BattleArgs battle;
+    if (!CBattleFile::LoadBattle(path, &battle)) {
+        kn::Log(kn::LogLevel::Warning, "Rogue: the battle save %s does not read", path.c_str());
+        return false;
+    }
+    m_savedStageId = battle.refstageid();
+    return true;
 }
 
 int CEntityRogue::NextRefreshTime(int64_t now, int period) {

@@ -56,6 +56,8 @@ protected:
     std::map<int, SRelic> m_relics;
     // By stage id.
     std::map<int, SBonus> m_bonuses;
+    // The stage of the rogue battle save last read; 0 without one.
+    int m_savedStageId = 0;
 
     const CDataSystem* Data() const;
     // Fresh relic and bonus records from the tables.
@@ -84,6 +86,8 @@ public:
     bool AddRelicExp(int itemId, int count);
     // The experience of the relic over its whole chain.
     static int GetTotalExp(const SRelic& relic);
+    // The experience of every relic together.
+    int GetTotalRelicExp() const;
     // The last shrine row whose NeedRelicExp the relics' total reaches; null when none.
     const SRogueShrineSetting* GetShrineLevel() const;
     // How many relics a rogue battle takes (-1 without a shrine level).
@@ -102,6 +106,10 @@ public:
     // A bonus that is earned and has an item: adds its item count to the bag,
     // drops the item and sets the next refresh time. False otherwise.
     bool ClaimBonus(int stageId, int64_t now, SBag* bag);
+    // Reads "rogue.sav" of the writable folder and keeps its stage; false
+    // (stage 0) when it is missing or does not read.
+    bool ReadBattleSave();
+    int GetSavedStageId() const { return m_savedStageId; }
     // The first multiple of the period after now.
     static int NextRefreshTime(int64_t now, int period);
 

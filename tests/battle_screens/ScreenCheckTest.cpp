@@ -263,6 +263,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
+        {"SceneRogue", "from the empire", plain("SceneRogue")},
+        {"SceneRogueHandbook", "from the rogue screen", plain("SceneRogueHandbook")},
+        {"SceneRogueRelicSelect", "at a rogue battle's start", plain("SceneRogueRelicSelect")},
         {"SceneReview", "asked to rate the game", plain("SceneReview")},
         {"SceneSupport", "aid offered on the player's legion's area",
          [this, player, legionArea] {

@@ -750,7 +750,7 @@ TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt
         m_game->ClearSounds();
         ASSERT_TRUE(m_game->Click("btn_stage_fight"));
         ASSERT_TRUE(m_game->StepUntil([this] { return TopName() == "SceneConfirm"; }, 60)) << TopName();
-        EXPECT_EQ(Text("lbl_info"), "A saved campaign battle will be lost. Start anyway?");
+        EXPECT_EQ(Text("lbl_info"), "The saved battle will be lost. Start anyway?");
         m_game->Wait(0.5f);
         ASSERT_TRUE(m_game->Click(row.answer));
         if (row.starts) {

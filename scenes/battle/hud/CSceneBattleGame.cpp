@@ -19,6 +19,7 @@
 #include "builders/ItemBuilders.h"
 #include "builders/SaveInfoBuilders.h"
 #include "command/BattleBuildingCommands.h"
+#include "command/BattleChallengeCommand.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "data/ItemTables.h"
@@ -49,6 +50,7 @@
 namespace {
 
 constexpr int kRogueMode = 4;
+constexpr const char* kRelicSelectScene = "SceneRogueRelicSelect";
 constexpr int kEventToolChanged = 4;
 constexpr int kEventNewRound = 5;
 constexpr int kEventTurnBegan = 6;
@@ -966,9 +968,23 @@ void CSceneBattleGame::GuiEvent_OnBtnChallengeClick(CKernel* /*kernel*/, CElemen
 }
 
 void CSceneBattleGame::StartChallenge() {
-    // The challenge commands are not built yet; the deployment stays open.
+    CBattleGameController* controller = GetController();
+    const CBattleInfo* battle = GetBattle();
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == kRogueMode) {
+        // Relics to take: their choice starts the battle itself.
+        const IBattleGameKernel* hooks = controller->GetKernel();
+        ISceneManager* manager = GetSceneManager();
+        if (battle->GetRelics().empty() && hooks != nullptr && hooks->GetRogueRelicLimit() > 0 &&
+            manager != nullptr) {
+            manager->OpenScene(kRelicSelectScene, CVarSet());
+            return;
+        }
+        controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
+        return;
+    }
+    // The other modes' challenge commands are not built yet; the deployment stays open.
     KN_LOG_WARNING("challenge start is not available in game mode %d",
-                   GetBattle() != nullptr ? GetBattle()->GetGameMode() : -1);
+                   battle != nullptr ? battle->GetGameMode() : -1);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
