@@ -54,6 +54,10 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "empire/CSceneEmpireGame.h"
+#include "empire/CSceneEmpireMapLegend.h"
+#include "empire/CSceneEmpireStats.h"
+#include "empire/CSceneInvasionScoreInfo.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
 #include "front/CSceneDailyGift.h"
@@ -96,16 +100,16 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCampaignBranchInfo),
     MF_SCREEN(CSceneCampaignMainInfo),
     MF_SCREEN(CSceneCampaignEnding),
-    MF_PLACEHOLDER("SceneEmpireGame"),
+    MF_SCREEN(CSceneEmpireGame),
     MF_PLACEHOLDER("SceneEmpireCastle"),
     MF_PLACEHOLDER("SceneEmpireUnlockCity"),
     MF_PLACEHOLDER("SceneEmpireConstructBuilding"),
     MF_PLACEHOLDER("SceneEmpireCityTask"),
     MF_PLACEHOLDER("ScenePrincess"),
     MF_PLACEHOLDER("SceneGift"),
-    MF_PLACEHOLDER("SceneEmpireMapLegend"),
-    MF_PLACEHOLDER("SceneEmpireStats"),
-    MF_PLACEHOLDER("SceneInvasionScoreInfo"),
+    MF_SCREEN(CSceneEmpireMapLegend),
+    MF_SCREEN(CSceneEmpireStats),
+    MF_SCREEN(CSceneInvasionScoreInfo),
     MF_PLACEHOLDER("SceneTradeItemShop"),
     MF_PLACEHOLDER("SceneTradeItemShopCount"),
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
