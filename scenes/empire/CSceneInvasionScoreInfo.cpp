@@ -38,6 +38,7 @@ bool CSceneInvasionScoreInfo::OnEntry(const IVarSet& /*arguments*/) {
     for (size_t i = 0; i < rows.size(); ++i) {
         CElement* node = nodes->GetItem(static_cast<int>(i));
         const SLadderColours colours = LadderColours(score, rows[i]->NeedScore);
+        SetImageOf(node, "img_node_back", score >= rows[i]->NeedScore ? "ui_empire_node_lit.png" : "ui_rogue_paper.png");
         if (auto* number = FindChild<CLabel>(node, "lbl_no")) {
             SetRawText(number, Format("%d", rows[i]->NeedScore));
             number->SetTextColor(colours.number);
