@@ -43,7 +43,7 @@ void FillAchievementRow(CKernel* kernel, CElement* item, const CEntityAchievemen
                         static_cast<float>(target), static_cast<float>(value));
         PublicMethod::SetRawText(FindChild(progress, "lbl_progress"), PublicMethod::Format("%d/%d", value, target));
     }
-    PublicMethod::SetVisibleOf(item, "img_purchase_sum", row.Type == kPurchaseAchievement && chain.step == 0);
+    PublicMethod::SetVisibleOf(item, "img_purchase_sum", row.Type == kFirstListedType && chain.step == 0);
     if (auto* rewards = FindChild<CRepeater>(item, "rpt_items")) {
         rewards->SetItemCount(0, true);
         PublicMethod::FillBagRewardGrid(kernel, rewards, &row.RewardNums);

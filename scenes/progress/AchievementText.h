@@ -14,8 +14,8 @@ struct SAchievementSetting;
 namespace Progress {
 
 inline constexpr float kAchievementThreshold = 0.3f;
-// The purchase total's achievement: listed first, marked while untouched.
-inline constexpr int kPurchaseAchievement = 62;
+// The title achievement: listed first in its group, marked while untouched.
+inline constexpr int kFirstListedType = 62;
 
 std::string AchievementTitle(CKernel* kernel, const SAchievementSetting& row);
 // The description with {0} (and a %d) filled by the row's X.

@@ -114,13 +114,13 @@ void CSceneAchievement::BuildList() {
     for (int type : types) {
         const SChain* chain = m_entity->GetChain(m_class, type);
         if (chain == nullptr || chain->finished || !m_entity->CanClaim(m_class, type) || !matches(*chain)) continue;
-        Place(claimable, chain, !conquest && type == Progress::kPurchaseAchievement);
+        Place(claimable, chain, !conquest && type == Progress::kFirstListedType);
         listed.insert(type);
     }
     for (int type : types) {
         const SChain* chain = m_entity->GetChain(m_class, type);
         if (chain == nullptr || listed.count(type) != 0 || !matches(*chain)) continue;
-        Place(chain->finished ? finished : running, chain, type == Progress::kPurchaseAchievement);
+        Place(chain->finished ? finished : running, chain, type == Progress::kFirstListedType);
     }
     m_shown = std::move(claimable);
     m_shown.insert(m_shown.end(), running.begin(), running.end());
