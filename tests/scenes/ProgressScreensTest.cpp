@@ -281,6 +281,32 @@ TEST_F(ProgressScreensTest, ASecondSignInTheSameDayIsRefusedWithTheCooldownToThe
     EXPECT_EQ(records[0].stepIndex, 1) << "the take is saved";
 }
 
+// The menu's request for the events hands the reply to the entity: the
+// saved sign-in progress stays and the steps arrive, so the screen leaves
+// its wait box and offers the next day's step.
+TEST_F(ProgressScreensTest, TheMenusEventReplyKeepsTheSavedSignInProgress) {
+    Kernel()->SetServerTime(CFrontHarness::kNoon);
+    Events().SetServerActivity(100, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 7 * kDay, "2,100;2,200");
+    SBag bag;
+    ASSERT_TRUE(Events().TakeDailyStep(100, &bag));
+    Restart();
+    Kernel()->SetServerTime(CFrontHarness::kNoon + kDay);
+    ASSERT_TRUE(Game().ChangeTo("SceneMain"));
+    const PayCenter::GetEnabledActivitiesRtArgs reply = CFrontHarness::Activities({100}, 0);
+    ASSERT_TRUE(Game().Answer(PayCenter::GetEnabledActivities, &reply));
+    Game()->Step();
+    std::vector<IActivities::SRecord> records;
+    Events().CollectActivities(100, 100, records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].stepIndex, 1);
+    EXPECT_EQ(Events().GetSteps(100).size(), 2u);
+    Game()->GetManager()->RemoveScene(CSceneDailyGift::kName);
+    ASSERT_NE(OpenAgain<CSceneActivity>(CSceneActivity::kName), nullptr);
+    EXPECT_TRUE(Game().IsShown("gbox_detail"));
+    EXPECT_FALSE(Game().IsShown("gbox_wait"));
+    EXPECT_TRUE(Row("rpt_days", 1)->FindElement("btn_get")->IsVisible());
+}
+
 // ---- Star rewards ----
 
 TEST_F(ProgressScreensTest, StarRewardsClaimEveryReachedFreePartAndKeepItAcrossARestart) {

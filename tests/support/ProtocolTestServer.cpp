@@ -52,6 +52,11 @@ void CProtocolTestServer::SetMails(std::vector<PayCenter::MailArgs> mails) {
     m_mails = std::move(mails);
 }
 
+void CProtocolTestServer::SetActivities(std::vector<PayCenter::ActivityArgs> activities) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_activities = std::move(activities);
+}
+
 void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rankingCounts = std::move(counts);
@@ -313,6 +318,7 @@ std::string CProtocolTestServer::AnswerCommand(const PayCenter::ProtocolData& re
             reply.set_code(kOk);
             reply.set_currenttime(static_cast<int32_t>(Now()));
             reply.set_minimumversion(0);
+            for (const PayCenter::ActivityArgs& activity : m_activities) *reply.add_activities() = activity;
             return Serialised(reply);
         }
         default: {
