@@ -93,6 +93,17 @@ std::string CSceneActivity::WindowText(CKernel* kernel, const std::string& key, 
     return text;
 }
 
+void CSceneActivity::ShowTab(STab& record, bool shown) {
+    record.shown = shown;
+    if (record.back != nullptr) record.back->SetVisible(shown);
+    if (record.button != nullptr) {
+        record.button->SetVisible(shown);
+        // The tab's slot in the column goes too, so that the shown tabs close up.
+        if (CElement* slot = record.button->GetParent(); slot != nullptr && slot->GetId().starts_with("gbox_tab_"))
+            slot->SetVisible(shown);
+    }
+}
+
 int64_t CSceneActivity::Now() const { return m_kernel != nullptr ? m_kernel->GetServerTime() : 0; }
 
 bool CSceneActivity::Init(CKernel* kernel) {
@@ -112,6 +123,8 @@ bool CSceneActivity::Init(CKernel* kernel) {
         if (auto* manager = dynamic_cast<CSceneManager*>(scene->GetSceneManager()))
             manager->OpenSceneWithServerTime("ScenePrivilegeInfo", CVarSet());
     });
+    // The arena's go button waits for the arena screen.
+    RegisterGuiEvent(kClick, "btn_goto_5", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(kClick, "btn_close", [](CKernel*, CElement*, CSceneBase* scene) {
         if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(kName);
     });
@@ -171,11 +184,7 @@ void CSceneActivity::Check(int tab) {
 }
 
 void CSceneActivity::Rebuild() {
-    for (STab& record : m_tabs) {
-        record.shown = false;
-        if (record.back != nullptr) record.back->SetVisible(false);
-        if (record.button != nullptr) record.button->SetVisible(false);
-    }
+    for (STab& record : m_tabs) ShowTab(record, false);
     m_signInCode = 0;
     std::vector<IActivities::SRecord> records;
     if (m_entity != nullptr) m_entity->CollectActivities(0, kLastArena, records);
@@ -183,9 +192,7 @@ void CSceneActivity::Rebuild() {
         const int tab = TabOf(activity.code);
         if (tab == 0 || !CEntityActivity::IsActive(activity)) continue;
         STab& record = m_tabs[static_cast<size_t>(tab - 1)];
-        record.shown = true;
-        if (record.back != nullptr) record.back->SetVisible(true);
-        if (record.button != nullptr) record.button->SetVisible(true);
+        ShowTab(record, true);
         if (tab != kArenaTab) {
             PublicMethod::SetRawText(FindChild(record.group, "lbl_tip"),
                                      WindowText(m_kernel, PublicMethod::Format("activity_%d_tip", tab),

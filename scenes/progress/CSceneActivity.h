@@ -40,6 +40,7 @@ private:
     int m_signInCode = 0;
     bool m_refreshPending = false;
 
+    void ShowTab(STab& record, bool shown);
     void Rebuild();
     void FillSignIn(int code);
     void RefreshLabels();
