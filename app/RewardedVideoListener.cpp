@@ -5,8 +5,8 @@
 #include "CKernel.h"
 #include "corps/CCorps.h"
 #include "data/SBag.h"
-#include "player/CEntityMultiplayer.h"
 #include "platform/knRewardedVideo.h"
+#include "player/CEntityMultiplayer.h"
 #include "purchase/CEntityRewardedAd.h"
 
 namespace {
@@ -25,7 +25,8 @@ class CRewardedVideoListener final : public knRewardedVideoDelegate {
 public:
     void OnAdsReady() override {}
     void OnAdUnavailable(const char* adId) override {
-        if (CEntityRewardedAd* ads = Ads(); ads != nullptr && adId != nullptr) ads->SetVideoReady(adId, false);
+        if (CEntityRewardedAd* ads = Ads(); ads != nullptr && adId != nullptr)
+            ads->SetVideoReady(adId, false);
     }
     void OnAdLoaded(const char* adId) override {
         if (CEntityRewardedAd* ads = Ads(); ads != nullptr && adId != nullptr) ads->SetVideoReady(adId, true);

@@ -38,10 +38,12 @@ void FillAchievementRow(CKernel* kernel, CElement* item, const CEntityAchievemen
     const bool bar = target >= 2;
     if (progress != nullptr) progress->SetVisible(bar);
     if (bar) {
-        SetProgressBars(progress, ProgressStyle(static_cast<float>(value), static_cast<float>(target),
-                                                kAchievementThreshold),
-                        static_cast<float>(target), static_cast<float>(value));
-        PublicMethod::SetRawText(FindChild(progress, "lbl_progress"), PublicMethod::Format("%d/%d", value, target));
+        SetProgressBars(
+            progress,
+            ProgressStyle(static_cast<float>(value), static_cast<float>(target), kAchievementThreshold),
+            static_cast<float>(target), static_cast<float>(value));
+        PublicMethod::SetRawText(FindChild(progress, "lbl_progress"),
+                                 PublicMethod::Format("%d/%d", value, target));
     }
     PublicMethod::SetVisibleOf(item, "img_purchase_sum", row.Type == kFirstListedType && chain.step == 0);
     if (auto* rewards = FindChild<CRepeater>(item, "rpt_items")) {

@@ -67,7 +67,8 @@ bool CSceneAchievement::Init(CKernel* kernel) {
         if (levels == nullptr || levels->size() < 2) return;
         CVarSet arguments;
         CVarSet::AddPointer(arguments, const_cast<SChain*>(chain));
-        if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneAchievementChildren", arguments);
+        if (ISceneManager* manager = scene->GetSceneManager())
+            manager->OpenScene("SceneAchievementChildren", arguments);
     });
     RegisterGuiEvent(kClick, "btn_equip", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
@@ -104,7 +105,8 @@ void CSceneAchievement::BuildList() {
     if (m_entity == nullptr) return;
     const bool conquest = m_class == kConquestClass;
     const auto matches = [this, conquest](const SChain& chain) {
-        return chain.row != nullptr && chain.row->Class == m_class && (!conquest || chain.row->Level == m_stageId);
+        return chain.row != nullptr && chain.row->Class == m_class &&
+               (!conquest || chain.row->Level == m_stageId);
     };
     std::vector<const SChain*> claimable;
     std::vector<const SChain*> running;
@@ -113,7 +115,8 @@ void CSceneAchievement::BuildList() {
     const std::set<int> types = TypesOf(m_kernel, m_class);
     for (int type : types) {
         const SChain* chain = m_entity->GetChain(m_class, type);
-        if (chain == nullptr || chain->finished || !m_entity->CanClaim(m_class, type) || !matches(*chain)) continue;
+        if (chain == nullptr || chain->finished || !m_entity->CanClaim(m_class, type) || !matches(*chain))
+            continue;
         Place(claimable, chain, !conquest && type == Progress::kFirstListedType);
         listed.insert(type);
     }
@@ -146,7 +149,8 @@ void CSceneAchievement::FillRow(int index) {
     if (chain->row == nullptr) return;
     Progress::FillAchievementRow(m_kernel, item, *chain, *chain->row);
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const auto* levels = data != nullptr ? FindAchievementLevels(*data, chain->row->Class, chain->row->Type) : nullptr;
+    const auto* levels =
+        data != nullptr ? FindAchievementLevels(*data, chain->row->Class, chain->row->Type) : nullptr;
     if (CElement* children = FindChild(item, "btn_children"))
         children->SetEnable(levels != nullptr && levels->size() > 1);
     CElement* claim = FindChild(item, "btn_close");

@@ -65,8 +65,9 @@ void CSceneAchievementChildren::FillLevels() {
             current = i;
         }
         Progress::FillAchievementRow(m_kernel, item, *m_chain, level);
-        PublicMethod::SetRawText(FindChild(item, "lbl_title"),
-                                 PublicMethod::Format("%d.", i + 1) + Progress::AchievementTitle(m_kernel, level));
+        PublicMethod::SetRawText(
+            FindChild(item, "lbl_title"),
+            PublicMethod::Format("%d.", i + 1) + Progress::AchievementTitle(m_kernel, level));
         // A level is looked at here, not claimed.
         PublicMethod::SetVisibleOf(item, "btn_close", false);
         PublicMethod::SetVisibleOf(item, "btn_children", false);

@@ -42,9 +42,9 @@ std::vector<std::string> DateParts(int64_t seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&time, &local);
-    return {PublicMethod::Format("%04d", local.tm_year + 1900), PublicMethod::Format("%02d", local.tm_mon + 1),
-            PublicMethod::Format("%02d", local.tm_mday), PublicMethod::Format("%02d", local.tm_hour),
-            PublicMethod::Format("%02d", local.tm_min)};
+    return {PublicMethod::Format("%04d", local.tm_year + 1900),
+            PublicMethod::Format("%02d", local.tm_mon + 1), PublicMethod::Format("%02d", local.tm_mday),
+            PublicMethod::Format("%02d", local.tm_hour), PublicMethod::Format("%02d", local.tm_min)};
 }
 
 // The first reward a sign-in day shows: an item, else medals, else gold.
@@ -73,7 +73,8 @@ bool FirstReward(const SBag& bag, int& itemId, int& count) {
 
 int CSceneActivity::TabOf(int code) {
     if (code >= 1 && code <= 3) return code;
-    if (code >= CEntityActivity::kFirstDailyCode && code <= CEntityActivity::kLastDailyCode) return kSignInTab;
+    if (code >= CEntityActivity::kFirstDailyCode && code <= CEntityActivity::kLastDailyCode)
+        return kSignInTab;
     if (code >= kFirstArena && code <= kLastArena) return kArenaTab;
     return 0;
 }
@@ -99,7 +100,8 @@ void CSceneActivity::ShowTab(STab& record, bool shown) {
     if (record.button != nullptr) {
         record.button->SetVisible(shown);
         // The tab's slot in the column goes too, so that the shown tabs close up.
-        if (CElement* slot = record.button->GetParent(); slot != nullptr && slot->GetId().starts_with("gbox_tab_"))
+        if (CElement* slot = record.button->GetParent();
+            slot != nullptr && slot->GetId().starts_with("gbox_tab_"))
             slot->SetVisible(shown);
     }
 }
@@ -114,12 +116,14 @@ bool CSceneActivity::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_get",
-                     [](CKernel*, CElement*, CSceneBase* scene) { static_cast<CSceneActivity*>(scene)->TakeStep(); });
+    RegisterGuiEvent(kClick, "btn_get", [](CKernel*, CElement*, CSceneBase* scene) {
+        static_cast<CSceneActivity*>(scene)->TakeStep();
+    });
     RegisterGuiEvent(kClick, "btn_goto_1", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(kClick, "btn_goto_2", [](CKernel*, CElement*, CSceneBase*) {});
     RegisterGuiEvent(kClick, "btn_goto_3", [](CKernel* kernel, CElement*, CSceneBase* scene) {
-        if (IUserActions* actions = GetUserActions(kernel)) actions->PostSceneAction(1, "ScenePrivilegeInfo", 0);
+        if (IUserActions* actions = GetUserActions(kernel))
+            actions->PostSceneAction(1, "ScenePrivilegeInfo", 0);
         if (auto* manager = dynamic_cast<CSceneManager*>(scene->GetSceneManager()))
             manager->OpenSceneWithServerTime("ScenePrivilegeInfo", CVarSet());
     });
@@ -129,9 +133,10 @@ bool CSceneActivity::Init(CKernel* kernel) {
         if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(kName);
     });
     for (int tab = 1; tab <= kTabs; ++tab) {
-        RegisterGuiEvent(kClick, PublicMethod::Format("btn_tab_%d", tab), [tab](CKernel*, CElement*, CSceneBase* scene) {
-            static_cast<CSceneActivity*>(scene)->Check(tab);
-        });
+        RegisterGuiEvent(kClick, PublicMethod::Format("btn_tab_%d", tab),
+                         [tab](CKernel*, CElement*, CSceneBase* scene) {
+                             static_cast<CSceneActivity*>(scene)->Check(tab);
+                         });
     }
     SubscribeSceneEvent("SceneEvent_Activity", [](CKernel*, const char*, void*, void* user) {
         static_cast<CSceneActivity*>(user)->m_refreshPending = true;
@@ -148,7 +153,8 @@ bool CSceneActivity::OnEntry(const IVarSet& /*arguments*/) {
         record.back = FindElement(PublicMethod::Format("img_bg_tab_%d", tab));
         record.button = FindElement(PublicMethod::Format("btn_tab_%d", tab));
         record.group = FindElement(PublicMethod::Format("group_tab_%d", tab));
-        PublicMethod::SetTextKey(FindChild(record.button, "lbl_tab"), PublicMethod::Format("activity_tab_%d", tab));
+        PublicMethod::SetTextKey(FindChild(record.button, "lbl_tab"),
+                                 PublicMethod::Format("activity_tab_%d", tab));
     }
     Rebuild();
     RefreshLabels();
@@ -223,14 +229,16 @@ void CSceneActivity::FillSignIn(int code) {
     const std::vector<CEntityActivity::SStep>& steps = m_entity->GetSteps(code);
     auto* days = dynamic_cast<CRepeater*>(FindElement("rpt_days"));
     if (record == nullptr || days == nullptr) return;
-    if (days->GetItemCount() != static_cast<int>(steps.size())) days->SetItemCount(static_cast<int>(steps.size()), true);
+    if (days->GetItemCount() != static_cast<int>(steps.size()))
+        days->SetItemCount(static_cast<int>(steps.size()), true);
     const bool running = StateAt(Now(), record->startTime, record->endTime) == kRunning;
     const bool canTake = m_entity->IsStepClaimable(code);
     const int taken = record->stepIndex;
     bool anyGet = false;
     for (int c = 0; c < days->GetItemCount(); ++c) {
         CElement* row = days->GetItem(c);
-        PublicMethod::SetRawText(FindChild(row, "lbl_day_no"), PublicMethod::FormatLocal(m_kernel, "activity_4_day_no", {c + 1}));
+        PublicMethod::SetRawText(FindChild(row, "lbl_day_no"),
+                                 PublicMethod::FormatLocal(m_kernel, "activity_4_day_no", {c + 1}));
         const bool get = running && canTake && c == taken;
         SetVisibleOf(row, "img_ok", running && c < taken);
         SetVisibleOf(row, "ani", get);
@@ -288,9 +296,10 @@ void CSceneActivity::RefreshLabels() {
         }
         CElement* go = FindChild(record.group, PublicMethod::Format("btn_goto_%d", tab).c_str());
         if (tab != kArenaTab && go != nullptr) {
-            PublicMethod::SetTextKey(FindChild(go, "lbl_goto"), state == kRunning      ? "activity_btn_goto"
-                                                                : state == kNotStarted ? "activity_btn_waiting"
-                                                                                       : "activity_btn_end");
+            PublicMethod::SetTextKey(FindChild(go, "lbl_goto"), state == kRunning ? "activity_btn_goto"
+                                                                : state == kNotStarted
+                                                                    ? "activity_btn_waiting"
+                                                                    : "activity_btn_end");
             go->SetEnable(state == kRunning);
         }
         if (tab == kSignInTab && state == kRunning && activity.lastTake >= StartOfDay(now)) {
@@ -309,9 +318,10 @@ void CSceneActivity::RefreshLabels() {
     if (arena.shown) {
         PublicMethod::SetRawText(FindChild(arena.group, "lbl_tip"), arenaTip);
         if (CElement* go = FindChild(arena.group, "btn_goto_5")) {
-            PublicMethod::SetTextKey(FindChild(go, "lbl_goto"), arenaState == kRunning      ? "activity_btn_goto"
-                                                                : arenaState == kNotStarted ? "activity_btn_waiting"
-                                                                                            : "activity_btn_end");
+            PublicMethod::SetTextKey(FindChild(go, "lbl_goto"), arenaState == kRunning ? "activity_btn_goto"
+                                                                : arenaState == kNotStarted
+                                                                    ? "activity_btn_waiting"
+                                                                    : "activity_btn_end");
             go->SetEnable(arenaState == kRunning);
         }
     }

@@ -51,8 +51,9 @@ bool CSceneRewardInfo::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
     if (arguments.GetCount() == 0) return true;
-    const SBag* bag = IsType(arguments, 0, IVarSet::kTypePointer) ? static_cast<const SBag*>(arguments.GetPointer(0))
-                                                                   : nullptr;
+    const SBag* bag = IsType(arguments, 0, IVarSet::kTypePointer)
+                          ? static_cast<const SBag*>(arguments.GetPointer(0))
+                          : nullptr;
     CElement* tip = FindElement("lbl_tip");
     const char* tipKey = IsType(arguments, 1, IVarSet::kTypeString) ? arguments.GetString(1) : nullptr;
     if (tipKey != nullptr && tipKey[0] != '\0') {

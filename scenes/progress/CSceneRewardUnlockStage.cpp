@@ -37,7 +37,8 @@ bool CSceneRewardUnlockStage::OnEntry(const IVarSet& arguments) {
     if (knFileUtils::GetInstance()->FileExists(photo))
         PublicMethod::SetTextureOf(FindElement("img_chapter_photo"), photo);
     const auto& generals = GetDataTable<SGeneralTable>(*data).Map;
-    if (const auto found = generals.find(chapter->GeneralId); found != generals.end() && found->second != nullptr) {
+    if (const auto found = generals.find(chapter->GeneralId);
+        found != generals.end() && found->second != nullptr) {
         const std::string& icon = found->second->Icon;
         if (PublicMethod::IsPlainName(icon))
             PublicMethod::SetTextureOf(FindElement("img_generalPhoto"),
@@ -46,7 +47,9 @@ bool CSceneRewardUnlockStage::OnEntry(const IVarSet& arguments) {
     return true;
 }
 
-void CSceneRewardUnlockStage::OnUpdate(CKernel* /*kernel*/, float dt) { m_fade = std::min(1.0f, m_fade + dt); }
+void CSceneRewardUnlockStage::OnUpdate(CKernel* /*kernel*/, float dt) {
+    m_fade = std::min(1.0f, m_fade + dt);
+}
 
 float CSceneRewardUnlockStage::GetSaturation() const { return UI_ANIM::EaseValue(kFadeCurve, m_fade); }
 

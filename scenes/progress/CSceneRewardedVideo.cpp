@@ -41,8 +41,9 @@ const char* CSceneRewardedVideo::TipOf(const SAdRewardSetting& row) {
 
 bool CSceneRewardedVideo::Init(CKernel* kernel) {
     m_entity = Progress::EntityOf<CEntityRewardedAd>(kernel, CEntityRewardedAd::kName);
-    RegisterGuiEvent(kClick, "btn_ok",
-                     [](CKernel*, CElement*, CSceneBase* scene) { static_cast<CSceneRewardedVideo*>(scene)->Watch(); });
+    RegisterGuiEvent(kClick, "btn_ok", [](CKernel*, CElement*, CSceneBase* scene) {
+        static_cast<CSceneRewardedVideo*>(scene)->Watch();
+    });
     const auto box = [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) static_cast<CSceneRewardedVideo*>(scene)->OpenBox(sender->GetTag());
     };

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "CElement.h"
+#include "CGuiManager.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
-#include "CGuiManager.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
@@ -102,14 +102,15 @@ bool CSceneStageReward::Init(CKernel* kernel) {
         if (tip == nullptr) return;
         const CGuiManager::SLastTouch& touch = CGuiManager::GetInstance()->GetLastTouch();
         const int tab = static_cast<CSceneStageReward*>(scene)->m_tab;
-        tip->ShowTextTip(tab == 1 ? "stage_reward_score_tips_1" : "stage_reward_score_tips_2", touch.x, touch.y,
-                         true, 1, 0);
+        tip->ShowTextTip(tab == 1 ? "stage_reward_score_tips_1" : "stage_reward_score_tips_2", touch.x,
+                         touch.y, true, 1, 0);
     });
     RegisterGuiEvent(kClick, "btn_get_reward", [](CKernel*, CElement* sender, CSceneBase* scene) {
         static_cast<CSceneStageReward*>(scene)->ClaimRow(sender);
     });
-    RegisterGuiEvent(kClick, "btn_get_all",
-                     [](CKernel*, CElement*, CSceneBase* scene) { static_cast<CSceneStageReward*>(scene)->ClaimAll(); });
+    RegisterGuiEvent(kClick, "btn_get_all", [](CKernel*, CElement*, CSceneBase* scene) {
+        static_cast<CSceneStageReward*>(scene)->ClaimAll();
+    });
     RegisterGuiEvent(kClick, "btn_equip", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
@@ -155,8 +156,9 @@ void CSceneStageReward::Rebuild(bool scroll) {
     for (int i = 0; i < list->GetItemCount(); ++i) {
         const SStageRewardSetting& row = *m_rows[static_cast<size_t>(i)];
         FillRow(list->GetItem(i), row, level);
-        const bool claimable = m_entity != nullptr && (m_entity->CanClaim(row.Id, CEntityStageReward::kNormalPart) ||
-                                                       m_entity->CanClaim(row.Id, CEntityStageReward::kSpecialPart));
+        const bool claimable =
+            m_entity != nullptr && (m_entity->CanClaim(row.Id, CEntityStageReward::kNormalPart) ||
+                                    m_entity->CanClaim(row.Id, CEntityStageReward::kSpecialPart));
         if (claimable && firstClaimable < 0) firstClaimable = i;
     }
     SetVisibleOf(m_form, "btn_get_all", AnyClaimable());
@@ -172,7 +174,8 @@ void CSceneStageReward::FillLevelPanel(const SLevel& level) {
     if (panel == nullptr) return;
     const int shown = std::min(level.score, level.next);
     PublicMethod::SetRawText(FindChild(panel, "lbl_level"), PublicMethod::Format("Lv.%d", level.level));
-    PublicMethod::SetRawText(FindChild(panel, "lbl_exp"), PublicMethod::Format("Exp: %d/%d", shown, level.next));
+    PublicMethod::SetRawText(FindChild(panel, "lbl_exp"),
+                             PublicMethod::Format("Exp: %d/%d", shown, level.next));
     const float span = static_cast<float>(level.next - level.start);
     const float filled = static_cast<float>(std::max(shown - level.start, 0));
     const int style = span > 0.0f && filled / span < kLowFill ? Progress::kStyleLow : Progress::kStyleHigh;
@@ -189,8 +192,9 @@ void CSceneStageReward::FillRow(CElement* item, const SStageRewardSetting& row, 
     FillPart(m_kernel, FindChild(item, "group_item"), row.NormalRewardNums, row.Id, status,
              CEntityStageReward::kNormalPart, reached,
              m_entity != nullptr && m_entity->CanClaim(row.Id, CEntityStageReward::kNormalPart));
-    FillPart(m_kernel, FindChild(item, "group_item2"), special, row.Id, status, CEntityStageReward::kSpecialPart,
-             reached, m_entity != nullptr && m_entity->CanClaim(row.Id, CEntityStageReward::kSpecialPart));
+    FillPart(m_kernel, FindChild(item, "group_item2"), special, row.Id, status,
+             CEntityStageReward::kSpecialPart, reached,
+             m_entity != nullptr && m_entity->CanClaim(row.Id, CEntityStageReward::kSpecialPart));
 }
 
 bool CSceneStageReward::AnyClaimable() const {

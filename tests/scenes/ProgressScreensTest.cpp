@@ -36,7 +36,9 @@ constexpr int kClass = 1;
 
 class ProgressScreensTest : public CFrontTest {
 protected:
-    CEntityAchievement& Feats() const { return *m_game->Entity<CEntityAchievement>(CEntityAchievement::kName); }
+    CEntityAchievement& Feats() const {
+        return *m_game->Entity<CEntityAchievement>(CEntityAchievement::kName);
+    }
     CEntityActivity& Events() const { return *m_game->Entity<CEntityActivity>("Activity"); }
 
     // The screen opened afresh; whatever of its name was open goes first.
@@ -102,7 +104,8 @@ TEST_F(ProgressScreensTest, AchievementsListClaimableThenInProgressThenFinishedW
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(ShownTypes(*screen), c.order);
         const int titleRow = c.titleStep == 2 ? 0 : 1;
-        EXPECT_EQ(Row("rpt_achievement", titleRow)->FindElement("img_purchase_sum")->IsVisible(), c.titleStep == 0);
+        EXPECT_EQ(Row("rpt_achievement", titleRow)->FindElement("img_purchase_sum")->IsVisible(),
+                  c.titleStep == 0);
         // The claimable row's button claims; the finished one has none.
         CElement* claimable = Row("rpt_achievement", titleRow == 0 ? 1 : 0);
         EXPECT_TRUE(claimable->FindElement("btn_close")->IsEnabled());
@@ -142,7 +145,8 @@ TEST_F(ProgressScreensTest, AClaimPaysTheLevelRefillsTheRowInPlaceAndOutlivesARe
     const int gold = Game().Corps()->GetGold();
     // Row 0 is 60 (claimable, 100 gold), row 1 is 63 (claimable, 400 gold).
     CElement* first = Row("rpt_achievement", 0);
-    Game()->Top()->OnGuiEvent(SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick, first->FindElement("btn_close")));
+    Game()->Top()->OnGuiEvent(
+        SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick, first->FindElement("btn_close")));
     Game()->Step();
     EXPECT_EQ(Game().Corps()->GetGold(), gold + 100);
     EXPECT_TRUE(Game().IsOpen(CSceneTaskReward::kName));
@@ -151,7 +155,8 @@ TEST_F(ProgressScreensTest, AClaimPaysTheLevelRefillsTheRowInPlaceAndOutlivesARe
     first = Row("rpt_achievement", 0);
     EXPECT_EQ(first->FindElement("lbl_progress")->GetText(), "1/5");
     EXPECT_FALSE(first->FindElement("btn_close")->IsEnabled());
-    auto* screen = dynamic_cast<CSceneAchievement*>(Game()->GetManager()->FindScene(CSceneAchievement::kName));
+    auto* screen =
+        dynamic_cast<CSceneAchievement*>(Game()->GetManager()->FindScene(CSceneAchievement::kName));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(ShownTypes(*screen).front(), 60) << "not sorted again";
     Restart();
@@ -208,7 +213,8 @@ TEST_F(ProgressScreensTest, ActivityTabsFollowTheCodeRangesAndTheSignInTabIsChec
         SCOPED_TRACE(::testing::PrintToString(c.codes));
         Events().Clear();
         for (int code : c.codes)
-            Events().SetServerActivity(code, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + kDay, "2,100");
+            Events().SetServerActivity(code, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + kDay,
+                                       "2,100");
         auto* screen = OpenAgain<CSceneActivity>(CSceneActivity::kName);
         ASSERT_NE(screen, nullptr);
         std::vector<int> shown;
@@ -256,7 +262,8 @@ TEST_F(ProgressScreensTest, ASecondSignInTheSameDayIsRefusedWithTheCooldownToThe
     const int gold = Game().Corps()->GetGold();
     CElement* first = Row("rpt_days", 0);
     ASSERT_TRUE(first->FindElement("btn_get")->IsVisible());
-    Game()->Top()->OnGuiEvent(SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick, first->FindElement("btn_get")));
+    Game()->Top()->OnGuiEvent(
+        SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick, first->FindElement("btn_get")));
     Game()->Wait(0.2f);
     EXPECT_EQ(Game().Corps()->GetGold(), gold + 100);
     CloseRewards();
@@ -286,7 +293,8 @@ TEST_F(ProgressScreensTest, ASecondSignInTheSameDayIsRefusedWithTheCooldownToThe
 // its wait box and offers the next day's step.
 TEST_F(ProgressScreensTest, TheMenusEventReplyKeepsTheSavedSignInProgress) {
     Kernel()->SetServerTime(CFrontHarness::kNoon);
-    Events().SetServerActivity(100, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 7 * kDay, "2,100;2,200");
+    Events().SetServerActivity(100, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 7 * kDay,
+                               "2,100;2,200");
     SBag bag;
     ASSERT_TRUE(Events().TakeDailyStep(100, &bag));
     Restart();
@@ -356,7 +364,7 @@ TEST_F(ProgressScreensTest, RewardGridsAreRowsOfEightInAWindowOf550ForFewerThanF
         float gridWidth, gridHeight, windowWidth;
     };
     const SCase cases[] = {
-        {1, 130, 170, 550}, {4, 520, 170, 550},  {5, 650, 170, 700},
+        {1, 130, 170, 550},   {4, 520, 170, 550},   {5, 650, 170, 700},
         {8, 1040, 170, 1090}, {9, 1040, 340, 1090}, {17, 1040, 510, 1090},
     };
     for (const SCase& c : cases) {
@@ -377,7 +385,8 @@ TEST_F(ProgressScreensTest, RewardGridsAreRowsOfEightInAWindowOf550ForFewerThanF
             CVarSet::AddInt(arguments, 10 + i);
         }
         ASSERT_NE(OpenAgain<CSceneTaskReward>(CSceneTaskReward::kName, arguments), nullptr);
-        const Progress::SGridSize size = Progress::MeasureRewardGrid(count, 130, 170, CSceneTaskReward::kExtraHeight);
+        const Progress::SGridSize size =
+            Progress::MeasureRewardGrid(count, 130, 170, CSceneTaskReward::kExtraHeight);
         EXPECT_EQ(Game()->Top()->GetForm()->GetWidth(), size.windowWidth);
         EXPECT_EQ(Game()->Top()->GetForm()->GetHeight(), size.windowHeight);
         EXPECT_EQ(dynamic_cast<CRepeater*>(Game()->Find("rpt_get_items"))->GetItemCount(), count);
@@ -400,8 +409,9 @@ TEST_F(ProgressScreensTest, TheTaskRewardTakesItsTitleOnlyBeforeWholePairs) {
                   Game().Local(c.titled ? "stage_reward_title" : "reward_title"));
     }
     const std::vector<std::string>& sounds = Game()->GetSounds();
-    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
-                            [](const std::string& sound) { return sound.ends_with(CSceneTaskReward::kSound); }));
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const std::string& sound) {
+        return sound.ends_with(CSceneTaskReward::kSound);
+    }));
 }
 
 TEST_F(ProgressScreensTest, RewardInfoMarksTheCardsTheStagesOptionalGoalsGive) {
@@ -441,7 +451,8 @@ TEST_F(ProgressScreensTest, TheVideoScreenShowsTheNextRewardPlaysTheAdAndClosesW
     ASSERT_EQ(ads->GetDailyLimit(), 3);
     std::vector<std::string> shown;
     PublicMethod::SetRewardedVideoService({[](const char*) { return true; }, [](const char*) {},
-                                           [&shown](const char* unit) { shown.emplace_back(unit); }, nullptr});
+                                           [&shown](const char* unit) { shown.emplace_back(unit); },
+                                           nullptr});
     ASSERT_NE(OpenAgain<CSceneRewardedVideo>(CSceneRewardedVideo::kName), nullptr);
     EXPECT_EQ(Game().TextOf("lbl_tip"), Game().Local("watch_video_getall_tip"));
     ASSERT_TRUE(Game().Press("btn_ok"));
@@ -488,11 +499,13 @@ TEST_F(ProgressDrawnTest, TheUnlockNoticeFadesFromGreyToColour) {
     if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << game->GetDeviceError());
     CVarSet arguments;
     CVarSet::AddInt(arguments, 4);
-    auto* notice = dynamic_cast<CSceneRewardUnlockStage*>(game->Open(CSceneRewardUnlockStage::kName, arguments));
+    auto* notice =
+        dynamic_cast<CSceneRewardUnlockStage*>(game->Open(CSceneRewardUnlockStage::kName, arguments));
     ASSERT_NE(notice, nullptr);
     const auto drawn = [&game] {
         game->Screenshot();
-        const knGlobalUniform* hsl = knGlobalUniforms::GetInstance().Find(CSceneRewardUnlockStage::kColourUniform);
+        const knGlobalUniform* hsl =
+            knGlobalUniforms::GetInstance().Find(CSceneRewardUnlockStage::kColourUniform);
         return hsl != nullptr ? std::vector<float>(hsl->values, hsl->values + 4) : std::vector<float>();
     };
     const std::vector<float> first = drawn();
