@@ -408,6 +408,15 @@ TEST_F(ProgressScreensTest, TheTaskRewardTakesItsTitleOnlyBeforeWholePairs) {
         EXPECT_EQ(Game().TextOf("lbl_window_title"),
                   Game().Local(c.titled ? "stage_reward_title" : "reward_title"));
     }
+    // The corps' titled pop-up reaches the screen with its title.
+    Game()->GetManager()->RemoveScene(CSceneTaskReward::kName);
+    Game()->Wait(0.3f);
+    SBag bag;
+    bag.AddByType(2, 40);
+    Game().Corps()->ShowReward("reward_unlock_title", bag);
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().IsOpen(CSceneTaskReward::kName));
+    EXPECT_EQ(Game().TextOf("lbl_window_title"), Game().Local("reward_unlock_title"));
     const std::vector<std::string>& sounds = Game()->GetSounds();
     EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const std::string& sound) {
         return sound.ends_with(CSceneTaskReward::kSound);
