@@ -13,6 +13,7 @@
 #include "RegisterNetworkCreators.h"
 #include "RegisterSceneCreators.h"
 #include "RegisterScenes.h"
+#include "RewardedVideoListener.h"
 #include "ScreenTable.h"
 #include "builders/ModeBarBuilders.h"
 #include "controller/CBattleController.h"
@@ -70,7 +71,10 @@ void RegisterCreators(CEntityFactory& factory) {
         int length = static_cast<int>(text.size());
         CopyToPasteboard(text.c_str(), length);
     });
-    PublicMethod::SetRewardedVideoService({&IsRewardedVideoReady, &PreloadRewardedVideo});
+    PublicMethod::SetRewardedVideoService(
+        {&IsRewardedVideoReady, &PreloadRewardedVideo, &ShowRewardedVideo, &ShowAdConsent});
+    // The ad package's answers reach the rewarded-video counters.
+    InstallRewardedVideoListener();
     // The front screens copy through the pasteboard and ask the store's
     // review stand-in. The local Game Center draws no leaderboard and no chat
     // program is installed, so those stay unset.

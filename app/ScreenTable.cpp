@@ -82,6 +82,14 @@
 #include "rogue/CSceneRogue.h"
 #include "rogue/CSceneRogueHandbook.h"
 #include "rogue/CSceneRogueRelicSelect.h"
+#include "progress/CSceneAchievement.h"
+#include "progress/CSceneAchievementChildren.h"
+#include "progress/CSceneActivity.h"
+#include "progress/CSceneRewardInfo.h"
+#include "progress/CSceneRewardUnlockStage.h"
+#include "progress/CSceneRewardedVideo.h"
+#include "progress/CSceneStageReward.h"
+#include "progress/CSceneTaskReward.h"
 
 namespace {
 
@@ -179,7 +187,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRogueHandbook),
     MF_SCREEN(CSceneRogueRelicSelect),
     MF_PLACEHOLDER("ScenePrivilegeInfo"),
-    MF_PLACEHOLDER("SceneRewardInfo"),
+    MF_SCREEN(CSceneRewardInfo),
     MF_PLACEHOLDER("SceneAddGemStoneSlot"),
     MF_PLACEHOLDER("SceneOpGemStone"),
     MF_PLACEHOLDER("SceneGemStoneSelect"),
@@ -203,8 +211,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneExchangeRes),
     MF_PLACEHOLDER("SceneChallConquestBuffSelect"),
     MF_SCREEN(CSceneBattleReportRogue),
-    MF_PLACEHOLDER("SceneAchievement"),
-    MF_PLACEHOLDER("SceneAchievementChildren"),
+    MF_SCREEN(CSceneAchievement),
+    MF_SCREEN(CSceneAchievementChildren),
     MF_PLACEHOLDER("SceneChallConquestTotalReward"),
     MF_SCREEN(CSceneLoading),
     MF_SCREEN(CSceneMessageBox),
@@ -220,20 +228,23 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneStageReward"),
     MF_SCREEN(CSceneKey),
     MF_SCREEN(CSceneRedeem),
+    MF_SCREEN(CSceneStageReward),
+    MF_PLACEHOLDER("SceneKey"),
+    MF_PLACEHOLDER("SceneRedeem"),
     MF_SCREEN(CSceneReview),
     MF_SCREEN(CSceneHelp),
-    MF_PLACEHOLDER("SceneTaskReward"),
-    MF_PLACEHOLDER("SceneRewardUnlockStage"),
+    MF_SCREEN(CSceneTaskReward),
+    MF_SCREEN(CSceneRewardUnlockStage),
     MF_SCREEN(CSceneCloudStorage),
     MF_SCREEN(CSceneAccountWarning),
     MF_SCREEN(CSceneAccountDisabled),
     MF_SCREEN(CSceneContact),
     MF_SCREEN(CSceneWeChat),
-    MF_PLACEHOLDER("SceneRewardedVideo"),
+    MF_SCREEN(CSceneRewardedVideo),
     MF_PLACEHOLDER("SceneSpine"),
     MF_PLACEHOLDER("SceneItemExchange"),
     MF_PLACEHOLDER("SceneSweep"),
-    MF_PLACEHOLDER("SceneActivity"),
+    MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),
     MF_SCREEN(CSceneTestSound),
     MF_SCREEN(CSceneTestText),

@@ -277,7 +277,7 @@ void CCorps::ApplyBag(const SBag& bag) {
 
 void CCorps::ShowBagReward(const SBag& bag) { m_banks.ShowBagReward(bag); }
 
-void CCorps::ShowReward(const std::string& /*title*/, const SBag& bag) { m_banks.ShowBagReward(bag); }
+void CCorps::ShowReward(const std::string& title, const SBag& bag) { m_banks.ShowBagReward(bag, title); }
 
 CBankGeneralInfo* CCorps::AddGeneral(int generalId) {
     const CDataSystem* data = Data();

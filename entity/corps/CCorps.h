@@ -161,8 +161,7 @@ public:
     void ApplyBag(const SBag& bag);
     // The reward pop-up of the bag, queued while one is open (an empty title).
     void ShowBagReward(const SBag& bag);
-    // The pop-up of the bag under the title text; the title is not shown by
-    // the reward screen yet, so this is ShowBagReward.
+    // The pop-up of the bag under the title key, queued as ShowBagReward's.
     void ShowReward(const std::string& title, const SBag& bag);
 
     // ---- Generals and troops ----

@@ -24,11 +24,11 @@ void CPlayerBanks::ApplyBag(const CDataSystem& data, const SBag& bag) {
     if (const int troop = bag.GetCounter(4); troop > 0) m_troops.UnlockTroop(troop);
 }
 
-void CPlayerBanks::ShowBagReward(const SBag& bag) {
+void CPlayerBanks::ShowBagReward(const SBag& bag, const std::string& title) {
     if (bag.IsEmpty()) return;
     auto owned = std::make_unique<CVarSet>();
     CVarSet& arguments = *owned;
-    CVarSet::AddString(arguments, "");
+    CVarSet::AddString(arguments, title.c_str());
     for (const SIntTriple& item : bag.Items) {
         if (item.Count > 0) AddPair(arguments, item.Id, item.Count);
     }

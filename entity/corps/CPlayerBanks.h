@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "profile/CGeneralBank.h"
 #include "profile/CTroopBank.h"
@@ -35,10 +36,11 @@ public:
     // The bag's generals (type 3 set and type 13) join the bank and its troop
     // (type 4) is unlocked; the corps grants the rest.
     void ApplyBag(const CDataSystem& data, const SBag& bag);
-    // Opens the reward screen with an empty title and (id, count) pairs: the
-    // items, medals as 1001, gold as 1002, the troop with 1 and each general
-    // as (1013, id); queued while the screen is open. An empty bag shows nothing.
-    void ShowBagReward(const SBag& bag);
+    // Opens the reward screen with the title key (empty: its own title) and
+    // (id, count) pairs: the items, medals as 1001, gold as 1002, the troop
+    // with 1 and each general as (1013, id); queued while the screen is open.
+    // An empty bag shows nothing.
+    void ShowBagReward(const SBag& bag, const std::string& title = "");
     // Opens the next queued pop-up once none is open; call every frame.
     void Update();
     int GetPendingRewardCount() const { return static_cast<int>(m_pendingRewards.size()); }

@@ -47,6 +47,12 @@ const IActivities::SRecord* CEntityActivity::GetOpenActivity(int code) const {
 
 bool CEntityActivity::IsActivityOpen(int code) const { return GetOpenActivity(code) != nullptr; }
 
+const std::vector<CEntityActivity::SStep>& CEntityActivity::GetSteps(int code) const {
+    static const std::vector<SStep> none;
+    const auto found = m_steps.find(code);
+    return found != m_steps.end() ? found->second : none;
+}
+
 std::vector<CEntityActivity::SStep> CEntityActivity::ParseSteps(const std::string& text) {
     std::vector<SStep> steps;
     std::stringstream all(text);
@@ -165,6 +171,7 @@ int CEntityActivity::ApplyServerReply(const std::string& body, int* minimumVersi
         if (activity.code() < 500) ++count;
     }
     if (minimumVersion != nullptr) *minimumVersion = reply.minimumversion();
+    m_serverListed = true;
     return count;
 }
 

@@ -37,6 +37,8 @@ private:
     std::set<int> m_claimable;
     // Activity code -> the gift rows claimed, ascending.
     std::map<int, std::set<int>> m_claimedGifts;
+    // Whether a server list of activities was applied in this process.
+    bool m_serverListed = false;
 
     int64_t Now() const;
     bool IsOpenAt(const SRecord& record, int64_t now) const;
@@ -64,6 +66,11 @@ public:
     // The running record of the code; null when none runs.
     const SRecord* GetOpenActivity(int code) const;
     bool IsStepClaimable(int code) const { return m_claimable.count(code) != 0; }
+    // The daily steps of the code; empty for an activity the server did not describe.
+    const std::vector<SStep>& GetSteps(int code) const;
+    // A record the server gave a window (a saved one stays without one until then).
+    static bool IsActive(const SRecord& record) { return record.startTime <= record.endTime; }
+    bool HasServerList() const { return m_serverListed; }
 
     // Asks the server for its activities (GetEnabledActivities): on a reply
     // of code OK the listed ones get their windows and steps and the callback

@@ -149,6 +149,8 @@ void BindModeSideButtons(CSceneBase* scene) {
 
 void SetRewardedVideoService(SRewardedVideoService service) { AdService() = std::move(service); }
 
+const SRewardedVideoService& GetRewardedVideoService() { return AdService(); }
+
 void OnClickAdButton(CKernel* kernel, CSceneBase* scene) {
     const SRewardedVideoService& ads = AdService();
     if (ads.isReady && ads.isReady(kSideColumnAd)) {

@@ -19,13 +19,17 @@ inline constexpr float kPopInStep = 0.1f;
 inline constexpr float kPopInDuration = 0.1f;
 inline constexpr float kPopInStartScale = 0.01f;
 
-// The ad service the side column's "btn_ad" plays through; unset: no ad is
-// ever ready and nothing preloads.
+// The ad service the side column's "btn_ad" and the rewarded-video screen
+// play through; unset: no ad is ever ready, nothing preloads or shows.
 struct SRewardedVideoService {
     std::function<bool(const char* adUnit)> isReady;
     std::function<void(const char* adUnit)> preload;
+    std::function<void(const char* adUnit)> show;
+    // The ad privacy settings.
+    std::function<void()> privacy;
 };
 void SetRewardedVideoService(SRewardedVideoService service);
+const SRewardedVideoService& GetRewardedVideoService();
 // "btn_ad": the rewarded-video screen when the side column's ad is ready;
 // otherwise the ad preloads and a tip says it is not ready yet.
 void OnClickAdButton(CKernel* kernel, CSceneBase* scene);

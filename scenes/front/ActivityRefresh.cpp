@@ -16,21 +16,8 @@ namespace {
 constexpr int kCodeOk = 1;
 constexpr int kFirstSilentCode = 500;
 
-// Steps are separated by ";"; an empty one counts nothing.
-int CountSteps(const std::string& reward) {
-    int steps = 0;
-    size_t start = 0;
-    while (start <= reward.size()) {
-        const size_t end = reward.find(';', start);
-        const size_t stop = end == std::string::npos ? reward.size() : end;
-        if (stop > start) ++steps;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return steps;
-}
-
-// The count of the reply, or -1 when it is no successful reply.
+// The count of the reply, or -1 when it is no successful reply. The entity
+// takes the windows and steps and keeps the player's progress in each.
 int TakeReply(CKernel* kernel, const std::string& body, int& minimumVersion) {
     PayCenter::GetEnabledActivitiesRtArgs reply;
     if (!reply.ParseFromString(body)) {
@@ -38,20 +25,13 @@ int TakeReply(CKernel* kernel, const std::string& body, int& minimumVersion) {
         return -1;
     }
     if (reply.code() != kCodeOk) return -1;
-    minimumVersion = reply.minimumversion();
     auto* entity =
         dynamic_cast<CEntityActivity*>(kernel != nullptr ? kernel->GetEntity("Activity") : nullptr);
+    if (entity != nullptr) return entity->ApplyServerReply(body, &minimumVersion);
+    minimumVersion = reply.minimumversion();
     int count = 0;
     for (const PayCenter::ActivityArgs& activity : reply.activities()) {
         if (activity.code() < kFirstSilentCode) ++count;
-        if (entity == nullptr) continue;
-        IActivities::SRecord record;
-        if (const IActivities::SRecord* known = entity->GetOpenActivity(activity.code())) record = *known;
-        record.code = activity.code();
-        record.startTime = activity.begintime();
-        record.endTime = activity.endtime();
-        record.stepCount = CountSteps(activity.reward());
-        entity->SetRecord(record);
     }
     return count;
 }

@@ -18,6 +18,10 @@
 #include "builders/ItemBuilders.h"
 #include "dev/CSceneTestText.h"
 #include "controller/CBattleGameController.h"
+#include "daily/CEntityAchievement.h"
+#include "data/CDataSystem.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
@@ -189,9 +193,31 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         }
         conquest->SetLog(log);
         return m_harness->Open("SceneBattleReport");
+    // The progress screens' ways in: a bag of every kind of reward, a chain
+    // with levels, received rewards as the corps queues them.
+    SBag rewards;
+    rewards.AddByType(2, 300);
+    rewards.AddByType(1, 20);
+    rewards.AddByType(1201, 2);
+    const CDataSystem* data = m_harness->GetKernel()->GetDataSystem();
+    CEntityAchievement::SChain chain;
+    if (const auto* levels = FindAchievementLevels(*data, 1, 60); levels != nullptr && levels->size() > 1)
+        chain.row = (*levels)[1];
+    chain.step = 3;
+    const TFill rewardInfo = [&rewards](CVarSet& arguments) {
+        CVarSet::AddPointer(arguments, &rewards);
+        CVarSet::AddString(arguments, "watch_video_getall_tip");
+        CVarSet::AddInt(arguments, 1);
+    };
+    const TFill taskReward = [](CVarSet& arguments) {
+        CVarSet::AddString(arguments, "");
+        for (int value : {1002, 300, 1001, 20, 1201, 2, 1013, 1001}) CVarSet::AddInt(arguments, value);
     };
 
     const std::vector<SScreenState> states = {
+        {"SceneAchievement", "from the campaign's feats button", with("SceneAchievement", ints({1}))},
+        {"SceneAchievementChildren", "a feat's levels", with("SceneAchievementChildren", pointer(&chain))},
+        {"SceneActivity", "from the menu's events button", plain("SceneActivity")},
         {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
         {"SceneAccountDeleteConfirm", "asked from the options", plain("SceneAccountDeleteConfirm")},
         {"SceneAccountDisabled", "a disabled account", plain("SceneAccountDisabled")},
@@ -279,6 +305,13 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddPointer(arguments, legionArea);
              return m_harness->Open("SceneSupport", arguments);
          }},
+        {"SceneRewardInfo", "a stage's reward box", with("SceneRewardInfo", rewardInfo)},
+        {"SceneRewardUnlockStage", "chapter 2 unlocked", with("SceneRewardUnlockStage", ints({4}))},
+        {"SceneRewardedVideo", "from the side column's video button", plain("SceneRewardedVideo")},
+        {"SceneReview", "asked to rate the game", plain("SceneReview")},
+        {"SceneStageReward", "from the campaign's stars button", plain("SceneStageReward")},
+        {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
+        {"SceneTaskReward", "rewards received", with("SceneTaskReward", taskReward)},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTestText", "the developer's text screen", plain("SceneTestText")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},

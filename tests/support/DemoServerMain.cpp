@@ -1,11 +1,13 @@
 // The game server and the home feed on the loopback server, for playing the
 // home page by hand: writes FOLDER/server.json pointing at them and serves
-// the demo feed, the demo mail and a demo activity until it reads end of input.
+// the demo feed, the demo mail and the demo events until it reads end of input.
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DemoHomeFeed.h"
 #include "ProtocolTestServer.h"
@@ -26,14 +28,20 @@ int main(int argc, char** argv) {
     mail.set_type(1);
     mail.set_reward(testsupport::kDemoMailReward);
     server.SetMails({mail});
-    // A week-long activity, so that the main menu's "Events" shows.
-    PayCenter::ActivityArgs activity;
-    activity.set_code(1);
-    const auto now = static_cast<int32_t>(std::time(nullptr));
-    activity.set_begintime(now - 3600);
-    activity.set_endtime(now + 7 * 86400);
-    activity.set_reward("1,100;2,200");
-    server.SetActivities({activity});
+    // The demo's events: a festival, the double daily tasks, a week of sign-in
+    // gifts and an arena season, each running from a day ago for a week.
+    const int32_t now = static_cast<int32_t>(std::time(nullptr));
+    std::vector<PayCenter::ActivityArgs> activities;
+    const std::pair<int, const char*> demo[] = {
+        {1, ""}, {2, ""}, {100, "2,100;1,5;1201,1;2,200;1,10;1101,1;2,500"}, {1001, ""}};
+    for (const auto& [code, steps] : demo) {
+        PayCenter::ActivityArgs& activity = activities.emplace_back();
+        activity.set_code(code);
+        activity.set_begintime(now - 86400);
+        activity.set_endtime(now + 6 * 86400);
+        activity.set_reward(steps);
+    }
+    server.SetActivities(std::move(activities));
     std::ofstream(std::string(argv[1]) + "/server.json")
         << R"({"serverUrl": ")" << server.Url() << R"(", "salt": )" << kSalt << R"(, "caFile": ")"
         << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"("})";

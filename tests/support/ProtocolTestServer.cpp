@@ -58,6 +58,11 @@ void CProtocolTestServer::SetMails(std::vector<PayCenter::MailArgs> mails) {
     m_mails = std::move(mails);
 }
 
+void CProtocolTestServer::SetActivities(std::vector<PayCenter::ActivityArgs> activities) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_activities = std::move(activities);
+}
+
 void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rankingCounts = std::move(counts);

@@ -95,6 +95,8 @@ public:
     void SetFault(const SFault& fault, int count = 1);
     // The mails the server holds for every device (finished ones are left out).
     void SetMails(std::vector<PayCenter::MailArgs> mails);
+    // The activities the enabled-activities reply lists.
+    void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     void SetRankingCounts(std::vector<int> counts);
     // The activities the server runs (none unless set).
     void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
@@ -133,6 +135,7 @@ private:
     std::map<std::string, PayCenter::SaveRecordArgs> m_records;
     std::map<std::string, std::vector<int>> m_finishedMails;
     std::vector<PayCenter::MailArgs> m_mails;
+    std::vector<PayCenter::ActivityArgs> m_activities;
     std::vector<int> m_rankingCounts{120, 45, 7};
     std::vector<PayCenter::ActivityArgs> m_activities;
     std::map<int, int> m_productMedals;

@@ -174,7 +174,8 @@ TEST_F(ModeBarTest, TheAdButtonOpensTheVideoWhenReadyAndElsePreloadsIt) {
     std::vector<std::string> preloads;
     bool ready = false;
     SetRewardedVideoService({[&ready](const char* /*unit*/) { return ready; },
-                             [&preloads](const char* unit) { preloads.emplace_back(unit); }});
+                             [&preloads](const char* unit) { preloads.emplace_back(unit); }, nullptr,
+                             nullptr});
     // Views left today: the button shows.
     AddDotEntities();
     dots->adLimit = 3;
