@@ -29,8 +29,8 @@ bool OpenToken(const std::string& token, std::string& url, std::string& data) {
     rapidjson::Document document;
     document.Parse(plain.get());
     if (document.HasParseError() || !document.IsObject()) return false;
-    const auto urlMember = document.FindMember("url");
-    const auto dataMember = document.FindMember("data");
+    auto urlMember = document.FindMember("url");
+    auto dataMember = document.FindMember("data");
     if (urlMember == document.MemberEnd() || !urlMember->value.IsString() ||
         dataMember == document.MemberEnd() || !dataMember->value.IsString())
         return false;

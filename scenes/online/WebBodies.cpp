@@ -31,7 +31,7 @@ int ReadServiceResult(const std::string& body) {
     rapidjson::Document document;
     document.Parse(body.data(), body.size());
     if (document.HasParseError() || !document.IsObject()) return 0;
-    const auto member = document.FindMember("result");
+    auto member = document.FindMember("result");
     if (member == document.MemberEnd() || !member->value.IsInt()) return 0;
     return member->value.GetInt();
 }

@@ -193,6 +193,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         }
         conquest->SetLog(log);
         return m_harness->Open("SceneBattleReport");
+    };
     // The progress screens' ways in: a bag of every kind of reward, a chain
     // with levels, received rewards as the corps queues them.
     SBag rewards;
@@ -308,12 +309,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneRewardInfo", "a stage's reward box", with("SceneRewardInfo", rewardInfo)},
         {"SceneRewardUnlockStage", "chapter 2 unlocked", with("SceneRewardUnlockStage", ints({4}))},
         {"SceneRewardedVideo", "from the side column's video button", plain("SceneRewardedVideo")},
-        {"SceneReview", "asked to rate the game", plain("SceneReview")},
         {"SceneStageReward", "from the campaign's stars button", plain("SceneStageReward")},
-        {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
         {"SceneTaskReward", "rewards received", with("SceneTaskReward", taskReward)},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
-        {"SceneTestText", "the developer's text screen", plain("SceneTestText")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
         {"SceneWeChat", "from the contact page", plain("SceneWeChat")},

@@ -68,11 +68,6 @@ void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
     m_rankingCounts = std::move(counts);
 }
 
-void CProtocolTestServer::SetActivities(std::vector<PayCenter::ActivityArgs> activities) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_activities = std::move(activities);
-}
-
 void CProtocolTestServer::SetProductMedals(int productId, int medals) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_productMedals[productId] = medals;

@@ -98,8 +98,6 @@ public:
     // The activities the enabled-activities reply lists.
     void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     void SetRankingCounts(std::vector<int> counts);
-    // The activities the server runs (none unless set).
-    void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     // The medals one purchase of the product credits.
     void SetProductMedals(int productId, int medals);
     // A gift code the server accepts: the group it records and its reward text.
@@ -137,7 +135,6 @@ private:
     std::vector<PayCenter::MailArgs> m_mails;
     std::vector<PayCenter::ActivityArgs> m_activities;
     std::vector<int> m_rankingCounts{120, 45, 7};
-    std::vector<PayCenter::ActivityArgs> m_activities;
     std::map<int, int> m_productMedals;
     std::map<std::string, std::pair<std::string, std::string>> m_redemptions;
     std::map<std::string, SAccount> m_accounts;
