@@ -71,6 +71,8 @@
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
+#include "shop/CScenePurchase.h"
+#include "shop/CScenePurchaseBuyMany.h"
 
 namespace {
 
@@ -201,8 +203,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneTip),
     MF_SCREEN(CSceneConnect),
     MF_SCREEN(CSceneRetryConn),
-    MF_PLACEHOLDER("ScenePurchase"),
-    MF_PLACEHOLDER("ScenePurchaseBuyMany"),
+    MF_SCREEN(CScenePurchase),
+    MF_SCREEN(CScenePurchaseBuyMany),
     MF_SCREEN(CSceneDailyGift),
     MF_PLACEHOLDER("SceneDailyTask"),
     MF_PLACEHOLDER("SceneDailyTaskSelectGeneral"),
