@@ -16,6 +16,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "support/SkipOrFail.h"
+#include "shop/CScenePurchase.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -131,6 +132,18 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddPointer(arguments, other);
     };
     const TFill battleOption = ints({1});
+    // The store on its gift-bag tab, and the first bag's buy button tapped.
+    const auto storeBuy = [this]() -> CSceneBase* {
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 1102);
+        auto* store = dynamic_cast<CScenePurchase*>(m_harness->Open("ScenePurchase", arguments));
+        m_harness->Wait(0.5f);
+        CElement* bag = store != nullptr ? store->FindProductElement(13) : nullptr;
+        if (bag == nullptr) return nullptr;
+        store->DispatchGuiEvent(SGuiEventRecord::kEventClick, bag->FindElement("btn_buy_item"), 0);
+        m_harness->Wait(0.5f);
+        return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
+    };
 
     const std::vector<SScreenState> states = {
         {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
@@ -200,6 +213,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
+        {"ScenePurchase", "from the home page's store button", with("ScenePurchase", ints({0}))},
+        {"ScenePurchaseBuyMany", "a gift bag tapped in the store", storeBuy},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
         {"SceneReview", "asked to rate the game", plain("SceneReview")},
         {"SceneSupport", "aid on the player's legion's area", with("SceneSupport", pointer(legionArea))},
