@@ -71,6 +71,7 @@
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
+#include "shop/CSceneItemShop.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
 
@@ -157,7 +158,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralLuckyDrawDesc"),
     MF_PLACEHOLDER("SceneGeneralHandbook"),
     MF_PLACEHOLDER("ScenePack"),
-    MF_PLACEHOLDER("SceneItemShop"),
+    MF_SCREEN(CSceneItemShop),
     MF_PLACEHOLDER("SceneEquip"),
     MF_PLACEHOLDER("SceneEquipInfo"),
     MF_PLACEHOLDER("SceneForge"),

@@ -202,6 +202,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
+        {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
         {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},
         {"SceneLegionMercenary", "on the player's legion's area", function(legionArea, 6, "SceneLegionMercenary")},
