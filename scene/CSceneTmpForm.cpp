@@ -84,6 +84,15 @@ void CSceneTmpForm::RollOtherCostLabel(CKernel* kernel, CElement* group, const s
     Roll(label, items != nullptr ? items->GetItemCount(label->GetTag()) : 0);
 }
 
+void CSceneTmpForm::OnAfterEntry(bool entered) {
+    CSceneBase::OnAfterEntry(entered);
+    CElement* title = entered ? FindElement("tmp_title") : nullptr;
+    CElement* store = title != nullptr ? title->FindElement("btn_purchase") : nullptr;
+    if (store == nullptr) return;
+    store->SetVisible(m_name != kPurchaseScene);
+    RefreshPurchaseDot(this);
+}
+
 bool CSceneTmpForm::CloseAtOnce() {
     if (ISceneManager* manager = GetSceneManager()) manager->CloseScene(m_name);
     return false;

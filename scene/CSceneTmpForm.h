@@ -27,4 +27,6 @@ public:
     static void RollOtherCostLabel(CKernel* kernel, CElement* group, const std::string& propertyName);
     // The back of the screens that leave at once: no sound, no guide check.
     bool CloseAtOnce();
+    // The title bar's store button shows on every such screen but the store.
+    void OnAfterEntry(bool entered) override;
 };

@@ -214,7 +214,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
-        {"ScenePurchase", "from the home page's store button", with("ScenePurchase", ints({0}))},
+        {"ScenePurchase", "from the campaign top bar's store button", with("ScenePurchase", ints({0}))},
         {"ScenePurchaseBuyMany", "a gift bag tapped in the store", storeBuy},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
         {"SceneReview", "asked to rate the game", plain("SceneReview")},
