@@ -72,6 +72,7 @@
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
 #include "shop/CSceneItemShop.h"
+#include "shop/CScenePrivilegeInfo.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
 
@@ -170,7 +171,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneRogue"),
     MF_PLACEHOLDER("SceneRogueHandbook"),
     MF_PLACEHOLDER("SceneRogueRelicSelect"),
-    MF_PLACEHOLDER("ScenePrivilegeInfo"),
+    MF_SCREEN(CScenePrivilegeInfo),
     MF_PLACEHOLDER("SceneRewardInfo"),
     MF_PLACEHOLDER("SceneAddGemStoneSlot"),
     MF_PLACEHOLDER("SceneOpGemStone"),
