@@ -82,6 +82,7 @@ void CScenePrivilegeInfo::Fill() {
     const int count = list->GetItemCount();
     if (scroll != nullptr && count < 4) scroll->SetWidth(std::max(1.0f, count * list->GetItemWidth()));
     SetVisibleOf(m_form, "lbl_none", !owned);
+    SetVisibleOf(m_form, "lbl_privilege_desc", owned);
     CElement* caption = FindElement("lbl_get");
     if (m_corps != nullptr && m_corps->CanClaimPrivilegeRewards(Now(), nullptr)) SetTextKey(caption, "privilege_get_all");
     else if (!owned) SetTextKey(caption, "privilege_goto_purchase");

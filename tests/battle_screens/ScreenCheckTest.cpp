@@ -214,6 +214,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
+        {"ScenePrivilegeInfo", "from the main menu's privilege button", plain("ScenePrivilegeInfo")},
         {"ScenePurchase", "from the campaign top bar's store button", with("ScenePurchase", ints({0}))},
         {"ScenePurchaseBuyMany", "a gift bag tapped in the store", storeBuy},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
