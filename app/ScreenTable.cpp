@@ -72,6 +72,7 @@
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
 #include "shop/CSceneItemShop.h"
+#include "shop/CSceneLimitTimeGift.h"
 #include "shop/CScenePrivilegeInfo.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
@@ -243,7 +244,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneExpeditionGetFastReward"),
     MF_PLACEHOLDER("SceneLibraryMain"),
     MF_PLACEHOLDER("SceneFamousFamily"),
-    MF_PLACEHOLDER("SceneLimitTimeGift"),
+    MF_SCREEN(CSceneLimitTimeGift),
     MF_PLACEHOLDER("SceneLibrary"),
     MF_PLACEHOLDER("SceneGeneralLegend"),
     MF_SCREEN(CScenePlayAnimation),

@@ -393,7 +393,8 @@ void CScenePurchase::FillBody2(CElement* body, const std::vector<const SPaySetti
         CElement* element = grid->GetItem(static_cast<int>(i));
         const SPaySetting* row = rows[i];
         ShowDiscount(element, row);
-        for (const char* hidden : {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item"})
+        for (const char* hidden :
+             {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item", "img_purchased_giftbag"})
             SetVisibleOf(element, hidden, false);
         SetRawText(FindChild(element, "lbl_title"),
                    PublicMethod::FormatLocal(m_kernel, Format("payid_%d", row->Id), {row->RewardMedal}));
@@ -434,16 +435,16 @@ void CScenePurchase::FillBody3(CElement* body, const std::vector<const SPaySetti
     CDataSystem* data = m_kernel->GetDataSystem();
     for (int i = 0; i < cells; ++i) {
         CElement* element = grid->GetItem(i);
-        // The cells past the rows stay as empty frames.
-        CElement* cell = FindChild(element, "product");
-        for (const auto& child : (cell != nullptr ? cell : element)->GetChildren())
-            child->SetVisible(i < static_cast<int>(rows.size()));
-        SetVisibleOf(element, "img_item_bg", true);
+        // The cells past the rows keep only their frame.
+        CElement* frame = FindChild(element, "img_item_bg");
+        CElement* cell = frame != nullptr && frame->GetParent() != nullptr ? frame->GetParent() : element;
+        for (const auto& child : cell->GetChildren()) child->SetVisible(i < static_cast<int>(rows.size()));
+        if (frame != nullptr) frame->SetVisible(true);
         if (i >= static_cast<int>(rows.size())) continue;
         const SPaySetting* row = rows[static_cast<std::size_t>(i)];
         ShowDiscount(element, row);
         for (const char* hidden : {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item",
-                                   "btn_info", "img_double", "lbl_medal_1"})
+                                   "btn_info", "img_double", "lbl_medal_1", "img_purchased_giftbag"})
             SetVisibleOf(element, hidden, false);
         if (m_type == 3) {
             SetTextKey(FindChild(element, "lbl_title"), Format("payid_%d", row->Id));

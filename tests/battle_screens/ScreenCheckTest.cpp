@@ -16,6 +16,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "support/SkipOrFail.h"
+#include "daily/CEntityActivity.h"
 #include "shop/CScenePurchase.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -132,6 +133,15 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddPointer(arguments, other);
     };
     const TFill battleOption = ints({1});
+    // The gifts while their activity runs, as the badge opens them.
+    const auto limitGift = [this]() -> CSceneBase* {
+        // The walk's game may run without the profile's activities: the list is empty then.
+        if (auto* activity = dynamic_cast<CEntityActivity*>(m_harness->GetKernel()->GetEntity("Activity"))) {
+            const int64_t now = static_cast<int64_t>(m_harness->GetKernel()->GetCurrentTime());
+            activity->SetServerActivity(901, now - 3600, now + 86400, "");
+        }
+        return m_harness->Open("SceneLimitTimeGift");
+    };
     // The store on its gift-bag tab, and the first bag's buy button tapped.
     const auto storeBuy = [this]() -> CSceneBase* {
         CVarSet arguments;
@@ -204,6 +214,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
         {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
+        {"SceneLimitTimeGift", "the campaign's limited-time gift badge", limitGift},
         {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},
         {"SceneLegionMercenary", "on the player's legion's area", function(legionArea, 6, "SceneLegionMercenary")},
         {"SceneMain", "the main menu", plain("SceneMain")},
