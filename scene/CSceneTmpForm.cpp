@@ -43,6 +43,10 @@ void CSceneTmpForm::GuiEvent_OnBtnBackClick(CKernel* kernel, CElement* /*sender*
 }
 
 void CSceneTmpForm::RefreshPurchaseDot(CSceneBase* scene) {
+    // The title bar's store button, which carries the dot, shows on every such screen but the store.
+    CElement* title = scene != nullptr ? scene->FindElement("tmp_title") : nullptr;
+    if (CElement* button = title != nullptr ? title->FindElement("btn_purchase") : nullptr)
+        button->SetVisible(scene->GetName() != kPurchaseScene);
     CElement* dot = scene != nullptr ? scene->FindElement("img_purchase_dot") : nullptr;
     if (dot == nullptr) return;
     CKernel* kernel = scene->GetKernel();
@@ -86,11 +90,7 @@ void CSceneTmpForm::RollOtherCostLabel(CKernel* kernel, CElement* group, const s
 
 void CSceneTmpForm::OnAfterEntry(bool entered) {
     CSceneBase::OnAfterEntry(entered);
-    CElement* title = entered ? FindElement("tmp_title") : nullptr;
-    CElement* store = title != nullptr ? title->FindElement("btn_purchase") : nullptr;
-    if (store == nullptr) return;
-    store->SetVisible(m_name != kPurchaseScene);
-    RefreshPurchaseDot(this);
+    if (entered) RefreshPurchaseDot(this);
 }
 
 bool CSceneTmpForm::CloseAtOnce() {
