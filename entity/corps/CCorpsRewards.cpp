@@ -108,9 +108,8 @@ int CCorps::LuckDraw(int pool, int count, std::vector<SItemRoll>& results) {
 void CCorps::RefreshItemShop(int64_t now) {
     const auto* stage =
         m_kernel != nullptr ? dynamic_cast<const IChapterProgress*>(m_kernel->GetEntity("Stage")) : nullptr;
-    m_itemBank.RefreshItemShop(now, [stage](int chapterId) {
-        return stage != nullptr && stage->IsChapterUnlocked(chapterId);
-    });
+    m_itemBank.RefreshItemShop(
+        now, [stage](int chapterId) { return stage != nullptr && stage->IsChapterUnlocked(chapterId); });
 }
 
 bool CCorps::PaidRefreshItemShop(int64_t now) {
@@ -130,7 +129,8 @@ bool CCorps::GetShopPrice(int itemId, int* medals, int* gold, SBag* items) const
     if (items != nullptr) {
         items->Clear();
         for (const SIntTriple& item : row->TradeCostNums.Items)
-            items->Items.emplace_back(item.Id, static_cast<int>(std::min<int64_t>(item.Count * count, INT32_MAX)));
+            items->Items.emplace_back(item.Id,
+                                      static_cast<int>(std::min<int64_t>(item.Count * count, INT32_MAX)));
     }
     return true;
 }

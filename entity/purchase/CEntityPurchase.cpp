@@ -6,11 +6,11 @@
 
 #include "CKernel.h"
 #include "PayCenter.pb.h"
+#include "SceneEvent.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
-#include "SceneEvent.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IActivities.h"
 

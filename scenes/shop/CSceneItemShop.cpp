@@ -63,7 +63,8 @@ const STimeGiveShopItemSetting* WeeklyRow(CDataSystem* data, int rowId) {
 
 bool CostsItem(const SItemSetting* item, int costItem) {
     const auto& items = item->TradeCostNums.Items;
-    return std::any_of(items.begin(), items.end(), [costItem](const SIntTriple& cost) { return cost.Id == costItem; });
+    return std::any_of(items.begin(), items.end(),
+                       [costItem](const SIntTriple& cost) { return cost.Id == costItem; });
 }
 
 }  // namespace
@@ -84,7 +85,8 @@ bool CSceneItemShop::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_grid", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->Select(sender->GetTag());
     });
-    RegisterGuiEvent(kClick, "btn_buy", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnBuyClicked(); });
+    RegisterGuiEvent(kClick, "btn_buy",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnBuyClicked(); });
     RegisterGuiEvent(kClick, "btn_tab", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->SelectTab(sender->GetTag());
     });
@@ -96,7 +98,8 @@ bool CSceneItemShop::Init(CKernel* kernel) {
     });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel != nullptr) Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
+                         if (kernel != nullptr)
+                             Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
                      });
     SubscribeSceneEvent("SceneEvent_PACK", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneItemShop*>(user);
@@ -139,8 +142,10 @@ void CSceneItemShop::RefreshTabs() {
         CElement* item = tabs->GetItem(i);
         const bool selected = i == m_tab;
         SetImageOf(item, "img_tab_back", selected ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3_unsel.png");
-        SetImageOf(item, "img_tab_icon", Format(selected ? "ui_ico_item_shop_tab_%d_sel.png" : "ui_ico_item_shop_tab_%d.png", i));
-        if (CElement* label = FindChild(item, "lbl_tab")) label->SetColor(selected ? kSelectedTabText : kOtherTabText);
+        SetImageOf(item, "img_tab_icon",
+                   Format(selected ? "ui_ico_item_shop_tab_%d_sel.png" : "ui_ico_item_shop_tab_%d.png", i));
+        if (CElement* label = FindChild(item, "lbl_tab"))
+            label->SetColor(selected ? kSelectedTabText : kOtherTabText);
     }
 }
 
@@ -195,8 +200,9 @@ bool CSceneItemShop::IsWeeklyTaken(const STimeGiveShopItemSetting* row) const {
 }
 
 void CSceneItemShop::RefreshClock() {
-    const int64_t left =
-        m_corps != nullptr ? m_corps->GetItemBank().GetLastRefreshedTime() + CItemBank::kFreeRefreshSeconds - Now() : 0;
+    const int64_t left = m_corps != nullptr ? m_corps->GetItemBank().GetLastRefreshedTime() +
+                                                  CItemBank::kFreeRefreshSeconds - Now()
+                                            : 0;
     std::string clock;
     if (left > 0) {
         clock = PublicMethod::Localise(m_kernel, "refresh_shop_time_desc");
@@ -215,7 +221,8 @@ void CSceneItemShop::RefreshContent() {
     RefreshClock();
     FillGrid();
     Select(m_entries.empty() ? -1 : 0);
-    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items"))) scroll->ScrollToStart(1, true);
+    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items")))
+        scroll->ScrollToStart(1, true);
     SetVisibleOf(m_form, "gbox_gold_info", m_tab < 2);
     SetVisibleOf(m_form, "gbox_cost_other_info", m_tab >= 2);
 }
@@ -236,7 +243,8 @@ void CSceneItemShop::FillGrid() {
             const int cost = m_tab == 2 ? kMeritItem : kHonourItem;
             for (const auto& [id, bought] : m_corps->GetItemBank().GetWeekShop()) {
                 const STimeGiveShopItemSetting* row = WeeklyRow(data, id);
-                const SItemSetting* item = row != nullptr && data != nullptr ? data->GetItemSetting(row->GiveItemId) : nullptr;
+                const SItemSetting* item =
+                    row != nullptr && data != nullptr ? data->GetItemSetting(row->GiveItemId) : nullptr;
                 if (item != nullptr && row->CostItemId == cost)
                     m_entries.push_back({item, row->WeekGiveItemCount, 1, row});
             }
@@ -283,7 +291,8 @@ void CSceneItemShop::FillGrid() {
 void CSceneItemShop::Select(int index) {
     m_selected = index >= 0 && index < static_cast<int>(m_entries.size()) ? index : -1;
     if (auto* grid = dynamic_cast<CRepeater*>(FindElement("rpt_grids"))) {
-        for (int i = 0; i < grid->GetItemCount(); ++i) SetVisibleOf(grid->GetItem(i), "img_sel", i == m_selected);
+        for (int i = 0; i < grid->GetItemCount(); ++i)
+            SetVisibleOf(grid->GetItem(i), "img_sel", i == m_selected);
     }
     RefreshDetail();
 }
@@ -291,8 +300,8 @@ void CSceneItemShop::Select(int index) {
 void CSceneItemShop::RefreshDetail() {
     CElement* info = FindElement("gbox_info");
     if (info == nullptr) return;
-    for (const char* hidden :
-         {"gbox_empty_info", "gbox_pack_item_info", "gbox_pack_equip_info", "gbox_pack_rune_info", "lbl_week_item_desc"})
+    for (const char* hidden : {"gbox_empty_info", "gbox_pack_item_info", "gbox_pack_equip_info",
+                               "gbox_pack_rune_info", "lbl_week_item_desc"})
         SetVisibleOf(info, hidden, false);
     CElement* cost = FindChild(info, "gbox_cost");
     for (const char* list : {"rpt_cost_value", "rpt_cost_item"}) {
@@ -322,13 +331,16 @@ void CSceneItemShop::RefreshDetail() {
     } else {
         const SItemSetting* item = entry.item;
         // Gold and medals are asked for at the buy; the trade items must be held.
-        if (buy != nullptr) buy->SetEnable(PublicMethod::HasAllBagItems(m_kernel, item->TradeCostNums.Items, entry.count));
-        PublicMethod::FillPriceRows(m_kernel, cost, item->PriceGold, item->PriceMedal, &item->TradeCostNums, entry.count);
+        if (buy != nullptr)
+            buy->SetEnable(PublicMethod::HasAllBagItems(m_kernel, item->TradeCostNums.Items, entry.count));
+        PublicMethod::FillPriceRows(m_kernel, cost, item->PriceGold, item->PriceMedal, &item->TradeCostNums,
+                                    entry.count);
     }
     SetVisibleOf(info, "img_info_back", true);
     const SItemSetting* item = entry.item;
-    const SEquipmentSetting* equipment =
-        item->Category == kEquipmentCategory ? PublicMethod::FindEquipmentSetting(m_kernel, item->Id) : nullptr;
+    const SEquipmentSetting* equipment = item->Category == kEquipmentCategory
+                                             ? PublicMethod::FindEquipmentSetting(m_kernel, item->Id)
+                                             : nullptr;
     if (equipment != nullptr && equipment->Pos == kRunePos) {
         CElement* panel = FindChild(info, "gbox_pack_rune_info");
         SetVisibleOf(info, "gbox_pack_rune_info", true);
@@ -339,7 +351,8 @@ void CSceneItemShop::RefreshDetail() {
         PublicMethod::ShowEquipmentSettingInfo(m_kernel, m_form, panel, item, {}, {});
         // The effect list takes the room left above the price rows, less 10.
         if (CElement* effects = FindChild(panel, "sclv_effect_info"); effects != nullptr && cost != nullptr) {
-            const float room = cost->GetMarginRect().top - effects->GetDesignBounds().y + info->GetDesignBounds().y - 10.0f;
+            const float room =
+                cost->GetMarginRect().top - effects->GetDesignBounds().y + info->GetDesignBounds().y - 10.0f;
             if (room > 0.0f) effects->SetHeight(room);
         }
     } else {
@@ -376,8 +389,8 @@ void CSceneItemShop::ShowConfirmation() {
         return;
     }
     const SItemSetting* item = entry.item;
-    if (!PublicMethod::CheckCostAffordable(m_kernel, this, item->PriceMedal, item->PriceGold, item->TradeCostNums.Items,
-                                           entry.count))
+    if (!PublicMethod::CheckCostAffordable(m_kernel, this, item->PriceMedal, item->PriceGold,
+                                           item->TradeCostNums.Items, entry.count))
         return;
     int amount = item->PriceMedal * entry.count;
     int name = kMedalItem;
@@ -409,7 +422,8 @@ void CSceneItemShop::BuySelected() {
     SBag bag;
     bag.Items.emplace_back(entry.item->Id, count);
     m_corps->ShowReward("obtain_title", bag);
-    if (IUserActions* actions = GetUserActions(m_kernel)) actions->PostCostAction(2, entry.item->Id, 1, entry.kind == 1 ? count : 1);
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostCostAction(2, entry.item->Id, 1, entry.kind == 1 ? count : 1);
     if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr) data->SaveAll();
     RefreshContent();
 }
@@ -419,7 +433,8 @@ void CSceneItemShop::OnBoxAnswer(int boxId) {
         case kRefreshBox:
             if (m_corps != nullptr && m_corps->PaidRefreshItemShop(Now())) {
                 if (m_kernel != nullptr) m_kernel->PlaySound("sfx_shop.wav");
-                if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr) data->SaveAll();
+                if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
+                    data->SaveAll();
                 RefreshContent();
             }
             return;

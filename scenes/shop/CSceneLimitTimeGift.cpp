@@ -6,8 +6,8 @@
 #include "CElement.h"
 #include "CIAPSystem.h"
 #include "CKernel.h"
-#include "SGuiEventRecord.h"
 #include "PayCenter.pb.h"
+#include "SGuiEventRecord.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
@@ -46,8 +46,8 @@ std::vector<std::string> DateParts(int64_t time) {
     const std::time_t seconds = static_cast<std::time_t>(time);
     std::tm parts{};
     gmtime_r(&seconds, &parts);
-    return {Format("%04d", parts.tm_year + 1900), Format("%02d", parts.tm_mon + 1), Format("%02d", parts.tm_mday),
-            Format("%02d", parts.tm_hour), Format("%02d", parts.tm_min)};
+    return {Format("%04d", parts.tm_year + 1900), Format("%02d", parts.tm_mon + 1),
+            Format("%02d", parts.tm_mday), Format("%02d", parts.tm_hour), Format("%02d", parts.tm_min)};
 }
 
 }  // namespace
@@ -55,7 +55,8 @@ std::vector<std::string> DateParts(int64_t time) {
 bool CSceneLimitTimeGift::Init(CKernel* kernel) {
     m_activity = kernel != nullptr ? dynamic_cast<CEntityActivity*>(kernel->GetEntity("Activity")) : nullptr;
     m_purchase = kernel != nullptr ? dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase")) : nullptr;
-    RegisterGuiEvent(kClick, "btn_get", [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnGet(sender); });
+    RegisterGuiEvent(kClick, "btn_get",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnGet(sender); });
     RegisterGuiEvent(kClick, "btn_general_info", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         if (sender == nullptr || kernel == nullptr) return;
         CVarSet arguments;
@@ -72,19 +73,25 @@ bool CSceneLimitTimeGift::Init(CKernel* kernel) {
         CVarSet arguments;
         CVarSet::AddPointer(arguments, &reward);
         CVarSet::AddInt(arguments, sender->GetTag());
-        if (ISceneManager* manager = kernel->GetSceneManager()) manager->OpenScene("SceneRewardInfo", arguments);
+        if (ISceneManager* manager = kernel->GetSceneManager())
+            manager->OpenScene("SceneRewardInfo", arguments);
     });
-    const auto tip = [](CKernel* kernel, CElement* sender, CSceneBase*) { PublicMethod::ShowItemTipById(kernel, sender); };
+    const auto tip = [](CKernel* kernel, CElement* sender, CSceneBase*) {
+        PublicMethod::ShowItemTipById(kernel, sender);
+    };
     RegisterGuiEvent(kClick, "btn_equip", tip);
     RegisterGuiEvent(kClick, "btn_get_item", tip);
     RegisterGuiEvent(kClick, "btn_general_head", tip);
     // A confirmed purchase: the box, then the list again.
-    RegisterReplyHandler(kCommandEndRecharge, [](CKernel*, int, const void* body, size_t length, CSceneBase* scene) {
-        PayCenter::EndRechargeRtArgs reply;
-        if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length)) || reply.code() != kCodeOk) return;
-        ShowMessageBox(scene, 0, "remind", "iap_recharge_completed", true, true);
-        Self(scene)->FillGifts();
-    });
+    RegisterReplyHandler(kCommandEndRecharge,
+                         [](CKernel*, int, const void* body, size_t length, CSceneBase* scene) {
+                             PayCenter::EndRechargeRtArgs reply;
+                             if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length)) ||
+                                 reply.code() != kCodeOk)
+                                 return;
+                             ShowMessageBox(scene, 0, "remind", "iap_recharge_completed", true, true);
+                             Self(scene)->FillGifts();
+                         });
     SubscribeSceneEvent("SceneEvent_Purchase", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneLimitTimeGift*>(user);
         if (self->GetForm() != nullptr) self->FillGifts();
@@ -106,8 +113,9 @@ bool CSceneLimitTimeGift::OnEntry(const IVarSet& /*arguments*/) {
         m_code = record.code;
         std::vector<std::string> values = DateParts(record.startTime);
         for (std::string& part : DateParts(record.endTime)) values.push_back(std::move(part));
-        SetRawText(FindElement("lbl_activity_info"),
-                   ReplacePlaceholders(PublicMethod::Localise(m_kernel, "activity_info_tip").c_str(), values));
+        SetRawText(
+            FindElement("lbl_activity_info"),
+            ReplacePlaceholders(PublicMethod::Localise(m_kernel, "activity_info_tip").c_str(), values));
     }
     FillGifts();
     return true;
@@ -117,13 +125,15 @@ void CSceneLimitTimeGift::OnExit() { UnloadForm(); }
 
 bool CSceneLimitTimeGift::IsConditionMet(const SLimitTimeGetGiftSetting* gift) const {
     if (gift->PurchaseID > 0 || gift->StageId <= 0) return true;
-    const auto* stage = m_kernel != nullptr ? dynamic_cast<const CEntityStage*>(m_kernel->GetEntity("Stage")) : nullptr;
+    const auto* stage =
+        m_kernel != nullptr ? dynamic_cast<const CEntityStage*>(m_kernel->GetEntity("Stage")) : nullptr;
     return stage != nullptr && stage->IsStageCleared(gift->StageId);
 }
 
 CSceneLimitTimeGift::EState CSceneLimitTimeGift::GetState(const SLimitTimeGetGiftSetting* gift) const {
     const auto taken = [this](const SLimitTimeGetGiftSetting* row) {
-        if (row->PurchaseID > 0) return m_purchase != nullptr && m_purchase->CheckProduct(row->PurchaseID) == 0;
+        if (row->PurchaseID > 0)
+            return m_purchase != nullptr && m_purchase->CheckProduct(row->PurchaseID) == 0;
         return m_activity != nullptr && m_activity->IsGiftTaken(m_code, row->Id);
     };
     if (taken(gift)) return kStateTaken;
@@ -161,7 +171,8 @@ void CSceneLimitTimeGift::FillGifts() {
         CElement* stage = FindChild(element, "gbox_reward_3");
         if (stage != nullptr) stage->SetVisible(gift->StageId > 0);
         if (gift->StageId > 0) {
-            PublicMethod::SetTextureOf(FindChild(stage, "img_stage"), Format("image/chapter/stage_%d.png", gift->StageId));
+            PublicMethod::SetTextureOf(FindChild(stage, "img_stage"),
+                                       Format("image/chapter/stage_%d.png", gift->StageId));
             if (CElement* box = FindChild(stage, "btn_reward_box")) box->SetTag(gift->StageId);
         }
         SetVisibleOf(element, "img_arrow", i + 1 < m_gifts.size());
@@ -208,7 +219,8 @@ bool CSceneLimitTimeGift::Take(int index) {
     if (GetState(gift) != kStateCanTake) return false;
     if (gift->PurchaseID > 0) {
         if (m_purchase == nullptr) return false;
-        if (m_purchase->GetMedalPrice(gift->PurchaseID) > 0) return m_purchase->BuyWithMedals(gift->PurchaseID, 1);
+        if (m_purchase->GetMedalPrice(gift->PurchaseID) > 0)
+            return m_purchase->BuyWithMedals(gift->PurchaseID, 1);
         return BeginPlatformPurchase(m_kernel, gift->PurchaseID);
     }
     if (m_activity == nullptr || !m_activity->TakeGift(m_code, gift->Id, gift->RewardNums)) return false;

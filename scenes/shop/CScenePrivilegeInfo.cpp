@@ -41,8 +41,11 @@ int64_t CScenePrivilegeInfo::Now() const {
 
 bool CScenePrivilegeInfo::Init(CKernel* kernel) {
     m_corps = GetCurrentCorps(kernel);
-    RegisterGuiEvent(kClick, "btn_get", [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnGet(sender); });
-    const auto tip = [](CKernel* kernel, CElement* sender, CSceneBase*) { PublicMethod::ShowItemTipById(kernel, sender); };
+    RegisterGuiEvent(kClick, "btn_get",
+                     [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnGet(sender); });
+    const auto tip = [](CKernel* kernel, CElement* sender, CSceneBase*) {
+        PublicMethod::ShowItemTipById(kernel, sender);
+    };
     RegisterGuiEvent(kClick, "btn_general_head", tip);
     RegisterGuiEvent(kClick, "btn_get_item", tip);
     RegisterGuiEvent(kClick, "btn_equip", tip);
@@ -84,8 +87,10 @@ void CScenePrivilegeInfo::Fill() {
     SetVisibleOf(m_form, "lbl_none", !owned);
     SetVisibleOf(m_form, "lbl_privilege_desc", owned);
     CElement* caption = FindElement("lbl_get");
-    if (m_corps != nullptr && m_corps->CanClaimPrivilegeRewards(Now(), nullptr)) SetTextKey(caption, "privilege_get_all");
-    else if (!owned) SetTextKey(caption, "privilege_goto_purchase");
+    if (m_corps != nullptr && m_corps->CanClaimPrivilegeRewards(Now(), nullptr))
+        SetTextKey(caption, "privilege_get_all");
+    else if (!owned)
+        SetTextKey(caption, "privilege_goto_purchase");
     if (m_form != nullptr) m_form->DoLayout();
 }
 
@@ -94,8 +99,10 @@ void CScenePrivilegeInfo::OnUpdate(CKernel* kernel, float dt) {
     if (m_corps == nullptr || m_form == nullptr) return;
     int left = 0;
     CElement* caption = FindElement("lbl_get");
-    if (m_corps->CanClaimPrivilegeRewards(Now(), &left)) SetTextKey(caption, "privilege_get_all");
-    else if (left > 0) PublicMethod::SetRawText(caption, FormatClock(left));
+    if (m_corps->CanClaimPrivilegeRewards(Now(), &left))
+        SetTextKey(caption, "privilege_get_all");
+    else if (left > 0)
+        PublicMethod::SetRawText(caption, FormatClock(left));
 }
 
 void CScenePrivilegeInfo::OnGet(CElement* sender) {
@@ -113,7 +120,8 @@ void CScenePrivilegeInfo::OnGet(CElement* sender) {
         return;
     }
     ISceneManager* manager = GetSceneManager();
-    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet())) : nullptr;
+    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                                   : nullptr;
     if (tip == nullptr) return;
     std::string text = PublicMethod::Localise(m_kernel, "privilege_get_all_left_time");
     ReplaceAll(text, "%s", Format("%dh%dm%ds", left / 3600, left / 60 % 60, left % 60));

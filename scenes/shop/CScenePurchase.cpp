@@ -21,8 +21,8 @@
 #include "data/RewardTables.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "ports/IActivities.h"
 #include "player/CEntityMultiplayer.h"
+#include "ports/IActivities.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
@@ -122,10 +122,12 @@ bool CScenePurchase::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_restore", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Restore(); });
+    RegisterGuiEvent(kClick, "btn_restore",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Restore(); });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel != nullptr) Self(scene)->OnConfirmAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
+                         if (kernel != nullptr)
+                             Self(scene)->OnConfirmAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
                      });
     SubscribeSceneEvent("SceneEvent_Purchase", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CScenePurchase*>(user);
@@ -137,20 +139,19 @@ bool CScenePurchase::Init(CKernel* kernel) {
     const ReplyHandler ignored = [](CKernel*, int, const void*, size_t, CSceneBase*) {};
     RegisterReplyHandler(kCommandAccountInfo, ignored);
     RegisterReplyHandler(kCommandBeginRecharge, ignored);
-    RegisterReplyHandler(kCommandIncompleteOrders,
-                         [](CKernel* kernel, int, const void* body, size_t length, CSceneBase*) {
-                             PayCenter::GetIncompleteOrderNosRtArgs reply;
-                             if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length))) {
-                                 KN_LOG_WARNING("Store: the incomplete orders reply does not parse");
-                                 return;
-                             }
-                             if (reply.code() != kCodeOk) return;
-                             auto* iap = kernel != nullptr ? dynamic_cast<CIAPSystem*>(kernel->GetSystem("IAPSystem"))
-                                                           : nullptr;
-                             if (iap == nullptr) return;
-                             for (const PayCenter::OrderArgs& order : reply.orders())
-                                 iap->QueueIncompleteOrder(order.itemid(), order.orderno());
-                         });
+    RegisterReplyHandler(kCommandIncompleteOrders, [](CKernel* kernel, int, const void* body, size_t length,
+                                                      CSceneBase*) {
+        PayCenter::GetIncompleteOrderNosRtArgs reply;
+        if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length))) {
+            KN_LOG_WARNING("Store: the incomplete orders reply does not parse");
+            return;
+        }
+        if (reply.code() != kCodeOk) return;
+        auto* iap = kernel != nullptr ? dynamic_cast<CIAPSystem*>(kernel->GetSystem("IAPSystem")) : nullptr;
+        if (iap == nullptr) return;
+        for (const PayCenter::OrderArgs& order : reply.orders())
+            iap->QueueIncompleteOrder(order.itemid(), order.orderno());
+    });
     if (kernel != nullptr) {
         RequestServerTime(1);
         kernel->SendRequest(kCommandAccountInfo, nullptr, this, true);
@@ -165,8 +166,8 @@ bool CScenePurchase::OnEntry(const IVarSet& arguments) {
     if (arguments.GetCount() > 0) m_argument = arguments.GetInt(0);
     if (CElement* back = FindElement("bg_tex")) {
         // Covers the form: the larger of the two ratios.
-        const float scale = std::max(1334.0f / std::max(1.0f, back->GetWidth()),
-                                     750.0f / std::max(1.0f, back->GetHeight()));
+        const float scale =
+            std::max(1334.0f / std::max(1.0f, back->GetWidth()), 750.0f / std::max(1.0f, back->GetHeight()));
         back->SetWidth(back->GetWidth() * scale);
         back->SetHeight(back->GetHeight() * scale);
     }
@@ -188,7 +189,8 @@ bool CScenePurchase::OnEntry(const IVarSet& arguments) {
     Rebuild();
     if (m_typeTab == 1) {
         for (std::size_t i = 0; i < m_products.size(); ++i) {
-            if (RewardGeneral(m_products[i].row) == m_argument) ScrollToRow(static_cast<int>(i), 590.0f, false);
+            if (RewardGeneral(m_products[i].row) == m_argument)
+                ScrollToRow(static_cast<int>(i), 590.0f, false);
         }
     } else if (m_scrollIndex > 0) {
         ScrollToRow(m_scrollIndex / kCellsPerRow, 290.0f, m_typeTab == 2);
@@ -247,7 +249,8 @@ void CScenePurchase::ChooseTabs(int argument) {
     GetPaySettings(*data, 3, bags);
     for (std::size_t i = 0; i < bags.size(); ++i) {
         const auto& items = bags[i]->RewardNums.Items;
-        if (std::any_of(items.begin(), items.end(), [argument](const SIntTriple& item) { return item.Id == argument; })) {
+        if (std::any_of(items.begin(), items.end(),
+                        [argument](const SIntTriple& item) { return item.Id == argument; })) {
             m_typeTab = 2;
             m_scrollIndex = static_cast<int>(i);
             return;
@@ -355,7 +358,8 @@ void CScenePurchase::AddProduct(CElement* element, const SPaySetting* row) {
 void CScenePurchase::ShowDiscount(CElement* element, const SPaySetting* row) const {
     const auto* activities =
         m_kernel != nullptr ? dynamic_cast<const IActivities*>(m_kernel->GetEntity("Activity")) : nullptr;
-    const bool discounted = row->Discount > 0 && activities != nullptr && activities->IsActivityOpen(kDiscountActivity);
+    const bool discounted =
+        row->Discount > 0 && activities != nullptr && activities->IsActivityOpen(kDiscountActivity);
     SetVisibleOf(element, "img_discount", discounted);
     if (discounted) SetRawText(FindChild(element, "lbl_discount"), Format("%d%%", row->Discount - 100));
 }
@@ -373,11 +377,14 @@ void CScenePurchase::FillBody1(CElement* body, const std::vector<const SPaySetti
         SetVisibleOf(element, "bottom_item_bg", general != nullptr);
         if (CElement* info = FindChild(element, "btn_info")) info->SetVisible(general != nullptr);
         if (general != nullptr) {
-            PublicMethod::ShowGeneralBodyImage(m_kernel, FindChild(element, "gbox_general_body"), general, {});
-            SetRawText(FindChild(element, "lbl_general"), PublicMethod::GetGeneralSettingName(m_kernel, general));
+            PublicMethod::ShowGeneralBodyImage(m_kernel, FindChild(element, "gbox_general_body"), general,
+                                               {});
+            SetRawText(FindChild(element, "lbl_general"),
+                       PublicMethod::GetGeneralSettingName(m_kernel, general));
         }
         if (auto* currency = FindChild<CLabel>(element, "lbl_currency")) {
-            if (currency->GetTextWidth(false) > currency->GetWidth()) currency->SetHTextAlign(CElement::kAlignLeft);
+            if (currency->GetTextWidth(false) > currency->GetWidth())
+                currency->SetHTextAlign(CElement::kAlignLeft);
         }
         AddProduct(element, row);
     }
@@ -393,8 +400,8 @@ void CScenePurchase::FillBody2(CElement* body, const std::vector<const SPaySetti
         CElement* element = grid->GetItem(static_cast<int>(i));
         const SPaySetting* row = rows[i];
         ShowDiscount(element, row);
-        for (const char* hidden :
-             {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item", "img_purchased_giftbag"})
+        for (const char* hidden : {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag",
+                                   "tpl_item", "img_purchased_giftbag"})
             SetVisibleOf(element, hidden, false);
         SetRawText(FindChild(element, "lbl_title"),
                    PublicMethod::FormatLocal(m_kernel, Format("payid_%d", row->Id), {row->RewardMedal}));
@@ -416,8 +423,10 @@ void CScenePurchase::FillBody2(CElement* body, const std::vector<const SPaySetti
             SetVisibleOf(element, "gbox_geneal_skin", true);
             SetVisibleOf(element, "gbox_troop_card", true);
             if (general != nullptr) {
-                PublicMethod::ShowGeneralBodyImage(m_kernel, FindChild(element, "gbox_geneal_skin"), general, {});
-                SetRawText(FindChild(element, "lbl_genral_name"), PublicMethod::GetGeneralSettingName(m_kernel, general));
+                PublicMethod::ShowGeneralBodyImage(m_kernel, FindChild(element, "gbox_geneal_skin"), general,
+                                                   {});
+                SetRawText(FindChild(element, "lbl_genral_name"),
+                           PublicMethod::GetGeneralSettingName(m_kernel, general));
             }
             if (CElement* info = FindChild(element, "btn_info")) info->SetVisible(general != nullptr);
         }
@@ -429,8 +438,9 @@ void CScenePurchase::FillBody2(CElement* body, const std::vector<const SPaySetti
 void CScenePurchase::FillBody3(CElement* body, const std::vector<const SPaySetting*>& rows) {
     auto* grid = FindChild<CRepeater>(body, "rpt_item_bg");
     if (grid == nullptr) return;
-    const int cells = std::max(static_cast<int>(rows.size() + kCellsPerRow - 1) / kCellsPerRow, kBody3MinRows) *
-                      kCellsPerRow;
+    const int cells =
+        std::max(static_cast<int>(rows.size() + kCellsPerRow - 1) / kCellsPerRow, kBody3MinRows) *
+        kCellsPerRow;
     grid->SetItemCount(cells, true);
     CDataSystem* data = m_kernel->GetDataSystem();
     for (int i = 0; i < cells; ++i) {
@@ -443,8 +453,9 @@ void CScenePurchase::FillBody3(CElement* body, const std::vector<const SPaySetti
         if (i >= static_cast<int>(rows.size())) continue;
         const SPaySetting* row = rows[static_cast<std::size_t>(i)];
         ShowDiscount(element, row);
-        for (const char* hidden : {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item",
-                                   "btn_info", "img_double", "lbl_medal_1", "img_purchased_giftbag"})
+        for (const char* hidden :
+             {"img_photo", "gbox_troop_card", "gbox_geneal_skin", "img_giftbag", "tpl_item", "btn_info",
+              "img_double", "lbl_medal_1", "img_purchased_giftbag"})
             SetVisibleOf(element, hidden, false);
         if (m_type == 3) {
             SetTextKey(FindChild(element, "lbl_title"), Format("payid_%d", row->Id));
@@ -473,7 +484,8 @@ bool CScenePurchase::IsOwnedReward(const SPaySetting* row) const {
             m_corps->GetBanks().GetGeneralBank().GetGeneral(SkinGeneral(m_kernel->GetDataSystem(), row));
         return general != nullptr && !general->IsLocked();
     }
-    if (row->Type == 4) return m_corps->GetBanks().GetTroopBank().IsUnlocked(row->RewardNums.GetCounter(kTroopReward));
+    if (row->Type == 4)
+        return m_corps->GetBanks().GetTroopBank().IsUnlocked(row->RewardNums.GetCounter(kTroopReward));
     return false;
 }
 
@@ -491,7 +503,8 @@ void CScenePurchase::RefreshProductState(const SProduct& product) {
     const bool out = IsBoughtOut(row);
     CElement* tag = FindChild(element, "tpl_iap_price");
     if (out) {
-        for (const char* hidden : {"lbl_free", "lbl_price", "lbl_currency", "icon_medal"}) SetVisibleOf(tag, hidden, false);
+        for (const char* hidden : {"lbl_free", "lbl_price", "lbl_currency", "icon_medal"})
+            SetVisibleOf(tag, hidden, false);
     } else {
         PublicMethod::FillPurchasePriceTag(m_kernel, row, tag, 0);
     }
@@ -505,7 +518,8 @@ void CScenePurchase::RefreshProductState(const SProduct& product) {
     if (tag != nullptr) tag->SetVisible(!timer);
     if (row->Type == 3) {
         SetVisibleOf(element, "img_purchased_giftbag", out);
-        if (CElement* title = FindChild(element, "lbl_title")) title->SetColor(out ? kBoughtTitle : kOpenTitle);
+        if (CElement* title = FindChild(element, "lbl_title"))
+            title->SetColor(out ? kBoughtTitle : kOpenTitle);
     }
     if (CElement* limit = FindChild(element, "lbl_buy_limit_count")) {
         if (m_type == 3 && row->DayBuyLimit > 0) {
@@ -516,7 +530,8 @@ void CScenePurchase::RefreshProductState(const SProduct& product) {
         }
     }
     if (row->Type == 1) {
-        SetVisibleOf(element, "img_double", m_purchase != nullptr && m_purchase->GetBoughtCount(row->Id) == 0);
+        SetVisibleOf(element, "img_double",
+                     m_purchase != nullptr && m_purchase->GetBoughtCount(row->Id) == 0);
         if (CElement* medals = FindChild(element, "lbl_medal_1")) {
             medals->SetVisible(true);
             SetRawText(medals, PublicMethod::FormatLocal(m_kernel, "payid_1", {row->RewardMedal}));
@@ -563,10 +578,11 @@ void CScenePurchase::OnBuyTapped(CElement* sender) {
                 ShowMessageBox(this, kNoMedalBox, "remind", "medal_not_enough", false, true);
                 return;
             }
-            ShowMessageBoxText(this, kConfirmBox, "remind",
-                               Braced(m_kernel, "purchase_message",
-                                      {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
-                               false, true);
+            ShowMessageBoxText(
+                this, kConfirmBox, "remind",
+                Braced(m_kernel, "purchase_message",
+                       {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
+                false, true);
             return;
         }
         default: {
@@ -595,7 +611,8 @@ void CScenePurchase::BuyProduct(const SPaySetting* row, int count) {
             KN_LOG_WARNING("Store: product %d is not in the platform's list", row->Id);
         return;
     }
-    if (m_purchase->BuyWithMedals(row->Id, count) && m_kernel != nullptr) m_kernel->PlaySound("sfx_golddrop.wav");
+    if (m_purchase->BuyWithMedals(row->Id, count) && m_kernel != nullptr)
+        m_kernel->PlaySound("sfx_golddrop.wav");
 }
 
 void CScenePurchase::OnInfoTapped(CElement* sender) {
@@ -607,7 +624,8 @@ void CScenePurchase::OnInfoTapped(CElement* sender) {
         PublicMethod::OpenGeneralBattleInfo(m_kernel, GeneralRow(data, general));
     } else if (m_type == 4) {
         CVarSet arguments;
-        for (int value : {3, row->RewardNums.GetCounter(kTroopReward), 1, 0}) CVarSet::AddInt(arguments, value);
+        for (int value : {3, row->RewardNums.GetCounter(kTroopReward), 1, 0})
+            CVarSet::AddInt(arguments, value);
         if (ISceneManager* manager = GetSceneManager()) manager->OpenScene("SceneTroopInfo", arguments);
     }
 }

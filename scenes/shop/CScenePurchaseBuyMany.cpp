@@ -59,7 +59,8 @@ bool IsMedalPriced(const SPaySetting* row) {
 }
 
 // A general's card: quality frame, head and, for a fragment item, its mark.
-void FillGeneralCard(CKernel* kernel, CElement* card, const SGeneralSetting* general, const SItemSetting* fragment) {
+void FillGeneralCard(CKernel* kernel, CElement* card, const SGeneralSetting* general,
+                     const SItemSetting* fragment) {
     if (card == nullptr || general == nullptr) return;
     card->SetVisible(true);
     SetImageOf(card, "img_general", Format("general_quality_%d.png", general->Quality));
@@ -81,9 +82,8 @@ std::string Braced(CKernel* kernel, const std::string& key, const std::vector<st
 bool CScenePurchaseBuyMany::Init(CKernel* kernel) {
     m_corps = GetCurrentCorps(kernel);
     m_purchase = kernel != nullptr ? dynamic_cast<CEntityPurchase*>(kernel->GetEntity("Purchase")) : nullptr;
-    RegisterGuiEvent(kClick, "inner_winbtn_close", [](CKernel* kernel, CElement*, CSceneBase* scene) {
-        scene->OnBack(kernel);
-    });
+    RegisterGuiEvent(kClick, "inner_winbtn_close",
+                     [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
     RegisterGuiEvent(kClick, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
@@ -108,7 +108,8 @@ bool CScenePurchaseBuyMany::Init(CKernel* kernel) {
         if (sender == nullptr || kernel == nullptr) return;
         CVarSet arguments;
         for (int value : {3, sender->GetTag(), 1, 0}) CVarSet::AddInt(arguments, value);
-        if (ISceneManager* manager = kernel->GetSceneManager()) manager->OpenScene("SceneTroopInfo", arguments);
+        if (ISceneManager* manager = kernel->GetSceneManager())
+            manager->OpenScene("SceneTroopInfo", arguments);
     });
     RegisterGuiEvent(kClick, "btn_dec", [](CKernel*, CElement* sender, CSceneBase* scene) {
         Self(scene)->OnStepClick(sender, -1);
@@ -127,9 +128,11 @@ bool CScenePurchaseBuyMany::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_buy", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnBuy(); });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kConfirmBox) return;
+                         if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kConfirmBox)
+                             return;
                          auto* self = Self(scene);
-                         if (CScenePurchase* store = self->Store()) store->BuyProduct(self->m_row, self->m_count);
+                         if (CScenePurchase* store = self->Store())
+                             store->BuyProduct(self->m_row, self->m_count);
                          if (ISceneManager* manager = self->GetSceneManager()) manager->CloseScene(kName);
                      });
     return true;
@@ -139,7 +142,8 @@ bool CScenePurchaseBuyMany::Exit(CKernel* /*kernel*/) { return true; }
 
 CScenePurchase* CScenePurchaseBuyMany::Store() const {
     ISceneManager* manager = GetSceneManager();
-    return manager != nullptr ? dynamic_cast<CScenePurchase*>(manager->FindScene(CScenePurchase::kName)) : nullptr;
+    return manager != nullptr ? dynamic_cast<CScenePurchase*>(manager->FindScene(CScenePurchase::kName))
+                              : nullptr;
 }
 
 bool CScenePurchaseBuyMany::OnEntry(const IVarSet& arguments) {
@@ -164,17 +168,19 @@ void CScenePurchaseBuyMany::FillProduct() {
         SetVisibleOf(product, hidden, false);
     m_amountShown = m_row->Type >= 5;
     SetVisibleOf(m_form, "group_amount", m_amountShown);
-    const SItemSetting* first =
-        data != nullptr && !m_row->RewardNums.Items.empty() ? data->GetItemSetting(m_row->RewardNums.Items.front().Id)
-                                                            : nullptr;
+    const SItemSetting* first = data != nullptr && !m_row->RewardNums.Items.empty()
+                                    ? data->GetItemSetting(m_row->RewardNums.Items.front().Id)
+                                    : nullptr;
     switch (m_row->Type) {
         case 2: {
             SetTitle(Format("payid_%d", m_row->Id));
             const std::set<int>& generals = m_row->RewardNums.GetIdSet(kGeneralReward);
             const SGeneralSetting* general = generals.empty() ? nullptr : GeneralRow(data, *generals.begin());
             FillGeneralCard(m_kernel, FindChild(product, "gbox_general"), general, nullptr);
-            SetRawText(FindChild(product, "lbl_name"), PublicMethod::GetGeneralSettingName(m_kernel, general));
-            if (auto* list = FindChild<CRepeater>(product, "rpt_vip_items"); list != nullptr && !m_row->PrivilegeIds.empty()) {
+            SetRawText(FindChild(product, "lbl_name"),
+                       PublicMethod::GetGeneralSettingName(m_kernel, general));
+            if (auto* list = FindChild<CRepeater>(product, "rpt_vip_items");
+                list != nullptr && !m_row->PrivilegeIds.empty()) {
                 SetVisibleOf(product, "group_vip_item", true);
                 list->SetItemCount(static_cast<int>(m_row->PrivilegeIds.size()), true);
                 for (std::size_t i = 0; i < m_row->PrivilegeIds.size(); ++i)
@@ -194,9 +200,11 @@ void CScenePurchaseBuyMany::FillProduct() {
             }
             break;
         case 7: {
-            const SGeneralSetting* general = first != nullptr ? GeneralRow(data, first->NeedGeneralId) : nullptr;
+            const SGeneralSetting* general =
+                first != nullptr ? GeneralRow(data, first->NeedGeneralId) : nullptr;
             FillGeneralCard(m_kernel, FindChild(product, "gbox_general"), general, first);
-            SetRawText(FindChild(product, "lbl_name"), PublicMethod::GetGeneralSettingName(m_kernel, general));
+            SetRawText(FindChild(product, "lbl_name"),
+                       PublicMethod::GetGeneralSettingName(m_kernel, general));
             break;
         }
         default:
@@ -254,7 +262,8 @@ void CScenePurchaseBuyMany::RefreshAmount() {
         buy->SetEnable(false);
         if (CElement* price = FindChild(buy, "lbl_price")) price->SetColor(kShortPrice);
     } else {
-        buy->SetEnable(m_max >= m_count && (m_purchase == nullptr || m_purchase->CheckProduct(m_row->Id) == 1));
+        buy->SetEnable(m_max >= m_count &&
+                       (m_purchase == nullptr || m_purchase->CheckProduct(m_row->Id) == 1));
     }
 }
 
@@ -293,8 +302,10 @@ void CScenePurchaseBuyMany::OnUpdate(CKernel* kernel, float dt) {
     const bool blocked = m_purchase->CheckProduct(m_row->Id) == 0 && left >= 1;
     timer->SetVisible(blocked);
     SetVisibleOf(buy, "tpl_iap_price", !blocked);
-    if (blocked) SetRawText(timer, FormatClock(static_cast<int>(left)));
-    else if (m_timerShown) RefreshAmount();
+    if (blocked)
+        SetRawText(timer, FormatClock(static_cast<int>(left)));
+    else if (m_timerShown)
+        RefreshAmount();
     m_timerShown = blocked;
 }
 
@@ -308,8 +319,9 @@ void CScenePurchaseBuyMany::OnBuy() {
         return;
     }
     const int unit = m_purchase != nullptr ? m_purchase->GetMedalPrice(m_row->Id) : m_row->CostMedal;
-    ShowMessageBoxText(this, kConfirmBox, "remind",
-                       Braced(m_kernel, "purchase_message",
-                              {std::to_string(unit * count), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
-                       false, true);
+    ShowMessageBoxText(
+        this, kConfirmBox, "remind",
+        Braced(m_kernel, "purchase_message",
+               {std::to_string(unit * count), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
+        false, true);
 }

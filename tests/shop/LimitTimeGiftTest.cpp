@@ -19,7 +19,8 @@ class LimitTimeGiftTest : public CShopTest {
 protected:
     CEntityActivity& Activity() const { return *m_game->Entity<CEntityActivity>("Activity"); }
     CSceneLimitTimeGift* OpenGifts() {
-        Activity().SetServerActivity(kGiftActivity, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 86400, "");
+        Activity().SetServerActivity(kGiftActivity, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 86400,
+                                     "");
         return OpenScreen<CSceneLimitTimeGift>(CSceneLimitTimeGift::kName);
     }
     std::string Caption(CSceneLimitTimeGift& screen, int index) {
@@ -70,7 +71,8 @@ TEST_F(LimitTimeGiftTest, TheGiftsOpenOneAfterAnother) {
 // A paid gift can be bought while it can be taken; once sold out (state 2)
 // a tap starts no purchase.
 TEST_F(LimitTimeGiftTest, ASoldOutPaidGiftBuysNothing) {
-    Activity().SetServerActivity(kGiftActivity, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 86400, "");
+    Activity().SetServerActivity(kGiftActivity, CFrontHarness::kNoon - 3600, CFrontHarness::kNoon + 86400,
+                                 "");
     for (int row : {1, 2}) ASSERT_TRUE(Activity().TakeGift(kGiftActivity, row, {}));
     Purchase().RecordPurchase(kPaidProduct);
     CSceneLimitTimeGift* screen = OpenGifts();

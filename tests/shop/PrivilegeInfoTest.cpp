@@ -41,7 +41,8 @@ TEST_F(PrivilegeInfoTest, TheDailyRewardsAreCollectedOnceADay) {
     Game()->Wait(0.3f);
     EXPECT_EQ(Corps().GetGold(), gold + 500);
     EXPECT_EQ(Corps().GetMedal(), medals + 10);
-    for (int i = 0; i < cards->GetItemCount(); ++i) EXPECT_TRUE(cards->GetItem(i)->FindElement("img_ok")->IsVisible());
+    for (int i = 0; i < cards->GetItemCount(); ++i)
+        EXPECT_TRUE(cards->GetItem(i)->FindElement("img_ok")->IsVisible());
     // Noon: twelve hours to the next day.
     EXPECT_EQ(Game().TextOf("lbl_get"), "12:00:00");
     ASSERT_TRUE(Game().Press("btn_get"));

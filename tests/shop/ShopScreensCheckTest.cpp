@@ -12,8 +12,8 @@
 #include "daily/CEntityActivity.h"
 #include "platform/knScreenshot.h"
 #include "shop/CSceneItemShop.h"
-#include "shop/CScenePrivilegeInfo.h"
 #include "shop/CSceneLimitTimeGift.h"
+#include "shop/CScenePrivilegeInfo.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CRepeater.h"
 
@@ -85,7 +85,8 @@ TEST_F(ShopScreensCheckTest, EveryShopScreenIsWholeInEachOfItsStates) {
         {"item_shop_merit", shop(101)},
         {"item_shop_honour", shop(203)},
         {"privileges", [this] { return OpenScreen<CScenePrivilegeInfo>(CScenePrivilegeInfo::kName); }},
-        {"limited_time_gifts", [this] { return OpenScreen<CSceneLimitTimeGift>(CSceneLimitTimeGift::kName); }},
+        {"limited_time_gifts",
+         [this] { return OpenScreen<CSceneLimitTimeGift>(CSceneLimitTimeGift::kName); }},
     };
     std::vector<std::string> faults;
     for (const SState& state : states) {
@@ -94,13 +95,15 @@ TEST_F(ShopScreensCheckTest, EveryShopScreenIsWholeInEachOfItsStates) {
         ASSERT_NE(screen, nullptr);
         Game()->Wait(0.6f);
         Shoot(state.name);
-        for (const std::string& fault : CheckScreen(*Game(), *screen)) faults.push_back(std::string(state.name) + ": " + fault);
+        for (const std::string& fault : CheckScreen(*Game(), *screen))
+            faults.push_back(std::string(state.name) + ": " + fault);
         // Esc closes each screen, to the bottom of the stack.
         for (int i = 0; i < 4 && Game()->GetManager()->FindScene(screen->GetName()) != nullptr; ++i) {
             Kernel()->OnBackKey();
             Game()->Wait(0.5f);
         }
-        EXPECT_EQ(Game()->GetManager()->FindScene(screen->GetName()), nullptr) << state.name << " stays on Esc";
+        EXPECT_EQ(Game()->GetManager()->FindScene(screen->GetName()), nullptr)
+            << state.name << " stays on Esc";
         for (const char* other : {CScenePurchase::kName, "SceneTip", "SceneMessageBox"}) {
             if (Game()->GetManager()->FindScene(other) != nullptr) Game()->GetManager()->RemoveScene(other);
         }

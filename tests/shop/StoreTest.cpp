@@ -154,7 +154,8 @@ TEST_F(StoreTest, ItemsBoughtForMedalsStayInTheBagAfterARestart) {
     ASSERT_TRUE(Tap(Game()->Find("btn_buy")));
     ASSERT_EQ(BoxId(), CScenePurchaseBuyMany::kConfirmBox);
     // The box names the whole price.
-    EXPECT_NE(Game()->GetBoxes().back().text.find("150"), std::string::npos) << Game()->GetBoxes().back().text;
+    EXPECT_NE(Game()->GetBoxes().back().text.find("150"), std::string::npos)
+        << Game()->GetBoxes().back().text;
     ASSERT_TRUE(AnswerOk());
     EXPECT_FALSE(Game().IsOpen(CScenePurchaseBuyMany::kName));
     EXPECT_EQ(Corps().GetItemCount(kRationItem), held + 30);
