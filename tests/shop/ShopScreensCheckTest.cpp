@@ -98,11 +98,12 @@ TEST_F(ShopScreensCheckTest, EveryShopScreenIsWholeInEachOfItsStates) {
         for (const std::string& fault : CheckScreen(*Game(), *screen))
             faults.push_back(std::string(state.name) + ": " + fault);
         // Esc closes each screen, to the bottom of the stack.
-        for (int i = 0; i < 4 && Game()->GetManager()->FindScene(screen->GetName()) != nullptr; ++i) {
+        const std::string name = screen->GetName();
+        for (int i = 0; i < 4 && Game()->GetManager()->FindScene(name) != nullptr; ++i) {
             Kernel()->OnBackKey();
             Game()->Wait(0.5f);
         }
-        EXPECT_EQ(Game()->GetManager()->FindScene(screen->GetName()), nullptr)
+        EXPECT_EQ(Game()->GetManager()->FindScene(name), nullptr)
             << state.name << " stays on Esc";
         for (const char* other : {CScenePurchase::kName, "SceneTip", "SceneMessageBox"}) {
             if (Game()->GetManager()->FindScene(other) != nullptr) Game()->GetManager()->RemoveScene(other);
