@@ -16,8 +16,8 @@ struct SPaySetting;
 // products go through BeginRecharge and the platform's store, medal-priced
 // ones through the Purchase entity at once. Opened with one int: 0 or 1001
 // for the medal tab, a general for the tab that sells it, an item for its
-// pack. The row elements carry their pay row as a pointer in the product
-// element's tag table below. Main thread only.
+// pack. Each shown product is kept with its element and row; its buttons
+// carry the product's index as their tag. Main thread only.
 class CScenePurchase : public CSceneTmpForm {
 public:
     static constexpr const char* kName = "ScenePurchase";

@@ -103,8 +103,7 @@ TEST_F(ShopScreensCheckTest, EveryShopScreenIsWholeInEachOfItsStates) {
             Kernel()->OnBackKey();
             Game()->Wait(0.5f);
         }
-        EXPECT_EQ(Game()->GetManager()->FindScene(name), nullptr)
-            << state.name << " stays on Esc";
+        EXPECT_EQ(Game()->GetManager()->FindScene(name), nullptr) << state.name << " stays on Esc";
         for (const char* other : {CScenePurchase::kName, "SceneTip", "SceneMessageBox"}) {
             if (Game()->GetManager()->FindScene(other) != nullptr) Game()->GetManager()->RemoveScene(other);
         }
