@@ -90,6 +90,11 @@
 #include "progress/CSceneRewardedVideo.h"
 #include "progress/CSceneStageReward.h"
 #include "progress/CSceneTaskReward.h"
+#include "shop/CSceneItemShop.h"
+#include "shop/CSceneLimitTimeGift.h"
+#include "shop/CScenePrivilegeInfo.h"
+#include "shop/CScenePurchase.h"
+#include "shop/CScenePurchaseBuyMany.h"
 
 namespace {
 
@@ -174,7 +179,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralLuckyDrawDesc"),
     MF_PLACEHOLDER("SceneGeneralHandbook"),
     MF_PLACEHOLDER("ScenePack"),
-    MF_PLACEHOLDER("SceneItemShop"),
+    MF_SCREEN(CSceneItemShop),
     MF_PLACEHOLDER("SceneEquip"),
     MF_PLACEHOLDER("SceneEquipInfo"),
     MF_PLACEHOLDER("SceneForge"),
@@ -186,8 +191,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRogue),
     MF_SCREEN(CSceneRogueHandbook),
     MF_SCREEN(CSceneRogueRelicSelect),
-    MF_PLACEHOLDER("ScenePrivilegeInfo"),
     MF_SCREEN(CSceneRewardInfo),
+    MF_SCREEN(CScenePrivilegeInfo),
     MF_PLACEHOLDER("SceneAddGemStoneSlot"),
     MF_PLACEHOLDER("SceneOpGemStone"),
     MF_PLACEHOLDER("SceneGemStoneSelect"),
@@ -220,8 +225,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneTip),
     MF_SCREEN(CSceneConnect),
     MF_SCREEN(CSceneRetryConn),
-    MF_PLACEHOLDER("ScenePurchase"),
-    MF_PLACEHOLDER("ScenePurchaseBuyMany"),
+    MF_SCREEN(CScenePurchase),
+    MF_SCREEN(CScenePurchaseBuyMany),
     MF_SCREEN(CSceneDailyGift),
     MF_PLACEHOLDER("SceneDailyTask"),
     MF_PLACEHOLDER("SceneDailyTaskSelectGeneral"),
@@ -258,7 +263,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneExpeditionGetFastReward"),
     MF_PLACEHOLDER("SceneLibraryMain"),
     MF_PLACEHOLDER("SceneFamousFamily"),
-    MF_PLACEHOLDER("SceneLimitTimeGift"),
+    MF_SCREEN(CSceneLimitTimeGift),
     MF_PLACEHOLDER("SceneLibrary"),
     MF_PLACEHOLDER("SceneGeneralLegend"),
     MF_SCREEN(CScenePlayAnimation),

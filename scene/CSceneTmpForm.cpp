@@ -43,6 +43,10 @@ void CSceneTmpForm::GuiEvent_OnBtnBackClick(CKernel* kernel, CElement* /*sender*
 }
 
 void CSceneTmpForm::RefreshPurchaseDot(CSceneBase* scene) {
+    // The title bar's store button, which carries the dot, shows on every such screen but the store.
+    CElement* title = scene != nullptr ? scene->FindElement("tmp_title") : nullptr;
+    if (CElement* button = title != nullptr ? title->FindElement("btn_purchase") : nullptr)
+        button->SetVisible(scene->GetName() != kPurchaseScene);
     CElement* dot = scene != nullptr ? scene->FindElement("img_purchase_dot") : nullptr;
     if (dot == nullptr) return;
     CKernel* kernel = scene->GetKernel();
@@ -82,6 +86,11 @@ void CSceneTmpForm::RollOtherCostLabel(CKernel* kernel, CElement* group, const s
     const auto* items =
         kernel != nullptr ? dynamic_cast<const IPlayerItems*>(kernel->GetEntity("Multiplayer")) : nullptr;
     Roll(label, items != nullptr ? items->GetItemCount(label->GetTag()) : 0);
+}
+
+void CSceneTmpForm::OnAfterEntry(bool entered) {
+    CSceneBase::OnAfterEntry(entered);
+    if (entered) RefreshPurchaseDot(this);
 }
 
 bool CSceneTmpForm::CloseAtOnce() {

@@ -16,7 +16,8 @@ public:
 
     // Called by a screen in its Init.
     bool SetupTopBar();
-    // "img_purchase_dot" shows while the store's first offer can be bought.
+    // The title bar's store button (on every such screen but the store) and
+    // its "img_purchase_dot", shown while the store's first offer can be bought.
     static void RefreshPurchaseDot(CSceneBase* scene);
     // Opens the store once the server's time is known.
     static void OpenPurchaseFromTopBar(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -27,4 +28,6 @@ public:
     static void RollOtherCostLabel(CKernel* kernel, CElement* group, const std::string& propertyName);
     // The back of the screens that leave at once: no sound, no guide check.
     bool CloseAtOnce();
+    // Refreshes the store button once the screen has entered.
+    void OnAfterEntry(bool entered) override;
 };

@@ -191,6 +191,20 @@ public:
     // Returns the pool drawn in, or the lowest stored pool once it has left
     // the set; -1 (nothing drawn) when the price cannot be paid.
     int LuckDraw(int pool, int count, std::vector<SItemRoll>& results);
+    // ---- Item shop (the bank's offer is the shop's stock) ----
+    // A new offer, stamped now; chapters the Stage entity holds closed keep
+    // their items out.
+    void RefreshItemShop(int64_t now);
+    // With at least 50 medals: 50 spent, then a new offer; false otherwise.
+    bool PaidRefreshItemShop(int64_t now);
+    // What the offered batch of the item costs: medals, gold and the trade
+    // items times the batch count; false when it is not offered.
+    bool GetShopPrice(int itemId, int* medals, int* gold, SBag* items) const;
+    // Buys the whole offered batch: its price paid, a gold shortfall with
+    // one medal per 200 gold rounded up; the batch joins the bag and leaves
+    // the offer. The count bought, 0 (nothing changed) when it is not
+    // offered or cannot be paid.
+    int BuyShopItem(int itemId);
     // Buys a row of this week's shop: its cost paid, its items granted, the
     // row marked bought; false when it is not on sale, bought, or unaffordable.
     bool BuyWeekShopItem(int rowId);

@@ -1,5 +1,5 @@
 // The corps' challenge-conquest rewards, daily privileges, paid lucky draws,
-// weekly shop and the update prompt.
+// item shop, weekly shop and the update prompt.
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include "data/RewardTables.h"
 #include "data/TableLoad.h"
 #include "dialogs/CSceneConfirm.h"
+#include "ports/IProfileDots.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 
@@ -102,6 +103,58 @@ int CCorps::LuckDraw(int pool, int count, std::vector<SItemRoll>& results) {
     const std::set<int>& stored = m_itemBank.GetLuckPools();
     if (stored.count(pool) == 0 && !stored.empty()) return *stored.begin();
     return pool;
+}
+
+void CCorps::RefreshItemShop(int64_t now) {
+    const auto* stage =
+        m_kernel != nullptr ? dynamic_cast<const IChapterProgress*>(m_kernel->GetEntity("Stage")) : nullptr;
+    m_itemBank.RefreshItemShop(
+        now, [stage](int chapterId) { return stage != nullptr && stage->IsChapterUnlocked(chapterId); });
+}
+
+bool CCorps::PaidRefreshItemShop(int64_t now) {
+    if (m_medal < CItemBank::kPaidRefreshMedals) return false;
+    SetMedal(m_medal - CItemBank::kPaidRefreshMedals);
+    RefreshItemShop(now);
+    return true;
+}
+
+bool CCorps::GetShopPrice(int itemId, int* medals, int* gold, SBag* items) const {
+    const CItemInfo* offered = m_itemBank.GetOffer().GetItem(itemId);
+    const SItemSetting* row = offered != nullptr ? offered->GetItemSetting() : nullptr;
+    if (row == nullptr || offered->GetCount() <= 0) return false;
+    const int64_t count = offered->GetCount();
+    if (medals != nullptr) *medals = static_cast<int>(std::min<int64_t>(row->PriceMedal * count, INT32_MAX));
+    if (gold != nullptr) *gold = static_cast<int>(std::min<int64_t>(row->PriceGold * count, INT32_MAX));
+    if (items != nullptr) {
+        items->Clear();
+        for (const SIntTriple& item : row->TradeCostNums.Items)
+            items->Items.emplace_back(item.Id,
+                                      static_cast<int>(std::min<int64_t>(item.Count * count, INT32_MAX)));
+    }
+    return true;
+}
+
+int CCorps::BuyShopItem(int itemId) {
+    int medals = 0;
+    int gold = 0;
+    SBag items;
+    if (!GetShopPrice(itemId, &medals, &gold, &items)) return 0;
+    int64_t medalsDue = medals;
+    int64_t goldDue = gold;
+    if (goldDue > m_gold) {
+        // The missing gold is paid in medals, 200 gold a medal, rounded up.
+        medalsDue += (goldDue - m_gold + 199) / 200;
+        goldDue = m_gold;
+    }
+    if (medalsDue > m_medal) return 0;
+    for (const SIntTriple& item : items.Items) {
+        if (GetItemCount(item.Id) < item.Count) return 0;
+    }
+    for (const SIntTriple& item : items.Items) ConsumeItem(item.Id, item.Count);
+    SetGold(static_cast<int>(m_gold - goldDue));
+    SetMedal(static_cast<int>(m_medal - medalsDue));
+    return m_itemBank.TakeOffer(itemId);
 }
 
 bool CCorps::BuyWeekShopItem(int rowId) {

@@ -190,3 +190,17 @@ void CEntityActivity::UpdateFromServer(std::function<void(int count, int minimum
     };
     kernel->SendRequest(PayCenter::GetEnabledActivities, nullptr, nullptr, silent, completion);
 }
+
+bool CEntityActivity::IsGiftTaken(int code, int rowId) const {
+    const auto found = m_claimedGifts.find(code);
+    return found != m_claimedGifts.end() && found->second.count(rowId) != 0;
+}
+
+bool CEntityActivity::TakeGift(int code, int rowId, const SBag& reward) {
+    if (GetOpenActivity(code) == nullptr || IsGiftTaken(code, rowId)) return false;
+    CCorps* corps = GetCurrentCorps(m_kernel);
+    if (corps == nullptr) return false;
+    m_claimedGifts[code].insert(rowId);
+    corps->ApplyBag(reward);
+    return true;
+}

@@ -85,4 +85,10 @@ public:
     // activity is closed, its steps are spent, a step was claimed today or
     // the cost cannot be paid.
     bool TakeDailyStep(int code, SBag* bag);
+    // Whether the free gift row of the time-limited activity was taken.
+    bool IsGiftTaken(int code, int rowId) const;
+    // Takes a free gift: its row is marked taken and its reward goes to the
+    // corps; false (nothing changed) when the activity is closed or the row
+    // was taken.
+    bool TakeGift(int code, int rowId, const SBag& reward);
 };

@@ -312,7 +312,12 @@ int CItemBank::TakeOffer(int itemId) {
     const int count = offered->GetCount();
     const SItemSetting* row = offered->GetItemSetting();
     m_offer.SetItemCount(row, 0);
-    m_bag.AddItem(row, count);
+    // Equipment joins the bag one piece at a time.
+    if (row != nullptr && row->Category == 1 && m_data != nullptr) {
+        for (int i = 0; i < count; ++i) CreateEquipment(row->Id);
+    } else {
+        m_bag.AddItem(row, count);
+    }
     return count;
 }
 

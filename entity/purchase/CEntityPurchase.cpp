@@ -6,11 +6,13 @@
 
 #include "CKernel.h"
 #include "PayCenter.pb.h"
+#include "SceneEvent.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "player/CEntityMultiplayer.h"
+#include "ports/IActivities.h"
 
 namespace {
 
@@ -197,5 +199,53 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
     // What was paid for is on disk at once, not at the next save.
     if (changed && m_kernel != nullptr) {
         if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();
+        RaiseSceneEvent("SceneEvent_Purchase", this);
     }
+}
+
+int CEntityPurchase::GetMedalPrice(int productId) const {
+    const SPaySetting* row = FindRow(productId);
+    if (row == nullptr) return 0;
+    const auto* activities =
+        m_kernel != nullptr ? dynamic_cast<const IActivities*>(m_kernel->GetEntity("Activity")) : nullptr;
+    if (activities != nullptr && row->Discount > 0 && activities->IsActivityOpen(kDiscountActivity))
+        return row->CostMedal * row->Discount / 100;
+    return row->CostMedal;
+}
+
+bool CEntityPurchase::BuyWithMedals(int productId, int count) {
+    const SPaySetting* row = FindRow(productId);
+    CCorps* corps = GetCurrentCorps(m_kernel);
+    if (row == nullptr || corps == nullptr || count < 1 || CheckProduct(productId) != 1) return false;
+    if (row->SumBuyLimit > 0 && GetBoughtCount(productId) + count > row->SumBuyLimit) return false;
+    if (row->DayBuyLimit > 0 && GetDayBoughtCount(productId) + count > row->DayBuyLimit) return false;
+    const int64_t price = static_cast<int64_t>(GetMedalPrice(productId)) * count;
+    SBag request = row->RequestNums;
+    for (SIntTriple& item : request.Items) item.Count *= count;
+    if (price > corps->GetMedal()) return false;
+    for (const SIntTriple& item : request.Items) {
+        if (corps->GetItemCount(item.Id) < item.Count) return false;
+    }
+    for (const SIntTriple& item : request.Items) corps->ConsumeItem(item.Id, item.Count);
+    corps->SetMedal(static_cast<int>(corps->GetMedal() - price));
+    SBag reward;
+    for (int i = 0; i < count; ++i) {
+        reward.Add(row->RewardNums);
+        RecordPurchase(productId);
+    }
+    if (row->RewardMedal > 0) reward.AddByType(1, row->RewardMedal * count);
+    for (int privilege : row->PrivilegeIds) corps->AddPrivilege(privilege);
+    corps->ApplyBag(reward);
+    corps->ShowBagReward(reward);
+    if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();
+    RaiseSceneEvent("SceneEvent_Purchase", this);
+    return true;
+}
+
+int64_t CEntityPurchase::GetSecondsToRefresh(int productId) const {
+    const SPaySetting* row = FindRow(productId);
+    const pb::PurchaseItemArgs* item = GetCounters(productId);
+    const int64_t now = ServerNow(m_kernel);
+    if (row == nullptr || item == nullptr || row->DayBuyLimit <= 0 || now < 0) return 0;
+    return std::max<int64_t>(0, static_cast<int64_t>(item->updatetime()) + kDaySeconds - now);
 }

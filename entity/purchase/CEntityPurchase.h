@@ -37,6 +37,7 @@ public:
     static constexpr int kFirstUngrantedProduct = 101;
     static constexpr int kLastUngrantedProduct = 999;
     static constexpr int64_t kDaySeconds = 86400;
+    static constexpr int kDiscountActivity = 1;
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
@@ -61,6 +62,18 @@ public:
     // missing purchase (101..999 excepted), its ids going to the list.
     void ApplyAccountTotals(int totalMedal, const std::vector<std::pair<int, int>>& countsAndIds,
                             std::vector<int>* granted);
+    // The medal price of one unit: CostMedal, or its discount while the
+    // discount activity (code 1) runs.
+    int GetMedalPrice(int productId) const;
+    // Buys count units of a medal-priced product (or of product 201): the
+    // price and the request items times count paid, the reward times count
+    // granted and shown, the privileges added, both counters raised per unit,
+    // the profile saved and "SceneEvent_Purchase" raised. False (nothing
+    // changed) when the product cannot be bought now, the limits leave fewer
+    // than count or the price cannot be paid.
+    bool BuyWithMedals(int productId, int count);
+    // Seconds until the daily limit of the product opens again; 0 without one.
+    int64_t GetSecondsToRefresh(int productId) const;
     int GetBuyingProduct() const { return m_buying; }
     void SetBuyingProduct(int productId) { m_buying = productId; }
     const std::string& GetOpenId() const { return m_openId; }

@@ -15,9 +15,13 @@
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneConfirm.h"
+#include "input/knTouchTracker.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
 #include "profile/CEntityStage.h"
+#include "shop/CScenePurchase.h"
+#include "shop/CScenePurchaseBuyMany.h"
+#include "widgets/CRepeater.h"
 
 namespace {
 
@@ -285,6 +289,61 @@ TEST_F(PurchaseRoundTripTest, AKillBeforeTheConfirmationDeliversThePurchaseAgain
         EXPECT_EQ(m_server.GetAccount(device).endRecharges, sent);
         EXPECT_EQ(m_server.GetAccount(device).totalMedal, kMedals);
     }
+}
+
+// A money gift bag bought from the store screen, through its buy-many window,
+// the platform's store and the server, is credited once: its gold and items
+// join the corps, and the next start credits nothing again.
+TEST_F(PurchaseRoundTripTest, AGiftBagBoughtInTheStoreIsCreditedOnce) {
+    constexpr int kBag = 12;
+    constexpr int kRations = 1101;
+    int gold = 0;
+    int rations = 0;
+    {
+        CPurchaseGame game(m_folder.path.string(), Server());
+        ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+        gold = game.Corps()->GetGold();
+        rations = game.Corps()->GetItemCount(kRations);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 0);
+        auto* store = dynamic_cast<CScenePurchase*>(game.Harness().Open(CScenePurchase::kName, arguments));
+        ASSERT_NE(store, nullptr);
+        // The store asks for the server's time itself.
+        ASSERT_TRUE(game.RunUntil([&game] { return game.Kernel()->IsSynchronised(); }));
+        // Taps through the touch path.
+        const auto tap = [&game](CElement* element) {
+            ASSERT_NE(element, nullptr);
+            const SGuiRect& box = element->GetScreenBounds();
+            const float x = box.x + box.w * 0.5f;
+            const float y = box.y + box.h * 0.5f;
+            game.Kernel()->OnTouchBegan(knTouchTracker::GetInstance().TouchBegan(x, y), x, y);
+            game.Kernel()->OnTouchEnded(knTouchTracker::GetInstance().TouchEnded(x, y), x, y);
+            game.Harness().Wait(0.5f);
+        };
+        auto* types = dynamic_cast<CRepeater*>(store->FindElement("rpt_type_tab"));
+        ASSERT_NE(types, nullptr);
+        tap(types->GetItem(2)->FindElement("btn_type_tab"));
+        ASSERT_EQ(store->GetTypeTab(), 2);
+        CElement* bag = store->FindProductElement(kBag);
+        ASSERT_NE(bag, nullptr);
+        tap(bag->FindElement("btn_buy_item"));
+        ASSERT_NE(game.Harness().GetManager()->FindScene(CScenePurchaseBuyMany::kName), nullptr);
+        tap(game.Harness().Find("btn_buy"));
+        ASSERT_TRUE(game.RunUntil([&game] {
+            return game.IsSettled() && game.CountOrders(SIAPOrder::kOrderConfirmed) == 1 &&
+                   game.Purchase()->GetBoughtCount(kBag) == 1;
+        }));
+        for (int i = 0; i < 30; ++i) game.Frame();
+        EXPECT_EQ(game.Corps()->GetGold(), gold + 5000);
+        EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + 5);
+        ASSERT_TRUE(game.Save());
+    }
+    EXPECT_EQ(m_server.GetAccount(Device()).items.at(kBag), 1);
+    CPurchaseGame game(m_folder.path.string(), Server());
+    for (int i = 0; i < 60; ++i) game.Frame();
+    EXPECT_EQ(game.Corps()->GetGold(), gold + 5000);
+    EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + 5);
+    EXPECT_EQ(game.Purchase()->GetBoughtCount(kBag), 1);
 }
 
 }  // namespace

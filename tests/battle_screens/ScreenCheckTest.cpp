@@ -22,12 +22,14 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "daily/CEntityActivity.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEntityConquest.h"
+#include "shop/CScenePurchase.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -213,6 +215,26 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     const TFill taskReward = [](CVarSet& arguments) {
         CVarSet::AddString(arguments, "");
         for (int value : {1002, 300, 1001, 20, 1201, 2, 1013, 1001}) CVarSet::AddInt(arguments, value);
+    // The gifts while their activity runs, as the badge opens them.
+    const auto limitGift = [this]() -> CSceneBase* {
+        // The walk's game may run without the profile's activities: the list is empty then.
+        if (auto* activity = dynamic_cast<CEntityActivity*>(m_harness->GetKernel()->GetEntity("Activity"))) {
+            const int64_t now = static_cast<int64_t>(m_harness->GetKernel()->GetCurrentTime());
+            activity->SetServerActivity(901, now - 3600, now + 86400, "");
+        }
+        return m_harness->Open("SceneLimitTimeGift");
+    };
+    // The store on its gift-bag tab, and the first bag's buy button tapped.
+    const auto storeBuy = [this]() -> CSceneBase* {
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 1102);
+        auto* store = dynamic_cast<CScenePurchase*>(m_harness->Open("ScenePurchase", arguments));
+        m_harness->Wait(0.5f);
+        CElement* bag = store != nullptr ? store->FindProductElement(13) : nullptr;
+        if (bag == nullptr) return nullptr;
+        store->DispatchGuiEvent(SGuiEventRecord::kEventClick, bag->FindElement("btn_buy_item"), 0);
+        m_harness->Wait(0.5f);
+        return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
     };
 
     const std::vector<SScreenState> states = {
@@ -282,7 +304,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
+        {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
+        {"SceneLimitTimeGift", "the campaign's limited-time gift badge", limitGift},
         {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},
         {"SceneLegionMercenary", "on the player's legion's area", function(legionArea, 6, "SceneLegionMercenary")},
         {"SceneMain", "the main menu", plain("SceneMain")},
@@ -293,6 +317,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
+        {"ScenePrivilegeInfo", "from the main menu's privilege button", plain("ScenePrivilegeInfo")},
+        {"ScenePurchase", "from the campaign top bar's store button", with("ScenePurchase", ints({0}))},
+        {"ScenePurchaseBuyMany", "a gift bag tapped in the store", storeBuy},
         {"SceneRetryConn", "the connection lost", plain("SceneRetryConn")},
         {"SceneRogue", "from the empire", plain("SceneRogue")},
         {"SceneRogueHandbook", "from the rogue screen", plain("SceneRogueHandbook")},
