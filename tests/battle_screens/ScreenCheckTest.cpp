@@ -215,6 +215,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     const TFill taskReward = [](CVarSet& arguments) {
         CVarSet::AddString(arguments, "");
         for (int value : {1002, 300, 1001, 20, 1201, 2, 1013, 1001}) CVarSet::AddInt(arguments, value);
+    };
     // The gifts while their activity runs, as the badge opens them.
     const auto limitGift = [this]() -> CSceneBase* {
         // The walk's game may run without the profile's activities: the list is empty then.
