@@ -46,6 +46,23 @@ public:
     void BuildRoot(int32_t treeId);
 };
 
+// The kinds of a legion's task, as the strategy plans give them.
+namespace aitask {
+constexpr int32_t kDefeat = 1;
+constexpr int32_t kOccupy = 2;
+constexpr int32_t kDefend = 3;
+constexpr int32_t kGoto = 4;
+constexpr int32_t kGuard = 5;
+}  // namespace aitask
+
+// The kinds of a faction's goal and of the group that serves it.
+namespace aigoal {
+constexpr int32_t kDefault = 1;
+constexpr int32_t kTakeArea = 2;
+constexpr int32_t kHoldArea = 3;
+constexpr int32_t kDefeatFaction = 4;
+}  // namespace aigoal
+
 // A group: the faction's default group is kind 1, target 0.
 struct SAIGroupKey {
     int32_t kind = 0;

@@ -6,6 +6,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTBuildingRules.h"
+#include "agent/AIBTCodeTable.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTValues.h"
 #include "allocation/AIAllocations.h"
@@ -32,26 +33,6 @@ constexpr float kUnknown = -1.0f;
 constexpr int32_t kCategoryBudget = 1;
 constexpr int32_t kCategoryList = 2;
 constexpr int32_t kCategoryFact = 3;
-
-// The budget node of each "rm" code 1..32 (28 has none).
-constexpr const char* kBudgetNodes[] = {
-    "gold_upgrade_citysize",       "gold_upgrade_citymarket",
-    "gold_upgrade_citylumberyard", "gold_upgrade_town",
-    "gold_upgrade_mine",           "food_upgrade_citysize",
-    "food_upgrade_citybarn",       "food_upgrade_town",
-    "food_upgrade_farm",           "food_upgrade_port",
-    "tech_upgrade_cityschool",     "arm_build_infantry",
-    "arm_build_cavalry",           "arm_build_archer",
-    "arm_build_musketeer",         "arm_build_artillery",
-    "arm_upgrade_infantry",        "arm_upgrade_cavalry",
-    "arm_upgrade_archer",          "arm_upgrade_musketeer",
-    "arm_upgrade_artillery",       "arm_upgrade_cityshipyard",
-    "def_upgrade_citysize",        "def_build_tower",
-    "def_upgrade_citytemple",      "recruit_unit_infantry",
-    "recruit_unit_cavalry",        nullptr,
-    "recruit_unit_archer",         "recruit_unit_musketeer",
-    "recruit_unit_artillery",      "policy",
-};
 
 // The facility types of the upgrade lists 1..11 ("wm"; "bb" 48 reads type 31
 // for list 9) and 17..21.
@@ -92,11 +73,275 @@ float ReadBack(const SAIValue& value) {
     }
 }
 
+AIBTAgentFaction& AgentOf(AIBTContext& context) {
+    return static_cast<AIBTAgentFaction&>(*static_cast<AIBTAgent*>(context.agent));
+}
+
+// The faction's food this round: its income, its upkeep and its store.
+struct SFood {
+    int income;
+    int upkeep;
+    int stock;
+};
+
+SFood FoodOf(const CBattleFactionInfo& faction) {
+    return {faction.GetIncomeFood(true), faction.GetFoodUpkeep(), faction.GetFood()};
+}
+
 bool StandsInPlay(const CBattleLegionInfo* legion) {
     return legion != nullptr && legion->GetAreaLink() != nullptr && legion->GetAreaLink()->GetStatus() == 0;
 }
 
 }  // namespace
+
+// The budget nodes ("rm"): each reads the unspent share of its node, named by the row.
+const AIBTFactionInputHandler::SReadRow AIBTFactionInputHandler::kBudgets[] = {
+    {1, "gold_upgrade_citysize", &ReadBudget},
+    {2, "gold_upgrade_citymarket", &ReadBudget},
+    {3, "gold_upgrade_citylumberyard", &ReadBudget},
+    {4, "gold_upgrade_town", &ReadBudget},
+    {5, "gold_upgrade_mine", &ReadBudget},
+    {6, "food_upgrade_citysize", &ReadBudget},
+    {7, "food_upgrade_citybarn", &ReadBudget},
+    {8, "food_upgrade_town", &ReadBudget},
+    {9, "food_upgrade_farm", &ReadBudget},
+    {10, "food_upgrade_port", &ReadBudget},
+    {11, "tech_upgrade_cityschool", &ReadBudget},
+    {12, "arm_build_infantry", &ReadBudget},
+    {13, "arm_build_cavalry", &ReadBudget},
+    {14, "arm_build_archer", &ReadBudget},
+    {15, "arm_build_musketeer", &ReadBudget},
+    {16, "arm_build_artillery", &ReadBudget},
+    {17, "arm_upgrade_infantry", &ReadBudget},
+    {18, "arm_upgrade_cavalry", &ReadBudget},
+    {19, "arm_upgrade_archer", &ReadBudget},
+    {20, "arm_upgrade_musketeer", &ReadBudget},
+    {21, "arm_upgrade_artillery", &ReadBudget},
+    {22, "arm_upgrade_cityshipyard", &ReadBudget},
+    {23, "def_upgrade_citysize", &ReadBudget},
+    {24, "def_build_tower", &ReadBudget},
+    {25, "def_upgrade_citytemple", &ReadBudget},
+    {26, "recruit_unit_infantry", &ReadBudget},
+    {27, "recruit_unit_cavalry", &ReadBudget},
+    {29, "recruit_unit_archer", &ReadBudget},
+    {30, "recruit_unit_musketeer", &ReadBudget},
+    {31, "recruit_unit_artillery", &ReadBudget},
+    {32, "policy", &ReadBudget},
+};
+
+// The lists ("wm"), kept here and pointed to from working memory: the
+// facilities that can grow (1..11, 17..21), the room for barracks (12..16) and
+// towers (22), the cities that can recruit (23..28), then the army's lists.
+const AIBTFactionInputHandler::SReadRow AIBTFactionInputHandler::kLists[] = {
+    {1, "city_can_grow", &ReadListOfCode},
+    {2, "market_can_grow", &ReadListOfCode},
+    {3, "barn_can_grow", &ReadListOfCode},
+    {4, "school_can_grow", &ReadListOfCode},
+    {5, "temple_can_grow", &ReadListOfCode},
+    {6, "lumberyard_can_grow", &ReadListOfCode},
+    {7, "shipyard_can_grow", &ReadListOfCode},
+    {8, "town_can_grow", &ReadListOfCode},
+    {9, "mine_can_grow", &ReadListOfCode},
+    {10, "farm_can_grow", &ReadListOfCode},
+    {11, "port_can_grow", &ReadListOfCode},
+    {12, "infantry_barracks_room", &ReadListOfCode},
+    {13, "cavalry_barracks_room", &ReadListOfCode},
+    {14, "archer_barracks_room", &ReadListOfCode},
+    {15, "musketeer_barracks_room", &ReadListOfCode},
+    {16, "artillery_barracks_room", &ReadListOfCode},
+    {17, "barracks_can_grow", &ReadListOfCode},
+    {18, "cavalry_barracks_can_grow", &ReadListOfCode},
+    {19, "archer_barracks_can_grow", &ReadListOfCode},
+    {20, "musketeer_barracks_can_grow", &ReadListOfCode},
+    {21, "artillery_barracks_can_grow", &ReadListOfCode},
+    {22, "tower_room", &ReadListOfCode},
+    {23, "infantry_recruits", &ReadListOfCode},
+    {24, "cavalry_recruits", &ReadListOfCode},
+    {25, "navy_recruits", &ReadListOfCode},
+    {26, "archer_recruits", &ReadListOfCode},
+    {27, "musketeer_recruits", &ReadListOfCode},
+    {28, "artillery_recruits", &ReadListOfCode},
+    {kUnitPowers, "unit_powers",
+     [](AIBTFactionInputHandler& self, AIBTContext& context, int32_t code) {
+         if (context.workingMemory->Get(code).type == SAIValue::kPointer) {
+             float total = 0.0f;
+             for (const auto& [unit, power] : self.m_unitPowers) total += power;
+             return total;
+         }
+         const float total = self.CollectUnitPowers(AgentOf(context));
+         StorePointer(*context.workingMemory, code, &self.m_unitPowers, SAIValue::kUnitPowers);
+         return total;
+     }},
+    {kFreeGeneral, "free_general",
+     [](AIBTFactionInputHandler& self, AIBTContext& context, int32_t code) {
+         if (context.workingMemory->Get(code).type != SAIValue::kInt)
+             self.FindFreeGenerals(context, *AgentOf(context).GetFaction());
+         return static_cast<float>(context.workingMemory->Get(code).payload.integer);
+     }},
+    {kSoldierLegions, "legions_without_general",
+     [](AIBTFactionInputHandler& self, AIBTContext& context, int32_t code) {
+         if (context.workingMemory->Get(code).type != SAIValue::kPointer) {
+             self.m_soldierLegions.clear();
+             std::vector<CBattleLegionInfo*> legions;
+             AgentOf(context).GetFaction()->GetLegions(&legions);
+             for (CBattleLegionInfo* legion : legions) {
+                 if (legion->GetGeneralInfo() == nullptr && StandsInPlay(legion))
+                     self.m_soldierLegions.push_back(legion);
+             }
+             StorePointer(*context.workingMemory, code, &self.m_soldierLegions, SAIValue::kLegionList);
+         }
+         return static_cast<float>(self.m_soldierLegions.size());
+     }},
+    // Written by the tree's query, never read here.
+    {kQueryResult, "query_result", [](AIBTFactionInputHandler&, AIBTContext&, int32_t) { return kUnknown; }},
+    {kFreeBuildings, "free_buildings",
+     [](AIBTFactionInputHandler& self, AIBTContext& context, int32_t code) {
+         if (context.workingMemory->Get(code).type != SAIValue::kPointer) {
+             self.m_freeBuildings.clear();
+             std::vector<CBattleAreaInfo*> areas;
+             AgentOf(context).GetFaction()->GetAreas(areas);
+             for (CBattleAreaInfo* area : areas) {
+                 const CBattleBuildingInfo* building = area->GetBuilding();
+                 const STerrainTypeSetting* setting = building != nullptr ? building->GetSetting() : nullptr;
+                 if (area->GetStatus() == 0 && area->GetLegion() == nullptr && setting != nullptr &&
+                     (setting->Func == 1 || setting->Func == 2)) {
+                     self.m_freeBuildings.push_back(area);
+                 }
+             }
+             StorePointer(*context.workingMemory, code, &self.m_freeBuildings, SAIValue::kAreaList);
+         }
+         return static_cast<float>(self.m_freeBuildings.size());
+     }},
+};
+
+// The facts ("bb"), kept in the agent's blackboard for the tick; 40..67 are
+// the listed shares of the lists 1..28.
+const AIBTFactionInputHandler::SReadRow AIBTFactionInputHandler::kFacts[] = {
+    {0, "is_new_round",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         AIBTAgentFaction& agent = AgentOf(context);
+         const int round = agent.GetFaction()->GetBattle().GetCurrentRound();
+         const bool changed = round != agent.lastRound;
+         agent.lastRound = round;
+         return StoreBool(*context.blackboard, code, changed);
+     }},
+    {1, "groups_stale",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         AIBTAgentFaction& agent = AgentOf(context);
+         const auto served = [&agent](const SAIGroupKey& key) {
+             return std::any_of(agent.goals.begin(), agent.goals.end(), [&key](const SAIGoal& goal) {
+                 return goal.kind == key.kind && goal.target == key.target;
+             });
+         };
+         bool stale = false;
+         for (const auto& group : agent.GetGroups()) {
+             if (group->state != 0 && (group->state != 3 || !served(group->key))) stale = true;
+         }
+         return StoreBool(*context.blackboard, code, stale);
+     }},
+    {2, "group_under_way",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         const auto& groups = AgentOf(context).GetGroups();
+         return StoreBool(
+             *context.blackboard, code,
+             std::any_of(groups.begin(), groups.end(), [](const auto& group) { return group->state == 3; }));
+     }},
+    {3, "group_unfinished",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         const auto& groups = AgentOf(context).GetGroups();
+         return StoreBool(
+             *context.blackboard, code,
+             std::any_of(groups.begin(), groups.end(), [](const auto& group) { return !group->finished; }));
+     }},
+    {4, "unit_without_group",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         AIBTAgentFaction& agent = AgentOf(context);
+         bool loose = false;
+         for (const auto& unit : agent.GetUnits()) {
+             if (StandsInPlay(unit->GetLegion()) && agent.FindMembership(unit.get()) == nullptr) loose = true;
+         }
+         return StoreBool(*context.blackboard, code, loose);
+     }},
+    {30, "game_mode",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         return StoreInt(*context.blackboard, code, AgentOf(context).GetFaction()->GetBattle().GetGameMode());
+     }},
+    {31, "defend_own_land",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         AIBTAgentFaction& agent = AgentOf(context);
+         return StoreBool(
+             *context.blackboard, code,
+             static_cast<int>(Preference(agent, 16, 0.0f)) > 0 && HasEnemyOnOwnArea(*agent.GetFaction()));
+     }},
+    {32, "food_pressure",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         const SFood food = FoodOf(*AgentOf(context).GetFaction());
+         return StoreFloat(
+             *context.blackboard, code,
+             food.income == 0 ? 10.0f : static_cast<float>(food.upkeep) / static_cast<float>(food.income));
+     }},
+    {33, "income_weight",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         return StoreFloat(*context.blackboard, code, Preference(AgentOf(context), 7));
+     }},
+    {34, "food_rounds",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         const SFood food = FoodOf(*AgentOf(context).GetFaction());
+         return StoreInt(*context.blackboard, code,
+                         food.upkeep <= 0 ? INT_MAX : (food.income + food.stock) / food.upkeep);
+     }},
+    {35, "reserve_weight",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         return StoreFloat(*context.blackboard, code, Preference(AgentOf(context), 8));
+     }},
+    {36, "food_score",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         const AIBTAgentFaction& agent = AgentOf(context);
+         const SFood food = FoodOf(*agent.GetFaction());
+         const float ratio =
+             food.income == 0 ? 100.0f : static_cast<float>(food.upkeep) / static_cast<float>(food.income);
+         const float rounds =
+             food.upkeep <= 0 ? 100.0f : static_cast<float>((food.income + food.stock) / food.upkeep);
+         const float value = Preference(agent, 7) * (1.0f - std::clamp(ratio, 0.0f, 100.0f)) +
+                             Preference(agent, 8) * std::clamp(rounds, 0.0f, 100.0f) * 0.01f;
+         return StoreFloat(*context.blackboard, code, value);
+     }},
+    {37, "uses_generals",
+     [](AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
+         return StoreBool(*context.blackboard, code, Preference(AgentOf(context), 9) != 0.0f);
+     }},
+    {kHasFreeGeneral, "has_free_general", &ReadFreeGenerals},
+    {kFreeGeneralHasTroops, "free_general_has_troops", &ReadFreeGenerals},
+
+    {40, "city_ratio", &ReadListShare},
+    {41, "market_ratio", &ReadListShare},
+    {42, "barn_ratio", &ReadListShare},
+    {43, "school_ratio", &ReadListShare},
+    {44, "temple_ratio", &ReadListShare},
+    {45, "lumberyard_ratio", &ReadListShare},
+    {46, "shipyard_ratio", &ReadListShare},
+    {47, "town_ratio", &ReadListShare},
+    {48, "mine_ratio", &ReadListShare},
+    {49, "farm_ratio", &ReadListShare},
+    {50, "port_ratio", &ReadListShare},
+    {51, "infantry_barracks_room_ratio", &ReadListShare},
+    {52, "cavalry_barracks_room_ratio", &ReadListShare},
+    {53, "archer_barracks_room_ratio", &ReadListShare},
+    {54, "musketeer_barracks_room_ratio", &ReadListShare},
+    {55, "artillery_barracks_room_ratio", &ReadListShare},
+    {56, "infantry_barracks_ratio", &ReadListShare},
+    {57, "cavalry_barracks_ratio", &ReadListShare},
+    {58, "archer_barracks_ratio", &ReadListShare},
+    {59, "musketeer_barracks_ratio", &ReadListShare},
+    {60, "artillery_barracks_ratio", &ReadListShare},
+    {61, "tower_room_ratio", &ReadListShare},
+    {62, "infantry_ratio", &ReadListShare},
+    {63, "cavalry_ratio", &ReadListShare},
+    {64, "navy_ratio", &ReadListShare},
+    {65, "archer_ratio", &ReadListShare},
+    {66, "musketeer_ratio", &ReadListShare},
+    {67, "artillery_ratio", &ReadListShare},
+};
 
 float AIBTFactionInputHandler::Preference(const AIBTAgentFaction& agent, int32_t key, float absent) {
     const BTPrefSet* profile = agent.GetProfile();
@@ -130,16 +375,30 @@ void AIBTFactionInputHandler::ResetCache() {
 float AIBTFactionInputHandler::GetValue(int32_t category, int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
     if (FactionOf(ai) == nullptr || ai.workingMemory == nullptr || ai.blackboard == nullptr) return kUnknown;
+    if (category == kCategoryFact) {
+        const SAIValue& cached = ai.blackboard->Get(code);
+        if (cached.type != SAIValue::kUnset) return ReadBack(cached);
+    }
+    const SReadRow* row = FindRow(category, code);
+    return row != nullptr ? row->run(*this, ai, code) : kUnknown;
+}
+
+const AIBTFactionInputHandler::SReadRow* AIBTFactionInputHandler::FindRow(int32_t category, int32_t code) {
     switch (category) {
         case kCategoryBudget:
-            return ReadBudget(code, ai);
+            return FindCodeRow(kBudgets, code);
         case kCategoryList:
-            return ReadList(code, ai);
+            return FindCodeRow(kLists, code);
         case kCategoryFact:
-            return ReadFact(code, ai);
+            return FindCodeRow(kFacts, code);
         default:
-            return kUnknown;
+            return nullptr;
     }
+}
+
+const char* AIBTFactionInputHandler::InputName(int32_t category, int32_t code) {
+    const SReadRow* row = FindRow(category, code);
+    return row != nullptr ? row->name : nullptr;
 }
 
 int AIBTFactionInputHandler::RecruitKind(const STroopSetting& troop) {
@@ -180,7 +439,7 @@ float AIBTFactionInputHandler::CollectRecruitCandidates(AIBTContext& context, in
     CBattleFactionInfo& faction = *agent.GetFaction();
     auto* controller = dynamic_cast<CBattleGameController*>(&faction.GetBattle().GetHost());
     if (controller == nullptr || kind < 1 || kind > 6) return 0.0f;
-    const bool anyStock = ReadFact(kSoldierLegionsFact, context) > 0.0f;
+    const bool anyStock = GetValue(kCategoryFact, kSoldierLegionsFact, context) > 0.0f;
     std::vector<CBattleAreaInfo*> areas;
     faction.GetAreas(areas);
     int considered = 0;
@@ -294,8 +553,7 @@ float AIBTFactionInputHandler::ReadBuildCandidates(AIBTContext& context, int lis
     return ratio;
 }
 
-float AIBTFactionInputHandler::ReadBudget(int32_t code, AIBTContext& context) {
-    if (code < 1 || code > 32 || kBudgetNodes[code - 1] == nullptr) return kUnknown;
+float AIBTFactionInputHandler::ReadBudget(AIBTFactionInputHandler&, AIBTContext& context, int32_t code) {
     // The budget of the faction whose turn it is.
     CBattleFactionInfo* faction = FactionOf(context);
     const CBattleFactionInfo* current = faction->GetBattle().GetCurrentFaction();
@@ -303,7 +561,7 @@ float AIBTFactionInputHandler::ReadBudget(int32_t code, AIBTContext& context) {
     const AIFactionAllocation* record =
         context.allocations != nullptr ? context.allocations->Find(id) : nullptr;
     if (record == nullptr) return 0.0f;
-    const std::string name = kBudgetNodes[code - 1];
+    const std::string name = CodeName(kBudgets, code);
     float least = 1.0f;
     for (int resource = 0; resource < 3; ++resource) {
         const float left = record->GetValue(name, AIFactionAllocation::kLeftShare, resource);
@@ -343,164 +601,35 @@ void AIBTFactionInputHandler::FindFreeGenerals(AIBTContext& context, CBattleFact
     StoreBool(*context.blackboard, kFreeGeneralHasTroops, first != 0 && hasTroops);
 }
 
-float AIBTFactionInputHandler::ReadList(int32_t code, AIBTContext& context) {
-    auto& agent = static_cast<AIBTAgentFaction&>(*static_cast<AIBTAgent*>(context.agent));
-    CBattleFactionInfo& faction = *agent.GetFaction();
-    SAIValue& cached = context.workingMemory->Get(code);
-    switch (code) {
-        case kUnitPowers: {
-            if (cached.type == SAIValue::kPointer) {
-                float total = 0.0f;
-                for (const auto& [unit, power] : m_unitPowers) total += power;
-                return total;
-            }
-            const float total = CollectUnitPowers(agent);
-            StorePointer(*context.workingMemory, code, &m_unitPowers, SAIValue::kUnitPowers);
-            return total;
-        }
-        case kFreeGeneral:
-            if (cached.type != SAIValue::kInt) FindFreeGenerals(context, faction);
-            return static_cast<float>(context.workingMemory->Get(code).payload.integer);
-        case kSoldierLegions:
-            if (cached.type != SAIValue::kPointer) {
-                m_soldierLegions.clear();
-                std::vector<CBattleLegionInfo*> legions;
-                faction.GetLegions(&legions);
-                for (CBattleLegionInfo* legion : legions) {
-                    if (legion->GetGeneralInfo() == nullptr && StandsInPlay(legion))
-                        m_soldierLegions.push_back(legion);
-                }
-                StorePointer(*context.workingMemory, code, &m_soldierLegions, SAIValue::kLegionList);
-            }
-            return static_cast<float>(m_soldierLegions.size());
-        case kQueryResult:
-            return kUnknown;
-        case kFreeBuildings:
-            if (cached.type != SAIValue::kPointer) {
-                m_freeBuildings.clear();
-                std::vector<CBattleAreaInfo*> areas;
-                faction.GetAreas(areas);
-                for (CBattleAreaInfo* area : areas) {
-                    const CBattleBuildingInfo* building = area->GetBuilding();
-                    const STerrainTypeSetting* setting =
-                        building != nullptr ? building->GetSetting() : nullptr;
-                    if (area->GetStatus() == 0 && area->GetLegion() == nullptr && setting != nullptr &&
-                        (setting->Func == 1 || setting->Func == 2)) {
-                        m_freeBuildings.push_back(area);
-                    }
-                }
-                StorePointer(*context.workingMemory, code, &m_freeBuildings, SAIValue::kAreaList);
-            }
-            return static_cast<float>(m_freeBuildings.size());
-        default: {
-            int type = 0;
-            bool recruit = false;
-            int ratioKey = 0;
-            if (code >= 1 && code <= 11) {
-                type = kUpgradeTypes[code - 1];
-                ratioKey = 39 + code;
-            } else if (code >= 17 && code <= 21) {
-                type = kUnitUpgradeTypes[code - 17];
-                ratioKey = 39 + code;
-            } else if (code >= 23 && code <= 28) {
-                type = code - 22;
-                recruit = true;
-                ratioKey = 39 + code;
-            } else if ((code >= 12 && code <= 16) || code == kTowerList) {
-                if (cached.type != SAIValue::kPointer) ReadBuildCandidates(context, code, code + 39);
-                return static_cast<float>(m_lists[static_cast<size_t>(code - 1)].size());
-            } else {
-                return kUnknown;
-            }
-            if (cached.type != SAIValue::kPointer) ReadCandidates(context, code, type, recruit, ratioKey);
-            return static_cast<float>(m_lists[static_cast<size_t>(code - 1)].size());
-        }
+float AIBTFactionInputHandler::ReadListOfCode(AIBTFactionInputHandler& self, AIBTContext& context,
+                                              int32_t code) {
+    const bool kept = context.workingMemory->Get(code).type == SAIValue::kPointer;
+    if ((code >= 12 && code <= 16) || code == kTowerList) {
+        if (!kept) self.ReadBuildCandidates(context, code, code + 39);
+    } else if (!kept) {
+        const bool recruit = code >= 23;
+        const int type = code <= 11 ? kUpgradeTypes[code - 1]
+                         : recruit  ? code - 22
+                                    : kUnitUpgradeTypes[code - 17];
+        self.ReadCandidates(context, code, type, recruit, 39 + code);
     }
+    return static_cast<float>(self.m_lists[static_cast<size_t>(code - 1)].size());
 }
 
-float AIBTFactionInputHandler::ReadFact(int32_t code, AIBTContext& context) {
-    auto& agent = static_cast<AIBTAgentFaction&>(*static_cast<AIBTAgent*>(context.agent));
-    CBattleFactionInfo& faction = *agent.GetFaction();
-    AIBlackboard& board = *context.blackboard;
-    const SAIValue& cached = board.Get(code);
-    if (cached.type != SAIValue::kUnset) return ReadBack(cached);
-    const CBattleInfo& battle = faction.GetBattle();
-    const int income = faction.GetIncomeFood(true);
-    const int upkeep = faction.GetFoodUpkeep();
-    switch (code) {
-        case 0: {
-            const bool changed = battle.GetCurrentRound() != agent.lastRound;
-            agent.lastRound = battle.GetCurrentRound();
-            return StoreBool(board, code, changed);
-        }
-        case 1: {
-            const auto served = [&agent](const SAIGroupKey& key) {
-                return std::any_of(agent.goals.begin(), agent.goals.end(), [&key](const SAIGoal& goal) {
-                    return goal.kind == key.kind && goal.target == key.target;
-                });
-            };
-            bool stale = false;
-            for (const auto& group : agent.GetGroups()) {
-                if (group->state != 0 && (group->state != 3 || !served(group->key))) stale = true;
-            }
-            return StoreBool(board, code, stale);
-        }
-        case 2:
-        case 3: {
-            bool found = false;
-            for (const auto& group : agent.GetGroups()) {
-                if (code == 2 ? group->state == 3 : !group->finished) found = true;
-            }
-            return StoreBool(board, code, found);
-        }
-        case 4: {
-            bool loose = false;
-            for (const auto& unit : agent.GetUnits()) {
-                if (StandsInPlay(unit->GetLegion()) && agent.FindMembership(unit.get()) == nullptr)
-                    loose = true;
-            }
-            return StoreBool(board, code, loose);
-        }
-        case 30:
-            return StoreInt(board, code, battle.GetGameMode());
-        case 31:
-            return StoreBool(board, code,
-                             static_cast<int>(Preference(agent, 16, 0.0f)) > 0 && HasEnemyOnOwnArea(faction));
-        case 32:
-            return StoreFloat(board, code,
-                              income == 0 ? 10.0f : static_cast<float>(upkeep) / static_cast<float>(income));
-        case 33:
-            return StoreFloat(board, code, Preference(agent, 7));
-        case 34:
-            return StoreInt(board, code, upkeep <= 0 ? INT_MAX : (income + faction.GetFood()) / upkeep);
-        case 35:
-            return StoreFloat(board, code, Preference(agent, 8));
-        case 36: {
-            const float ratio =
-                income == 0 ? 100.0f : static_cast<float>(upkeep) / static_cast<float>(income);
-            const float rounds =
-                upkeep <= 0 ? 100.0f : static_cast<float>((income + faction.GetFood()) / upkeep);
-            const float value = Preference(agent, 7) * (1.0f - std::clamp(ratio, 0.0f, 100.0f)) +
-                                Preference(agent, 8) * std::clamp(rounds, 0.0f, 100.0f) * 0.01f;
-            return StoreFloat(board, code, value);
-        }
-        case 37:
-            return StoreBool(board, code, Preference(agent, 9) != 0.0f);
-        case kHasFreeGeneral:
-        case kFreeGeneralHasTroops:
-            FindFreeGenerals(context, faction);
-            return ReadBack(board.Get(code));
-        default:
-            if (code >= 40 && code <= 50) {
-                // Key 48 reads type 31 (with its type-32 stand-in) into list 9.
-                const int list = code - 39;
-                return ReadCandidates(context, list, code == 48 ? 31 : kUpgradeTypes[list - 1], false, code);
-            }
-            if (code >= 56 && code <= 60)
-                return ReadCandidates(context, code - 39, kUnitUpgradeTypes[code - 56], false, code);
-            if (code >= 62 && code <= 67) return ReadCandidates(context, code - 39, code - 61, true, code);
-            if ((code >= 51 && code <= 55) || code == kTowerList + 39)
-                return ReadBuildCandidates(context, code - 39, code);
-            return kUnknown;
-    }
+float AIBTFactionInputHandler::ReadListShare(AIBTFactionInputHandler& self, AIBTContext& context,
+                                             int32_t code) {
+    const int list = code - 39;
+    if ((list >= 12 && list <= 16) || list == kTowerList)
+        return self.ReadBuildCandidates(context, list, code);
+    // Key 48 reads type 31 (with its type-32 stand-in) into list 9.
+    if (list <= 11)
+        return self.ReadCandidates(context, list, code == 48 ? 31 : kUpgradeTypes[list - 1], false, code);
+    if (list <= 21) return self.ReadCandidates(context, list, kUnitUpgradeTypes[list - 17], false, code);
+    return self.ReadCandidates(context, list, list - 22, true, code);
+}
+
+float AIBTFactionInputHandler::ReadFreeGenerals(AIBTFactionInputHandler& self, AIBTContext& context,
+                                                int32_t code) {
+    self.FindFreeGenerals(context, *AgentOf(context).GetFaction());
+    return ReadBack(context.blackboard->Get(code));
 }

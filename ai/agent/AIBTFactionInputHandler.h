@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "agent/AIBTCodeTable.h"
 #include "bt/IBTInputHandler.h"
 
 class AIBTAgentFaction;
@@ -31,9 +32,20 @@ private:
     std::vector<CBattleLegionInfo*> m_soldierLegions;
     std::vector<CBattleAreaInfo*> m_freeBuildings;
 
-    float ReadBudget(int32_t code, AIBTContext& context);
-    float ReadList(int32_t code, AIBTContext& context);
-    float ReadFact(int32_t code, AIBTContext& context);
+    // A row's reader: the value of the code, computed or kept this tick.
+    using SReadRow =
+        SAIBTCodeRow<float (*)(AIBTFactionInputHandler& self, AIBTContext& context, int32_t code)>;
+    static const SReadRow kBudgets[];
+    static const SReadRow kLists[];
+    static const SReadRow kFacts[];
+    static const SReadRow* FindRow(int32_t category, int32_t code);
+
+    static float ReadBudget(AIBTFactionInputHandler& self, AIBTContext& context, int32_t code);
+    // List 1..28 of the code, filled unless kept this tick; its size.
+    static float ReadListOfCode(AIBTFactionInputHandler& self, AIBTContext& context, int32_t code);
+    // The listed share of list code - 39, kept under the code.
+    static float ReadListShare(AIBTFactionInputHandler& self, AIBTContext& context, int32_t code);
+    static float ReadFreeGenerals(AIBTFactionInputHandler& self, AIBTContext& context, int32_t code);
     float CollectUnitPowers(AIBTAgentFaction& agent);
     // List n of the facility type's upgrades; the listed share of those considered.
     float CollectUpgradeCandidates(AIBTContext& context, int type, std::vector<CBattleAreaInfo*>& list);
@@ -51,6 +63,8 @@ private:
 
 public:
     float GetValue(int32_t category, int32_t code, BTContext& context) override;
+    // The name the domain file gives the input; null for one it does not read.
+    static const char* InputName(int32_t category, int32_t code);
     // Empties every list.
     void ResetCache() override;
 

@@ -6,6 +6,7 @@
 
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTBuildingRules.h"
+#include "agent/AIBTCodeTable.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTValues.h"
@@ -37,10 +38,10 @@ using aibt::Near;
 
 namespace {
 
-constexpr int32_t kKindDefault = 1;
-constexpr int32_t kKindTakeArea = 2;
-constexpr int32_t kKindHoldArea = 3;
-constexpr int32_t kKindDefeatFaction = 4;
+using aigoal::kDefault;
+using aigoal::kDefeatFaction;
+using aigoal::kHoldArea;
+using aigoal::kTakeArea;
 constexpr int32_t kGroupCommitted = 3;
 constexpr int32_t kUnitPowers = 29;
 
@@ -69,30 +70,7 @@ CBattleGameController* ControllerOf(const CBattleFactionInfo& faction) {
     return dynamic_cast<CBattleGameController*>(&faction.GetBattle().GetHost());
 }
 
-// The upgrade actions: code, facility type and budget node.
-struct SUpgradeAction {
-    int32_t code;
-    int type;
-    const char* node;
-};
-constexpr SUpgradeAction kUpgrades[] = {
-    {30, 10, "gold_upgrade_citysize"},       {31, 18, "gold_upgrade_citymarket"},
-    {32, 16, "gold_upgrade_citylumberyard"}, {33, 30, "gold_upgrade_town"},
-    {34, 31, "gold_upgrade_mine"},           {35, 10, "food_upgrade_citysize"},
-    {36, 17, "food_upgrade_citybarn"},       {37, 30, "food_upgrade_town"},
-    {38, 33, "food_upgrade_farm"},           {39, 34, "food_upgrade_port"},
-    {40, 13, "tech_upgrade_cityschool"},     {46, 21, "arm_upgrade_infantry"},
-    {47, 22, "arm_upgrade_cavalry"},         {48, 23, "arm_upgrade_archer"},
-    {49, 24, "arm_upgrade_musketeer"},       {50, 25, "arm_upgrade_artillery"},
-    {51, 15, "arm_upgrade_cityshipyard"},    {52, 10, "def_upgrade_citysize"},
-    {54, 14, "def_upgrade_citytemple"},
-};
-constexpr const char* kBarracksNodes[] = {"arm_build_infantry", "arm_build_cavalry", "arm_build_archer",
-                                          "arm_build_musketeer", "arm_build_artillery"};
 constexpr int kTowerList = 22;
-constexpr const char* kRecruitNodes[] = {"recruit_unit_infantry",  "recruit_unit_cavalry",
-                                         "recruit_unit_navy",      "recruit_unit_archer",
-                                         "recruit_unit_musketeer", "recruit_unit_artillery"};
 // The host facility types of each recruit kind, in the order they decide.
 const std::vector<int> kRecruitHosts[] = {{10, 21}, {22}, {15}, {23}, {24}, {25}};
 
@@ -119,56 +97,161 @@ const SPQSQueryResult* QueryResult(AIBTContext& context, int32_t key) {
 
 }  // namespace
 
+// Each action of a faction's tree; an upgrade, build or recruit names its
+// facility type or recruit kind and the budget node it spends from.
+const AIBTFactionOutputHandler::SActionRow AIBTFactionOutputHandler::kActions[] = {
+    {0, "plan_goals",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         self.PlanGoals(context);
+         return EBTStatus::Success;
+     }},
+    {1, "assign_units",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         self.AssignUnits(context);
+         return EBTStatus::Success;
+     }},
+    {2, "run_groups",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.RunGroups(context); }},
+    {3, "reset_groups",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         self.ResetGroups(AgentOf(context));
+         return EBTStatus::Success;
+     }},
+    {4, "update_target_faction",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         self.UpdateTargetFaction(context);
+         return EBTStatus::Success;
+     }},
+    {5, "end_turn",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.EndTurn(context); }},
+    {30, "upgrade_city",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 10, "gold_upgrade_citysize");
+     }},
+    {31, "upgrade_market",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 18, "gold_upgrade_citymarket");
+     }},
+    {32, "upgrade_lumberyard",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 16, "gold_upgrade_citylumberyard");
+     }},
+    {33, "upgrade_town",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 30, "gold_upgrade_town");
+     }},
+    {34, "upgrade_mine",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 31, "gold_upgrade_mine");
+     }},
+    {35, "upgrade_city_for_food",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 10, "food_upgrade_citysize");
+     }},
+    {36, "upgrade_barn",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 17, "food_upgrade_citybarn");
+     }},
+    {37, "upgrade_town_for_food",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 30, "food_upgrade_town");
+     }},
+    {38, "upgrade_farm",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 33, "food_upgrade_farm");
+     }},
+    {39, "upgrade_port",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 34, "food_upgrade_port");
+     }},
+    {40, "upgrade_school",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 13, "tech_upgrade_cityschool");
+     }},
+    {41, "build_infantry_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.BuildBarracks(context, 21, "arm_build_infantry");
+     }},
+    {42, "build_cavalry_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.BuildBarracks(context, 22, "arm_build_cavalry");
+     }},
+    {43, "build_archer_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.BuildBarracks(context, 23, "arm_build_archer");
+     }},
+    {44, "build_musketeer_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.BuildBarracks(context, 24, "arm_build_musketeer");
+     }},
+    {45, "build_artillery_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.BuildBarracks(context, 25, "arm_build_artillery");
+     }},
+    {46, "upgrade_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 21, "arm_upgrade_infantry");
+     }},
+    {47, "upgrade_cavalry_barracks",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) {
+         return self.UpgradeFacility(context, 22, "arm_upgrade_cavalry");
+     }},
+    {48, "upgrade_archer_barracks",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 23, "arm_upgrade_archer"); }},
+    {49, "upgrade_musketeer_barracks",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 24, "arm_upgrade_musketeer"); }},
+    {50, "upgrade_artillery_barracks",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 25, "arm_upgrade_artillery"); }},
+    {51, "upgrade_shipyard",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 15, "arm_upgrade_cityshipyard"); }},
+    {52, "upgrade_city_for_defence",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 10, "def_upgrade_citysize"); }},
+    {53, "build_tower",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.BuildTower(context); }},
+    {54, "upgrade_temple",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.UpgradeFacility(context, 14, "def_upgrade_citytemple"); }},
+    {55, "recruit_infantry",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 1, "recruit_unit_infantry"); }},
+    {56, "recruit_cavalry",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 2, "recruit_unit_cavalry"); }},
+    {57, "recruit_navy",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 3, "recruit_unit_navy"); }},
+    {58, "recruit_archers",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 4, "recruit_unit_archer"); }},
+    {59, "recruit_musketeers",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 5, "recruit_unit_musketeer"); }},
+    {60, "recruit_artillery",
+     [](AIBTFactionOutputHandler& self,
+        AIBTContext& context) { return self.RecruitLegion(context, 6, "recruit_unit_artillery"); }},
+    {61, "manage_province",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.ManageProvince(context); }},
+    {62, "apply_tactic",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.ApplyTactic(context); }},
+    {63, "assign_general",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.PlaceGeneral(context, false); }},
+    {64, "join_general",
+     [](AIBTFactionOutputHandler& self, AIBTContext& context) { return self.PlaceGeneral(context, true); }},
+};
+
+const char* AIBTFactionOutputHandler::ActionName(int32_t code) { return CodeName(kActions, code); }
+
 EBTStatus AIBTFactionOutputHandler::Execute(int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
     auto* agent = dynamic_cast<AIBTAgentFaction*>(static_cast<AIBTAgent*>(ai.agent));
     if (agent == nullptr || agent->GetFaction() == nullptr) return EBTStatus::Failure;
-    switch (code) {
-        case 0:
-            PlanGoals(ai);
-            return EBTStatus::Success;
-        case 1:
-            AssignUnits(ai);
-            return EBTStatus::Success;
-        case 2:
-            return RunGroups(ai);
-        case 3:
-            ResetGroups(*agent);
-            return EBTStatus::Success;
-        case 4:
-            UpdateTargetFaction(ai);
-            return EBTStatus::Success;
-        case 5:
-            return EndTurn(ai);
-        case 55:
-        case 56:
-        case 57:
-        case 58:
-        case 59:
-        case 60:
-            return RecruitLegion(ai, code - 54, kRecruitNodes[code - 55]);
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-            return BuildBarracks(ai, code - 20, kBarracksNodes[code - 41]);
-        case 53:
-            return BuildTower(ai);
-        case 61:
-            return ManageProvince(ai);
-        case 62:
-            return ApplyTactic(ai);
-        case 63:
-            return PlaceGeneral(ai, false);
-        case 64:
-            return PlaceGeneral(ai, true);
-        default:
-            for (const SUpgradeAction& upgrade : kUpgrades) {
-                if (upgrade.code == code) return UpgradeFacility(ai, upgrade.type, upgrade.node);
-            }
-            return EBTStatus::Failure;
-    }
+    const SActionRow* row = FindCodeRow(kActions, code);
+    return row != nullptr ? row->run(*this, ai) : EBTStatus::Failure;
 }
 
 CBattleFactionInfo* AIBTFactionOutputHandler::GetTargetFaction(const CBattleFactionInfo& faction) {
@@ -237,7 +320,7 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
         }
     }
 
-    if (agent.HasActiveUnitInStatusZeroArea()) agent.goals.push_back({99999.0f, kKindDefault, 0});
+    if (agent.HasActiveUnitInStatusZeroArea()) agent.goals.push_back({99999.0f, kDefault, 0});
     const CBattleFactionInfo* target = GetTargetFaction(faction);
     for (const CBattleAreaInfo* area : m_primaryAreas) {
         if (area->GetStatus() != 0) continue;
@@ -256,10 +339,10 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
         float score = 0.0f;
         int32_t kind = 0;
         if (owner == &faction) {
-            kind = kKindHoldArea;
+            kind = kHoldArea;
             score = 5.0f + 200.0f * influence + 100.0f * (1.0f - strength);
         } else if (hostile) {
-            kind = kKindTakeArea;
+            kind = kTakeArea;
             score = 5.0f + 50.0f * Near(centre, area, diagonal);
             if (borderCities.contains(area)) score += 20.0f;
             score += 20.0f * (1.0f - influence) + 30.0f * (1.0f - strength);
@@ -282,7 +365,7 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
             score = 10.0f * Preference(agent, 5);
             if (other == target) score *= Preference(agent, 4);
         }
-        if (score > 0.0f) agent.goals.push_back({score, kKindDefeatFaction, other->GetId()});
+        if (score > 0.0f) agent.goals.push_back({score, kDefeatFaction, other->GetId()});
     }
     std::sort(agent.goals.begin(), agent.goals.end(),
               [](const SAIGoal& a, const SAIGoal& b) { return a.score > b.score; });
@@ -301,17 +384,17 @@ void AIBTFactionOutputHandler::SizeGoals(AIBTContext& context) {
     size_t kept = 0;
     for (const SAIGoal& goal : agent.goals) {
         float demand = 1.0f;
-        if (goal.kind == kKindDefeatFaction) {
+        if (goal.kind == kDefeatFaction) {
             const CBattleFactionInfo* other = battle.GetFaction(goal.target);
             demand = static_cast<float>(other != nullptr ? GetFactionLegionPower(*other) : 0) + 1.0f;
-        } else if (goal.kind == kKindHoldArea || goal.kind == kKindTakeArea) {
+        } else if (goal.kind == kHoldArea || goal.kind == kTakeArea) {
             const CBattleAreaInfo* area = battle.GetArea(goal.target);
             const float influence = context.influenceMaps != nullptr
                                         ? static_cast<float>(context.influenceMaps->GetEnemyInfluence(
                                               faction.GetId(), goal.target))
                                         : 0.0f;
             const CBattleBuildingInfo* building = area != nullptr ? area->GetBuilding() : nullptr;
-            if (goal.kind == kKindHoldArea) {
+            if (goal.kind == kHoldArea) {
                 float threat = influence;
                 if (building != nullptr) {
                     const float over =
@@ -393,7 +476,7 @@ void AIBTFactionOutputHandler::SupplyGroups(AIBTContext& context) {
     };
 
     for (const SAIGoalDemand& demand : agent.demands) {
-        if (demand.goal.kind == kKindDefault) continue;
+        if (demand.goal.kind == kDefault) continue;
         AIBTAgentGroup* group = nullptr;
         for (const auto& candidate : agent.GetGroups()) {
             if (candidate->key == demand.goal) group = candidate.get();
@@ -401,17 +484,16 @@ void AIBTFactionOutputHandler::SupplyGroups(AIBTContext& context) {
         if (group == nullptr) continue;
         const float wanted = share(demand.demand, sum);
         if (wanted <= share(GetGroupPower(context, *group), available)) continue;
-        const CBattleAreaInfo* goalArea =
-            demand.goal.kind == kKindTakeArea || demand.goal.kind == kKindHoldArea
-                ? battle.GetArea(demand.goal.target)
-                : nullptr;
+        const CBattleAreaInfo* goalArea = demand.goal.kind == kTakeArea || demand.goal.kind == kHoldArea
+                                              ? battle.GetArea(demand.goal.target)
+                                              : nullptr;
         std::vector<std::pair<AIBTAgentUnit*, float>> candidates;
         for (const auto& [unit, power] : powers) {
             if (!InPlay(*unit) || agent.FindMembership(unit) != nullptr) continue;
             float score = 0.0f;
             if (goalArea != nullptr) {
                 score = 40.0f * Near(unit->GetLegion()->GetAreaLink(), goalArea, diagonal);
-            } else if (demand.goal.kind == kKindDefeatFaction) {
+            } else if (demand.goal.kind == kDefeatFaction) {
                 score = 10.0f;
             }
             candidates.emplace_back(unit, score);
@@ -570,7 +652,7 @@ EBTStatus AIBTFactionOutputHandler::RecruitLegion(AIBTContext& context, int kind
             const float ratio = std::clamp(demand > 0.0f ? power / demand : 1.0f, 0.0f, 1.0f);
             const float weight = std::pow((goals - static_cast<float>(index)) / goals, 2.0f);
             score += 50.0f * (1.0f - ratio) * weight;
-            if (group->key.kind == kKindTakeArea || group->key.kind == kKindHoldArea) {
+            if (group->key.kind == kTakeArea || group->key.kind == kHoldArea) {
                 const CBattleAreaInfo* target = battle.GetArea(group->key.target);
                 if (target != nullptr) {
                     score += 50.0f *

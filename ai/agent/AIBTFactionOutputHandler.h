@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "agent/AIBTCodeTable.h"
 #include "bt/IBTOutputHandler.h"
 
 class AIBTAgentFaction;
@@ -17,6 +18,9 @@ struct STerrainTypeSetting;
 // group agents and tick them, choose the faction to fight and end the turn.
 // One instance serves every faction agent.
 class AIBTFactionOutputHandler : public IBTOutputHandler {
+    using SActionRow = SAIBTCodeRow<EBTStatus (*)(AIBTFactionOutputHandler& self, AIBTContext& context)>;
+    static const SActionRow kActions[];
+
     // Every primary area of the battle, in area order; filled by the first
     // choice of a target faction.
     std::vector<CBattleAreaInfo*> m_primaryAreas;
@@ -50,6 +54,8 @@ class AIBTFactionOutputHandler : public IBTOutputHandler {
 
 public:
     EBTStatus Execute(int32_t code, BTContext& context) override;
+    // The name the domain file gives the action; null for one it does not do.
+    static const char* ActionName(int32_t code);
     // Empties the primary-area list.
     void Reset() override { m_primaryAreas.clear(); }
 

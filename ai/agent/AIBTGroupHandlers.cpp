@@ -6,20 +6,21 @@
 #include <set>
 
 #include "agent/AIBTAgent.h"
+#include "agent/AIBTCodeTable.h"
 #include "agent/AIBTContext.h"
-#include "agent/AIBTValues.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTTaskHelper.h"
+#include "agent/AIBTValues.h"
 #include "agent/AIStepCounts.h"
 #include "controller/CWeightedGraph.h"
 #include "data/MapTables.h"
 #include "domain/BTPrefSet.h"
 #include "influence/AIInfluenceMaps.h"
 #include "influence/AILegionQuantities.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 using aibt::Enemy;
@@ -28,6 +29,8 @@ using aibt::ChildContext;
 
 namespace {
 
+constexpr int32_t kCategoryRm = 1;
+constexpr int32_t kCategoryList = 2;
 constexpr int32_t kCategoryFact = 3;
 constexpr int32_t kStateReached = 1;
 constexpr int32_t kStateFailed = 2;
@@ -76,8 +79,47 @@ void Free(AIBTAgentUnit& unit) {
 
 // ---- Inputs ----
 
+namespace {
+
+// A fact of the group's tree ("bb"), computed when not yet kept this tick.
+using GroupFact = SAIValue (*)(const AIBTAgentGroup& group, int32_t code);
+
+SAIValue IntValue(int32_t value) {
+    SAIValue kept;
+    kept.type = SAIValue::kInt;
+    kept.payload.integer = value;
+    return kept;
+}
+
+SAIValue BoolValue(bool value) {
+    SAIValue kept;
+    kept.type = SAIValue::kBool;
+    kept.payload.boolean = value;
+    return kept;
+}
+
+const SAIBTCodeRow<GroupFact> kGroupFacts[] = {
+    {100, "group_state", [](const AIBTAgentGroup& group, int32_t) { return IntValue(group.state); }},
+    {101, "member_finished",
+     [](const AIBTAgentGroup& group, int32_t) {
+         return BoolValue(std::any_of(group.members.begin(), group.members.end(),
+                                      [](const AIBTAgentUnit* member) { return Finished(*member); }));
+     }},
+    {102, "member_not_done",
+     [](const AIBTAgentGroup& group, int32_t) {
+         return BoolValue(std::any_of(group.members.begin(), group.members.end(),
+                                      [](const AIBTAgentUnit* member) { return !member->done; }));
+     }},
+};
+
+}  // namespace
+
+const char* AIBTGroupInputHandler::InputName(int32_t category, int32_t code) {
+    return category == kCategoryFact ? CodeName(kGroupFacts, code) : nullptr;
+}
+
 float AIBTGroupInputHandler::GetValue(int32_t category, int32_t code, BTContext& context) {
-    if (category == 1 || category == 2) return 0.0f;
+    if (category == kCategoryRm || category == kCategoryList) return 0.0f;
     if (category != kCategoryFact) return -1.0f;
     auto& ai = static_cast<AIBTContext&>(context);
     if (ai.blackboard == nullptr) return 0.0f;
@@ -85,47 +127,43 @@ float AIBTGroupInputHandler::GetValue(int32_t category, int32_t code, BTContext&
     const SAIValue& kept = ai.blackboard->Get(code);
     if (kept.type == SAIValue::kInt) return static_cast<float>(kept.payload.integer);
     if (kept.type == SAIValue::kBool) return kept.payload.boolean ? 1.0f : 0.0f;
-    SAIValue::Payload payload;
-    switch (code) {
-        case 100:
-            payload.integer = group.state;
-            ai.blackboard->Set(code, SAIValue::kInt, payload);
-            return static_cast<float>(group.state);
-        case 101:
-        case 102: {
-            bool found = false;
-            for (const AIBTAgentUnit* member : group.members) {
-                if (code == 101 ? Finished(*member) : !member->done) found = true;
-            }
-            payload.boolean = found;
-            ai.blackboard->Set(code, SAIValue::kBool, payload);
-            return found ? 1.0f : 0.0f;
-        }
-        default:
-            return 0.0f;
-    }
+    const SAIBTCodeRow<GroupFact>* row = FindCodeRow(kGroupFacts, code);
+    if (row == nullptr) return 0.0f;
+    const SAIValue value = row->run(group, code);
+    ai.blackboard->Set(code, value.type, value.payload);
+    return value.type == SAIValue::kInt ? static_cast<float>(value.payload.integer)
+                                        : (value.payload.boolean ? 1.0f : 0.0f);
 }
 
 // ---- Actions ----
 
+const AIBTGroupOutputHandler::SActionRow AIBTGroupOutputHandler::kActions[] = {
+    {100, "run_members",
+     [](AIBTGroupOutputHandler& self, AIBTContext& context) { return self.RunMembers(context); }},
+    {101, "plan",
+     [](AIBTGroupOutputHandler& self, AIBTContext& context) {
+         self.Plan(context);
+         return EBTStatus::Success;
+     }},
+    {103, "check_goal",
+     [](AIBTGroupOutputHandler& self, AIBTContext& context) {
+         self.Check(context);
+         return EBTStatus::Success;
+     }},
+    {104, "finish_turn",
+     [](AIBTGroupOutputHandler&, AIBTContext& context) {
+         GroupOf(context).finished = true;
+         return EBTStatus::Success;
+     }},
+};
+
+const char* AIBTGroupOutputHandler::ActionName(int32_t code) { return CodeName(kActions, code); }
+
 EBTStatus AIBTGroupOutputHandler::Execute(int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
     if (dynamic_cast<AIBTAgentGroup*>(static_cast<AIBTAgent*>(ai.agent)) == nullptr) return EBTStatus::Failure;
-    switch (code) {
-        case 100:
-            return RunMembers(ai);
-        case 101:
-            Plan(ai);
-            return EBTStatus::Success;
-        case 103:
-            Check(ai);
-            return EBTStatus::Success;
-        case 104:
-            GroupOf(ai).finished = true;
-            return EBTStatus::Success;
-        default:
-            return EBTStatus::Failure;
-    }
+    const SActionRow* row = FindCodeRow(kActions, code);
+    return row != nullptr ? row->run(*this, ai) : EBTStatus::Failure;
 }
 
 EBTStatus AIBTGroupOutputHandler::RunMembers(AIBTContext& context) {
@@ -169,18 +207,18 @@ bool AIBTGroupOutputHandler::CollectAreasInRange(CBattleInfo& battle, CBattleAre
 void AIBTGroupOutputHandler::Plan(AIBTContext& context) {
     AIBTAgentGroup& group = GroupOf(context);
     switch (group.key.kind) {
-        case 1:
+        case aigoal::kDefault:
             RefreshDefaultGroup(group);
             break;
-        case 2:
+        case aigoal::kTakeArea:
             CollectTakeCandidates(context, true);
             Assign(context);
             break;
-        case 3:
+        case aigoal::kHoldArea:
             CollectTakeCandidates(context, false);
             Assign(context);
             break;
-        case 4:
+        case aigoal::kDefeatFaction:
             CollectDefeatCandidates(context);
             Assign(context);
             break;
@@ -404,10 +442,10 @@ void AIBTGroupOutputHandler::Check(AIBTContext& context) {
     CBattleFactionInfo* own = OwnFaction(group);
     CBattleInfo* battle = own != nullptr ? &own->GetBattle() : nullptr;
     switch (group.key.kind) {
-        case 1:
+        case aigoal::kDefault:
             if (group.members.empty()) group.state = kStateReached;
             break;
-        case 2: {
+        case aigoal::kTakeArea: {
             CBattleAreaInfo* area = battle != nullptr ? battle->GetArea(group.key.target) : nullptr;
             if (area == nullptr || context.parent == nullptr) {
                 group.state = kStateFailed;
@@ -418,7 +456,7 @@ void AIBTGroupOutputHandler::Check(AIBTContext& context) {
             }
             break;
         }
-        case 3: {
+        case aigoal::kHoldArea: {
             CBattleAreaInfo* area = battle != nullptr ? battle->GetArea(group.key.target) : nullptr;
             if (area == nullptr || context.parent == nullptr || area->GetFactionId() != own->GetId()) {
                 group.state = kStateFailed;
@@ -434,7 +472,7 @@ void AIBTGroupOutputHandler::Check(AIBTContext& context) {
             }
             break;
         }
-        case 4: {
+        case aigoal::kDefeatFaction: {
             if (context.parent == nullptr) {
                 group.state = kStateFailed;
                 break;

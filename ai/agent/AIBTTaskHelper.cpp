@@ -31,7 +31,7 @@ bool AIBTTaskHelper::IsUnitTaskCompleted(const SAIUnitTask& task, const CBattleF
     const CBattleLegionInfo* target = onLegion ? battle.GetLegion(task.targetId) : nullptr;
     CBattleAreaInfo* area = onArea ? battle.GetArea(task.targetId) : nullptr;
     switch (task.kind) {
-        case 1:
+        case aitask::kDefeat:
             if (onLegion) {
                 const bool alive = target != nullptr && Enemy(faction, target->GetFaction());
                 bool team = false;
@@ -52,7 +52,7 @@ bool AIBTTaskHelper::IsUnitTaskCompleted(const SAIUnitTask& task, const CBattleF
                 return !(hostileLegion || hostileBuilding);
             }
             return true;
-        case 2:
+        case aitask::kOccupy:
             if (onLegion) return target == nullptr || !Enemy(target->GetFaction(), faction);
             if (onArea) {
                 if (area == nullptr) return true;
@@ -60,11 +60,11 @@ bool AIBTTaskHelper::IsUnitTaskCompleted(const SAIUnitTask& task, const CBattleF
                 return area->GetFaction() != nullptr && !Enemy(area->GetFaction(), faction);
             }
             return true;
-        case 3:
+        case aitask::kDefend:
             if (onArea) return false;
             if (onLegion) return target == nullptr || Enemy(faction, target->GetFaction());
             return true;
-        case 4: {
+        case aitask::kGoto: {
             const CBattleAreaInfo* goal = onLegion ? (target != nullptr ? target->GetAreaLink() : nullptr) : area;
             if (onLegion && (target == nullptr || target == legion)) return true;
             if (!onLegion && !onArea) return true;
@@ -73,7 +73,7 @@ bool AIBTTaskHelper::IsUnitTaskCompleted(const SAIUnitTask& task, const CBattleF
             return IsAreaWithinSteps(battle, *legion->GetAreaLink(), *const_cast<CBattleAreaInfo*>(goal),
                                      std::max(0, GetWarningRange(*legion)));
         }
-        case 5:
+        case aitask::kGuard:
             if (onArea) return false;
             if (onLegion) return target == nullptr;
             return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agent/AIBTAgent.h"
+#include "agent/AIBTCodeTable.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTGroupHandlers.h"
 #include "agent/AIBTTaskHelper.h"
@@ -33,9 +34,9 @@ using aibt::StorePointer;
 
 namespace {
 
+constexpr int32_t kCategoryRm = 1;
 constexpr int32_t kCategoryList = 2;
 constexpr int32_t kCategoryFact = 3;
-constexpr int32_t kGuard = 5;
 // Working-memory keys.
 constexpr int32_t kThreats = 200;
 constexpr int32_t kAttackTargets = 201;
@@ -43,8 +44,10 @@ constexpr int32_t kMarchAreas = 202;
 constexpr int32_t kSkillTargets = 203;
 constexpr int32_t kSkillDestinations = 204;
 constexpr int32_t kMarchDestinations = 205;
+constexpr int32_t kAttackPicks = 206;
 constexpr int32_t kPath = 207;
 constexpr int32_t kStep = 208;
+constexpr int32_t kStepAttackPicks = 209;
 // The strategy plans hear of a finished plan task.
 constexpr int kEventPlanTaskDone = 63;
 // Strikes in a row that leave the area about as strong, before the unit gives
@@ -114,6 +117,19 @@ CBattleAreaInfo* FirstQueryArea(AIBTContext& context, int32_t key) {
 
 }  // namespace
 
+// What a fact's row reads from: the unit, its legion and target, for one reading.
+struct AIBTUnitInputHandler::SFacts {
+    AIBTUnitInputHandler& inputs;
+    AIBTContext& context;
+    AIBTAgentUnit& unit;
+    CBattleLegionInfo& legion;
+    AIBlackboard& board;
+    CBattleAreaInfo* here;
+    CBattleAreaInfo* target;
+    const CBattleFactionInfo* own;
+    const CBattleTroopInfo* troop;
+};
+
 // ---- Inputs ----
 
 void AIBTUnitInputHandler::ResetCache() {
@@ -125,7 +141,7 @@ void AIBTUnitInputHandler::ResetCache() {
 
 float AIBTUnitInputHandler::GetValue(int32_t category, int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
-    if (category == 1) return 0.0f;
+    if (category == kCategoryRm) return 0.0f;
     if (category != kCategoryList && category != kCategoryFact) return -1.0f;
     auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
     if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr ||
@@ -138,7 +154,7 @@ float AIBTUnitInputHandler::GetValue(int32_t category, int32_t code, BTContext& 
 void AIBTUnitInputHandler::CollectThreats(AIBTAgentUnit& unit) {
     m_threats.clear();
     CBattleLegionInfo& legion = *unit.GetLegion();
-    if (unit.task.kind != kGuard || unit.targetArea == nullptr) return;
+    if (unit.task.kind != aitask::kGuard || unit.targetArea == nullptr) return;
     CBattleInfo& battle = legion.GetBattle();
     const CBattleFactionInfo* own = legion.GetFaction();
     std::vector<CBattleAreaInfo*> around;
@@ -182,30 +198,121 @@ void AIBTUnitInputHandler::CollectSkillTargets(AIBTAgentUnit& unit) {
     }
 }
 
+// Each list a unit's tree reads ("wm"): collected once per tick.
+const AIBTUnitInputHandler::SListRow AIBTUnitInputHandler::kLists[] = {
+    {kThreats, "threats", {&AIBTUnitInputHandler::m_threats, &AIBTUnitInputHandler::CollectThreats}},
+    {kAttackTargets,
+     "attack_targets",
+     {&AIBTUnitInputHandler::m_attackTargets, &AIBTUnitInputHandler::CollectAttackTargets}},
+    {kMarchAreas,
+     "march_areas",
+     {&AIBTUnitInputHandler::m_marchAreas, &AIBTUnitInputHandler::CollectMarchAreas}},
+    {kSkillTargets,
+     "skill_targets",
+     {&AIBTUnitInputHandler::m_skillTargets, &AIBTUnitInputHandler::CollectSkillTargets}},
+};
+
+// Each fact a unit's tree reads ("bb"): kept in the blackboard for the tick.
+const AIBTUnitInputHandler::SFactRow AIBTUnitInputHandler::kFacts[] = {
+    {30, "game_mode",
+     [](SFacts& facts) { return StoreInt(facts.board, 30, facts.legion.GetBattle().GetGameMode()); }},
+    {201, "task_state", [](SFacts& facts) { return StoreInt(facts.board, 201, facts.unit.taskState); }},
+    {202, "task_kind", [](SFacts& facts) { return StoreInt(facts.board, 202, facts.unit.task.kind); }},
+    {203, "target_in_range",
+     [](SFacts& facts) {
+         bool inRange = false;
+         if (facts.target != nullptr && facts.here != nullptr && facts.troop != nullptr) {
+             const int distance = CBattleAreaInfo::GetAreaDistance(*facts.here, *facts.target);
+             inRange = distance >= facts.troop->GetMinRange() && distance <= facts.troop->GetMaxRange();
+         }
+         return StoreBool(facts.board, 203, inRange);
+     }},
+    {204, "target_in_reach",
+     [](SFacts& facts) {
+         bool reachable = false;
+         if (facts.target != nullptr && facts.legion.GetMobility() > 0) {
+             const std::vector<int> reached = ReachedThisTurn(facts.legion);
+             reachable = std::find(reached.begin(), reached.end(), facts.target->GetId()) != reached.end();
+         }
+         return StoreBool(facts.board, 204, reachable);
+     }},
+    {205, "target_hostile",
+     [](SFacts& facts) {
+         bool hostile = false;
+         if (const CBattleAreaInfo* target = facts.target) {
+             const CBattleLegionInfo* standing = target->GetLegion();
+             const CBattleBuildingInfo* building = target->GetBuilding();
+             hostile = (standing != nullptr && Enemy(facts.own, standing->GetFaction())) ||
+                       (building != nullptr && building->GetStrength() > 0 &&
+                        Enemy(facts.own, target->GetFaction()));
+         }
+         return StoreBool(facts.board, 205, hostile);
+     }},
+    {206, "target_open",
+     [](SFacts& facts) {
+         bool open = false;
+         if (facts.target != nullptr && facts.target->GetLegion() == nullptr) {
+             const CBattleBuildingInfo* building = facts.target->GetBuilding();
+             open = building == nullptr ||
+                    (building->GetStrength() <= 0 && Enemy(facts.own, facts.target->GetFaction()));
+         }
+         return StoreBool(facts.board, 206, open);
+     }},
+    {207, "can_attack",
+     [](SFacts& facts) {
+         return StoreBool(facts.board, 207,
+                          facts.legion.CanAttack() && !facts.legion.GetProps().AttackDisabled);
+     }},
+    {208, "can_move",
+     [](SFacts& facts) { return StoreBool(facts.board, 208, facts.legion.GetMobility() > 0); }},
+    {209, "on_target",
+     [](SFacts& facts) {
+         return StoreBool(facts.board, 209, facts.target != nullptr && facts.target == facts.here);
+     }},
+    {210, "target_attackable",
+     [](SFacts& facts) {
+         return StoreBool(facts.board, 210,
+                          facts.target != nullptr && CanAttackArea(facts.legion, *facts.target));
+     }},
+    {211, "target_marchable",
+     [](SFacts& facts) {
+         if (facts.context.workingMemory->Get(kMarchAreas).type != SAIValue::kPointer)
+             facts.inputs.ReadList(kMarchAreas, facts.context);
+         const auto& areas = facts.inputs.m_marchAreas;
+         const bool listed =
+             facts.target != nullptr && std::find(areas.begin(), areas.end(), facts.target) != areas.end();
+         return StoreBool(facts.board, 211, listed);
+     }},
+    {212, "target_distance",
+     [](SFacts& facts) {
+         return StoreInt(facts.board, 212,
+                         facts.target != nullptr && facts.here != nullptr
+                             ? CBattleAreaInfo::GetAreaDistance(*facts.here, *facts.target)
+                             : -1);
+     }},
+    {213, "has_skill",
+     [](SFacts& facts) {
+         const SSkillSetting* skill = GetLegionSkill(facts.legion);
+         return StoreInt(facts.board, 213, skill != nullptr ? skill->BaseId : 0);
+     }},
+    {214, "max_range",
+     [](SFacts& facts) {
+         return StoreInt(facts.board, 214, facts.troop != nullptr ? facts.troop->GetMaxRange() : 0);
+     }},
+};
+
+const char* AIBTUnitInputHandler::InputName(int32_t category, int32_t code) {
+    if (category == kCategoryList) return CodeName(kLists, code);
+    if (category == kCategoryFact) return CodeName(kFacts, code);
+    return nullptr;
+}
+
 float AIBTUnitInputHandler::ReadList(int32_t code, AIBTContext& context) {
-    AIBTAgentUnit& unit = UnitOf(context);
-    const SAIValue& kept = context.workingMemory->Get(code);
-    std::vector<CBattleAreaInfo*>* list = nullptr;
-    switch (code) {
-        case kThreats:
-            list = &m_threats;
-            if (kept.type != SAIValue::kPointer) CollectThreats(unit);
-            break;
-        case kMarchAreas:
-            list = &m_marchAreas;
-            if (kept.type != SAIValue::kPointer) CollectMarchAreas(unit);
-            break;
-        case kAttackTargets:
-            list = &m_attackTargets;
-            if (kept.type != SAIValue::kPointer) CollectAttackTargets(unit);
-            break;
-        case kSkillTargets:
-            list = &m_skillTargets;
-            if (kept.type != SAIValue::kPointer) CollectSkillTargets(unit);
-            break;
-        default:
-            return 0.0f;
-    }
+    const SListRow* row = FindCodeRow(kLists, code);
+    if (row == nullptr) return 0.0f;
+    std::vector<CBattleAreaInfo*>* list = &(this->*row->run.list);
+    if (context.workingMemory->Get(code).type != SAIValue::kPointer)
+        (this->*row->run.collect)(UnitOf(context));
     StorePointer(*context.workingMemory, code, list, SAIValue::kAreaList);
     return static_cast<float>(list->size());
 }
@@ -217,128 +324,80 @@ float AIBTUnitInputHandler::ReadFact(int32_t code, AIBTContext& context) {
     const SAIValue& kept = board.Get(code);
     if (kept.type == SAIValue::kBool) return kept.payload.boolean ? 1.0f : 0.0f;
     if (kept.type == SAIValue::kInt) return static_cast<float>(kept.payload.integer);
-    const CBattleInfo& battle = legion.GetBattle();
-    CBattleAreaInfo* here = legion.GetAreaLink();
-    CBattleAreaInfo* target = unit.targetArea;
-    const CBattleFactionInfo* own = legion.GetFaction();
-    const CBattleTroopInfo* troop = legion.GetActiveTroop();
-    switch (code) {
-        case 30:
-            return StoreInt(board, code, battle.GetGameMode());
-        case 201:
-            return StoreInt(board, code, unit.taskState);
-        case 202:
-            return StoreInt(board, code, unit.task.kind);
-        case 203: {
-            bool inRange = false;
-            if (target != nullptr && here != nullptr && troop != nullptr) {
-                const int distance = CBattleAreaInfo::GetAreaDistance(*here, *target);
-                inRange = distance >= troop->GetMinRange() && distance <= troop->GetMaxRange();
-            }
-            return StoreBool(board, code, inRange);
-        }
-        case 204: {
-            bool reachable = false;
-            if (target != nullptr && legion.GetMobility() > 0) {
-                const std::vector<int> reached = ReachedThisTurn(legion);
-                reachable = std::find(reached.begin(), reached.end(), target->GetId()) != reached.end();
-            }
-            return StoreBool(board, code, reachable);
-        }
-        case 205: {
-            bool hostile = false;
-            if (target != nullptr) {
-                const CBattleLegionInfo* standing = target->GetLegion();
-                const CBattleBuildingInfo* building = target->GetBuilding();
-                hostile =
-                    (standing != nullptr && Enemy(own, standing->GetFaction())) ||
-                    (building != nullptr && building->GetStrength() > 0 && Enemy(own, target->GetFaction()));
-            }
-            return StoreBool(board, code, hostile);
-        }
-        case 206: {
-            bool open = false;
-            if (target != nullptr && target->GetLegion() == nullptr) {
-                const CBattleBuildingInfo* building = target->GetBuilding();
-                open =
-                    building == nullptr || (building->GetStrength() <= 0 && Enemy(own, target->GetFaction()));
-            }
-            return StoreBool(board, code, open);
-        }
-        case 207:
-            return StoreBool(board, code, legion.CanAttack() && !legion.GetProps().AttackDisabled);
-        case 208:
-            return StoreBool(board, code, legion.GetMobility() > 0);
-        case 209:
-            return StoreBool(board, code, target != nullptr && target == here);
-        case 211: {
-            if (context.workingMemory->Get(kMarchAreas).type != SAIValue::kPointer)
-                ReadList(kMarchAreas, context);
-            const bool listed = target != nullptr && std::find(m_marchAreas.begin(), m_marchAreas.end(),
-                                                               target) != m_marchAreas.end();
-            return StoreBool(board, code, listed);
-        }
-        case 212:
-            return StoreInt(
-                board, code,
-                target != nullptr && here != nullptr ? CBattleAreaInfo::GetAreaDistance(*here, *target) : -1);
-        case 210:
-            return StoreBool(board, code, target != nullptr && CanAttackArea(legion, *target));
-        case 213: {
-            const SSkillSetting* skill = GetLegionSkill(legion);
-            return StoreInt(board, code, skill != nullptr ? skill->BaseId : 0);
-        }
-        case 214:
-            return StoreInt(board, code, troop != nullptr ? troop->GetMaxRange() : 0);
-        default:
-            return 0.0f;
-    }
+    const SFactRow* row = FindCodeRow(kFacts, code);
+    if (row == nullptr) return 0.0f;
+    SFacts facts{*this,
+                 context,
+                 unit,
+                 legion,
+                 board,
+                 legion.GetAreaLink(),
+                 unit.targetArea,
+                 legion.GetFaction(),
+                 legion.GetActiveTroop()};
+    return row->run(facts);
 }
 
 // ---- Actions ----
+
+// Each action of a unit's tree.
+const AIBTUnitOutputHandler::SActionRow AIBTUnitOutputHandler::kActions[] = {
+    {200, "check_task",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         self.CheckTask(context);
+         return EBTStatus::Success;
+     }},
+    {201, "resolve_target",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         self.ResolveTarget(UnitOf(context));
+         return EBTStatus::Success;
+     }},
+    {202, "drop_task",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         self.DropTask(UnitOf(context));
+         return EBTStatus::Success;
+     }},
+    {203, "march_to_best",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.MarchToBest(context); }},
+    {204, "attack_target",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.AttackTarget(context); }},
+    {205, "march_to_target",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.MarchToTarget(context); }},
+    {206, "face_nearest_threat",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.FaceNearestThreat(context); }},
+    {208, "attack_scored_pick",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         return self.AttackScoredPick(context, kAttackPicks);
+     }},
+    {209, "plan_path",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.PlanPath(context); }},
+    {210, "choose_step",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.ChooseStep(context); }},
+    {211, "attack_scored_step",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         return self.AttackScoredPick(context, kStepAttackPicks);
+     }},
+    {212, "finish_turn",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) {
+         UnitOf(context).done = true;
+         if (context.parent == nullptr) self.StandBy(context);
+         return EBTStatus::Success;
+     }},
+    {213, "stand_by",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.StandBy(context); }},
+    {214, "cast_at_best",
+     [](AIBTUnitOutputHandler& self, AIBTContext& context) { return self.CastAtBest(context); }},
+};
+
+const char* AIBTUnitOutputHandler::ActionName(int32_t code) { return CodeName(kActions, code); }
 
 EBTStatus AIBTUnitOutputHandler::Execute(int32_t code, BTContext& context) {
     auto& ai = static_cast<AIBTContext&>(context);
     auto* unit = dynamic_cast<AIBTAgentUnit*>(static_cast<AIBTAgent*>(ai.agent));
     if (unit == nullptr || unit->GetLegion() == nullptr || ai.workingMemory == nullptr)
         return EBTStatus::Failure;
-    switch (code) {
-        case 200:
-            CheckTask(ai);
-            return EBTStatus::Success;
-        case 201:
-            ResolveTarget(*unit);
-            return EBTStatus::Success;
-        case 202:
-            DropTask(*unit);
-            return EBTStatus::Success;
-        case 203:
-            return MarchToBest(ai);
-        case 205:
-            return MarchToTarget(ai);
-        case 206:
-            return FaceNearestThreat(ai);
-        case 209:
-            return PlanPath(ai);
-        case 210:
-            return ChooseStep(ai);
-        case 212:
-            unit->done = true;
-            if (ai.parent == nullptr) StandBy(ai);
-            return EBTStatus::Success;
-        case 213:
-            return StandBy(ai);
-        case 204:
-            return AttackTarget(ai);
-        case 208:
-            return AttackScoredPick(ai, 206);
-        case 211:
-            return AttackScoredPick(ai, 209);
-        case 214:
-            return CastAtBest(ai);
-        default:
-            return EBTStatus::Failure;
-    }
+    const SActionRow* row = FindCodeRow(kActions, code);
+    return row != nullptr ? row->run(*this, ai) : EBTStatus::Failure;
 }
 
 void AIBTUnitOutputHandler::CheckTask(AIBTContext& context) {
@@ -352,7 +411,7 @@ void AIBTUnitOutputHandler::CheckTask(AIBTContext& context) {
     int planTarget = 0;
     if (legion.GetGroupTargetLegionId() > 0 && unit.task.targetKind == 2) {
         planTarget = legion.GetGroupTargetLegionId();
-    } else if (unit.task.kind != kGuard && unit.task.targetKind == 1 &&
+    } else if (unit.task.kind != aitask::kGuard && unit.task.targetKind == 1 &&
                legion.GetGroupTargetArea() != nullptr) {
         planTarget = legion.GetGroupTargetArea()->GetId();
     }

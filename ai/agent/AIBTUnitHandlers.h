@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "agent/AIBTCodeTable.h"
 #include "bt/IBTInputHandler.h"
 #include "bt/IBTOutputHandler.h"
 
@@ -14,6 +15,19 @@ struct AIBTContext;
 // What a legion's tree reads: its task, its target area and where it can go.
 // The lists are shared by every unit and valid for the tick that filled them.
 class AIBTUnitInputHandler : public IBTInputHandler {
+    using AreaList = std::vector<CBattleAreaInfo*>;
+    // A list the handler keeps and how it is collected.
+    struct SListSource {
+        AreaList AIBTUnitInputHandler::*list;
+        void (AIBTUnitInputHandler::*collect)(AIBTAgentUnit& unit);
+    };
+    struct SFacts;
+    using FactReader = float (*)(SFacts& facts);
+    using SListRow = SAIBTCodeRow<SListSource>;
+    using SFactRow = SAIBTCodeRow<FactReader>;
+    static const SListRow kLists[];
+    static const SFactRow kFacts[];
+
     std::vector<CBattleAreaInfo*> m_threats;
     std::vector<CBattleAreaInfo*> m_attackTargets;
     std::vector<CBattleAreaInfo*> m_marchAreas;
@@ -29,11 +43,16 @@ public:
     void CollectMarchAreas(AIBTAgentUnit& unit);
     void CollectAttackTargets(AIBTAgentUnit& unit);
     void CollectSkillTargets(AIBTAgentUnit& unit);
+    // The name the domain file gives the input; null for one it does not read.
+    static const char* InputName(int32_t category, int32_t code);
 };
 
 // What a legion's tree does: check and aim its task, plan its path and
 // step, march, stand by and finish its turn.
 class AIBTUnitOutputHandler : public IBTOutputHandler {
+    using SActionRow = SAIBTCodeRow<EBTStatus (*)(AIBTUnitOutputHandler& self, AIBTContext& context)>;
+    static const SActionRow kActions[];
+
     std::vector<CBattleAreaInfo*> m_path;
     CBattleAreaInfo* m_step = nullptr;
 
@@ -62,6 +81,8 @@ class AIBTUnitOutputHandler : public IBTOutputHandler {
 
 public:
     EBTStatus Execute(int32_t code, BTContext& context) override;
+    // The name the domain file gives the action; null for one it does not do.
+    static const char* ActionName(int32_t code);
     void Reset() override {
         m_path.clear();
         m_step = nullptr;

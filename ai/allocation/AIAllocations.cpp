@@ -10,8 +10,8 @@ AIFactionAllocation* AIAllocations::Create(const CStrategyDefinitions& definitio
     if (record != nullptr) return record.get();
     if (definitions.GetRoots().empty()) {
         m_records.erase(faction.GetId());
-        KN_LOG_DEBUG("ai: %s has no spending tree; faction %d gets no budgets", CStrategyDefinitions::kFileName,
-                     faction.GetId());
+        KN_LOG_DEBUG("AI: %s has no spending tree; faction %d gets no budgets",
+                     CStrategyDefinitions::kFileName, faction.GetId());
         return nullptr;
     }
     record = std::make_unique<AIFactionAllocation>(definitions, &faction, profile);

@@ -33,7 +33,7 @@ void AIInfluenceMaps::Update(bool full) {
             if (area == nullptr || area->GetStatus() != 0) continue;
             // A legion of no faction of the battle (its id reset at load) spreads nothing.
             if (m_battle.GetFaction(legion.GetFactionId()) == nullptr) {
-                KN_LOG_DEBUG("ai: legion %d of no faction (%d) has no influence", legion.GetId(),
+                KN_LOG_DEBUG("AI: legion %d of no faction (%d) has no influence", legion.GetId(),
                              legion.GetFactionId());
                 continue;
             }

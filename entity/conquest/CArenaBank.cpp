@@ -165,7 +165,7 @@ const SStageSetting* CArenaBank::FindSeasonStage() const {
 bool CArenaBank::ApplySyncReply(const void* body, size_t length) {
     TSyncArenaReply reply;
     if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length))) {
-        KN_LOG_WARNING("arena sync: the reply does not parse");
+        KN_LOG_WARNING("Arena sync: the reply does not parse");
         return false;
     }
     if (reply.code() != kCodeOk) return false;

@@ -44,7 +44,7 @@ CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_arenaBank(kernel), m_banks
     generals.SetSoulConsumer([this](int generalId, int count) { return ConsumeItem(generalId, count); });
     if (const CDataSystem* data = Data()) {
         for (const std::string& problem : CheckLuckTable(*data))
-            KN_LOG_WARNING("lucky-draw table: %s", problem.c_str());
+            KN_LOG_WARNING("Lucky draw: %s", problem.c_str());
     }
 }
 
@@ -303,7 +303,7 @@ bool CCorps::GrantItem(int itemId, int count) {
     }
     const SItemSetting* item = FindItem(Data(), itemId);
     if (item == nullptr) {
-        KN_LOG_WARNING("corps: item %d has no row; not granted", itemId);
+        KN_LOG_WARNING("Corps: item %d has no row; not granted", itemId);
         return false;
     }
     // An equipment item comes as pieces, one at a time.

@@ -51,7 +51,7 @@ void CEntityAchievement::Load(const pb::ProgressArgs& progress) {
     for (const pb::AchievementArgs& element : progress.achievementlist()) {
         const SAchievementSetting* row = FindAchievementRow(element.id());
         if (row == nullptr) {
-            kn::Log(kn::LogLevel::Warning, "Achievement: unknown row %d dropped", element.id());
+            KN_LOG_WARNING("Achievement: unknown row %d dropped", element.id());
             continue;
         }
         // A later element of the same pair overrides an earlier one.

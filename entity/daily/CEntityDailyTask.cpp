@@ -75,8 +75,7 @@ void CEntityDailyTask::Load(const pb::ProgressArgs& progress) {
     const bool checked = data != nullptr && !data->GetChapterTable().Map.empty();
     for (const pb::DailySweepArgs& sweep : progress.dailysweep()) {
         if (checked && FindRow(data->GetChapterTable().Map, sweep.chapterid()) == nullptr) {
-            kn::Log(kn::LogLevel::Warning, "DailyTask: sweeps of unknown chapter %d dropped",
-                    sweep.chapterid());
+            KN_LOG_WARNING("DailyTask: sweeps of unknown chapter %d dropped", sweep.chapterid());
             continue;
         }
         m_sweeps[sweep.chapterid()] = sweep;

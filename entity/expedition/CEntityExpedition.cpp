@@ -91,8 +91,7 @@ void CEntityExpedition::Load(const pb::ProgressArgs& progress) {
     m_currentNode = 0;
     m_embattled.assign(progress.treasurehuntembattlerec().begin(), progress.treasurehuntembattlerec().end());
     if (m_data == nullptr) {
-        kn::Log(kn::LogLevel::Warning, "Expedition: no tables, %d expeditions not read",
-                progress.expeditions_size());
+        KN_LOG_WARNING("Expedition: no tables, %d expeditions not read", progress.expeditions_size());
         return;
     }
     for (const pb::ExpeditionArgs& args : progress.expeditions()) {

@@ -89,13 +89,13 @@ std::string GetMailTextFileName(const std::string& language) {
 bool ReadMailTypeTexts(const std::string& language, const std::string& json, std::vector<SMailType>& out) {
     out.clear();
     if (!IsMailLanguage(language)) {
-        KN_LOG_WARNING("mail texts: language \"%s\" is not one of the five; not read", language.c_str());
+        KN_LOG_WARNING("Mail texts: language \"%s\" is not one of the five; not read", language.c_str());
         return false;
     }
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject()) {
-        KN_LOG_WARNING("mail texts: the %s file is not a JSON object", language.c_str());
+        KN_LOG_WARNING("Mail texts: the %s file is not a JSON object", language.c_str());
         return false;
     }
     const int count = ReadSaturatedInt(StringMember(document, "mail_type_count"));

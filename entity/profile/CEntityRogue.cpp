@@ -212,7 +212,7 @@ bool CEntityRogue::ReadBattleSave() {
     if (!files->IsFileExist(path)) return false;
     pb::BattleArgs battle;
     if (!CBattleFile::LoadBattle(path, &battle)) {
-        kn::Log(kn::LogLevel::Warning, "Rogue: the battle save %s does not read", path.c_str());
+        KN_LOG_WARNING("Rogue: the battle save %s does not read", path.c_str());
         return false;
     }
     m_savedStageId = battle.refstageid();

@@ -45,7 +45,7 @@ void CEntityStage::Load(const pb::ProgressArgs& progress) {
         const SStageSetting* row =
             checked ? FindRow(GetDataTable<SStageTable>(*data).Map, element.id()) : nullptr;
         if (checked && row == nullptr) {
-            kn::Log(kn::LogLevel::Warning, "Stage: unknown stage %d dropped", element.id());
+            KN_LOG_WARNING("Stage: unknown stage %d dropped", element.id());
             continue;
         }
         TRecord& record = m_records[element.id()];
@@ -247,14 +247,13 @@ bool CEntityStage::LoadBattleSave(int gameMode, int stageId) {
     if (name.empty() || files == nullptr || manager == nullptr) return false;
     const std::string path = files->GetWritablePath(name);
     if (!files->IsFileExist(path)) {
-        kn::Log(kn::LogLevel::Warning, "Stage: no battle save %s to resume", name.c_str());
+        KN_LOG_WARNING("Stage: no battle save %s to resume", name.c_str());
         return false;
     }
     // A save that does not read stays where it is, for the player to start anew.
     pb::BattleArgs battle;
     if (!CBattleFile::LoadBattle(path, &battle)) {
-        kn::Log(kn::LogLevel::Warning, "Stage: the battle save %s does not read; it is not resumed",
-                name.c_str());
+        KN_LOG_WARNING("Stage: the battle save %s does not read; it is not resumed", name.c_str());
         return false;
     }
     if (IGuideSystem* guide = m_kernel->GetGuideSystem()) guide->ClearGuide();

@@ -195,7 +195,7 @@ std::vector<int> CItemBank::LuckCandidates(
 
 int CItemBank::PickLuckRow(const std::vector<int>& candidates, const char* step) {
     if (candidates.empty()) {
-        KN_LOG_WARNING("lucky draw: no row matches the rolls of the %s", step);
+        KN_LOG_WARNING("Lucky draw: no row matches the rolls of the %s", step);
         return -1;
     }
     return candidates[static_cast<size_t>(m_luckRandom.Next(static_cast<int>(candidates.size())))];
@@ -263,7 +263,7 @@ SItemRoll CItemBank::OpenItemBox(int boxId) {
             candidates.push_back(static_cast<int>(i));
     }
     if (candidates.empty()) {
-        KN_LOG_WARNING("item box %d: no row matches the roll %d", boxId, roll);
+        KN_LOG_WARNING("Item box %d: no row matches the roll %d", boxId, roll);
         return result;
     }
     const int row = candidates[static_cast<size_t>(m_boxRandom.Next(static_cast<int>(candidates.size())))];
@@ -276,7 +276,7 @@ SItemRoll CItemBank::OpenItemBox(int boxId) {
     const SItemSetting* item = FindItem(m_data, box.ItemId);
     result.quality = item != nullptr ? item->Quality : 0;
     if (item == nullptr) {
-        KN_LOG_WARNING("item box %d: item %d has no row", boxId, box.ItemId);
+        KN_LOG_WARNING("Item box %d: item %d has no row", boxId, box.ItemId);
         result.count = 0;
         return result;
     }
