@@ -258,8 +258,8 @@ void CSceneTroopUpgradeDetails::Upgrade() {
     const STroopLevelSetting* next =
         TroopScreens::GetNextTroopLevel(TroopScreens::Data(m_kernel), m_store, m_troop->Id);
     if (next == nullptr) return;
-    if (!PublicMethod::CheckCostAffordable(m_kernel, this, next->CostMedal, next->CostGold,
-                                           next->UpCostNums.Items, 1))
+    const TroopScreens::SLevelPrice price = TroopScreens::PriceOf(*next);
+    if (!PublicMethod::CheckCostAffordable(m_kernel, this, price.medals, price.gold, price.items, 1))
         return;
     Buy(true);
 }
@@ -269,7 +269,8 @@ bool CSceneTroopUpgradeDetails::Buy(bool report) {
     const STroopLevelSetting* next =
         TroopScreens::GetNextTroopLevel(TroopScreens::Data(m_kernel), m_store, m_troop->Id);
     if (next == nullptr) return false;
-    if (!PayCost(*m_corps, next->CostMedal, next->CostGold, next->UpCostNums.Items, 1, nullptr, nullptr))
+    const TroopScreens::SLevelPrice price = TroopScreens::PriceOf(*next);
+    if (!PayCost(*m_corps, price.medals, price.gold, price.items, 1, nullptr, nullptr))
         return false;
     m_store->SetTroopLevelRow(m_troop->Id, next);
     RaiseSceneEvent("SceneEvent_TroopChanged", nullptr);

@@ -5,6 +5,7 @@
 #include "CKernel.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
+#include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IProfileDots.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kFirstNation = 1;
 constexpr int kLastSubType = 2;
+constexpr int kMedalCounter = 1;
+constexpr int kGoldCounter = 2;
 
 }  // namespace
 
@@ -62,6 +65,14 @@ int ReachedLevel(const CDataSystem* data, const CTroopBank* store, int troopId) 
     return row != nullptr ? row->Level : 0;
 }
 
+SLevelPrice PriceOf(const STroopLevelSetting& row) {
+    SLevelPrice price;
+    price.medals = row.CostMedal + row.UpCostNums.GetCounter(kMedalCounter);
+    price.gold = row.CostGold + row.UpCostNums.GetCounter(kGoldCounter);
+    price.items = row.UpCostNums.Items;
+    return price;
+}
+
 bool IsChapterOpen(CKernel* kernel, int chapterId) {
     if (chapterId <= 0) return true;
     const auto* stage =
@@ -77,9 +88,11 @@ bool IsUpgradableNow(CKernel* kernel, int troopId) {
     if (troop == nullptr || corps == nullptr || DisplayType(*troop) == kShipType) return false;
     if (!store->IsUnlocked(troopId)) return false;
     const STroopLevelSetting* next = GetNextTroopLevel(data, store, troopId);
-    if (next == nullptr || next->CostMedal < 0 || next->CostGold < 0) return false;
-    if (corps->GetMedal() < next->CostMedal || corps->GetGold() < next->CostGold) return false;
-    for (const auto& item : next->UpCostNums.Items) {
+    if (next == nullptr) return false;
+    const SLevelPrice price = PriceOf(*next);
+    if (price.medals < 0 || price.gold < 0) return false;
+    if (corps->GetMedal() < price.medals || corps->GetGold() < price.gold) return false;
+    for (const auto& item : price.items) {
         if (corps->GetItemCount(item.Id) < item.Count) return false;
     }
     return IsChapterOpen(kernel, next->NeedChapterId);

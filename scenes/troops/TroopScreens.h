@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "data/SBag.h"
+
 class CCorps;
 class CDataSystem;
 class CKernel;
@@ -38,6 +40,15 @@ const STroopLevelSetting* CurrentLevel(const CDataSystem* data, const CTroopBank
 // The row named by the current row's NextId; null at the last level.
 const STroopLevelSetting* GetNextTroopLevel(const CDataSystem* data, const CTroopBank* store, int troopId);
 int ReachedLevel(const CDataSystem* data, const CTroopBank* store, int troopId);
+// What buying a level row costs: its CostMedal and CostGold plus the
+// medals and gold counters of its UpCostNums, and the bag's items.
+struct SLevelPrice {
+    int medals = 0;
+    int gold = 0;
+    std::vector<SIntTriple> items;
+};
+SLevelPrice PriceOf(const STroopLevelSetting& row);
+
 // A chapter id of 0 or less is open; without the stage entity none is.
 bool IsChapterOpen(CKernel* kernel, int chapterId);
 // Not a type-3 troop, a next row exists, its medals, gold and items are held
