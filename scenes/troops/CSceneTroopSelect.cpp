@@ -269,7 +269,9 @@ void CSceneTroopSelect::FillInfo() {
 }
 
 bool CSceneTroopSelect::IsOkEnabled() const {
-    if (m_selected <= 0 || m_store == nullptr || m_general == nullptr || !m_store->IsUnlocked(m_selected)) return false;
+    if (m_selected <= 0 || m_store == nullptr || m_general == nullptr || !m_store->IsUnlocked(m_selected) ||
+        !FitsSlot(m_selected))
+        return false;
     const auto& troops = m_general->GetTroopIds();
     return std::find(troops.begin(), troops.end(), m_selected) == troops.end();
 }

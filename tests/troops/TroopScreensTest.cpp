@@ -221,7 +221,7 @@ TEST_F(TroopScreensTest, ChangingToAnOwnedTroopAsksAndSwapsTheSlot) {
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->GetSelected(), 11101);
     EXPECT_FALSE(select->IsOkEnabled()) << "the troop the general leads";
-    select->SelectType(5);
+    select->SelectType(3);
     select->SelectTroop(11301);
     EXPECT_TRUE(select->IsOkEnabled());
     ASSERT_TRUE(Game().Press("btn_ok"));
@@ -239,7 +239,7 @@ TEST_F(TroopScreensTest, RecruitingAnOwnedTroopTakesAllTheOwnersTroops) {
     general->ClearTroops();
     CSceneTroopSelect* select = OpenSelect(general, 0, 0);
     ASSERT_NE(select, nullptr);
-    select->SelectType(5);
+    select->SelectType(3);
     select->SelectTroop(11301);
     ASSERT_TRUE(Game().Press("btn_ok"));
     ASSERT_EQ(BoxId(), CSceneTroopSelect::kOwnerBox);
