@@ -6,6 +6,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
+#include "builders/GeneralBuilders.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "builders/TroopTabBuilders.h"
@@ -213,8 +214,9 @@ void CSceneTroopSelect::FillCards() {
         const CBankGeneralInfo* owner = OwnerOf(troopId);
         SetVisibleOf(card, "gbox_owner_general", owner != nullptr);
         if (owner != nullptr && owner->GetSetting() != nullptr) {
-            SetImageOf(card, "img_owner_back", Format("battleres.bt15_general_back%d.png", owner->GetSetting()->Quality));
-            SetImageOf(card, "img_owner_head", owner->GetSetting()->Icon);
+            SetImageOf(card, "img_owner_back", Format("general_quality_%d.png", owner->GetSetting()->Quality));
+            PublicMethod::SetTextureOf(FindChild(card, "img_owner_head"),
+                                       PublicMethod::GeneralHeadFile(owner->GetSetting()->Icon));
             SetTextKey(FindChild(card, "lbl_owner_tips"), owner->GetGeneralId() == m_general->GetGeneralId()
                                                               ? "troop_has_owner2"
                                                               : "troop_has_owner");
