@@ -178,6 +178,10 @@ TEST_F(TroopScreensTest, AClosedChapterShowsItsTextInsteadOfTheButton) {
 }
 
 TEST_F(TroopScreensTest, PropertyRowsShowNowAndNextAndTheAttributeChange) {
+    // Level 2 of the fixture gains attribute 4001.
+    auto& gainedIds = const_cast<STroopLevelSetting*>(Row(1110102))->AttrIds;
+    const std::vector<int> kept = gainedIds;
+    gainedIds = {4001};
     Store().SetTroopLevelRow(11101, Row(1110101));
     ASSERT_NE(OpenUpgrade(11101), nullptr);
     const STroopSetting* troop = TroopScreens::TroopRow(&Data(), 11101);
@@ -201,6 +205,7 @@ TEST_F(TroopScreensTest, PropertyRowsShowNowAndNextAndTheAttributeChange) {
     EXPECT_EQ(lost->GetItemCount(), 0);
     ASSERT_EQ(gained->GetItemCount(), 1);
     EXPECT_EQ(PublicMethod::FindChild(gained->GetItem(0), "btn_attr")->GetTag(), 4001);
+    gainedIds = kept;
 }
 
 TEST_F(TroopScreensTest, TheShipSlotListsShipsWhateverTheTab) {
