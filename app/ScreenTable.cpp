@@ -95,6 +95,10 @@
 #include "shop/CScenePrivilegeInfo.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
+#include "troops/CSceneTroopInfo.h"
+#include "troops/CSceneTroopMain.h"
+#include "troops/CSceneTroopSelect.h"
+#include "troops/CSceneTroopUpgradeDetails.h"
 
 namespace {
 
@@ -144,7 +148,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneBattleChoice),
     MF_SCREEN(CSceneBattleField),
     MF_SCREEN(CSceneBattlePack),
-    MF_PLACEHOLDER("SceneTroopInfo"),
+    MF_SCREEN(CSceneTroopInfo),
     MF_SCREEN(CSceneLegionInfo),
     MF_SCREEN(CSceneLegionMercenary),
     MF_SCREEN(CSceneChangeCapital),
@@ -164,7 +168,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneFetters"),
     MF_PLACEHOLDER("SceneGeneralSkinSelect"),
     MF_SCREEN(CSceneCure),
-    MF_PLACEHOLDER("SceneTroopSelect"),
+    MF_SCREEN(CSceneTroopSelect),
     MF_PLACEHOLDER("SceneHintNewHead"),
     MF_SCREEN(CSceneLanguage),
     MF_SCREEN(CSceneOption),
@@ -197,8 +201,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneOpGemStone"),
     MF_PLACEHOLDER("SceneGemStoneSelect"),
     MF_PLACEHOLDER("SceneGemStoneEffect"),
-    MF_PLACEHOLDER("SceneTroopMain"),
-    MF_PLACEHOLDER("SceneTroopUpgradeDetails"),
+    MF_SCREEN(CSceneTroopMain),
+    MF_SCREEN(CSceneTroopUpgradeDetails),
     MF_PLACEHOLDER("SceneConquestMain"),
     MF_PLACEHOLDER("SceneConquestRanking"),
     MF_SCREEN(CSceneDiplomacyMain),

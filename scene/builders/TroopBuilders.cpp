@@ -146,7 +146,7 @@ void FillTroopAttributeIcon(CKernel* kernel, CElement* button, int attributeId) 
     const SAttributeSetting* attribute = AttributeRow(kernel, attributeId);
     if (button == nullptr || attribute == nullptr) return;
     SetImageOf(button, "img_attr_icon_back", Format("ui_ico_troop_attr_back_%d.png", attribute->Level));
-    SetImageOf(button, "img_attr_icon", attribute->Icon + ".png");
+    SetImageOf(button, "img_attr_icon", WithPngSuffix(attribute->Icon));
 }
 
 void FillTroopAttributeIcons(CKernel* kernel, CElement* panel, const STroopLevelSetting* levelRow) {

@@ -163,6 +163,12 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddInt(arguments, 0);
         CVarSet::AddPointer(arguments, general);
     };
+    // The details' troop button: change the land troop of the first general.
+    const TFill troopChange = [general](CVarSet& arguments) {
+        CVarSet::AddPointer(arguments, general);
+        CVarSet::AddInt(arguments, 1);
+        CVarSet::AddInt(arguments, 0);
+    };
     // The conquest main screen's report button opens the report with no
     // arguments; the player has a finished conquest of the demo's to look back on.
     const auto conquestReport = [this]() -> CSceneBase* {
@@ -342,6 +348,11 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
+        {"SceneTroopInfo", "a troop's info on the troop screen", with("SceneTroopInfo", ints({1, 11101, 1, 0}))},
+        {"SceneTroopMain", "the bottom bar's troops", plain("SceneTroopMain")},
+        {"SceneTroopSelect", "a general's troop change", with("SceneTroopSelect", troopChange)},
+        {"SceneTroopUpgradeDetails", "a troop's upgrade on the troop screen",
+         with("SceneTroopUpgradeDetails", ints({11101}))},
         {"SceneWeChat", "from the contact page", plain("SceneWeChat")},
         {"SceneKey", "an announcement's gift-code link", plain("SceneKey")},
         {"SceneRedeem", "an announcement's reservation link", with("SceneRedeem", ints({0}))},
