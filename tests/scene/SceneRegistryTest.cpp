@@ -311,7 +311,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
     const Case cases[] = {
         {"SceneSweep", true, true},      {"SceneLogo", true, false},
         {"SceneConnect", true, false},          {"SceneSweep", false, true},
-        {"SceneExpeditionEvent", false, false}, {"SceneEmpireMapLegend", false, true},
+        {"SceneExpeditionEvent", false, false}, {"SceneGeneralLuckyDraw", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));

@@ -318,8 +318,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 39);
-    EXPECT_EQ(figures, 46);
+    EXPECT_EQ(rows, 40);
+    EXPECT_EQ(figures, 47);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
