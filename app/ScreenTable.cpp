@@ -70,6 +70,7 @@
 #include "online/CSceneData.h"
 #include "online/CSceneHomePage.h"
 #include "online/CSceneKey.h"
+#include "online/CSceneLinkEmail.h"
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
@@ -233,7 +234,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneHomePage),
     MF_SCREEN(CSceneTestSound),
     MF_SCREEN(CSceneTestText),
-    MF_PLACEHOLDER("SceneLinkEmail"),
+    MF_SCREEN(CSceneLinkEmail),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),
     MF_PLACEHOLDER("SceneExpedition"),
