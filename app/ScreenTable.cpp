@@ -49,6 +49,7 @@
 #include "common/CSceneForm.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
+#include "dev/CSceneSpine.h"
 #include "dev/CSceneTestSound.h"
 #include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
@@ -227,7 +228,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneContact),
     MF_SCREEN(CSceneWeChat),
     MF_PLACEHOLDER("SceneRewardedVideo"),
-    MF_PLACEHOLDER("SceneSpine"),
+    MF_SCREEN(CSceneSpine),
     MF_PLACEHOLDER("SceneItemExchange"),
     MF_PLACEHOLDER("SceneSweep"),
     MF_PLACEHOLDER("SceneActivity"),
