@@ -192,6 +192,7 @@ void CSceneSpine::UpdateSkeletonList() {
         SetLabel(item, "lbl_skeleton", entry.name);
         SetLabel(item, "lbl_data_skel", "animation/" + (mirrored ? setting.SkelR : setting.Skel) + ".bin");
         SetLabel(item, "lbl_data_atlas", "animation/" + setting.Atlas + ".atlas");
+        SetLabel(item, "lbl_data_atlas_shown", "animation/" + setting.Atlas + ".atlas");
         SetLabel(item, "lbl_data_scale", Number(setting.Scale));
         SetLabel(item, "lbl_data_mix", Number(setting.Mix));
         SetLabel(item, "lbl_data_skin", setting.Skin);
@@ -217,7 +218,15 @@ void CSceneSpine::OnSkeletonLoaded(const std::string& name, spine::SkeletonDrawa
     RefreshInfo();
 }
 
-void CSceneSpine::HighlightSkeleton(const std::string& name) { Highlight(m_skeletons, "lbl_skeleton", name); }
+void CSceneSpine::HighlightSkeleton(const std::string& name) {
+    Highlight(m_skeletons, "lbl_skeleton", name);
+    // The shown file line of the chosen row is lit with it.
+    for (int i = 0; m_skeletons != nullptr && i < m_skeletons->GetItemCount(); ++i) {
+        CRepeaterItem* item = m_skeletons->GetItem(i);
+        if (CLabel* shown = LabelIn(item, "lbl_data_skel"))
+            shown->SetTextColor(LabelText(item, "lbl_skeleton") == name ? kHighlight : kPlain);
+    }
+}
 
 void CSceneSpine::FillAnimations(spine::SkeletonDrawable* drawable) {
     if (m_animations == nullptr) return;
