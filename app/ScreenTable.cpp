@@ -49,6 +49,7 @@
 #include "common/CSceneForm.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
+#include "dev/CSceneSpine.h"
 #include "dev/CSceneTestSound.h"
 #include "dev/CSceneTestText.h"
 #include "dialogs/CSceneConfirm.h"
@@ -74,6 +75,7 @@
 #include "online/CSceneData.h"
 #include "online/CSceneHomePage.h"
 #include "online/CSceneKey.h"
+#include "online/CSceneLinkEmail.h"
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneOpenBizGift.h"
@@ -247,14 +249,14 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneContact),
     MF_SCREEN(CSceneWeChat),
     MF_SCREEN(CSceneRewardedVideo),
-    MF_PLACEHOLDER("SceneSpine"),
+    MF_SCREEN(CSceneSpine),
     MF_PLACEHOLDER("SceneItemExchange"),
     MF_PLACEHOLDER("SceneSweep"),
     MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),
     MF_SCREEN(CSceneTestSound),
     MF_SCREEN(CSceneTestText),
-    MF_PLACEHOLDER("SceneLinkEmail"),
+    MF_SCREEN(CSceneLinkEmail),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),
     MF_PLACEHOLDER("SceneExpedition"),

@@ -47,6 +47,14 @@ int DeviceBlendMode(BlendMode mode) {
     return 2;
 }
 
+// Textures whose colour already carries its alpha: normal and additive
+// slots take the source colour as it stands.
+int PremultipliedBlendMode(BlendMode mode) {
+    if (mode == BlendMode::Normal) return 7;
+    if (mode == BlendMode::Additive) return 8;
+    return DeviceBlendMode(mode);
+}
+
 // The programs of a shader mode: the device's plain program and the two-colour one.
 struct ShaderRow {
     int mode;
@@ -401,7 +409,8 @@ void SkeletonDrawable::Draw(float z, const VertexFunction& place) {
                                                        ColourByte(slot->darkColor.g * 255.0f),
                                                        ColourByte(slot->darkColor.b * 255.0f), 0)
                                         : 0;
-        const int blend = DeviceBlendMode(slot->data.blendMode);
+        const int blend = premultipliedAlpha ? PremultipliedBlendMode(slot->data.blendMode)
+                                             : DeviceBlendMode(slot->data.blendMode);
         if (blend != currentBlend || twoColour != currentTwoColour || texture != currentTexture) {
             FlushPending(currentTwoColour, currentBlend, currentTexture);
             currentBlend = blend;

@@ -102,6 +102,8 @@ private:
 public:
     float timeScale = 1.0f;
     Tint tint;
+    // The atlas pages carry premultiplied colour (blended as such).
+    bool premultipliedAlpha = false;
 
     ~SkeletonDrawable();
     SkeletonDrawable(const SkeletonDrawable&) = delete;

@@ -94,6 +94,7 @@ void CSkeletonAnimation::OnSkeletonReady(spine::SkeletonDrawable* drawable, cons
     if (!m_skinName.empty()) drawable->setSkin(m_skinName);
     if (!m_animationName.empty()) drawable->setAnimation(m_animationName, m_loop);
     drawable->timeScale = m_timeScale;
+    drawable->premultipliedAlpha = m_pma;
     drawable->setScaleX(m_aniScaleX * s);
     drawable->setScaleY(m_aniScaleY * s);
     // Shared skeleton data may come with either program; choose again only on a difference.
@@ -145,6 +146,11 @@ void CSkeletonAnimation::SetSpeed(float speed) {
 void CSkeletonAnimation::SetLoop(bool loop) {
     m_loop = loop;
     if (m_drawable) m_drawable->setLoop(loop);
+}
+
+void CSkeletonAnimation::SetPremultipliedAlpha(bool on) {
+    m_pma = on;
+    if (m_drawable) m_drawable->premultipliedAlpha = on;
 }
 
 void CSkeletonAnimation::Stop() {

@@ -55,6 +55,7 @@ public:
     virtual void SetAniScaleX(float x);
     float GetAniScaleX() const { return m_aniScaleX; }
     virtual void SetAniScaleY(float y);
+    float GetAniScaleY() const { return m_aniScaleY; }
 
     // True when the cache gave a drawable (which may become ready later).
     bool InitWithSkeletonFile(const std::string& skeletonFile, bool binary, const std::string& atlasFile,
@@ -93,4 +94,7 @@ public:
     // The loop flag, passed on to the drawable.
     void SetLoop(bool loop);
     bool IsLoop() const { return m_loop; }
+    // The premultiplied-alpha flag, passed on to the drawable.
+    void SetPremultipliedAlpha(bool on);
+    bool IsPremultipliedAlpha() const { return m_pma; }
 };

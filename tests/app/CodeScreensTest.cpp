@@ -9,7 +9,10 @@
 
 #include "AppTestSupport.h"
 #include "CSceneManager.h"
+#include "CNetworkSystem.h"
 #include "CUrlSession.h"
+#include "DemoHomeFeed.h"
+#include "HomeFeed.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "builders/BuilderTools.h"
@@ -20,12 +23,15 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "front/CSceneDailyGift.h"
 #include "front/CSceneMain.h"
+#include "online/CSceneHomePage.h"
 #include "online/CSceneKey.h"
+#include "online/CSceneLinkEmail.h"
 #include "online/CSceneLogo.h"
 #include "online/CSceneRedeem.h"
 #include "online/CSceneServerReward.h"
 #include "platform/knDeviceIdentity.h"
 #include "progress/CEntityProgress.h"
+#include "purchase/CEntityPurchase.h"
 #include "widgets/CEditBox.h"
 #include "widgets/CLabel.h"
 
@@ -293,6 +299,180 @@ TEST_F(CodeScreensTest, AServerRewardPostsTheSealedClaimAndShowsARefusal) {
     GetDeviceIdentifier(device);
     EXPECT_EQ(seen, "{\"gameid\":\"15\",\"platformid\":\"10\",\"uuid\":\"" + device +
                         "\",\"data\":\"gift \\\"9\\\"\"}");
+}
+
+// The service opens the link with the data-file key and reads the address
+// and the game's identity as texts, in order; a sent link holds the button
+// for a minute of the kernel clock.
+TEST_F(CodeScreensTest, TheEmailLinkIsSealedInOrderAndASentLinkWaitsAMinute) {
+    const CNetworkSystem::SFeedIdentity identity = CNetworkSystem::GetFeedIdentity();
+    CNetworkSystem::SFeedIdentity version = identity;
+    version.appVersion = "1.4.2";
+    CNetworkSystem::SetFeedIdentity(version);
+    int64_t now = m_game->Kernel()->UtcNow();
+    m_game->Kernel()->SetUtcClock([&now] { return now; });
+    std::string seen;
+    m_server.Http().Ask(CSceneLinkEmail::kLinkPath, [&seen](const CLoopbackHttpsServer::SRequest& request) {
+        std::unique_ptr<char, decltype(&std::free)> plain(DecryptToken(request.body.c_str()), &std::free);
+        seen = plain != nullptr ? plain.get() : "(does not open)";
+        return CLoopbackHttpsServer::SReply{200, "{\"result\":1}"};
+    });
+    auto* screen = dynamic_cast<CSceneLinkEmail*>(Harness().Open(CSceneLinkEmail::kName));
+    ASSERT_NE(screen, nullptr);
+    const std::string email = "o\"neil\\@example.org";
+    Type("edit_email", email);
+    ASSERT_TRUE(Harness().Click("btn_apply"));
+    ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
+    CNetworkSystem::SetFeedIdentity(identity);
+    EXPECT_EQ(BoxText(), Local("link_email_tip_1"));
+    EXPECT_FALSE(IsOpen("SceneConnect"));
+
+    rapidjson::Document body;
+    body.Parse(seen.c_str());
+    ASSERT_TRUE(body.IsObject()) << seen;
+    std::string device;
+    GetDeviceIdentifier(device);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"uid", device}, {"email", email}, {"game", "ma"}, {"version", "1.4.2"},
+        {"lang", m_game->Kernel()->GetSettings().GetString("Language")}};
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto& member : body.GetObject()) {
+        ASSERT_TRUE(member.value.IsString()) << member.name.GetString();
+        members.emplace_back(member.name.GetString(), member.value.GetString());
+    }
+    EXPECT_EQ(members, expected);
+
+    CElement* apply = Harness().Find("btn_apply");
+    ASSERT_NE(apply, nullptr);
+    m_game->Frame();
+    EXPECT_FALSE(apply->IsEnabled());
+    EXPECT_EQ(screen->GetApplyCaption(), Local("btn_link_email") + "(60)");
+    now += 45;
+    m_game->Frame();
+    EXPECT_EQ(screen->GetApplyCaption(), Local("btn_link_email") + "(15)");
+    EXPECT_FALSE(apply->IsEnabled());
+    now += 15;
+    m_game->Frame();
+    EXPECT_TRUE(apply->IsEnabled());
+    EXPECT_EQ(screen->GetApplyCaption(), "");
+    EXPECT_EQ(apply->GetText(), "btn_link_email");
+    EXPECT_EQ(m_game->Kernel()->GetSettings().GetInt(CSceneLinkEmail::kWaitSetting), 0);
+    m_game->Kernel()->SetUtcClock(nullptr);
+}
+
+TEST_F(CodeScreensTest, ARefusedOrUnreadableLinkStartsNoWait) {
+    struct SCase {
+        CLoopbackHttpsServer::SReply reply;
+        // The box's key; "" for none.
+        const char* key;
+    };
+    const SCase cases[] = {
+        {{200, "{\"result\":3}"}, "link_email_tip_3"},
+        {{200, "{\"result\":41}"}, "link_email_tip_0"},
+        {{200, "<html>busy</html>"}, ""},
+        {{200, ""}, ""},
+        {{500, "{\"result\":1}"}, ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        m_server.Http().Script(CSceneLinkEmail::kLinkPath, c.reply);
+        const size_t before = Posts(CSceneLinkEmail::kLinkPath).size();
+        ASSERT_NE(Harness().Open(CSceneLinkEmail::kName), nullptr);
+        Type("edit_email", "player@example.org");
+        ASSERT_TRUE(Harness().Click("btn_apply"));
+        ASSERT_TRUE(m_game->RunUntil([&] { return Posts(CSceneLinkEmail::kLinkPath).size() == before + 1; }));
+        ASSERT_TRUE(m_game->RunUntil([this] { return !IsOpen("SceneConnect"); }));
+        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(BoxText(), c.key[0] != '\0' ? Local(c.key) : std::string());
+        EXPECT_TRUE(Harness().Find("btn_apply")->IsEnabled());
+        EXPECT_EQ(m_game->Kernel()->GetSettings().GetInt(CSceneLinkEmail::kWaitSetting), 0);
+        Harness().GetManager()->CloseScene(CSceneLinkEmail::kName);
+        m_game->RunUntil([this] { return !IsOpen(CSceneLinkEmail::kName) && !IsOpen("SceneMessageBox"); });
+        if (IsOpen("SceneMessageBox")) Harness().GetManager()->RemoveScene("SceneMessageBox");
+    }
+}
+
+// The check posts the game, platform and device as texts; an earned reward
+// fetches the account totals and closes the screen, anything else says why.
+TEST_F(CodeScreensTest, TheEmailRewardCheckAnswersEachResult) {
+    struct SCase {
+        CLoopbackHttpsServer::SReply reply;
+        // The box's key; "" when the screen closes after the account totals.
+        const char* key;
+    };
+    const SCase cases[] = {
+        {{200, "{\"result\":2}"}, "checkemail_result_2"},
+        {{200, "{\"result\":57}"}, "checkemail_result_0"},
+        {{503, ""}, "connectingfail"},
+        {{200, "{\"result\":1}"}, ""},
+    };
+    std::string device;
+    GetDeviceIdentifier(device);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        m_server.Http().Script(CSceneLinkEmail::kCheckPath, c.reply);
+        const size_t before = Posts(CSceneLinkEmail::kCheckPath).size();
+        const int accounts = CountEnvelopes(PayCenter::GetAccountInfo);
+        ASSERT_NE(Harness().Open(CSceneLinkEmail::kName), nullptr);
+        ASSERT_TRUE(Harness().Click("btn_check"));
+        EXPECT_FALSE(Harness().Find("btn_check")->IsEnabled());
+        if (c.key[0] == '\0') {
+            ASSERT_TRUE(m_game->RunUntil([this] { return !IsOpen(CSceneLinkEmail::kName); }));
+            EXPECT_EQ(CountEnvelopes(PayCenter::GetAccountInfo), accounts + 1);
+        } else {
+            ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
+            EXPECT_EQ(BoxText(), Local(c.key));
+            EXPECT_TRUE(Harness().Find("btn_check")->IsEnabled());
+            EXPECT_EQ(CountEnvelopes(PayCenter::GetAccountInfo), accounts);
+            Harness().GetManager()->CloseScene(CSceneLinkEmail::kName);
+            m_game->RunUntil([this] { return !IsOpen(CSceneLinkEmail::kName) && !IsOpen("SceneConfirm"); });
+        }
+        const auto posts = Posts(CSceneLinkEmail::kCheckPath);
+        ASSERT_EQ(posts.size(), before + 1);
+        EXPECT_EQ(posts.back().body, "{\"gameid\":\"15\",\"platformid\":\"10\",\"uuid\":\"" + device + "\"}");
+    }
+}
+
+TEST_F(CodeScreensTest, AnEmailRewardAlreadyBoughtShowsOnTheButtons) {
+    ASSERT_NE(m_game->Purchase(), nullptr);
+    m_game->Purchase()->RecordPurchase(CSceneLinkEmail::kRewardItem);
+    ASSERT_EQ(m_game->Purchase()->GetBoughtCount(CSceneLinkEmail::kRewardItem), 1);
+    CVarSet arguments;
+    CVarSet::AddInt(arguments, 2);
+    auto* screen = Harness().Open(CSceneLinkEmail::kName, arguments);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(Harness().Find("btn_check")->IsEnabled());
+    EXPECT_EQ(Harness().Find("btn_check")->GetText(), "btn_check_email_2");
+    EXPECT_EQ(Harness().Find("btn_apply")->GetText(), "btn_link_email_2");
+    EXPECT_TRUE(Harness().Find("btn_apply")->IsEnabled());
+}
+
+// The demo news leads a new player from the home page to the gift-code and e-mail screens.
+TEST_F(CodeScreensTest, TheCodeAndEmailNewsOpenTheirScreens) {
+    struct SCase {
+        int news;
+        const char* title;
+        const char* screen;
+    };
+    const SCase cases[] = {
+        {3, "Redeem a gift code", CSceneKey::kName},
+        {4, "Link your e-mail for a reward", CSceneLinkEmail::kName},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto* page = dynamic_cast<CSceneHomePage*>(Harness().Open(CSceneHomePage::kName));
+        ASSERT_NE(page, nullptr);
+        page->SelectTab(CSceneHomePage::kTabNews);
+        HomeFeed::OnDownloaded(m_game->Kernel(), true, testsupport::kDemoFeedAnnouncements,
+                               HomeFeed::kAnnouncements, "");
+        page->SelectNews(c.news);
+        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(400));
+        EXPECT_EQ(dynamic_cast<CLabel*>(Harness().Find("lbl_news_title"))->GetStringValue(), c.title);
+        ASSERT_TRUE(Harness().Click("btn_news"));
+        ASSERT_TRUE(m_game->RunUntil([&] { return IsOpen(c.screen); }));
+        Harness().GetManager()->CloseScene(CSceneHomePage::kName);
+        m_game->RunUntil([this] { return !IsOpen(CSceneHomePage::kName); });
+    }
 }
 
 }  // namespace

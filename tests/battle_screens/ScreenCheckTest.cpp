@@ -356,7 +356,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneWeChat", "from the contact page", plain("SceneWeChat")},
         {"SceneKey", "an announcement's gift-code link", plain("SceneKey")},
         {"SceneRedeem", "an announcement's reservation link", with("SceneRedeem", ints({0}))},
+        {"SceneLinkEmail", "an announcement's e-mail link", with("SceneLinkEmail", ints({2}))},
         {"SceneServerReward", "", nullptr, "no form: it posts its claim and leaves"},
+        {"SceneSpine", "the developer row's Spine", plain("SceneSpine")},
         {"SceneTestSound", "the developer row's Sound", plain("SceneTestSound")},
         {"SceneTestText", "the developer row's Text", [this]() -> CSceneBase* {
              auto* screen = dynamic_cast<CSceneTestText*>(m_harness->Open(CSceneTestText::kName));

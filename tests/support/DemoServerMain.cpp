@@ -1,6 +1,7 @@
 // The game server and the home feed on the loopback server, for playing the
 // home page by hand: writes FOLDER/server.json pointing at them and serves
-// the demo feed, the demo mail and the demo events until it reads end of input.
+// the demo feed, the demo mail, the demo events, a gift code and the e-mail
+// link's service until it reads end of input.
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -42,9 +43,12 @@ int main(int argc, char** argv) {
         activity.set_reward(steps);
     }
     server.SetActivities(std::move(activities));
+    // The gift code the demo announcement asks for.
+    server.SetRedemption(testsupport::kDemoGiftCode, testsupport::kDemoGiftGroup, testsupport::kDemoGiftReward);
     std::ofstream(std::string(argv[1]) + "/server.json")
         << R"({"serverUrl": ")" << server.Url() << R"(", "salt": )" << kSalt << R"(, "caFile": ")"
-        << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"("})";
+        << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"(", "serviceUrl": ")" << server.Http().Url("")
+        << R"("})";
     std::printf("serving %s\n", server.Url().c_str());
     std::fflush(stdout);
     for (std::string line; std::getline(std::cin, line);) {

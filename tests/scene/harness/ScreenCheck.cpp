@@ -390,7 +390,9 @@ private:
                 const CElement* a = m_buttons[i];
                 const CElement* b = m_buttons[j];
                 if (IsInside(a, b) || IsInside(b, a)) continue;
-                if (OverlapArea(Of(a->GetScreenBounds()), Of(b->GetScreenBounds())) >= kOverlapArea)
+                // A button scrolled out of its viewer is neither drawn nor touched there.
+                if (OverlapArea(ShownPart(a, Of(a->GetScreenBounds())), ShownPart(b, Of(b->GetScreenBounds()))) >=
+                    kOverlapArea)
                     Fault(*a, "overlaps the button \"" + b->GetId() + "\"");
             }
         }

@@ -161,7 +161,8 @@ TEST_F(HomePageTest, ANewsLinkOpensTheGiftOnceAndTheClaimedGiftHidesItsNews) {
     ASSERT_NE(page, nullptr);
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
-    ASSERT_EQ(Subjects(*page), (std::vector<std::string>{"Spring campaign", "Opening gift", "Our site"}));
+    ASSERT_EQ(Subjects(*page), (std::vector<std::string>{"Spring campaign", "Opening gift", "Our site",
+                                                          "Gift codes", "Link your e-mail"}));
     auto* title = PublicMethod::FindChild<CLabel>(page->GetForm(), "lbl_news_title");
     ASSERT_NE(title, nullptr);
     page->SelectNews(1);
@@ -176,19 +177,20 @@ TEST_F(HomePageTest, ANewsLinkOpensTheGiftOnceAndTheClaimedGiftHidesItsNews) {
     EXPECT_TRUE(m_harness->GetBoxes().empty());
     const std::vector<std::string> stack = m_harness->Stack();
     EXPECT_EQ(std::count(stack.begin(), stack.end(), "SceneOpenBizGift"), 0);
-    // Two of three read: the unread count lights the main menu's dot.
+    // Two of five read: the unread count lights the main menu's dot.
     CFeedRecord read;
     ASSERT_TRUE(read.Parse(HomeFeed::ReadFile(HomeFeed::kAnnouncementIndexFile)));
-    EXPECT_EQ(read.Int("show"), 1);
+    EXPECT_EQ(read.Int("show"), 3);
 
     // The same list again: the claimed gift's news is gone and the selection stays in the list.
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
-    EXPECT_EQ(Subjects(*page), (std::vector<std::string>{"Spring campaign", "Our site"}));
+    EXPECT_EQ(Subjects(*page),
+              (std::vector<std::string>{"Spring campaign", "Our site", "Gift codes", "Link your e-mail"}));
     EXPECT_EQ(page->GetNewsIndex(), 1);
     EXPECT_EQ(title->GetStringValue(), "News on the web");
     ASSERT_TRUE(read.Parse(HomeFeed::ReadFile(HomeFeed::kAnnouncementIndexFile)));
-    EXPECT_EQ(read.Int("show"), 0);
+    EXPECT_EQ(read.Int("show"), 2);
 }
 
 TEST_F(HomePageTest, AListThatDoesNotParseGoesToTheErrorFileAndChangesNothing) {
@@ -197,7 +199,7 @@ TEST_F(HomePageTest, AListThatDoesNotParseGoesToTheErrorFileAndChangesNothing) {
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, "<html>busy</html>", HomeFeed::kAnnouncements, "");
-    EXPECT_EQ(Subjects(*page).size(), 3u);
+    EXPECT_EQ(Subjects(*page).size(), 5u);
     const std::string language = HomeFeed::Language(m_harness->GetKernel());
     EXPECT_EQ(HomeFeed::ReadFile(HomeFeed::ErrorFile(language)), "<html>busy</html>");
 }
