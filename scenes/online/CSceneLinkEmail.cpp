@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "CKernel.h"
 #include "CNetworkSystem.h"
@@ -67,8 +68,8 @@ bool ReadResult(const std::string& body, int& result) {
     rapidjson::Document document;
     document.Parse(body.data(), body.size());
     if (document.HasParseError() || !document.IsObject()) return false;
-    const auto member = document.FindMember("result");
-    if (member == document.MemberEnd() || !member->value.IsInt()) return false;
+    const auto member = std::as_const(document).FindMember("result");
+    if (member == std::as_const(document).MemberEnd() || !member->value.IsInt()) return false;
     result = member->value.GetInt();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "CKernel.h"
 #include "CUrlSession.h"
@@ -29,10 +30,10 @@ bool OpenToken(const std::string& token, std::string& url, std::string& data) {
     rapidjson::Document document;
     document.Parse(plain.get());
     if (document.HasParseError() || !document.IsObject()) return false;
-    auto urlMember = document.FindMember("url");
-    auto dataMember = document.FindMember("data");
-    if (urlMember == document.MemberEnd() || !urlMember->value.IsString() ||
-        dataMember == document.MemberEnd() || !dataMember->value.IsString())
+    const auto urlMember = std::as_const(document).FindMember("url");
+    const auto dataMember = std::as_const(document).FindMember("data");
+    if (urlMember == std::as_const(document).MemberEnd() || !urlMember->value.IsString() ||
+        dataMember == std::as_const(document).MemberEnd() || !dataMember->value.IsString())
         return false;
     url = urlMember->value.GetString();
     data = dataMember->value.GetString();

@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <utility>
+
 #include "SAppConfig.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
@@ -31,8 +33,8 @@ int ReadServiceResult(const std::string& body) {
     rapidjson::Document document;
     document.Parse(body.data(), body.size());
     if (document.HasParseError() || !document.IsObject()) return 0;
-    auto member = document.FindMember("result");
-    if (member == document.MemberEnd() || !member->value.IsInt()) return 0;
+    const auto member = std::as_const(document).FindMember("result");
+    if (member == std::as_const(document).MemberEnd() || !member->value.IsInt()) return 0;
     return member->value.GetInt();
 }
 

@@ -37,7 +37,6 @@ namespace {
 constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr int kGeneralReward = 3;
 constexpr int kCommandEndRecharge = 5;
-constexpr int kCodeOk = 1;
 
 CSceneLimitTimeGift* Self(CSceneBase* scene) { return static_cast<CSceneLimitTimeGift*>(scene); }
 
