@@ -47,6 +47,8 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "campaign/CSceneCampaignMainInfo.h"
 #include "common/CSceneForm.h"
+#include "conquest/CSceneConquestMain.h"
+#include "conquest/CSceneConquestRanking.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
 #include "dev/CSceneTestSound.h"
@@ -182,8 +184,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGemStoneEffect"),
     MF_PLACEHOLDER("SceneTroopMain"),
     MF_PLACEHOLDER("SceneTroopUpgradeDetails"),
-    MF_PLACEHOLDER("SceneConquestMain"),
-    MF_PLACEHOLDER("SceneConquestRanking"),
+    MF_SCREEN(CSceneConquestMain),
+    MF_SCREEN(CSceneConquestRanking),
     MF_SCREEN(CSceneDiplomacyMain),
     MF_SCREEN(CSceneDiplomacyOperation),
     MF_SCREEN(CSceneDiplomacyBeRequest),

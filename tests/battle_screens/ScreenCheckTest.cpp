@@ -9,6 +9,7 @@
 #include "AllScreensFixture.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
+#include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
@@ -191,6 +192,20 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return m_harness->Open("SceneBattleReport");
     };
 
+    // The conquest screen's ranking button sends the ranking sync; its reply opens the ranking.
+    const auto conquestRanking = [this]() -> CSceneBase* {
+        if (m_harness->Open("SceneConquestMain") == nullptr || !m_harness->Click("btn_conquest_rank")) return nullptr;
+        PayCenter::SyncRankingRtArgs reply;
+        reply.set_code(1);
+        for (int count : {120, 40, 12}) reply.add_rankingcounts(count);
+        if (!m_harness->GetNetwork().Reply(reply)) return nullptr;
+        m_harness->Step();
+        auto* ranking = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneConquestRanking"));
+        // The ranking alone over the battle, so that the walk goes back to the HUD after it.
+        if (ranking != nullptr) m_harness->GetManager()->RemoveScene("SceneConquestMain");
+        return ranking;
+    };
+
     const std::vector<SScreenState> states = {
         {"SceneAccountDeleteCancel", "the deletion under way", plain("SceneAccountDeleteCancel")},
         {"SceneAccountDeleteConfirm", "asked from the options", plain("SceneAccountDeleteConfirm")},
@@ -229,6 +244,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneConfirm", "a question", plain("SceneConfirm")},
         {"SceneConfirmSP", "a question with a price", plain("SceneConfirmSP")},
         {"SceneConnect", "the start-up connection", plain("SceneConnect")},
+        {"SceneConquestMain", "from the main menu's conquest button", plain("SceneConquestMain")},
+        {"SceneConquestRanking", "the conquest screen's ranking button, on the sync's reply", conquestRanking},
         {"SceneContact", "from the options", plain("SceneContact")},
         {"SceneCure", "on the player's legion's area", with("SceneCure", pointer(legionArea))},
         {"SceneDailyGift", "the daily list", plain("SceneDailyGift")},
