@@ -47,6 +47,7 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "campaign/CSceneCampaignMainInfo.h"
 #include "common/CSceneForm.h"
+#include "conquest/CSceneChallConquestTotalReward.h"
 #include "conquest/CSceneConquestMain.h"
 #include "conquest/CSceneConquestRanking.h"
 #include "common/CScenePicText.h"
@@ -203,7 +204,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneBattleReportRogue),
     MF_PLACEHOLDER("SceneAchievement"),
     MF_PLACEHOLDER("SceneAchievementChildren"),
-    MF_PLACEHOLDER("SceneChallConquestTotalReward"),
+    MF_SCREEN(CSceneChallConquestTotalReward),
     MF_SCREEN(CSceneLoading),
     MF_SCREEN(CSceneMessageBox),
     MF_SCREEN(CSceneMessageBoxWithItems),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PayCenter.pb.h"
+#include "conquest/CSceneChallConquestTotalReward.h"
 #include "conquest/CSceneConquestMain.h"
 #include "conquest/CSceneConquestRanking.h"
 #include "corps/CCorps.h"
@@ -178,6 +179,62 @@ TEST_F(ConquestScreensTest, AReachedBandGivesItsRewardOnceThenShowsIt) {
     m_game->Wait(0.3f);
     EXPECT_EQ(corps->GetMedal(), medals + 5);
     EXPECT_NE(m_game->GetManager()->FindScene("SceneRewardInfo"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChallConquestLadderTest, TheBarTakesFiftyPointsAStep) {
+    using T = CSceneChallConquestTotalReward;
+    struct SCase {
+        int total;
+        float go;
+    };
+    // Three rows 124 high: the progress stops at the last node.
+    const SCase cases[] = {{0, 0.0f}, {50, 0.0f}, {99, 0.0f}, {100, 124.0f}, {150, 248.0f}, {1000, 248.0f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.total);
+        const T::SBar bar = T::ComputeBar(c.total, 3, 124.0f);
+        EXPECT_FLOAT_EQ(bar.go, c.go);
+        EXPECT_FLOAT_EQ(bar.line, 238.0f);
+        EXPECT_FLOAT_EQ(bar.content, 422.0f);
+    }
+    EXPECT_FLOAT_EQ(T::ComputeBar(0, 1, 124.0f).line, 0.0f);
+}
+
+TEST_F(ConquestScreensTest, TheLadderClaimsNothingAtZeroAndClaimAllGivesOneBag) {
+    CCorps* corps = m_game.Corps();
+    ASSERT_NE(corps, nullptr);
+    const auto open = [this] {
+        m_game->GetManager()->CloseScene(CSceneChallConquestTotalReward::kName);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 8);
+        auto* screen = dynamic_cast<CSceneChallConquestTotalReward*>(
+            m_game->Open(CSceneChallConquestTotalReward::kName, arguments));
+        m_game->Wait(0.3f);
+        return screen;
+    };
+    // A total of 0 reaches no row, whatever the thresholds.
+    CSceneChallConquestTotalReward* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->FindElement("btn_get_all_reward")->IsEnabled());
+    EXPECT_FALSE(screen->ClaimRow(1));
+    EXPECT_FALSE(screen->ClaimAll());
+    // 250 reaches the first two rows: one claim-all gives both in one pop-up.
+    corps->SetChallengeScore(8, 2, 250);
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->FindElement("btn_get_all_reward")->IsEnabled());
+    const int gold = corps->GetGold();
+    const int medals = corps->GetMedal();
+    ASSERT_TRUE(m_game.Press("btn_get_all_reward"));
+    EXPECT_EQ(corps->GetGold(), gold + 300);
+    EXPECT_EQ(corps->GetMedal(), medals + 20);
+    EXPECT_FALSE(screen->FindElement("btn_get_all_reward")->IsEnabled());
+    // A claimed row grants nothing again.
+    EXPECT_FALSE(screen->ClaimRow(1));
+    EXPECT_EQ(corps->GetGold(), gold + 300);
 }
 
 }  // namespace
