@@ -47,6 +47,7 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "campaign/CSceneCampaignMainInfo.h"
 #include "common/CSceneForm.h"
+#include "conquest/CSceneChallConquestBuffSelect.h"
 #include "conquest/CSceneChallConquestTotalReward.h"
 #include "conquest/CSceneConquestMain.h"
 #include "conquest/CSceneConquestRanking.h"
@@ -200,7 +201,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneTactic),
     MF_SCREEN(CSceneBattleReport),
     MF_SCREEN(CSceneExchangeRes),
-    MF_PLACEHOLDER("SceneChallConquestBuffSelect"),
+    MF_SCREEN(CSceneChallConquestBuffSelect),
     MF_SCREEN(CSceneBattleReportRogue),
     MF_PLACEHOLDER("SceneAchievement"),
     MF_PLACEHOLDER("SceneAchievementChildren"),

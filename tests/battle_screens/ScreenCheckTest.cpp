@@ -238,13 +238,13 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneCampaignEnding", "chapter 1's ending", with("SceneCampaignEnding", ints({1}))},
         {"SceneCampaignMain", "chapter 1's stages", with("SceneCampaignMain", ints({0, 1}))},
         {"SceneCampaignMainInfo", "chapter 2's needs", with("SceneCampaignMainInfo", ints({2}))},
-        {"SceneChallConquestTotalReward", "the challenge ladder of conquest 8, one row reached",
+        {"SceneChallConquestTotalReward", "the challenge ladder of the border war, one row reached",
          [this]() -> CSceneBase* {
              CCorps* own = GetCurrentCorps(Kernel());
              if (own == nullptr) return nullptr;
-             own->SetChallengeScore(8, 2, 120);
+             own->SetChallengeScore(7, 1, 120);
              CVarSet arguments;
-             CVarSet::AddInt(arguments, 8);
+             CVarSet::AddInt(arguments, 7);
              return m_harness->Open("SceneChallConquestTotalReward", arguments);
          }},
         {"SceneChangeCapital", "on the player's legion's area", with("SceneChangeCapital", pointer(legionArea))},

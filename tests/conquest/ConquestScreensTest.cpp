@@ -209,7 +209,7 @@ TEST_F(ConquestScreensTest, TheLadderClaimsNothingAtZeroAndClaimAllGivesOneBag) 
     const auto open = [this] {
         m_game->GetManager()->CloseScene(CSceneChallConquestTotalReward::kName);
         CVarSet arguments;
-        CVarSet::AddInt(arguments, 8);
+        CVarSet::AddInt(arguments, 7);
         auto* screen = dynamic_cast<CSceneChallConquestTotalReward*>(
             m_game->Open(CSceneChallConquestTotalReward::kName, arguments));
         m_game->Wait(0.3f);
@@ -222,7 +222,7 @@ TEST_F(ConquestScreensTest, TheLadderClaimsNothingAtZeroAndClaimAllGivesOneBag) 
     EXPECT_FALSE(screen->ClaimRow(1));
     EXPECT_FALSE(screen->ClaimAll());
     // 250 reaches the first two rows: one claim-all gives both in one pop-up.
-    corps->SetChallengeScore(8, 2, 250);
+    corps->SetChallengeScore(7, 1, 250);
     screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->FindElement("btn_get_all_reward")->IsEnabled());
