@@ -238,6 +238,9 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneCampaignEnding", "chapter 1's ending", with("SceneCampaignEnding", ints({1}))},
         {"SceneCampaignMain", "chapter 1's stages", with("SceneCampaignMain", ints({0, 1}))},
         {"SceneCampaignMainInfo", "chapter 2's needs", with("SceneCampaignMainInfo", ints({2}))},
+        // The border war's own options are looked at by ChallengeConquestTest.
+        {"SceneChallConquestBuffSelect", "the faction choice's challenge, for a side of this battle",
+         with("SceneChallConquestBuffSelect", pointer(other))},
         {"SceneChallConquestTotalReward", "the challenge ladder of the border war, one row reached",
          [this]() -> CSceneBase* {
              CCorps* own = GetCurrentCorps(Kernel());
