@@ -47,6 +47,8 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "campaign/CSceneCampaignMainInfo.h"
 #include "common/CSceneForm.h"
+#include "conquest/CSceneArena.h"
+#include "conquest/CSceneBossInfos.h"
 #include "conquest/CSceneChallConquestBuffSelect.h"
 #include "conquest/CSceneChallConquestTotalReward.h"
 #include "conquest/CSceneConquestMain.h"
@@ -173,8 +175,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneInfusion"),
     MF_PLACEHOLDER("SceneInfusionPropInfo"),
     MF_PLACEHOLDER("SceneCollectionRoom"),
-    MF_PLACEHOLDER("SceneArena"),
-    MF_PLACEHOLDER("SceneBossInfos"),
+    MF_SCREEN(CSceneArena),
+    MF_SCREEN(CSceneBossInfos),
     MF_SCREEN(CSceneRogue),
     MF_SCREEN(CSceneRogueHandbook),
     MF_SCREEN(CSceneRogueRelicSelect),

@@ -212,6 +212,19 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneAccountDisabled", "a disabled account", plain("SceneAccountDisabled")},
         {"SceneAccountWarning", "a guest's warning", plain("SceneAccountWarning")},
         {"SceneAgreement", "the first start", plain("SceneAgreement")},
+        {"SceneArena", "the season arena, its sync answered", [this]() -> CSceneBase* {
+             // Over the battle the loading screen's ready call of a scene change is the walk's own.
+             CSceneBase* arena = m_harness->Open("SceneArena");
+             if (arena != nullptr) arena->OnReady();
+             PayCenter::SyncArenaRtArgs reply;
+             reply.set_code(1);
+             reply.set_season(1);
+             for (int count : {60, 30, 12, 3}) reply.add_rankingcounts(count);
+             if (arena == nullptr || !m_harness->GetNetwork().Reply(reply)) return nullptr;
+             m_harness->Step();
+             return arena;
+         }},
+        {"SceneBossInfos", "the arena's boss button", with("SceneBossInfos", ints({2001, 3001}))},
         {"SceneBarracks", "the player's generals", plain("SceneBarracks")},
         {"SceneBattleArrogance", "the arrogance notice", plain("SceneBattleArrogance")},
         {"SceneBattleAutoOption", "from the auto button", plain("SceneBattleAutoOption")},
