@@ -219,6 +219,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              PayCenter::SyncArenaRtArgs reply;
              reply.set_code(1);
              reply.set_season(1);
+             reply.mutable_activity()->set_code(1);
              for (int count : {60, 30, 12, 3}) reply.add_rankingcounts(count);
              if (arena == nullptr || !m_harness->GetNetwork().Reply(reply)) return nullptr;
              m_harness->Step();
