@@ -53,6 +53,7 @@
 #include "conquest/CSceneChallConquestTotalReward.h"
 #include "conquest/CSceneConquestMain.h"
 #include "conquest/CSceneConquestRanking.h"
+#include "conquest/CSceneThreeKingdomsMain.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
 #include "dev/CSceneTestSound.h"
@@ -115,7 +116,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneTradeItemShop"),
     MF_PLACEHOLDER("SceneTradeItemShopCount"),
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
-    MF_PLACEHOLDER("SceneThreeKingdomsMain"),
+    MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
     MF_PLACEHOLDER("SceneBattleFame"),
     MF_SCREEN(CScenePicText),

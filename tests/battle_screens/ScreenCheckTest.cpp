@@ -318,6 +318,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddPointer(arguments, legionArea);
              return m_harness->Open("SceneSupport", arguments);
          }},
+        {"SceneThreeKingdomsMain", "from the empire, the first tab", plain("SceneThreeKingdomsMain")},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTestText", "the developer's text screen", plain("SceneTestText")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
