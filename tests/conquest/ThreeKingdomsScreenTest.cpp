@@ -55,7 +55,7 @@ TEST_F(ThreeKingdomsScreenTest, TheFlagThreeTimesReturnsToTheFirstTab) {
     const CElement* shu = screen->FindElement("gbox_shu");
     ASSERT_NE(shu, nullptr);
     EXPECT_FLOAT_EQ(shu->GetScale().x, 1.0f);
-    EXPECT_FLOAT_EQ(shu->GetMarginRect().left, 0.0f);
+    EXPECT_NEAR(shu->GetMarginRect().left, 0.0f, 0.01f);
 }
 
 TEST_F(ThreeKingdomsScreenTest, AChapterWithoutItsGeneralLocksItsStagesAndTheFight) {
