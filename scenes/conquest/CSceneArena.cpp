@@ -148,7 +148,8 @@ void CSceneArena::RefreshGrades() {
                                              CArenaBank::GetGradeRows(m_kernel).end());
     std::map<int, int> counts;
     m_bank->GetRankingCounts(counts);
-    std::sort(rows.begin(), rows.end(), [](const SRankingSetting* a, const SRankingSetting* b) { return a->Id > b->Id; });
+    std::sort(rows.begin(), rows.end(),
+              [](const SRankingSetting* a, const SRankingSetting* b) { return a->Id > b->Id; });
     const int current = m_bank->GetCurrentGrade();
     int above = 0;
     bool reached = false;
@@ -160,8 +161,9 @@ void CSceneArena::RefreshGrades() {
         if (CElement* button = FindChild<CElement>(item, "btn_grade_reward")) button->SetTag(row->Id);
         SetRawText(FindChild<CElement>(item, "lbl_grade_need"),
                    m_kernel->FormatText(Format("arena_rank_%d", row->Id).c_str(), row->Score));
-        SetRawText(FindChild<CElement>(item, "lbl_grade_count"),
-                   m_kernel->FormatText("arena_rank_tips_2", counts.count(row->Id) != 0 ? counts[row->Id] : 0));
+        SetRawText(
+            FindChild<CElement>(item, "lbl_grade_count"),
+            m_kernel->FormatText("arena_rank_tips_2", counts.count(row->Id) != 0 ? counts[row->Id] : 0));
         DrawGradeItem(item, *row);
         if (!reached && row->Grade > current) ++above;
         if (row->Grade <= current) reached = true;
@@ -223,7 +225,8 @@ void CSceneArena::OnGradeRewardClick(CKernel* /*kernel*/, CElement* sender, CSce
 void CSceneArena::OnFightClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneArena* self = Self(scene);
     const SStageSetting* stage = self->m_bank != nullptr ? self->m_bank->FindSeasonStage() : nullptr;
-    auto* stages = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    auto* stages =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
     if (stage == nullptr || stages == nullptr) return;
     kernel->PlaySound("sfx_war.wav");
     stages->StartStage(stage->Id);
@@ -241,5 +244,6 @@ void CSceneArena::OnBossInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSc
 void CSceneArena::OnActivityInfoClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     CVarSet arguments;
     CVarSet::AddInt(arguments, 3);
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneGeneralLuckyDrawDesc", arguments);
+    if (ISceneManager* manager = scene->GetSceneManager())
+        manager->OpenScene("SceneGeneralLuckyDrawDesc", arguments);
 }

@@ -71,7 +71,8 @@ bool CSceneBossInfos::OnEntry(const IVarSet& arguments) {
             const bool shown = troop != GetDataTable<STroopTable>(*data).Map.end();
             if (box != nullptr) box->SetVisible(shown);
             auto* skeleton = box != nullptr ? FindChild<CSkeletonAnimation>(box, "skel_troop") : nullptr;
-            if (shown && skeleton != nullptr) LoadTroopSkeleton(m_kernel, skeleton, troop->second, "", 0, nullptr, 1.0f);
+            if (shown && skeleton != nullptr)
+                LoadTroopSkeleton(m_kernel, skeleton, troop->second, "", 0, nullptr, 1.0f);
         }
         if (CElement* button = FindChild<CElement>(card, "btn_general_info"))
             button->SetTag(static_cast<int>(m_generals.size()));
@@ -92,5 +93,6 @@ void CSceneBossInfos::OnGeneralInfoClick(CKernel* /*kernel*/, CElement* sender, 
     CVarSet arguments;
     CVarSet::AddInt(arguments, 4);
     CVarSet::AddPointer(arguments, self->m_generals[static_cast<size_t>(index)].get());
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneGeneralBattleInfo", arguments);
+    if (ISceneManager* manager = scene->GetSceneManager())
+        manager->OpenScene("SceneGeneralBattleInfo", arguments);
 }

@@ -21,9 +21,9 @@
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "player/CEntityMultiplayer.h"
+#include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
-#include "ports/IGuideSystem.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -43,11 +43,14 @@ constexpr uint32_t kReachedColour = 0xff1dc7ff;
 constexpr uint32_t kAffordColour = 0xffb0f0fc;
 constexpr uint32_t kDearColour = 0xff2c40d7;
 
-CSceneChallConquestBuffSelect* Self(CSceneBase* scene) { return static_cast<CSceneChallConquestBuffSelect*>(scene); }
+CSceneChallConquestBuffSelect* Self(CSceneBase* scene) {
+    return static_cast<CSceneChallConquestBuffSelect*>(scene);
+}
 
 CBattleGameController* Controller(CKernel* kernel) {
-    auto* controller =
-        kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
+    auto* controller = kernel != nullptr
+                           ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
+                           : nullptr;
     return controller != nullptr && controller->GetBattle() != nullptr ? controller : nullptr;
 }
 
@@ -71,7 +74,8 @@ std::vector<std::pair<int, int>> CellsOf(const SBag& bag) {
 
 // ---- Pure parts ----
 
-int CSceneChallConquestBuffSelect::Toggle(TSelection& selection, const TSelection& defaults, int group, int option) {
+int CSceneChallConquestBuffSelect::Toggle(TSelection& selection, const TSelection& defaults, int group,
+                                          int option) {
     const auto chosen = selection.find(group);
     if (chosen == selection.end()) {
         selection[group] = option;
@@ -101,8 +105,8 @@ int CSceneChallConquestBuffSelect::SumScores(const TSelection& selection,
     return sum;
 }
 
-bool CSceneChallConquestBuffSelect::CanChallenge(int score, bool battle, bool country,
-                                                 const std::vector<const SChallConquestRewardSetting*>& rewards) {
+bool CSceneChallConquestBuffSelect::CanChallenge(
+    int score, bool battle, bool country, const std::vector<const SChallConquestRewardSetting*>& rewards) {
     return score > 0 && battle && country && !rewards.empty() && score >= rewards.front()->Score;
 }
 
@@ -127,7 +131,8 @@ bool CSceneChallConquestBuffSelect::Exit(CKernel* /*kernel*/) { return true; }
 
 bool CSceneChallConquestBuffSelect::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
-    m_faction = arguments.GetCount() > 0 ? static_cast<CBattleFactionInfo*>(arguments.GetPointer(0)) : nullptr;
+    m_faction =
+        arguments.GetCount() > 0 ? static_cast<CBattleFactionInfo*>(arguments.GetPointer(0)) : nullptr;
     m_countryId = m_faction != nullptr ? m_faction->GetCountryId() : 0;
     const CBattleGameController* controller = Controller(m_kernel);
     m_conquestId = controller != nullptr ? controller->GetBattle()->GetRefStageId() : 0;
@@ -159,7 +164,8 @@ bool CSceneChallConquestBuffSelect::OnEntry(const IVarSet& arguments) {
         CElement* cell = grid != nullptr ? grid->AddItems(1) : nullptr;
         if (cell == nullptr) continue;
         cell->SetTag(option->Id);
-        for (int j = 1; j <= 4; ++j) SetVisibleOf(cell, Format("img_level_%d", j).c_str(), j == option->BGLevel);
+        for (int j = 1; j <= 4; ++j)
+            SetVisibleOf(cell, Format("img_level_%d", j).c_str(), j == option->BGLevel);
         m_groups[option->BaseId].push_back(cell);
         SGuiEdges margin = cell->GetMarginRect();
         margin.left = static_cast<float>(option->PosA) * kCellWidth;
@@ -226,7 +232,8 @@ int CSceneChallConquestBuffSelect::GetScore() const { return SumScores(m_selecti
 void CSceneChallConquestBuffSelect::RefreshAll() {
     RefreshMarks();
     if (m_kernel != nullptr)
-        SetRawText(FindElement("lbl_score"), m_kernel->FormatText("challenge_cur_challenge_score", GetScore()));
+        SetRawText(FindElement("lbl_score"),
+                   m_kernel->FormatText("challenge_cur_challenge_score", GetScore()));
     RefreshRewards();
     RefreshReset();
     RefreshChallengeButton();
@@ -242,7 +249,8 @@ void CSceneChallConquestBuffSelect::RefreshMarks() {
         for (CElement* cell : cells) {
             const bool selected = !plain && cell->GetTag() == chosen->second;
             SetVisibleOf(cell, "img_buff_sel", selected);
-            SetLabelColour(FindChild<CElement>(cell, "lbl_buff_score"), selected ? kChosenScoreColour : kScoreColour);
+            SetLabelColour(FindChild<CElement>(cell, "lbl_buff_score"),
+                           selected ? kChosenScoreColour : kScoreColour);
             const uint32_t tint = plain || selected ? kWhite : kGrey;
             if (CElement* icon = FindChild<CElement>(cell, "img_buff_icon")) icon->SetColor(tint);
             for (int j = 1; j <= 4; ++j) {
@@ -278,7 +286,8 @@ void CSceneChallConquestBuffSelect::RefreshRewards() {
             if (!used) continue;
             FillRewardItemCellById(m_kernel, cell, cells[k - 1].first, cells[k - 1].second);
             const bool earned = r >= row->Score;
-            if (CElement* icon = FindChild<CElement>(cell, "img_icon")) icon->SetColor(earned ? kGrey : kWhite);
+            if (CElement* icon = FindChild<CElement>(cell, "img_icon"))
+                icon->SetColor(earned ? kGrey : kWhite);
             SetVisibleOf(cell, "img_ok", earned);
         }
         if (CElement* back = FindChild<CElement>(item, "img_item_bg")) back->SetEnable(c >= row->Score);
@@ -290,7 +299,8 @@ void CSceneChallConquestBuffSelect::RefreshRewards() {
             go->SetVisible(!last && row->Score < c);
             if (!last && line != nullptr) {
                 const float span = static_cast<float>(m_rewards[i + 1]->Score - row->Score);
-                const float share = span > 0.0f ? std::min(1.0f, static_cast<float>(c - row->Score) / span) : 1.0f;
+                const float share =
+                    span > 0.0f ? std::min(1.0f, static_cast<float>(c - row->Score) / span) : 1.0f;
                 go->SetWidth(line->GetWidth() * std::max(share, 0.0f));
             }
         }
@@ -310,7 +320,8 @@ void CSceneChallConquestBuffSelect::RefreshRewards() {
         const float middle = -viewer->GetScrollOffset().x + kViewWidth / 2.0f;
         if (std::fabs(target - middle) > kScrollSlack) {
             const float direction = c >= m_shownScore ? 1.0f : -1.0f;
-            const float left = std::max(target - kViewWidth / 2.0f + direction * kScrollSlack - kScrollSlack, 0.0f);
+            const float left =
+                std::max(target - kViewWidth / 2.0f + direction * kScrollSlack - kScrollSlack, 0.0f);
             m_scrollTarget = -left;
             m_scrolling = true;
         }
@@ -362,7 +373,8 @@ void CSceneChallConquestBuffSelect::RefreshReset() {
 void CSceneChallConquestBuffSelect::RefreshChallengeButton() {
     CElement* button = FindElement("btn_challenge");
     if (button == nullptr) return;
-    button->SetEnable(CanChallenge(GetScore(), Controller(m_kernel) != nullptr, m_country != nullptr, m_rewards));
+    button->SetEnable(
+        CanChallenge(GetScore(), Controller(m_kernel) != nullptr, m_country != nullptr, m_rewards));
 }
 
 // ---- The description list ----
@@ -402,7 +414,8 @@ void CSceneChallConquestBuffSelect::RebuildDescriptions() {
         row->SetTag(group);
         SetDescription(row, *option, false);
     }
-    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_buffs"))) viewer->ScrollToStart(1, true);
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_buffs")))
+        viewer->ScrollToStart(1, true);
     if (m_form != nullptr) m_form->DoLayout();
 }
 
@@ -437,7 +450,8 @@ bool CSceneChallConquestBuffSelect::ToggleOption(int optionId) {
             if (row != nullptr) row->SetTag(group);
         }
         if (now != nullptr) SetDescription(row, *now, before != 0);
-        if (viewer != nullptr && row != nullptr) viewer->ScrollToShow(1, row->GetMarginRect().top, row->GetHeight());
+        if (viewer != nullptr && row != nullptr)
+            viewer->ScrollToShow(1, row->GetMarginRect().top, row->GetHeight());
         if (m_kernel != nullptr) m_kernel->PlaySound("sfx_flip.wav");
     }
     RefreshAll();
@@ -452,7 +466,8 @@ void CSceneChallConquestBuffSelect::ClearSelection() {
 }
 
 bool CSceneChallConquestBuffSelect::ConfirmReset() {
-    if (m_corps == nullptr || m_country == nullptr || !m_corps->Pay(m_country->ChallengeResetCostNums)) return false;
+    if (m_corps == nullptr || m_country == nullptr || !m_corps->Pay(m_country->ChallengeResetCostNums))
+        return false;
     m_corps->ResetChallConquestScore(m_conquestId, m_countryId);
     if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr) data->SaveAll();
     RefreshAll();
@@ -478,11 +493,13 @@ void CSceneChallConquestBuffSelect::OnOptionClick(CKernel* /*kernel*/, CElement*
     if (sender != nullptr) Self(scene)->ToggleOption(sender->GetTag());
 }
 
-void CSceneChallConquestBuffSelect::OnClearClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneChallConquestBuffSelect::OnClearClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                 CSceneBase* scene) {
     Self(scene)->ClearSelection();
 }
 
-void CSceneChallConquestBuffSelect::OnChallengeClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneChallConquestBuffSelect::OnChallengeClick(CKernel* kernel, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     CSceneChallConquestBuffSelect* self = Self(scene);
     const CBattleGameController* controller = Controller(kernel);
     if (controller == nullptr || self->m_faction == nullptr) return;
@@ -494,26 +511,29 @@ void CSceneChallConquestBuffSelect::OnChallengeClick(CKernel* kernel, CElement* 
         return;
     }
     ISceneManager* manager = self->GetSceneManager();
-    auto* confirm = manager != nullptr ? dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet()))
-                                       : nullptr;
+    auto* confirm = manager != nullptr
+                        ? dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet()))
+                        : nullptr;
     if (confirm == nullptr) return;
     SetTextKey(confirm->GetInfoLabel(), "cover_desc");
     confirm->SetApplyAction(
         [manager] {
-            auto* owner = manager != nullptr ? dynamic_cast<CSceneChallConquestBuffSelect*>(manager->FindScene(kName))
-                                             : nullptr;
+            auto* owner = manager != nullptr
+                              ? dynamic_cast<CSceneChallConquestBuffSelect*>(manager->FindScene(kName))
+                              : nullptr;
             if (owner != nullptr) owner->Start();
         },
         "");
 }
 
-void CSceneChallConquestBuffSelect::OnResetClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneChallConquestBuffSelect::OnResetClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                 CSceneBase* scene) {
     CSceneChallConquestBuffSelect* self = Self(scene);
     if (self->m_corps == nullptr || self->m_country == nullptr ||
         !self->m_corps->CanAfford(self->m_country->ChallengeResetCostNums))
         return;
-    ShowMessageBoxText(scene, kResetBoxId, "remind", Localise(self->m_kernel, "challenge_reward_reset_notice"), false,
-                       true);
+    ShowMessageBoxText(scene, kResetBoxId, "remind",
+                       Localise(self->m_kernel, "challenge_reward_reset_notice"), false, true);
 }
 
 void CSceneChallConquestBuffSelect::OnResetAnswer(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {

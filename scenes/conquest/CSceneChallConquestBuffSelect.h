@@ -75,7 +75,8 @@ public:
     // the chosen one again gives the group back its default, or drops it.
     // 0 selected, 1 replaced, 2 restored to the default, 3 dropped.
     static int Toggle(TSelection& selection, const TSelection& defaults, int group, int option);
-    static int SumScores(const TSelection& selection, const std::vector<const SChallConquestBuffSetting*>& options);
+    static int SumScores(const TSelection& selection,
+                         const std::vector<const SChallConquestBuffSetting*>& options);
     // The challenge needs a score reaching the first reward row's.
     static bool CanChallenge(int score, bool battle, bool country,
                              const std::vector<const SChallConquestRewardSetting*>& rewards);

@@ -26,7 +26,9 @@ constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr uint32_t kBelowColour = 0xffffffff;
 constexpr uint32_t kReachedColour = 0xff1dc7ff;
 
-CSceneChallConquestTotalReward* Self(CSceneBase* scene) { return static_cast<CSceneChallConquestTotalReward*>(scene); }
+CSceneChallConquestTotalReward* Self(CSceneBase* scene) {
+    return static_cast<CSceneChallConquestTotalReward*>(scene);
+}
 
 // The bag's cells in order: gold, medals, then each listed item with a count.
 std::vector<std::pair<int, int>> CellsOf(const SBag& bag) {
@@ -41,7 +43,8 @@ std::vector<std::pair<int, int>> CellsOf(const SBag& bag) {
 
 }  // namespace
 
-CSceneChallConquestTotalReward::SBar CSceneChallConquestTotalReward::ComputeBar(int total, int rows, float rowHeight) {
+CSceneChallConquestTotalReward::SBar CSceneChallConquestTotalReward::ComputeBar(int total, int rows,
+                                                                                float rowHeight) {
     SBar bar;
     const float steps = static_cast<float>(std::max(rows - 1, 0));
     bar.line = std::max(steps * rowHeight - 10.0f, 0.0f);
@@ -68,7 +71,9 @@ bool CSceneChallConquestTotalReward::OnEntry(const IVarSet& arguments) {
     if (const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
         GetConquestScoreRewards(*data, m_conquestId, m_rows);
     std::sort(m_rows.begin(), m_rows.end(),
-              [](const SConquestScoreRewardSetting* a, const SConquestScoreRewardSetting* b) { return a->Id < b->Id; });
+              [](const SConquestScoreRewardSetting* a, const SConquestScoreRewardSetting* b) {
+                  return a->Id < b->Id;
+              });
     auto* scores = dynamic_cast<CRepeater*>(FindElement("rpt_score"));
     auto* nodes = dynamic_cast<CRepeater*>(FindElement("rpt_bar_node"));
     if (scores == nullptr || nodes == nullptr) return true;
@@ -84,7 +89,8 @@ bool CSceneChallConquestTotalReward::OnEntry(const IVarSet& arguments) {
         if (node != nullptr) {
             auto* number = FindChild<CLabel>(node, "lbl_no");
             SetRawText(number, Format("%d", row->TotalScore));
-            if (number != nullptr) number->SetTextColor(total < row->TotalScore ? kBelowColour : kReachedColour);
+            if (number != nullptr)
+                number->SetTextColor(total < row->TotalScore ? kBelowColour : kReachedColour);
         }
         if (item == nullptr) continue;
         item->SetTag(row->Id);
@@ -164,6 +170,7 @@ void CSceneChallConquestTotalReward::OnClaimClick(CKernel* /*kernel*/, CElement*
     if (sender != nullptr) Self(scene)->ClaimRow(sender->GetTag());
 }
 
-void CSceneChallConquestTotalReward::OnClaimAllClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneChallConquestTotalReward::OnClaimAllClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                     CSceneBase* scene) {
     Self(scene)->ClaimAll();
 }

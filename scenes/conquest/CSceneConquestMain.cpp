@@ -8,6 +8,7 @@
 #include "PayCenter.pb.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGuideSystem.h"
+#include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
 #include "conquest/CSceneConquestRanking.h"
@@ -17,7 +18,6 @@
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "dialogs/CSceneMessageBox.h"
-#include "base/knLog.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IProfileDots.h"
 #include "ports/ISceneManager.h"
@@ -74,18 +74,19 @@ void CSceneConquestMain::GetConquestStages(CKernel* kernel, std::vector<const SS
     out.clear();
     const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
     if (data == nullptr) return;
-    data->GetStageSettings(out, [](const SStageSetting* stage) {
-        return stage->ConquestId > 0 && stage->Id != kTutorialStage;
-    });
-    std::sort(out.begin(), out.end(), [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
+    data->GetStageSettings(
+        out, [](const SStageSetting* stage) { return stage->ConquestId > 0 && stage->Id != kTutorialStage; });
+    std::sort(out.begin(), out.end(),
+              [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
 }
 
 // ---- Life ----
 
 bool CSceneConquestMain::Init(CKernel* kernel) {
-    m_stage = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
-    m_conquest =
-        kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName)) : nullptr;
+    m_stage =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    m_conquest = kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                                   : nullptr;
     SetupTopBar();
     BindModeSideButtons(this);
     BindModeBottomButtons(this);
@@ -137,8 +138,8 @@ void CSceneConquestMain::FillStages() {
     std::vector<const SStageSetting*> stages;
     GetConquestStages(m_kernel, stages);
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const auto* dots = m_kernel != nullptr ? dynamic_cast<IAchievementDots*>(m_kernel->GetEntity("Achievement"))
-                                           : nullptr;
+    const auto* dots =
+        m_kernel != nullptr ? dynamic_cast<IAchievementDots*>(m_kernel->GetEntity("Achievement")) : nullptr;
     const CCorps* corps = GetCurrentCorps(m_kernel);
     std::vector<const SAchievementSetting*> ranking;
     if (data != nullptr) GetAchievementsOfClass(*data, kRankingClass, ranking);
@@ -154,7 +155,8 @@ void CSceneConquestMain::FillStages() {
         SetVisibleOf(item, "img_achievement_dot", false);
         SetVisibleOf(item, "lbl_coming_soon", false);
         SetTextKey(FindChild<CElement>(item, "lbl_stage_name"), Format("stage_name_%d", stage->Id));
-        SetTextureOf(FindChild<CElement>(item, "img_stage"), Format("image/chapterphotos/conquest_photo_%d.png", stage->Id));
+        SetTextureOf(FindChild<CElement>(item, "img_stage"),
+                     Format("image/chapterphotos/conquest_photo_%d.png", stage->Id));
         auto* button = FindChild<CElement>(item, "btn_stage");
         if (button != nullptr) button->SetTag(stage->Id);
         const bool unlocked = m_stage != nullptr && m_stage->GetStatus(stage->Id) != -1;
@@ -168,10 +170,12 @@ void CSceneConquestMain::FillStages() {
         SetVisibleOf(item, "img_lock", !unlocked);
         bool dot = false;
         for (const SAchievementSetting* achievement : ranking) {
-            if (dots != nullptr && achievement->Level == stage->Id && dots->CanClaim(kRankingClass, achievement->Type))
+            if (dots != nullptr && achievement->Level == stage->Id &&
+                dots->CanClaim(kRankingClass, achievement->Type))
                 dot = true;
         }
-        if (!dot && stage->Id >= 1 && corps != nullptr) dot = corps->HasClaimableTotalScoreReward(stage->ConquestId);
+        if (!dot && stage->Id >= 1 && corps != nullptr)
+            dot = corps->HasClaimableTotalScoreReward(stage->ConquestId);
         SetVisibleOf(item, "img_achievement_dot", dot);
     }
     // A trailing page lets the last scenario reach the strip's left edge.
@@ -209,7 +213,9 @@ void CSceneConquestMain::OnUpdate(CKernel* /*kernel*/, float dt) {
     m_viewer->ScrollBy({static_cast<float>(-move), 0.0f}, true);
 }
 
-void CSceneConquestMain::OnChildSceneClosed(const std::string& /*name*/) { RefreshBottomBarDots(m_kernel, this); }
+void CSceneConquestMain::OnChildSceneClosed(const std::string& /*name*/) {
+    RefreshBottomBarDots(m_kernel, this);
+}
 
 bool CSceneConquestMain::OnBack(CKernel* kernel) {
     if (kernel == nullptr) kernel = m_kernel;

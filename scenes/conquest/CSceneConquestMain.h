@@ -42,7 +42,8 @@ private:
     static void OnTutorialAnswer(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnDragMoved(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnDragEnded(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void OnRankingReply(CKernel* kernel, int command, const void* body, size_t length, CSceneBase* scene);
+    static void OnRankingReply(CKernel* kernel, int command, const void* body, size_t length,
+                               CSceneBase* scene);
 
     void FillStages();
     int GetOffset() const;

@@ -32,8 +32,9 @@ CSceneConquestRanking* Self(CSceneBase* scene) { return static_cast<CSceneConque
 
 // ---- Pure parts ----
 
-CSceneConquestRanking::SStanding CSceneConquestRanking::ComputeStanding(int score, const std::vector<int>& thresholds,
-                                                                       const std::vector<int>& counts) {
+CSceneConquestRanking::SStanding CSceneConquestRanking::ComputeStanding(int score,
+                                                                        const std::vector<int>& thresholds,
+                                                                        const std::vector<int>& counts) {
     SStanding standing;
     const size_t n = thresholds.size();
     for (size_t i = 0; i <= n; ++i) {
@@ -64,8 +65,8 @@ int CSceneConquestRanking::RankPercent(const SStanding& standing) {
 // ---- Life ----
 
 bool CSceneConquestRanking::Init(CKernel* kernel) {
-    m_conquest =
-        kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName)) : nullptr;
+    m_conquest = kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                                   : nullptr;
     RegisterGuiEvent(kClick, "btn_reward_box", &CSceneConquestRanking::OnRewardClick);
     m_bands.clear();
     if (const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr)
@@ -113,7 +114,8 @@ void CSceneConquestRanking::Refresh() {
         if (viewer != nullptr && ranks != nullptr) {
             viewer->ScrollToStart(1, true);
             if (n - m_reached >= 2)
-                viewer->ScrollBy({0.0f, ranks->GetItemHeight() * static_cast<float>(n - m_reached - 1)}, true);
+                viewer->ScrollBy({0.0f, ranks->GetItemHeight() * static_cast<float>(n - m_reached - 1)},
+                                 true);
         }
     }
     const bool banded = m_reached >= 1;
@@ -155,8 +157,10 @@ void CSceneConquestRanking::FillStages() {
             SetRawText(FindChild<CElement>(item, "lbl_year"), Format("AD %d", row->second->InitialYear));
         const CEntityConquest::TRecord* record = m_conquest != nullptr ? m_conquest->GetRecord(id) : nullptr;
         SetRawText(FindChild<CElement>(item, "lbl_stage_scale"),
-                   record != nullptr ? Format("%s %d", GradeLetter(record->bestgrade()), record->bestscore()) : "--");
-        SetTextureOf(FindChild<CElement>(item, "img_stage"), Format("image/chapterphotos/conquest_photo_%d.png", setting->Id));
+                   record != nullptr ? Format("%s %d", GradeLetter(record->bestgrade()), record->bestscore())
+                                     : "--");
+        SetTextureOf(FindChild<CElement>(item, "img_stage"),
+                     Format("image/chapterphotos/conquest_photo_%d.png", setting->Id));
         const bool unlocked = stage != nullptr && stage->GetStatus(setting->Id) != -1;
         if (CElement* button = FindChild<CElement>(item, "btn_stage")) button->SetEnable(unlocked);
         SetVisibleOf(item, "img_year", unlocked);
@@ -198,7 +202,8 @@ void CSceneConquestRanking::PressReward(int band) {
     if (band < 1 || band > static_cast<int>(m_bands.size())) return;
     const int64_t mask = m_conquest != nullptr ? m_conquest->GetClaimedRankingMask() : 0;
     CCorps* corps = GetCurrentCorps(m_kernel);
-    if (m_reached >= band && (mask & (int64_t{1} << band)) == 0 && m_conquest != nullptr && corps != nullptr) {
+    if (m_reached >= band && (mask & (int64_t{1} << band)) == 0 && m_conquest != nullptr &&
+        corps != nullptr) {
         SBag bag;
         if (m_conquest->ClaimRankingTier(band, &bag)) {
             corps->ApplyBag(bag);

@@ -51,7 +51,8 @@ public:
     bool OnBack(CKernel* kernel) override;
 
     // Thresholds: the X of band 1..n; counts: players of band 0..n (missing ones 0).
-    static SStanding ComputeStanding(int score, const std::vector<int>& thresholds, const std::vector<int>& counts);
+    static SStanding ComputeStanding(int score, const std::vector<int>& thresholds,
+                                     const std::vector<int>& counts);
     // 0 "F", 1 "E" ... 5 "A", 6 and above "S".
     static const char* GradeLetter(int grade);
     // The share below the player in percent; 0 without players.

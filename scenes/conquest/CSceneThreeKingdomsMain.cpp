@@ -42,7 +42,9 @@ CSceneThreeKingdomsMain* Self(CSceneBase* scene) { return static_cast<CSceneThre
 
 // ---- Pure parts ----
 
-int CSceneThreeKingdomsMain::NextTab(int tab) { return tab >= kLastTab || tab < kFirstTab ? kFirstTab : tab + 1; }
+int CSceneThreeKingdomsMain::NextTab(int tab) {
+    return tab >= kLastTab || tab < kFirstTab ? kFirstTab : tab + 1;
+}
 
 std::array<int, 3> CSceneThreeKingdomsMain::FlagOrder(int tab) {
     switch (tab) {
@@ -75,7 +77,8 @@ bool CSceneThreeKingdomsMain::IsPlayable(const SChapterSetting& chapter) const {
 
 bool CSceneThreeKingdomsMain::Init(CKernel* kernel) {
     SetupTopBar();
-    m_stage = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    m_stage =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
     RegisterGuiEvent(kClick, "btn_chapter", &CSceneThreeKingdomsMain::OnChapterClick);
     RegisterGuiEvent(kClick, "btn_stage", &CSceneThreeKingdomsMain::OnStageClick);
     RegisterGuiEvent(kClick, "btn_stage_fight", &CSceneThreeKingdomsMain::OnFightClick);
@@ -192,7 +195,8 @@ void CSceneThreeKingdomsMain::ChooseStage() {
     if (m_chapter == nullptr || data == nullptr) return;
     std::vector<const SStageSetting*> stages;
     data->GetChapterStageSettings(stages, m_chapter->Id);
-    std::sort(stages.begin(), stages.end(), [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
+    std::sort(stages.begin(), stages.end(),
+              [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
     for (const SStageSetting* stage : stages) {
         if (m_stage != nullptr && m_stage->GetStatus(stage->Id) != -1) m_selected = stage;
     }
@@ -220,7 +224,8 @@ void CSceneThreeKingdomsMain::FillChapters() {
     auto* cards = dynamic_cast<CRepeater*>(FindElement("rpt_chapter"));
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (cards == nullptr || data == nullptr) return;
-    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_chapter"))) viewer->ScrollToStart(1, true);
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_chapter")))
+        viewer->ScrollToStart(1, true);
     cards->SetItemCount(0, true);
     const auto& generals = GetDataTable<SGeneralTable>(*data).Map;
     for (const SChapterSetting* chapter : ChaptersOfTab(m_kernel, m_tab)) {
@@ -245,7 +250,8 @@ void CSceneThreeKingdomsMain::FillStages() {
     if (viewer != nullptr) viewer->ScrollToStart(1, true);
     std::vector<const SStageSetting*> stages;
     if (m_chapter != nullptr) data->GetChapterStageSettings(stages, m_chapter->Id);
-    std::sort(stages.begin(), stages.end(), [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
+    std::sort(stages.begin(), stages.end(),
+              [](const SStageSetting* a, const SStageSetting* b) { return a->Id < b->Id; });
     list->SetItemCount(static_cast<int>(stages.size()), true);
     const bool playable = m_chapter != nullptr && IsPlayable(*m_chapter);
     m_selectedLabel = nullptr;
@@ -260,14 +266,17 @@ void CSceneThreeKingdomsMain::FillStages() {
         if (chosen) chosenPosition = static_cast<int>(i) + 1;
         SetVisibleOf(item, "img_sel", chosen);
         if (auto* button = FindChild<GUI::CButton>(item, "btn_stage")) {
-            const std::string back = locked ? "chapter_stage_bg0.png" : Format("chapter_stage_bg%d.png", stage->Difficulty);
+            const std::string back =
+                locked ? "chapter_stage_bg0.png" : Format("chapter_stage_bg%d.png", stage->Difficulty);
             button->SetNormalImage(back);
             button->SetPressedImage(back);
             button->SetEnable(!locked);
             button->SetTag(stage->Id);
         }
         SetVisibleOf(item, "img_stars", state > 0);
-        SetImageOf(item, "img_stars", Campaign::IsStagePerfect(data, m_stage, stage->Id) ? "stage_star2.png" : "stage_star1.png");
+        SetImageOf(
+            item, "img_stars",
+            Campaign::IsStagePerfect(data, m_stage, stage->Id) ? "stage_star2.png" : "stage_star1.png");
         if (auto* label = FindChild<CLabel>(item, "lbl_stage")) {
             SetTextKey(label, Format("stage_name_%d", stage->BaseId));
             label->SetTextColor(chosen ? kChosenColour : locked ? kLockedColour : kOpenColour);

@@ -31,8 +31,8 @@ public:
         float y = 0.0f;
         float scale = 1.0f;
     };
-    static constexpr std::array<SPlace, 3> kPlaces = {{{0.0f, 0.0f, 1.0f}, {-15.0f, -5.0f, 0.85f},
-                                                       {-25.0f, -10.0f, 0.7f}}};
+    static constexpr std::array<SPlace, 3> kPlaces = {
+        {{0.0f, 0.0f, 1.0f}, {-15.0f, -5.0f, 0.85f}, {-25.0f, -10.0f, 0.7f}}};
 
 private:
     CEntityStage* m_stage = nullptr;

@@ -71,7 +71,8 @@ protected:
         m_harness->Change(CSceneBattleGame::kName, arguments);
         ASSERT_TRUE(m_harness->StepUntil([this] { return FindHud() != nullptr; }, 600));
         m_hud = FindHud();
-        ASSERT_TRUE(m_harness->StepUntil([this] { return Controller() != nullptr && Controller()->IsStarted(); }, 600));
+        ASSERT_TRUE(m_harness->StepUntil(
+            [this] { return Controller() != nullptr && Controller()->IsStarted(); }, 600));
         Wait(1500);
         TapArea(101);
         Wait(500);
@@ -126,7 +127,8 @@ TEST_F(ChallengeConquest, TheOptionsAddUpAndTheStartTakesThemIntoTheBattle) {
     ASSERT_NE(Battle()->GetPlayerFaction(), nullptr);
     EXPECT_EQ(Battle()->GetPlayerFaction()->GetCountryId(), 1);
     std::vector<int> taken;
-    for (const SChallConquestBuffSetting* option : Battle()->GetChallengeOptions()) taken.push_back(option->Id);
+    for (const SChallConquestBuffSetting* option : Battle()->GetChallengeOptions())
+        taken.push_back(option->Id);
     EXPECT_EQ(taken, (std::vector<int>{101, 202}));
     std::string lines;
     for (const std::string& fault : faults) lines += "\n  " + fault;

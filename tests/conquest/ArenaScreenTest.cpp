@@ -55,7 +55,8 @@ protected:
                 const CElement* child = item->FindElement(name);
                 return child != nullptr && child->IsVisible();
             };
-            items.push_back({item->GetTag(), shown("img_lock_mask"), shown("img_reward_can_get"), shown("img_reward_ok")});
+            items.push_back({item->GetTag(), shown("img_lock_mask"), shown("img_reward_can_get"),
+                             shown("img_reward_ok")});
         }
         return items;
     }

@@ -73,7 +73,8 @@ TEST_F(ConquestLoopTest, AScenarioPlaysItsConquestBattleAndLeavesBackToTheConque
     (*m_game)->Touch(1, kTouchEnded, x, y);
     const bool started = (*m_game)->StepUntil(
         [this] { return Hud() != nullptr && Controller() != nullptr && Controller()->IsStarted(); }, 1200);
-    ASSERT_TRUE(started) << ((*m_game)->Top() != nullptr ? (*m_game)->Top()->GetName() : "none") << " " << x << "," << y;
+    ASSERT_TRUE(started) << ((*m_game)->Top() != nullptr ? (*m_game)->Top()->GetName() : "none") << " " << x
+                         << "," << y;
     ASSERT_EQ(Controller()->GetBattle()->GetGameMode(), 1);
     EXPECT_EQ(Controller()->GetBattle()->GetRefStageId(), kRivalRealms);
     // Out of the battle through the pause menu: the conquest screen again.

@@ -40,8 +40,8 @@ TEST(ConquestSnapTest, TheSnapMovesAt1500UnitsASecondAndJumpsTheLastPart) {
         int left;
     };
     const SCase cases[] = {
-        {400, 0.1f, 150, 250}, {-400, 0.1f, -150, -250}, {149, 0.1f, 149, 0}, {-149, 0.1f, -149, 0},
-        {150, 0.1f, 150, 0},   {275, 0.01f, 15, 260},
+        {400, 0.1f, 150, 250}, {-400, 0.1f, -150, -250}, {149, 0.1f, 149, 0},
+        {-149, 0.1f, -149, 0}, {150, 0.1f, 150, 0},      {275, 0.01f, 15, 260},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.pending);
@@ -66,7 +66,13 @@ TEST(ConquestRankingMathTest, TheShareBelowCountsWholeBandsAndThePartOfTheReache
         {"score 0 reaches band 0", 0, {100, 300}, {10, 20, 30}, 0, 0, 60},
         {"a partial band 0", 50, {100, 300}, {10, 20, 30}, 0, 10 * 50 / 99, 60},
         {"band 0 whole, band 1 partial", 200, {100, 300}, {10, 20, 30}, 1, 10 + 20 * 100 / 199, 60},
-        {"the open top band", 1000300, {100, 300}, {10, 20, 30}, 2, 10 + 20 + 30 * 1000000 / (2000000000 - 300), 60},
+        {"the open top band",
+         1000300,
+         {100, 300},
+         {10, 20, 30},
+         2,
+         10 + 20 + 30 * 1000000 / (2000000000 - 300),
+         60},
         {"a zero-width band adds nothing", 100, {100, 101}, {10, 20, 30}, 1, 10, 60},
         {"fewer counts than bands", 200, {100, 300}, {10}, 1, 10, 10},
     };
@@ -105,7 +111,8 @@ protected:
         for (int count : counts) reply.add_rankingcounts(count);
         if (!m_game.Answer(CSceneConquestMain::kCommandSyncRanking, &reply)) return nullptr;
         m_game->Wait(0.3f);
-        return dynamic_cast<CSceneConquestRanking*>(m_game->GetManager()->FindScene(CSceneConquestRanking::kName));
+        return dynamic_cast<CSceneConquestRanking*>(
+            m_game->GetManager()->FindScene(CSceneConquestRanking::kName));
     }
     static CElement* BandItem(CSceneConquestRanking& ranking, int band) {
         auto* ranks = dynamic_cast<CRepeater*>(ranking.FindElement("rpt_ranks"));
@@ -128,7 +135,8 @@ TEST_F(ConquestScreensTest, TheStripListsTheDemoScenariosWithoutTheTutorial) {
     ASSERT_NE(strip, nullptr);
     // The two scenarios and the trailing page.
     EXPECT_EQ(strip->GetItemCount(), 3);
-    const CElement* name = strip->GetItem(0) != nullptr ? strip->GetItem(0)->FindElement("lbl_stage_name") : nullptr;
+    const CElement* name =
+        strip->GetItem(0) != nullptr ? strip->GetItem(0)->FindElement("lbl_stage_name") : nullptr;
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetText(), m_game.Local("stage_name_7"));
     // Back goes to the main menu.
@@ -235,6 +243,41 @@ TEST_F(ConquestScreensTest, TheLadderClaimsNothingAtZeroAndClaimAllGivesOneBag) 
     // A claimed row grants nothing again.
     EXPECT_FALSE(screen->ClaimRow(1));
     EXPECT_EQ(corps->GetGold(), gold + 300);
+}
+
+}  // namespace
+
+namespace {
+
+// What the ranking's and the ladder's claims change is in the saves: a game
+// started again on the same folder has them.
+TEST(ConquestClaimsRestartTest, ClaimedBandsAndLadderRowsAreThereAfterARestart) {
+    CWritableFolder folder;
+    {
+        CFrontHarness game;
+        auto* conquest = game.Entity<CEntityConquest>(CEntityConquest::kName);
+        ASSERT_NE(conquest, nullptr);
+        conquest->SetRankingValue(5);
+        CVarSet none;
+        auto* ranking = dynamic_cast<CSceneConquestRanking*>(game->Open(CSceneConquestRanking::kName, none));
+        ASSERT_NE(ranking, nullptr);
+        ranking->SetRankingCounts({1, 1, 1});
+        ranking->Refresh();
+        ranking->PressReward(2);
+        game.Corps()->SetChallengeScore(7, 1, 150);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 7);
+        auto* ladder = dynamic_cast<CSceneChallConquestTotalReward*>(
+            game->Open(CSceneChallConquestTotalReward::kName, arguments));
+        ASSERT_NE(ladder, nullptr);
+        ASSERT_TRUE(ladder->ClaimRow(1));
+        game->Wait(0.5f);
+    }
+    CFrontHarness again;
+    auto* conquest = again.Entity<CEntityConquest>(CEntityConquest::kName);
+    ASSERT_NE(conquest, nullptr);
+    EXPECT_EQ(conquest->GetClaimedRankingMask() & 0x4, 0x4);
+    EXPECT_TRUE(again.Corps()->GetChallengeRecords().IsTotalRewardClaimed(1));
 }
 
 }  // namespace
