@@ -47,6 +47,13 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "campaign/CSceneCampaignMainInfo.h"
 #include "common/CSceneForm.h"
+#include "conquest/CSceneArena.h"
+#include "conquest/CSceneBossInfos.h"
+#include "conquest/CSceneChallConquestBuffSelect.h"
+#include "conquest/CSceneChallConquestTotalReward.h"
+#include "conquest/CSceneConquestMain.h"
+#include "conquest/CSceneConquestRanking.h"
+#include "conquest/CSceneThreeKingdomsMain.h"
 #include "common/CScenePicText.h"
 #include "common/CScenePlayAnimation.h"
 #include "dev/CSceneSpine.h"
@@ -132,7 +139,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneTradeItemShop"),
     MF_PLACEHOLDER("SceneTradeItemShopCount"),
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
-    MF_PLACEHOLDER("SceneThreeKingdomsMain"),
+    MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
     MF_PLACEHOLDER("SceneBattleFame"),
     MF_SCREEN(CScenePicText),
@@ -192,8 +199,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneInfusion"),
     MF_PLACEHOLDER("SceneInfusionPropInfo"),
     MF_PLACEHOLDER("SceneCollectionRoom"),
-    MF_PLACEHOLDER("SceneArena"),
-    MF_PLACEHOLDER("SceneBossInfos"),
+    MF_SCREEN(CSceneArena),
+    MF_SCREEN(CSceneBossInfos),
     MF_SCREEN(CSceneRogue),
     MF_SCREEN(CSceneRogueHandbook),
     MF_SCREEN(CSceneRogueRelicSelect),
@@ -205,8 +212,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGemStoneEffect"),
     MF_SCREEN(CSceneTroopMain),
     MF_SCREEN(CSceneTroopUpgradeDetails),
-    MF_PLACEHOLDER("SceneConquestMain"),
-    MF_PLACEHOLDER("SceneConquestRanking"),
+    MF_SCREEN(CSceneConquestMain),
+    MF_SCREEN(CSceneConquestRanking),
     MF_SCREEN(CSceneDiplomacyMain),
     MF_SCREEN(CSceneDiplomacyOperation),
     MF_SCREEN(CSceneDiplomacyBeRequest),
@@ -220,11 +227,11 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneTactic),
     MF_SCREEN(CSceneBattleReport),
     MF_SCREEN(CSceneExchangeRes),
-    MF_PLACEHOLDER("SceneChallConquestBuffSelect"),
+    MF_SCREEN(CSceneChallConquestBuffSelect),
     MF_SCREEN(CSceneBattleReportRogue),
     MF_SCREEN(CSceneAchievement),
     MF_SCREEN(CSceneAchievementChildren),
-    MF_PLACEHOLDER("SceneChallConquestTotalReward"),
+    MF_SCREEN(CSceneChallConquestTotalReward),
     MF_SCREEN(CSceneLoading),
     MF_SCREEN(CSceneMessageBox),
     MF_SCREEN(CSceneMessageBoxWithItems),

@@ -9,6 +9,7 @@
 #include "AllScreensFixture.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
+#include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
@@ -244,6 +245,20 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
     };
 
+    // The conquest screen's ranking button sends the ranking sync; its reply opens the ranking.
+    const auto conquestRanking = [this]() -> CSceneBase* {
+        if (m_harness->Open("SceneConquestMain") == nullptr || !m_harness->Click("btn_conquest_rank")) return nullptr;
+        PayCenter::SyncRankingRtArgs reply;
+        reply.set_code(1);
+        for (int count : {120, 40, 12}) reply.add_rankingcounts(count);
+        if (!m_harness->GetNetwork().Reply(reply)) return nullptr;
+        m_harness->Step();
+        auto* ranking = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneConquestRanking"));
+        // The ranking alone over the battle, so that the walk goes back to the HUD after it.
+        if (ranking != nullptr) m_harness->GetManager()->RemoveScene("SceneConquestMain");
+        return ranking;
+    };
+
     const std::vector<SScreenState> states = {
         {"SceneAchievement", "from the campaign's feats button", with("SceneAchievement", ints({1}))},
         {"SceneAchievementChildren", "a feat's levels", with("SceneAchievementChildren", pointer(&chain))},
@@ -253,6 +268,20 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneAccountDisabled", "a disabled account", plain("SceneAccountDisabled")},
         {"SceneAccountWarning", "a guest's warning", plain("SceneAccountWarning")},
         {"SceneAgreement", "the first start", plain("SceneAgreement")},
+        {"SceneArena", "the season arena, its sync answered", [this]() -> CSceneBase* {
+             // Over the battle the loading screen's ready call of a scene change is the walk's own.
+             CSceneBase* arena = m_harness->Open("SceneArena");
+             if (arena != nullptr) arena->OnReady();
+             PayCenter::SyncArenaRtArgs reply;
+             reply.set_code(1);
+             reply.set_season(1);
+             reply.mutable_activity()->set_code(1);
+             for (int count : {60, 30, 12, 3}) reply.add_rankingcounts(count);
+             if (arena == nullptr || !m_harness->GetNetwork().Reply(reply)) return nullptr;
+             m_harness->Step();
+             return arena;
+         }},
+        {"SceneBossInfos", "the arena's boss button", with("SceneBossInfos", ints({2001, 3001}))},
         {"SceneBarracks", "the player's generals", plain("SceneBarracks")},
         {"SceneBattleArrogance", "the arrogance notice", plain("SceneBattleArrogance")},
         {"SceneBattleAutoOption", "from the auto button", plain("SceneBattleAutoOption")},
@@ -279,12 +308,26 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneCampaignEnding", "chapter 1's ending", with("SceneCampaignEnding", ints({1}))},
         {"SceneCampaignMain", "chapter 1's stages", with("SceneCampaignMain", ints({0, 1}))},
         {"SceneCampaignMainInfo", "chapter 2's needs", with("SceneCampaignMainInfo", ints({2}))},
+        // The border war's own options are looked at by ChallengeConquestTest.
+        {"SceneChallConquestBuffSelect", "the faction choice's challenge, for a side of this battle",
+         with("SceneChallConquestBuffSelect", pointer(other))},
+        {"SceneChallConquestTotalReward", "the challenge ladder of the border war, one row reached",
+         [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             if (own == nullptr) return nullptr;
+             own->SetChallengeScore(7, 1, 120);
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 7);
+             return m_harness->Open("SceneChallConquestTotalReward", arguments);
+         }},
         {"SceneChangeCapital", "on the player's legion's area", with("SceneChangeCapital", pointer(legionArea))},
         {"SceneCity", "the player's capital", function(cityArea, 1, "SceneCity")},
         {"SceneCloudStorage", "the cloud saves", plain("SceneCloudStorage")},
         {"SceneConfirm", "a question", plain("SceneConfirm")},
         {"SceneConfirmSP", "a question with a price", plain("SceneConfirmSP")},
         {"SceneConnect", "the start-up connection", plain("SceneConnect")},
+        {"SceneConquestMain", "from the main menu's conquest button", plain("SceneConquestMain")},
+        {"SceneConquestRanking", "the conquest screen's ranking button, on the sync's reply", conquestRanking},
         {"SceneContact", "from the options", plain("SceneContact")},
         {"SceneCure", "on the player's legion's area", with("SceneCure", pointer(legionArea))},
         {"SceneDailyGift", "the daily list", plain("SceneDailyGift")},
@@ -345,6 +388,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneRewardedVideo", "from the side column's video button", plain("SceneRewardedVideo")},
         {"SceneStageReward", "from the campaign's stars button", plain("SceneStageReward")},
         {"SceneTaskReward", "rewards received", with("SceneTaskReward", taskReward)},
+        {"SceneThreeKingdomsMain", "from the empire, the first tab", plain("SceneThreeKingdomsMain")},
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},

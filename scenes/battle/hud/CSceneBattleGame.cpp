@@ -22,6 +22,7 @@
 #include "command/BattleChallengeCommand.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -272,6 +273,13 @@ void CSceneBattleGame::OnFormLoaded() {
     SetShown(Find("gbox_select_faction_info"), false);
     SetShown(Find("gbox_load_info"), false);
     SetShown(Find("btn_chall_total_score_reward"), false);
+    // A conquest whose challenges have a total-score ladder shows its way in.
+    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == 1) {
+        std::vector<const SConquestScoreRewardSetting*> ladder;
+        if (const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
+            GetConquestScoreRewards(*data, battle->GetRefStageId(), ladder);
+        SetShown(Find("btn_chall_total_score_reward"), !ladder.empty());
+    }
     if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == kRogueMode) {
         SetShown(Find("btn_score_info"), true);
         SetShown(Find("gbox_rogue_menu"), false);

@@ -106,6 +106,15 @@ void CSceneBattleGame::BindHudButtons() {
                              if (CSceneBattleGame* hud = HudOf(scene)) (hud->*handler)(sender);
                          });
     }
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_chall_total_score_reward",
+                     [](CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+                         CSceneBattleGame* hud = HudOf(scene);
+                         const CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
+                         if (battle == nullptr || !hud->InputGate()) return;
+                         CVarSet arguments;
+                         CVarSet::AddInt(arguments, battle->GetRefStageId());
+                         hud->OpenBattleDialog("SceneChallConquestTotalReward", arguments);
+                     });
 }
 
 void CSceneBattleGame::OnBaseInfoClick(CElement* /*sender*/) {
