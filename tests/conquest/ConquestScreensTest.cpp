@@ -149,7 +149,8 @@ TEST_F(ConquestScreensTest, TheSyncReplyOpensTheRankingWithItsCounts) {
     ASSERT_NE(OpenMain(), nullptr);
     CSceneConquestRanking* ranking = AskRanking({40, 25, 10});
     ASSERT_NE(ranking, nullptr);
-    EXPECT_EQ(ranking->GetRankingCounts(), (std::vector<int>{40, 25, 10}));
+    // One count a band: the demo's three rows make four bands, the last not answered.
+    EXPECT_EQ(ranking->GetRankingCounts(), (std::vector<int>{40, 25, 10, 0}));
     // Score 0: band 0, "--" and its icon, no band glows.
     EXPECT_EQ(ranking->GetReachedBand(), 0);
     EXPECT_EQ(m_game.TextOf("lbl_my_title"), "--");
@@ -163,7 +164,7 @@ TEST_F(ConquestScreensTest, TheSyncReplyOpensTheRankingWithItsCounts) {
     m_game->Wait(0.5f);
     ranking = AskRanking({}, false);
     ASSERT_NE(ranking, nullptr);
-    EXPECT_EQ(ranking->GetRankingCounts(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(ranking->GetRankingCounts(), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(ConquestScreensTest, AReachedBandGivesItsRewardOnceThenShowsIt) {
