@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "builders/BuilderTools.h"
+#include "util/StringUtils.h"
 
 namespace PublicMethod {
 
@@ -24,6 +25,10 @@ std::string FormatPattern(const std::string& pattern, std::initializer_list<SFor
 
 std::string FormatLocal(CKernel* kernel, const std::string& key, std::initializer_list<SFormatArg> args) {
     return FormatPattern(Localise(kernel, key), args);
+}
+
+std::string FillLocal(CKernel* kernel, const std::string& key, const std::vector<std::string>& values) {
+    return ReplacePlaceholders(Localise(kernel, key).c_str(), values);
 }
 
 }  // namespace PublicMethod

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "SFormatArg.h"
 
@@ -15,5 +16,7 @@ namespace PublicMethod {
 std::string FormatPattern(const std::string& pattern, std::initializer_list<SFormatArg> args);
 // The localised text of the key, filled.
 std::string FormatLocal(CKernel* kernel, const std::string& key, std::initializer_list<SFormatArg> args);
+// The localised text of the key with {0}, {1} ... replaced by the values.
+std::string FillLocal(CKernel* kernel, const std::string& key, const std::vector<std::string>& values);
 
 }  // namespace PublicMethod

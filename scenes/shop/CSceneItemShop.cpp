@@ -8,6 +8,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
+#include "builders/LocalText.h"
 #include "builders/CostBuilders.h"
 #include "builders/EquipInfoBuilders.h"
 #include "builders/GridBuilders.h"
@@ -49,10 +50,6 @@ constexpr uint32_t kCostShort = 0xff041ba9u;
 
 CSceneItemShop* Self(CSceneBase* scene) { return static_cast<CSceneItemShop*>(scene); }
 
-// The text of the key with {0}, {1} ... filled.
-std::string Braced(CKernel* kernel, const std::string& key, const std::vector<std::string>& values) {
-    return ReplacePlaceholders(PublicMethod::Localise(kernel, key).c_str(), values);
-}
 
 const STimeGiveShopItemSetting* WeeklyRow(CDataSystem* data, int rowId) {
     if (data == nullptr) return nullptr;
@@ -382,7 +379,7 @@ void CSceneItemShop::ShowConfirmation() {
     if (entry.kind == 1) {
         const STimeGiveShopItemSetting* row = entry.weekly;
         ShowMessageBoxText(this, kConfirmBox, "remind",
-                           Braced(m_kernel, "item_shop_buy_confirm",
+                           PublicMethod::FillLocal(m_kernel, "item_shop_buy_confirm",
                                   {std::to_string(row->CostItemCount),
                                    PublicMethod::GetItemDisplayNameById(m_kernel, row->CostItemId)}),
                            false, true);
@@ -402,7 +399,7 @@ void CSceneItemShop::ShowConfirmation() {
         name = item->TradeCostNums.Items.front().Id;
     }
     ShowMessageBoxText(this, kConfirmBox, "remind",
-                       Braced(m_kernel, "item_shop_buy_confirm",
+                       PublicMethod::FillLocal(m_kernel, "item_shop_buy_confirm",
                               {std::to_string(amount), PublicMethod::GetItemDisplayNameById(m_kernel, name)}),
                        false, true);
 }

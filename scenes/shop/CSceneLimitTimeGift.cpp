@@ -10,6 +10,7 @@
 #include "SGuiEventRecord.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "builders/LocalText.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GridBuilders.h"
 #include "builders/TipBuilders.h"
@@ -114,7 +115,7 @@ bool CSceneLimitTimeGift::OnEntry(const IVarSet& /*arguments*/) {
         for (std::string& part : DateParts(record.endTime)) values.push_back(std::move(part));
         SetRawText(
             FindElement("lbl_activity_info"),
-            ReplacePlaceholders(PublicMethod::Localise(m_kernel, "activity_info_tip").c_str(), values));
+            PublicMethod::FillLocal(m_kernel, "activity_info_tip", values));
     }
     FillGifts();
     return true;

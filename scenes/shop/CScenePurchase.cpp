@@ -81,10 +81,6 @@ int SkinGeneral(CDataSystem* data, const SPaySetting* row) {
     return item != nullptr ? item->NeedGeneralId : 0;
 }
 
-// The text of the key with {0}, {1} ... filled.
-std::string Braced(CKernel* kernel, const std::string& key, const std::vector<std::string>& values) {
-    return ReplacePlaceholders(PublicMethod::Localise(kernel, key).c_str(), values);
-}
 
 }  // namespace
 
@@ -580,7 +576,7 @@ void CScenePurchase::OnBuyTapped(CElement* sender) {
             }
             ShowMessageBoxText(
                 this, kConfirmBox, "remind",
-                Braced(m_kernel, "purchase_message",
+                PublicMethod::FillLocal(m_kernel, "purchase_message",
                        {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
                 false, true);
             return;

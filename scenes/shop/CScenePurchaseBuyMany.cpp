@@ -72,10 +72,6 @@ void FillGeneralCard(CKernel* kernel, CElement* card, const SGeneralSetting* gen
     (void)kernel;
 }
 
-// The text of the key with {0}, {1} ... filled.
-std::string Braced(CKernel* kernel, const std::string& key, const std::vector<std::string>& values) {
-    return ReplacePlaceholders(PublicMethod::Localise(kernel, key).c_str(), values);
-}
 
 }  // namespace
 
@@ -321,7 +317,7 @@ void CScenePurchaseBuyMany::OnBuy() {
     const int unit = m_purchase != nullptr ? m_purchase->GetMedalPrice(m_row->Id) : m_row->CostMedal;
     ShowMessageBoxText(
         this, kConfirmBox, "remind",
-        Braced(m_kernel, "purchase_message",
+        PublicMethod::FillLocal(m_kernel, "purchase_message",
                {std::to_string(unit * count), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
         false, true);
 }

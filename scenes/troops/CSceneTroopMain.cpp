@@ -105,11 +105,7 @@ bool CSceneTroopMain::OnEntry(const IVarSet& /*arguments*/) {
 void CSceneTroopMain::OnExit() { UnloadForm(); }
 
 void CSceneTroopMain::OnUpdate(CKernel* /*kernel*/, float dt) {
-    if (m_attackTimeLeft <= 0.0f) return;
-    m_attackTimeLeft -= dt;
-    if (m_attackTimeLeft > 0.0f) return;
-    m_attackTimeLeft = 0.0f;
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
+    m_pose.Update(dt);
 }
 
 void CSceneTroopMain::OnChildSceneClosed(const std::string& /*name*/) { RefreshDots(); }
@@ -217,10 +213,8 @@ void CSceneTroopMain::RefreshCards() {
 }
 
 void CSceneTroopMain::ClearSelection() {
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
+    m_pose.Rest();
     m_selected = 0;
-    m_selectedSkeleton = nullptr;
-    m_attackTimeLeft = 0.0f;
 }
 
 void CSceneTroopMain::RefreshSelection() {
@@ -233,12 +227,7 @@ void CSceneTroopMain::RefreshSelection() {
         SetVisibleOf(card, "img_sel", selected);
         SetVisibleOf(card, "btn_troop_info", selected);
         if (!selected) continue;
-        auto* skeleton = FindChild<CSkeletonAnimation>(card, "skel_troop");
-        m_selectedSkeleton = skeleton;
-        if (skeleton != nullptr) {
-            skeleton->SetAnimation("Attack", false);
-            m_attackTimeLeft = PublicMethod::GetSkeletonAnimationDuration(skeleton, "Attack");
-        }
+        m_pose.Attack(FindChild<CSkeletonAnimation>(card, "skel_troop"));
     }
 }
 
@@ -298,8 +287,7 @@ void CSceneTroopMain::SelectGroup(int group) {
 
 void CSceneTroopMain::SelectTroop(int troopId) {
     if (troopId == m_selected || troopId <= 0) return;
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
-    m_selectedSkeleton = nullptr;
+    m_pose.Rest();
     m_selected = troopId;
     RefreshSelection();
     RefreshUpgradeButton();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "troops/TroopScreens.h"
 
 class CElement;
-class CSkeletonAnimation;
 class CTroopBank;
 struct STroopSetting;
 
@@ -22,8 +22,7 @@ public:
 
 private:
     CTroopBank* m_store = nullptr;
-    CSkeletonAnimation* m_selectedSkeleton = nullptr;
-    float m_attackTimeLeft = 0.0f;
+    TroopScreens::CCardPose m_pose;
     int m_type = 1;
     int m_group = 0;
     int m_selected = 0;

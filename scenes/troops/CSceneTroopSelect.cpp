@@ -149,11 +149,7 @@ bool CSceneTroopSelect::OnEntry(const IVarSet& arguments) {
 void CSceneTroopSelect::OnExit() { UnloadForm(); }
 
 void CSceneTroopSelect::OnUpdate(CKernel* /*kernel*/, float dt) {
-    if (m_attackTimeLeft <= 0.0f) return;
-    m_attackTimeLeft -= dt;
-    if (m_attackTimeLeft > 0.0f) return;
-    m_attackTimeLeft = 0.0f;
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
+    m_pose.Update(dt);
 }
 
 void CSceneTroopSelect::BuildTable() {
@@ -237,11 +233,7 @@ void CSceneTroopSelect::MarkSelection(bool attack) {
         const bool selected = m_selected > 0 && card->GetTag() == m_selected;
         SetVisibleOf(card, "gbox_sel", selected);
         if (!selected || !attack) continue;
-        m_selectedSkeleton = FindChild<CSkeletonAnimation>(card, "skel_troop");
-        if (m_selectedSkeleton != nullptr) {
-            m_selectedSkeleton->SetAnimation("Attack", false);
-            m_attackTimeLeft = PublicMethod::GetSkeletonAnimationDuration(m_selectedSkeleton, "Attack");
-        }
+        m_pose.Attack(FindChild<CSkeletonAnimation>(card, "skel_troop"));
         PublicMethod::PlayTroopSound(m_kernel, m_selected);
     }
 }
@@ -279,23 +271,20 @@ bool CSceneTroopSelect::IsOkEnabled() const {
 }
 
 void CSceneTroopSelect::SelectType(int type) {
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
-    m_attackTimeLeft = 0.0f;
+    m_pose.Rest();
     if (type == m_type || m_table.count(type) == 0) return;
     m_type = type;
     PublicMethod::SelectTroopTypeTab(FindElement("rpt_troops_type"), type);
     FillCards();
     const std::vector<int> listed = GetListed();
     m_selected = listed.empty() ? 0 : listed.front();
-    m_selectedSkeleton = nullptr;
     MarkSelection(false);
     FillInfo();
 }
 
 void CSceneTroopSelect::SelectTroop(int troopId) {
     if (troopId == m_selected || troopId <= 0) return;
-    if (m_selectedSkeleton != nullptr) m_selectedSkeleton->SetAnimation("Wait", true);
-    m_selectedSkeleton = nullptr;
+    m_pose.Rest();
     m_selected = troopId;
     MarkSelection(true);
     FillInfo();

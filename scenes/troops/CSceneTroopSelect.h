@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "troops/TroopScreens.h"
 
 class CBankGeneralInfo;
 class CGeneralBank;
-class CSkeletonAnimation;
 class CTroopBank;
 struct STroopSetting;
 
@@ -26,8 +26,7 @@ public:
 private:
     CGeneralBank* m_bank = nullptr;
     CTroopBank* m_store = nullptr;
-    CSkeletonAnimation* m_selectedSkeleton = nullptr;
-    float m_attackTimeLeft = 0.0f;
+    TroopScreens::CCardPose m_pose;
     CBankGeneralInfo* m_general = nullptr;
     int m_mode = -1;
     int m_slot = 0;

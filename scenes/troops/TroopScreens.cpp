@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "builders/SkeletonBuilders.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/SBag.h"
@@ -10,6 +11,7 @@
 #include "player/CEntityMultiplayer.h"
 #include "ports/IProfileDots.h"
 #include "profile/CTroopBank.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace TroopScreens {
 
@@ -113,6 +115,28 @@ std::vector<const STroopSetting*> ListedTroops(const CDataSystem* data, const CT
         return store != nullptr && store->IsUnlocked(troop->Id);
     });
     return all;
+}
+
+void CCardPose::Attack(CSkeletonAnimation* skeleton) {
+    m_skeleton = skeleton;
+    m_attackLeft = 0.0f;
+    if (skeleton == nullptr) return;
+    skeleton->SetAnimation("Attack", false);
+    m_attackLeft = PublicMethod::GetSkeletonAnimationDuration(skeleton, "Attack");
+}
+
+void CCardPose::Rest() {
+    if (m_skeleton != nullptr) m_skeleton->SetAnimation("Wait", true);
+    m_skeleton = nullptr;
+    m_attackLeft = 0.0f;
+}
+
+void CCardPose::Update(float dt) {
+    if (m_attackLeft <= 0.0f) return;
+    m_attackLeft -= dt;
+    if (m_attackLeft > 0.0f) return;
+    m_attackLeft = 0.0f;
+    if (m_skeleton != nullptr) m_skeleton->SetAnimation("Wait", true);
 }
 
 }  // namespace TroopScreens

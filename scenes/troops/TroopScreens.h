@@ -8,6 +8,7 @@
 class CCorps;
 class CDataSystem;
 class CKernel;
+class CSkeletonAnimation;
 class CTroopBank;
 struct SIntTriple;
 struct STroopLevelSetting;
@@ -17,6 +18,20 @@ struct STroopSetting;
 // type and nation group, its current and next level rows, whether the next
 // level can be bought now, and the lists of troops by type. Main thread only.
 namespace TroopScreens {
+
+// The selected card's figure: it attacks once, then waits.
+class CCardPose {
+    CSkeletonAnimation* m_skeleton = nullptr;
+    float m_attackLeft = 0.0f;
+
+public:
+    // Plays the figure's attack; null forgets the figure.
+    void Attack(CSkeletonAnimation* skeleton);
+    // The figure waits again and is forgotten.
+    void Rest();
+    // Back to waiting once the attack has played.
+    void Update(float dt);
+};
 
 // The standard ship troop: any number of generals may lead it.
 inline constexpr int kStandardShip = 41101;
