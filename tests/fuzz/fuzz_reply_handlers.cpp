@@ -52,13 +52,16 @@ constexpr SWay kWays[] = {
     {PayCenter::GetAccountInfo, "SceneAccountDeleteConfirm"},
     {PayCenter::DeleteAccount, "SceneAccountDeleteCancel"},
     {PayCenter::GetEnabledActivities, ""},
+    {PayCenter::SyncRanking, "SceneConquestMain"},
+    {PayCenter::GetIncompleteOrderNos, "ScenePurchase"},
 };
 constexpr size_t kWayCount = sizeof(kWays) / sizeof(kWays[0]);
 
 const std::vector<std::string> kScreens = {"SceneData",           "SceneLoading",
                                            "SceneCloudStorage",   "SceneAccountWarning",
                                            "SceneHomePage",       "SceneAccountDeleteConfirm",
-                                           "SceneAccountDeleteCancel"};
+                                           "SceneAccountDeleteCancel", "SceneConquestMain",
+                                           "ScenePurchase"};
 
 struct SGame {
     knRecordingGraphics device;
