@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "command/BattleCommandMovies.h"
 #include "controller/CBattleGameController.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
@@ -19,6 +20,7 @@ constexpr int kZoneMemberFacility = 19;
 constexpr int kCampCategory = 2;
 constexpr int kTowerCategory = 3;
 constexpr int kBuildRange = 60;
+constexpr const char* kBuildEffect = "effect_ui20";
 
 std::string Format(const char* pattern, int a, int b = 0) {
     char text[96];
@@ -85,6 +87,7 @@ void CBattleUpgradeFacilityCommand::OnStart() {
     }
     if (const SFacilitySetting* zone = building.FindFacilityOfType(kZoneFacility); zone != nullptr)
         RaiseZone(zone->Level);
+    PlayAreaEffectMovie(*this, *m_area, kBuildEffect, "sfx_build.wav");
     faction.IncreaseActionCount(Format("UpgradeFacility%d", m_next->Type));
     faction.IncreaseActionCount("UpgradeAnyFacility");
     m_area->MarkBuffsDirtyInRange(kBuildRange);
@@ -136,6 +139,7 @@ void CBattleCreateBuildingCommand::OnStart() {
     faction.IncreaseActionCount(Format("CreateBuilding%d", level != nullptr ? level->Type : 0));
     if (m_type->Func == kTowerCategory) faction.IncreaseActionCount("CreateAnyTower");
     if (m_type->Func == kCampCategory) faction.IncreaseActionCount("CreateAnyCamp");
+    PlayAreaEffectMovie(*this, *m_area, kBuildEffect, "sfx_build.wav");
     if (IBattleDisplayFactory* displays = controller.GetDisplays(); displays != nullptr)
         displays->RefreshVisibleObjects();
     m_area->MarkBuffsDirtyInRange(kBuildRange);
@@ -163,6 +167,7 @@ bool CBattleRemoveBuildingCommand::CanExecute() {
 void CBattleRemoveBuildingCommand::OnStart() {
     GetBattle()->RemoveBuilding(m_area->GetBuilding()->GetCell().GetId());
     m_area->RefreshTerrainTypes();
+    PlayAreaEffectMovie(*this, *m_area, kBuildEffect, "sfx_destroy.wav");
     m_area->MarkBuffsDirtyInRange(kBuildRange);
     SetState(kStateFinishing);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "command/BattleCommandMovies.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
@@ -81,6 +82,7 @@ void CBattleAssignGeneralCommand::OnStart() {
         return;
     }
     GetActingFaction()->IncreaseActionCount("AssignGeneral");
+    PlayAreaEffectMovie(*this, *m_area, "effect_assign_general", "sfx_general.wav");
     SetState(kStateFinishing);
 }
 

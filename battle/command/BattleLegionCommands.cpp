@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "command/BattleCommandMovies.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -178,6 +179,7 @@ void CBattleEmbattleLegionCommand::OnStart() {
         legion->ResetBuffState();
         legion->SetMorale(legion->GetProps().MaxMorale - kRogueMoraleDrop, false);
     }
+    PlayEnlistMovie(*this, *legion, *m_area);
     SetState(kStateFinishing);
 }
 
@@ -219,6 +221,7 @@ void CBattleRecruitLegionCommand::OnStart() {
     faction.IncreaseActionCount("AssignGeneral");
     Pay(faction, m_cost, true);
     faction.IncreaseActionCount("RecruitLegion");
+    PlayEnlistMovie(*this, *legion, *m_area);
     SetState(kStateFinishing);
 }
 

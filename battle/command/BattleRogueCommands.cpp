@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "command/BattleCommandMovies.h"
 #include "controller/CBattleGameController.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -247,13 +248,15 @@ void CBattleTeleportCommand::OnStart() {
         SetState(kStateDone);
         return;
     }
-    std::size_t next = 0;
+    std::vector<const CBattleLegionInfo*> moved;
     for (CBattleAreaInfo* neighbor : neighbors) {
-        if (next >= movable.size()) break;
+        if (moved.size() >= movable.size()) break;
         if (neighbor->GetLegion() != nullptr) continue;
-        movable[next++]->SetArea(neighbor);
+        CBattleLegionInfo* legion = movable[moved.size()];
+        legion->SetArea(neighbor);
+        moved.push_back(legion);
     }
-    GetController().PlayBattleSound("sfx_smoke.wav", false, 0.0f);
+    PlayTeleportMovie(*this, moved);
     SetState(kStateFinishing);
 }
 

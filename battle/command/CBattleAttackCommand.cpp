@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/BattleClipWriter.h"
 #include "command/BattleMovieRecords.h"
 #include "command/BattleStrikes.h"
 #include "command/BattleTurnCommands.h"
@@ -43,11 +44,6 @@ constexpr int kAnimAttack = 30;
 constexpr int kAnimAttackCritical = 31;
 constexpr int kAnimHurt = 40;
 constexpr int kAnimDie = 50;
-constexpr int kAnimCast = 70;
-constexpr int32_t kColorCritical = static_cast<int32_t>(0xFF0000FFu);
-constexpr int32_t kColorPlain = static_cast<int32_t>(0xFF4763FFu);
-constexpr float kPromptDistance = -40.0f;
-constexpr float kEffectSpeed = 0.5f;
 constexpr float kPauseDelay = 1.5f;
 constexpr float kSpeechVisibility = 1.0f;
 constexpr float kSpeechTime = 30.0f;
@@ -75,64 +71,6 @@ bool IsTower(const CBattleBuildingInfo* building) {
 // A struck troop shows its hurt, unless it is striking itself.
 int HurtState(int state) { return state == kAnimAttack ? kAnimAttack : kAnimHurt; }
 
-// Appends a recorded action to the clip.
-class CClipWriter {
-    CMovieClip& m_clip;
-
-public:
-    explicit CClipWriter(CMovieClip& clip) : m_clip(clip) {}
-    pb::MovieActionArgs Make(const char* node, float delay) const {
-        pb::MovieActionArgs values;
-        values.set_node(node);
-        if (delay != 0.0f) values.set_delay(delay);
-        return values;
-    }
-    void Add(const pb::MovieActionArgs& values) const {
-        if (std::unique_ptr<CMovieAction> action = CreateRecordedAction(values))
-            m_clip.AddAction(std::move(action), values.delay());
-    }
-    void Turn(int legion, int dir, float delay) const {
-        pb::MovieActionArgs values = Make("legion-turn", delay);
-        values.set_legionid(legion);
-        values.set_dir(dir);
-        Add(values);
-    }
-    void Animate(int legion, int animation, float delay) const {
-        pb::MovieActionArgs values = Make("legion-animate", delay);
-        values.set_legionid(legion);
-        values.set_animtype(animation);
-        Add(values);
-    }
-    void Prompt(const char* node, int target, const char* icon, bool critical, int damage,
-                float delay) const {
-        pb::MovieActionArgs values = Make(node, delay);
-        if (std::string(node) == "area-prompt") {
-            values.set_areaid(target);
-        } else {
-            values.set_legionid(target);
-        }
-        values.set_icon(icon);
-        values.set_color(critical ? kColorCritical : kColorPlain);
-        values.set_distance(kPromptDistance);
-        values.set_number(-damage);
-        Add(values);
-    }
-    void Sound(const std::string& name, float delay) const {
-        pb::MovieActionArgs values = Make("sound", delay);
-        values.set_src(name);
-        Add(values);
-    }
-    void Effect(const std::string& name, int matchDir, int area, int legion, float delay) const {
-        pb::MovieActionArgs values = Make("effect", delay);
-        values.set_name(name);
-        values.set_matchdir(matchDir);
-        values.set_animtype(kAnimCast);
-        values.set_speed(kEffectSpeed);
-        if (area != 0) values.set_areaid(area);
-        values.set_legionid(legion);
-        Add(values);
-    }
-};
 
 }  // namespace
 

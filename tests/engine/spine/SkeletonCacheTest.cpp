@@ -310,6 +310,11 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
                     EXPECT_NE(data.FindAnimation("Cast"), nullptr);
                     EXPECT_NE(data.FindAnimation("Wait"), nullptr);
                 }
+                // The map plays a command's effect as "Cast", once.
+                if (name == "effect_ui20" || name == "effect_assign_general" || name == "effect_skill19" ||
+                    name == "hurt_effect") {
+                    EXPECT_NE(data.FindAnimation("Cast"), nullptr);
+                }
                 if (!skin.empty()) {
                     EXPECT_NE(drawable->getSkeleton()->GetSkin(), nullptr);
                 }
@@ -318,8 +323,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 40);
-    EXPECT_EQ(figures, 47);
+    EXPECT_EQ(rows, 44);
+    EXPECT_EQ(figures, 51);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
