@@ -18,6 +18,7 @@
 #include "model/legion/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
 #include "ports/IProgress.h"
+#include "ports/IScheduler.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
 #include "profile/CEntityConquest.h"
@@ -84,6 +85,16 @@ void CMapBattleKernel::PlayMovie(std::unique_ptr<CMovieInfo> movie) {
 
 void CMapBattleKernel::SetMoviePaused(bool paused) {
     if (IMovieHooks* movie = MovieOf(m_kernel)) movie->SetPaused(paused);
+}
+
+void CMapBattleKernel::PlaySound(const std::string& name, float delay) {
+    if (m_kernel == nullptr) return;
+    if (delay <= 0.0f) {
+        m_kernel->PlaySound(name);
+        return;
+    }
+    auto* scheduler = dynamic_cast<IScheduler*>(m_kernel->GetScheduler());
+    if (scheduler != nullptr && !scheduler->IsSoundWaiting(name)) scheduler->SchedulePlaySound(delay, name);
 }
 
 void CMapBattleKernel::FireCommandHook(int type) {

@@ -32,6 +32,8 @@ public:
     bool IsMoviePlaying() const override;
     void PlayMovie(std::unique_ptr<CMovieInfo> movie) override;
     void SetMoviePaused(bool paused) override;
+    // Through the kernel; a delayed sound waits in the entity "Scheduler".
+    void PlaySound(const std::string& name, float delay) override;
     void FireCommandHook(int type) override;
     float GetGameSpeedFactor() const override;
     int GetClockSeconds() const override;

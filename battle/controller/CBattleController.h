@@ -64,7 +64,6 @@ public:
     // Writes the battle atomically; false (with a log line) when it fails,
     // and then the old file is left as it was.
     virtual bool SaveBattle(const std::string& path);
-    virtual void PlayBattleSound(const std::string& /*name*/, bool /*force*/, float /*delay*/) {}
     virtual void OnLegionAdded(CBattleLegionInfo& /*legion*/) {}
     void OnLegionRemoved(CBattleLegionInfo& /*legion*/) override {}
     virtual bool CanEmbattleArea(const CBattleAreaInfo& area) const;

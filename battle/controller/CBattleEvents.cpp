@@ -26,11 +26,13 @@
 #include "model/faction/SBattleRelation.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "movie/AreaGradualChangers.h"
 #include "movie/CMovieActionsShow.h"
 
 namespace {
 
 constexpr int kConquestMode = 1;
+constexpr int kLogTaken = 10;
 constexpr int kRogueMode = 4;
 constexpr int kReasonCaptured = 33;
 constexpr int kReasonLost = 11;
@@ -201,6 +203,17 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
     std::vector<CBattleAreaInfo*> cityAreas;
     if (cityId != 0) battle.GetCityAreas(cityId, cityAreas);
     if (cityAreas.empty()) cityAreas.push_back(&area);
+    // The city's areas blink from the old owner's colour to the new one's.
+    auto fade = std::make_unique<CMovieInfo>(0);
+    CMovieClip* blinks = fade->NewClip(false, 0.0f);
+    const int oldFactionId = area.GetFactionId();
+    for (CBattleAreaInfo* member : cityAreas) {
+        auto blink = std::make_unique<CMovieActionGradualChange>();
+        blink->SetChanger(new CBattleAreaFactionGradualChanger(oldFactionId, factionId, *member),
+                          &CBattleAreaFactionGradualChanger::Delete);
+        if (member == cityAreas.front()) blink->SetNewSound("sfx_slide.wav");
+        blinks->AddAction(std::move(blink), 0.0f);
+    }
     for (CBattleAreaInfo* member : cityAreas) {
         // The capital moves on to the old owner's next city.
         if (oldOwner != nullptr && oldOwner->GetCapitalId() == member->GetId())
@@ -212,16 +225,32 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
             troop->GetSetting()->Category == kNoCombatCategory)
             NotifyObservers(kEventLegionChanged, legion);
     }
+    PlayMovie(std::move(fade));
     if (battle.GetGameMode() == kConquestMode && battle.GetDomain() != 1 && newOwner != nullptr &&
         newOwner->IsPlayer() && oldOwner != nullptr && !oldOwner->IsPlayer() &&
         !newOwner->IsEnemyOf(*oldOwner)) {
         CBattleFactionInfo* newLeader = newOwner->GetMasterFaction();
         CBattleFactionInfo* oldLeader = oldOwner->GetMasterFaction();
+        // The old owner's leader warns of the war the taking brings.
+        auto talk = std::make_unique<CMovieInfo>(0);
+        const CBattleFactionInfo& speaker = oldLeader != nullptr ? *oldLeader : *oldOwner;
+        talk->NewClip(false, 0.0f)
+            ->AddAction(std::make_unique<CMovieActionTalk>("battle_talk_warnoccupy", speaker.GetLeaderId(), false),
+                        0.0f);
+        PlayMovie(std::move(talk));
         if (newOwner->IsVassal() && oldLeader != newLeader) {
             DeclareCaptureWar(*this, *newLeader, *newOwner);
         } else {
             DeclareCaptureWar(*this, oldLeader == newOwner ? *oldOwner : *oldLeader, *newOwner);
         }
+    }
+    if (newOwner != nullptr) {
+        const CBattleBuildingInfo* building = area.GetBuilding();
+        const int taken = cityId != 0 ? cityId
+                                      : (building != nullptr && building->GetSetting() != nullptr
+                                             ? building->GetSetting()->Id
+                                             : 0);
+        AddConquestLogItem(kLogTaken, GetLogCountryId(*newOwner), taken);
     }
     if (oldOwner != nullptr) {
         oldOwner->SetLastTakerId(factionId);

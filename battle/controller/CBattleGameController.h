@@ -97,6 +97,8 @@ public:
     virtual void PlayMovie(std::unique_ptr<CMovieInfo> /*movie*/) {}
     // The movie entity's pause flag.
     virtual void SetMoviePaused(bool /*paused*/) {}
+    // Plays "audio/" + name now, or after `delay` seconds unless that sound already waits.
+    virtual void PlaySound(const std::string& /*name*/, float /*delay*/) {}
     // The battle's animation speed factor.
     virtual float GetGameSpeedFactor() const { return 1.0f; }
     // The kernel's clock in whole seconds (the time a diplomacy request is sent).
@@ -314,6 +316,9 @@ public:
     int GetResourceMultiplier() const override;
     void GetSourceGenerals(int gameMode, std::vector<Game::ProtoBuf::BankGeneralArgs>& out) const override;
     void ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) override;
+    // Unless forced: silent while fast-forwarding, and in a conquest while the
+    // computer plays; a delay is in game time.
+    void PlayBattleSound(const std::string& name, bool force, float delay) override;
     void LogDominanceGrade(CBattleFactionInfo& faction, int gradeNumber) override;
     int GetExpeditionNodeElement() const override;
     void OnLegionAdded(CBattleLegionInfo& legion) override;

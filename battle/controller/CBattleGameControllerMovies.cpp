@@ -6,9 +6,26 @@
 #include "movie/CMovieActionsMap.h"
 #include "movie/CMovieActionsShow.h"
 
+namespace {
+
+constexpr int kConquestMode = 1;
+
+}  // namespace
+
 void CBattleGameController::SetPaused(bool paused) {
     CBattleController::SetPaused(paused);
     if (m_kernel != nullptr) m_kernel->SetMoviePaused(paused);
+}
+
+void CBattleGameController::PlayBattleSound(const std::string& name, bool force, float delay) {
+    if (m_kernel == nullptr || name.empty()) return;
+    if (!force) {
+        if (m_fastForward) return;
+        const CBattleInfo* battle = GetBattle();
+        if (battle != nullptr && battle->GetGameMode() == kConquestMode && (m_autoMode || IsComputerTurn())) return;
+    }
+    const float factor = m_kernel->GetGameSpeedFactor();
+    m_kernel->PlaySound(name, delay > 0.0f && factor > 0.0f ? delay / factor : 0.0f);
 }
 
 void CBattleGameController::ShowGeneralSpeech(CBattleLegionInfo& legion, const std::string& key) {

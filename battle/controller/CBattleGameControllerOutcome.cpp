@@ -42,7 +42,9 @@ constexpr int kEventEliminated = 23;
 constexpr int kEventFactionsChanged = 66;
 constexpr int kMomentVictory = 128;
 constexpr int kMomentDiplomacy = 256;
+constexpr int kLogEliminated = 1;
 constexpr int kLogGradeChanged = 30;
+constexpr int kLogConquered = 40;
 constexpr int kUnsavedStage = 6000001;
 constexpr int kConquestAchievements = 2;
 constexpr int kBonusRewardType = 6;
@@ -194,6 +196,7 @@ void CBattleGameController::OnVictory(float dt) {
         const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
         m_profile->SetChapterTypeFlag(chapter != nullptr && chapter->Type == 1);
     }
+    if (player != nullptr) AddConquestLogItem(kLogConquered, GetLogCountryId(*player));
     RecordConquestResult();
     battle.SetStatus(kStatusEnded);
     switch (mode) {
@@ -376,6 +379,7 @@ bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
         faction.RestoreProps();
     }
     TryHandleProvinces();
+    AddConquestLogItem(kLogEliminated, GetLogCountryId(faction));
     NotifyObservers(kEventEliminated, &faction);
     return true;
 }

@@ -22,6 +22,10 @@ public:
     virtual ~IBattleDisplay() = default;
     // Queues the display for one redraw in the map's refresh pass.
     virtual void RequestRefresh() = 0;
+    // An area's display shows this owner or status until its next refresh
+    // (the blinks of a change); other displays ignore it.
+    virtual void ShowFaction(int /*factionId*/) {}
+    virtual void ShowStatus(int /*status*/) {}
 };
 
 class IBattleDisplayFactory {

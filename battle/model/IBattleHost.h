@@ -81,6 +81,8 @@ public:
         return CBattleFile::LoadTemplate("", path, args);
     }
     virtual void NotifyObservers(int /*event*/, void* /*data*/) {}
+    // A battle sound ("audio/" + name), after `delay` seconds when above 0; the game controller's plays.
+    virtual void PlayBattleSound(const std::string& /*name*/, bool /*force*/, float /*delay*/) {}
     // The general of the legion says the text key for a while.
     virtual void ShowGeneralSpeech(CBattleLegionInfo& /*legion*/, const std::string& /*key*/) {}
     // The conquest log takes the faction's new dominance grade (numbered from 1).

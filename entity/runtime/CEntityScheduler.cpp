@@ -1,5 +1,7 @@
 #include "runtime/CEntityScheduler.h"
 
+#include <algorithm>
+
 #include "CKernel.h"
 
 void CCallbackSchedule::Run(CKernel* /*kernel*/) {
@@ -41,4 +43,11 @@ void CEntityScheduler::ScheduleCallback(float delay, std::function<void()> callb
 
 void CEntityScheduler::SchedulePlaySound(float delay, const std::string& sound) {
     AddSchedule(std::make_unique<CPlaySoundSchedule>(delay, sound));
+}
+
+bool CEntityScheduler::IsSoundWaiting(const std::string& sound) const {
+    return std::any_of(m_schedules.begin(), m_schedules.end(), [&sound](const auto& schedule) {
+        const auto* play = dynamic_cast<const CPlaySoundSchedule*>(schedule.get());
+        return play != nullptr && play->GetSound() == sound;
+    });
 }

@@ -59,5 +59,6 @@ public:
     void AddSchedule(std::unique_ptr<ISchedule> schedule);
     void ScheduleCallback(float delay, std::function<void()> callback) override;
     void SchedulePlaySound(float delay, const std::string& sound) override;
+    bool IsSoundWaiting(const std::string& sound) const override;
     size_t GetWaitingCount() const { return m_schedules.size(); }
 };

@@ -11,4 +11,6 @@ public:
     virtual void ScheduleCallback(float delay, std::function<void()> callback) = 0;
     // Plays the sound ("audio/" + name) once the delay has passed.
     virtual void SchedulePlaySound(float delay, const std::string& sound) = 0;
+    // Whether a sound of that name waits to be played.
+    virtual bool IsSoundWaiting(const std::string& sound) const = 0;
 };

@@ -83,6 +83,8 @@ public:
     // faction, the building's flag follow.
     void SetShownFaction(int factionId);
     void SetShownStatus(int status);
+    void ShowFaction(int factionId) override { SetShownFaction(factionId); }
+    void ShowStatus(int status) override { SetShownStatus(status); }
 
     static void SetGroundInvalidator(GroundInvalidator invalidator);
 

@@ -23,6 +23,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "movie/CMovieActionsShow.h"
 
 namespace battletest {
 namespace {
@@ -130,6 +131,12 @@ protected:
         m_controller->SetSession(&m_session);
     }
     void TearDown() override { m_controller.reset(); }
+    // A new controller that hands what it shows and logs to the kernel.
+    void UseKernel(CLogKernel& kernel) {
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &kernel);
+        m_controller->SetProfile(&m_profile);
+        m_controller->SetSession(&m_session);
+    }
 
     static pb::BattleArgs Row(int areas, int mode = 0) {
         SField field;
@@ -445,6 +452,8 @@ TEST_F(BattleOutcomeTest, OnlyAnArenaVictoryCarriesItsScoreInTheBag) {
 }
 
 TEST_F(BattleOutcomeTest, ConquestVictoryGrantsEveryRewardOnce) {
+    CLogKernel kernel;
+    UseKernel(kernel);
     pb::BattleArgs args = Row(4, 1);
     args.add_challengeoptionids(71);
     args.add_challengeoptionids(72);
@@ -472,6 +481,9 @@ TEST_F(BattleOutcomeTest, ConquestVictoryGrantsEveryRewardOnce) {
     EXPECT_EQ(scene.bag.Items, (std::vector<SIntTriple>{{1001, 3}, {1001, 2}}));
     ASSERT_EQ(m_profile.finished.size(), 1u);
     EXPECT_TRUE(m_profile.finished[0].challenge);
+    // The log ends on the player's conquest.
+    EXPECT_EQ(kernel.Items(40).size(), 1u);
+    m_controller.reset();
 }
 
 TEST_F(BattleOutcomeTest, ConquestGoalMetMidwayShowsItsResultAndPlaysOn) {
@@ -653,12 +665,16 @@ TEST_F(BattleOutcomeTest, EliminationFollowsTheFailingCondition) {
         Soldiers(args, 1, 1, 1);
         Soldiers(args, 2, 2, 2);
         if (c.legion) Soldiers(args, 3, 4, 3);
+        CLogKernel kernel;
+        UseKernel(kernel);
         CBattleInfo& battle = Start(args, 500);
         battle.GetFaction(3)->SetLastTakerId(1);
         m_controller->SetDeployPhase(c.deploying);
         EXPECT_EQ(m_controller->TryEliminateFactions(), c.eliminated);
         EXPECT_EQ(battle.GetFaction(3)->IsFailed(), c.eliminated);
         EXPECT_EQ(battle.GetFaction(1)->GetConquerCountryIds().size(), c.eliminated ? 1u : 0u);
+        EXPECT_EQ(kernel.Items(1).size(), c.eliminated ? 1u : 0u);
+        m_controller.reset();
     }
 }
 
@@ -849,7 +865,11 @@ TEST_F(BattleOutcomeTest, HeadlessFameFailureStillEnds) {
 }
 
 TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
+    m_bundle.Load("Country", R"([{"Id": 7}])");
+    CLogKernel kernel;
+    UseKernel(kernel);
     pb::BattleArgs args = Row(4, 1);
+    args.mutable_factions(0)->set_countryid(7);
     Soldiers(args, 1, 2, 1);  // the player stands in the ally's city
     Soldiers(args, 2, 4, 2);
     pb::BattleRelationArgs* relation = args.add_relations();
@@ -858,12 +878,14 @@ TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     relation->set_agreement(3);
     relation->set_favor(100);
     args.mutable_factions(1)->set_capitalid(2);
+    FindAreaArgs(args, 2)->set_cityid(2);
     pb::BattleAreaArgs* second = FindAreaArgs(args, 4);  // the ally's other city
     second->set_cityid(3);
     second->set_primary(true);
     second->set_factionid(2);
     CBattleInfo& battle = Start(args, 500);
     EXPECT_EQ(battle.GetArea(2)->GetFactionId(), 2);
+    kernel.movies.clear();
     EXPECT_TRUE(m_controller->TryHandleCaptures());
     EXPECT_EQ(battle.GetArea(2)->GetFactionId(), 1);
     EXPECT_EQ(battle.GetFaction(2)->GetCapitalId(), 4);
@@ -872,7 +894,27 @@ TEST_F(BattleOutcomeTest, CapturingAnAlliedCityInConquestDeclaresWar) {
     EXPECT_EQ(after->Agreement, 0);
     EXPECT_EQ(after->Favor, -200);
     EXPECT_EQ(battle.GetFaction(2)->GetLastTakerId(), 1);
+    // The city blinks into the taker's colour with a slide, then the old ally warns.
+    ASSERT_EQ(kernel.movies.size(), 2u);
+    const auto& blinks = kernel.movies[0]->GetClips().front()->GetActions();
+    ASSERT_EQ(blinks.size(), 1u);
+    const auto* blink = dynamic_cast<const CMovieActionGradualChange*>(blinks[0].get());
+    ASSERT_NE(blink, nullptr);
+    EXPECT_EQ(blink->GetNewSound(), "sfx_slide.wav");
+    ASSERT_NE(blink->GetChanger(), nullptr);
+    EXPECT_EQ(blink->GetChanger()->GetKey(), "BattleAreaFaction-2,2,1");
+    const auto* talk =
+        dynamic_cast<const CMovieActionTalk*>(kernel.movies[1]->GetClips().front()->GetActions().front().get());
+    ASSERT_NE(talk, nullptr);
+    EXPECT_NE(talk->GetAttributes().find("battle_talk_warnoccupy"), std::string::npos) << talk->GetAttributes();
+    // The log names the taker's country and the city.
+    const auto taken = kernel.Items(10);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].behaviorargs(0), 7);
+    ASSERT_EQ(taken[0].behaviorargs_size(), 2);
+    EXPECT_EQ(taken[0].behaviorargs(1), 2);
     EXPECT_FALSE(m_controller->TryHandleCaptures());  // nothing left to take
+    m_controller.reset();
 }
 
 // A city of two seats with a legion on each: it changes hands at most once,

@@ -25,7 +25,7 @@
 #include "displays/CBattleSpineDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
-#include "displays/IGradualChanger.h"
+#include "movie/AreaGradualChangers.h"
 #include "file/knFileUtilsLinux.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"

@@ -29,6 +29,7 @@ constexpr int kEventRevived = 22;
 constexpr int kEventGroupChanged = 28;
 constexpr int kEventEmbattlePhase = 45;
 constexpr int kFactionLegionActionBase = 91000;
+constexpr const char* kHornSound = "sfx_horn.wav";
 
 // A whole decimal number; false for empty text or anything after the digits.
 bool ParseInt(const std::string& text, int* value) {
@@ -601,6 +602,8 @@ void CBattleEventRules::RunFaction(const CBattleEventResult& result) {
                 for (CBattleLegionInfo* legion : legions) {
                     m_host.RunFactionLegionAction(*legion, action - kFactionLegionActionBase, x);
                 }
+                // A faction's or a team's order is sounded by the horn.
+                if (!legions.empty()) m_battle.GetHost().PlayBattleSound(kHornSound, false, 0.0f);
             }
             break;
     }
@@ -690,10 +693,13 @@ void CBattleEventRules::RunLegion(const CBattleEventResult& result) {
     } else if (objId < 0) {
         m_battle.GetTeamLegions(objId, &legions);
     }
+    bool changed = false;
     for (CBattleLegionInfo* legion : legions) {
         if (!RunOneLegion(result, *legion)) continue;
+        changed = true;
         if (CBattleAreaInfo* area = legion->GetAreaLink(); area != nullptr) area->MarkNearbyBuffsDirty();
     }
+    if (changed && objId < 0) m_battle.GetHost().PlayBattleSound(kHornSound, false, 0.0f);
 }
 
 bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLegionInfo& legion) {

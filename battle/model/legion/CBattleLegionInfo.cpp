@@ -485,6 +485,9 @@ bool CBattleLegionInfo::SetMorale(int morale, bool forced) {
     }
     m_morale = value;
     m_props.Changed = true;
+    // Full or broken morale is heard.
+    if (IsInited() && m_battle.GetHost().HasGameController() && (value == m_props.MaxMorale || value == 0))
+        m_battle.GetHost().PlayBattleSound(value == 0 ? "sfx_down.wav" : "sfx_up.wav", false, 0.0f);
     return true;
 }
 

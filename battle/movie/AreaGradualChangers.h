@@ -2,20 +2,11 @@
 
 #include <string>
 
+#include "movie/CMovieActionsShow.h"
+
 class CBattleAreaInfo;
 
-// Shows either the old or the new look of one area while a scripted action
-// blinks between them; the action owns the changer.
-class IGradualChanger {
-public:
-    virtual ~IGradualChanger() = default;
-    virtual void ApplyOld() = 0;
-    virtual void ApplyNew() = 0;
-    // Names the change: the area and both values.
-    virtual std::string GetKey() const = 0;
-};
-
-// An area's status (normal, locked, disabled).
+// An area's status (normal, locked, disabled) as its display shows it.
 class CBattleAreaStatusGradualChanger final : public IGradualChanger {
     int m_oldStatus;
     int m_newStatus;
@@ -26,10 +17,10 @@ public:
         : m_oldStatus(oldStatus), m_newStatus(newStatus), m_area(&area) {}
     void ApplyOld() override;
     void ApplyNew() override;
-    std::string GetKey() const override;
+    std::string GetKey() override;
 };
 
-// An area's owner.
+// An area's owner as its display shows it.
 class CBattleAreaFactionGradualChanger final : public IGradualChanger {
     int m_oldFactionId;
     int m_newFactionId;
@@ -40,5 +31,8 @@ public:
         : m_oldFactionId(oldFactionId), m_newFactionId(newFactionId), m_area(&area) {}
     void ApplyOld() override;
     void ApplyNew() override;
-    std::string GetKey() const override;
+    std::string GetKey() override;
+
+    // For CMovieActionGradualChange::SetChanger.
+    static void Delete(IGradualChanger* changer) { delete static_cast<CBattleAreaFactionGradualChanger*>(changer); }
 };
