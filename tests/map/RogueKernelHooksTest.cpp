@@ -1,4 +1,5 @@
-// The battle kernel's rogue hooks answer through the profile from the "Rogue" entity.
+// The battle kernel's hooks: the rogue records through the profile from the
+// "Rogue" entity, the statistics, and battle sounds through the "Scheduler".
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "data/ExpeditionTables.h"
 #include "profile/CEntityRogue.h"
 #include "progress/CEntityProgress.h"
+#include "runtime/CEntityScheduler.h"
 
 namespace {
 
@@ -81,6 +83,26 @@ TEST(RogueKernelHooksTest, StagePostsReachTheKernelsStatistics) {
     using SPost = CRecordingUserActions::SPost;
     EXPECT_EQ(CRecordingUserActions::Posts(), (std::vector<SPost>{{"stage", {4, 6000123, 7, 3, 0}, ""}}));
     CRecordingUserActions::Posts().clear();
+}
+
+// A delayed battle sound waits in the scheduler, once per name however often
+// it is asked for, and plays when its time has come.
+TEST(RogueKernelHooksTest, ADelayedBattleSoundWaitsInTheSchedulerOnce) {
+    CSceneHarness harness([](CEntityFactory& factory) { factory.Register<CEntityScheduler>("Scheduler"); });
+    CKernel* kernel = harness.GetKernel();
+    auto* scheduler = dynamic_cast<CEntityScheduler*>(kernel->GetScheduler());
+    ASSERT_NE(scheduler, nullptr);
+    CMapBattleKernel hooks(kernel);
+    hooks.PlaySound("sfx_destroy.wav", 0.5f);
+    hooks.PlaySound("sfx_destroy.wav", 0.5f);
+    hooks.PlaySound("sfx_build.wav", 0.5f);
+    EXPECT_EQ(scheduler->GetWaitingCount(), 2u);
+    EXPECT_TRUE(scheduler->IsSoundWaiting("sfx_destroy.wav"));
+    hooks.PlaySound("sfx_draft.wav", 0.0f);  // at once
+    EXPECT_EQ(scheduler->GetWaitingCount(), 2u);
+    scheduler->OnUpdate(kernel, 0.6f);
+    EXPECT_EQ(scheduler->GetWaitingCount(), 0u);
+    EXPECT_FALSE(scheduler->IsSoundWaiting("sfx_destroy.wav"));
 }
 
 }  // namespace
