@@ -13,6 +13,7 @@
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
+#include "data/StageTables.h"
 #include "data/TableLoad.h"
 #include "daily/CEntityActivity.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -89,8 +90,19 @@ bool CSceneEmpireGame::OnEntry(const IVarSet& arguments) {
         m_argumentInt = arguments.GetInt(0);
         m_argumentBool = arguments.GetBool(1);
     }
+    if (m_empire != nullptr) {
+        float x = 0.0f;
+        float y = 0.0f;
+        float zoom = 0.0f;
+        if (m_withArguments && m_camera != nullptr && m_empire->GetSavedCamera(x, y, zoom)) {
+            m_camera->SetZoom(zoom, false);
+            m_camera->LookAt(true, x, y);
+            m_camera->UpdateView();
+        }
+        m_empire->ClearPendingUnlocks();
+    }
     if (m_map != nullptr) m_map->RefreshStates();
-    if (m_empire != nullptr) m_empire->RefreshEvents();
+    if (m_empire != nullptr) m_empire->RefreshTimedContent(false);
     SubscribeSceneEvent(CPolyMapTool_Navigate::kSelectedEvent, [](CKernel*, const char*, void* data, void* self) {
         static_cast<CSceneEmpireGame*>(self)->OnCitySelected(static_cast<CPolyMapFeature*>(data));
     });
@@ -109,6 +121,8 @@ bool CSceneEmpireGame::OnEntry(const IVarSet& arguments) {
 }
 
 void CSceneEmpireGame::OnReady() {
+    CSceneEmpireBase::OnReady();
+    if (m_kernel != nullptr) m_kernel->PlayMusic("bgm.mp3", true);
     const int64_t now = ServerTime();
     if (m_empire != nullptr && now > 0 && now >= m_empire->GetGoldCollectTime()) {
         StartCollect();
@@ -122,16 +136,49 @@ void CSceneEmpireGame::OnReady() {
         m_bobTime = 0.0f;
     }
     if (ISceneManager* manager = GetSceneManager(); manager != nullptr && m_empire != nullptr) {
-        const int lastDay = m_empire->GetLastRefreshTime();
-        m_empire->Refresh();
-        if (m_empire->GetLastRefreshTime() != lastDay && m_empire->CountInvadedCities() > 0) {
+        if (m_empire->CheckInvasionDay() && m_empire->CountInvadedCities() > 0) {
             CVarSet arguments;
             CVarSet::AddInt(arguments, 1);
             CVarSet::AddString(arguments, "empire_city_invasion_tips");
             manager->OpenScene("SceneEmpireUnlockCity", arguments);
         }
     }
-    if (m_empire != nullptr) FocusEmpireCity(m_withArguments && m_selectedCity != 0 ? m_selectedCity : m_empire->GetHomeCityId());
+    if (m_empire == nullptr) return;
+    if (!m_withArguments) {
+        FocusEmpireCity(m_empire->GetHomeCityId());
+        return;
+    }
+    FocusEmpireCity(m_empire->GetSelectedCity());
+    PlayPendingUnlocks();
+}
+
+void CSceneEmpireGame::PlayPendingUnlocks() {
+    CPolyMapLayerSpot* spot = m_map != nullptr ? m_map->GetSpotLayer() : nullptr;
+    if (m_empire == nullptr) return;
+    for (int cityId : m_empire->TakePendingUnlocks()) {
+        CPolyMapFeatureCity* city = spot != nullptr ? spot->FindCity(cityId) : nullptr;
+        if (city == nullptr) continue;
+        // From the known ring to the unlocked city, animated.
+        city->SetCurrentState(2);
+        city->SetState(3, false);
+        m_unlocking.push_back({cityId, 0.0f});
+    }
+}
+
+void CSceneEmpireGame::UpdateUnlocks(float dt) {
+    CPolyMapLayerSpot* spot = m_map != nullptr ? m_map->GetSpotLayer() : nullptr;
+    for (auto it = m_unlocking.begin(); it != m_unlocking.end();) {
+        it->second += dt;
+        CPolyMapFeatureCity* city = spot != nullptr ? spot->FindCity(it->first) : nullptr;
+        const float progress = std::min(it->second / kUnlockTime, 1.0f);
+        if (city != nullptr) city->SetProgress(progress);
+        if (city == nullptr || progress >= 1.0f) {
+            if (city != nullptr) city->SetState(city->GetTargetState(), true);
+            it = m_unlocking.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CSceneEmpireGame::OnExit() { CSceneBase::OnExit(); }
@@ -154,6 +201,7 @@ void CSceneEmpireGame::OnUpdate(CKernel* kernel, float dt) {
         }
     }
     UpdateGoldBubble(dt);
+    UpdateUnlocks(dt);
 }
 
 // ---- Gold ----
@@ -303,8 +351,17 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
     tap.arenaOpen = ArenaOpen();
     const CEntityEmpire::TTask* task = m_empire->FindTask(cityId);
     tap.taskOpen = task != nullptr && !task->finished();
+    if (row->Type == kExpeditionCityType && m_expedition != nullptr) {
+        m_expedition->RefreshWeek();
+        const SChapterSetting* sweep = data->FindCityChapter(cityId);
+        tap.sweepStage = sweep != nullptr ? sweep->Id : 0;
+        tap.weekFinished = m_expedition->IsWeekFinished(cityId);
+        tap.complete = m_expedition->IsComplete(cityId);
+        tap.started = m_expedition->IsStarted(cityId);
+        tap.fastRewardTaken = m_expedition->IsWeekFastRewardTaken(cityId);
+    }
     out = DispatchEmpireCity(tap);
-    m_selectedCity = cityId;
+    m_empire->SetSelectedCity(cityId);
     if (out.hidePanel) SlidePanel(false);
     CVarSet arguments;
     if (out.recordArgument) {
@@ -319,6 +376,9 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
         CVarSet::AddInt(arguments, static_cast<int>(y));
     } else if (out.cityArgument) {
         CVarSet::AddInt(arguments, cityId);
+    } else if (out.sweepArgument) {
+        CVarSet::AddInt(arguments, tap.sweepStage);
+        CVarSet::AddInt(arguments, cityId);
     }
     ISceneManager* manager = GetSceneManager();
     switch (out.how) {
@@ -330,6 +390,8 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
             break;
         case SEmpireDispatch::kChange:
             if (m_expedition != nullptr && out.scene == "SceneExpedition") m_expedition->RefreshWeek();
+            if (m_camera != nullptr)
+                m_empire->SaveCameraPosition(m_camera->GetCenterX(), m_camera->GetCenterY(), m_camera->GetZoom());
             ChangeSceneClearingGuide(m_kernel, manager, out.scene, arguments, 1);
             break;
         case SEmpireDispatch::kMessageBox:
@@ -496,7 +558,7 @@ void CSceneEmpireGame::OnExpeditionClick(CKernel* kernel, CElement* sender, CSce
 }
 
 void CSceneEmpireGame::OnCastleClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    Self(scene)->m_selectedCity = CEntityEmpire::kFirstCity;
+    if (Self(scene)->m_empire != nullptr) Self(scene)->m_empire->SetSelectedCity(CEntityEmpire::kFirstCity);
     ChangeSceneClearingGuide(kernel, scene->GetSceneManager(), "SceneEmpireCastle", CVarSet(), 1);
 }
 
@@ -527,8 +589,10 @@ void CSceneEmpireGame::OnRootCityClick(CKernel* /*kernel*/, CElement* sender, CS
     self->FocusEmpireCity(sender->GetTag());
 }
 
-void CSceneEmpireGame::OnMessageBox(CKernel* kernel, CElement* sender, CSceneBase* scene) {
-    if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kTaskBox) return;
-    (void)sender;
-    (void)scene;
+// The OK of the city task's question: the selected city's task is done.
+void CSceneEmpireGame::OnMessageBox(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneEmpireGame* self = Self(scene);
+    if (kernel == nullptr || self->m_empire == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kTaskBox)
+        return;
+    if (self->m_empire->SetCityTaskState(self->m_empire->GetSelectedCity(), true)) self->RefreshEvents();
 }

@@ -36,6 +36,18 @@ SEmpireDispatch DispatchEmpireCity(const SEmpireCityTap& tap) {
     }
     switch (tap.type) {
         case 5:
+            if (tap.weekFinished && tap.sweepStage != 0) {
+                open(SEmpireDispatch::kOpenWithTime, "SceneSweep");
+                out.sweepArgument = true;
+            } else if (!tap.complete || tap.started) {
+                open(SEmpireDispatch::kChange, "SceneExpedition");
+                out.cityArgument = true;
+            } else {
+                open(SEmpireDispatch::kOpenWithTime,
+                     tap.fastRewardTaken ? "SceneSweep" : "SceneExpeditionGetFastReward");
+                out.sweepArgument = true;
+            }
+            break;
         case 10:
             open(SEmpireDispatch::kChange, "SceneExpedition");
             out.cityArgument = true;
