@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "anim/CGuideSystem.h"
+#include "base/knLog.h"
+#include "builders/ModeBarBuilders.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
+#include "displays/DisplayStates.h"
 #include "empire/CEntityEmpire.h"
 #include "empire/EmpireScreenRules.h"
 #include "empire/map/CEntityEmpireMap.h"
 #include "empire/map/CPolyMapTool_Navigate.h"
 #include "expedition/CEntityExpedition.h"
-#include "base/knLog.h"
-#include "CElement.h"
-#include "builders/ModeBarBuilders.h"
-#include "daily/CEntityDailyTask.h"
-#include "displays/DisplayStates.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 
@@ -63,12 +63,16 @@ bool CSceneEmpireBase::Exit(CKernel* kernel) {
 bool CSceneEmpireBase::OnEntry(const IVarSet& /*arguments*/) {
     if (!LoadForm(kForm, true)) return false;
     RefreshPurchaseDot(this);
-    PublicMethod::LayoutModeSideButtons(m_form, PublicMethod::kSideColumnEmpire, PublicMethod::IsWideLayout(m_kernel));
+    PublicMethod::LayoutModeSideButtons(m_form, PublicMethod::kSideColumnEmpire,
+                                        PublicMethod::IsWideLayout(m_kernel));
     PublicMethod::InitModeSideButtons(m_kernel, this);
     PublicMethod::RefreshBottomBarDots(m_kernel, this);
     const auto* tasks =
-        m_kernel != nullptr ? dynamic_cast<const CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName)) : nullptr;
-    if (CElement* reminder = FindElement("fx_reminder")) reminder->SetVisible(tasks != nullptr && tasks->HasReminder());
+        m_kernel != nullptr
+            ? dynamic_cast<const CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName))
+            : nullptr;
+    if (CElement* reminder = FindElement("fx_reminder"))
+        reminder->SetVisible(tasks != nullptr && tasks->HasReminder());
     return true;
 }
 

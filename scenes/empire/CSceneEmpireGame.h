@@ -1,10 +1,10 @@
 #pragma once
 
-#include "empire/CSceneEmpireBase.h"
-#include "empire/EmpireScreenRules.h"
-
 #include <utility>
 #include <vector>
+
+#include "empire/CSceneEmpireBase.h"
+#include "empire/EmpireScreenRules.h"
 
 class CPolyMapFeature;
 
@@ -20,7 +20,13 @@ public:
     static constexpr float kSlideTime = 0.1f;
     static constexpr float kGoldWait = 3.0f;
     static constexpr float kUnlockTime = 0.6f;
-    enum EGold : int { kGoldNone = 0, kGoldWaiting = 1, kGoldShowing = 2, kGoldIdle = 3, kGoldCollecting = 4 };
+    enum EGold : int {
+        kGoldNone = 0,
+        kGoldWaiting = 1,
+        kGoldShowing = 2,
+        kGoldIdle = 3,
+        kGoldCollecting = 4
+    };
 
 private:
     bool m_withArguments = false;

@@ -130,7 +130,8 @@ SScoreBar ComputeScoreBar(int score, const std::vector<int>& needs) {
 }
 
 SLadderColours LadderColours(int score, int need) {
-    return score >= need ? SLadderColours{0xff1fd6ffu, 0xff151a20u} : SLadderColours{0xff0f6b80u, 0xff5e6062u};
+    return score >= need ? SLadderColours{0xff1fd6ffu, 0xff151a20u}
+                         : SLadderColours{0xff0f6b80u, 0xff5e6062u};
 }
 
 void PlaceStatsBubble(float sx, float sy, float w, float h, float screenW, float screenH, float& left,

@@ -40,11 +40,11 @@ struct SEmpireDispatch {
     enum EHow : int { kNothing, kOpen, kOpenWithTime, kChange, kMessageBox };
     EHow how = kNothing;
     std::string scene;
-    int box = 0;              // message box id
-    std::string text;         // message box text key
-    bool hidePanel = false;   // the events panel goes first
-    bool cityArgument = false;  // (int city id)
-    bool sweepArgument = false;  // (int sweep stage id, int city id)
+    int box = 0;                  // message box id
+    std::string text;             // message box text key
+    bool hidePanel = false;       // the events panel goes first
+    bool cityArgument = false;    // (int city id)
+    bool sweepArgument = false;   // (int sweep stage id, int city id)
     bool recordArgument = false;  // (int 0, pointer city record)
     bool pointArgument = false;   // (int x, int y)
 };
