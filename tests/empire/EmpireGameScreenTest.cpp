@@ -5,9 +5,15 @@
 #include "CEntityCamera.h"
 #include "RegisterMapCreators.h"
 #include "corps/CCorps.h"
+#include "SceneEvent.h"
+#include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyTask.h"
 #include "empire/CEntityEmpire.h"
 #include "empire/CSceneEmpireGame.h"
+#include "empire/map/CEntityEmpireMap.h"
+#include "empire/map/CPolyMapFeatureCity.h"
+#include "empire/map/CPolyMapLayerSpot.h"
+#include "empire/map/CPolyMapTool_Navigate.h"
 #include "profile/CEntityStage.h"
 #include "runtime/CEntityScheduler.h"
 #include "scenes/FrontFixture.h"
@@ -139,6 +145,53 @@ TEST_F(EmpireGameScreenTest, TheReminderShowsWhileADailyTaskWaitsToBeCollected) 
         Game().Entity<CEntityDailyTask>(CEntityDailyTask::kName)->Load(progress);
         ASSERT_NE(OpenEmpire(), nullptr);
         EXPECT_EQ(Game().IsShown("fx_reminder"), c.shown);
+    }
+}
+
+// The demo's arena and three-kingdoms cities, tapped on the map: each opens
+// its screen once its condition holds, else the message of what it lacks.
+TEST_F(EmpireGameScreenTest, TheArenaAndThreeKingdomsCitiesOpenTheirScreensWhenTheyMay) {
+    constexpr int kArenaCity = 1009;
+    constexpr int kThreeKingdomsCity = 1010;
+    struct SCase {
+        const char* name;
+        int city;
+        bool arenaSeason;
+        bool castleFive;
+        const char* opened;  // the screen changed to; null: the message box
+        int box;
+    };
+    const SCase cases[] = {
+        {"arena, no season", kArenaCity, false, false, nullptr, 37},
+        {"arena, a season runs", kArenaCity, true, false, "SceneArena", 0},
+        {"castle at level 1", kThreeKingdomsCity, false, false, nullptr, 19},
+        {"castle at level 5", kThreeKingdomsCity, false, true, "SceneThreeKingdomsMain", 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        if (c.arenaSeason)
+            Game().Entity<CEntityActivity>("Activity")->SetServerActivity(1001, m_clock - 3600, m_clock + 86400, "");
+        if (c.castleFive) {
+            Game().Corps()->SetGold(20000);
+            ASSERT_TRUE(Empire().BuyCity(1002)) << "the sixth city the last level asks for";
+            for (int level : {2, 5, 6, 7}) ASSERT_TRUE(Empire().Build(level)) << level;
+        }
+        CSceneEmpireGame* screen = OpenEmpire();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(Empire().IsUnlocked(c.city)) << "unlocked with the home city";
+        CPolyMapFeatureCity* city = screen->GetMap()->GetSpotLayer()->FindCity(c.city);
+        ASSERT_NE(city, nullptr) << "on the map";
+        RaiseSceneEvent(CPolyMapTool_Navigate::kSelectedEvent, city);
+        Game()->Wait(0.5f);
+        if (c.opened != nullptr) {
+            EXPECT_EQ(Game()->GetManager()->GetChangeTarget(), c.opened);
+            EXPECT_TRUE(Game()->StepUntil([&] { return Game().IsOpen(c.opened); }, 300));
+        } else {
+            EXPECT_TRUE(Game().IsOpen("SceneMessageBox"));
+            EXPECT_EQ(Kernel()->GetSettings().GetInt("MsgBoxId"), c.box);
+        }
+        EXPECT_EQ(Empire().GetSelectedCity(), c.city);
     }
 }
 
