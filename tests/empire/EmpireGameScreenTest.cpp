@@ -4,10 +4,11 @@
 
 #include "CEntityCamera.h"
 #include "RegisterMapCreators.h"
-#include "corps/CCorps.h"
 #include "SceneEvent.h"
+#include "corps/CCorps.h"
 #include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyTask.h"
+#include "dialogs/CSceneMessageBox.h"
 #include "empire/CEntityEmpire.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/map/CEntityEmpireMap.h"
@@ -171,7 +172,9 @@ TEST_F(EmpireGameScreenTest, TheArenaAndThreeKingdomsCitiesOpenTheirScreensWhenT
         SCOPED_TRACE(c.name);
         Start();
         if (c.arenaSeason)
-            Game().Entity<CEntityActivity>("Activity")->SetServerActivity(1001, m_clock - 3600, m_clock + 86400, "");
+            Game()
+                .Entity<CEntityActivity>("Activity")
+                ->SetServerActivity(1001, m_clock - 3600, m_clock + 86400, "");
         if (c.castleFive) {
             Game().Corps()->SetGold(20000);
             ASSERT_TRUE(Empire().BuyCity(1002)) << "the sixth city the last level asks for";
@@ -192,6 +195,31 @@ TEST_F(EmpireGameScreenTest, TheArenaAndThreeKingdomsCitiesOpenTheirScreensWhenT
             EXPECT_EQ(Kernel()->GetSettings().GetInt("MsgBoxId"), c.box);
         }
         EXPECT_EQ(Empire().GetSelectedCity(), c.city);
+    }
+}
+
+// The OK of the city task's question (box 66) finishes the selected city's
+// task; the OK of another box leaves it.
+TEST_F(EmpireGameScreenTest, TheTaskQuestionsOkFinishesTheSelectedCitysTask) {
+    for (const int box : {37, CSceneEmpireGame::kTaskBox}) {
+        SCOPED_TRACE(box);
+        Start();
+        Game().Corps()->SetGold(5000);
+        // (The first case's purchase is in the profile the second case starts on.)
+        if (!Empire().IsUnlocked(1002)) {
+            ASSERT_TRUE(Empire().BuyCity(1002)) << "the blueprint city places its task";
+        }
+        ASSERT_FALSE(Empire().GetTasks().empty());
+        const int taskCity = Empire().GetTasks().begin()->first;
+        CSceneEmpireGame* screen = OpenEmpire();
+        ASSERT_NE(screen, nullptr);
+        Empire().SetSelectedCity(taskCity);
+        Kernel()->GetSettings().SetInt("MsgBoxId", box);
+        ASSERT_NE(ShowMessageBox(screen, box, "remind", "remind", false, true), nullptr);
+        Game()->Wait(0.5f);
+        ASSERT_TRUE(Game().Press("btn_ok"));
+        ASSERT_NE(Empire().FindTask(taskCity), nullptr);
+        EXPECT_EQ(Empire().FindTask(taskCity)->finished(), box == CSceneEmpireGame::kTaskBox);
     }
 }
 

@@ -13,8 +13,8 @@
 #include "corps/CCorps.h"
 #include "corps/CEntityHeadquarters.h"
 #include "empire/CEntityEmpire.h"
-#include "player/CEntityMultiplayer.h"
 #include "file/knFileUtilsLinux.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 int main(int argc, char** argv) {
