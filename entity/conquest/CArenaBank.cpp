@@ -170,8 +170,10 @@ bool CArenaBank::ApplySyncReply(const void* body, size_t length) {
     }
     if (reply.code() != kCodeOk) return false;
     const TServerActivity& activity = reply.activity();
-    if (activity.code() != m_season) {
-        m_season = activity.code();
+    // The reply's season, else its activity's code (a server may send either).
+    const int season = reply.season() > 0 ? reply.season() : activity.code();
+    if (season != m_season) {
+        m_season = season;
         m_newScore = 0;
         m_finishedGrades.clear();
         m_seasonRewards.clear();
@@ -180,7 +182,7 @@ bool CArenaBank::ApplySyncReply(const void* body, size_t length) {
     m_rankingCounts.assign(reply.rankingcounts().begin(), reply.rankingcounts().end());
     for (int i = static_cast<int>(m_rankingCounts.size()) - 2; i >= 0; --i)
         m_rankingCounts[static_cast<size_t>(i)] += m_rankingCounts[static_cast<size_t>(i) + 1];
-    ApplyActivity(activity);
+    if (reply.has_activity()) ApplyActivity(activity);
     m_replyApplied = true;
     return true;
 }

@@ -208,6 +208,15 @@ bool CEntityDailyTask::StartTask(int uid, const std::vector<int>& generalIds) {
     return true;
 }
 
+bool CEntityDailyTask::HasReminder() const {
+    if (!Synchronised()) return false;
+    const int64_t now = Now();
+    return std::any_of(m_tasks.begin(), m_tasks.end(), [this, now](const pb::DailyTaskArgs& task) {
+        const SDailyTaskSetting* row = IsStarted(task) && !IsCollected(task) ? FindTaskRow(task.id()) : nullptr;
+        return row != nullptr && now >= int64_t{task.starttime()} + row->Times;
+    });
+}
+
 bool CEntityDailyTask::ClaimTask(int uid, SBag* bag) {
     if (bag != nullptr) bag->Clear();
     auto found =

@@ -74,6 +74,8 @@ public:
     // into the bag (cleared first).
     bool ClaimTask(int uid, SBag* bag);
     bool IsGeneralDispatched(int generalId) const;
+    // A started task's time has run and its reward waits to be collected.
+    bool HasReminder() const;
     // Every task's factor follows whether the doubling activity runs now.
     void ApplyActivityFactor();
 

@@ -89,6 +89,14 @@ const CEntityEmpire::TTask* CEntityEmpire::FindTask(int cityId) const {
     return it != m_tasks.end() ? &it->second : nullptr;
 }
 
+bool CEntityEmpire::SetCityTaskState(int cityId, bool finished) {
+    const auto it = m_tasks.find(cityId);
+    if (it == m_tasks.end()) return false;
+    it->second.set_finished(finished);
+    RefreshEvent(cityId);
+    return true;
+}
+
 bool CEntityEmpire::IsProvinceOwned(int provinceId) const {
     const SEmpireProvinceSetting* province =
         m_data != nullptr ? FindRow(GetDataTable<SEmpireProvinceTable>(*m_data).Map, provinceId) : nullptr;
@@ -129,6 +137,9 @@ void CEntityEmpire::Clear() {
     m_lastPrincessNum = 0;
     m_lastRefreshTime = 0;
     m_goldIncome = 0;
+    m_selectedCity = 0;
+    m_pendingUnlocks.clear();
+    m_cameraSaved = false;
 }
 
 // ---- Store ----
@@ -244,6 +255,7 @@ bool CEntityEmpire::Unlock(int cityId) {
     TCity& city = m_cities[cityId];
     city.set_cityid(cityId);
     city.set_unlocked(true);
+    m_pendingUnlocks.push_back(cityId);
     OnUnlocked(*row);
     RefreshEvent(cityId);
     RecomputeIncome();
@@ -768,6 +780,32 @@ int CEntityEmpire::Refresh() {
     m_host->RefreshEmpireTrade(now);
     RecomputeIncome();
     return CountInvadedCities();
+}
+
+bool CEntityEmpire::CheckInvasionDay() {
+    const int32_t day = m_lastRefreshTime;
+    Refresh();
+    return m_lastRefreshTime != day;
+}
+
+void CEntityEmpire::RefreshTimedContent(bool forced) {
+    RegenerateTasks(forced);
+    RefreshEvents();
+}
+
+void CEntityEmpire::SaveCameraPosition(float x, float y, float zoom) {
+    m_cameraSaved = true;
+    m_cameraX = x;
+    m_cameraY = y;
+    m_cameraZoom = zoom;
+}
+
+bool CEntityEmpire::GetSavedCamera(float& x, float& y, float& zoom) const {
+    if (!m_cameraSaved) return false;
+    x = m_cameraX;
+    y = m_cameraY;
+    zoom = m_cameraZoom;
+    return true;
 }
 
 // ---- Trade shop ----

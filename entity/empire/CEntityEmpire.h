@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Game.pb.h"
@@ -64,6 +65,14 @@ private:
     uint32_t m_lastPrincessNum = 0;
     int32_t m_lastRefreshTime = 0;
     int m_goldIncome = 0;
+    // Run-time only: the city whose screen the player opened last, the
+    // cities unlocked since the map screen came in, the map's camera.
+    int m_selectedCity = 0;
+    std::vector<int> m_pendingUnlocks;
+    bool m_cameraSaved = false;
+    float m_cameraX = 0.0f;
+    float m_cameraY = 0.0f;
+    float m_cameraZoom = 0.0f;
     std::mt19937 m_random{std::random_device{}()};
 
     const SEmpireCitySetting* CityRow(int cityId) const;
@@ -134,6 +143,8 @@ public:
     const TTask* FindTask(int cityId) const;
     // Every task is placed again (when the time has come, or forced).
     bool RegenerateTasks(bool force);
+    // Marks the city's task finished or not; false when it has none.
+    bool SetCityTaskState(int cityId, bool finished);
     // The player's choice 1..3 of the city's task (not a battle task).
     bool DoTask(int cityId, int option);
     // Favour gained: each full step of the current CostFavors entry pays her rewards once.
@@ -164,7 +175,9 @@ public:
     void FreeCity(int cityId);
     // The country invading the city; 0 when none.
     int GetInvaderCountry(int cityId) const;
-    using IEmpireDots::GetInvaderCountry;
+    // The country invading the selected city, whose invasion the player
+    // fights from its screen; 0 when none.
+    int GetInvaderCountry() const override { return GetInvaderCountry(m_selectedCity); }
     // Some city of the province is invaded.
     bool IsProvinceInvaded(int provinceId) const;
 
@@ -197,6 +210,23 @@ public:
     // The day's refresh: a new UTC day spreads the invasions, then a new one
     // may start and the income is recomputed. The number of invaded cities.
     int Refresh();
+    // The day's refresh; true once per new day of the server time.
+    bool CheckInvasionDay();
+    // The city tasks placed again when their time has come (or forced), then
+    // every event marker.
+    void RefreshTimedContent(bool forced);
+
+    // ---- The map screen's run-time state ----
+    int GetSelectedCity() const { return m_selectedCity; }
+    void SetSelectedCity(int cityId) { m_selectedCity = cityId; }
+    // Every unlock queues its city until the map screen plays it.
+    const std::vector<int>& GetPendingUnlocks() const { return m_pendingUnlocks; }
+    void ClearPendingUnlocks() { m_pendingUnlocks.clear(); }
+    std::vector<int> TakePendingUnlocks() { return std::exchange(m_pendingUnlocks, {}); }
+    // The map's camera kept while the player is on a city's screen.
+    void SaveCameraPosition(float x, float y, float zoom);
+    // The kept camera; false when none was kept.
+    bool GetSavedCamera(float& x, float& y, float& zoom) const;
 
     // ---- Times ----
     int64_t GetTaskRefreshTime() const { return m_taskRefreshTime; }

@@ -427,6 +427,29 @@ int CEntityExpedition::GetNodeCountry(int countryId) const {
     return element > 0 ? kElementCountry + element : countryId;
 }
 
+bool CEntityExpedition::IsWeekFinished(int cityId) const {
+    const CExpedition* expedition = GetExpedition(cityId);
+    return expedition != nullptr && !IsTreasureHuntCity(cityId) && expedition->GetArgs().finished();
+}
+
+bool CEntityExpedition::IsComplete(int cityId) const {
+    const CExpedition* expedition = GetExpedition(cityId);
+    return expedition != nullptr && expedition->GetArgs().haveeverfinished();
+}
+
+bool CEntityExpedition::IsStarted(int cityId) const {
+    const CExpedition* expedition = GetExpedition(cityId);
+    const SExpeditionSetting* start = FindStartRow(cityId);
+    const pb::ExpeditionNodeArgs* node =
+        expedition != nullptr && start != nullptr ? expedition->FindNode(start->Id) : nullptr;
+    return node != nullptr && node->finished();
+}
+
+bool CEntityExpedition::IsWeekFastRewardTaken(int cityId) const {
+    const CExpedition* expedition = GetExpedition(cityId);
+    return expedition != nullptr && expedition->GetArgs().isgetweekfastreward();
+}
+
 bool CEntityExpedition::ClaimWeekFastReward(int cityId) {
     CExpedition* expedition = GetExpedition(cityId);
     if (expedition == nullptr || expedition->GetArgs().isgetweekfastreward()) return false;

@@ -147,6 +147,13 @@ public:
     // The country an enemy faction of the current node fights as.
     int GetNodeCountry(int countryId) const;
 
+    // The city's weekly (not treasure-hunt) expedition is finished this week.
+    bool IsWeekFinished(int cityId) const;
+    // The city's expedition was finished once (any week).
+    bool IsComplete(int cityId) const;
+    // The city's start node is passed.
+    bool IsStarted(int cityId) const;
+    bool IsWeekFastRewardTaken(int cityId) const;
     // Marks this week's quick reward of the city's expedition claimed;
     // false when it was claimed already.
     bool ClaimWeekFastReward(int cityId);

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
+#include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "anim/CGuideSystem.h"
+#include "base/knLog.h"
+#include "builders/ModeBarBuilders.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
+#include "displays/DisplayStates.h"
 #include "empire/CEntityEmpire.h"
 #include "empire/EmpireScreenRules.h"
 #include "empire/map/CEntityEmpireMap.h"
 #include "empire/map/CPolyMapTool_Navigate.h"
 #include "expedition/CEntityExpedition.h"
-#include "base/knLog.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 
@@ -43,6 +47,8 @@ bool CSceneEmpireBase::Init(CKernel* kernel) {
     m_expedition = dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));
     m_tools.push_back(std::make_unique<CPolyMapTool_Navigate>(kernel, m_camera, m_map));
     m_tool = m_tools.front().get();
+    PublicMethod::BindModeSideButtons(this);
+    PublicMethod::BindModeBottomButtons(this);
     return true;
 }
 
@@ -57,7 +63,26 @@ bool CSceneEmpireBase::Exit(CKernel* kernel) {
 bool CSceneEmpireBase::OnEntry(const IVarSet& /*arguments*/) {
     if (!LoadForm(kForm, true)) return false;
     RefreshPurchaseDot(this);
+    PublicMethod::LayoutModeSideButtons(m_form, PublicMethod::kSideColumnEmpire,
+                                        PublicMethod::IsWideLayout(m_kernel));
+    PublicMethod::InitModeSideButtons(m_kernel, this);
+    PublicMethod::RefreshBottomBarDots(m_kernel, this);
+    const auto* tasks =
+        m_kernel != nullptr
+            ? dynamic_cast<const CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName))
+            : nullptr;
+    if (CElement* reminder = FindElement("fx_reminder"))
+        reminder->SetVisible(tasks != nullptr && tasks->HasReminder());
     return true;
+}
+
+void CSceneEmpireBase::OnReady() {
+    PublicMethod::PlaySideButtonsEntrance(this);
+    PublicMethod::PlayBottomButtonsEntrance(this);
+}
+
+void CSceneEmpireBase::OnChildSceneClosed(const std::string& /*name*/) {
+    PublicMethod::RefreshBottomBarDots(m_kernel, this);
 }
 
 void CSceneEmpireBase::OnUpdate(CKernel* /*kernel*/, float dt) {
@@ -109,6 +134,7 @@ void CSceneEmpireBase::SetupEmpireCamera(const SMapSetting& row) {
     m_camera->ClampZoomToFill(m_threshold);
     m_camera->SetStrategicZoom(m_threshold);
     m_camera->SetMargins(0.0f, 0.0f);
+    m_camera->SetSmoothing(std::clamp(GetGameSpeedFactor() * 50.0f, 1.0f, 100.0f) * 0.001f);
     m_camera->SetZoom(range.maxZoom, false);
     m_camera->LookAt(true, row.PixelWidth * 0.5f, row.PixelHeight * 0.5f);
     m_camera->UpdateView();

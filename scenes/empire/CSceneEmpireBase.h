@@ -14,7 +14,8 @@ struct SMapSetting;
 
 // The base of the empire's map screens: makes the "EmpireMap" entity over
 // the empire's map row and releases it on exit, owns the navigation tool,
-// hands it the frame, the touches and the zoom, and goes back to the main
+// hands it the frame, the touches and the zoom, shows the modes' side column
+// and bottom bar with the daily tasks' reminder, and goes back to the main
 // menu. The map, camera, Empire and Expedition entities are the kernel's.
 // Main thread only.
 class CSceneEmpireBase : public CSceneTmpForm {
@@ -42,6 +43,8 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
+    void OnReady() override;
+    void OnChildSceneClosed(const std::string& name) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     bool OnBack(CKernel* kernel) override;
     void OnZoom(CKernel* kernel, float& a, float& b, float& c) override;

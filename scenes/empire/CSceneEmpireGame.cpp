@@ -9,12 +9,14 @@
 #include "SGuiEventRecord.h"
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
+#include "corps/CCorps.h"
+#include "daily/CEntityActivity.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
+#include "data/StageTables.h"
 #include "data/TableLoad.h"
-#include "daily/CEntityActivity.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
 #include "empire/CEntityEmpire.h"
@@ -24,10 +26,9 @@
 #include "empire/map/CPolyMapLayerSpot.h"
 #include "empire/map/CPolyMapTool_Navigate.h"
 #include "expedition/CEntityExpedition.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "runtime/CEntityMovie.h"
-#include "corps/CCorps.h"
-#include "player/CEntityMultiplayer.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
@@ -89,11 +90,23 @@ bool CSceneEmpireGame::OnEntry(const IVarSet& arguments) {
         m_argumentInt = arguments.GetInt(0);
         m_argumentBool = arguments.GetBool(1);
     }
+    if (m_empire != nullptr) {
+        float x = 0.0f;
+        float y = 0.0f;
+        float zoom = 0.0f;
+        if (m_withArguments && m_camera != nullptr && m_empire->GetSavedCamera(x, y, zoom)) {
+            m_camera->SetZoom(zoom, false);
+            m_camera->LookAt(true, x, y);
+            m_camera->UpdateView();
+        }
+        m_empire->ClearPendingUnlocks();
+    }
     if (m_map != nullptr) m_map->RefreshStates();
-    if (m_empire != nullptr) m_empire->RefreshEvents();
-    SubscribeSceneEvent(CPolyMapTool_Navigate::kSelectedEvent, [](CKernel*, const char*, void* data, void* self) {
-        static_cast<CSceneEmpireGame*>(self)->OnCitySelected(static_cast<CPolyMapFeature*>(data));
-    });
+    if (m_empire != nullptr) m_empire->RefreshTimedContent(false);
+    SubscribeSceneEvent(
+        CPolyMapTool_Navigate::kSelectedEvent, [](CKernel*, const char*, void* data, void* self) {
+            static_cast<CSceneEmpireGame*>(self)->OnCitySelected(static_cast<CPolyMapFeature*>(data));
+        });
     SubscribeSceneEvent("SceneEvent_EmpireEventChanged", [](CKernel*, const char*, void*, void* self) {
         static_cast<CSceneEmpireGame*>(self)->RefreshEvents();
     });
@@ -109,10 +122,13 @@ bool CSceneEmpireGame::OnEntry(const IVarSet& arguments) {
 }
 
 void CSceneEmpireGame::OnReady() {
+    CSceneEmpireBase::OnReady();
+    if (m_kernel != nullptr) m_kernel->PlayMusic("bgm.mp3", true);
     const int64_t now = ServerTime();
     if (m_empire != nullptr && now > 0 && now >= m_empire->GetGoldCollectTime()) {
         StartCollect();
-    } else {
+    } else if (m_goldState != kGoldCollecting) {
+        // (A collect the first frames started keeps its coins flying.)
         m_goldState = kGoldShowing;
         m_goldShowTime = 0.0f;
         if (const CElement* back = FindElement("gbox_gold_collect_bg")) {
@@ -122,16 +138,49 @@ void CSceneEmpireGame::OnReady() {
         m_bobTime = 0.0f;
     }
     if (ISceneManager* manager = GetSceneManager(); manager != nullptr && m_empire != nullptr) {
-        const int lastDay = m_empire->GetLastRefreshTime();
-        m_empire->Refresh();
-        if (m_empire->GetLastRefreshTime() != lastDay && m_empire->CountInvadedCities() > 0) {
+        if (m_empire->CheckInvasionDay() && m_empire->CountInvadedCities() > 0) {
             CVarSet arguments;
             CVarSet::AddInt(arguments, 1);
             CVarSet::AddString(arguments, "empire_city_invasion_tips");
             manager->OpenScene("SceneEmpireUnlockCity", arguments);
         }
     }
-    if (m_empire != nullptr) FocusEmpireCity(m_withArguments && m_selectedCity != 0 ? m_selectedCity : m_empire->GetHomeCityId());
+    if (m_empire == nullptr) return;
+    if (!m_withArguments) {
+        FocusEmpireCity(m_empire->GetHomeCityId());
+        return;
+    }
+    FocusEmpireCity(m_empire->GetSelectedCity());
+    PlayPendingUnlocks();
+}
+
+void CSceneEmpireGame::PlayPendingUnlocks() {
+    CPolyMapLayerSpot* spot = m_map != nullptr ? m_map->GetSpotLayer() : nullptr;
+    if (m_empire == nullptr) return;
+    for (int cityId : m_empire->TakePendingUnlocks()) {
+        CPolyMapFeatureCity* city = spot != nullptr ? spot->FindCity(cityId) : nullptr;
+        if (city == nullptr) continue;
+        // From the known ring to the unlocked city, animated.
+        city->SetCurrentState(2);
+        city->SetState(3, false);
+        m_unlocking.push_back({cityId, 0.0f});
+    }
+}
+
+void CSceneEmpireGame::UpdateUnlocks(float dt) {
+    CPolyMapLayerSpot* spot = m_map != nullptr ? m_map->GetSpotLayer() : nullptr;
+    for (auto it = m_unlocking.begin(); it != m_unlocking.end();) {
+        it->second += dt;
+        CPolyMapFeatureCity* city = spot != nullptr ? spot->FindCity(it->first) : nullptr;
+        const float progress = std::min(it->second / kUnlockTime, 1.0f);
+        if (city != nullptr) city->SetProgress(progress);
+        if (city == nullptr || progress >= 1.0f) {
+            if (city != nullptr) city->SetState(city->GetTargetState(), true);
+            it = m_unlocking.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CSceneEmpireGame::OnExit() { CSceneBase::OnExit(); }
@@ -150,10 +199,12 @@ void CSceneEmpireGame::OnUpdate(CKernel* kernel, float dt) {
         if (t >= 1.0f) {
             m_sliding = false;
             if (CElement* button = FindElement("btn_event_switch"))
-                if (CElement* arrow = button->FindElement("img_arrow")) arrow->SetScaleX(m_panelShown ? 1.0f : -1.0f);
+                if (CElement* arrow = button->FindElement("img_arrow"))
+                    arrow->SetScaleX(m_panelShown ? 1.0f : -1.0f);
         }
     }
     UpdateGoldBubble(dt);
+    UpdateUnlocks(dt);
 }
 
 // ---- Gold ----
@@ -167,7 +218,6 @@ void CSceneEmpireGame::StartCollect() {
     const int gold = m_empire->GetGoldIncome();
     if (!m_empire->CollectGold()) return;
     SetRawText(FindElement("lbl_gold_add"), Format("+%d", gold));
-    SetVisibleOf(m_form, "lbl_gold_add", true);
     m_goldState = kGoldCollecting;
     m_goldShowTime = 0.0f;
     if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr) data->SaveAll();
@@ -199,7 +249,6 @@ void CSceneEmpireGame::UpdateGoldBubble(float dt) {
         case kGoldCollecting:
             m_goldShowTime += dt;
             if (m_goldShowTime >= 1.0f) {
-                SetVisibleOf(m_form, "lbl_gold_add", false);
                 m_goldState = kGoldWaiting;
                 m_goldWait = kGoldWait;
             }
@@ -207,6 +256,9 @@ void CSceneEmpireGame::UpdateGoldBubble(float dt) {
         default:
             break;
     }
+    // The amount shows while the coins fly, the countdown the rest of the time.
+    SetVisibleOf(m_form, "lbl_gold_add", m_goldState == kGoldCollecting);
+    SetVisibleOf(m_form, "lbl_cur_count", m_goldState != kGoldCollecting);
     CElement* bubble = FindElement("gbox_gold_collect");
     if (bubble == nullptr || m_empire == nullptr || m_camera == nullptr) return;
     float x = 0.0f;
@@ -229,7 +281,8 @@ void CSceneEmpireGame::RefreshCountdown() {
     const int64_t remaining = m_empire->GetGoldCollectTime() - clock;
     if (remaining < 1) {
         const int64_t now = ServerTime();
-        if (now > 0 && now >= m_empire->GetGoldCollectTime() && m_goldState != kGoldCollecting) StartCollect();
+        if (now > 0 && now >= m_empire->GetGoldCollectTime() && m_goldState != kGoldCollecting)
+            StartCollect();
         return;
     }
     const int hours = static_cast<int>(remaining / 3600);
@@ -303,8 +356,17 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
     tap.arenaOpen = ArenaOpen();
     const CEntityEmpire::TTask* task = m_empire->FindTask(cityId);
     tap.taskOpen = task != nullptr && !task->finished();
+    if (row->Type == kExpeditionCityType && m_expedition != nullptr) {
+        m_expedition->RefreshWeek();
+        const SChapterSetting* sweep = data->FindCityChapter(cityId);
+        tap.sweepStage = sweep != nullptr ? sweep->Id : 0;
+        tap.weekFinished = m_expedition->IsWeekFinished(cityId);
+        tap.complete = m_expedition->IsComplete(cityId);
+        tap.started = m_expedition->IsStarted(cityId);
+        tap.fastRewardTaken = m_expedition->IsWeekFastRewardTaken(cityId);
+    }
     out = DispatchEmpireCity(tap);
-    m_selectedCity = cityId;
+    m_empire->SetSelectedCity(cityId);
     if (out.hidePanel) SlidePanel(false);
     CVarSet arguments;
     if (out.recordArgument) {
@@ -319,6 +381,9 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
         CVarSet::AddInt(arguments, static_cast<int>(y));
     } else if (out.cityArgument) {
         CVarSet::AddInt(arguments, cityId);
+    } else if (out.sweepArgument) {
+        CVarSet::AddInt(arguments, tap.sweepStage);
+        CVarSet::AddInt(arguments, cityId);
     }
     ISceneManager* manager = GetSceneManager();
     switch (out.how) {
@@ -330,13 +395,17 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
             break;
         case SEmpireDispatch::kChange:
             if (m_expedition != nullptr && out.scene == "SceneExpedition") m_expedition->RefreshWeek();
+            if (m_camera != nullptr)
+                m_empire->SaveCameraPosition(m_camera->GetCenterX(), m_camera->GetCenterY(),
+                                             m_camera->GetZoom());
             ChangeSceneClearingGuide(m_kernel, manager, out.scene, arguments, 1);
             break;
         case SEmpireDispatch::kMessageBox:
             if (m_kernel != nullptr) m_kernel->GetSettings().SetInt("MsgBoxId", out.box);
             if (out.box == kBuildingBox) {
                 ShowMessageBoxText(this, out.box, "remind",
-                                   m_kernel->FormatText(out.text.c_str(), kCastleLevelForThreeKingdoms), true, false);
+                                   m_kernel->FormatText(out.text.c_str(), kCastleLevelForThreeKingdoms), true,
+                                   false);
             } else {
                 ShowMessageBox(this, out.box, "remind", out.text, true, false);
             }
@@ -344,7 +413,8 @@ SEmpireDispatch CSceneEmpireGame::DispatchCity(int cityId) {
         default:
             break;
     }
-    if (auto* movie = m_kernel != nullptr ? dynamic_cast<CEntityMovie*>(m_kernel->GetEntity("Movie")) : nullptr)
+    if (auto* movie =
+            m_kernel != nullptr ? dynamic_cast<CEntityMovie*>(m_kernel->GetEntity("Movie")) : nullptr)
         movie->FireEmpireCityHook(cityId);
     return out;
 }
@@ -379,7 +449,8 @@ void CSceneEmpireGame::ShowWonderTip(int wonderId) {
         return;
     }
     std::string extra = Localise(m_kernel, "empire_wonder_require");
-    const SEmpireProvinceSetting* province = FindRow(GetDataTable<SEmpireProvinceTable>(*data).Map, row->ProvinceId);
+    const SEmpireProvinceSetting* province =
+        FindRow(GetDataTable<SEmpireProvinceTable>(*data).Map, row->ProvinceId);
     if (province != nullptr) {
         bool first = true;
         for (int city : province->CityIds) {
@@ -398,12 +469,14 @@ void CSceneEmpireGame::RefreshTabs() {
         CElement* tab = FindElement(kTabs[i][0]);
         if (tab == nullptr) continue;
         SetImageName(tab, i == m_tab ? "ui_bg_tab_4_sel.png" : "ui_bg_tab_4.png");
-        SetImageOf(tab, "img_tab_event", Format("ui_ico_report_%s_%s.png", kTabs[i][1], i == m_tab ? "sel" : "unsel"));
+        SetImageOf(tab, "img_tab_event",
+                   Format("ui_ico_report_%s_%s.png", kTabs[i][1], i == m_tab ? "sel" : "unsel"));
     }
 }
 
 void CSceneEmpireGame::RefreshEvents() {
-    auto* list = m_events != nullptr ? dynamic_cast<CRepeater*>(m_events->FindElement("rpt_events")) : nullptr;
+    auto* list =
+        m_events != nullptr ? dynamic_cast<CRepeater*>(m_events->FindElement("rpt_events")) : nullptr;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (list == nullptr || m_empire == nullptr || data == nullptr) return;
     struct SRow {
@@ -414,7 +487,8 @@ void CSceneEmpireGame::RefreshEvents() {
     std::vector<SRow> rows;
     if (m_tab == 1) {
         for (const auto& [id, city] : m_empire->GetCities())
-            if (city.invasioncountryid() != 0 && city.invasionrootcityid() == id) rows.push_back({id, 3, true});
+            if (city.invasioncountryid() != 0 && city.invasionrootcityid() == id)
+                rows.push_back({id, 3, true});
     }
     for (const auto& [id, event] : m_empire->GetEvents())
         if (m_tab == 0 || event.eventtype() < 4) rows.push_back({id, event.eventtype(), false});
@@ -441,7 +515,8 @@ void CSceneEmpireGame::RefreshEvents() {
         if (icon != nullptr) icon->SetVisible(number >= 0);
         if (number >= 0) SetImageName(icon, Format("ecity_type_%d.png", number));
         const CEntityEmpire::TCity* record = m_empire->FindCity(r.city);
-        if (auto* image = dynamic_cast<CImage*>(icon)) image->SetGray(m_tab == 0 && record != nullptr && record->invasioncountryid() != 0);
+        if (auto* image = dynamic_cast<CImage*>(icon))
+            image->SetGray(m_tab == 0 && record != nullptr && record->invasioncountryid() != 0);
     }
     if (m_form != nullptr) m_form->DoLayout();
 }
@@ -496,7 +571,7 @@ void CSceneEmpireGame::OnExpeditionClick(CKernel* kernel, CElement* sender, CSce
 }
 
 void CSceneEmpireGame::OnCastleClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    Self(scene)->m_selectedCity = CEntityEmpire::kFirstCity;
+    if (Self(scene)->m_empire != nullptr) Self(scene)->m_empire->SetSelectedCity(CEntityEmpire::kFirstCity);
     ChangeSceneClearingGuide(kernel, scene->GetSceneManager(), "SceneEmpireCastle", CVarSet(), 1);
 }
 
@@ -505,7 +580,8 @@ void CSceneEmpireGame::OnEventSwitchClick(CKernel* /*kernel*/, CElement* /*sende
 }
 
 void CSceneEmpireGame::OnScoreClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneInvasionScoreInfo", CVarSet());
+    if (ISceneManager* manager = scene->GetSceneManager())
+        manager->OpenScene("SceneInvasionScoreInfo", CVarSet());
 }
 
 void CSceneEmpireGame::OnTabClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
@@ -527,8 +603,11 @@ void CSceneEmpireGame::OnRootCityClick(CKernel* /*kernel*/, CElement* sender, CS
     self->FocusEmpireCity(sender->GetTag());
 }
 
-void CSceneEmpireGame::OnMessageBox(CKernel* kernel, CElement* sender, CSceneBase* scene) {
-    if (kernel == nullptr || kernel->GetSettings().GetInt("MsgBoxId") != kTaskBox) return;
-    (void)sender;
-    (void)scene;
+// The OK of the city task's question: the selected city's task is done.
+void CSceneEmpireGame::OnMessageBox(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    CSceneEmpireGame* self = Self(scene);
+    if (kernel == nullptr || self->m_empire == nullptr ||
+        kernel->GetSettings().GetInt("MsgBoxId") != kTaskBox)
+        return;
+    if (self->m_empire->SetCityTaskState(self->m_empire->GetSelectedCity(), true)) self->RefreshEvents();
 }

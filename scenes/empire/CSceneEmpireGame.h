@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "empire/CSceneEmpireBase.h"
 #include "empire/EmpireScreenRules.h"
 
@@ -16,7 +19,14 @@ public:
     static constexpr int kTaskBox = 66;
     static constexpr float kSlideTime = 0.1f;
     static constexpr float kGoldWait = 3.0f;
-    enum EGold : int { kGoldNone = 0, kGoldWaiting = 1, kGoldShowing = 2, kGoldIdle = 3, kGoldCollecting = 4 };
+    static constexpr float kUnlockTime = 0.6f;
+    enum EGold : int {
+        kGoldNone = 0,
+        kGoldWaiting = 1,
+        kGoldShowing = 2,
+        kGoldIdle = 3,
+        kGoldCollecting = 4
+    };
 
 private:
     bool m_withArguments = false;
@@ -29,7 +39,6 @@ private:
     float m_slideFrom = 0.0f;
     float m_slideTo = 0.0f;
     CElement* m_events = nullptr;
-    int m_selectedCity = 0;
     int m_goldState = kGoldNone;
     float m_goldWait = 0.0f;
     float m_bobTime = 0.0f;
@@ -37,6 +46,8 @@ private:
     float m_restLeft = 0.0f;
     float m_restTop = 0.0f;
     CElement* m_countdown = nullptr;
+    // The cities whose unlock plays, with the time it has run.
+    std::vector<std::pair<int, float>> m_unlocking;
 
     static void OnExpeditionClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnCastleClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
@@ -56,6 +67,9 @@ private:
     void UpdateGoldBubble(float dt);
     void RefreshCountdown();
     void StartCollect();
+    // The cities unlocked since entry turn from their ring to the city.
+    void PlayPendingUnlocks();
+    void UpdateUnlocks(float dt);
     // The city's map point; false when the city has no point.
     bool CityPoint(int cityId, float& x, float& y) const;
     int CastleLevel() const;

@@ -36,6 +36,18 @@ SEmpireDispatch DispatchEmpireCity(const SEmpireCityTap& tap) {
     }
     switch (tap.type) {
         case 5:
+            if (tap.weekFinished && tap.sweepStage != 0) {
+                open(SEmpireDispatch::kOpenWithTime, "SceneSweep");
+                out.sweepArgument = true;
+            } else if (!tap.complete || tap.started) {
+                open(SEmpireDispatch::kChange, "SceneExpedition");
+                out.cityArgument = true;
+            } else {
+                open(SEmpireDispatch::kOpenWithTime,
+                     tap.fastRewardTaken ? "SceneSweep" : "SceneExpeditionGetFastReward");
+                out.sweepArgument = true;
+            }
+            break;
         case 10:
             open(SEmpireDispatch::kChange, "SceneExpedition");
             out.cityArgument = true;
@@ -118,7 +130,8 @@ SScoreBar ComputeScoreBar(int score, const std::vector<int>& needs) {
 }
 
 SLadderColours LadderColours(int score, int need) {
-    return score >= need ? SLadderColours{0xff1fd6ffu, 0xff151a20u} : SLadderColours{0xff0f6b80u, 0xff5e6062u};
+    return score >= need ? SLadderColours{0xff1fd6ffu, 0xff151a20u}
+                         : SLadderColours{0xff0f6b80u, 0xff5e6062u};
 }
 
 void PlaceStatsBubble(float sx, float sy, float w, float h, float screenW, float screenH, float& left,

@@ -29,19 +29,27 @@ struct SEmpireCityTap {
     int castleLevel = 0;
     bool arenaOpen = false;
     bool taskOpen = false;
+    // An expedition city (Type 5): its week and its sweep chapter (0: none).
+    bool weekFinished = false;
+    int sweepStage = 0;
+    bool complete = false;
+    bool started = false;
+    bool fastRewardTaken = false;
 };
 struct SEmpireDispatch {
     enum EHow : int { kNothing, kOpen, kOpenWithTime, kChange, kMessageBox };
     EHow how = kNothing;
     std::string scene;
-    int box = 0;              // message box id
-    std::string text;         // message box text key
-    bool hidePanel = false;   // the events panel goes first
-    bool cityArgument = false;  // (int city id)
+    int box = 0;                  // message box id
+    std::string text;             // message box text key
+    bool hidePanel = false;       // the events panel goes first
+    bool cityArgument = false;    // (int city id)
+    bool sweepArgument = false;   // (int sweep stage id, int city id)
     bool recordArgument = false;  // (int 0, pointer city record)
     bool pointArgument = false;   // (int x, int y)
 };
 SEmpireDispatch DispatchEmpireCity(const SEmpireCityTap& tap);
+inline constexpr int kExpeditionCityType = 5;
 inline constexpr int kCastleBuildingType = 1;
 inline constexpr int kCastleLevelForThreeKingdoms = 5;
 inline constexpr int kArenaBox = 37;

@@ -69,6 +69,42 @@ TEST(EmpireScreenRules, EachCityGoesToTheScreenOfItsCase) {
         EXPECT_EQ(out.hidePanel, c.hidePanel);
     }
     EXPECT_TRUE(DispatchEmpireCity(tap(8, false, false, 0, 0, false, false)).recordArgument);
+
+    // An expedition city by its week: the sweep of a finished week, the board
+    // of a new or started one, else this week's quick reward or its sweep.
+    struct SExpeditionCase {
+        const char* name;
+        bool weekFinished;
+        int sweepStage;
+        bool complete;
+        bool started;
+        bool fastRewardTaken;
+        SEmpireDispatch::EHow how;
+        const char* scene;
+    };
+    const SExpeditionCase expeditions[] = {
+        {"finished week", true, 501, true, true, false, SEmpireDispatch::kOpenWithTime, "SceneSweep"},
+        {"finished, no sweep", true, 0, true, true, false, SEmpireDispatch::kChange, "SceneExpedition"},
+        {"never finished", false, 501, false, false, false, SEmpireDispatch::kChange, "SceneExpedition"},
+        {"started again", false, 501, true, true, false, SEmpireDispatch::kChange, "SceneExpedition"},
+        {"quick reward due", false, 501, true, false, false, SEmpireDispatch::kOpenWithTime,
+         "SceneExpeditionGetFastReward"},
+        {"quick reward taken", false, 501, true, false, true, SEmpireDispatch::kOpenWithTime, "SceneSweep"},
+    };
+    for (const SExpeditionCase& c : expeditions) {
+        SCOPED_TRACE(c.name);
+        SEmpireCityTap t = tap(5, true, false, 0, 0, false, false);
+        t.weekFinished = c.weekFinished;
+        t.sweepStage = c.sweepStage;
+        t.complete = c.complete;
+        t.started = c.started;
+        t.fastRewardTaken = c.fastRewardTaken;
+        const SEmpireDispatch out = DispatchEmpireCity(t);
+        EXPECT_EQ(out.how, c.how);
+        EXPECT_EQ(out.scene, c.scene);
+        EXPECT_EQ(out.sweepArgument, c.how == SEmpireDispatch::kOpenWithTime);
+        EXPECT_EQ(out.cityArgument, c.how == SEmpireDispatch::kChange);
+    }
     EXPECT_TRUE(DispatchEmpireCity(tap(0, true, true, 0, 0, false, false)).pointArgument);
 }
 

@@ -436,3 +436,78 @@ TEST_F(EmpireRecordsTest, TheTradeStockIsRebuiltOncePerDay) {
     EXPECT_TRUE(RefreshEmpireTradeStock(m_data, 86400 * 4, bank));
     EXPECT_EQ(bank.empiretradeiteminfos(0).leftcount(), 3) << "the new day's stock is full";
 }
+
+TEST_F(EmpireRecordsTest, TheInvaderIsTheSelectedCitysInvasionCountry) {
+    UseChain(12);
+    SetInvaded(1006, 1006, 0);
+    SetInvaded(1007, 1006, 1);
+    struct SCase {
+        int selected;
+        int country;
+    };
+    // None selected, a free city, the root, a city the invasion took, a city the empire lacks.
+    const SCase cases[] = {{0, 0}, {1002, 0}, {1006, 7}, {1007, 7}, {4321, 0}};
+    for (const SCase& c : cases) {
+        m_empire.SetSelectedCity(c.selected);
+        const IEmpireDots& dots = m_empire;
+        EXPECT_EQ(dots.GetInvaderCountry(), c.country) << c.selected;
+    }
+    m_empire.FreeCity(1006);
+    m_empire.SetSelectedCity(1007);
+    EXPECT_EQ(m_empire.GetInvaderCountry(), 0) << "a freed invasion is fought no more";
+}
+
+TEST_F(EmpireRecordsTest, TheInvasionDayIsReportedOncePerServerDay) {
+    UseChain(12);
+    SetInvaded(1006, 1006, 0);
+    m_host.now = 86400 * 20 + 3600;
+    EXPECT_TRUE(m_empire.CheckInvasionDay());
+    EXPECT_EQ(m_empire.CountInvadedCities(), 2) << "the new day spread the invasion";
+    m_host.now += 3600;
+    EXPECT_FALSE(m_empire.CheckInvasionDay());
+    EXPECT_EQ(m_empire.CountInvadedCities(), 2);
+    m_host.now += 86400;
+    EXPECT_TRUE(m_empire.CheckInvasionDay());
+    m_host.now = 0;
+    EXPECT_FALSE(m_empire.CheckInvasionDay()) << "no day without the server's time";
+}
+
+TEST_F(EmpireRecordsTest, UnlockedCitiesQueueUntilTheMapTakesThem) {
+    m_empire.Load(pb::ProgressArgs());
+    m_empire.ClearPendingUnlocks();
+    ASSERT_TRUE(m_empire.BuyCity(1005));
+    ASSERT_TRUE(m_empire.BuyCity(1002));
+    EXPECT_FALSE(m_empire.BuyCity(1002)) << "a city unlocks once";
+    EXPECT_EQ(m_empire.TakePendingUnlocks(), (std::vector<int>{1005, 1002}));
+    EXPECT_TRUE(m_empire.GetPendingUnlocks().empty());
+    ASSERT_TRUE(m_empire.BuyCity(1003));
+    m_empire.ClearPendingUnlocks();
+    EXPECT_TRUE(m_empire.TakePendingUnlocks().empty());
+}
+
+TEST_F(EmpireRecordsTest, ACityTaskMarkedDoneLeavesItsEventAndIsSaved) {
+    m_host.now = 86400 * 20;
+    m_empire.Load(pb::ProgressArgs());
+    ASSERT_TRUE(m_empire.BuyCity(1002));
+    const CEntityEmpire::TTask* task = nullptr;
+    int taskCity = 0;
+    for (const auto& [city, placed] : m_empire.GetTasks()) {
+        task = &placed;
+        taskCity = city;
+    }
+    ASSERT_NE(task, nullptr) << "the blueprint city placed its task";
+    const int before = m_empire.ComputeEventType(taskCity);
+    EXPECT_TRUE(m_empire.SetCityTaskState(taskCity, true));
+    EXPECT_TRUE(m_empire.FindTask(taskCity)->finished());
+    EXPECT_NE(m_empire.ComputeEventType(taskCity), before) << "the task's marker goes";
+    EXPECT_FALSE(m_empire.SetCityTaskState(4321, true)) << "a city without a task";
+
+    CEntityEmpire again;
+    again.SetData(&m_data);
+    again.SetHost(&m_host);
+    pb::ProgressArgs progress;
+    m_empire.Save(&progress);
+    again.Load(progress);
+    ASSERT_NE(again.FindTask(taskCity), nullptr);
+    EXPECT_TRUE(again.FindTask(taskCity)->finished());
+}

@@ -15,6 +15,7 @@
 #include "conquest/CArenaBank.h"
 #include "conquest/CChallengeRecords.h"
 #include "corps/CCorps.h"
+#include "daily/CEntityActivity.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
@@ -668,6 +669,39 @@ TEST_F(ModeRecordsTest, TheSeasonsRewardTextReplacesTheGradeRewards) {
 }  // namespace
 
 namespace {
+
+// The season of a reply: its Season field, else its activity's code; a
+// reply without an activity adds no activity record.
+TEST_F(ModeRecordsTest, TheArenaSeasonComesFromTheReplysSeasonElseItsActivity) {
+    CArenaBank& bank = Corps()->GetArenaBank();
+    struct SCase {
+        const char* name;
+        int season;    // 0: not sent
+        int activity;  // 0: no activity sent
+        int kept;
+    };
+    const SCase cases[] = {
+        {"season only", 1, 0, 1},
+        {"both", 2, 1001, 2},
+        {"activity only", 0, 5, 5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bank.Load(pb::CorpsArgs());
+        PayCenter::SyncArenaRtArgs reply;
+        reply.set_code(1);
+        if (c.season > 0) reply.set_season(c.season);
+        if (c.activity > 0) reply.mutable_activity()->set_code(c.activity);
+        const std::string bytes = reply.SerializeAsString();
+        ASSERT_TRUE(bank.ApplySyncReply(bytes.data(), bytes.size()));
+        EXPECT_EQ(bank.GetSeason(), c.kept);
+    }
+    auto* activities = dynamic_cast<CEntityActivity*>(Kernel()->GetEntity("Activity"));
+    ASSERT_NE(activities, nullptr);
+    std::vector<IActivities::SRecord> records;
+    activities->CollectActivities(0, 0, records);
+    EXPECT_TRUE(records.empty()) << "no activity of code 0";
+}
 
 // The season picks the stage whose season range holds it.
 TEST_F(ModeRecordsTest, TheSeasonPicksItsArenaStage) {

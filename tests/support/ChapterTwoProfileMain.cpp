@@ -1,19 +1,25 @@
 // Writes a new player's profile with the first chapter's stages cleared into
 // the writable folder given, so that a window play reaches the screens that
-// open with chapter 2 (the barracks, the troops, the lucky draw).
+// open with chapter 2 (the barracks, the troops, the lucky draw). With
+// "castle5" the empire's castle stands at level 5 (a sixth city bought), so
+// that the three-kingdoms city opens its screen.
 #include <cstdio>
+#include <string>
 
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "RegisterEntityCreators.h"
 #include "SceneHarness.h"
+#include "corps/CCorps.h"
 #include "corps/CEntityHeadquarters.h"
+#include "empire/CEntityEmpire.h"
 #include "file/knFileUtilsLinux.h"
+#include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -24,6 +30,15 @@ int main(int argc, char** argv) {
     if (headquarters == nullptr || stage == nullptr) return 1;
     for (const int cleared : {1, 2, 3}) stage->RecordStage(cleared, 0, 3);
     stage->UnlockStage(4);
+    if (argc > 2 && std::string(argv[2]) == "castle5") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 20000);
+        if (!empire->BuyCity(1002)) return 1;
+        for (const int level : {2, 5, 6, 7})
+            if (!empire->Build(level)) return 1;
+    }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);
     if (!headquarters->SaveGame()) return 1;
