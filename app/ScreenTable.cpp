@@ -25,6 +25,7 @@
 #include "battle/dialogs/CSceneCure.h"
 #include "battle/dialogs/CSceneExchangeRes.h"
 #include "battle/dialogs/CSceneFamousBuilding.h"
+#include "battle/dialogs/CSceneGeneralBattleSelect.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
 #include "battle/dialogs/CSceneLegionMercenary.h"
 #include "battle/dialogs/CSceneSupport.h"
@@ -170,7 +171,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneTown),
     MF_SCREEN(CSceneFamousBuilding),
     MF_PLACEHOLDER("SceneGeneralTroopBattleSelect"),
-    MF_PLACEHOLDER("SceneGeneralBattleSelect"),
+    MF_SCREEN(CSceneGeneralBattleSelect),
     MF_PLACEHOLDER("SceneGeneralBattleInfo"),
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),
