@@ -358,6 +358,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
          function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneGeneralTroopBattleSelect", "the bar's deploy button, on an area of the player's",
+         with("SceneGeneralTroopBattleSelect", pointer(cityArea))},
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
