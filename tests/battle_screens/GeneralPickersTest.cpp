@@ -20,6 +20,8 @@
 #include "command/BattleGeneralCommands.h"
 #include "command/CBattleAttackCommand.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "expedition/CEntityExpedition.h"
+#include "expedition/CExpedition.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "profile/CBankGeneralInfo.h"
 #include "support/SkipOrFail.h"
@@ -265,6 +267,82 @@ TEST_F(GeneralPickersTest, InAConquestAPriceBeyondTheFoodHeldIsRedAndRefused) {
     CElement* recruit = card->FindElement("btn_general_recruit");
     ASSERT_TRUE(recruit->IsVisible());
     EXPECT_FALSE(recruit->IsEnabled());
+}
+
+// In an expedition the living free generals come first, then those in
+// service, then the fallen; one the expedition does not know is left out;
+// the strength left shows in its band's colour.
+TEST_F(GeneralPickersTest, AnExpeditionListsTheLivingThenThePlacedThenTheFallen) {
+    auto* entity = dynamic_cast<CEntityExpedition*>(Kernel()->GetEntity(CEntityExpedition::kName));
+    ASSERT_NE(entity, nullptr);
+    constexpr int kExpeditionCity = 1004;
+    CExpedition* expedition = entity->OpenExpedition(kExpeditionCity);
+    ASSERT_NE(expedition, nullptr);
+    entity->SetCurrentExpeditionId(kExpeditionCity);
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    std::vector<int> ids;
+    // Each free general leads a land troop.
+    for (const auto& general : player->GetGeneralList()) {
+        if (general->Locked) continue;
+        if (general->Args.troopids_size() == 0) general->Args.add_troopids(11101);
+        ids.push_back(general->Args.id());
+    }
+    ASSERT_GE(ids.size(), 5u) << "the demo player needs five free generals";
+    const int weak = ids[0], strong = ids[1], fallen = ids[2], placed = ids[3], unknown = ids[4];
+    const struct {
+        int id;
+        float rate;
+    } records[] = {{weak, 0.2f}, {strong, 0.9f}, {fallen, 0.0f}, {placed, 0.5f}};
+    for (const auto& record : records) {
+        CExpeditionGeneral& general = expedition->AddGeneral(Battle()->GetData(), player->FindGeneral(record.id)->Args);
+        general.strengthRate = record.rate;
+    }
+    player->FindGeneral(placed)->Locked = true;
+    Battle()->SetGameMode(5);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, Area(kPlainLegionArea));
+    auto* picker =
+        dynamic_cast<CSceneGeneralTroopBattleSelect*>(m_harness->Open(CSceneGeneralTroopBattleSelect::kName, arguments));
+    ASSERT_NE(picker, nullptr);
+    std::vector<int> listed;
+    for (const CBankGeneralInfo* general : picker->GetList()) listed.push_back(general->GetGeneralId());
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), unknown), 0);
+    const std::vector<int> living(listed.begin(), listed.begin() + 2);
+    EXPECT_EQ(std::count(living.begin(), living.end(), weak), 1);
+    EXPECT_EQ(std::count(living.begin(), living.end(), strong), 1);
+    EXPECT_EQ(listed[2], placed);
+    EXPECT_EQ(listed[3], fallen);
+    // No count of generals in an expedition.
+    EXPECT_FALSE(m_harness->Find("gbox_general_num")->IsVisible());
+    auto* cards = dynamic_cast<CRepeater*>(m_harness->Find("rpt_generals"));
+    ASSERT_NE(cards, nullptr);
+    const struct {
+        int id;
+        bool shown;
+        const char* text;
+        uint32_t colour;
+    } bands[] = {{weak, true, "20%", CSceneGeneralTroopBattleSelect::kLowStrengthColour},
+                 {strong, true, "90%", CSceneGeneralTroopBattleSelect::kHighStrengthColour},
+                 {placed, false, "", 0},
+                 {fallen, true, "0%", CSceneGeneralTroopBattleSelect::kLowStrengthColour}};
+    for (const auto& band : bands) {
+        const auto at = std::find(listed.begin(), listed.end(), band.id);
+        ASSERT_NE(at, listed.end());
+        CElement* card = cards->GetItem(static_cast<int>(at - listed.begin()));
+        EXPECT_EQ(card->FindElement("gbox_hp")->IsVisible(), band.shown) << band.id;
+        if (!band.shown) continue;
+        const CElement* value = card->FindElement("lbl_hp_value");
+        EXPECT_EQ(value->GetText(), band.text) << band.id;
+        EXPECT_EQ(value->GetColor(), band.colour) << band.id;
+    }
+    // The fallen one cannot be sent; a living one can.
+    picker->Select(fallen);
+    EXPECT_FALSE(cards->GetItem(3)->FindElement("btn_general_recruit")->IsEnabled());
+    picker->Select(strong);
+    const auto at = std::find(listed.begin(), listed.end(), strong);
+    EXPECT_TRUE(cards->GetItem(static_cast<int>(at - listed.begin()))->FindElement("btn_general_recruit")->IsEnabled());
+    Shoot("general_troop_battle_select_expedition");
 }
 
 // The rogue demo in its deploy phase, one embattle area open and three
