@@ -14,19 +14,19 @@
 #include "battle/dialogs/CSceneGeneralBattleSelect.h"
 #include "battle/dialogs/CSceneGeneralTroopBattleSelect.h"
 #include "builders/GeneralSort.h"
+#include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
+#include "command/CBattleAttackCommand.h"
 #include "controller/IBattleProfile.h"
 #include "data/TroopTables.h"
-#include "command/BattleGeneralCommands.h"
-#include "command/CBattleAttackCommand.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CExpedition.h"
 #include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "profile/CBankGeneralInfo.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
-#include "model/legion/CBattleTroopInfo.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
@@ -142,9 +142,10 @@ TEST_F(GeneralPickersTest, AGeneralChosenForALegionCommandsItAndTheLegionFightsW
     m_harness->Wait(0.3f);
     CBattleAreaInfo* target = nullptr;
     for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
-        const auto* display = area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
-        if (target == nullptr && display != nullptr && display->IsAttackable() && area->GetLegion() != nullptr &&
-            IsOnScreen(*area))
+        const auto* display =
+            area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+        if (target == nullptr && display != nullptr && display->IsAttackable() &&
+            area->GetLegion() != nullptr && IsOnScreen(*area))
             target = area;
     }
     ASSERT_NE(target, nullptr) << "no enemy within the legion's reach";
@@ -169,9 +170,11 @@ TEST(GeneralPickerPresets, AJobKindOrATroopTypePicksTheSort) {
     const struct {
         int type;
         int option;
-    } troops[] = {{1, 1}, {2, 3}, {3, kRemembered}, {4, 7}, {5, 9}, {6, 11}, {0, kRemembered}, {7, kRemembered}};
+    } troops[] = {{1, 1}, {2, 3},  {3, kRemembered}, {4, 7},
+                  {5, 9}, {6, 11}, {0, kRemembered}, {7, kRemembered}};
     for (const auto& c : troops)
-        EXPECT_EQ(CSceneGeneralBattleSelect::TroopSortPreset(c.type, kRemembered), c.option) << "troop type " << c.type;
+        EXPECT_EQ(CSceneGeneralBattleSelect::TroopSortPreset(c.type, kRemembered), c.option)
+            << "troop type " << c.type;
 }
 
 // The expedition strength's colour steps at 25 % and above 75 %.
@@ -200,7 +203,8 @@ TEST_F(GeneralPickersTest, AJobListsTheGeneralsItsSexMaskAllows) {
     for (const auto& job : jobs) {
         CVarSet arguments;
         for (int value : {1, job.jobId, 0}) CVarSet::AddInt(arguments, value);
-        auto* picker = dynamic_cast<CSceneGeneralBattleSelect*>(m_harness->Open(CSceneGeneralBattleSelect::kName, arguments));
+        auto* picker = dynamic_cast<CSceneGeneralBattleSelect*>(
+            m_harness->Open(CSceneGeneralBattleSelect::kName, arguments));
         ASSERT_NE(picker, nullptr);
         size_t expected = 0;
         for (const auto& general : player->GetGeneralList()) {
@@ -217,7 +221,8 @@ TEST_F(GeneralPickersTest, AJobListsTheGeneralsItsSexMaskAllows) {
     }
     CVarSet only;
     CVarSet::AddInt(only, 0);
-    auto* empty = dynamic_cast<CSceneGeneralBattleSelect*>(m_harness->Open(CSceneGeneralBattleSelect::kName, only));
+    auto* empty =
+        dynamic_cast<CSceneGeneralBattleSelect*>(m_harness->Open(CSceneGeneralBattleSelect::kName, only));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->GetList().empty());
     EXPECT_EQ(dynamic_cast<CRepeater*>(m_harness->Find("rpt_generals"))->GetItemCount(), 0);
@@ -235,8 +240,8 @@ TEST_F(GeneralPickersTest, InAConquestAPriceBeyondTheFoodHeldIsRedAndRefused) {
     ASSERT_NE(capital, nullptr);
     CVarSet arguments;
     CVarSet::AddPointer(arguments, capital);
-    auto* picker =
-        dynamic_cast<CSceneGeneralTroopBattleSelect*>(m_harness->Open(CSceneGeneralTroopBattleSelect::kName, arguments));
+    auto* picker = dynamic_cast<CSceneGeneralTroopBattleSelect*>(
+        m_harness->Open(CSceneGeneralTroopBattleSelect::kName, arguments));
     ASSERT_NE(picker, nullptr);
     ASSERT_FALSE(picker->GetList().empty());
     const CBankGeneralInfo* first = picker->GetList().front();
@@ -253,14 +258,16 @@ TEST_F(GeneralPickersTest, InAConquestAPriceBeyondTheFoodHeldIsRedAndRefused) {
     // Coin, tech and food in that order, each only when positive; the last one is the food.
     const int expectedRows = (cost.coin > 0) + (cost.tech > 0) + 1;
     ASSERT_EQ(rows->GetItemCount(), expectedRows);
-    const auto* food = dynamic_cast<const CLabel*>(rows->GetItem(expectedRows - 1)->FindElement("lbl_cost_item_value"));
+    const auto* food =
+        dynamic_cast<const CLabel*>(rows->GetItem(expectedRows - 1)->FindElement("lbl_cost_item_value"));
     ASSERT_NE(food, nullptr);
     EXPECT_EQ(food->GetStringValue(), std::to_string(cost.food));
     EXPECT_EQ(food->GetColor(), CSceneGeneralTroopBattleSelect::kCostShortColour);
     if (cost.coin > 0) {
         const auto* coin = dynamic_cast<const CLabel*>(rows->GetItem(0)->FindElement("lbl_cost_item_value"));
-        EXPECT_EQ(coin->GetColor(), player->GetCoin() >= cost.coin ? CSceneGeneralTroopBattleSelect::kCostHeldColour
-                                                                        : CSceneGeneralTroopBattleSelect::kCostShortColour);
+        EXPECT_EQ(coin->GetColor(), player->GetCoin() >= cost.coin
+                                        ? CSceneGeneralTroopBattleSelect::kCostHeldColour
+                                        : CSceneGeneralTroopBattleSelect::kCostShortColour);
     }
     Shoot("general_troop_battle_select_conquest");
     picker->Select(first->GetGeneralId());
@@ -294,15 +301,16 @@ TEST_F(GeneralPickersTest, AnExpeditionListsTheLivingThenThePlacedThenTheFallen)
         float rate;
     } records[] = {{weak, 0.2f}, {strong, 0.9f}, {fallen, 0.0f}, {placed, 0.5f}};
     for (const auto& record : records) {
-        CExpeditionGeneral& general = expedition->AddGeneral(Battle()->GetData(), player->FindGeneral(record.id)->Args);
+        CExpeditionGeneral& general =
+            expedition->AddGeneral(Battle()->GetData(), player->FindGeneral(record.id)->Args);
         general.strengthRate = record.rate;
     }
     player->FindGeneral(placed)->Locked = true;
     Battle()->SetGameMode(5);
     CVarSet arguments;
     CVarSet::AddPointer(arguments, Area(kPlainLegionArea));
-    auto* picker =
-        dynamic_cast<CSceneGeneralTroopBattleSelect*>(m_harness->Open(CSceneGeneralTroopBattleSelect::kName, arguments));
+    auto* picker = dynamic_cast<CSceneGeneralTroopBattleSelect*>(
+        m_harness->Open(CSceneGeneralTroopBattleSelect::kName, arguments));
     ASSERT_NE(picker, nullptr);
     std::vector<int> listed;
     for (const CBankGeneralInfo* general : picker->GetList()) listed.push_back(general->GetGeneralId());
@@ -341,7 +349,9 @@ TEST_F(GeneralPickersTest, AnExpeditionListsTheLivingThenThePlacedThenTheFallen)
     EXPECT_FALSE(cards->GetItem(3)->FindElement("btn_general_recruit")->IsEnabled());
     picker->Select(strong);
     const auto at = std::find(listed.begin(), listed.end(), strong);
-    EXPECT_TRUE(cards->GetItem(static_cast<int>(at - listed.begin()))->FindElement("btn_general_recruit")->IsEnabled());
+    EXPECT_TRUE(cards->GetItem(static_cast<int>(at - listed.begin()))
+                    ->FindElement("btn_general_recruit")
+                    ->IsEnabled());
     Shoot("general_troop_battle_select_expedition");
 }
 
@@ -379,8 +389,8 @@ protected:
             if (id != 2001) general->Args.add_troopids(11101);
         }
         for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
-            if (m_open != nullptr || area == nullptr || area->GetLegion() != nullptr || area->GetStatus() != 0 ||
-                area->IsKey() || !IsOnScreen(*area))
+            if (m_open != nullptr || area == nullptr || area->GetLegion() != nullptr ||
+                area->GetStatus() != 0 || area->IsKey() || !IsOnScreen(*area))
                 continue;
             area->SetEmbattlePrivilege(0);
             m_open = area;
@@ -459,7 +469,11 @@ TEST_F(TroopPickerTest, TheHeroLeadsTheFreeGeneralsAndTheChoiceIsEmbattled) {
     const int chosen = deploy->GetTag();
     Tap(deploy);
     EXPECT_EQ(Pushed(CBattleEmbattleLegionCommand::kType), 1);
-    ASSERT_TRUE(m_harness->StepUntil([this] { return Controller()->GetPendingCount() == 0 && Controller()->GetCurrentCommand() == nullptr; }, 600));
+    ASSERT_TRUE(m_harness->StepUntil(
+        [this] {
+            return Controller()->GetPendingCount() == 0 && Controller()->GetCurrentCommand() == nullptr;
+        },
+        600));
     m_harness->Wait(0.5f);
     EXPECT_EQ(m_harness->GetManager()->FindScene(CSceneGeneralTroopBattleSelect::kName), nullptr);
     ASSERT_NE(m_open->GetLegion(), nullptr);

@@ -12,7 +12,8 @@ namespace BattleDialogs {
 CBattleGeneralRecords::CBattleGeneralRecords() = default;
 CBattleGeneralRecords::~CBattleGeneralRecords() = default;
 
-CBankGeneralInfo* CBattleGeneralRecords::Add(const CDataSystem& data, const CBattleFactionInfo::SGeneral& general) {
+CBankGeneralInfo* CBattleGeneralRecords::Add(const CDataSystem& data,
+                                             const CBattleFactionInfo::SGeneral& general) {
     auto record = std::make_unique<CBankGeneralInfo>(data, general.Args.id());
     if (record->GetSetting() == nullptr) return nullptr;
     record->LoadBattleGeneral(general.Args);
@@ -41,7 +42,9 @@ int RememberedSortOption(CBattleInfo* battle) {
 
 bool FindExpeditionStrength(CKernel* kernel, int generalId, float& rate) {
     const auto* entity =
-        kernel != nullptr ? dynamic_cast<const CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName)) : nullptr;
+        kernel != nullptr
+            ? dynamic_cast<const CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName))
+            : nullptr;
     const CExpedition* expedition = entity != nullptr ? entity->GetCurrentExpedition() : nullptr;
     const CExpeditionGeneral* general = expedition != nullptr ? expedition->FindGeneral(generalId) : nullptr;
     if (general == nullptr) return false;

@@ -54,9 +54,10 @@ CSceneGeneralBattleSelect* Self(CSceneBase* scene) { return static_cast<CSceneGe
 
 // Higher ability of the kind first, the listed order kept among equals.
 void SortByAbility(std::vector<CBankGeneralInfo*>& generals, int kind) {
-    std::stable_sort(generals.begin(), generals.end(), [kind](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
-        return a->GetAbility(kind) > b->GetAbility(kind);
-    });
+    std::stable_sort(generals.begin(), generals.end(),
+                     [kind](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
+                         return a->GetAbility(kind) > b->GetAbility(kind);
+                     });
 }
 
 const STroopSetting* FirstTroopOf(const CBattleAreaInfo* area) {
@@ -84,10 +85,12 @@ bool CSceneGeneralBattleSelect::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(kClick, "btn_general_head", &CSceneGeneralBattleSelect::OnHeadClick);
     RegisterGuiEvent(kClick, "btn_general_info", &CSceneGeneralBattleSelect::OnInfoClick);
     RegisterGuiEvent(kClick, "btn_general_recruit", &CSceneGeneralBattleSelect::OnRecruitClick);
-    RegisterGuiEvent(kClick, "btn_general_sort_option",
-                     [](CKernel*, CElement*, CSceneBase* scene) { ToggleGeneralSortDropdown(scene->GetForm()); });
-    RegisterGuiEvent(kClick, "btn_general_sort_option_close",
-                     [](CKernel*, CElement*, CSceneBase* scene) { CloseGeneralSortDropdown(scene->GetForm()); });
+    RegisterGuiEvent(kClick, "btn_general_sort_option", [](CKernel*, CElement*, CSceneBase* scene) {
+        ToggleGeneralSortDropdown(scene->GetForm());
+    });
+    RegisterGuiEvent(kClick, "btn_general_sort_option_close", [](CKernel*, CElement*, CSceneBase* scene) {
+        CloseGeneralSortDropdown(scene->GetForm());
+    });
     RegisterGuiEvent(kClick, "btn_general_sort_option_item", &CSceneGeneralBattleSelect::OnSortItemClick);
     return true;
 }
@@ -149,7 +152,8 @@ void CSceneGeneralBattleSelect::BuildBattleGeneralList() {
         if (job == nullptr) return;
         for (const auto& general : faction->GetGeneralList()) {
             CBankGeneralInfo* record = general != nullptr ? m_records.Add(*data, *general) : nullptr;
-            if (record != nullptr && (record->GetSetting()->Sex & job->Sex) == job->Sex) m_list.push_back(record);
+            if (record != nullptr && (record->GetSetting()->Sex & job->Sex) == job->Sex)
+                m_list.push_back(record);
         }
         if (m_list.empty()) return;
         if (m_jobKind >= 1 && m_jobKind <= 4)
@@ -179,7 +183,8 @@ void CSceneGeneralBattleSelect::FillBattleGeneralList() {
     const CBattleFactionInfo* player = PlayerFaction(m_kernel);
     if (cards == nullptr || player == nullptr) return;
     cards->SetItemCount(0, true);
-    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_generals"))) viewer->ScrollToStart(1, true);
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_generals")))
+        viewer->ScrollToStart(1, true);
     for (const CBankGeneralInfo* general : m_list) {
         const SGeneralSetting* setting = general->GetSetting();
         CElement* card = setting != nullptr ? cards->AddItems(1) : nullptr;
@@ -188,7 +193,8 @@ void CSceneGeneralBattleSelect::FillBattleGeneralList() {
         SetImageOf(card, "img_fav", general->IsPriority() ? "ui_ico_fav_1.png" : "");
         SetVisibleOf(card, "img_fav", general->IsPriority());
         SetVisibleOf(card, "img_ele", setting->RuneType > 0);
-        if (setting->RuneType > 0) SetImageOf(card, "img_ele", Format("ui_ico_element_big_%d.png", setting->RuneType));
+        if (setting->RuneType > 0)
+            SetImageOf(card, "img_ele", Format("ui_ico_element_big_%d.png", setting->RuneType));
         if (CElement* recruit = FindChild(card, "btn_general_recruit")) recruit->SetTag(setting->Id);
         const bool used = m_mode == 1 ? player->HasJobWithGeneral(setting->Id) : IsPlacedCard(*general);
         SetVisibleOf(card, "img_used", used);
@@ -211,8 +217,9 @@ void CSceneGeneralBattleSelect::UpdateBattleSelection() {
             if (m_mode == 1) {
                 recruit = !player->HasJobWithGeneral(id);
             } else {
-                const auto found = std::find_if(m_list.begin(), m_list.end(),
-                                                [id](const CBankGeneralInfo* g) { return g->GetGeneralId() == id; });
+                const auto found =
+                    std::find_if(m_list.begin(), m_list.end(),
+                                 [id](const CBankGeneralInfo* g) { return g->GetGeneralId() == id; });
                 recruit = found != m_list.end() && !IsPlacedCard(**found);
             }
         }
@@ -248,7 +255,8 @@ void CSceneGeneralBattleSelect::Confirm(int generalId) {
     if (m_mode != 0) return;
     if (m_area != nullptr) {
         if (controller != nullptr)
-            controller->PushCommand(std::make_unique<CBattleAssignGeneralCommand>(*controller, m_area, generalId));
+            controller->PushCommand(
+                std::make_unique<CBattleAssignGeneralCommand>(*controller, m_area, generalId));
         CloseSelf(this);
     }
     RaiseSceneEvent(kSelectEvent, reinterpret_cast<void*>(static_cast<intptr_t>(generalId)));

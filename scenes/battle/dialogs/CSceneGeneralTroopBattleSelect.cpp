@@ -59,11 +59,14 @@ bool CSceneGeneralTroopBattleSelect::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(kClick, "btn_general_head", &CSceneGeneralTroopBattleSelect::OnHeadClick);
     RegisterGuiEvent(kClick, "btn_general_info", &CSceneGeneralTroopBattleSelect::OnInfoClick);
     RegisterGuiEvent(kClick, "btn_general_recruit", &CSceneGeneralTroopBattleSelect::OnRecruitClick);
-    RegisterGuiEvent(kClick, "btn_general_sort_option",
-                     [](CKernel*, CElement*, CSceneBase* scene) { ToggleGeneralSortDropdown(scene->GetForm()); });
-    RegisterGuiEvent(kClick, "btn_general_sort_option_close",
-                     [](CKernel*, CElement*, CSceneBase* scene) { CloseGeneralSortDropdown(scene->GetForm()); });
-    RegisterGuiEvent(kClick, "btn_general_sort_option_item", &CSceneGeneralTroopBattleSelect::OnSortItemClick);
+    RegisterGuiEvent(kClick, "btn_general_sort_option", [](CKernel*, CElement*, CSceneBase* scene) {
+        ToggleGeneralSortDropdown(scene->GetForm());
+    });
+    RegisterGuiEvent(kClick, "btn_general_sort_option_close", [](CKernel*, CElement*, CSceneBase* scene) {
+        CloseGeneralSortDropdown(scene->GetForm());
+    });
+    RegisterGuiEvent(kClick, "btn_general_sort_option_item",
+                     &CSceneGeneralTroopBattleSelect::OnSortItemClick);
     return true;
 }
 
@@ -80,8 +83,9 @@ bool CSceneGeneralTroopBattleSelect::OnEntry(const IVarSet& arguments) {
     const CBattleFactionInfo* player = PlayerFaction(m_kernel);
     if (battle != nullptr && battle->GetGameMode() != kExpeditionMode && player != nullptr) {
         const auto& generals = player->GetGeneralList();
-        const auto placed = std::count_if(generals.begin(), generals.end(),
-                                          [](const auto& general) { return general != nullptr && general->Locked; });
+        const auto placed = std::count_if(generals.begin(), generals.end(), [](const auto& general) {
+            return general != nullptr && general->Locked;
+        });
         SetVisibleOf(m_form, "gbox_general_num", true);
         SetRawText(FindElement("lbl_generals"),
                    Format("%d/%d", static_cast<int>(placed), player->GetMaxGenerals()));
@@ -139,19 +143,23 @@ void CSceneGeneralTroopBattleSelect::BuildTroopGeneralList() {
     }
     if (mode == kRogueMode) {
         const IBattleProfile* profile = controller->GetProfile();
-        const int hero =
-            profile != nullptr ? profile->GetRogueDesignatedGeneral(controller->GetBattle()->GetRefStageId()) : 0;
-        const auto found = std::find_if(free.begin(), free.end(),
-                                        [hero](const CBankGeneralInfo* g) { return g->GetGeneralId() == hero; });
+        const int hero = profile != nullptr
+                             ? profile->GetRogueDesignatedGeneral(controller->GetBattle()->GetRefStageId())
+                             : 0;
+        const auto found = std::find_if(free.begin(), free.end(), [hero](const CBankGeneralInfo* g) {
+            return g->GetGeneralId() == hero;
+        });
         if (hero != 0 && found != free.end()) std::rotate(free.begin(), found, found + 1);
     }
-    for (const auto* group : {&free, &placed, &fallen}) m_list.insert(m_list.end(), group->begin(), group->end());
+    for (const auto* group : {&free, &placed, &fallen})
+        m_list.insert(m_list.end(), group->begin(), group->end());
 }
 
 void CSceneGeneralTroopBattleSelect::FillTroopGeneralList() {
     auto* cards = FindChild<CRepeater>(m_form, "rpt_generals");
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    if (cards == nullptr || PlayerFaction(m_kernel) == nullptr || m_area == nullptr || data == nullptr) return;
+    if (cards == nullptr || PlayerFaction(m_kernel) == nullptr || m_area == nullptr || data == nullptr)
+        return;
     cards->SetItemCount(0, true);
     if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_generals"))) {
         viewer->ScrollToStart(0, true);
@@ -169,7 +177,8 @@ void CSceneGeneralTroopBattleSelect::FillTroopGeneralList() {
         SetImageOf(card, "img_fav", "ui_ico_fav_1.png");
         SetVisibleOf(card, "img_fav", general->IsPriority());
         SetVisibleOf(card, "img_ele", setting->RuneType > 0);
-        if (setting->RuneType > 0) SetImageOf(card, "img_ele", Format("ui_ico_element_big_%d.png", setting->RuneType));
+        if (setting->RuneType > 0)
+            SetImageOf(card, "img_ele", Format("ui_ico_element_big_%d.png", setting->RuneType));
         if (CElement* head = FindChild(card, "btn_general_head")) head->SetTag(setting->Id);
         if (CElement* info = FindChild(card, "btn_general_info")) info->SetTag(setting->Id);
         if (CElement* recruit = FindChild(card, "btn_general_recruit")) recruit->SetTag(setting->Id);
@@ -209,7 +218,8 @@ void CSceneGeneralTroopBattleSelect::FillCost(CElement* card, const CBankGeneral
     const CBattleFactionInfo* player = PlayerFaction(m_kernel);
     auto* rows = FindChild<CRepeater>(card, "rpt_cost_value");
     SetVisibleOf(card, "gbox_cost", false);
-    if (IsPlaced(general) || source == nullptr || controller == nullptr || player == nullptr || rows == nullptr)
+    if (IsPlaced(general) || source == nullptr || controller == nullptr || player == nullptr ||
+        rows == nullptr)
         return;
     rows->SetItemCount(0, true);
     SRecruitCost cost;
@@ -240,7 +250,8 @@ bool CSceneGeneralTroopBattleSelect::CanField(const CBankGeneralInfo& general) c
     CBattleGameController* controller = GameController(m_kernel);
     const CBattleFactionInfo::SGeneral* source = m_records.SourceOf(&general);
     if (player == nullptr || controller == nullptr || source == nullptr ||
-        player->FindGeneral(general.GetGeneralId()) == nullptr || source->Locked || player->IsGeneralCountFull())
+        player->FindGeneral(general.GetGeneralId()) == nullptr || source->Locked ||
+        player->IsGeneralCountFull())
         return false;
     const int mode = controller->GetBattle()->GetGameMode();
     if (mode == kExpeditionMode) {
@@ -250,7 +261,8 @@ bool CSceneGeneralTroopBattleSelect::CanField(const CBankGeneralInfo& general) c
     if (mode == kConquestMode) {
         SRecruitCost cost;
         controller->GetGeneralRecruitCost(m_area, *source, cost);
-        return player->GetCoin() >= cost.coin && player->GetTech() >= cost.tech && player->GetFood() >= cost.food;
+        return player->GetCoin() >= cost.coin && player->GetTech() >= cost.tech &&
+               player->GetFood() >= cost.food;
     }
     return true;
 }
@@ -267,8 +279,9 @@ void CSceneGeneralTroopBattleSelect::UpdateTroopSelection() {
         if (recruit != nullptr) {
             recruit->SetVisible(selected);
             if (selected) {
-                const auto found = std::find_if(m_list.begin(), m_list.end(),
-                                                [id](const CBankGeneralInfo* g) { return g->GetGeneralId() == id; });
+                const auto found =
+                    std::find_if(m_list.begin(), m_list.end(),
+                                 [id](const CBankGeneralInfo* g) { return g->GetGeneralId() == id; });
                 recruit->SetEnable(found != m_list.end() && CanField(**found));
             }
         }
@@ -286,9 +299,11 @@ void CSceneGeneralTroopBattleSelect::Field(int generalId) {
     CBattleGameController* controller = GameController(m_kernel);
     if (generalId < 1 || m_area == nullptr || controller == nullptr) return;
     if (controller->GetBattle()->GetGameMode() == kConquestMode)
-        controller->PushCommand(std::make_unique<CBattleRecruitLegionCommand>(*controller, m_area, generalId));
+        controller->PushCommand(
+            std::make_unique<CBattleRecruitLegionCommand>(*controller, m_area, generalId));
     else
-        controller->PushCommand(std::make_unique<CBattleEmbattleLegionCommand>(*controller, m_area, generalId));
+        controller->PushCommand(
+            std::make_unique<CBattleEmbattleLegionCommand>(*controller, m_area, generalId));
     CloseSelf(this);
 }
 
@@ -310,11 +325,13 @@ void CSceneGeneralTroopBattleSelect::OnHeadClick(CKernel* /*kernel*/, CElement* 
     if (sender != nullptr) Self(scene)->Select(sender->GetTag());
 }
 
-void CSceneGeneralTroopBattleSelect::OnRecruitClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+void CSceneGeneralTroopBattleSelect::OnRecruitClick(CKernel* /*kernel*/, CElement* sender,
+                                                    CSceneBase* scene) {
     if (sender != nullptr) Self(scene)->Field(sender->GetTag());
 }
 
-void CSceneGeneralTroopBattleSelect::OnSortItemClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+void CSceneGeneralTroopBattleSelect::OnSortItemClick(CKernel* /*kernel*/, CElement* sender,
+                                                     CSceneBase* scene) {
     if (sender != nullptr) Self(scene)->ChooseSortOption(sender->GetTag());
 }
 

@@ -84,7 +84,8 @@ int CSceneTown::MaxLevelOfType(int type) const {
     int level = 0;
     if (m_kernel == nullptr || m_kernel->GetDataSystem() == nullptr) return level;
     for (const auto& entry : GetDataTable<SFacilityTable>(*m_kernel->GetDataSystem()).Map)
-        if (entry.second != nullptr && entry.second->Type == type) level = std::max(level, entry.second->Level);
+        if (entry.second != nullptr && entry.second->Type == type)
+            level = std::max(level, entry.second->Level);
     return level;
 }
 
@@ -112,7 +113,8 @@ void CSceneTown::FillTown() {
         if (mask != nullptr) mask->SetWidth(0.0f);
     } else {
         SetVisibleOf(m_form, "img_town_hp_back", true);
-        const float width = static_cast<float>(static_cast<int64_t>(current) * static_cast<int64_t>(kHpBarWidth) / max);
+        const float width =
+            static_cast<float>(static_cast<int64_t>(current) * static_cast<int64_t>(kHpBarWidth) / max);
         if (mask != nullptr) mask->SetWidth(std::clamp(width, 0.0f, kHpBarWidth));
     }
     SetRawText(FindChild(m_form, "lbl_town_hp"), Format("%d/%d", current, max));
@@ -135,7 +137,8 @@ void CSceneTown::AddRows(const SFacilitySetting& current, const SFacilitySetting
         value(current.Strength, nextStrength, "%d", cur, nxt);
         AddUpgradeValueRow(m_kernel, rows, "city_hp", cur, nxt, "", current.Strength == nextStrength);
     }
-    const auto of = [conquest](const SFacilitySetting* row, int SFacilitySetting::*plain, int SFacilitySetting::*own) {
+    const auto of = [conquest](const SFacilitySetting* row, int SFacilitySetting::*plain,
+                               int SFacilitySetting::*own) {
         return row == nullptr ? 0 : conquest ? row->*own : row->*plain;
     };
     // What the level facility gives a round now and at the next level.
@@ -167,8 +170,10 @@ void CSceneTown::AddRows(const SFacilitySetting& current, const SFacilitySetting
     if (type->Func == kTroopKind) {
         const std::string pattern = Localise(m_kernel, "building_unlock_troop");
         CElement* row = AddUpgradeTextRow(m_kernel, rows, "city_troop", " ", next != nullptr ? " " : "");
-        if (current.Level > 0) SetRawText(FindChild(row, "lbl_cur_value"), FormatPattern(pattern, {current.Level}));
-        if (next != nullptr) SetRawText(FindChild(row, "lbl_next_value"), FormatPattern(pattern, {next->Level}));
+        if (current.Level > 0)
+            SetRawText(FindChild(row, "lbl_cur_value"), FormatPattern(pattern, {current.Level}));
+        if (next != nullptr)
+            SetRawText(FindChild(row, "lbl_next_value"), FormatPattern(pattern, {next->Level}));
     }
 }
 
