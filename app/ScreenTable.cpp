@@ -25,6 +25,8 @@
 #include "battle/dialogs/CSceneCure.h"
 #include "battle/dialogs/CSceneExchangeRes.h"
 #include "battle/dialogs/CSceneFamousBuilding.h"
+#include "battle/dialogs/CSceneGeneralBattleSelect.h"
+#include "battle/dialogs/CSceneGeneralTroopBattleSelect.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
 #include "battle/dialogs/CSceneLegionMercenary.h"
 #include "battle/dialogs/CSceneSupport.h"
@@ -169,8 +171,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCity),
     MF_SCREEN(CSceneTown),
     MF_SCREEN(CSceneFamousBuilding),
-    MF_PLACEHOLDER("SceneGeneralTroopBattleSelect"),
-    MF_PLACEHOLDER("SceneGeneralBattleSelect"),
+    MF_SCREEN(CSceneGeneralTroopBattleSelect),
+    MF_SCREEN(CSceneGeneralBattleSelect),
     MF_PLACEHOLDER("SceneGeneralBattleInfo"),
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),

@@ -89,6 +89,8 @@ private:
     int m_rootSeed = 0;
     int m_domain = 0;
     int m_difficulty = 1;
+    // The sort of the in-battle general pickers, kept for their next opening.
+    int m_generalSortOption = 12;
     int m_shortRange = 0;
     // Diplomacy switches of the model (no file field): agreements and
     // surrenders free and sure; the computer's tribute and assistance asks sure.
@@ -260,6 +262,8 @@ public:
     void SetDomain(int domain) { m_domain = domain; }
     int GetDifficulty() const { return m_difficulty; }
     void SetDifficulty(int difficulty) { m_difficulty = difficulty; }
+    int GetGeneralSortOption() const { return m_generalSortOption; }
+    void SetGeneralSortOption(int option) { m_generalSortOption = option; }
     const SMapSetting* GetMapSetting() const { return m_map; }
     int GetMapId() const { return m_mapId; }
     // GridCols and GridRows of the map; 0 without one.

@@ -84,11 +84,15 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         if (other == nullptr && faction.get() != player && !faction->IsFailed()) other = faction.get();
     ASSERT_NE(other, nullptr);
     CBattleAreaInfo* legionArea = nullptr;
+    // The player's legion without a general, which the bar offers one.
+    CBattleAreaInfo* plainLegionArea = nullptr;
     CBattleAreaInfo* cityArea = nullptr;
     CBattleAreaInfo* townArea = nullptr;
     for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
         if (area == nullptr || area->GetFaction() != player) continue;
         if (legionArea == nullptr && area->GetLegion() != nullptr) legionArea = area;
+        if (plainLegionArea == nullptr && area->GetLegion() != nullptr && area->GetLegion()->GetGeneralInfo() == nullptr)
+            plainLegionArea = area;
         if (CBattleBuildingInfo* building = area->GetBuilding()) {
             (void)building;
             if (cityArea == nullptr && area->GetId() == player->GetCapitalId()) cityArea = area;
@@ -96,6 +100,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         }
     }
     ASSERT_NE(legionArea, nullptr);
+    ASSERT_NE(plainLegionArea, nullptr);
     ASSERT_NE(cityArea, nullptr);
     if (townArea == nullptr) townArea = cityArea;
 
@@ -350,7 +355,11 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
+        {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
+         function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneGeneralTroopBattleSelect", "the bar's deploy button, on an area of the player's",
+         with("SceneGeneralTroopBattleSelect", pointer(cityArea))},
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},

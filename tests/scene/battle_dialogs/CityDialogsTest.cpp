@@ -9,7 +9,9 @@
 #include "battle/dialogs/BattleDialogTools.h"
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneTown.h"
+#include "SceneEvent.h"
 #include "command/BattleBuildingCommands.h"
+#include "command/BattleLegionCommands.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
@@ -233,17 +235,112 @@ TEST_F(CityDialogTest, TheTownDialogQueuesTheUpgradeAndRefreshesWhenItHasFinishe
     building->SetMaxLevel(3);
     player->SetCoin(5000);
     ASSERT_NE(OpenWith(CSceneTown::kName, building), nullptr);
-    EXPECT_EQ(TextAt("lbl_building_level"), "Lv2");
+    EXPECT_EQ(TextAt("lbl_town_level"), "Lv2(Max3)");
     ASSERT_TRUE(Find("btn_upgrade")->IsEnabled());
     ASSERT_TRUE(harness->WatchBattle());
     ASSERT_TRUE(harness->Click("btn_upgrade"));
     EXPECT_EQ(harness->GetBattleEvents().Count(11), 1);
     ASSERT_TRUE(RunCommands());
     EXPECT_EQ(building->FindFacilityOfType(10)->Level, 3);
-    EXPECT_EQ(TextAt("lbl_building_level"), "Lv3");
+    EXPECT_EQ(TextAt("lbl_town_level"), "Lv3(Max3)");
     EXPECT_FALSE(Visible("btn_upgrade"));
-    EXPECT_TRUE(Visible("lbl_max_level"));
+    EXPECT_FALSE(Visible("gbox_next_props"));
+    EXPECT_FALSE(Visible("rpt_cost"));
     EXPECT_EQ(harness->Top()->GetName(), CSceneTown::kName);
+}
+
+// A town at its last level shows its current box alone: no next level, no
+// price and no upgrade button.
+TEST_F(CityDialogTest, ATownAtItsLastLevelShowsOnlyItsCurrentBox) {
+    CBattleAreaInfo* area = CapitalAtLevel(3);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(OpenWith(CSceneTown::kName, area->GetBuilding()), nullptr);
+    EXPECT_EQ(TextAt("lbl_town_name"), Local("facilitys_10"));
+    EXPECT_EQ(TextAt("lbl_town_level"), "Lv3(Max3)");
+    EXPECT_TRUE(Visible("gbox_cur_props"));
+    EXPECT_EQ(TextAt("gbox_cur_props/lbl_town_type_name"), Local("facilitys_10") + "Lv3");
+    EXPECT_FALSE(Visible("gbox_arrow"));
+    EXPECT_FALSE(Visible("gbox_next_props"));
+    EXPECT_FALSE(Visible("rpt_cost"));
+    EXPECT_FALSE(Visible("btn_upgrade"));
+    // The walls' row has its current value only.
+    CRepeater* rows = Repeater("rpt_upgrade_info");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->GetItemCount(), 0);
+    EXPECT_NE(TextOf(rows->GetItem(0)->FindElement("lbl_cur_value")).find(std::to_string(Row(612)->Strength)),
+              std::string::npos);
+    EXPECT_FALSE(rows->GetItem(0)->FindElement("lbl_next_value")->IsVisible());
+}
+
+// A price above the player's stock is red and the button stays off; one
+// within it is dark and the button works.
+TEST_F(CityDialogTest, ATownPriceBeyondTheStockIsRedAndTheUpgradeRefused) {
+    CBattleAreaInfo* area = CapitalAtLevel(2);
+    ASSERT_NE(area, nullptr);
+    for (const int coin : {0, 5000}) {
+        player->SetCoin(coin);
+        player->SetTech(5000);
+        ASSERT_NE(OpenWith(CSceneTown::kName, area->GetBuilding()), nullptr);
+        CRepeater* costs = Repeater("rpt_cost");
+        ASSERT_NE(costs, nullptr);
+        ASSERT_TRUE(costs->IsVisible());
+        ASSERT_EQ(costs->GetItemCount(), 1) << "the walls cost coin only";
+        EXPECT_EQ(TextOf(costs->GetItem(0)->FindElement("lbl_item_value")), std::to_string(Row(612)->CostCoin));
+        EXPECT_EQ(costs->GetItem(0)->FindElement("lbl_item_value")->GetColor(),
+                  coin == 0 ? CSceneTown::kCostShortColour : CSceneTown::kCostHeldColour);
+        EXPECT_TRUE(Visible("btn_upgrade"));
+        EXPECT_EQ(Find("btn_upgrade")->IsEnabled(), coin > 0);
+        EXPECT_TRUE(Visible("gbox_next_props"));
+        EXPECT_EQ(TextAt("gbox_next_props/lbl_town_type_name"), Local("facilitys_10") + "Lv3");
+        harness->GetManager()->CloseScene(CSceneTown::kName);
+        harness->Step();
+    }
+}
+
+// The hit points: the facilities' strength at the building's percent; below
+// one point the bar's back goes and the mask is empty.
+TEST_F(CityDialogTest, ATownsHitPointsBarFollowsItsStrengthAndPercent) {
+    CBattleAreaInfo* area = CapitalAtLevel(2);
+    ASSERT_NE(area, nullptr);
+    CBattleBuildingInfo* building = area->GetBuilding();
+    const int strength = Row(611)->Strength;
+    const struct {
+        int percent;
+        int max;
+    } cases[] = {{100, strength}, {10, strength / 10}, {0, 0}};
+    for (const auto& c : cases) {
+        building->SetDefStrengthPercent(c.percent);
+        building->SetOwnStrength(c.max / 2);
+        EXPECT_EQ(CSceneTown::MaxHitPoints(*building), c.max) << c.percent << " %";
+        ASSERT_NE(OpenWith(CSceneTown::kName, building), nullptr);
+        EXPECT_EQ(TextAt("lbl_town_hp"), std::to_string(building->GetStrength()) + "/" + std::to_string(c.max));
+        EXPECT_EQ(Visible("img_town_hp_back"), c.max >= 1) << c.percent << " %";
+        const float width = Find("gbox_town_hp_mask")->GetWidth();
+        if (c.max < 1)
+            EXPECT_EQ(width, 0.0f);
+        else
+            EXPECT_FLOAT_EQ(width, static_cast<float>(building->GetStrength() * 380 / c.max));
+        harness->GetManager()->CloseScene(CSceneTown::kName);
+        harness->Step();
+    }
+}
+
+// Only a finished facility upgrade refreshes the dialog.
+TEST_F(CityDialogTest, TheTownRefreshesOnAFinishedUpgradeAlone) {
+    CBattleAreaInfo* area = CapitalAtLevel(2);
+    ASSERT_NE(area, nullptr);
+    CBattleBuildingInfo* building = area->GetBuilding();
+    ASSERT_NE(OpenWith(CSceneTown::kName, building), nullptr);
+    ASSERT_EQ(TextAt("lbl_town_level"), "Lv2(Max3)");
+    building->InstallFacility(*Row(612));
+    CBattleRecallLegionCommand other(*controller, area);
+    RaiseSceneEvent("FinishCommand", &other);
+    EXPECT_EQ(TextAt("lbl_town_level"), "Lv2(Max3)");
+    EXPECT_TRUE(Visible("btn_upgrade"));
+    CBattleUpgradeFacilityCommand upgrade(*controller, area, Row(611));
+    RaiseSceneEvent("FinishCommand", &upgrade);
+    EXPECT_EQ(TextAt("lbl_town_level"), "Lv3(Max3)");
+    EXPECT_FALSE(Visible("btn_upgrade"));
 }
 
 }  // namespace
