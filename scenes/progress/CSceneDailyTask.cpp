@@ -38,6 +38,7 @@ constexpr int kCallAction = 36;
 constexpr int kRepeatForeverAction = 14;
 constexpr int kSingleGeneralType = 1;
 constexpr int kMaxSlots = 3;
+constexpr float kSlotStep = 90.0f;
 
 using TTask = CSceneDailyTask::TTask;
 
@@ -246,6 +247,9 @@ void CSceneDailyTask::UpdateTask(int index) {
             CElement* slot = FindChild(normal, Format("general_%d", k).c_str());
             if (slot == nullptr) continue;
             slot->SetVisible(k <= slots);
+            // The shown slots sit in the middle of the card.
+            const float span = static_cast<float>(slots) * kSlotStep - (kSlotStep - slot->GetWidth());
+            slot->SetX((normal->GetWidth() - span) / 2.0f + static_cast<float>(k - 1) * kSlotStep);
             const bool filled = k <= static_cast<int>(counted.size());
             SetVisibleOf(slot, "img_empty", !filled);
             if (CElement* button = FindChild(slot, "btn_general")) button->SetEnable(open);

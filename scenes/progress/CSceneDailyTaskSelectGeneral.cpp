@@ -34,6 +34,7 @@ namespace {
 constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr int kSingleGeneralType = 1;
 constexpr int kFragmentSort = 8;
+constexpr float kSlotStep = 185.0f;
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uint32_t kSelectedTint = 0xffa9a9a9u;
 
@@ -194,6 +195,12 @@ void CSceneDailyTaskSelectGeneral::ShowPanel() {
         const bool shown = slot >= 0 && slot < static_cast<int>(m_slots.size());
         group->SetVisible(shown);
         if (!shown) continue;
+        // The shown slots sit in the middle of the panel.
+        if (CElement* panel = group->GetParent(); panel != nullptr && !one) {
+            const float count = static_cast<float>(m_slots.size());
+            const float span = count * kSlotStep - (kSlotStep - group->GetWidth());
+            group->SetX((panel->GetWidth() - span) / 2.0f + static_cast<float>(slot) * kSlotStep);
+        }
         SetVisibleOf(group, "img_close", m_slots[static_cast<size_t>(slot)] != nullptr);
         FillCard(m_kernel, group, m_slots[static_cast<size_t>(slot)]);
     }

@@ -232,7 +232,6 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
             CKernel* kernel = m_harness->GetKernel();
             auto* tasks = dynamic_cast<CEntityDailyTask*>(kernel->GetEntity(CEntityDailyTask::kName));
             if (tasks == nullptr || general == nullptr || general->GetSetting() == nullptr) return nullptr;
-            kernel->SetServerTime(kernel->GetServerTime());
             const int64_t now = kernel->GetServerTime();
             const int day = static_cast<int>(now / 86400);
             Game::ProtoBuf::ProgressArgs progress;
