@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
+#include "graphics/knGlobalUniforms.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityStage.h"
 #include "profile/CGeneralBank.h"
@@ -431,6 +433,43 @@ TEST_F(DailyTaskDrawnTest, TheUnlockNoticeIsDrawnGreyFirstAndInColourAtLast) {
     game->GetManager()->RemoveScene(CSceneRewardUnlockStage::kName);
     game->Wait(0.5f);
     EXPECT_NEAR(Chroma(game->Screenshot()), before, before * 0.2) << "the colours come back whole";
+}
+
+// A grey-to-colour screen closed halfway hands the sprite programs back their full colour.
+TEST_F(DailyTaskDrawnTest, AFadeClosedHalfwayLeavesTheSpritesInFullColour) {
+    CFrontHarness& game = *m_game;
+    if (!game->HasDevice()) MF_SKIP_OR_FAIL("no headless EGL context: " << game->GetDeviceError());
+    struct SCase {
+        const char* scene;
+        std::function<void(CVarSet&)> fill;
+    };
+    const SCase cases[] = {
+        {CSceneRewardUnlockStage::kName, [](CVarSet& arguments) { CVarSet::AddInt(arguments, 4); }},
+        {"ScenePicText",
+         [](CVarSet& arguments) {
+             CVarSet::AddInt(arguments, 1);
+             CVarSet::AddInt(arguments, 7);
+             CVarSet::AddString(arguments, "pic_text_demo.png");
+             CVarSet::AddString(arguments, "pic_text_short");
+         }},
+    };
+    const auto saturation = [] {
+        const knGlobalUniform* hsl = knGlobalUniforms::GetInstance().Find(CSceneRewardUnlockStage::kColourUniform);
+        return hsl != nullptr ? hsl->values[1] : -1.0f;
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.scene);
+        CVarSet arguments;
+        c.fill(arguments);
+        ASSERT_NE(game->Open(c.scene, arguments), nullptr);
+        game->Wait(0.2f);
+        game->Screenshot();
+        EXPECT_LT(saturation(), 0.9f) << "still fading";
+        game->GetManager()->RemoveScene(c.scene);
+        game->Wait(0.3f);
+        game->Screenshot();
+        EXPECT_FLOAT_EQ(saturation(), 1.0f);
+    }
 }
 
 // The task screens with their lists filled: no fault of the screen check.
