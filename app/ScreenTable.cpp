@@ -97,6 +97,8 @@
 #include "progress/CSceneAchievementChildren.h"
 #include "progress/CSceneActivity.h"
 #include "progress/CSceneRewardInfo.h"
+#include "progress/CSceneDailyTask.h"
+#include "progress/CSceneDailyTaskSelectGeneral.h"
 #include "progress/CSceneRewardUnlockStage.h"
 #include "progress/CSceneRewardedVideo.h"
 #include "progress/CSceneStageReward.h"
@@ -243,8 +245,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CScenePurchase),
     MF_SCREEN(CScenePurchaseBuyMany),
     MF_SCREEN(CSceneDailyGift),
-    MF_PLACEHOLDER("SceneDailyTask"),
-    MF_PLACEHOLDER("SceneDailyTaskSelectGeneral"),
+    MF_SCREEN(CSceneDailyTask),
+    MF_SCREEN(CSceneDailyTaskSelectGeneral),
     MF_SCREEN(CSceneStageReward),
     MF_SCREEN(CSceneKey),
     MF_SCREEN(CSceneRedeem),

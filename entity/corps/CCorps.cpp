@@ -279,6 +279,8 @@ void CCorps::ShowBagReward(const SBag& bag) { m_banks.ShowBagReward(bag); }
 
 void CCorps::ShowReward(const std::string& title, const SBag& bag) { m_banks.ShowBagReward(bag, title); }
 
+void CCorps::ShowUnlockedChapter(int stageId) { m_banks.ShowUnlockNotice(stageId); }
+
 CBankGeneralInfo* CCorps::AddGeneral(int generalId) {
     const CDataSystem* data = Data();
     return data != nullptr ? m_banks.GetGeneralBank().GetOrCreateGeneral(*data, generalId) : nullptr;

@@ -163,6 +163,8 @@ public:
     void ShowBagReward(const SBag& bag);
     // The pop-up of the bag under the title key, queued as ShowBagReward's.
     void ShowReward(const std::string& title, const SBag& bag);
+    // The notice of a chapter opened by the stage, queued with the reward pop-ups.
+    void ShowUnlockedChapter(int stageId);
 
     // ---- Generals and troops ----
     // The owned general of the id, made when new (its lock cleared); null without a row.

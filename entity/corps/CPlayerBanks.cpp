@@ -37,21 +37,31 @@ void CPlayerBanks::ShowBagReward(const SBag& bag, const std::string& title) {
     if (const int troop = bag.GetCounter(4); troop > 0) AddPair(arguments, troop, 1);
     for (int id : bag.GetIdSet(3)) AddPair(arguments, kGeneralPairId, id);
     if (const int id = bag.GetCounter(13); id > 0) AddPair(arguments, kGeneralPairId, id);
-    m_pendingRewards.push_back(std::move(owned));
+    m_pendingRewards.push_back({kRewardScene, std::move(owned)});
+    Update();
+}
+
+void CPlayerBanks::ShowUnlockNotice(int stageId) {
+    auto arguments = std::make_unique<CVarSet>();
+    CVarSet::AddInt(*arguments, stageId);
+    m_pendingRewards.push_back({kUnlockScene, std::move(arguments)});
     Update();
 }
 
 void CPlayerBanks::Update() {
     if (m_pendingRewards.empty() || m_kernel == nullptr) return;
     ISceneManager* scenes = m_kernel->GetSceneManager();
-    if (scenes == nullptr || scenes->FindScene(kRewardScene) != nullptr) return;
-    // An open queued this frame counts as open too.
-    for (const SceneRequest& request : scenes->GetRequests()) {
-        if (request.operation == SceneRequest::kOpen && request.scene != nullptr &&
-            request.scene->GetSceneName() == kRewardScene)
-            return;
+    if (scenes == nullptr) return;
+    // One pop-up at a time; an open queued this frame counts as open too.
+    for (const char* popup : {kRewardScene, kUnlockScene}) {
+        if (scenes->FindScene(popup) != nullptr) return;
+        for (const SceneRequest& request : scenes->GetRequests()) {
+            if (request.operation == SceneRequest::kOpen && request.scene != nullptr &&
+                request.scene->GetSceneName() == popup)
+                return;
+        }
     }
-    std::unique_ptr<CVarSet> next = std::move(m_pendingRewards.front());
+    SPendingPopup next = std::move(m_pendingRewards.front());
     m_pendingRewards.pop_front();
-    scenes->OpenScene(kRewardScene, *next);
+    scenes->OpenScene(next.scene, *next.arguments);
 }

@@ -18,12 +18,18 @@ struct SBag;
 class CPlayerBanks {
 public:
     static constexpr const char* kRewardScene = "SceneTaskReward";
+    static constexpr const char* kUnlockScene = "SceneRewardUnlockStage";
 
 private:
+    struct SPendingPopup {
+        const char* scene = kRewardScene;
+        std::unique_ptr<CVarSet> arguments;
+    };
+
     CKernel* m_kernel = nullptr;
     CGeneralBank m_generals;
     CTroopBank m_troops;
-    std::deque<std::unique_ptr<CVarSet>> m_pendingRewards;
+    std::deque<SPendingPopup> m_pendingRewards;
 
 public:
     explicit CPlayerBanks(CKernel* kernel) : m_kernel(kernel) {}
@@ -41,6 +47,8 @@ public:
     // with 1 and each general as (1013, id); queued while the screen is open.
     // An empty bag shows nothing.
     void ShowBagReward(const SBag& bag, const std::string& title = "");
+    // The notice of a newly opened chapter (a stage of it), in the same queue.
+    void ShowUnlockNotice(int stageId);
     // Opens the next queued pop-up once none is open; call every frame.
     void Update();
     int GetPendingRewardCount() const { return static_cast<int>(m_pendingRewards.size()); }

@@ -113,6 +113,13 @@ const pb::DailyTaskArgs* CEntityDailyTask::FindTask(int uid) const {
     return nullptr;
 }
 
+pb::DailyTaskArgs* CEntityDailyTask::FindTask(int uid) {
+    for (pb::DailyTaskArgs& task : m_tasks) {
+        if (task.uid() == uid) return &task;
+    }
+    return nullptr;
+}
+
 int64_t CEntityDailyTask::MakeUid(int64_t day) {
     // Computed in 64 bits; a day past the int32 range keeps the last base
     // that fits, so the uid stays unique though it no longer names its day.
@@ -196,9 +203,10 @@ bool CEntityDailyTask::StartTask(int uid, const std::vector<int>& generalIds) {
     const CCorps* corps = GetCurrentCorps(m_kernel);
     if (row == nullptr || corps == nullptr) return false;
     int64_t ability = 0;
+    // A removed general counts nothing.
     for (int id : generalIds) {
-        if (const CBankGeneralInfo* general = corps->GetBanks().GetGeneralBank().GetGeneral(id))
-            ability += general->GetAbility(found->abilitytype());
+        const CBankGeneralInfo* general = corps->GetBanks().GetGeneralBank().GetGeneral(id);
+        if (general != nullptr && !general->IsLocked()) ability += general->GetAbility(found->abilitytype());
     }
     if (ability < row->RandMin) return false;
     found->clear_generallist();
@@ -215,6 +223,13 @@ bool CEntityDailyTask::HasReminder() const {
         const SDailyTaskSetting* row = IsStarted(task) && !IsCollected(task) ? FindTaskRow(task.id()) : nullptr;
         return row != nullptr && now >= int64_t{task.starttime()} + row->Times;
     });
+}
+
+bool CEntityDailyTask::StartTask(int uid) {
+    const pb::DailyTaskArgs* task = FindTask(uid);
+    if (task == nullptr) return false;
+    const std::vector<int> generals(task->generallist().begin(), task->generallist().end());
+    return StartTask(uid, generals);
 }
 
 bool CEntityDailyTask::ClaimTask(int uid, SBag* bag) {

@@ -39,7 +39,6 @@ private:
 
     bool Synchronised() const;
     int64_t Now() const;
-    const SDailyTaskSetting* FindTaskRow(int id) const;
     // The player's empire building of Type 1; null without one.
     const SEmpireBuildingSetting* TaskBuilding() const;
     float CurrentRewardFactor() const;
@@ -61,6 +60,9 @@ public:
     void SetRandomSeed(unsigned seed) { m_random.seed(seed); }
     const std::vector<Game::ProtoBuf::DailyTaskArgs>& GetTasks() const { return m_tasks; }
     const Game::ProtoBuf::DailyTaskArgs* FindTask(int uid) const;
+    // The task itself, for the screens that choose its generals; null when absent.
+    Game::ProtoBuf::DailyTaskArgs* FindTask(int uid);
+    const SDailyTaskSetting* FindTaskRow(int id) const;
     int GetRefreshDay() const { return m_refreshDay; }
 
     // On a new day: keeps the started, uncollected tasks and tops the list
@@ -70,6 +72,8 @@ public:
     // Sends the generals on the task; false when it was started before or
     // their ability sum is below the row's RandMin.
     bool StartTask(int uid, const std::vector<int>& generalIds);
+    // The same with the generals already listed in the task.
+    bool StartTask(int uid);
     // Collects a task whose time has run: its rewards go to the corps and
     // into the bag (cleared first).
     bool ClaimTask(int uid, SBag* bag);

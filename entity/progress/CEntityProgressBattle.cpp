@@ -6,6 +6,8 @@
 #include "CKernel.h"
 #include "controller/CBattleGameController.h"
 #include "daily/CEntityAchievement.h"
+#include "corps/CCorps.h"
+#include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
@@ -26,6 +28,9 @@ namespace {
 
 // The log item of a won campaign: [the player's country].
 constexpr int kConquestWonBehavior = 40;
+// The campaign's chapter types, the ones with an unlock notice.
+constexpr int kNormalChapterType = 1;
+constexpr int kBranchChapterType = 2;
 
 }  // namespace
 
@@ -69,7 +74,18 @@ void CEntityProgress::RecordEmpireStage(int stageId, bool firstClear) {
 }
 
 void CEntityProgress::UnlockStage(int stageId) {
-    if (auto* stage = StoreOf<CEntityStage>(CEntityStage::kName)) stage->UnlockStage(stageId);
+    auto* stage = StoreOf<CEntityStage>(CEntityStage::kName);
+    if (stage == nullptr) return;
+    const CDataSystem* data = Data();
+    const SStageSetting* row = data != nullptr ? FindStageById(*data, stageId) : nullptr;
+    const SChapterSetting* chapter = row != nullptr ? data->FindChapterById(row->ChapterId) : nullptr;
+    const bool wasOpen = chapter == nullptr || stage->IsChapterUnlocked(chapter->Id);
+    stage->UnlockStage(stageId);
+    // A campaign chapter that opens now is announced.
+    if (wasOpen || !stage->IsChapterUnlocked(chapter->Id) ||
+        (chapter->Type != kNormalChapterType && chapter->Type != kBranchChapterType))
+        return;
+    if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ShowUnlockedChapter(stageId);
 }
 
 void CEntityProgress::MarkStageDone(int stageId) {

@@ -52,7 +52,11 @@ bool CScenePicText::Init(CKernel* /*kernel*/) {
     return true;
 }
 
-bool CScenePicText::Exit(CKernel* /*kernel*/) { return true; }
+bool CScenePicText::Exit(CKernel* /*kernel*/) {
+    // The sprite programs read the record: a story closed mid-fade leaves no grey behind.
+    knGlobalUniforms::GetInstance().Set(kColourUniform, m_colourKind, 1.0f, 1.0f, 1.0f, 1.0f);
+    return true;
+}
 
 bool CScenePicText::TextFits() const {
     return m_content != nullptr && HeightOf(m_content) <= HeightOf(FindElement("gbox_content_border"));

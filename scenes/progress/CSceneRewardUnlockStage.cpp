@@ -56,3 +56,8 @@ float CSceneRewardUnlockStage::GetSaturation() const { return UI_ANIM::EaseValue
 void CSceneRewardUnlockStage::Render(CKernel* /*kernel*/) {
     knGlobalUniforms::GetInstance().Set(kColourUniform, kColourKind, 1.0f, GetSaturation(), 1.0f, 1.0f);
 }
+
+bool CSceneRewardUnlockStage::Exit(CKernel* /*kernel*/) {
+    knGlobalUniforms::GetInstance().Set(kColourUniform, kColourKind, 1.0f, 1.0f, 1.0f, 1.0f);
+    return true;
+}

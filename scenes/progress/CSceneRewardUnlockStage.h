@@ -19,7 +19,8 @@ private:
 
 public:
     bool Init(CKernel* kernel) override;
-    bool Exit(CKernel* /*kernel*/) override { return true; }
+    // Leaves the sprite programs in full colour.
+    bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
     void OnUpdate(CKernel* kernel, float dt) override;
     void Render(CKernel* kernel) override;

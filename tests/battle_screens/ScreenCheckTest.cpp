@@ -23,7 +23,9 @@
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "data/TroopTables.h"
 #include "daily/CEntityActivity.h"
+#include "daily/CEntityDailyTask.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
@@ -228,6 +230,41 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         CVarSet::AddString(arguments, "");
         for (int value : {1002, 300, 1001, 20, 1201, 2, 1013, 1001}) CVarSet::AddInt(arguments, value);
     };
+    // The castle's office opens the tasks once the server's time is known:
+    // today's tasks of every state, the generals' choice over them.
+    const auto dailyTasks = [this, general](bool choose) -> std::function<CSceneBase*()> {
+        return [this, general, choose]() -> CSceneBase* {
+            CKernel* kernel = m_harness->GetKernel();
+            auto* tasks = dynamic_cast<CEntityDailyTask*>(kernel->GetEntity(CEntityDailyTask::kName));
+            if (tasks == nullptr || general == nullptr || general->GetSetting() == nullptr) return nullptr;
+            const int64_t now = kernel->GetServerTime();
+            const int day = static_cast<int>(now / 86400);
+            Game::ProtoBuf::ProgressArgs progress;
+            const struct {
+                int id;
+                int64_t start;
+                bool sent;
+            } rows[] = {{1, 0, false}, {13, 0, true}, {11, now - 4000, true}, {31, now - 60, true}};
+            int uid = day * 65536;
+            for (const auto& row : rows) {
+                Game::ProtoBuf::DailyTaskArgs* task = progress.add_dailytask();
+                task->set_uid(++uid);
+                task->set_id(row.id);
+                task->set_abilitytype(1 + uid % 4);
+                task->set_itemindex(0);
+                task->set_rewardfactor(1.0f);
+                if (row.start > 0) task->set_starttime(static_cast<int32_t>(row.start));
+                if (row.sent) task->add_generallist(general->GetSetting()->Id);
+            }
+            progress.set_dailytaskrefresh(day);
+            tasks->Load(progress);
+            CSceneBase* list = m_harness->Open("SceneDailyTask");
+            if (!choose || list == nullptr) return list;
+            CVarSet arguments;
+            CVarSet::AddPointer(arguments, tasks->FindTask(day * 65536 + 2));
+            return m_harness->Open("SceneDailyTaskSelectGeneral", arguments);
+        };
+    };
     // The gifts while their activity runs, as the badge opens them.
     const auto limitGift = [this]() -> CSceneBase* {
         // The walk's game may run without the profile's activities: the list is empty then.
@@ -336,6 +373,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneContact", "from the options", plain("SceneContact")},
         {"SceneCure", "on the player's legion's area", with("SceneCure", pointer(legionArea))},
         {"SceneDailyGift", "the daily list", plain("SceneDailyGift")},
+        {"SceneDailyTask", "the empire castle's office", dailyTasks(false)},
+        {"SceneDailyTaskSelectGeneral", "a task's general slot in the office", dailyTasks(true)},
         {"SceneEmpireGame", "the main menu's empire card", plain("SceneEmpireGame")},
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},

@@ -188,6 +188,11 @@ TEST_F(TaskRecordsTest, StartAndCollectFollowTheRowsAbilityTimeAndRewards) {
 
     EXPECT_FALSE(Tasks()->StartTask(base + 77, {1001})) << "no such task";
     EXPECT_FALSE(Tasks()->StartTask(base + 1, {9999})) << "no ability without an owned general";
+    first->SetLocked(true);
+    second->SetLocked(true);
+    EXPECT_FALSE(Tasks()->StartTask(base + 1, {1001, 1002})) << "removed generals count nothing";
+    first->SetLocked(false);
+    second->SetLocked(false);
     ASSERT_TRUE(Tasks()->StartTask(base + 1, {1001, 1002}));
     EXPECT_EQ(Tasks()->FindTask(base + 1)->ability(), ability);
     EXPECT_EQ(Tasks()->FindTask(base + 1)->starttime(), kNoon);

@@ -248,6 +248,7 @@ const SoundRow kSounds[] = {
     {"sfx_conquest", War},     {"sfx_general", Enter},     {"sfx_lvup3", Select},  {"sfx_golddrop", Pop3},
     {"sfx_down", SwitchOff},   {"sfx_miss", Cancel},       {"sfx_destroy", Shovel}, {"sfx_burn", Flip},
     {"sfx_smoke", Snow},       {"sfx_rankup2", Select},    {"sfx_Bugle", War},
+    {"sfx_click3", Click2},    {"sfx_cancel2", Cancel},
 };
 
 bool Write(const Track& track, const std::string& path) {
