@@ -182,6 +182,9 @@ void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
         const auto row = rows.find(item.id());
         if (row != rows.end() && item.count() > 0) m_itemBank.GetBag().AddItem(row->second, item.count());
     }
+    for (const pb::EquipmentArgs& piece : start.itembank().packequips()) {
+        if (CEquipmentInfo* made = m_itemBank.CreateEquipment(piece.id())) made->SetNew(false);
+    }
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {

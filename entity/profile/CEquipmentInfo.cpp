@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 
 namespace pb = Game::ProtoBuf;
@@ -86,6 +87,21 @@ void CEquipmentInfo::SaveToArgs(pb::EquipmentArgs* args) const {
 void CEquipmentInfo::SetRuneId(int runeId) {
     m_rune = m_data != nullptr ? FindRow(GetDataTable<SEquipmentRuneTable>(*m_data).Map, runeId) : nullptr;
     RefreshEquipment(*this);
+}
+
+bool CEquipmentInfo::SetLevel(int level) {
+    if (m_data == nullptr || m_item == nullptr || m_item->BaseId <= 0) return false;
+    std::vector<const SItemSetting*> rows;
+    m_data->GetItemsOfBaseInLevels(rows, m_item->BaseId, level, level);
+    const auto& equipment = GetDataTable<SEquipmentTable>(*m_data).Map;
+    for (const SItemSetting* row : rows) {
+        if (equipment.count(row->Id) == 0) continue;
+        Bind(*m_data, row->Id);
+        RefreshEquipment(*this);
+        RollFirstInfusion(nullptr);
+        return true;
+    }
+    return false;
 }
 
 std::vector<int> CEquipmentInfo::RollInfusionRows(CRandom& random) const {
