@@ -136,8 +136,8 @@ void CEquipmentInfo::RollInfusionCandidates() {
     std::erase(candidates, m_infusionId);
     while (m_preInfusionIds.size() < kInfusionChoices && !candidates.empty()) {
         const auto index = static_cast<size_t>(m_random.Next(static_cast<int>(candidates.size())));
+        // Uniform draws with repeats: a piece without an infusion may be offered one row twice.
         m_preInfusionIds.push_back(candidates[index]);
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
 
