@@ -258,6 +258,7 @@ void CSceneForge::BuildPositionBar() {
     const std::vector<int> positions = GetOfferedPositions(m_mode);
     bar->SetItemCount(0, true);
     const float width = bar->GetWidth() / static_cast<float>(positions.size());
+    bar->SetItemWidth(width);
     for (int position : positions) {
         CElement* item = bar->AddItems(1);
         if (item == nullptr) continue;
@@ -510,6 +511,8 @@ void CSceneForge::FillGrid() {
         fill.count = 1;
         PublicMethod::FillItemGridCell(m_kernel, cell, fill);
         SetVisibleOf(cell, "lbl_count", false);
+        // The level has its own label on the cell.
+        SetRawText(FindChild(cell, "lbl_grid_item_name"), PublicMethod::GetItemName(m_kernel, entry.piece->GetItemSetting()));
         if (CElement* button = FindChild(cell, "btn_grid")) {
             button->SetVisible(true);
             button->SetTag(i);

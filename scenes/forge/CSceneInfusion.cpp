@@ -91,9 +91,18 @@ std::string CSceneInfusion::CandidateText(int infusionId) const {
     const auto& rows = GetDataTable<SEquipmentInfusionTable>(*data).Map;
     const auto found = rows.find(infusionId);
     if (found == rows.end()) return {};
-    std::string text;
-    if (found->second->Quality > 0) text = Format("[ICON#infusion_quality_%d]", found->second->Quality);
-    return text + PublicMethod::JoinBuffNames(m_kernel, found->second->BuffIds);
+    return PublicMethod::JoinBuffNames(m_kernel, found->second->BuffIds);
+}
+
+void CSceneInfusion::ShowQuality(const char* image, int infusionId) {
+    CElement* mark = FindElement(image);
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (mark == nullptr || data == nullptr) return;
+    const auto& rows = GetDataTable<SEquipmentInfusionTable>(*data).Map;
+    const auto found = rows.find(infusionId);
+    const int quality = found != rows.end() ? found->second->Quality : 0;
+    mark->SetVisible(quality > 0);
+    if (quality > 0) PublicMethod::SetImageName(mark, Format("infusion_quality_%d.png", quality));
 }
 
 void CSceneInfusion::Refresh() {
@@ -105,6 +114,8 @@ void CSceneInfusion::Refresh() {
     const bool whole = pair.size() >= 2;
     SetRawText(FindElement("lbl_old_prop"), whole ? CandidateText(pair[0]) : std::string());
     SetRawText(FindElement("lbl_new_prop"), whole ? CandidateText(pair[1]) : std::string());
+    ShowQuality("img_old_quality", whole ? pair[0] : 0);
+    ShowQuality("img_new_quality", whole ? pair[1] : 0);
     SetImageOf(m_form, "img_old", m_selection == 0 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
     SetImageOf(m_form, "img_new", m_selection == 1 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
     if (CElement* label = FindElement("lbl_old_prop")) label->SetColor(m_selection == 0 ? kChosenText : kOtherText);

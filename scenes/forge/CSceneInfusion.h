@@ -28,7 +28,9 @@ private:
     int m_selection = -1;
 
     void Refresh();
+    // The candidate's buff names; its quality mark beside them.
     std::string CandidateText(int infusionId) const;
+    void ShowQuality(const char* image, int infusionId);
 
 public:
     bool Init(CKernel* kernel) override;
