@@ -23,10 +23,10 @@
 #include "corps/ForgeUpgrades.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
-#include "player/CEntityMultiplayer.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
 #include "forge/ForgeScreens.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
 #include "profile/CBankGeneralInfo.h"
@@ -133,10 +133,12 @@ bool CSceneForge::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_blueprint", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->SelectBlueprint(sender->GetTag());
     });
-    RegisterGuiEvent(kClick, "btn_create", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnCreate(); });
+    RegisterGuiEvent(kClick, "btn_create",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnCreate(); });
     RegisterGuiEvent(kClick, "btn_upgrade",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnUpgrade(); });
-    RegisterGuiEvent(kClick, "btn_split", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->AskSplit(); });
+    RegisterGuiEvent(kClick, "btn_split",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->AskSplit(); });
     RegisterGuiEvent(kClick, "btn_infusion",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenInfusion(); });
     RegisterGuiEvent(kClick, "btn_infusion_prop_info",
@@ -150,15 +152,18 @@ bool CSceneForge::Init(CKernel* kernel) {
         else
             PublicMethod::ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_left", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->LowerTarget(); });
+    RegisterGuiEvent(kClick, "btn_left",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->LowerTarget(); });
     RegisterGuiEvent(kClick, "btn_right",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->RaiseTarget(); });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel != nullptr) Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
+                         if (kernel != nullptr)
+                             Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
                      });
-    SubscribeSceneEvent("SceneEvent_Infusion",
-                        [](CKernel*, const char*, void*, void* user) { static_cast<CSceneForge*>(user)->OnInfused(); });
+    SubscribeSceneEvent("SceneEvent_Infusion", [](CKernel*, const char*, void*, void* user) {
+        static_cast<CSceneForge*>(user)->OnInfused();
+    });
     return true;
 }
 
@@ -189,12 +194,14 @@ bool CSceneForge::OnEntry(const IVarSet& arguments) {
     } else {
         m_mode = arguments.GetInt(0);
         if (m_mode < kSplit || m_mode > kInfusion) return true;
-        const auto* piece = static_cast<const CEquipmentInfo*>(arguments.GetPointer(1));
+        // Only a piece of the player's is read; any other pointer opens the mode plainly.
+        const CEquipmentInfo* piece = ForgeScreens::FindOwnedPiece(m_kernel, arguments.GetPointer(1));
         if (piece != nullptr && piece->GetEquipmentSetting() != nullptr)
             m_position = piece->GetEquipmentSetting()->Pos;
         // Only the offered positions: a piece elsewhere opens on the first.
         const std::vector<int> offered = GetOfferedPositions(m_mode);
-        if (std::find(offered.begin(), offered.end(), m_position) == offered.end()) m_position = offered.front();
+        if (std::find(offered.begin(), offered.end(), m_position) == offered.end())
+            m_position = offered.front();
         BuildTabBar();
         BuildPositionBar();
         BuildList();
@@ -248,7 +255,8 @@ void CSceneForge::BuildTabBar() {
         SetImageOf(item, "img_general_tab_back", selected ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
         SetImageOf(item, "img_general_tab_icon",
                    Format(selected ? "ui_ico_forge_tab_%d_sel.png" : "ui_ico_forge_tab_%d.png", i));
-        if (CElement* label = FindChild(item, "lbl_tab")) label->SetColor(selected ? kSelectedTabText : kOtherTabText);
+        if (CElement* label = FindChild(item, "lbl_tab"))
+            label->SetColor(selected ? kSelectedTabText : kOtherTabText);
     }
 }
 
@@ -361,16 +369,18 @@ void CSceneForge::BuildBlueprintList() {
     std::sort(blueprints.begin(), blueprints.end(),
               [](const SItemSetting* a, const SItemSetting* b) { return a->Id < b->Id; });
     // Grouped by state 0, 1, 2, 3, the ids in order within each.
-    std::stable_sort(blueprints.begin(), blueprints.end(), [this](const SItemSetting* a, const SItemSetting* b) {
-        return GetBlueprintState(a->Id) < GetBlueprintState(b->Id);
-    });
+    std::stable_sort(blueprints.begin(), blueprints.end(),
+                     [this](const SItemSetting* a, const SItemSetting* b) {
+                         return GetBlueprintState(a->Id) < GetBlueprintState(b->Id);
+                     });
     for (const SItemSetting* blueprint : blueprints) {
         m_blueprints.push_back(blueprint->Id);
         CElement* row = rows != nullptr ? rows->AddItems(1) : nullptr;
         if (row == nullptr) continue;
         if (CElement* button = FindChild(row, "btn_blueprint")) button->SetTag(blueprint->Id);
         PublicMethod::SetItemIcon(FindChild(row, "img_blueprint_icon"), blueprint);
-        SetRawText(FindChild(row, "lbl_blueprint_name"), PublicMethod::GetItemDisplayName(m_kernel, blueprint));
+        SetRawText(FindChild(row, "lbl_blueprint_name"),
+                   PublicMethod::GetItemDisplayName(m_kernel, blueprint));
         const SItemSetting* product = data->GetItemSetting(blueprint->NextId);
         SetImageOf(row, "img_blueprint_icon_back", Format("ui_ico_equip_back_%d.png", product->Quality));
     }
@@ -448,15 +458,16 @@ void CSceneForge::BuildUpgradeList() {
         const SItemSetting* item = piece->GetItemSetting();
         return item->NextId > 0 && GetDataTable<SEquipmentTable>(*data).Map.count(item->NextId) > 0;
     };
-    std::sort(m_gridEntries.begin(), m_gridEntries.end(), [&hasNext](const SGridEntry& a, const SGridEntry& b) {
-        const bool nextA = hasNext(a.piece);
-        const bool nextB = hasNext(b.piece);
-        if (nextA != nextB) return nextA;
-        const SItemSetting* itemA = a.piece->GetItemSetting();
-        const SItemSetting* itemB = b.piece->GetItemSetting();
-        if (itemA->Quality != itemB->Quality) return itemA->Quality > itemB->Quality;
-        return itemA->Level < itemB->Level;
-    });
+    std::sort(m_gridEntries.begin(), m_gridEntries.end(),
+              [&hasNext](const SGridEntry& a, const SGridEntry& b) {
+                  const bool nextA = hasNext(a.piece);
+                  const bool nextB = hasNext(b.piece);
+                  if (nextA != nextB) return nextA;
+                  const SItemSetting* itemA = a.piece->GetItemSetting();
+                  const SItemSetting* itemB = b.piece->GetItemSetting();
+                  if (itemA->Quality != itemB->Quality) return itemA->Quality > itemB->Quality;
+                  return itemA->Level < itemB->Level;
+              });
 }
 
 void CSceneForge::BuildInfusionList() {
@@ -484,9 +495,10 @@ void CSceneForge::BuildInfusionList() {
             }
         }
     }
-    std::stable_sort(m_gridEntries.begin(), m_gridEntries.end(), [](const SGridEntry& a, const SGridEntry& b) {
-        return a.piece->GetItemSetting()->Quality > b.piece->GetItemSetting()->Quality;
-    });
+    std::stable_sort(m_gridEntries.begin(), m_gridEntries.end(),
+                     [](const SGridEntry& a, const SGridEntry& b) {
+                         return a.piece->GetItemSetting()->Quality > b.piece->GetItemSetting()->Quality;
+                     });
 }
 
 void CSceneForge::FillGrid() {
@@ -503,7 +515,8 @@ void CSceneForge::FillGrid() {
         CElement* cell = grid->AddItems(1);
         if (cell == nullptr) continue;
         const SGridEntry& entry = m_gridEntries[static_cast<size_t>(i)];
-        for (const char* part : {"img_icon_back", "img_icon", "lbl_grid_item_name"}) SetVisibleOf(cell, part, true);
+        for (const char* part : {"img_icon_back", "img_icon", "lbl_grid_item_name"})
+            SetVisibleOf(cell, part, true);
         SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
         PublicMethod::SItemGridEntry fill;
         fill.general = entry.general;
@@ -512,7 +525,8 @@ void CSceneForge::FillGrid() {
         PublicMethod::FillItemGridCell(m_kernel, cell, fill);
         SetVisibleOf(cell, "lbl_count", false);
         // The level has its own label on the cell.
-        SetRawText(FindChild(cell, "lbl_grid_item_name"), PublicMethod::GetItemName(m_kernel, entry.piece->GetItemSetting()));
+        SetRawText(FindChild(cell, "lbl_grid_item_name"),
+                   PublicMethod::GetItemName(m_kernel, entry.piece->GetItemSetting()));
         if (CElement* button = FindChild(cell, "btn_grid")) {
             button->SetVisible(true);
             button->SetTag(i);
@@ -590,7 +604,8 @@ void CSceneForge::RefreshMarks() {
         if (auto* rows = dynamic_cast<CRepeater*>(FindElement("rpt_blueprints"))) {
             for (int i = 0; i < rows->GetItemCount(); ++i) {
                 const CElement* button = FindChild(rows->GetItem(i), "btn_blueprint");
-                SetVisibleOf(rows->GetItem(i), "img_sel", button != nullptr && button->GetTag() == m_blueprintId);
+                SetVisibleOf(rows->GetItem(i), "img_sel",
+                             button != nullptr && button->GetTag() == m_blueprintId);
             }
         }
         return;
@@ -691,7 +706,8 @@ SBag CSceneForge::GetSplitPreview() const {
     // One entry per item, its counts summed.
     std::vector<SIntTriple> summed;
     for (const SIntTriple& entry : bag.Items) {
-        auto same = std::find_if(summed.begin(), summed.end(), [&entry](const SIntTriple& s) { return s.Id == entry.Id; });
+        auto same = std::find_if(summed.begin(), summed.end(),
+                                 [&entry](const SIntTriple& s) { return s.Id == entry.Id; });
         if (same != summed.end())
             same->Count += entry.Count;
         else
@@ -721,8 +737,9 @@ void CSceneForge::ShowSplitPanel() {
     SetVisibleOf(m_form, "img_info_back", false);
     if (CElement* button = FindChild(panel, "btn_split")) button->SetEnable(!m_splitSelection.empty());
     SetRawText(FindChild(panel, "lbl_split_count"),
-               PublicMethod::FillLocal(m_kernel, "select_count",
-                                       {std::to_string(m_splitSelection.size()), std::to_string(kMaxSplitSelection)}));
+               PublicMethod::FillLocal(
+                   m_kernel, "select_count",
+                   {std::to_string(m_splitSelection.size()), std::to_string(kMaxSplitSelection)}));
     auto* list = FindChild<CRepeater>(panel, "rpt_get_items");
     if (list == nullptr) return;
     list->SetItemCount(0, true);
@@ -751,12 +768,12 @@ void CSceneForge::ShowRandomItemsTip(CElement* element) {
         names += PublicMethod::Localise(m_kernel, Format("item_%d", ids[i]));
     }
     ISceneManager* manager = GetSceneManager();
-    auto* tip =
-        manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet())) : nullptr;
+    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
+                                   : nullptr;
     if (tip == nullptr) return;
     const SGuiRect bounds = element->GetDesignBounds();
-    tip->ShowNameTip(PublicMethod::FillLocal(m_kernel, "forge_split_tips_2", {names}), bounds.x + bounds.w * 0.5f,
-                     bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
+    tip->ShowNameTip(PublicMethod::FillLocal(m_kernel, "forge_split_tips_2", {names}),
+                     bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, 0.0f, 0xffffffffu);
 }
 
 const SEquipmentSetting* CSceneForge::FindEquipmentAtLevel(const CEquipmentInfo& piece, int level) const {
@@ -775,8 +792,8 @@ void CSceneForge::ShowUpgradePanel() {
     if (panel == nullptr || entry == nullptr) return;
     panel->SetVisible(true);
     SetVisibleOf(m_form, "img_info_back", true);
-    for (const char* hidden :
-         {"gbox_equip_max", "gbox_equip_upgrade", "gbox_rune_max", "gbox_rune_upgrade", "btn_left", "btn_right"})
+    for (const char* hidden : {"gbox_equip_max", "gbox_equip_upgrade", "gbox_rune_max", "gbox_rune_upgrade",
+                               "btn_left", "btn_right"})
         SetVisibleOf(panel, hidden, false);
     CElement* upgrade = FindChild(panel, "btn_upgrade");
     if (upgrade != nullptr) {
@@ -789,7 +806,8 @@ void CSceneForge::ShowUpgradePanel() {
     const bool rune = equipment->Pos == kRunePos;
     std::vector<int> owned;
     PublicMethod::CollectOwnedEquipTeamPieces(m_kernel, equipment->TeamId, owned);
-    const bool hasNext = item->NextId > 0 && PublicMethod::FindEquipmentSetting(m_kernel, item->NextId) != nullptr;
+    const bool hasNext =
+        item->NextId > 0 && PublicMethod::FindEquipmentSetting(m_kernel, item->NextId) != nullptr;
     if (hasNext) {
         const SEquipmentSetting* target = FindEquipmentAtLevel(piece, m_targetLevel);
         CElement* box = FindChild(panel, rune ? "gbox_rune_upgrade" : "gbox_equip_upgrade");
@@ -826,7 +844,8 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
     const SEquipmentSetting* current = piece.GetEquipmentSetting();
     const SItemSetting* item = piece.GetItemSetting();
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const SItemSetting* targetItem = target != nullptr && data != nullptr ? data->GetItemSetting(target->Id) : item;
+    const SItemSetting* targetItem =
+        target != nullptr && data != nullptr ? data->GetItemSetting(target->Id) : item;
     if (target == nullptr) target = current;
     CElement* props = FindChild(panel, "rpt_prop");
     CElement* effects = FindChild(panel, "rpt_effect");
@@ -845,15 +864,17 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
 
     // Properties, with the gain against the current row.
     float height = 0.0f;
-    const auto abilityRows = [&](const std::vector<int>& now, const std::vector<int>& then, const char* format) {
+    const auto abilityRows = [&](const std::vector<int>& now, const std::vector<int>& then,
+                                 const char* format) {
         for (size_t i = 0; i < then.size(); ++i) {
             if (then[i] <= 0) continue;
             const int ability = static_cast<int>(i) + 1;
             const bool improved = i < now.size() && now[i] < then[i];
-            height += PublicMethod::AddPropRow(m_form, props, Format("ui_ico_general_ability_%d.png", ability),
-                                               Format("ability_name_%d", ability), Format(format, then[i]),
-                                               improved ? kImproved : PublicMethod::kEquipTextColour, improved,
-                                               PublicMethod::kEquipPropRowHeight);
+            height +=
+                PublicMethod::AddPropRow(m_form, props, Format("ui_ico_general_ability_%d.png", ability),
+                                         Format("ability_name_%d", ability), Format(format, then[i]),
+                                         improved ? kImproved : PublicMethod::kEquipTextColour, improved,
+                                         PublicMethod::kEquipPropRowHeight);
         }
     };
     abilityRows(current->RiseAbilities, target->RiseAbilities, "+%d%%");
@@ -880,26 +901,33 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
                 PublicMethod::FillLocal(m_kernel, "need_level", {std::to_string(level->Level)}) +
                 PublicMethod::JoinBuffNames(m_kernel, row->BuffIds);
             if (level->Level <= item->Level) {
-                PublicMethod::AddEffectRow(m_form, effects, text, codes.normal, codes.highlight, false, false);
+                PublicMethod::AddEffectRow(m_form, effects, text, codes.normal, codes.highlight, false,
+                                           false);
             } else if (level->Level > targetItem->Level) {
-                PublicMethod::AddEffectRow(m_form, effects, text, codes.inactive, codes.inactive, false, false);
+                PublicMethod::AddEffectRow(m_form, effects, text, codes.inactive, codes.inactive, false,
+                                           false);
             } else {
-                PublicMethod::AddEffectRow(m_form, effects, text, codes.highlight, codes.highlight, true, false);
+                PublicMethod::AddEffectRow(m_form, effects, text, codes.highlight, codes.highlight, true,
+                                           false);
             }
         }
         PublicMethod::AddEmptyRow(effects);
         const SEquipmentInfusionSetting* infusion = nullptr;
         if (piece.GetInfusionId() > 0) {
             const auto& rows = GetDataTable<SEquipmentInfusionTable>(*data).Map;
-            if (const auto found = rows.find(piece.GetInfusionId()); found != rows.end()) infusion = found->second;
+            if (const auto found = rows.find(piece.GetInfusionId()); found != rows.end())
+                infusion = found->second;
         }
         if (infusion != nullptr) {
-            PublicMethod::AddTitleRow(m_form, effects, "infusion_title", PublicMethod::kEquipTitleColour, kTitleFont);
-            PublicMethod::AddEffectRow(m_form, effects, PublicMethod::JoinBuffNames(m_kernel, infusion->BuffIds),
-                                       codes.normal, codes.highlight, false, false);
+            PublicMethod::AddTitleRow(m_form, effects, "infusion_title", PublicMethod::kEquipTitleColour,
+                                      kTitleFont);
+            PublicMethod::AddEffectRow(m_form, effects,
+                                       PublicMethod::JoinBuffNames(m_kernel, infusion->BuffIds), codes.normal,
+                                       codes.highlight, false, false);
             PublicMethod::AddEmptyRow(effects);
         } else if (current->InfusionType != target->InfusionType) {
-            PublicMethod::AddTitleRow(m_form, effects, "infusion_title", PublicMethod::kEquipTitleColour, kTitleFont);
+            PublicMethod::AddTitleRow(m_form, effects, "infusion_title", PublicMethod::kEquipTitleColour,
+                                      kTitleFont);
             PublicMethod::AddEffectRow(m_form, effects, PublicMethod::Localise(m_kernel, "add_infusion"),
                                        codes.highlight, codes.highlight, true, false);
             PublicMethod::AddEmptyRow(effects);
@@ -914,7 +942,8 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
             for (const SEquipmentTeamSetting* bonus : bonuses) {
                 const bool active = static_cast<int>(owned.size()) >= bonus->NeedCount;
                 for (size_t i = 0; i < bonus->BuffIds.size(); ++i) {
-                    const std::string name = PublicMethod::Localise(m_kernel, Format("buff_name_%d", bonus->BuffIds[i]));
+                    const std::string name =
+                        PublicMethod::Localise(m_kernel, Format("buff_name_%d", bonus->BuffIds[i]));
                     const std::string text =
                         i == 0 ? PublicMethod::FillLocal(m_kernel, "equip_team_effect",
                                                          {std::to_string(bonus->NeedCount), name})
@@ -931,7 +960,8 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
                 bool has = false;
                 for (int id : owned) {
                     const SItemSetting* ownedItem = data->GetItemSetting(id);
-                    has = has || (ownedItem != nullptr && partItem != nullptr && BaseOf(ownedItem) == BaseOf(partItem));
+                    has = has || (ownedItem != nullptr && partItem != nullptr &&
+                                  BaseOf(ownedItem) == BaseOf(partItem));
                 }
                 const std::string text = PublicMethod::FillLocal(
                     m_kernel, "equip_team_part",
@@ -950,12 +980,14 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
     FinishEffects(panel);
 }
 
-void CSceneForge::FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& piece, const SEquipmentSetting* target) {
+void CSceneForge::FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& piece,
+                                      const SEquipmentSetting* target) {
     if (panel == nullptr) return;
     const SEquipmentSetting* current = piece.GetEquipmentSetting();
     const SItemSetting* item = piece.GetItemSetting();
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const SItemSetting* targetItem = target != nullptr && data != nullptr ? data->GetItemSetting(target->Id) : item;
+    const SItemSetting* targetItem =
+        target != nullptr && data != nullptr ? data->GetItemSetting(target->Id) : item;
     if (target == nullptr) target = current;
     CElement* props = FindChild(panel, "rpt_prop");
     CElement* effects = FindChild(panel, "rpt_effect");
@@ -994,11 +1026,14 @@ void CSceneForge::FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& pie
             for (int buffId : infusion->BuffIds) {
                 const std::string text = need + PublicMethod::DescribeBuffEffect(m_kernel, buffId);
                 if (infusion->NeedLevel <= item->Level)
-                    PublicMethod::AddEffectRow(m_form, effects, text, codes.normal, codes.highlight, false, false);
+                    PublicMethod::AddEffectRow(m_form, effects, text, codes.normal, codes.highlight, false,
+                                               false);
                 else if (infusion->NeedLevel > targetItem->Level)
-                    PublicMethod::AddEffectRow(m_form, effects, text, codes.inactive, codes.inactive, false, false);
+                    PublicMethod::AddEffectRow(m_form, effects, text, codes.inactive, codes.inactive, false,
+                                               false);
                 else
-                    PublicMethod::AddEffectRow(m_form, effects, text, codes.highlight, codes.highlight, true, false);
+                    PublicMethod::AddEffectRow(m_form, effects, text, codes.highlight, codes.highlight, true,
+                                               false);
             }
         }
     }
@@ -1037,8 +1072,8 @@ void CSceneForge::FillInfusionInfo(CElement* panel, const CEquipmentInfo& piece)
     SetVisibleOf(panel, "lbl_item_cur_level", item->Level > 0);
     SetVisibleOf(panel, "img_level_arrow", false);
     SetVisibleOf(panel, "lbl_item_to_level", false);
-    PublicMethod::FillEquipmentPropRows(m_kernel, m_form, panel, equipment->RiseAbilities, equipment->PlusAbilities,
-                                        piece.GetEffects());
+    PublicMethod::FillEquipmentPropRows(m_kernel, m_form, panel, equipment->RiseAbilities,
+                                        equipment->PlusAbilities, piece.GetEffects());
     CElement* effects = FindChild(panel, "rpt_effect");
     EmptyRows(effects);
     const PublicMethod::SEffectCodes codes;
@@ -1051,25 +1086,27 @@ void CSceneForge::FillInfusionInfo(CElement* panel, const CEquipmentInfo& piece)
             const SEquipmentSetting* row = PublicMethod::FindEquipmentSetting(m_kernel, level->Id);
             if (row == nullptr || row->BuffIds.empty()) continue;
             const bool reached = level->Level <= item->Level;
-            PublicMethod::AddEffectRow(m_form, effects,
-                                       PublicMethod::FillLocal(m_kernel, "need_level", {std::to_string(level->Level)}) +
-                                           PublicMethod::JoinBuffNames(m_kernel, row->BuffIds),
-                                       reached ? codes.normal : codes.inactive,
-                                       reached ? codes.highlight : codes.inactive, false, false);
+            PublicMethod::AddEffectRow(
+                m_form, effects,
+                PublicMethod::FillLocal(m_kernel, "need_level", {std::to_string(level->Level)}) +
+                    PublicMethod::JoinBuffNames(m_kernel, row->BuffIds),
+                reached ? codes.normal : codes.inactive, reached ? codes.highlight : codes.inactive, false,
+                false);
         }
         const auto& rows = GetDataTable<SEquipmentInfusionTable>(*data).Map;
         if (const auto found = rows.find(piece.GetInfusionId()); found != rows.end()) {
             PublicMethod::AddEmptyRow(effects);
             // The title row carries the button of the possible infusions.
-            PublicMethod::AddInfusionTitleRow(m_form, effects, "infusion_title", PublicMethod::kEquipTitleColour,
-                                              kTitleFont);
-            PublicMethod::AddInfusionEffectRow(m_form, effects,
-                                               PublicMethod::JoinBuffNames(m_kernel, found->second->BuffIds),
-                                               found->second->Quality, codes.highlight, codes.highlight, false, false);
+            PublicMethod::AddInfusionTitleRow(m_form, effects, "infusion_title",
+                                              PublicMethod::kEquipTitleColour, kTitleFont);
+            PublicMethod::AddInfusionEffectRow(
+                m_form, effects, PublicMethod::JoinBuffNames(m_kernel, found->second->BuffIds),
+                found->second->Quality, codes.highlight, codes.highlight, false, false);
         }
     }
     PublicMethod::AddLineRow(effects);
-    PublicMethod::AddTextRow(m_form, effects, PublicMethod::Localise(m_kernel, Format("item_desc_%d", BaseOf(item))),
+    PublicMethod::AddTextRow(m_form, effects,
+                             PublicMethod::Localise(m_kernel, Format("item_desc_%d", BaseOf(item))),
                              PublicMethod::kEquipTextColour);
     FinishEffects(panel);
 }
@@ -1103,7 +1140,8 @@ bool CSceneForge::ForgeEquipment() {
         RefreshBlueprintStates(false);
     }
     RefreshPanel();
-    if (IUserActions* actions = GetUserActions(m_kernel)) actions->PostCostAction(kCostType, product->Id, kDoMake, 1);
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostCostAction(kCostType, product->Id, kDoMake, 1);
     SBag bag;
     bag.Items.emplace_back(product->Id, 1);
     m_corps->ShowReward(PublicMethod::Localise(m_kernel, "obtain_title"), bag);
@@ -1119,7 +1157,8 @@ void CSceneForge::OnUpgrade() {
     if (entry == nullptr || entry->piece->GetTierLevel() >= m_targetLevel) return;
     CEquipmentInfo* piece = entry->piece;
     const SBag cost = SumUpgradeCost(*piece, m_targetLevel);
-    if (!PublicMethod::CheckCostAffordable(m_kernel, this, 0, cost.GetCounter(kGoldType), cost.Items, 1)) return;
+    if (!PublicMethod::CheckCostAffordable(m_kernel, this, 0, cost.GetCounter(kGoldType), cost.Items, 1))
+        return;
     UpgradeEquipment(piece, m_targetLevel);
     FinishUpgrade(piece);
     if (IUserActions* actions = GetUserActions(m_kernel)) {

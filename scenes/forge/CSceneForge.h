@@ -74,7 +74,8 @@ private:
     void ShowSplitPanel();
     void ShowUpgradePanel();
     void ShowInfusionPanel();
-    void FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo& piece, const SEquipmentSetting* target);
+    void FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo& piece,
+                                  const SEquipmentSetting* target);
     void FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& piece, const SEquipmentSetting* target);
     void FillInfusionInfo(CElement* panel, const CEquipmentInfo& piece);
     void ShowCost(CElement* panel, const SBag& cost);

@@ -3,6 +3,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
+#include "SceneEvent.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
 #include "builders/EquipInfoBuilders.h"
@@ -15,7 +16,6 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "forge/ForgeScreens.h"
 #include "player/CEntityMultiplayer.h"
-#include "SceneEvent.h"
 #include "ports/ISceneManager.h"
 #include "profile/CEquipmentInfo.h"
 #include "profile/CItemBank.h"
@@ -49,9 +49,12 @@ bool CSceneInfusion::Init(CKernel* kernel) {
         m_itemBank = &m_corps->GetItemBank();
         m_itemStorage = &m_itemBank->GetBag();
     }
-    RegisterGuiEvent(kClick, "btn_ok", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Confirm(); });
-    RegisterGuiEvent(kClick, "btn_old_prop", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Select(0); });
-    RegisterGuiEvent(kClick, "btn_new_prop", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Select(1); });
+    RegisterGuiEvent(kClick, "btn_ok",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Confirm(); });
+    RegisterGuiEvent(kClick, "btn_old_prop",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Select(0); });
+    RegisterGuiEvent(kClick, "btn_new_prop",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Select(1); });
     RegisterGuiEvent(kClick, "btn_cost_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
@@ -68,7 +71,8 @@ bool CSceneInfusion::Exit(CKernel* /*kernel*/) { return true; }
 bool CSceneInfusion::OnEntry(const IVarSet& arguments) {
     if (GetForm() != nullptr) return true;
     if (!LoadForm(kForm, true)) return false;
-    m_piece = arguments.GetCount() > 0 ? static_cast<CEquipmentInfo*>(arguments.GetPointer(0)) : nullptr;
+    m_piece =
+        arguments.GetCount() > 0 ? ForgeScreens::FindOwnedPiece(m_kernel, arguments.GetPointer(0)) : nullptr;
     if (m_piece != nullptr) {
         const size_t before = m_piece->GetPreInfusionIds().size();
         m_piece->RollInfusionCandidates();
@@ -116,10 +120,14 @@ void CSceneInfusion::Refresh() {
     SetRawText(FindElement("lbl_new_prop"), whole ? CandidateText(pair[1]) : std::string());
     ShowQuality("img_old_quality", whole ? pair[0] : 0);
     ShowQuality("img_new_quality", whole ? pair[1] : 0);
-    SetImageOf(m_form, "img_old", m_selection == 0 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
-    SetImageOf(m_form, "img_new", m_selection == 1 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
-    if (CElement* label = FindElement("lbl_old_prop")) label->SetColor(m_selection == 0 ? kChosenText : kOtherText);
-    if (CElement* label = FindElement("lbl_new_prop")) label->SetColor(m_selection == 1 ? kChosenText : kOtherText);
+    SetImageOf(m_form, "img_old",
+               m_selection == 0 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
+    SetImageOf(m_form, "img_new",
+               m_selection == 1 ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
+    if (CElement* label = FindElement("lbl_old_prop"))
+        label->SetColor(m_selection == 0 ? kChosenText : kOtherText);
+    if (CElement* label = FindElement("lbl_new_prop"))
+        label->SetColor(m_selection == 1 ? kChosenText : kOtherText);
     if (CElement* cost = FindElement("gbox_cost")) {
         for (const char* list : {"rpt_cost_value", "rpt_cost_item"}) {
             if (auto* rows = FindChild<CRepeater>(cost, list)) rows->SetItemCount(0, true);
@@ -142,8 +150,9 @@ void CSceneInfusion::Confirm() {
     const SBag cost = InfusionCost();
     if (!m_corps->CanAfford(cost)) {
         ShowMessageBoxText(this, kItemMissingBox, "remind",
-                           PublicMethod::FormatLocal(m_kernel, "item_not_enough_3",
-                                                     {PublicMethod::Localise(m_kernel, Format("item_%d", Forge::kInfusionItem))}),
+                           PublicMethod::FormatLocal(
+                               m_kernel, "item_not_enough_3",
+                               {PublicMethod::Localise(m_kernel, Format("item_%d", Forge::kInfusionItem))}),
                            false, true);
         return;
     }

@@ -30,4 +30,21 @@ void RefreshWearer(CKernel* kernel, const CEquipmentInfo* piece) {
     }
 }
 
+CEquipmentInfo* FindOwnedPiece(CKernel* kernel, const void* address) {
+    CCorps* corps = GetCurrentCorps(kernel);
+    if (corps == nullptr || address == nullptr) return nullptr;
+    for (const auto& piece : corps->GetItemStorage().GetEquipments()) {
+        if (piece.get() == address) return piece.get();
+    }
+    std::vector<CBankGeneralInfo*> generals;
+    corps->GetBanks().GetGeneralBank().GetGenerals(generals, true);
+    for (CBankGeneralInfo* general : generals) {
+        for (int slot = 0; slot < CGeneralInfo::kSlots; ++slot) {
+            if (CEquipmentInfo* piece = general->GetEquipment(slot); piece != nullptr && piece == address)
+                return piece;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace ForgeScreens

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "builders/LocalText.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
@@ -16,7 +17,6 @@
 #include "profile/CGeneralBank.h"
 #include "profile/CItemStorage.h"
 #include "scenes/FrontFixture.h"
-#include "builders/LocalText.h"
 #include "util/CVarSet.h"
 
 // The forge's screens over the demo profile of a new player: blueprints
@@ -40,7 +40,8 @@ protected:
     }
     int CountPieces(int equipmentId) {
         int count = 0;
-        for (const auto& piece : Bag().GetEquipments()) count += piece->GetEquipmentId() == equipmentId ? 1 : 0;
+        for (const auto& piece : Bag().GetEquipments())
+            count += piece->GetEquipmentId() == equipmentId ? 1 : 0;
         return count;
     }
     // The bag's pieces replaced by n pieces of the equipment row.

@@ -48,6 +48,25 @@ TEST_F(ForgeScreenTest, APieceOpensItsModeAtItsPositionWithTheNextLevelAsTarget)
     EXPECT_TRUE(Game().IsShown("gbox_equip_upgrade"));
 }
 
+TEST_F(ForgeScreenTest, APieceThatIsNotThePlayersOpensTheModePlainly) {
+    // A piece of no one's: the screens do not take it for one of the player's.
+    CEquipmentInfo stranger(Data(), 5211);
+    CSceneForge* forge = OpenForgeOn(CSceneForge::kUpgrade, &stranger);
+    ASSERT_NE(forge, nullptr);
+    EXPECT_EQ(forge->GetMode(), CSceneForge::kUpgrade);
+    EXPECT_EQ(forge->GetPosition(), 0);
+    EXPECT_EQ(forge->GetGridIndex(), -1);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, &stranger);
+    auto* dialog = OpenScreen<CSceneInfusion>(CSceneInfusion::kName, arguments);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetPiece(), nullptr);
+    EXPECT_TRUE(stranger.GetPreInfusionIds().empty()) << "nothing was rolled on it";
+    dialog->Select(0);
+    dialog->Confirm();
+    EXPECT_EQ(Items(215), 4);
+}
+
 TEST_F(ForgeScreenTest, ATabChangeResetsThePositionAndOffersItsPositions) {
     CSceneForge* forge = OpenForge();
     ASSERT_NE(forge, nullptr);
@@ -55,7 +74,9 @@ TEST_F(ForgeScreenTest, ATabChangeResetsThePositionAndOffersItsPositions) {
         int mode;
         size_t positions;
     };
-    const SCase cases[] = {{CSceneForge::kSplit, 5}, {CSceneForge::kUpgrade, 5}, {CSceneForge::kInfusion, 4},
+    const SCase cases[] = {{CSceneForge::kSplit, 5},
+                           {CSceneForge::kUpgrade, 5},
+                           {CSceneForge::kInfusion, 4},
                            {CSceneForge::kBlueprints, 2}};
     for (const SCase& c : cases) {
         forge->SwitchPosition(1);
@@ -77,12 +98,13 @@ TEST_F(ForgeScreenTest, TheTabAndPositionButtonsAreHeard) {
     auto* tabs = dynamic_cast<CRepeater*>(Game()->Find("rpt_tab"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->GetItemCount(), CSceneForge::kModes);
-    forge->DispatchGuiEvent(SGuiEventRecord::kEventClick, PublicMethod::FindChild(tabs->GetItem(2), "btn_tab"), 0);
+    forge->DispatchGuiEvent(SGuiEventRecord::kEventClick,
+                            PublicMethod::FindChild(tabs->GetItem(2), "btn_tab"), 0);
     EXPECT_EQ(forge->GetMode(), CSceneForge::kUpgrade);
     auto* bar = dynamic_cast<CRepeater*>(Game()->Find("rpt_tab_pos"));
     ASSERT_NE(bar, nullptr);
-    forge->DispatchGuiEvent(SGuiEventRecord::kEventClick, PublicMethod::FindChild(bar->GetItem(1), "btn_tab_pos"),
-                            0);
+    forge->DispatchGuiEvent(SGuiEventRecord::kEventClick,
+                            PublicMethod::FindChild(bar->GetItem(1), "btn_tab_pos"), 0);
     EXPECT_EQ(forge->GetPosition(), 1);
     EXPECT_EQ(forge->GetGridEntries().size(), 1u) << "the helm";
 }
@@ -132,10 +154,11 @@ TEST_F(ForgeBlueprintTest, BlueprintsGroupByStateThenId) {
         auto* rows = dynamic_cast<CRepeater*>(Game()->Find("rpt_blueprints"));
         ASSERT_NE(rows, nullptr);
         const int row = c.order.front() == 6201 ? 0 : 1;
-        const std::string key = c.state6201 == 0 ? "forge_state_tips_0"
+        const std::string key = c.state6201 == 0   ? "forge_state_tips_0"
                                 : c.state6201 == 1 ? "forge_state_tips_1"
                                                    : "forge_state_tips_3";
-        EXPECT_EQ(PublicMethod::FindChild(rows->GetItem(row), "lbl_blueprint_state")->GetText(), Game().Local(key));
+        EXPECT_EQ(PublicMethod::FindChild(rows->GetItem(row), "lbl_blueprint_state")->GetText(),
+                  Game().Local(key));
         EXPECT_EQ(PublicMethod::FindChild(rows->GetItem(1 - row), "img_lock")->IsVisible(), true);
         Game()->GetManager()->CloseScene(CSceneForge::kName);
         Game()->Wait(0.5f);
@@ -226,7 +249,8 @@ TEST_F(ForgeUpgradeTest, AWornPieceIsUpgradedInPlaceAndStaysSelected) {
     ASSERT_NE(forge, nullptr);
     const int index = IndexOf(*forge, worn);
     ASSERT_GE(index, 0);
-    EXPECT_EQ(forge->GetGridEntries()[static_cast<size_t>(index)].general, general) << "listed with its general";
+    EXPECT_EQ(forge->GetGridEntries()[static_cast<size_t>(index)].general, general)
+        << "listed with its general";
     ASSERT_EQ(forge->GetTargetLevel(), 3);
     forge->OnUpgrade();
     EXPECT_EQ(worn->GetTierLevel(), 3);
