@@ -1,5 +1,6 @@
 #include "corps/ForgeUpgrades.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CKernel.h"
@@ -109,7 +110,18 @@ SBag SumUpgradeCost(const CDataSystem& data, const CEquipmentInfo& piece, int ta
     data.GetItemsOfBaseInLevels(rows, item->BaseId, item->Level + 1, targetLevel);
     for (const SItemSetting* row : rows) {
         if (row->UpCostGold > 0) cost.AddByType(kGoldType, row->UpCostGold);
-        cost.Add(row->UpCostNums);
+        // One entry per item, so that the summed count is what is checked and paid.
+        for (const SIntTriple& entry : row->UpCostNums.Items) {
+            auto same = std::find_if(cost.Items.begin(), cost.Items.end(),
+                                     [&entry](const SIntTriple& held) { return held.Id == entry.Id; });
+            if (same != cost.Items.end())
+                same->Count += entry.Count;
+            else
+                cost.Items.push_back(entry);
+        }
+        SBag others = row->UpCostNums;
+        others.Items.clear();
+        cost.Add(others);
     }
     return cost;
 }

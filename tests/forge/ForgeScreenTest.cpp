@@ -241,6 +241,29 @@ TEST_F(ForgeUpgradeTest, TheCostOfSeveralLevelsIsTheSumOfTheirRowsAndTheArrowsKe
     EXPECT_FALSE(Game().IsShown("gbox_upgrade_equip_info/btn_upgrade"));
 }
 
+TEST_F(ForgeUpgradeTest, SeveralLevelsNeedTheirItemsSummedNotEachRowsAlone) {
+    // Levels 2 to 4 ask 2, 3 and 4 irons: six are enough for each row, not for the nine.
+    SetItem(220, 6);
+    Corps().SetGold(5000);
+    CEquipmentInfo* blade = BagPiece(5201);
+    CSceneForge* forge = OpenForgeOn(CSceneForge::kUpgrade, blade);
+    ASSERT_NE(forge, nullptr);
+    const SBag cost = forge->SumUpgradeCost(*blade, 4);
+    ASSERT_EQ(cost.Items.size(), 1u) << "one entry for the iron";
+    EXPECT_EQ(cost.Items.front().Count, 9);
+    EXPECT_FALSE(Corps().CanAfford(cost));
+    EXPECT_FALSE(forge->UpgradeEquipment(blade, 4));
+    EXPECT_EQ(blade->GetTierLevel(), 1);
+    EXPECT_EQ(Items(220), 6);
+    EXPECT_EQ(Corps().GetGold(), 5000);
+    // A bag listing one item twice is checked against the sum too.
+    SBag twice;
+    twice.Items = {{220, 4}, {220, 4}};
+    EXPECT_FALSE(Corps().CanAfford(twice));
+    EXPECT_FALSE(Corps().Pay(twice));
+    EXPECT_EQ(Items(220), 6);
+}
+
 TEST_F(ForgeUpgradeTest, AWornPieceIsUpgradedInPlaceAndStaysSelected) {
     CBankGeneralInfo* general = General(1001);
     CEquipmentInfo* worn = general->GetEquipment(0);
