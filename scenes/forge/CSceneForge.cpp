@@ -1144,7 +1144,7 @@ bool CSceneForge::ForgeEquipment() {
         actions->PostCostAction(kCostType, product->Id, kDoMake, 1);
     SBag bag;
     bag.Items.emplace_back(product->Id, 1);
-    m_corps->ShowReward(PublicMethod::Localise(m_kernel, "obtain_title"), bag);
+    m_corps->ShowReward("obtain_title", bag);
     Save();
     return true;
 }
@@ -1270,7 +1270,7 @@ void CSceneForge::SplitSelection() {
     BuildList();
     RefreshMarks();
     RefreshPanel();
-    m_corps->ShowReward(PublicMethod::Localise(m_kernel, "obtain_title"), bag);
+    m_corps->ShowReward("obtain_title", bag);
     Save();
 }
 
