@@ -195,6 +195,21 @@ TEST_F(ForgeBlueprintTest, ForgingKeepsTheBlueprintGrantsOnePieceAndRegroupsAtTh
     EXPECT_EQ(Corps().GetGold(), gold - 100);
 }
 
+TEST_F(ForgeBlueprintTest, ACostCellTellsItsItemAndHowManyAreOwned) {
+    ASSERT_NE(OpenForge(), nullptr);
+    auto* cells = dynamic_cast<CRepeater*>(Game()->Find("gbox_create_equip_info/rpt_cost_item"));
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->GetItemCount(), 1) << "the blade's iron";
+    CElement* iron = PublicMethod::FindChild(cells->GetItem(0), "btn_cost_item");
+    ASSERT_NE(iron, nullptr);
+    Game()->Top()->DispatchGuiEvent(SGuiEventRecord::kEventClick, iron, 0);
+    Game()->Wait(0.3f);
+    ASSERT_EQ(TopName(), "SceneTip");
+    EXPECT_EQ(Game().TextOf("lbl_name"), Game().Local("item_220"));
+    EXPECT_EQ(Game().TextOf("lbl_extra"), PublicMethod::FormatLocal(Kernel(), "item_has", {12}));
+    EXPECT_EQ(Game().TextOf("lbl_extra").find('%'), std::string::npos);
+}
+
 TEST_F(ForgeBlueprintTest, AGoldShortfallAsksToPayInMedalsAndItsOkForges) {
     Corps().SetGold(40);
     Corps().SetMedal(20);
