@@ -68,6 +68,9 @@
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
 #include "empire/CSceneInvasionScoreInfo.h"
+#include "forge/CSceneForge.h"
+#include "forge/CSceneInfusion.h"
+#include "forge/CSceneInfusionPropInfo.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
 #include "front/CSceneDailyGift.h"
@@ -199,9 +202,9 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneItemShop),
     MF_PLACEHOLDER("SceneEquip"),
     MF_PLACEHOLDER("SceneEquipInfo"),
-    MF_PLACEHOLDER("SceneForge"),
-    MF_PLACEHOLDER("SceneInfusion"),
-    MF_PLACEHOLDER("SceneInfusionPropInfo"),
+    MF_SCREEN(CSceneForge),
+    MF_SCREEN(CSceneInfusion),
+    MF_SCREEN(CSceneInfusionPropInfo),
     MF_PLACEHOLDER("SceneCollectionRoom"),
     MF_SCREEN(CSceneArena),
     MF_SCREEN(CSceneBossInfos),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "CKernel.h"
 #include "PayCenter.pb.h"
@@ -182,6 +183,9 @@ void CCorps::StartNewPlayer(const pb::CorpsArgs& start) {
         const auto row = rows.find(item.id());
         if (row != rows.end() && item.count() > 0) m_itemBank.GetBag().AddItem(row->second, item.count());
     }
+    for (const pb::EquipmentArgs& piece : start.itembank().packequips()) {
+        if (CEquipmentInfo* made = m_itemBank.CreateEquipment(piece.id())) made->SetNew(false);
+    }
 }
 
 void CCorps::Save(pb::CorpsArgs* args) const {
@@ -249,8 +253,11 @@ void CCorps::SetChallengeScore(int stageId, int countryId, int score) {
 
 bool CCorps::CanAfford(const SBag& cost) const {
     if (cost.GetCounter(2) > m_gold || cost.GetCounter(1) > m_medal) return false;
-    return std::all_of(cost.Items.begin(), cost.Items.end(),
-                       [this](const SIntTriple& item) { return GetItemCount(item.Id) >= item.Count; });
+    // An item listed twice is needed twice over.
+    std::map<int, int64_t> needed;
+    for (const SIntTriple& item : cost.Items) needed[item.Id] += item.Count;
+    return std::all_of(needed.begin(), needed.end(),
+                       [this](const auto& item) { return GetItemCount(item.first) >= item.second; });
 }
 
 bool CCorps::Pay(const SBag& cost) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 
 namespace pb = Game::ProtoBuf;
@@ -88,6 +89,21 @@ void CEquipmentInfo::SetRuneId(int runeId) {
     RefreshEquipment(*this);
 }
 
+bool CEquipmentInfo::SetLevel(int level) {
+    if (m_data == nullptr || m_item == nullptr || m_item->BaseId <= 0) return false;
+    std::vector<const SItemSetting*> rows;
+    m_data->GetItemsOfBaseInLevels(rows, m_item->BaseId, level, level);
+    const auto& equipment = GetDataTable<SEquipmentTable>(*m_data).Map;
+    for (const SItemSetting* row : rows) {
+        if (equipment.count(row->Id) == 0) continue;
+        Bind(*m_data, row->Id);
+        RefreshEquipment(*this);
+        RollFirstInfusion(nullptr);
+        return true;
+    }
+    return false;
+}
+
 std::vector<int> CEquipmentInfo::RollInfusionRows(CRandom& random) const {
     std::vector<int> rows;
     if (m_data == nullptr || m_equipment == nullptr || m_equipment->InfusionType == 0) return rows;
@@ -120,8 +136,8 @@ void CEquipmentInfo::RollInfusionCandidates() {
     std::erase(candidates, m_infusionId);
     while (m_preInfusionIds.size() < kInfusionChoices && !candidates.empty()) {
         const auto index = static_cast<size_t>(m_random.Next(static_cast<int>(candidates.size())));
+        // Uniform draws with repeats: a piece without an infusion may be offered one row twice.
         m_preInfusionIds.push_back(candidates[index]);
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
 

@@ -58,6 +58,10 @@ public:
     int GetRuneId() const;
     // A rune of the table, or none for 0 or an unknown id.
     void SetRuneId(int runeId);
+    // Moves the piece to the equipment row of its BaseId at the level and
+    // rebuilds its effects; a new row with an infusion type rolls the first
+    // infusion of a piece without one. False (nothing changed) without a row.
+    bool SetLevel(int level);
     // The EquipmentInfusion row id of the piece's infusion; 0 for none.
     int GetInfusionId() const { return m_infusionId; }
     const std::vector<int>& GetPreInfusionIds() const { return m_preInfusionIds; }

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/knLog.h"
+#include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/TroopTables.h"
@@ -174,6 +175,64 @@ CEquipmentInfo* CItemBank::CreateEquipment(int equipmentId) {
     piece->SetNew(true);
     piece->RollFirstInfusion(&m_boxRandom);
     return m_bag.AddEquipment(std::move(piece));
+}
+
+namespace {
+
+// The row of the piece at level 1: its own, or the level-1 row of its BaseId.
+const SItemSetting* LevelOneRow(const CDataSystem& data, const SItemSetting& item) {
+    if (item.Level == 1 || item.BaseId <= 0) return &item;
+    std::vector<const SItemSetting*> rows;
+    data.GetItemsOfBaseInLevels(rows, item.BaseId, 1, 1);
+    return rows.empty() ? nullptr : rows.front();
+}
+
+bool HasPrice(const SItemSetting& item) {
+    return item.PriceGold > 0 || item.PriceMedal > 0 || !item.TradeCostNums.Items.empty();
+}
+
+// One item entry of the bag, uniformly.
+void AddOneEntry(const SBag& from, CRandom& random, SBag& out) {
+    std::vector<SIntTriple> entries;
+    for (int type = 0; type < SBag::kCounterTypes; ++type) {
+        if (from.GetCounter(type) > 0) entries.emplace_back(type, from.GetCounter(type));
+    }
+    const size_t counters = entries.size();
+    entries.insert(entries.end(), from.Items.begin(), from.Items.end());
+    if (entries.empty()) return;
+    const auto index = static_cast<size_t>(random.Next(static_cast<int>(entries.size())));
+    const SIntTriple& pick = entries[index];
+    if (index < counters) {
+        out.AddByType(pick.Id, pick.Count);
+    } else {
+        SBag one;
+        one.Items.push_back(pick);
+        out.Add(one);
+    }
+}
+
+}  // namespace
+
+bool CItemBank::SplitEquipment(const std::vector<const CEquipmentInfo*>& pieces, SBag& out,
+                               std::vector<int>* recycled) {
+    const auto& held = m_bag.GetEquipments();
+    for (const CEquipmentInfo* piece : pieces) {
+        const bool inBag = std::any_of(held.begin(), held.end(), [piece](const auto& p) { return p.get() == piece; });
+        if (piece == nullptr || !inBag) return false;
+    }
+    for (const CEquipmentInfo* piece : pieces) {
+        if (const SItemSetting* item = piece->GetItemSetting()) {
+            out.Add(item->SplitRewardNums);
+            AddOneEntry(item->SplitRndRewardNums, m_boxRandom, out);
+            const SItemSetting* first = m_data != nullptr ? LevelOneRow(*m_data, *item) : nullptr;
+            if (first != nullptr && HasPrice(*first)) {
+                m_stock.AddItem(first, 1);
+                if (recycled != nullptr) recycled->push_back(first->Id);
+            }
+        }
+        m_bag.RemoveEquipment(piece);
+    }
+    return true;
 }
 
 // ---- Lucky draw ----

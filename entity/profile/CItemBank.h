@@ -13,6 +13,7 @@
 
 class CDataSystem;
 class CGeneralBank;
+struct SBag;
 struct SGeneralLuckSetting;
 
 // What a lucky draw or a box gave: the row of the lucky-draw table's list
@@ -103,6 +104,14 @@ public:
     // the box generator for a piece of a rune type); null without a row.
     CEquipmentInfo* CreateEquipment(int equipmentId);
     CRandom& GetLuckRandom() { return m_luckRandom; }
+
+    // Breaks the bag's pieces into the bag given back: each piece's
+    // SplitRewardNums and one entry of its SplitRndRewardNums drawn by the box
+    // generator. A piece whose level-1 row has a price leaves one level-1 item
+    // in the stock; those item ids are appended to recycled. The caller grants
+    // the bag. False (nothing removed) when a piece is not in the bag.
+    bool SplitEquipment(const std::vector<const CEquipmentInfo*>& pieces, SBag& out,
+                        std::vector<int>* recycled = nullptr);
 
     // ---- Lucky draw ----
     int GetLuckCrit() const { return m_luckCrit; }

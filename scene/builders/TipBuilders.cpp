@@ -10,6 +10,7 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/InfoRowBuilders.h"
 #include "builders/ItemBuilders.h"
+#include "builders/LocalText.h"
 #include "builders/TroopBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/ItemTables.h"
@@ -261,7 +262,7 @@ void ShowItemDescTip(CSceneTip* tip, CElement* element, const SItemSetting* item
     const int held = bag != nullptr ? bag->GetItemCount(item->Id) : 0;
     tip->ShowTitledTip(GetItemDisplayName(kernel, item),
                        Localise(kernel, Format("item_desc_%d", item->BaseId >= 1 ? item->BaseId : item->Id)),
-                       Fill(kernel, "item_has", {std::to_string(held)}), CentreOf(element), TopOf(element),
+                       FormatLocal(kernel, "item_has", {held}), CentreOf(element), TopOf(element),
                        false, false, false, 0.0f, 0.0f);
 }
 

@@ -16,6 +16,7 @@
 #include "corps/CCorps.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
+#include "profile/CEquipmentInfo.h"
 #include "builders/ItemBuilders.h"
 #include "dev/CSceneTestText.h"
 #include "controller/CBattleGameController.h"
@@ -170,6 +171,17 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     const TFill details = [general](CVarSet& arguments) {
         CVarSet::AddInt(arguments, 0);
         CVarSet::AddPointer(arguments, general);
+    };
+    // The blade the first demo general wears, as its equipment information hands it to the forge.
+    CBankGeneralInfo* bladeOwner = corps->GetBanks().GetGeneralBank().GetGeneral(1001);
+    ASSERT_NE(bladeOwner, nullptr);
+    CEquipmentInfo* wornBlade = bladeOwner->GetEquipment(0);
+    ASSERT_NE(wornBlade, nullptr);
+    const auto forgeOn = [wornBlade](int mode) -> TFill {
+        return [wornBlade, mode](CVarSet& arguments) {
+            CVarSet::AddInt(arguments, mode);
+            CVarSet::AddPointer(arguments, wornBlade);
+        };
     };
     // The details' troop button: change the land troop of the first general.
     const TFill troopChange = [general](CVarSet& arguments) {
@@ -394,6 +406,10 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
+        {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},
+        {"SceneForge", "a worn blade's upgrade button", with("SceneForge", forgeOn(2))},
+        {"SceneForge", "the forge's split tab on the worn blade", with("SceneForge", forgeOn(1))},
+        {"SceneForge", "the forge's infusion tab", with("SceneForge", forgeOn(3))},
         {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
          function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
@@ -401,6 +417,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
          with("SceneGeneralTroopBattleSelect", pointer(cityArea))},
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
         {"SceneHelp", "the tips", plain("SceneHelp")},
+        {"SceneInfusion", "the forge's infusion button on the worn blade", with("SceneInfusion", pointer(wornBlade))},
+        {"SceneInfusionPropInfo", "the infusion title's button", with("SceneInfusionPropInfo", ints({1}))},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
         {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},

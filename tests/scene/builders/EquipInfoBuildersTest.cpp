@@ -158,7 +158,7 @@ TEST_F(EquipInfoTest, RuneInfusionLinesAreGreyUntilTheRuneReachesTheirLevel) {
             FillRuneEffectList(kernel, root, root, data.GetItemSetting(c.itemId), infusion, codes);
         const auto rows = Rows(harness->Find("rpt_effect"));
         ASSERT_GE(rows.size(), 3u);
-        EXPECT_EQ(Key(rows[0], "lbl_title_desc"), "rune_infusion_title");
+        EXPECT_EQ(Key(rows[0], "lbl_title_desc"), Shown("rune_infusion_title"));
         const std::string line = Text(rows[1], "lbl_effect_desc");
         EXPECT_EQ(line.rfind(c.code, 0), 0u) << line;
         EXPECT_NE(line.find("Lv5: strength +12"), std::string::npos) << line;
