@@ -62,6 +62,8 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "empire/CSceneEmpireCastle.h"
+#include "empire/CSceneEmpireConstructBuilding.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
@@ -127,9 +129,9 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCampaignMainInfo),
     MF_SCREEN(CSceneCampaignEnding),
     MF_SCREEN(CSceneEmpireGame),
-    MF_PLACEHOLDER("SceneEmpireCastle"),
+    MF_SCREEN(CSceneEmpireCastle),
     MF_PLACEHOLDER("SceneEmpireUnlockCity"),
-    MF_PLACEHOLDER("SceneEmpireConstructBuilding"),
+    MF_SCREEN(CSceneEmpireConstructBuilding),
     MF_PLACEHOLDER("SceneEmpireCityTask"),
     MF_PLACEHOLDER("ScenePrincess"),
     MF_PLACEHOLDER("SceneGift"),

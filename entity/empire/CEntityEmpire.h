@@ -14,6 +14,7 @@
 #include "profile/IStore.h"
 
 class CDataSystem;
+struct SEmpireBuildingSetting;
 struct SEmpireCitySetting;
 struct SEmpireWonderSetting;
 
@@ -64,6 +65,12 @@ private:
     uint32_t m_lastPrincessNum = 0;
     int32_t m_lastRefreshTime = 0;
     int m_goldIncome = 0;
+    // Run-time only: the map camera kept over a battle, the stage besieged.
+    bool m_cameraSaved = false;
+    float m_cameraX = 0.0f;
+    float m_cameraY = 0.0f;
+    float m_cameraZoom = 0.0f;
+    int m_besiegedStage = 0;
     std::mt19937 m_random{std::random_device{}()};
 
     const SEmpireCitySetting* CityRow(int cityId) const;
@@ -118,7 +125,12 @@ public:
     bool Unlock(int cityId);
     // The city's gold price less 10 % per cheaper-city wonder effect held.
     int GetCityPrice(int cityId) const;
+    // The price of building the city; -1 once it is unlocked.
+    int GetCityBuildCost(int cityId) const { return IsUnlocked(cityId) ? -1 : GetCityPrice(cityId); }
     bool BuyCity(int cityId);
+    // The stage a siege started last (0: none).
+    int GetBesiegedStage() const { return m_besiegedStage; }
+    void SetBesiegedStage(int stageId) { m_besiegedStage = stageId; }
     // A stage won in the city: its last unlock stage unlocks it, its battle task
     // is done, its invasion stage frees it.
     void OnStageWon(int cityId, int stageId);
@@ -142,6 +154,9 @@ public:
     bool GiveGift(int princessId, int itemId, int count);
     // What one item gives her: BaseItemFavor x (1 + p / 100), truncated.
     int GetGiftFavor(int princessId, int itemId) const;
+    // The favour her general's title asks for; -1 without her or her general.
+    int GetPrincessFavorMax(int princessId) const;
+    int CountObtainedPrincesses() const;
 
     // ---- Events ----
     const std::map<int, TEvent>& GetEvents() const { return m_events; }
@@ -182,6 +197,14 @@ public:
     bool IsLegendClicked(int chapterId) const override;
     // Buys the building row (a new Type or the next level of an owned one).
     bool Build(int buildingId);
+    bool Build(int type, int level);
+    // The owned level of the type; 0 when none is owned.
+    int GetBuildingLevel(int type) const;
+    // The row of the type at the level; null when the table has none.
+    const SEmpireBuildingSetting* FindBuildingRow(int type, int level) const;
+    // The previous level owned, enough unlocked cities, the required
+    // building at its level or higher, and enough gold.
+    bool CanBuild(int type, int level) const;
     // Every city of the wonder's province is unlocked and free.
     bool IsWonderHeld(const SEmpireWonderSetting& wonder) const;
     // How many of the effect the wonders of owned, free provinces hold.
@@ -197,6 +220,19 @@ public:
     // The day's refresh: a new UTC day spreads the invasions, then a new one
     // may start and the income is recomputed. The number of invaded cities.
     int Refresh();
+
+    // ---- Camera ----
+    // The map camera, kept while a battle of the empire runs.
+    void SaveCameraPosition(float x, float y, float zoom) {
+        m_cameraSaved = true;
+        m_cameraX = x;
+        m_cameraY = y;
+        m_cameraZoom = zoom;
+    }
+    bool HasSavedCamera() const { return m_cameraSaved; }
+    float GetSavedCameraX() const { return m_cameraX; }
+    float GetSavedCameraY() const { return m_cameraY; }
+    float GetSavedCameraZoom() const { return m_cameraZoom; }
 
     // ---- Times ----
     int64_t GetTaskRefreshTime() const { return m_taskRefreshTime; }
