@@ -67,6 +67,7 @@
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
+#include "empire/CSceneEmpireUnlockCity.h"
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
@@ -130,7 +131,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCampaignEnding),
     MF_SCREEN(CSceneEmpireGame),
     MF_SCREEN(CSceneEmpireCastle),
-    MF_PLACEHOLDER("SceneEmpireUnlockCity"),
+    MF_SCREEN(CSceneEmpireUnlockCity),
     MF_SCREEN(CSceneEmpireConstructBuilding),
     MF_PLACEHOLDER("SceneEmpireCityTask"),
     MF_PLACEHOLDER("ScenePrincess"),

@@ -335,6 +335,12 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneEmpireCastle", "the empire map's castle button", plain("SceneEmpireCastle")},
         {"SceneEmpireConstructBuilding", "the castle tapped in the castle",
          with("SceneEmpireConstructBuilding", ints({1}))},
+        {"SceneEmpireUnlockCity", "a locked city tapped on the empire map",
+         with("SceneEmpireUnlockCity", [](CVarSet& arguments) {
+             CVarSet::AddInt(arguments, 0);
+             CVarSet::AddPointer(arguments, nullptr);
+             CVarSet::AddInt(arguments, 1003);
+         })},
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game.pb.h"
+#include "RegisterMapCreators.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override { Start(); }
     void Start() {
         m_game.reset();
-        m_game = std::make_unique<CFrontHarness>(true);
+        m_game = std::make_unique<CFrontHarness>(true, [](CEntityFactory& factory) { RegisterMapCreators(factory); });
         Kernel()->GetSettings().SetInt("ShowAgreement", 0);
         Kernel()->SetServerTime(CFrontHarness::kNoon);
     }
