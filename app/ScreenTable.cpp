@@ -63,6 +63,7 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
 #include "empire/CSceneEmpireCastle.h"
+#include "empire/CSceneEmpireCityTask.h"
 #include "empire/CSceneEmpireConstructBuilding.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireMapLegend.h"
@@ -133,7 +134,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneEmpireCastle),
     MF_SCREEN(CSceneEmpireUnlockCity),
     MF_SCREEN(CSceneEmpireConstructBuilding),
-    MF_PLACEHOLDER("SceneEmpireCityTask"),
+    MF_SCREEN(CSceneEmpireCityTask),
     MF_PLACEHOLDER("ScenePrincess"),
     MF_PLACEHOLDER("SceneGift"),
     MF_SCREEN(CSceneEmpireMapLegend),

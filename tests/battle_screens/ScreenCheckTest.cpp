@@ -14,6 +14,7 @@
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
+#include "empire/CEntityEmpire.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "builders/ItemBuilders.h"
@@ -245,6 +246,19 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
     };
 
+    // The princess's city bought: her first task waits there.
+    const auto cityTask = [this]() -> CSceneBase* {
+        auto* empire = dynamic_cast<CEntityEmpire*>(m_harness->GetKernel()->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(m_harness->GetKernel());
+        if (empire == nullptr || corps == nullptr) return nullptr;
+        if (!empire->IsUnlocked(1003)) {
+            corps->SetGold(corps->GetGold() + empire->GetCityBuildCost(1003));
+            empire->BuyCity(1003);
+        }
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 1003);
+        return m_harness->Open("SceneEmpireCityTask", arguments);
+    };
     // The conquest screen's ranking button sends the ranking sync; its reply opens the ranking.
     const auto conquestRanking = [this]() -> CSceneBase* {
         if (m_harness->Open("SceneConquestMain") == nullptr || !m_harness->Click("btn_conquest_rank")) return nullptr;
@@ -341,6 +355,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddPointer(arguments, nullptr);
              CVarSet::AddInt(arguments, 1003);
          })},
+        {"SceneEmpireCityTask", "a princess's city with her task tapped", cityTask},
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},
