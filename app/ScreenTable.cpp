@@ -69,6 +69,8 @@
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
 #include "empire/CSceneEmpireUnlockCity.h"
+#include "empire/CSceneGift.h"
+#include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
@@ -135,8 +137,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneEmpireUnlockCity),
     MF_SCREEN(CSceneEmpireConstructBuilding),
     MF_SCREEN(CSceneEmpireCityTask),
-    MF_PLACEHOLDER("ScenePrincess"),
-    MF_PLACEHOLDER("SceneGift"),
+    MF_SCREEN(CScenePrincess),
+    MF_SCREEN(CSceneGift),
     MF_SCREEN(CSceneEmpireMapLegend),
     MF_SCREEN(CSceneEmpireStats),
     MF_SCREEN(CSceneInvasionScoreInfo),

@@ -11,6 +11,7 @@
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "SceneEvent.h"
 #include "ports/IProgress.h"
 #include "profile/CItemBank.h"
 
@@ -471,6 +472,8 @@ void CEntityEmpire::AddFavor(int princessId, int favor) {
     if (found == m_princesses.end() || row == nullptr) return;
     TPrincess& princess = found->second;
     princess.set_favor(princess.favor() + favor);
+    int id = princessId;
+    RaiseSceneEvent(kFavorChangedEvent, &id);
     // Steps pay only while her general serves the player.
     const int step = GetPrincessFavorMax(princessId);
     if (step <= 0 || princess.favor() < step) return;
@@ -479,6 +482,7 @@ void CEntityEmpire::AddFavor(int princessId, int favor) {
     rewards.Multiply(static_cast<float>(princess.favor() / step));
     m_host->Grant(rewards);
     princess.set_favor(princess.favor() % step);
+    RaiseSceneEvent(kFavorResetEvent, &rewards);
 }
 
 int CEntityEmpire::GetGiftFavor(int princessId, int itemId) const {

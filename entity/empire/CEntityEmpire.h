@@ -40,6 +40,10 @@ public:
     // Wonder effects: cities cost 10 % less, the daily gold is 10 % more.
     static constexpr int kWonderCheaperCities = 1;
     static constexpr int kWonderMoreGold = 2;
+    // Raised with the princess id after her favour changed, and with the
+    // paid bag after her favour filled and was reset.
+    static constexpr const char* kFavorChangedEvent = "SceneEvent_FavorChanged";
+    static constexpr const char* kFavorResetEvent = "SceneEvent_FavorReset";
 
     using TCity = Game::ProtoBuf::EmpireCityArgs;
     using TPrincess = Game::ProtoBuf::EmpireCityPrincessArgs;

@@ -14,6 +14,9 @@
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
+#include "data/EmpireTables.h"
+#include "data/DataTableAccess.h"
+#include "data/TableLoad.h"
 #include "empire/CEntityEmpire.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
@@ -356,6 +359,12 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddInt(arguments, 1003);
          })},
         {"SceneEmpireCityTask", "a princess's city with her task tapped", cityTask},
+        {"ScenePrincess", "the castle's princess hall", plain("ScenePrincess")},
+        {"SceneGift", "the princess hall's gift button", with("SceneGift", [this](CVarSet& arguments) {
+             const CDataSystem* data = m_harness->GetKernel()->GetDataSystem();
+             CVarSet::AddPointer(arguments, const_cast<SPrincessSetting*>(
+                                                FindRow(GetDataTable<SPrincessTable>(*data).Map, 1)));
+         })},
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},
