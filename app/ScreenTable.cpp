@@ -64,9 +64,15 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "empire/CSceneEmpireCastle.h"
+#include "empire/CSceneEmpireCityTask.h"
+#include "empire/CSceneEmpireConstructBuilding.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
+#include "empire/CSceneEmpireUnlockCity.h"
+#include "empire/CSceneGift.h"
+#include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
@@ -134,12 +140,12 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneCampaignMainInfo),
     MF_SCREEN(CSceneCampaignEnding),
     MF_SCREEN(CSceneEmpireGame),
-    MF_PLACEHOLDER("SceneEmpireCastle"),
-    MF_PLACEHOLDER("SceneEmpireUnlockCity"),
-    MF_PLACEHOLDER("SceneEmpireConstructBuilding"),
-    MF_PLACEHOLDER("SceneEmpireCityTask"),
-    MF_PLACEHOLDER("ScenePrincess"),
-    MF_PLACEHOLDER("SceneGift"),
+    MF_SCREEN(CSceneEmpireCastle),
+    MF_SCREEN(CSceneEmpireUnlockCity),
+    MF_SCREEN(CSceneEmpireConstructBuilding),
+    MF_SCREEN(CSceneEmpireCityTask),
+    MF_SCREEN(CScenePrincess),
+    MF_SCREEN(CSceneGift),
     MF_SCREEN(CSceneEmpireMapLegend),
     MF_SCREEN(CSceneEmpireStats),
     MF_SCREEN(CSceneInvasionScoreInfo),

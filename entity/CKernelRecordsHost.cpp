@@ -77,6 +77,13 @@ bool CKernelRecordsHost::HasGeneral(int generalId) const {
     return corps != nullptr && corps->GetBanks().GetGeneralBank().GetGeneral(generalId) != nullptr;
 }
 
+int CKernelRecordsHost::GetGeneralTitleLevel(int generalId) const {
+    const CCorps* corps = Corps();
+    const CBankGeneralInfo* general =
+        corps != nullptr ? corps->GetBanks().GetGeneralBank().GetGeneral(generalId) : nullptr;
+    return general != nullptr ? general->GetTitleLevel() : 0;
+}
+
 int CKernelRecordsHost::GetTroopLevel(int troopId) const {
     const CCorps* corps = Corps();
     const STroopLevelSetting* level =

@@ -27,6 +27,7 @@ public:
     void RefreshEmpireTrade(int64_t now) override;
     void GetBankGenerals(std::vector<const CBankGeneralInfo*>& out) const override;
     bool HasGeneral(int generalId) const override;
+    int GetGeneralTitleLevel(int generalId) const override;
     int GetTroopLevel(int troopId) const override;
     void UnlockTroop(int troopId) override;
     bool IsStageCleared(int stageId) const override;

@@ -40,6 +40,8 @@ public:
     // The generals of the bank in their order, locked ones left out.
     virtual void GetBankGenerals(std::vector<const CBankGeneralInfo*>& /*out*/) const {}
     virtual bool HasGeneral(int /*generalId*/) const { return false; }
+    // The title level of the bank's general; 0 when it has none.
+    virtual int GetGeneralTitleLevel(int /*generalId*/) const { return 0; }
     // The troop's level in the troop bank; 0 when it has none.
     virtual int GetTroopLevel(int /*troopId*/) const { return 0; }
     virtual void UnlockTroop(int /*troopId*/) {}

@@ -11,6 +11,7 @@
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "SceneEvent.h"
 #include "ports/IProgress.h"
 #include "profile/CItemBank.h"
 
@@ -197,15 +198,14 @@ void CEntityEmpire::Load(const pb::ProgressArgs& progress) {
                         [this](int stage) { return m_host->IsStageCleared(stage); }))
             Unlock(id);
     }
-    const bool hasCastle = std::any_of(m_buildings.begin(), m_buildings.end(), [this](int id) {
-        return FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, id)->Type == 1;
-    });
-    if (!hasCastle) {
+    // The castle is always owned; a new empire also owns every first-level
+    // building that asks for no gold and no cities.
+    if (GetBuildingLevel(1) == 0) {
+        if (const SEmpireBuildingSetting* castle = FindBuildingRow(1, 1)) Build(castle->Id);
+    }
+    if (!progress.has_empire()) {
         for (const auto& [id, row] : GetDataTable<SEmpireBuildingTable>(*m_data).Map) {
-            if (row->Type == 1 && row->Level == 1) {
-                Build(id);
-                break;
-            }
+            if (row->Type != 1 && row->Level == 1 && row->CostGold == 0 && row->ReqCityNum == 0) Build(id);
         }
     }
     RefreshEvents();
@@ -484,15 +484,17 @@ void CEntityEmpire::AddFavor(int princessId, int favor) {
     if (found == m_princesses.end() || row == nullptr) return;
     TPrincess& princess = found->second;
     princess.set_favor(princess.favor() + favor);
+    int id = princessId;
+    RaiseSceneEvent(kFavorChangedEvent, &id);
     // Steps pay only while her general serves the player.
-    if (!m_host->HasGeneral(row->GeneralId) || row->CostFavors.empty()) return;
-    const int step = row->CostFavors.front();
+    const int step = GetPrincessFavorMax(princessId);
     if (step <= 0 || princess.favor() < step) return;
     SBag rewards;
     for (const SIntTriple& reward : row->Rewards) rewards.AddByType(reward.Id, reward.Count);
     rewards.Multiply(static_cast<float>(princess.favor() / step));
     m_host->Grant(rewards);
     princess.set_favor(princess.favor() % step);
+    RaiseSceneEvent(kFavorResetEvent, &rewards);
 }
 
 int CEntityEmpire::GetGiftFavor(int princessId, int itemId) const {
@@ -504,6 +506,20 @@ int CEntityEmpire::GetGiftFavor(int princessId, int itemId) const {
         if (item == itemId) percent = share;
     }
     return static_cast<int>(static_cast<double>(row->BaseItemFavor) * (1.0 + percent / 100.0));
+}
+
+int CEntityEmpire::GetPrincessFavorMax(int princessId) const {
+    const SPrincessSetting* row =
+        m_data != nullptr ? FindRow(GetDataTable<SPrincessTable>(*m_data).Map, princessId) : nullptr;
+    if (row == nullptr || row->CostFavors.empty() || !m_host->HasGeneral(row->GeneralId)) return -1;
+    const int title = m_host->GetGeneralTitleLevel(row->GeneralId);
+    const int index = std::clamp(title - 1, 0, static_cast<int>(row->CostFavors.size()) - 1);
+    return row->CostFavors[static_cast<size_t>(index)];
+}
+
+int CEntityEmpire::CountObtainedPrincesses() const {
+    return static_cast<int>(std::count_if(m_princesses.begin(), m_princesses.end(),
+                                          [](const auto& entry) { return entry.second.purchased(); }));
 }
 
 bool CEntityEmpire::GiveGift(int princessId, int itemId, int count) {
@@ -689,23 +705,55 @@ void CEntityEmpire::FreeCity(int cityId) {
 
 // ---- Buildings, wonders and gold ----
 
-bool CEntityEmpire::Build(int buildingId) {
-    const auto& table = GetDataTable<SEmpireBuildingTable>(*m_data).Map;
-    const SEmpireBuildingSetting* row = FindRow(table, buildingId);
-    if (row == nullptr || row->ReqCityNum > CountUnlockedCities()) return false;
-    if (row->ReqBuildingId != 0 &&
-        std::find(m_buildings.begin(), m_buildings.end(), row->ReqBuildingId) == m_buildings.end())
+int CEntityEmpire::GetBuildingLevel(int type) const {
+    if (m_data == nullptr) return 0;
+    for (int id : m_buildings) {
+        const SEmpireBuildingSetting* row = FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, id);
+        if (row != nullptr && row->Type == type) return row->Level;
+    }
+    return 0;
+}
+
+const SEmpireBuildingSetting* CEntityEmpire::FindBuildingRow(int type, int level) const {
+    if (m_data == nullptr) return nullptr;
+    for (const auto& [id, row] : GetDataTable<SEmpireBuildingTable>(*m_data).Map)
+        if (row->Type == type && row->Level == level) return row;
+    return nullptr;
+}
+
+bool CEntityEmpire::CanBuild(int type, int level) const {
+    const SEmpireBuildingSetting* row = FindBuildingRow(type, level);
+    if (row == nullptr || GetBuildingLevel(type) != level - 1 || row->ReqCityNum > CountUnlockedCities())
         return false;
+    // The required row is met by its type at its level or higher: an
+    // upgraded castle still meets the rows that asked for its first level.
+    if (row->ReqBuildingId != 0) {
+        const SEmpireBuildingSetting* required =
+            FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, row->ReqBuildingId);
+        if (required == nullptr || GetBuildingLevel(required->Type) < required->Level) return false;
+    }
+    return m_host->GetGold() >= row->CostGold;
+}
+
+bool CEntityEmpire::Build(int type, int level) {
+    if (!CanBuild(type, level)) return false;
+    const SEmpireBuildingSetting* row = FindBuildingRow(type, level);
+    if (!m_host->PayGold(row->CostGold)) return false;
+    const auto& table = GetDataTable<SEmpireBuildingTable>(*m_data).Map;
     const auto owned = std::find_if(m_buildings.begin(), m_buildings.end(),
-                                    [&](int id) { return FindRow(table, id)->Type == row->Type; });
-    const int level = owned != m_buildings.end() ? FindRow(table, *owned)->Level : 0;
-    if (row->Level != level + 1 || !m_host->PayGold(row->CostGold)) return false;
+                                    [&](int id) { return FindRow(table, id)->Type == type; });
     if (owned != m_buildings.end()) {
-        *owned = buildingId;
+        *owned = row->Id;
     } else {
-        m_buildings.push_back(buildingId);
+        m_buildings.push_back(row->Id);
     }
     return true;
+}
+
+bool CEntityEmpire::Build(int buildingId) {
+    const SEmpireBuildingSetting* row =
+        m_data != nullptr ? FindRow(GetDataTable<SEmpireBuildingTable>(*m_data).Map, buildingId) : nullptr;
+    return row != nullptr && Build(row->Type, row->Level);
 }
 
 bool CEntityEmpire::IsWonderHeld(const SEmpireWonderSetting& wonder) const {

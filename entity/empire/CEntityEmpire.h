@@ -15,6 +15,7 @@
 #include "profile/IStore.h"
 
 class CDataSystem;
+struct SEmpireBuildingSetting;
 struct SEmpireCitySetting;
 struct SEmpireWonderSetting;
 
@@ -40,6 +41,10 @@ public:
     // Wonder effects: cities cost 10 % less, the daily gold is 10 % more.
     static constexpr int kWonderCheaperCities = 1;
     static constexpr int kWonderMoreGold = 2;
+    // Raised with the princess id after her favour changed, and with the
+    // paid bag after her favour filled and was reset.
+    static constexpr const char* kFavorChangedEvent = "SceneEvent_FavorChanged";
+    static constexpr const char* kFavorResetEvent = "SceneEvent_FavorReset";
 
     using TCity = Game::ProtoBuf::EmpireCityArgs;
     using TPrincess = Game::ProtoBuf::EmpireCityPrincessArgs;
@@ -66,13 +71,15 @@ private:
     int32_t m_lastRefreshTime = 0;
     int m_goldIncome = 0;
     // Run-time only: the city whose screen the player opened last, the
-    // cities unlocked since the map screen came in, the map's camera.
+    // cities unlocked since the map screen came in, the map's camera (kept
+    // over a city's screen or a battle), the stage besieged.
     int m_selectedCity = 0;
     std::vector<int> m_pendingUnlocks;
     bool m_cameraSaved = false;
     float m_cameraX = 0.0f;
     float m_cameraY = 0.0f;
     float m_cameraZoom = 0.0f;
+    int m_besiegedStage = 0;
     std::mt19937 m_random{std::random_device{}()};
 
     const SEmpireCitySetting* CityRow(int cityId) const;
@@ -127,7 +134,12 @@ public:
     bool Unlock(int cityId);
     // The city's gold price less 10 % per cheaper-city wonder effect held.
     int GetCityPrice(int cityId) const;
+    // The price of building the city; -1 once it is unlocked.
+    int GetCityBuildCost(int cityId) const { return IsUnlocked(cityId) ? -1 : GetCityPrice(cityId); }
     bool BuyCity(int cityId);
+    // The stage a siege started last (0: none).
+    int GetBesiegedStage() const { return m_besiegedStage; }
+    void SetBesiegedStage(int stageId) { m_besiegedStage = stageId; }
     // A stage won in the city: its last unlock stage unlocks it, its battle task
     // is done, its invasion stage frees it.
     void OnStageWon(int cityId, int stageId);
@@ -153,6 +165,9 @@ public:
     bool GiveGift(int princessId, int itemId, int count);
     // What one item gives her: BaseItemFavor x (1 + p / 100), truncated.
     int GetGiftFavor(int princessId, int itemId) const;
+    // The favour her general's title asks for; -1 without her or her general.
+    int GetPrincessFavorMax(int princessId) const;
+    int CountObtainedPrincesses() const;
 
     // ---- Events ----
     const std::map<int, TEvent>& GetEvents() const { return m_events; }
@@ -195,6 +210,14 @@ public:
     bool IsLegendClicked(int chapterId) const override;
     // Buys the building row (a new Type or the next level of an owned one).
     bool Build(int buildingId);
+    bool Build(int type, int level);
+    // The owned level of the type; 0 when none is owned.
+    int GetBuildingLevel(int type) const;
+    // The row of the type at the level; null when the table has none.
+    const SEmpireBuildingSetting* FindBuildingRow(int type, int level) const;
+    // The previous level owned, enough unlocked cities, the required
+    // building at its level or higher, and enough gold.
+    bool CanBuild(int type, int level) const;
     // Every city of the wonder's province is unlocked and free.
     bool IsWonderHeld(const SEmpireWonderSetting& wonder) const;
     // How many of the effect the wonders of owned, free provinces hold.
@@ -227,6 +250,11 @@ public:
     void SaveCameraPosition(float x, float y, float zoom);
     // The kept camera; false when none was kept.
     bool GetSavedCamera(float& x, float& y, float& zoom) const;
+
+    bool HasSavedCamera() const { return m_cameraSaved; }
+    float GetSavedCameraX() const { return m_cameraX; }
+    float GetSavedCameraY() const { return m_cameraY; }
+    float GetSavedCameraZoom() const { return m_cameraZoom; }
 
     // ---- Times ----
     int64_t GetTaskRefreshTime() const { return m_taskRefreshTime; }

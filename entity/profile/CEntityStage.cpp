@@ -129,6 +129,12 @@ bool CEntityStage::UnlockStage(int stageId) {
     return true;
 }
 
+bool CEntityStage::ReopenStage(int stageId) {
+    if (FindRecord(stageId) == nullptr) return false;
+    RecordOf(stageId).set_status(0);
+    return true;
+}
+
 bool CEntityStage::RecordStage(int stageId, int countryId, int stars) {
     TRecord& record = RecordOf(stageId);
     const bool first = record.status() <= 0;

@@ -61,6 +61,9 @@ public:
     // Opens a locked stage when every previous stage of its row is cleared;
     // true when it is open now.
     bool UnlockStage(int stageId);
+    // A known stage whose status is not 0 is open again (status 0); false
+    // for a stage without a record.
+    bool ReopenStage(int stageId);
     // A clear with its star bits for the country (0: none); true on the first clear.
     bool RecordStage(int stageId, int countryId, int stars);
     void MarkStageDone(int stageId);

@@ -14,6 +14,10 @@
 #include "ScreenCheck.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
+#include "data/EmpireTables.h"
+#include "data/DataTableAccess.h"
+#include "data/TableLoad.h"
+#include "empire/CEntityEmpire.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEquipmentInfo.h"
@@ -299,6 +303,19 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
     };
 
+    // The princess's city bought: her first task waits there.
+    const auto cityTask = [this]() -> CSceneBase* {
+        auto* empire = dynamic_cast<CEntityEmpire*>(m_harness->GetKernel()->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(m_harness->GetKernel());
+        if (empire == nullptr || corps == nullptr) return nullptr;
+        if (!empire->IsUnlocked(1003)) {
+            corps->SetGold(corps->GetGold() + empire->GetCityBuildCost(1003));
+            empire->BuyCity(1003);
+        }
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 1003);
+        return m_harness->Open("SceneEmpireCityTask", arguments);
+    };
     // The conquest screen's ranking button sends the ranking sync; its reply opens the ranking.
     const auto conquestRanking = [this]() -> CSceneBase* {
         if (m_harness->Open("SceneConquestMain") == nullptr || !m_harness->Click("btn_conquest_rank")) return nullptr;
@@ -388,6 +405,22 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneDailyTask", "the empire castle's office", dailyTasks(false)},
         {"SceneDailyTaskSelectGeneral", "a task's general slot in the office", dailyTasks(true)},
         {"SceneEmpireGame", "the main menu's empire card", plain("SceneEmpireGame")},
+        {"SceneEmpireCastle", "the empire map's castle button", plain("SceneEmpireCastle")},
+        {"SceneEmpireConstructBuilding", "the castle tapped in the castle",
+         with("SceneEmpireConstructBuilding", ints({1}))},
+        {"SceneEmpireUnlockCity", "a locked city tapped on the empire map",
+         with("SceneEmpireUnlockCity", [](CVarSet& arguments) {
+             CVarSet::AddInt(arguments, 0);
+             CVarSet::AddPointer(arguments, nullptr);
+             CVarSet::AddInt(arguments, 1003);
+         })},
+        {"SceneEmpireCityTask", "a princess's city with her task tapped", cityTask},
+        {"ScenePrincess", "the castle's princess hall", plain("ScenePrincess")},
+        {"SceneGift", "the princess hall's gift button", with("SceneGift", [this](CVarSet& arguments) {
+             const CDataSystem* data = m_harness->GetKernel()->GetDataSystem();
+             CVarSet::AddPointer(arguments, const_cast<SPrincessSetting*>(
+                                                FindRow(GetDataTable<SPrincessTable>(*data).Map, 1)));
+         })},
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},

@@ -26,6 +26,7 @@
 #include "controller/CBattleGameController.h"
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
+#include "empire/CEntityEmpire.h"
 #include "layers/CMapGridLayer.h"
 #include "model/CBattleInfo.h"
 #include "platform/knScreenshot.h"
@@ -634,9 +635,21 @@ TEST_F(CampaignScreensTest, TheModeBarsOpenTheirScreens) {
         m_game->GetManager()->CloseScene(row.opens);
         ASSERT_TRUE(m_game->StepUntil([&] { return TopName() == row.screen; }, 60)) << TopName();
     }
-    // The stage screen has no bottom bar; the shop waits for the empire's shop.
+    // The stage screen has no bottom bar; the shop follows the empire's
+    // workshop, which a new empire owns.
     ASSERT_TRUE(Go(stages, TInts({0, 1})));
     EXPECT_EQ(m_game->Find("gbox_bottom_btns_border"), nullptr);
+    ASSERT_TRUE(Go(chapters, TInts({1, 1})));
+    ASSERT_NE(m_game->Find("btn_bottom_shop"), nullptr);
+    EXPECT_TRUE(m_game->Find("btn_bottom_shop")->GetParent()->IsVisible());
+    // An empire saved without its workshop has no shop button.
+    auto* empire = dynamic_cast<CEntityEmpire*>(Kernel()->GetEntity(CEntityEmpire::kName));
+    ASSERT_NE(empire, nullptr);
+    Game::ProtoBuf::ProgressArgs progress;
+    empire->Save(&progress);
+    progress.mutable_empire()->clear_buildings();
+    empire->Load(progress);
+    ASSERT_TRUE(Go(stages, TInts({0, 1})));
     ASSERT_TRUE(Go(chapters, TInts({1, 1})));
     ASSERT_NE(m_game->Find("btn_bottom_shop"), nullptr);
     EXPECT_FALSE(m_game->Find("btn_bottom_shop")->GetParent()->IsVisible());

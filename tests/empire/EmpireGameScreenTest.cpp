@@ -178,7 +178,7 @@ TEST_F(EmpireGameScreenTest, TheArenaAndThreeKingdomsCitiesOpenTheirScreensWhenT
         if (c.castleFive) {
             Game().Corps()->SetGold(20000);
             ASSERT_TRUE(Empire().BuyCity(1002)) << "the sixth city the last level asks for";
-            for (int level : {2, 5, 6, 7}) ASSERT_TRUE(Empire().Build(level)) << level;
+            for (int level : {2, 11, 12, 13}) ASSERT_TRUE(Empire().Build(level)) << level;
         }
         CSceneEmpireGame* screen = OpenEmpire();
         ASSERT_NE(screen, nullptr);

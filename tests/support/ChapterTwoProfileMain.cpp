@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         if (empire == nullptr || corps == nullptr) return 1;
         corps->SetGold(corps->GetGold() + 20000);
         if (!empire->BuyCity(1002)) return 1;
-        for (const int level : {2, 5, 6, 7})
+        for (const int level : {2, 11, 12, 13})
             if (!empire->Build(level)) return 1;
     }
     headquarters->SetWriteInline(true);
