@@ -14,6 +14,7 @@
 #include "SdlLibrary.h"
 #include "StartupTrace.h"
 #include "ViewController.h"
+#include "base/knCodePages.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglQuiet.h"
 #include "graphics/gles2/knFrameBuffer.h"
@@ -367,6 +368,8 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         return EWindowResult::kNoDisplay;
     }
     CStartupTrace::Get().OnDriverReady();
+    // The driver's load ran much code it will not run again.
+    KN_LOG_DEBUG("Window: %ld kB of start-up code given back", knCodePages::DropStartupCode());
     Sdl().GlSetSwapInterval(1);
     Sdl().SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
     Sdl().GetWindowSize(host.window, &width, &height);
