@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -368,8 +369,16 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         return EWindowResult::kNoDisplay;
     }
     CStartupTrace::Get().OnDriverReady();
-    // The driver's load ran much code it will not run again.
-    KN_LOG_DEBUG("Window: %ld kB of start-up code given back", knCodePages::DropStartupCode());
+    // The driver's load ran much code it will not run again: given back
+    // beside the game's start rather than before it (a few milliseconds).
+    std::thread giveBack(
+        [] { KN_LOG_DEBUG("Window: %ld kB of start-up code given back", knCodePages::DropStartupCode()); });
+    struct SJoin {
+        std::thread& thread;
+        ~SJoin() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinGiveBack{giveBack};
     Sdl().GlSetSwapInterval(1);
     Sdl().SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
     Sdl().GetWindowSize(host.window, &width, &height);

@@ -1,12 +1,15 @@
 #include "base/knCodePages.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/knLog.h"
 
@@ -23,16 +26,30 @@ bool IsFileOnDisk(const std::string& path) {
     return path.size() < deleted || path.compare(path.size() - deleted, deleted, kDeleted) != 0;
 }
 
-struct SRange {
-    uintptr_t start = 0;
-    uintptr_t end = 0;
-    SMapping mapping;
-};
+// Bits of a page's entry in /proc/self/pagemap.
+constexpr uint64_t kPresent = 1ull << 63;
+constexpr uint64_t kSwapped = 1ull << 62;
+constexpr uint64_t kFileOrShared = 1ull << 61;
 
-void DropIfUnchanged(const SRange& range, long& dropped) {
-    if (range.end <= range.start || !IsDroppable(range.mapping)) return;
-    if (madvise(reinterpret_cast<void*>(range.start), range.end - range.start, MADV_DONTNEED) == 0)
-        dropped += range.mapping.residentKilobytes;
+// Counts the range's resident pages and those a write copied, from the
+// process's page map (far cheaper than the kernel's per-mapping summary).
+bool CountPages(int pagemap, uintptr_t start, uintptr_t end, SMapping& mapping) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t pages = (end - start) / static_cast<size_t>(pageSize);
+    std::vector<uint64_t> entries(pages);
+    const off_t at = static_cast<off_t>(start / static_cast<uintptr_t>(pageSize) * sizeof(uint64_t));
+    const ssize_t wanted = static_cast<ssize_t>(pages * sizeof(uint64_t));
+    if (pread(pagemap, entries.data(), static_cast<size_t>(wanted), at) != wanted) return false;
+    long resident = 0;
+    long copied = 0;
+    for (const uint64_t entry : entries) {
+        if ((entry & kPresent) != 0 && (entry & kFileOrShared) != 0) ++resident;
+        // A private copy, resident or swapped out.
+        if ((entry & (kPresent | kSwapped)) != 0 && (entry & kFileOrShared) == 0) ++copied;
+    }
+    mapping.residentKilobytes = resident * pageSize / 1024;
+    mapping.anonymousKilobytes = copied * pageSize / 1024;
+    return true;
 }
 
 }  // namespace
@@ -43,43 +60,34 @@ bool IsDroppable(const SMapping& mapping) {
 }
 
 long DropStartupCode() {
-    std::ifstream smaps("/proc/self/smaps");
-    if (!smaps) {
+    std::ifstream maps("/proc/self/maps");
+    const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (!maps || pagemap < 0) {
+        if (pagemap >= 0) close(pagemap);
         KN_LOG_DEBUG("Memory: no mapping list to read");
         return 0;
     }
     long dropped = 0;
-    SRange range;
-    bool open = false;
-    for (std::string line; std::getline(smaps, line);) {
-        if (line.empty()) continue;
-        const size_t colon = line.find(':');
-        const size_t space = line.find(' ');
-        // A mapping's first line starts with its address range; its fields
-        // ("Rss:        12 kB") with a name and a colon.
-        if (space != std::string::npos && (colon == std::string::npos || colon > space)) {
-            if (open) DropIfUnchanged(range, dropped);
-            range = SRange();
-            std::istringstream header(line);
-            std::string addresses;
-            std::string offset;
-            std::string device;
-            std::string inode;
-            header >> addresses >> range.mapping.permissions >> offset >> device >> inode;
-            std::getline(header >> std::ws, range.mapping.path);
-            const size_t dash = addresses.find('-');
-            open = dash != std::string::npos;
-            if (open) {
-                range.start = std::strtoull(addresses.c_str(), nullptr, 16);
-                range.end = std::strtoull(addresses.c_str() + dash + 1, nullptr, 16);
-            }
-        } else if (line.rfind("Rss:", 0) == 0) {
-            range.mapping.residentKilobytes = std::strtol(line.c_str() + 4, nullptr, 10);
-        } else if (line.rfind("Anonymous:", 0) == 0) {
-            range.mapping.anonymousKilobytes = std::strtol(line.c_str() + 10, nullptr, 10);
-        }
+    for (std::string line; std::getline(maps, line);) {
+        // "start-end perms offset device inode   path"
+        std::istringstream fields(line);
+        std::string addresses;
+        std::string offset;
+        std::string device;
+        std::string inode;
+        SMapping mapping;
+        fields >> addresses >> mapping.permissions >> offset >> device >> inode;
+        std::getline(fields >> std::ws, mapping.path);
+        const size_t dash = addresses.find('-');
+        if (dash == std::string::npos || mapping.permissions != "r-xp" || !IsFileOnDisk(mapping.path))
+            continue;
+        const uintptr_t start = std::strtoull(addresses.c_str(), nullptr, 16);
+        const uintptr_t end = std::strtoull(addresses.c_str() + dash + 1, nullptr, 16);
+        if (end <= start || !CountPages(pagemap, start, end, mapping) || !IsDroppable(mapping)) continue;
+        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
+            dropped += mapping.residentKilobytes;
     }
-    if (open) DropIfUnchanged(range, dropped);
+    close(pagemap);
     return dropped;
 }
 
