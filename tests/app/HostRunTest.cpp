@@ -1134,22 +1134,30 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
 // shows the game's picture letterboxed (a screenful more).
 TEST_F(HostRunTest, UnderXvfbAWindowedBattlesPeakMemoryStaysWithinTheGoal) {
 #ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the checked build's memory is not the game's";
+    // The checked build's memory is not the game's: it plays the battle only.
+    const bool budget = false;
 #else
+    const bool budget = true;
+#endif
     if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
     CVirtualDisplay xvfb;
     ASSERT_TRUE(xvfb.Start(m_folder.path.string(), "1400x800x24")) << ReadFile(m_folder.File("xvfb.err"));
     CChild game;
-    // The battle's first turn is drawn by frame 300.
-    ASSERT_TRUE(game.Start({kProgram, "--battle", "battle1", "--frames", "400", "--data-dir", DataDir()},
-                           {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "WAYLAND_DISPLAY"}, Out(),
-                           Err()));
+    ASSERT_TRUE(game.Start({kProgram, "--battle", "battle1", "--data-dir", DataDir()},
+                           {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0",
+                            "WAYLAND_DISPLAY"},
+                           Out(), Err()));
+    // The battle's first turn, then a few seconds of its frames.
+    ASSERT_NE(WaitForLine(Err(), "the turn of faction 1", 0, 120), std::string::npos) << ReadFile(Err());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(game.pid, SIGTERM);
+    // The peak so far is kept by the kernel; the quit's save is read too.
     long peak = 0;
-    ASSERT_EQ(game.Wait(120, &peak), 0) << ReadFile(Err());
+    ASSERT_EQ(game.Wait(60, &peak), 0) << ReadFile(Err());
     ASSERT_GT(peak, 0) << "no peak read";
-    EXPECT_NE(ReadFile(Err()).find("the turn of faction 1"), std::string::npos) << ReadFile(Err());
-    EXPECT_LE(peak, kPeakGoalKilobytes);
-#endif
+    if (budget) {
+        EXPECT_LE(peak, kPeakGoalKilobytes);
+    }
 }
 
 // Another client destroying the window (a window manager's kill, xdotool's
