@@ -6,6 +6,7 @@
 #include "CUserSystem.h"
 #include "SAppConfig.h"
 #include "StartupTrace.h"
+#include "base/knCodePages.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knGraphics.h"
@@ -75,6 +76,8 @@ void ViewController::ViewDidLoad(const SViewEnvironment& environment) {
     const int deviceClass = DeviceClassFor(m_environment.tablet, m_environment.bottomUnsafe);
     kernel->Start(m_screenWidth, m_screenHeight, 0, deviceClass, nullptr, m_environment.machine.c_str());
     CStartupTrace::Get().OnKernelStarted();
+    // The kernel's start ran its readers and creators once.
+    KN_LOG_DEBUG("Start: %ld kB of start-up code given back", knCodePages::DropStartupCode());
     m_gameCenter = std::make_unique<CGameCenterSignIn>();
     m_gameCenter->Start();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -14,6 +15,7 @@
 #include "SdlLibrary.h"
 #include "StartupTrace.h"
 #include "ViewController.h"
+#include "base/knCodePages.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglQuiet.h"
 #include "graphics/gles2/knFrameBuffer.h"
@@ -367,6 +369,16 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         return EWindowResult::kNoDisplay;
     }
     CStartupTrace::Get().OnDriverReady();
+    // The driver's load ran much code it will not run again: given back
+    // beside the game's start rather than before it (a few milliseconds).
+    std::thread giveBack(
+        [] { KN_LOG_DEBUG("Window: %ld kB of start-up code given back", knCodePages::DropStartupCode()); });
+    struct SJoin {
+        std::thread& thread;
+        ~SJoin() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinGiveBack{giveBack};
     Sdl().GlSetSwapInterval(1);
     Sdl().SetWindowMinimumSize(host.window, kDesignWidth / 8, kDesignHeightPoints / 8);
     Sdl().GetWindowSize(host.window, &width, &height);

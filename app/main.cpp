@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
     // allocator arena of their own, every one keeping its freed blocks: two
     // arenas serve the game's few threads.
     mallopt(M_ARENA_MAX, 2);
+    // A fixed trim threshold: freeing one large block (a blank glyph page, a
+    // decoded image) would otherwise raise it to twice that block, and the
+    // heap would keep that much freed memory resident at its top.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     knMainQueue::GetInstance().SetMainThread(std::this_thread::get_id());
     SAppOptions options;
     std::string error;

@@ -1,5 +1,5 @@
 // The game's own headless host, from the logo into the demo battle: its
-// peak memory after 300 and after 3,000 frames (goal: below 150 MB, flat with
+// peak memory after 300 and after 3,000 frames (goal: at most 120 MB, flat with
 // the frame count) and the first frames that show the battle (goal: no
 // stall, the first within a few ordinary frames). One whole run, as the
 // program makes it.

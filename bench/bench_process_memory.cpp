@@ -2,8 +2,8 @@
 // battle, its peak resident size (VmHWM, read from the running program)
 // printed in megabytes of 10^6 bytes and in MiB.
 //
-// Goals: below 150 MB headless at 300 and at 3,000 frames (flat with the
-// frame count), and below 150 MB in a window on the software renderer (the
+// Goals: at most 120 MB headless at 300 and at 3,000 frames (flat with the
+// frame count), and at most 120 MB in a window on the software renderer (the
 // window measured under Xvfb, when it is installed).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

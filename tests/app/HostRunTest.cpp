@@ -63,6 +63,8 @@
 namespace {
 
 const std::string kProgram = testsupport::BinaryDir() + "/app/marchfield";
+// The peak resident size a run of the game stays within: 120 MB of 10^6 bytes.
+constexpr long kPeakGoalKilobytes = 120'000'000 / 1024;
 
 extern "C" char** environ;
 
@@ -442,11 +444,10 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const long growthKilobytes = 8 * 1024;
     const std::string checks = "ASAN_OPTIONS";
 #endif
-    // The ceiling a headless run stays under, beside the tests running
-    // alongside (a run alone peaks near 148 MB, most of it the software
-    // renderer's own code and compiled programs and the sound library's
-    // voices; bench_process_memory prints the figure).
-    constexpr long kLimitKilobytes = 160 * 1024;
+    // A run alone peaks near 115 MB: half of it the software renderer's
+    // compiler (its code run again for each program, its tables and
+    // compiled programs), then the textures and frames the renderer holds
+    // and the sound library's voices; bench_process_memory prints the figure.
     long peaks[2] = {};
     for (int i = 0; i < 2; ++i) {
         CChild child;
@@ -456,7 +457,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
         ASSERT_EQ(child.Wait(1200, &peaks[i]), 0) << ReadFile(Err());
         ASSERT_GT(peaks[i], 0) << "no peak read";
         if (budget) {
-            EXPECT_LT(peaks[i], kLimitKilobytes) << frameCounts[i] << " frames";
+            EXPECT_LE(peaks[i], kPeakGoalKilobytes) << frameCounts[i] << " frames";
         }
     }
     // Several times the frames, within a few megabytes.
@@ -840,12 +841,12 @@ public:
     CChild server;
     std::string display;
 
-    bool Start(const std::string& folder) {
+    bool Start(const std::string& folder, const std::string& screen = "1600x1000x24") {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        if (!server.Start({Shell("command -v Xvfb"), "-displayfd", "3", "-screen", "0", "1600x1000x24",
-                           "-nolisten", "tcp"},
-                          {}, folder + "/xvfb.out", folder + "/xvfb.err", fds[1])) {
+        if (!server.Start(
+                {Shell("command -v Xvfb"), "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                folder + "/xvfb.out", folder + "/xvfb.err", fds[1])) {
             return false;
         }
         close(fds[1]);
@@ -1126,6 +1127,37 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
 
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+}
+
+// A window's run into the demo battle keeps within the same memory as a
+// headless one, on a screen too small for the game's size, where the window
+// shows the game's picture letterboxed (a screenful more).
+TEST_F(HostRunTest, UnderXvfbAWindowedBattlesPeakMemoryStaysWithinTheGoal) {
+#ifdef __SANITIZE_ADDRESS__
+    // The checked build's memory is not the game's: it plays the battle only.
+    const bool budget = false;
+#else
+    const bool budget = true;
+#endif
+    if (!HasProgram("Xvfb")) MF_SKIP_OR_FAIL("Xvfb is not installed");
+    CVirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.Start(m_folder.path.string(), "1400x800x24")) << ReadFile(m_folder.File("xvfb.err"));
+    CChild game;
+    ASSERT_TRUE(game.Start({kProgram, "--battle", "battle1", "--data-dir", DataDir()},
+                           {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0",
+                            "WAYLAND_DISPLAY"},
+                           Out(), Err()));
+    // The battle's first turn, then a few seconds of its frames.
+    ASSERT_NE(WaitForLine(Err(), "the turn of faction 1", 0, 120), std::string::npos) << ReadFile(Err());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(game.pid, SIGTERM);
+    // The peak so far is kept by the kernel; the quit's save is read too.
+    long peak = 0;
+    ASSERT_EQ(game.Wait(60, &peak), 0) << ReadFile(Err());
+    ASSERT_GT(peak, 0) << "no peak read";
+    if (budget) {
+        EXPECT_LE(peak, kPeakGoalKilobytes);
+    }
 }
 
 // Another client destroying the window (a window manager's kill, xdotool's

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/knCodePages.h"
+#include "base/knLog.h"
 #include "graphics/gles2/knEglQuiet.h"
 
 namespace {
@@ -109,6 +111,8 @@ bool knEglContext::LoadDriver() {
     }
     m_display = display;
     m_context = context;
+    // The driver's load ran much code it will not run again.
+    KN_LOG_DEBUG("Graphics: %ld kB of start-up code given back", knCodePages::DropStartupCode());
     return true;
 }
 
