@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "DemoPurchases.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "TestPaths.h"
@@ -344,6 +345,103 @@ TEST_F(PurchaseRoundTripTest, AGiftBagBoughtInTheStoreIsCreditedOnce) {
     EXPECT_EQ(game.Corps()->GetGold(), gold + 5000);
     EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + 5);
     EXPECT_EQ(game.Purchase()->GetBoughtCount(kBag), 1);
+}
+
+// A new player goes from the main menu through the campaign's store button
+// into the store, on the server the demo plays against: a medal pack paid
+// through the platform's store credits its medals (twice over the first
+// time, as the store says), and those medals buy a pack of rations on the
+// items tab. The medals and the bag's rations are there after a restart.
+TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAndKeptAfterARestart) {
+    ASSERT_TRUE(testsupport::ScriptDemoPurchases(m_server));
+    constexpr int kPack = 2;
+    constexpr int kPackMedals = 300;
+    constexpr int kSupplies = 15;
+    constexpr int kSupplyPrice = 50;
+    constexpr int kRations = 1101;
+    constexpr int kRationsPerPack = 10;
+    int medals = 0;
+    int rations = 0;
+    {
+        CPurchaseGame game(m_folder.path.string(), Server());
+        CSceneHarness& harness = game.Harness();
+        ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+        medals = game.Corps()->GetMedal();
+        rations = game.Corps()->GetItemCount(kRations);
+        const auto tap = [&game](CElement* element) {
+            ASSERT_NE(element, nullptr);
+            const SGuiRect& box = element->GetScreenBounds();
+            const float x = box.x + box.w * 0.5f;
+            const float y = box.y + box.h * 0.5f;
+            game.Kernel()->OnTouchBegan(knTouchTracker::GetInstance().TouchBegan(x, y), x, y);
+            game.Kernel()->OnTouchEnded(knTouchTracker::GetInstance().TouchEnded(x, y), x, y);
+            game.Harness().Wait(0.5f);
+        };
+        const auto topIs = [&harness](const char* name) {
+            return harness.Top() != nullptr && harness.Top()->GetName() == name &&
+                   harness.GetManager()->GetModalScene() == nullptr;
+        };
+        // Agreed to at an earlier start.
+        game.Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+        harness.Change("SceneMain");
+        // The day's gift opens over a new player's menu; its close button leaves it.
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneDailyGift"); }))
+            << ::testing::PrintToString(harness.Stack());
+        harness.Wait(0.6f);
+        tap(harness.Find("inner_winbtn_close"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneMain"); })) << ::testing::PrintToString(harness.Stack());
+        tap(harness.Find("btn_campaign"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneCampaignChapter"); }));
+        harness.Wait(1.0f);
+        tap(harness.Find("btn_purchase"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs(CScenePurchase::kName); }));
+        auto* store = dynamic_cast<CScenePurchase*>(harness.Top());
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(store->GetTypeTab(), 0);
+
+        // Twice over the first time, then as listed.
+        for (const int credited : {2 * kPackMedals, kPackMedals}) {
+            SCOPED_TRACE(credited);
+            const int before = game.Corps()->GetMedal();
+            const int bought = game.Purchase()->GetBoughtCount(kPack);
+            CElement* pack = store->FindProductElement(kPack);
+            ASSERT_NE(pack, nullptr);
+            tap(pack->FindElement("btn_buy_item"));
+            ASSERT_TRUE(game.RunUntil([&] {
+                return game.IsSettled() && game.Purchase()->GetBoughtCount(kPack) == bought + 1 &&
+                       game.Corps()->GetMedal() == before + credited;
+            })) << "medals " << game.Corps()->GetMedal() << ", expected " << before + credited;
+            // The top bar counts up to them.
+            const CElement* shown = harness.Find("lbl_medal_num");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(game.RunUntil(
+                [&] { return shown->GetText() == std::to_string(before + credited); },
+                std::chrono::milliseconds(5000)))
+                << shown->GetText();
+        }
+
+        auto* types = dynamic_cast<CRepeater*>(store->FindElement("rpt_type_tab"));
+        ASSERT_NE(types, nullptr);
+        tap(types->GetItem(3)->FindElement("btn_type_tab"));
+        ASSERT_EQ(store->GetCurrentType(), 5);
+        CElement* supplies = store->FindProductElement(kSupplies);
+        ASSERT_NE(supplies, nullptr);
+        tap(supplies->FindElement("btn_buy_item"));
+        ASSERT_TRUE(topIs(CScenePurchaseBuyMany::kName));
+        tap(harness.Find("btn_buy"));
+        ASSERT_TRUE(topIs("SceneMessageBox"));
+        tap(harness.Find("btn_ok"));
+        EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + kRationsPerPack);
+        medals += 3 * kPackMedals - kSupplyPrice;
+        EXPECT_EQ(game.Corps()->GetMedal(), medals);
+        ASSERT_TRUE(game.Save());
+    }
+    CPurchaseGame game(m_folder.path.string(), Server());
+    for (int i = 0; i < 60; ++i) game.Frame();
+    EXPECT_EQ(game.Corps()->GetMedal(), medals);
+    EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + kRationsPerPack);
+    EXPECT_EQ(game.Purchase()->GetBoughtCount(kPack), 2);
+    EXPECT_EQ(game.Purchase()->GetBoughtCount(kSupplies), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The game server and the home feed on the loopback server, for playing the
 // home page by hand: writes FOLDER/server.json pointing at them and serves
-// the demo feed, the demo mail, the demo events, a gift code and the e-mail
-// link's service until it reads end of input.
+// the demo feed, the demo mail, the demo events, a gift code, the e-mail
+// link's service and the store's medal packs until it reads end of input.
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoHomeFeed.h"
+#include "DemoPurchases.h"
 #include "ProtocolTestServer.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     CProtocolTestServer server(kSalt);
     if (!server.GetError().empty() || !testsupport::ScriptDemoHomeFeed(server.Http())) {
         std::fprintf(stderr, "server: %s\n", server.GetError().c_str());
+        return 1;
+    }
+    // Without the pay table's medals a medal pack would credit nothing.
+    if (!testsupport::ScriptDemoPurchases(server)) {
+        std::fprintf(stderr, "server: the demo pay table does not read\n");
         return 1;
     }
     PayCenter::MailArgs mail;
