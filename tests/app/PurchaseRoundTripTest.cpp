@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,9 @@
 #include "input/knTouchTracker.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
+#include "daily/CEntityActivity.h"
 #include "profile/CEntityStage.h"
+#include "shop/CSceneLimitTimeGift.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
 #include "widgets/CRepeater.h"
@@ -442,6 +445,50 @@ TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAnd
     EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + kRationsPerPack);
     EXPECT_EQ(game.Purchase()->GetBoughtCount(kPack), 2);
     EXPECT_EQ(game.Purchase()->GetBoughtCount(kSupplies), 1);
+}
+
+// The paid limited-time gift, once the gifts before it are taken, is bought
+// through the platform's store and the server; it is credited once and then
+// shows as sold out.
+TEST_F(PurchaseRoundTripTest, APaidLimitedTimeGiftIsBoughtThroughTheStoreAndSoldOut) {
+    constexpr int kGifts = 901;
+    constexpr int kProduct = 18;
+    constexpr int kBanners = 1102;
+    CPurchaseGame game(m_folder.path.string(), Server());
+    CSceneHarness& harness = game.Harness();
+    ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+    auto* activity = GetProfileEntity<CEntityActivity>(game.Kernel(), "Activity");
+    ASSERT_NE(activity, nullptr);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    activity->SetServerActivity(kGifts, now - 3600, now + 86400, "");
+    for (int row : {1, 2}) ASSERT_TRUE(activity->TakeGift(kGifts, row, {}));
+    const int banners = game.Corps()->GetItemCount(kBanners);
+    // As the campaign's gift badge opens it.
+    harness.GetManager()->OpenSceneWithServerTime(CSceneLimitTimeGift::kName, CVarSet());
+    ASSERT_TRUE(game.RunUntil([&harness] {
+        return harness.Top() != nullptr && harness.Top()->GetName() == CSceneLimitTimeGift::kName;
+    }));
+    harness.Wait(0.5f);
+    auto* screen = dynamic_cast<CSceneLimitTimeGift*>(harness.Top());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateCanTake);
+    auto* list = dynamic_cast<CRepeater*>(screen->FindElement("rpt_items"));
+    ASSERT_NE(list, nullptr);
+    CElement* button = list->GetItem(2)->FindElement("btn_get");
+    ASSERT_NE(button, nullptr);
+    const SGuiRect& box = button->GetScreenBounds();
+    const float x = box.x + box.w * 0.5f;
+    const float y = box.y + box.h * 0.5f;
+    game.Kernel()->OnTouchBegan(knTouchTracker::GetInstance().TouchBegan(x, y), x, y);
+    game.Kernel()->OnTouchEnded(knTouchTracker::GetInstance().TouchEnded(x, y), x, y);
+    ASSERT_TRUE(game.RunUntil([&game] {
+        return game.IsSettled() && game.Purchase()->GetBoughtCount(kProduct) == 1 &&
+               game.CountOrders(SIAPOrder::kOrderConfirmed) == 1;
+    }));
+    for (int i = 0; i < 30; ++i) game.Frame();
+    EXPECT_EQ(game.Corps()->GetItemCount(kBanners), banners + 3);
+    EXPECT_EQ(m_server.GetAccount(Device()).items.at(kProduct), 1);
+    EXPECT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateTaken);
 }
 
 }  // namespace

@@ -36,11 +36,12 @@ int main(int argc, char** argv) {
     mail.set_reward(testsupport::kDemoMailReward);
     server.SetMails({mail});
     // The demo's events: a festival, the double daily tasks, a week of sign-in
-    // gifts and an arena season, each running from a day ago for a week.
+    // gifts, an arena season and the limited-time gifts, each running from a
+    // day ago for a week.
     const int32_t now = static_cast<int32_t>(std::time(nullptr));
     std::vector<PayCenter::ActivityArgs> activities;
     const std::pair<int, const char*> demo[] = {
-        {1, ""}, {2, ""}, {100, "2,100;1,5;1201,1;2,200;1,10;1101,1;2,500"}, {1001, ""}};
+        {1, ""}, {2, ""}, {100, "2,100;1,5;1201,1;2,200;1,10;1101,1;2,500"}, {1001, ""}, {901, ""}};
     for (const auto& [code, steps] : demo) {
         PayCenter::ActivityArgs& activity = activities.emplace_back();
         activity.set_code(code);
