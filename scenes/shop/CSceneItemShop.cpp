@@ -22,6 +22,7 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IUserActions.h"
+#include "profile/CItemBank.h"
 #include "profile/CItemInfo.h"
 #include "util/StringUtils.h"
 #include "widgets/CRepeater.h"
@@ -90,7 +91,10 @@ bool CSceneItemShop::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_cost_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_refresh", [](CKernel*, CElement*, CSceneBase* scene) {
+    RegisterGuiEvent(kClick, "btn_refresh", [](CKernel* kernel, CElement*, CSceneBase* scene) {
+        // Short of the medals, the medal prompt leads to the store instead of
+        // a confirmation whose OK could do nothing.
+        if (!PublicMethod::CheckCostAffordable(kernel, scene, CItemBank::kPaidRefreshMedals, 0, {}, 1)) return;
         ShowMessageBox(scene, kRefreshBox, "remind", "item_shop_refresh_confirm", false, true);
     });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
