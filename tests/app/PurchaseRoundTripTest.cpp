@@ -489,6 +489,11 @@ TEST_F(PurchaseRoundTripTest, APaidLimitedTimeGiftIsBoughtThroughTheStoreAndSold
     EXPECT_EQ(game.Corps()->GetItemCount(kBanners), banners + 3);
     EXPECT_EQ(m_server.GetAccount(Device()).items.at(kProduct), 1);
     EXPECT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateTaken);
+    // The player hears of it once.
+    int told = 0;
+    for (const CSceneHarness::SBox& box : harness.GetBoxes())
+        told += box.text == PublicMethod::Localise(game.Kernel(), "iap_recharge_completed") ? 1 : 0;
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace
