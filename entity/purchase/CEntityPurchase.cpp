@@ -191,6 +191,10 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
             if (corps != nullptr && row != nullptr) corps->ApplyBag(row->RewardNums);
             if (granted != nullptr) granted->push_back(productId);
         }
+        // A paid product's privileges come with it, as a medal-priced one's do.
+        if (grants && corps != nullptr && row != nullptr) {
+            for (int privilege : row->PrivilegeIds) corps->AddPrivilege(privilege);
+        }
         item.set_sumbuycount(count);
         item.set_daybuycount(static_cast<int32_t>(
             std::min<int64_t>(static_cast<int64_t>(item.daybuycount()) + missing, INT32_MAX)));

@@ -454,6 +454,7 @@ TEST_F(PurchaseRoundTripTest, APaidLimitedTimeGiftIsBoughtThroughTheStoreAndSold
     constexpr int kGifts = 901;
     constexpr int kProduct = 18;
     constexpr int kBanners = 1102;
+    constexpr int kPrivilege = 2;
     CPurchaseGame game(m_folder.path.string(), Server());
     CSceneHarness& harness = game.Harness();
     ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
@@ -487,6 +488,8 @@ TEST_F(PurchaseRoundTripTest, APaidLimitedTimeGiftIsBoughtThroughTheStoreAndSold
     }));
     for (int i = 0; i < 30; ++i) game.Frame();
     EXPECT_EQ(game.Corps()->GetItemCount(kBanners), banners + 3);
+    // Its privilege comes with it.
+    EXPECT_TRUE(game.Corps()->HasPrivilege(kPrivilege));
     EXPECT_EQ(m_server.GetAccount(Device()).items.at(kProduct), 1);
     EXPECT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateTaken);
     // The player hears of it once.
