@@ -17,6 +17,8 @@
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneConfirm.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneMain.h"
 #include "input/knTouchTracker.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
@@ -34,6 +36,19 @@ using Fault = CProtocolTestServer::EFault;
 constexpr int32_t kSalt = 73730073;
 constexpr int kProduct = 1;
 constexpr int kMedals = 60;
+
+// A start of the game of its own: the menu's once-a-process steps (the
+// day's gift opening by itself) run again, and again for the cases after.
+struct SFreshProcess {
+    SFreshProcess() { Reset(); }
+    ~SFreshProcess() { Reset(); }
+    SFreshProcess(const SFreshProcess&) = delete;
+    SFreshProcess& operator=(const SFreshProcess&) = delete;
+    static void Reset() {
+        CSceneMain::ResetProcessState();
+        CSceneDailyGift::ResetProcessState();
+    }
+};
 
 class PurchaseRoundTripTest : public ::testing::Test {
 protected:
@@ -357,6 +372,7 @@ TEST_F(PurchaseRoundTripTest, AGiftBagBoughtInTheStoreIsCreditedOnce) {
 // items tab. The medals and the bag's rations are there after a restart.
 TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAndKeptAfterARestart) {
     ASSERT_TRUE(testsupport::ScriptDemoPurchases(m_server));
+    const SFreshProcess fresh;
     constexpr int kPack = 2;
     constexpr int kPackMedals = 300;
     constexpr int kSupplies = 15;
