@@ -10,9 +10,9 @@
 #include "SGuiEventRecord.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
-#include "builders/LocalText.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GridBuilders.h"
+#include "builders/LocalText.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityActivity.h"
@@ -125,9 +125,8 @@ bool CSceneLimitTimeGift::OnEntry(const IVarSet& /*arguments*/) {
         m_code = record.code;
         std::vector<std::string> values = DateParts(record.startTime);
         for (std::string& part : DateParts(record.endTime)) values.push_back(std::move(part));
-        SetRawText(
-            FindElement("lbl_activity_info"),
-            PublicMethod::FillLocal(m_kernel, "activity_info_tip", values));
+        SetRawText(FindElement("lbl_activity_info"),
+                   PublicMethod::FillLocal(m_kernel, "activity_info_tip", values));
     }
     FillGifts();
     return true;

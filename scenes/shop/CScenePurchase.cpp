@@ -86,7 +86,6 @@ int SkinGeneral(CDataSystem* data, const SPaySetting* row) {
     return item != nullptr ? item->NeedGeneralId : 0;
 }
 
-
 }  // namespace
 
 int CScenePurchase::TypeOfTabs(int typeTab, int topTab) {
@@ -631,8 +630,9 @@ void CScenePurchase::OnBuyTapped(CElement* sender) {
             }
             ShowMessageBoxText(
                 this, kConfirmBox, "remind",
-                PublicMethod::FillLocal(m_kernel, "purchase_message",
-                       {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
+                PublicMethod::FillLocal(
+                    m_kernel, "purchase_message",
+                    {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
                 false, true);
             return;
         }

@@ -16,13 +16,13 @@
 #include "TestPaths.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "daily/CEntityActivity.h"
 #include "dialogs/CSceneConfirm.h"
 #include "front/CSceneDailyGift.h"
 #include "front/CSceneMain.h"
 #include "input/knTouchTracker.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
-#include "daily/CEntityActivity.h"
 #include "profile/CEntityStage.h"
 #include "shop/CSceneLimitTimeGift.h"
 #include "shop/CScenePurchase.h"
@@ -408,7 +408,8 @@ TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAnd
             << ::testing::PrintToString(harness.Stack());
         harness.Wait(0.6f);
         tap(harness.Find("inner_winbtn_close"));
-        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneMain"); })) << ::testing::PrintToString(harness.Stack());
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneMain"); }))
+            << ::testing::PrintToString(harness.Stack());
         tap(harness.Find("btn_campaign"));
         ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneCampaignChapter"); }));
         harness.Wait(1.0f);
@@ -429,13 +430,13 @@ TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAnd
             ASSERT_TRUE(game.RunUntil([&] {
                 return game.IsSettled() && game.Purchase()->GetBoughtCount(kPack) == bought + 1 &&
                        game.Corps()->GetMedal() == before + credited;
-            })) << "medals " << game.Corps()->GetMedal() << ", expected " << before + credited;
+            })) << "medals "
+                << game.Corps()->GetMedal() << ", expected " << before + credited;
             // The top bar counts up to them.
             const CElement* shown = harness.Find("lbl_medal_num");
             ASSERT_NE(shown, nullptr);
-            EXPECT_TRUE(game.RunUntil(
-                [&] { return shown->GetText() == std::to_string(before + credited); },
-                std::chrono::milliseconds(5000)))
+            EXPECT_TRUE(game.RunUntil([&] { return shown->GetText() == std::to_string(before + credited); },
+                                      std::chrono::milliseconds(5000)))
                 << shown->GetText();
         }
 

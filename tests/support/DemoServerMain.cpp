@@ -51,11 +51,12 @@ int main(int argc, char** argv) {
     }
     server.SetActivities(std::move(activities));
     // The gift code the demo announcement asks for.
-    server.SetRedemption(testsupport::kDemoGiftCode, testsupport::kDemoGiftGroup, testsupport::kDemoGiftReward);
+    server.SetRedemption(testsupport::kDemoGiftCode, testsupport::kDemoGiftGroup,
+                         testsupport::kDemoGiftReward);
     std::ofstream(std::string(argv[1]) + "/server.json")
         << R"({"serverUrl": ")" << server.Url() << R"(", "salt": )" << kSalt << R"(, "caFile": ")"
-        << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"(", "serviceUrl": ")" << server.Http().Url("")
-        << R"("})";
+        << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"(", "serviceUrl": ")"
+        << server.Http().Url("") << R"("})";
     std::printf("serving %s\n", server.Url().c_str());
     std::fflush(stdout);
     for (std::string line; std::getline(std::cin, line);) {

@@ -1,6 +1,7 @@
 #include "ProtocolTestServer.h"
 
 #include <openssl/evp.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <iterator>
 #include <thread>
 #include <utility>
-
-#include <rapidjson/document.h>
 
 #include "ProtocolEnvelope.h"
 
