@@ -16,6 +16,7 @@
 #include "TestPaths.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "corps/CPlayerBanks.h"
 #include "daily/CEntityActivity.h"
 #include "dialogs/CSceneConfirm.h"
 #include "front/CSceneDailyGift.h"
@@ -432,6 +433,12 @@ TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAnd
                        game.Corps()->GetMedal() == before + credited;
             })) << "medals "
                 << game.Corps()->GetMedal() << ", expected " << before + credited;
+            // Over the store, what came is shown.
+            ASSERT_TRUE(game.RunUntil([&harness] {
+                return harness.GetManager()->FindScene(CPlayerBanks::kRewardScene) != nullptr;
+            }));
+            harness.GetManager()->CloseScene(CPlayerBanks::kRewardScene);
+            ASSERT_TRUE(game.RunUntil([&] { return topIs(CScenePurchase::kName); }));
             // The top bar counts up to them.
             const CElement* shown = harness.Find("lbl_medal_num");
             ASSERT_NE(shown, nullptr);
