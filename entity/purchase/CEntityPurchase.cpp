@@ -13,10 +13,16 @@
 #include "data/RewardTables.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IActivities.h"
+#include "ports/ISceneManager.h"
 
 namespace {
 
 namespace pb = Game::ProtoBuf;
+
+constexpr int kMedalReward = 1;
+// The screens over which a credited purchase shows what it brought.
+constexpr const char* kStoreScene = "ScenePurchase";
+constexpr const char* kItemShopScene = "SceneItemShop";
 
 // The server's time once known; -1 before.
 int64_t ServerNow(const CKernel* kernel) {
@@ -172,6 +178,9 @@ bool CEntityPurchase::BeginMoneyPurchase(int productId, const std::string& platf
 void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::pair<int, int>>& countsAndIds,
                                          std::vector<int>* granted) {
     CCorps* corps = GetCurrentCorps(m_kernel);
+    // What the server credited, shown while a store screen is open.
+    SBag credited;
+    if (corps != nullptr && totalMedal > m_medal) credited.AddByType(kMedalReward, totalMedal - m_medal);
     if (corps != nullptr && totalMedal != m_medal) {
         const int64_t medals = static_cast<int64_t>(corps->GetMedal()) + totalMedal - m_medal;
         // SetMedal keeps the corps' cap.
@@ -188,14 +197,25 @@ void CEntityPurchase::ApplyAccountTotals(int totalMedal, const std::vector<std::
         const bool grants = productId < kFirstUngrantedProduct || productId > kLastUngrantedProduct;
         const SPaySetting* row = FindRow(productId);
         for (int i = 0; i < missing && grants; ++i) {
-            if (corps != nullptr && row != nullptr) corps->ApplyBag(row->RewardNums);
+            if (corps != nullptr && row != nullptr) {
+                corps->ApplyBag(row->RewardNums);
+                credited.Add(row->RewardNums);
+            }
             if (granted != nullptr) granted->push_back(productId);
+        }
+        // A paid product's privileges come with it, as a medal-priced one's do.
+        if (grants && corps != nullptr && row != nullptr) {
+            for (int privilege : row->PrivilegeIds) corps->AddPrivilege(privilege);
         }
         item.set_sumbuycount(count);
         item.set_daybuycount(static_cast<int32_t>(
             std::min<int64_t>(static_cast<int64_t>(item.daybuycount()) + missing, INT32_MAX)));
         changed = true;
     }
+    ISceneManager* scenes = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
+    const bool inStore = scenes != nullptr && (scenes->FindScene(kStoreScene) != nullptr ||
+                                               scenes->FindScene(kItemShopScene) != nullptr);
+    if (corps != nullptr && inStore) corps->ShowBagReward(credited);
     // What was paid for is on disk at once, not at the next save.
     if (changed && m_kernel != nullptr) {
         if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();

@@ -8,12 +8,12 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
-#include "builders/LocalText.h"
 #include "builders/CostBuilders.h"
 #include "builders/EquipInfoBuilders.h"
 #include "builders/GridBuilders.h"
 #include "builders/ItemInfoBuilders.h"
 #include "builders/LabelBuilders.h"
+#include "builders/LocalText.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
@@ -22,6 +22,7 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IUserActions.h"
+#include "profile/CItemBank.h"
 #include "profile/CItemInfo.h"
 #include "util/StringUtils.h"
 #include "widgets/CRepeater.h"
@@ -49,7 +50,6 @@ constexpr uint32_t kCostEnough = 0xff74d1e3u;
 constexpr uint32_t kCostShort = 0xff041ba9u;
 
 CSceneItemShop* Self(CSceneBase* scene) { return static_cast<CSceneItemShop*>(scene); }
-
 
 const STimeGiveShopItemSetting* WeeklyRow(CDataSystem* data, int rowId) {
     if (data == nullptr) return nullptr;
@@ -90,7 +90,11 @@ bool CSceneItemShop::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_cost_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         PublicMethod::ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_refresh", [](CKernel*, CElement*, CSceneBase* scene) {
+    RegisterGuiEvent(kClick, "btn_refresh", [](CKernel* kernel, CElement*, CSceneBase* scene) {
+        // Short of the medals, the medal prompt leads to the store instead of
+        // a confirmation whose OK could do nothing.
+        if (!PublicMethod::CheckCostAffordable(kernel, scene, CItemBank::kPaidRefreshMedals, 0, {}, 1))
+            return;
         ShowMessageBox(scene, kRefreshBox, "remind", "item_shop_refresh_confirm", false, true);
     });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
@@ -378,11 +382,12 @@ void CSceneItemShop::ShowConfirmation() {
     const SEntry& entry = m_entries[static_cast<std::size_t>(m_selected)];
     if (entry.kind == 1) {
         const STimeGiveShopItemSetting* row = entry.weekly;
-        ShowMessageBoxText(this, kConfirmBox, "remind",
-                           PublicMethod::FillLocal(m_kernel, "item_shop_buy_confirm",
-                                  {std::to_string(row->CostItemCount),
-                                   PublicMethod::GetItemDisplayNameById(m_kernel, row->CostItemId)}),
-                           false, true);
+        ShowMessageBoxText(
+            this, kConfirmBox, "remind",
+            PublicMethod::FillLocal(m_kernel, "item_shop_buy_confirm",
+                                    {std::to_string(row->CostItemCount),
+                                     PublicMethod::GetItemDisplayNameById(m_kernel, row->CostItemId)}),
+            false, true);
         return;
     }
     const SItemSetting* item = entry.item;
@@ -399,8 +404,9 @@ void CSceneItemShop::ShowConfirmation() {
         name = item->TradeCostNums.Items.front().Id;
     }
     ShowMessageBoxText(this, kConfirmBox, "remind",
-                       PublicMethod::FillLocal(m_kernel, "item_shop_buy_confirm",
-                              {std::to_string(amount), PublicMethod::GetItemDisplayNameById(m_kernel, name)}),
+                       PublicMethod::FillLocal(
+                           m_kernel, "item_shop_buy_confirm",
+                           {std::to_string(amount), PublicMethod::GetItemDisplayNameById(m_kernel, name)}),
                        false, true);
 }
 

@@ -10,9 +10,9 @@
 #include "SGuiEventRecord.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
-#include "builders/LocalText.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GridBuilders.h"
+#include "builders/LocalText.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityActivity.h"
@@ -89,17 +89,29 @@ bool CSceneLimitTimeGift::Init(CKernel* kernel) {
                              if (body == nullptr || !reply.ParseFromArray(body, static_cast<int>(length)) ||
                                  reply.code() != kCodeOk)
                                  return;
+                             Self(scene)->m_buyingProduct = 0;
                              ShowMessageBox(scene, 0, "remind", "iap_recharge_completed", true, true);
                              Self(scene)->FillGifts();
                          });
+    // The store's confirmations go to the data screen; the credit that
+    // follows is heard here.
     SubscribeSceneEvent("SceneEvent_Purchase", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneLimitTimeGift*>(user);
-        if (self->GetForm() != nullptr) self->FillGifts();
+        if (self->GetForm() != nullptr) self->OnPurchaseChanged();
     });
     return true;
 }
 
 bool CSceneLimitTimeGift::Exit(CKernel* /*kernel*/) { return true; }
+
+void CSceneLimitTimeGift::OnPurchaseChanged() {
+    if (m_buyingProduct > 0 && m_purchase != nullptr &&
+        m_purchase->GetBoughtCount(m_buyingProduct) > m_buyingCount) {
+        m_buyingProduct = 0;
+        ShowMessageBox(this, 0, "remind", "iap_recharge_completed", true, true);
+    }
+    FillGifts();
+}
 
 bool CSceneLimitTimeGift::OnEntry(const IVarSet& /*arguments*/) {
     if (!LoadForm(kForm, true)) return false;
@@ -113,9 +125,8 @@ bool CSceneLimitTimeGift::OnEntry(const IVarSet& /*arguments*/) {
         m_code = record.code;
         std::vector<std::string> values = DateParts(record.startTime);
         for (std::string& part : DateParts(record.endTime)) values.push_back(std::move(part));
-        SetRawText(
-            FindElement("lbl_activity_info"),
-            PublicMethod::FillLocal(m_kernel, "activity_info_tip", values));
+        SetRawText(FindElement("lbl_activity_info"),
+                   PublicMethod::FillLocal(m_kernel, "activity_info_tip", values));
     }
     FillGifts();
     return true;
@@ -221,7 +232,10 @@ bool CSceneLimitTimeGift::Take(int index) {
         if (m_purchase == nullptr) return false;
         if (m_purchase->GetMedalPrice(gift->PurchaseID) > 0)
             return m_purchase->BuyWithMedals(gift->PurchaseID, 1);
-        return BeginPlatformPurchase(m_kernel, gift->PurchaseID);
+        if (!BeginPlatformPurchase(m_kernel, gift->PurchaseID)) return false;
+        m_buyingProduct = gift->PurchaseID;
+        m_buyingCount = m_purchase->GetBoughtCount(gift->PurchaseID);
+        return true;
     }
     if (m_activity == nullptr || !m_activity->TakeGift(m_code, gift->Id, gift->RewardNums)) return false;
     if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ShowBagReward(gift->RewardNums);

@@ -34,8 +34,13 @@ private:
     CEntityPurchase* m_purchase = nullptr;
     int m_code = 0;
     std::vector<const SLimitTimeGetGiftSetting*> m_gifts;
+    // The money product bought from here and its count when it began; 0: none.
+    int m_buyingProduct = 0;
+    int m_buyingCount = 0;
 
     bool IsConditionMet(const SLimitTimeGetGiftSetting* gift) const;
+    // Once the product bought from here is credited: the box, then the list.
+    void OnPurchaseChanged();
     void OnGet(CElement* sender);
 
 public:

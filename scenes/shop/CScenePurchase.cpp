@@ -8,6 +8,8 @@
 #include "CKernel.h"
 #include "PayCenter.pb.h"
 #include "SGuiEventRecord.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUIAction.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
@@ -49,6 +51,9 @@ constexpr int kTroopReward = 4;
 constexpr int kMedalItem = 1001;
 constexpr int kDiscountActivity = 1;
 constexpr int kBody3MinRows = 2;
+constexpr int kActionFade = 6;
+constexpr int kActionRepeatForever = 14;
+constexpr const char* kBodies[] = {"group_body1", "group_body2", "group_body3"};
 // Label colours (packed ABGR, lowest byte red).
 constexpr uint32_t kSelectedTab = 0xff42d5ffu;
 constexpr uint32_t kWhite = 0xffffffffu;
@@ -80,7 +85,6 @@ int SkinGeneral(CDataSystem* data, const SPaySetting* row) {
     const SItemSetting* item = data != nullptr ? data->GetItemSetting(FirstRewardItem(row)) : nullptr;
     return item != nullptr ? item->NeedGeneralId : 0;
 }
-
 
 }  // namespace
 
@@ -193,7 +197,54 @@ bool CScenePurchase::OnEntry(const IVarSet& arguments) {
         if (m_typeTab == 2 && m_scrollIndex < static_cast<int>(m_products.size()))
             m_selected = m_products[static_cast<std::size_t>(m_scrollIndex)].row;
     }
+    StartArrows();
     return true;
+}
+
+void CScenePurchase::StartArrows() {
+    CGUIActionManager* actions = CGUIActionManager::GetCurrent();
+    if (actions == nullptr) return;
+    const auto fade = [actions](int from, int to) {
+        auto* step = static_cast<CUIFade*>(actions->CreateAction(kActionFade));
+        step->Prepare(kArrowBlendTime);
+        step->from = from;
+        step->to = to;
+        step->delta = to - from;
+        return step;
+    };
+    for (const char* name : kBodies) {
+        CElement* arrow = FindChild(FindElement(name), "group_arrow");
+        CElement* lit = FindChild(arrow, "img_arrow_lit");
+        if (lit == nullptr) continue;
+        CVarSet steps;
+        CVarSet::AddPointer(steps, fade(255, 0));
+        CVarSet::AddPointer(steps, fade(0, 255));
+        auto* pulse = static_cast<CUIRepeatForever*>(actions->CreateAction(kActionRepeatForever));
+        pulse->inner = actions->CreateSequence(steps);
+        pulse->Run(lit);
+    }
+}
+
+void CScenePurchase::RefreshArrow(CElement* body) const {
+    CElement* arrow = FindChild(body, "group_arrow");
+    if (arrow == nullptr) return;
+    // The rows' length past the view's bottom (the offset is 0 or below).
+    float below = 0.0f;
+    const auto* scroll = FindChild<CScrollViewer>(body, "sclv_item");
+    const CElement* rows = FindChild(body, "rpt_item_bg");
+    if (rows == nullptr) rows = FindChild(body, "rpt_items");
+    if (scroll != nullptr && rows != nullptr)
+        below = rows->GetArrangedSize().y + scroll->GetScrollOffset().y - scroll->GetArrangedSize().y;
+    arrow->SetVisible(body->IsVisible() && below > 1.0f);
+}
+
+void CScenePurchase::FillMedalTab(CElement* body) {
+    auto* tabs = FindChild<CRepeater>(body, "rpt_medal_tab");
+    if (tabs == nullptr) return;
+    tabs->SetVisible(m_type == 1);
+    if (m_type != 1) return;
+    tabs->SetItemCount(1, false);
+    SetTextKey(FindChild(tabs->GetItem(0), "lbl_tab"), "pay_medal_tab");
 }
 
 void CScenePurchase::OnExit() { UnloadForm(); }
@@ -339,6 +390,7 @@ void CScenePurchase::Rebuild() {
         if (auto* scroll = FindChild<CScrollViewer>(group, "sclv_item")) scroll->ScrollToStart(1, true);
     }
     m_form->DoLayout();
+    for (const char* name : kBodies) RefreshArrow(FindElement(name));
 }
 
 void CScenePurchase::AddProduct(CElement* element, const SPaySetting* row) {
@@ -429,6 +481,7 @@ void CScenePurchase::FillBody2(CElement* body, const std::vector<const SPaySetti
         AddProduct(element, row);
     }
     SetVisibleOf(body, "2x_remind", m_type == 1 && neverBought);
+    FillMedalTab(body);
 }
 
 void CScenePurchase::FillBody3(CElement* body, const std::vector<const SPaySetting*>& rows) {
@@ -537,6 +590,7 @@ void CScenePurchase::RefreshProductState(const SProduct& product) {
 
 void CScenePurchase::OnUpdate(CKernel* kernel, float dt) {
     CSceneTmpForm::OnUpdate(kernel, dt);
+    if (m_body != nullptr) RefreshArrow(m_body);
     for (const SProduct& product : m_products) {
         CElement* timer = FindChild(product.element, "lbl_timer");
         if (timer != nullptr && timer->IsVisible()) RefreshProductState(product);
@@ -576,8 +630,9 @@ void CScenePurchase::OnBuyTapped(CElement* sender) {
             }
             ShowMessageBoxText(
                 this, kConfirmBox, "remind",
-                PublicMethod::FillLocal(m_kernel, "purchase_message",
-                       {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
+                PublicMethod::FillLocal(
+                    m_kernel, "purchase_message",
+                    {std::to_string(price), PublicMethod::GetItemDisplayNameById(m_kernel, kMedalItem)}),
                 false, true);
             return;
         }

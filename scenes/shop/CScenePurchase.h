@@ -32,6 +32,8 @@ public:
     static constexpr int kCommandAccountInfo = 7;
     static constexpr int kCommandBeginRecharge = 4;
     static constexpr int kCommandIncompleteOrders = 16;
+    // The arrow's lit state fades this long each way.
+    static constexpr float kArrowBlendTime = 0.5f;
 
     // A shown product: its element, its row and the Type it was filled for.
     struct SProduct {
@@ -61,6 +63,11 @@ private:
     void ShowDiscount(CElement* element, const SPaySetting* row) const;
     void AddProduct(CElement* element, const SPaySetting* row);
     void ScrollToRow(int index, float rowHeight, bool halfBack);
+    void FillMedalTab(CElement* body);
+    // Starts each body's arrow pulsing: its lit state fades out and in.
+    void StartArrows();
+    // Shows a body's arrow while more of its rows lie below the view.
+    void RefreshArrow(CElement* body) const;
     // Whether the row's troop or general is owned already.
     bool IsOwnedReward(const SPaySetting* row) const;
     void OnBuyTapped(CElement* sender);

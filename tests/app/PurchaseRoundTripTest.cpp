@@ -5,20 +5,27 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "DemoPurchases.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "TestPaths.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
+#include "corps/CPlayerBanks.h"
+#include "daily/CEntityActivity.h"
 #include "dialogs/CSceneConfirm.h"
+#include "front/CSceneDailyGift.h"
+#include "front/CSceneMain.h"
 #include "input/knTouchTracker.h"
 #include "platform/GameCenterSignIn.h"
 #include "platform/GameKitHelper.h"
 #include "profile/CEntityStage.h"
+#include "shop/CSceneLimitTimeGift.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
 #include "widgets/CRepeater.h"
@@ -30,6 +37,19 @@ using Fault = CProtocolTestServer::EFault;
 constexpr int32_t kSalt = 73730073;
 constexpr int kProduct = 1;
 constexpr int kMedals = 60;
+
+// A start of the game of its own: the menu's once-a-process steps (the
+// day's gift opening by itself) run again, and again for the cases after.
+struct SFreshProcess {
+    SFreshProcess() { Reset(); }
+    ~SFreshProcess() { Reset(); }
+    SFreshProcess(const SFreshProcess&) = delete;
+    SFreshProcess& operator=(const SFreshProcess&) = delete;
+    static void Reset() {
+        CSceneMain::ResetProcessState();
+        CSceneDailyGift::ResetProcessState();
+    }
+};
 
 class PurchaseRoundTripTest : public ::testing::Test {
 protected:
@@ -344,6 +364,163 @@ TEST_F(PurchaseRoundTripTest, AGiftBagBoughtInTheStoreIsCreditedOnce) {
     EXPECT_EQ(game.Corps()->GetGold(), gold + 5000);
     EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + 5);
     EXPECT_EQ(game.Purchase()->GetBoughtCount(kBag), 1);
+}
+
+// A new player goes from the main menu through the campaign's store button
+// into the store, on the server the demo plays against: a medal pack paid
+// through the platform's store credits its medals (twice over the first
+// time, as the store says), and those medals buy a pack of rations on the
+// items tab. The medals and the bag's rations are there after a restart.
+TEST_F(PurchaseRoundTripTest, FromTheMainMenuAMedalPackAndAnItemPackAreBoughtAndKeptAfterARestart) {
+    ASSERT_TRUE(testsupport::ScriptDemoPurchases(m_server));
+    const SFreshProcess fresh;
+    constexpr int kPack = 2;
+    constexpr int kPackMedals = 300;
+    constexpr int kSupplies = 15;
+    constexpr int kSupplyPrice = 50;
+    constexpr int kRations = 1101;
+    constexpr int kRationsPerPack = 10;
+    int medals = 0;
+    int rations = 0;
+    {
+        CPurchaseGame game(m_folder.path.string(), Server());
+        CSceneHarness& harness = game.Harness();
+        ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+        medals = game.Corps()->GetMedal();
+        rations = game.Corps()->GetItemCount(kRations);
+        const auto tap = [&game](CElement* element) {
+            ASSERT_NE(element, nullptr);
+            const SGuiRect& box = element->GetScreenBounds();
+            const float x = box.x + box.w * 0.5f;
+            const float y = box.y + box.h * 0.5f;
+            game.Kernel()->OnTouchBegan(knTouchTracker::GetInstance().TouchBegan(x, y), x, y);
+            game.Kernel()->OnTouchEnded(knTouchTracker::GetInstance().TouchEnded(x, y), x, y);
+            game.Harness().Wait(0.5f);
+        };
+        const auto topIs = [&harness](const char* name) {
+            return harness.Top() != nullptr && harness.Top()->GetName() == name &&
+                   harness.GetManager()->GetModalScene() == nullptr;
+        };
+        // Agreed to at an earlier start.
+        game.Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+        harness.Change("SceneMain");
+        // The day's gift opens over a new player's menu; its close button leaves it.
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneDailyGift"); }))
+            << ::testing::PrintToString(harness.Stack());
+        harness.Wait(0.6f);
+        tap(harness.Find("inner_winbtn_close"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneMain"); }))
+            << ::testing::PrintToString(harness.Stack());
+        tap(harness.Find("btn_campaign"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs("SceneCampaignChapter"); }));
+        harness.Wait(1.0f);
+        tap(harness.Find("btn_purchase"));
+        ASSERT_TRUE(game.RunUntil([&] { return topIs(CScenePurchase::kName); }));
+        auto* store = dynamic_cast<CScenePurchase*>(harness.Top());
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(store->GetTypeTab(), 0);
+
+        // Twice over the first time, then as listed.
+        for (const int credited : {2 * kPackMedals, kPackMedals}) {
+            SCOPED_TRACE(credited);
+            const int before = game.Corps()->GetMedal();
+            const int bought = game.Purchase()->GetBoughtCount(kPack);
+            CElement* pack = store->FindProductElement(kPack);
+            ASSERT_NE(pack, nullptr);
+            tap(pack->FindElement("btn_buy_item"));
+            ASSERT_TRUE(game.RunUntil([&] {
+                return game.IsSettled() && game.Purchase()->GetBoughtCount(kPack) == bought + 1 &&
+                       game.Corps()->GetMedal() == before + credited;
+            })) << "medals "
+                << game.Corps()->GetMedal() << ", expected " << before + credited;
+            // Over the store, what came is shown.
+            ASSERT_TRUE(game.RunUntil([&harness] {
+                return harness.GetManager()->FindScene(CPlayerBanks::kRewardScene) != nullptr;
+            }));
+            harness.GetManager()->CloseScene(CPlayerBanks::kRewardScene);
+            ASSERT_TRUE(game.RunUntil([&] { return topIs(CScenePurchase::kName); }));
+            // The top bar counts up to them.
+            const CElement* shown = harness.Find("lbl_medal_num");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(game.RunUntil([&] { return shown->GetText() == std::to_string(before + credited); },
+                                      std::chrono::milliseconds(5000)))
+                << shown->GetText();
+        }
+
+        auto* types = dynamic_cast<CRepeater*>(store->FindElement("rpt_type_tab"));
+        ASSERT_NE(types, nullptr);
+        tap(types->GetItem(3)->FindElement("btn_type_tab"));
+        ASSERT_EQ(store->GetCurrentType(), 5);
+        CElement* supplies = store->FindProductElement(kSupplies);
+        ASSERT_NE(supplies, nullptr);
+        tap(supplies->FindElement("btn_buy_item"));
+        ASSERT_TRUE(topIs(CScenePurchaseBuyMany::kName));
+        tap(harness.Find("btn_buy"));
+        ASSERT_TRUE(topIs("SceneMessageBox"));
+        tap(harness.Find("btn_ok"));
+        EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + kRationsPerPack);
+        medals += 3 * kPackMedals - kSupplyPrice;
+        EXPECT_EQ(game.Corps()->GetMedal(), medals);
+        ASSERT_TRUE(game.Save());
+    }
+    CPurchaseGame game(m_folder.path.string(), Server());
+    for (int i = 0; i < 60; ++i) game.Frame();
+    EXPECT_EQ(game.Corps()->GetMedal(), medals);
+    EXPECT_EQ(game.Corps()->GetItemCount(kRations), rations + kRationsPerPack);
+    EXPECT_EQ(game.Purchase()->GetBoughtCount(kPack), 2);
+    EXPECT_EQ(game.Purchase()->GetBoughtCount(kSupplies), 1);
+}
+
+// The paid limited-time gift, once the gifts before it are taken, is bought
+// through the platform's store and the server; it is credited once and then
+// shows as sold out.
+TEST_F(PurchaseRoundTripTest, APaidLimitedTimeGiftIsBoughtThroughTheStoreAndSoldOut) {
+    constexpr int kGifts = 901;
+    constexpr int kProduct = 18;
+    constexpr int kBanners = 1102;
+    constexpr int kPrivilege = 2;
+    CPurchaseGame game(m_folder.path.string(), Server());
+    CSceneHarness& harness = game.Harness();
+    ASSERT_TRUE(game.RunUntil([&game] { return !game.Store().GetHandler().IsRequestPending(); }));
+    auto* activity = GetProfileEntity<CEntityActivity>(game.Kernel(), "Activity");
+    ASSERT_NE(activity, nullptr);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    activity->SetServerActivity(kGifts, now - 3600, now + 86400, "");
+    for (int row : {1, 2}) ASSERT_TRUE(activity->TakeGift(kGifts, row, {}));
+    const int banners = game.Corps()->GetItemCount(kBanners);
+    // As the campaign's gift badge opens it.
+    harness.GetManager()->OpenSceneWithServerTime(CSceneLimitTimeGift::kName, CVarSet());
+    ASSERT_TRUE(game.RunUntil([&harness] {
+        return harness.Top() != nullptr && harness.Top()->GetName() == CSceneLimitTimeGift::kName;
+    }));
+    harness.Wait(0.5f);
+    auto* screen = dynamic_cast<CSceneLimitTimeGift*>(harness.Top());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateCanTake);
+    auto* list = dynamic_cast<CRepeater*>(screen->FindElement("rpt_items"));
+    ASSERT_NE(list, nullptr);
+    CElement* button = list->GetItem(2)->FindElement("btn_get");
+    ASSERT_NE(button, nullptr);
+    const SGuiRect& box = button->GetScreenBounds();
+    const float x = box.x + box.w * 0.5f;
+    const float y = box.y + box.h * 0.5f;
+    game.Kernel()->OnTouchBegan(knTouchTracker::GetInstance().TouchBegan(x, y), x, y);
+    game.Kernel()->OnTouchEnded(knTouchTracker::GetInstance().TouchEnded(x, y), x, y);
+    ASSERT_TRUE(game.RunUntil([&game] {
+        return game.IsSettled() && game.Purchase()->GetBoughtCount(kProduct) == 1 &&
+               game.CountOrders(SIAPOrder::kOrderConfirmed) == 1;
+    }));
+    for (int i = 0; i < 30; ++i) game.Frame();
+    EXPECT_EQ(game.Corps()->GetItemCount(kBanners), banners + 3);
+    // Its privilege comes with it.
+    EXPECT_TRUE(game.Corps()->HasPrivilege(kPrivilege));
+    EXPECT_EQ(m_server.GetAccount(Device()).items.at(kProduct), 1);
+    EXPECT_EQ(screen->GetState(screen->GetGifts()[2]), CSceneLimitTimeGift::kStateTaken);
+    // The player hears of it once.
+    int told = 0;
+    for (const CSceneHarness::SBox& box : harness.GetBoxes())
+        told += box.text == PublicMethod::Localise(game.Kernel(), "iap_recharge_completed") ? 1 : 0;
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

@@ -79,10 +79,16 @@ TEST_F(ItemShopTest, TheStockIsFreeEverySixHoursAndOtherwiseCostsFiftyMedals) {
         Kernel()->SetServerTime(Bank().GetLastRefreshedTime() + 60);
         const int64_t now = Kernel()->GetCurrentTime();
         ASSERT_TRUE(Tap(shop->FindElement("btn_refresh")));
-        ASSERT_EQ(BoxId(), CSceneItemShop::kRefreshBox);
+        // Short of them, the medal prompt comes instead and leads to the store.
+        ASSERT_EQ(BoxId(), c.refreshed ? CSceneItemShop::kRefreshBox : PublicMethod::kMedalMissingBox);
         ASSERT_TRUE(AnswerOk());
         EXPECT_EQ(Bank().GetLastRefreshedTime() == now, c.refreshed);
         EXPECT_EQ(Corps().GetMedal(), c.refreshed ? 0 : c.medals);
+        if (!c.refreshed) {
+            ASSERT_TRUE(Game()->StepUntil([this] { return TopName() == CScenePurchase::kName; }));
+            Game()->GetManager()->CloseScene(CScenePurchase::kName);
+            Game()->Wait(0.5f);
+        }
     }
     const int64_t stamped = Bank().GetLastRefreshedTime();
     Kernel()->SetServerTime(stamped + CItemBank::kFreeRefreshSeconds);

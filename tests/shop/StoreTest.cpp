@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "ShopFixture.h"
 #include "builders/LocalText.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CScrollViewer.h"
 
 namespace {
 
@@ -190,6 +192,75 @@ TEST_F(StoreTest, MedalPacksShowTheirMedalsAndTheFirstPurchaseNote) {
     EXPECT_TRUE(first->FindElement("lbl_currency")->IsVisible());
     EXPECT_EQ(first->FindElement("lbl_currency")->GetText(), Game().Local("iap_money_1"));
     (void)kMoneyBag;
+}
+
+// The medal packs have their heading where the item types have top tabs; it
+// goes with the other Types.
+TEST_F(StoreTest, OnlyTheMedalPacksHaveTheMedalHeading) {
+    CScenePurchase* store = OpenStore(0);
+    ASSERT_NE(store, nullptr);
+    auto* heading = dynamic_cast<CRepeater*>(store->FindElement("rpt_medal_tab"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->IsVisible() && heading->IsParentVisible());
+    ASSERT_EQ(heading->GetItemCount(), 1);
+    EXPECT_EQ(heading->GetItem(0)->FindElement("lbl_tab")->GetText(), Game().Local("pay_medal_tab"));
+    auto* types = dynamic_cast<CRepeater*>(store->FindElement("rpt_type_tab"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(Tap(types->GetItem(3)->FindElement("btn_type_tab")));
+    auto* tops = dynamic_cast<CRepeater*>(store->FindElement("rpt_top_tab"));
+    ASSERT_TRUE(Tap(tops->GetItem(2)->FindElement("btn_top_tab")));
+    // The troops share the medal packs' body, not their heading.
+    ASSERT_EQ(store->GetCurrentType(), 4);
+    EXPECT_TRUE(store->FindElement("group_body2")->IsVisible());
+    EXPECT_FALSE(heading->IsVisible());
+}
+
+// A body's arrow shows while rows lie below its view, and its lit state
+// keeps fading out and in, half a second each way.
+TEST_F(StoreTest, TheArrowPulsesWhileMoreRowsLieBelow) {
+    CScenePurchase* store = OpenStore(kRationItem);
+    ASSERT_NE(store, nullptr);
+    CElement* body = store->FindElement("group_body3");
+    ASSERT_NE(body, nullptr);
+    CElement* arrow = body->FindElement("group_arrow");
+    CElement* lit = body->FindElement("img_arrow_lit");
+    auto* scroll = dynamic_cast<CScrollViewer*>(body->FindElement("sclv_item"));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    // Two rows fit the view.
+    EXPECT_FALSE(arrow->IsVisible());
+    // A shorter view leaves the second row below it.
+    scroll->SetHeight(300.0f);
+    store->GetForm()->DoLayout();
+    Game()->Step();
+    EXPECT_TRUE(arrow->IsVisible());
+    // Over many rounds the lit state sweeps from clear to full and back.
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    float previous = lit->GetAlpha();
+    int turns = 0;
+    bool falling = true;
+    for (int frame = 0; frame < 240; ++frame) {
+        Game()->Step(1.0f / 60.0f);
+        const float alpha = lit->GetAlpha();
+        lowest = std::min(lowest, alpha);
+        highest = std::max(highest, alpha);
+        if (frame > 0 && (alpha < previous) != falling && alpha != previous) {
+            falling = alpha < previous;
+            ++turns;
+        }
+        previous = alpha;
+    }
+    EXPECT_LT(lowest, 0.05f);
+    EXPECT_GT(highest, 0.95f);
+    // Four seconds: about eight half-second sweeps.
+    EXPECT_GE(turns, 6);
+    EXPECT_LE(turns, 9);
+    // At the end of the rows it goes.
+    scroll->ScrollToEnd(1, true);
+    Game()->Step();
+    EXPECT_FALSE(arrow->IsVisible());
 }
 
 }  // namespace

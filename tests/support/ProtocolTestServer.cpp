@@ -1,10 +1,13 @@
 #include "ProtocolTestServer.h"
 
 #include <openssl/evp.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -68,9 +71,33 @@ void CProtocolTestServer::SetRankingCounts(std::vector<int> counts) {
     m_rankingCounts = std::move(counts);
 }
 
-void CProtocolTestServer::SetProductMedals(int productId, int medals) {
+void CProtocolTestServer::SetProductMedals(int productId, int medals, int firstMedals) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_productMedals[productId] = medals;
+    if (firstMedals >= 0) {
+        m_firstMedals[productId] = firstMedals;
+    } else {
+        m_firstMedals.erase(productId);
+    }
+}
+
+bool CProtocolTestServer::LoadProductMedals(const std::string& payTableJson) {
+    std::ifstream file(payTableJson, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    rapidjson::Document table;
+    if (!file || table.Parse(text.c_str()).HasParseError() || !table.IsArray()) return false;
+    constexpr int kMedalPack = 1;
+    for (const rapidjson::Value& row : std::as_const(table).GetArray()) {
+        if (!row.IsObject()) continue;
+        const auto number = [&row](const char* name) {
+            const auto member = row.FindMember(name);
+            return member != row.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
+        };
+        const int medals = number("RewardMedal");
+        if (number("Id") <= 0 || medals <= 0) continue;
+        SetProductMedals(number("Id"), medals, number("Type") == kMedalPack ? medals * 2 : -1);
+    }
+    return true;
 }
 
 CProtocolTestServer::SAccount CProtocolTestServer::GetAccount(const std::string& uuid) const {
@@ -104,8 +131,14 @@ std::string CProtocolTestServer::EndRecharge(const std::string& uuid, const std:
         return Serialised(reply);
     }
     const auto medals = m_productMedals.find(product);
-    account.totalMedal += medals != m_productMedals.end() ? medals->second : 0;
-    ++account.items[product];
+    const auto first = m_firstMedals.find(product);
+    int& bought = account.items[product];
+    if (bought == 0 && first != m_firstMedals.end()) {
+        account.totalMedal += first->second;
+    } else {
+        account.totalMedal += medals != m_productMedals.end() ? medals->second : 0;
+    }
+    ++bought;
     reply.set_code(kOk);
     reply.set_uuid(uuid);
     return Serialised(reply);

@@ -98,8 +98,13 @@ public:
     // The activities the enabled-activities reply lists.
     void SetActivities(std::vector<PayCenter::ActivityArgs> activities);
     void SetRankingCounts(std::vector<int> counts);
-    // The medals one purchase of the product credits.
-    void SetProductMedals(int productId, int medals);
+    // The medals one purchase of the product credits; the account's first
+    // purchase of it credits firstMedals instead when that is not negative.
+    void SetProductMedals(int productId, int medals, int firstMedals = -1);
+    // The medals of every product of a pay table (JSON rows with Id, Type and
+    // RewardMedal), as the game's server credits them: a medal pack (Type 1)
+    // twice over on its first purchase. False when the table does not read.
+    bool LoadProductMedals(const std::string& payTableJson);
     // A gift code the server accepts: the group it records and its reward text.
     // Any other code is answered with code 2.
     void SetRedemption(const std::string& code, const std::string& group, const std::string& reward);
@@ -136,6 +141,7 @@ private:
     std::vector<PayCenter::ActivityArgs> m_activities;
     std::vector<int> m_rankingCounts{120, 45, 7};
     std::map<int, int> m_productMedals;
+    std::map<int, int> m_firstMedals;
     std::map<std::string, std::pair<std::string, std::string>> m_redemptions;
     std::map<std::string, SAccount> m_accounts;
     // Game account -> the device it was first bound on.

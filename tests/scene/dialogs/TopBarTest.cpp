@@ -17,6 +17,7 @@
 #include "builders/LabelBuilders.h"
 #include "systems/CTextSystem.h"
 #include "util/CVarSet.h"
+#include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -248,6 +249,10 @@ TEST_F(TopBarTest, TheTopBarOfAFormShownByNameOpensTheStoreAndGoesBack) {
     CVarSet::AddString(arguments, "form_top_bar");
     ASSERT_NE(m_harness.Open("SceneForm", arguments), nullptr);
     m_harness.Wait(0.5f);
+    // Captioned as the store it opens.
+    const auto* button = dynamic_cast<const GUI::CButton*>(m_harness.Find("btn_purchase"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetText(), "purchase_title");
     ASSERT_TRUE(m_harness.Click("btn_purchase"));
     m_harness.Step();
     EXPECT_EQ(m_harness.GetManager()->FindScene(CSceneTmpForm::kPurchaseScene), nullptr);
