@@ -145,6 +145,17 @@ protected:
         page->SelectNews(news);
         m_game->RunUntil([] { return false; }, std::chrono::milliseconds(400));
     }
+    // The result box shows its OK button alone, in the middle of the box.
+    void ExpectOneCentredButton() {
+        m_game->Frame();
+        auto* box = dynamic_cast<CSceneConfirm*>(Harness().GetManager()->FindScene("SceneConfirm"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->GetApplyButton(), nullptr);
+        EXPECT_FALSE(box->GetCancelButton()->IsVisible());
+        const SGuiRect& info = box->GetInfoLabel()->GetParent()->GetScreenBounds();
+        const SGuiRect& apply = box->GetApplyButton()->GetScreenBounds();
+        EXPECT_NEAR(apply.x + apply.w / 2, info.x + info.w / 2, 1.0f);
+    }
     CEntityProgress* Progress() const {
         return GetProfileEntity<CEntityProgress>(m_game->Kernel(), "Progress");
     }
@@ -268,6 +279,7 @@ TEST_F(CodeScreensTest, ARedeemAnswerOtherThanOneShowsItsResultAndKeepsTheCode) 
         ASSERT_TRUE(Harness().Click("btn_ok"));
         ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
         EXPECT_EQ(BoxText(), Local(c.key));
+        ExpectOneCentredButton();
         EXPECT_TRUE(IsOpen(CSceneRedeem::kName));
         EXPECT_EQ(dynamic_cast<CEditBox*>(Harness().Find("txt_code"))->GetStringValue(), "CODE-1");
         Harness().GetManager()->CloseScene(CSceneRedeem::kName);
@@ -308,6 +320,7 @@ TEST_F(CodeScreensTest, AServerRewardPostsTheSealedClaimAndShowsARefusal) {
     Harness().Open(CSceneServerReward::kName, arguments);
     ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
     EXPECT_EQ(BoxText(), Local("redeem_result_4"));
+    ExpectOneCentredButton();
     ASSERT_TRUE(m_game->RunUntil([this] { return !IsOpen(CSceneServerReward::kName); }));
     EXPECT_TRUE(IsOpen("SceneConfirm"));
     std::string device;

@@ -42,7 +42,7 @@ inline const char* const kDemoFeedAnnouncements =
     R"("url_5":"game-form://SceneLinkEmail","url_data_5":"2","hide_5":"0","btn_text_5":"Link",)"
     R"("image_5":"","image_id_5":"","check_5":"","sp_font_5":"0",)"
     R"("id_6":"6","subject_6":"Reservation reward","title_6":"Claim your reservation reward",)"
-    R"("content_6":"Reserved Marchfield before its launch? Type your reservation code to claim the medals.",)"
+    R"("content_6":"Reserved Marchfield before its launch? Your code is MARCH-RSV-2027: type it to claim 50 medals.",)"
     R"("url_6":"game-form://SceneRedeem","url_data_6":"0","hide_6":"0","btn_text_6":"Claim",)"
     R"("image_6":"","image_id_6":"","check_6":"","sp_font_6":"0"}])";
 
