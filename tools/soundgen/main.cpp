@@ -384,7 +384,7 @@ const SoundRow kSounds[] = {
     // Paper, cards and small ticks.
     {"sfx_book1", Paper(500.0, 0.25)}, {"sfx_turn_book", Paper(450.0, 0.3)}, {"sfx_deal_cards", Paper(900.0, 0.15)},
     {"sfx_flop", Paper(300.0, 0.2)}, {"sfx_flop_end", Paper(250.0, 0.3)}, {"sfx_gflip", Paper(700.0, 0.2)},
-    {"sfx_cursor", Click}, {"sfx_slide", Slide}, {"sfx_pop", Pop},
+    {"sfx_cursor", Click}, {"sfx_click3", Click2}, {"sfx_slide", Slide}, {"sfx_pop", Pop},
 };
 
 bool Write(const Track& track, const std::string& path) {
