@@ -192,6 +192,15 @@ void ViewController::DispatchTouchEvent(ETouchPhase phase, const STouchPoint& to
     kernel->OnTouch(phase, id, x, y);
 }
 
+void ViewController::Wheel(const STouchPoint& at, float steps) {
+    CKernel* kernel = CKernel::PeekInstance();
+    if (kernel == nullptr || steps == 0.0f) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    ConvertTouch(at, x, y);
+    kernel->OnWheel(x, y, steps);
+}
+
 void ViewController::Touches(ETouchPhase phase, const std::vector<STouchPoint>& touches) {
     for (const STouchPoint& touch : touches) DispatchTouchEvent(phase, touch);
 }

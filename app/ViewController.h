@@ -110,6 +110,8 @@ public:
     // and hands it to the kernel.
     void DispatchTouchEvent(ETouchPhase phase, const STouchPoint& touch);
     void DispatchTouchBeganEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchBegan, touch); }
+    // A mouse wheel turned over a point: notches, up positive.
+    void Wheel(const STouchPoint& at, float steps);
     void DispatchTouchMovedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchMoved, touch); }
     void DispatchTouchEndedEvent(const STouchPoint& touch) { DispatchTouchEvent(kTouchEnded, touch); }
     // The platform's back key: closes the keyboard while it edits, else goes

@@ -300,11 +300,16 @@ public:
                     }
                     break;
                 }
-                case SDL_MOUSEWHEEL:
+                case SDL_MOUSEWHEEL: {
                     if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-                    if (CKernel* kernel = CKernel::PeekInstance())
-                        kernel->OnZoomGesture(static_cast<float>(event.wheel.y));
+                    const float steps = static_cast<float>(
+                        event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+                    // Over the picture: the list under the pointer scrolls, else the map zooms.
+                    if (ToView(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
+                               point))
+                        m_view.Wheel(point, steps);
                     break;
+                }
                 case SDL_KEYDOWN:
                     OnKey(event.key);
                     break;

@@ -385,9 +385,11 @@ int CElement::OnTouch(const SGuiEventRecord& event) {
         if (answer != kTouchIgnored) return answer;
         // A handler may have changed this list; the child may be gone.
         if (i >= m_children.size() || m_children[i].get() != child) break;
-        // Hidden or not, a swallowing child stops the touch.
-        if (event.IsTouch() && child->IsSwallowTouch()) return kTouchSwallowed;
+        // Hidden or not, a swallowing child stops the touch (and the wheel: a window keeps it from what lies below).
+        if ((event.IsTouch() || event.IsWheel()) && child->IsSwallowTouch()) return kTouchSwallowed;
     }
+    // Only a scroll viewer hears the wheel.
+    if (event.IsWheel()) return kTouchIgnored;
     return OnEvent(event);
 }
 

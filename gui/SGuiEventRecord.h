@@ -54,6 +54,7 @@ struct SGuiEventRecord : SGuiEvent {
     }
 
     bool IsTouch() const { return type == kTouch; }
+    bool IsWheel() const { return type == kTypeWheel; }
     // The touch phase of a touch, the event type of a GUI event.
     int GetEventType() const { return type == kTouch ? phase : id; }
 };

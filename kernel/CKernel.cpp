@@ -531,6 +531,18 @@ void CKernel::OnZoomGesture(float steps) {
     m_game->OnZoom(this, a, b, c);
 }
 
+void CKernel::OnWheel(float x, float y, float steps) {
+    if (!TouchGatesOpen()) return;
+    if (m_sceneManager != nullptr &&
+        (m_sceneManager->GetModalScene() != nullptr || !m_sceneManager->GetRequests().empty()))
+        return;
+    if (FilterTouch(kTouchBegan, -1, x, y)) return;
+    SGuiEvent wheel{SGuiEvent::kTypeWheel, 0, x, y, -1};
+    wheel.steps = steps;
+    const int handled = m_guiRoot != nullptr ? m_guiRoot->OnTouch(wheel) : 0;
+    if (handled == 0) OnZoomGesture(steps);
+}
+
 void CKernel::OnBackKey() {
     if (!TouchGatesOpen() || m_game == nullptr) return;
     m_game->OnBack(this);

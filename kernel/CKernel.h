@@ -296,6 +296,8 @@ public:
     void OnTouchEnded(int id, float x, float y) { OnTouch(kTouchEnded, id, x, y); }
     // The zoom gesture of a mouse wheel: steps in notches (up positive) to the top scene.
     void OnZoomGesture(float steps);
+    // A mouse wheel turned at a point: the scroll viewer under it scrolls, else it is the zoom gesture.
+    void OnWheel(float x, float y, float steps);
     // The back key (Esc) to the top scene, while touches would pass too.
     void OnBackKey();
     void EnterBackground();

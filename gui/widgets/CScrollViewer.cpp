@@ -172,6 +172,7 @@ int CScrollViewer::HandleTouch(const SGuiEventRecord& event) {
 
 int CScrollViewer::OnTouch(const SGuiEventRecord& event) {
     if (!m_visible) return kTouchIgnored;
+    if (event.IsWheel()) return OnWheel(event);
     if (!event.IsTouch()) return CContentControl::OnTouch(event);
     const int own = OnEvent(event);
     if (own != kTouchIgnored) {
@@ -196,6 +197,18 @@ int CScrollViewer::OnTouch(const SGuiEventRecord& event) {
         if (child->IsSwallowTouch()) return kTouchSwallowed;
     }
     return kTouchIgnored;
+}
+
+// A viewer inside takes the wheel first; else the one under the pointer
+// scrolls along its axis, a notch up showing what lies before.
+int CScrollViewer::OnWheel(const SGuiEventRecord& event) {
+    if (!HitTest(event.x, event.y)) return kTouchIgnored;
+    const int inner = CContentControl::OnTouch(event);
+    if (inner != kTouchIgnored) return inner;
+    if (!m_touchEnabled || (!ScrollsX() && !ScrollsY())) return kTouchIgnored;
+    const float distance = -event.steps * kWheelNotch;
+    ScrollBy(ScrollsY() ? knVec2{0.0f, distance} : knVec2{distance, 0.0f}, true);
+    return kTouchConsumed;
 }
 
 // ---- Frame ----

@@ -78,8 +78,12 @@ protected:
     CElement* FindMask(const std::string& name) const;
     void ShowMask(const std::string& name, bool visible) const;
     int HandleTouch(const SGuiEventRecord& event);
+    int OnWheel(const SGuiEventRecord& event);
 
 public:
+    // How far one notch of the mouse wheel scrolls (design units).
+    static constexpr float kWheelNotch = 60.0f;
+
     CScrollViewer();
     ~CScrollViewer() override;
 

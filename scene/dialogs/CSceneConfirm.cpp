@@ -89,3 +89,15 @@ void CSceneConfirm::SetApplyAction(Action action, const std::string& captionKey)
 void CSceneConfirm::SetCancelAction(Action action, const std::string& captionKey) {
     SetAction(m_cancel, m_cancelAction, std::move(action), captionKey);
 }
+
+void CSceneConfirm::ShowOnly(CElement* button) {
+    if (button == nullptr) return;
+    for (CElement* other : {m_apply, m_cancel})
+        if (other != nullptr && other != button) other->SetVisible(false);
+    // The layout places each button by its left margin: centred, it keeps none.
+    SGuiEdges margin = button->GetMargin();
+    margin.left = 0.0f;
+    margin.right = 0.0f;
+    button->SetMargin(margin);
+    button->SetHAlign(CElement::kAlignCenter);
+}

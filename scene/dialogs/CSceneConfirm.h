@@ -47,6 +47,8 @@ public:
     CElement* GetInfoLabel() const { return m_info; }
     CElement* GetApplyButton() const { return m_apply; }
     CElement* GetCancelButton() const { return m_cancel; }
+    // One button alone (the apply or the cancel one), centred under the text.
+    void ShowOnly(CElement* button);
     void SetPurpose(const std::string& purpose) { m_purpose = purpose; }
     const std::string& GetPurpose() const { return m_purpose; }
 };

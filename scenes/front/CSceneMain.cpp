@@ -380,8 +380,7 @@ void CSceneMain::OnReady() {
     if (today > last && manager != nullptr) {
         if (auto* box = dynamic_cast<CSceneConfirm*>(manager->OpenScene(kConfirmSP, CVarSet()))) {
             SetTextKey(box->GetInfoLabel(), "update_activities_waiting");
-            if (CElement* apply = box->GetApplyButton()) apply->SetVisible(false);
-            if (CElement* cancel = box->GetCancelButton()) cancel->SetHAlign(CElement::kAlignCenter);
+            box->ShowOnly(box->GetCancelButton());
             std::weak_ptr<CSceneBase*> self = m_self;
             box->SetCancelAction(
                 [self] {

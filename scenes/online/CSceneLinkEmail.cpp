@@ -251,6 +251,5 @@ void CSceneLinkEmail::ShowConfirm(const std::string& textKey) {
     if (box == nullptr) return;
     PublicMethod::SetTextKey(box->GetInfoLabel(), textKey);
     if (auto* info = dynamic_cast<CLabel*>(box->GetInfoLabel())) info->SetHTextAlign(CElement::kAlignCenter);
-    if (CElement* cancel = box->GetCancelButton()) cancel->SetVisible(false);
-    if (CElement* apply = box->GetApplyButton()) apply->SetHAlign(CElement::kAlignCenter);
+    box->ShowOnly(box->GetApplyButton());
 }

@@ -104,6 +104,5 @@ void CSceneRedeem::ShowResult(int code) {
     if (box == nullptr) return;
     PublicMethod::SetTextKey(box->GetInfoLabel(),
                              code < 0 ? std::string("connectingfail") : RedeemResultKey(m_kernel, code));
-    if (CElement* cancel = box->GetCancelButton()) cancel->SetVisible(false);
-    if (CElement* apply = box->GetApplyButton()) apply->SetHAlign(CElement::kAlignCenter);
+    box->ShowOnly(box->GetApplyButton());
 }

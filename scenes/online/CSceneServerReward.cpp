@@ -90,8 +90,7 @@ void CSceneServerReward::ShowBoxAndLeave(const std::string& textKey) {
     if (ISceneManager* manager = GetSceneManager()) {
         if (auto* box = dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet()))) {
             PublicMethod::SetTextKey(box->GetInfoLabel(), textKey);
-            if (CElement* cancel = box->GetCancelButton()) cancel->SetVisible(false);
-            if (CElement* apply = box->GetApplyButton()) apply->SetHAlign(CElement::kAlignCenter);
+            box->ShowOnly(box->GetApplyButton());
         }
     }
     m_leaving = true;

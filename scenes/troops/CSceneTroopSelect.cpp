@@ -307,7 +307,7 @@ void CSceneTroopSelect::TakeTroop() {
         return;
     }
     if (OwnerOf(m_selected) != nullptr) {
-        ShowMessageBox(this, kOwnerBox, "remind", "troop_has_owner_tips", true, true);
+        ShowMessageBox(this, kOwnerBox, "remind", "troop_has_owner_tips", false, true);
         return;
     }
     bool taken = false;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "CNetworkSystem.h"
 #include "CUrlSession.h"
 #include "DemoHomeFeed.h"
+#include "DemoRewardService.h"
 #include "HomeFeed.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
@@ -30,6 +32,7 @@
 #include "online/CSceneRedeem.h"
 #include "online/CSceneServerReward.h"
 #include "platform/knDeviceIdentity.h"
+#include "player/CEntityMultiplayer.h"
 #include "progress/CEntityProgress.h"
 #include "purchase/CEntityPurchase.h"
 #include "widgets/CEditBox.h"
@@ -130,6 +133,29 @@ protected:
         return "";
     }
     std::string Local(const std::string& key) const { return PublicMethod::Localise(m_game->Kernel(), key); }
+    // The home page's news tab on the demo news, the item selected.
+    void OpenNews(int news) {
+        auto* page = dynamic_cast<CSceneHomePage*>(Harness().Open(CSceneHomePage::kName));
+        ASSERT_NE(page, nullptr);
+        page->SelectTab(CSceneHomePage::kTabNews);
+        HomeFeed::OnDownloaded(m_game->Kernel(), true,
+                               testsupport::DemoFeedAnnouncementsWithClaim(
+                                   m_server.Http().Url(testsupport::kDemoClaimPath)),
+                               HomeFeed::kAnnouncements, "");
+        page->SelectNews(news);
+        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(400));
+    }
+    // The result box shows its OK button alone, in the middle of the box.
+    void ExpectOneCentredButton() {
+        m_game->Frame();
+        auto* box = dynamic_cast<CSceneConfirm*>(Harness().GetManager()->FindScene("SceneConfirm"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->GetApplyButton(), nullptr);
+        EXPECT_FALSE(box->GetCancelButton()->IsVisible());
+        const SGuiRect& info = box->GetInfoLabel()->GetParent()->GetScreenBounds();
+        const SGuiRect& apply = box->GetApplyButton()->GetScreenBounds();
+        EXPECT_NEAR(apply.x + apply.w / 2, info.x + info.w / 2, 1.0f);
+    }
     CEntityProgress* Progress() const {
         return GetProfileEntity<CEntityProgress>(m_game->Kernel(), "Progress");
     }
@@ -253,6 +279,7 @@ TEST_F(CodeScreensTest, ARedeemAnswerOtherThanOneShowsItsResultAndKeepsTheCode) 
         ASSERT_TRUE(Harness().Click("btn_ok"));
         ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
         EXPECT_EQ(BoxText(), Local(c.key));
+        ExpectOneCentredButton();
         EXPECT_TRUE(IsOpen(CSceneRedeem::kName));
         EXPECT_EQ(dynamic_cast<CEditBox*>(Harness().Find("txt_code"))->GetStringValue(), "CODE-1");
         Harness().GetManager()->CloseScene(CSceneRedeem::kName);
@@ -293,6 +320,7 @@ TEST_F(CodeScreensTest, AServerRewardPostsTheSealedClaimAndShowsARefusal) {
     Harness().Open(CSceneServerReward::kName, arguments);
     ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
     EXPECT_EQ(BoxText(), Local("redeem_result_4"));
+    ExpectOneCentredButton();
     ASSERT_TRUE(m_game->RunUntil([this] { return !IsOpen(CSceneServerReward::kName); }));
     EXPECT_TRUE(IsOpen("SceneConfirm"));
     std::string device;
@@ -447,7 +475,8 @@ TEST_F(CodeScreensTest, AnEmailRewardAlreadyBoughtShowsOnTheButtons) {
     EXPECT_TRUE(Harness().Find("btn_apply")->IsEnabled());
 }
 
-// The demo news leads a new player from the home page to the gift-code and e-mail screens.
+// The demo news leads a new player from the home page to the gift-code,
+// e-mail, reservation and launch-reward screens.
 TEST_F(CodeScreensTest, TheCodeAndEmailNewsOpenTheirScreens) {
     struct SCase {
         int news;
@@ -457,21 +486,69 @@ TEST_F(CodeScreensTest, TheCodeAndEmailNewsOpenTheirScreens) {
     const SCase cases[] = {
         {3, "Redeem a gift code", CSceneKey::kName},
         {4, "Link your e-mail for a reward", CSceneLinkEmail::kName},
+        {5, "Claim your reservation reward", CSceneRedeem::kName},
+        {6, "A launch reward for every commander", CSceneServerReward::kName},
     };
+    // The launch reward's claim would leave at once: nobody answers it here.
+    m_server.Http().Script(testsupport::kDemoClaimPath, {200, "{}", {}, 5.0});
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.screen);
-        auto* page = dynamic_cast<CSceneHomePage*>(Harness().Open(CSceneHomePage::kName));
-        ASSERT_NE(page, nullptr);
-        page->SelectTab(CSceneHomePage::kTabNews);
-        HomeFeed::OnDownloaded(m_game->Kernel(), true, testsupport::kDemoFeedAnnouncements,
-                               HomeFeed::kAnnouncements, "");
-        page->SelectNews(c.news);
-        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(400));
+        OpenNews(c.news);
         EXPECT_EQ(dynamic_cast<CLabel*>(Harness().Find("lbl_news_title"))->GetStringValue(), c.title);
         ASSERT_TRUE(Harness().Click("btn_news"));
         ASSERT_TRUE(m_game->RunUntil([&] { return IsOpen(c.screen); }));
+        Harness().GetManager()->CloseScene(c.screen);
+        Harness().GetManager()->CloseScene(CSceneHomePage::kName);
+        m_game->RunUntil([&] { return !IsOpen(CSceneHomePage::kName) && !IsOpen(c.screen); });
+    }
+}
+
+// The demo's reservation code and launch reward reach the profile as medals
+// through the account totals, once each: a second claim shows the service's refusal.
+TEST_F(CodeScreensTest, TheDemoReservationAndLaunchRewardsAreCreditedOnce) {
+    testsupport::CDemoRewardService service(m_server);
+    ASSERT_TRUE(service.Serve());
+    CCorps* corps = GetCurrentCorps(m_game->Kernel());
+    ASSERT_NE(corps, nullptr);
+    const auto claimReservation = [this] {
+        OpenNews(5);
+        ASSERT_TRUE(Harness().Click("btn_news"));
+        ASSERT_TRUE(m_game->RunUntil([this] { return IsOpen(CSceneRedeem::kName); }));
+        Type("txt_code", testsupport::kDemoReservationCode);
+        ASSERT_TRUE(Harness().Click("btn_ok"));
+    };
+    const auto claimLaunch = [this] {
+        OpenNews(6);
+        ASSERT_TRUE(Harness().Click("btn_news"));
+        ASSERT_TRUE(m_game->RunUntil([this] { return IsOpen(CSceneServerReward::kName); }));
+    };
+    struct SCase {
+        const char* name;
+        std::function<void()> claim;
+        const char* screen;
+        int medals;
+    };
+    const SCase cases[] = {
+        {"reservation", claimReservation, CSceneRedeem::kName, testsupport::kDemoReservationMedals},
+        {"launch", claimLaunch, CSceneServerReward::kName, testsupport::kDemoClaimMedals},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = corps->GetMedal();
+        c.claim();
+        ASSERT_TRUE(m_game->RunUntil([&] { return !IsOpen(c.screen) && Idle(); }));
+        EXPECT_EQ(corps->GetMedal(), before + c.medals);
+        EXPECT_EQ(BoxText(), "");
         Harness().GetManager()->CloseScene(CSceneHomePage::kName);
         m_game->RunUntil([this] { return !IsOpen(CSceneHomePage::kName); });
+
+        c.claim();
+        ASSERT_TRUE(m_game->RunUntil([this] { return !BoxText().empty(); }));
+        EXPECT_EQ(BoxText(), Local("redeem_result_3"));
+        EXPECT_EQ(corps->GetMedal(), before + c.medals);
+        for (const char* name : {"SceneConfirm", c.screen, CSceneHomePage::kName})
+            Harness().GetManager()->CloseScene(name);
+        m_game->RunUntil([&] { return !IsOpen(CSceneHomePage::kName) && !IsOpen(c.screen); });
     }
 }
 

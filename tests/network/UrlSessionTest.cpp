@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <thread>
@@ -102,6 +104,25 @@ TEST_F(UrlSessionThreads, OnlyStatus200SucceedsAndTheUserAgentIsTheOneHeaderOfOu
         EXPECT_EQ(requests[i].Header("User-Agent"), "Mozilla/5.0 (Powered By Brevanto)");
         EXPECT_FALSE(requests[i].HasHeader("Accept"));
     }
+}
+
+// The test server's asked paths keep a handler each: a second one asked
+// does not take over the first path's answers.
+TEST_F(UrlSessionThreads, EachAskedPathOfTheTestServerKeepsItsOwnHandler) {
+    const std::pair<const char*, const char*> paths[] = {{"/first", "one"}, {"/second", "two"}};
+    for (const auto& [path, answer] : paths) {
+        const std::string text = answer;
+        ASSERT_TRUE(m_server.Ask(path, [text](const CLoopbackHttpsServer::SRequest& request) {
+            return CLoopbackHttpsServer::SReply{200, text + ":" + request.body};
+        }));
+    }
+    Send(1, m_server.Url("/first?x=1"), "a", 0);
+    Send(1, m_server.Url("/second"), "b", 1);
+    ASSERT_TRUE(DispatchUntil(2));
+    std::vector<std::string> bodies;
+    for (const SResult& result : m_results) bodies.push_back(result.body);
+    std::sort(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies, (std::vector<std::string>{"one:a", "two:b"}));
 }
 
 TEST_F(UrlSessionThreads, CompletionsWaitForTheMainLoop) {

@@ -17,6 +17,9 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
+#include "widgets/CScrollViewer.h"
+#include "file/knFileUtils.h"
+#include "input/knTouchTracker.h"
 #include "widgets/CSkeletonAnimation.h"
 #include "spine/SkeletonDrawable.h"
 #include "widgets/CEditBox.h"
@@ -65,6 +68,78 @@ TEST_F(DeveloperScreensTest, TheSoundListHoldsEveryEffectOnceAVisitAndRowTwelveP
         EXPECT_FALSE(Game().IsOpen(CSceneTestSound::kName));
     }
     CSoundManager::GetInstance()->SetEffectObserver({});
+}
+
+// Every row plays a file the game ships.
+TEST_F(DeveloperScreensTest, EveryRowOfTheSoundListPlaysAPackedFile) {
+    std::vector<std::string> played;
+    CSoundManager::GetInstance()->SetEffectObserver(
+        [&played](const std::string& file, bool) { played.push_back(file); });
+    auto* screen = dynamic_cast<CSceneTestSound*>(Game()->Open(CSceneTestSound::kName));
+    ASSERT_NE(screen, nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(screen->FindElement("rpt_sounds"));
+    ASSERT_NE(rows, nullptr);
+    for (int i = 0; i < rows->GetItemCount(); ++i) {
+        CElement* button = rows->GetItem(i)->FindElement("btn_sounds");
+        ASSERT_NE(button, nullptr);
+        CGuiManager::GetInstance()->OnEvent(SGuiEventRecord::GuiEvent(SGuiEventRecord::kEventClick, button, 0));
+    }
+    CSoundManager::GetInstance()->SetEffectObserver({});
+    ASSERT_EQ(played.size(), 87u);
+    std::vector<std::string> missing;
+    for (const std::string& file : played)
+        if (!knFileUtils::GetInstance()->FileExists(file)) missing.push_back(file);
+    EXPECT_EQ(missing, std::vector<std::string>());
+}
+
+// The wheel scrolls the list under the pointer, a notch at a time and no
+// further than its ends; over the title it leaves the list; a row scrolled
+// into view plays when tapped.
+TEST_F(DeveloperScreensTest, TheWheelScrollsTheSoundListUnderThePointer) {
+    auto* screen = dynamic_cast<CSceneTestSound*>(Game()->Open(CSceneTestSound::kName));
+    ASSERT_NE(screen, nullptr);
+    Game()->Wait(0.5f);
+    auto* list = dynamic_cast<CScrollViewer*>(screen->FindElement("sclv_sounds"));
+    ASSERT_NE(list, nullptr);
+    const SGuiRect box = list->GetScreenBounds();
+    const float s = CGuiManager::GetContentScale();
+    const float notch = CScrollViewer::kWheelNotch;
+    const float end = -(87.0f * 48.0f - box.h / s);
+    struct SCase {
+        const char* where;
+        float x;
+        float y;
+        float steps;
+        float offset;
+    };
+    const SCase cases[] = {
+        {"two notches down", box.x + box.w / 2, box.y + box.h / 2, -2.0f, -2.0f * notch},
+        {"one notch up", box.x + 10, box.y + box.h - 10, 1.0f, -notch},
+        {"over the title", box.x + box.w / 2, box.y - 40 * s, -3.0f, -notch},
+        {"past the start", box.x + box.w / 2, box.y + box.h / 2, 5.0f, 0.0f},
+        {"past the end", box.x + box.w / 2, box.y + box.h / 2, -1000.0f, end},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        Game()->Wheel(c.x, c.y, c.steps);
+        EXPECT_NEAR(list->GetScrollOffset().y, c.offset, 0.5f);
+    }
+    std::vector<std::string> played;
+    CSoundManager::GetInstance()->SetEffectObserver(
+        [&played](const std::string& file, bool) { played.push_back(file); });
+    Game()->Wait(0.5f);
+    auto* rows = dynamic_cast<CRepeater*>(screen->FindElement("rpt_sounds"));
+    const SGuiRect last = rows->GetItem(86)->FindElement("btn_sounds")->GetScreenBounds();
+    knTouchTracker& tracker = knTouchTracker::GetInstance();
+    const float x = last.x + last.w / 2;
+    const float y = last.y + last.h / 2;
+    Kernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+    Kernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+    Game()->Step();
+    CSoundManager::GetInstance()->SetEffectObserver({});
+    // Every button clicks; the row plays its own sound besides.
+    std::erase(played, "audio/sfx_click.wav");
+    EXPECT_EQ(played, std::vector<std::string>{"audio/victory.wav"});
 }
 
 TEST_F(DeveloperScreensTest, TheTextCheckStartsEmptyAndKeepsTheOrderOfItsLines) {

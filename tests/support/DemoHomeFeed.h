@@ -3,9 +3,12 @@
 // The demo home feed: the texts the loopback server serves under the feed's
 // paths, for the feed's tests and for playing the home page by hand.
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "LoopbackHttpsServer.h"
+#include "codec/DataCodec.h"
 
 namespace testsupport {
 
@@ -20,7 +23,7 @@ inline const char* const kDemoFeedRecommend =
     R"("check_2":"","image_2":""}])";
 
 inline const char* const kDemoFeedAnnouncements =
-    R"([{"num":5,)"
+    R"([{"num":6,)"
     R"("id_1":"1","subject_1":"Spring campaign","title_1":"The spring campaign opens",)"
     R"("content_1":"New stages wait on the eastern front.","url_1":"","url_data_1":"","hide_1":"0",)"
     R"("btn_text_1":"","image_1":"","image_id_1":"","check_1":"","sp_font_1":"0",)"
@@ -37,7 +40,34 @@ inline const char* const kDemoFeedAnnouncements =
     R"("id_5":"5","subject_5":"Link your e-mail","title_5":"Link your e-mail for a reward",)"
     R"("content_5":"Link an e-mail address to your profile and claim a reward once it is confirmed.",)"
     R"("url_5":"game-form://SceneLinkEmail","url_data_5":"2","hide_5":"0","btn_text_5":"Link",)"
-    R"("image_5":"","image_id_5":"","check_5":"","sp_font_5":"0"}])";
+    R"("image_5":"","image_id_5":"","check_5":"","sp_font_5":"0",)"
+    R"("id_6":"6","subject_6":"Reservation reward","title_6":"Claim your reservation reward",)"
+    R"("content_6":"Reserved Marchfield before its launch? Your code is MARCH-RSV-2027: type it to claim 50 medals.",)"
+    R"("url_6":"game-form://SceneRedeem","url_data_6":"0","hide_6":"0","btn_text_6":"Claim",)"
+    R"("image_6":"","image_id_6":"","check_6":"","sp_font_6":"0"}])";
+
+// The reservation code the demo reward service accepts, once per device, and its medals.
+inline const char* const kDemoReservationCode = "MARCH-RSV-2027";
+inline constexpr int kDemoReservationMedals = 50;
+// The launch reward the demo's sealed news claims, once per device, and its medals.
+inline const char* const kDemoClaimPath = "/reward/launch";
+inline constexpr int kDemoClaimMedals = 100;
+
+// The demo news with one more item whose button claims the launch reward at
+// the address given: the link's token is sealed as the game's own tokens are.
+inline std::string DemoFeedAnnouncementsWithClaim(const std::string& claimUrl) {
+    const std::string plain = R"({"url":")" + claimUrl + R"(","data":"launch-2027"})";
+    std::unique_ptr<char, decltype(&std::free)> token(EncryptToken(plain.c_str()), &std::free);
+    std::string text = kDemoFeedAnnouncements;
+    const std::string count = R"("num":6,)";
+    text.replace(text.find(count), count.size(), R"("num":7,)");
+    text.erase(text.size() - 2);
+    return text + R"(,"id_7":"7","subject_7":"Launch reward","title_7":"A launch reward for every commander",)"
+                  R"("content_7":"Marchfield has launched: claim 100 medals once.",)"
+                  R"("url_7":"game-form://SceneServerReward","url_data_7":")" +
+           std::string(token != nullptr ? token.get() : "") +
+           R"(","hide_7":"0","btn_text_7":"Claim","image_7":"","image_id_7":"","check_7":"","sp_font_7":"0"}])";
+}
 
 // The gift code the demo server redeems, its group and its reward (gold, then medals).
 inline const char* const kDemoGiftCode = "SPRING-2027";
@@ -65,7 +95,8 @@ inline const char* const kDemoMailReward = "2,500,11301,5";
 inline bool ScriptDemoHomeFeed(CLoopbackHttpsServer& server) {
     return server.Script("/popularization/mzc/index/", {200, kDemoFeedIndex}) &&
            server.Script("/popularization/mzc/recommend/", {200, kDemoFeedRecommend}) &&
-           server.Script("/popularization/mzc/announcement/", {200, kDemoFeedAnnouncements}) &&
+           server.Script("/popularization/mzc/announcement/",
+                         {200, DemoFeedAnnouncementsWithClaim(server.Url(kDemoClaimPath))}) &&
            server.Script("/popularization/mzc/service/", {200, DemoFeedService(server.Url("/survey/"))}) &&
            server.Script("/popularization/mzc/mail/", {200, kDemoFeedMail}) &&
            // The e-mail link: the link is sent, the reward not yet earned.

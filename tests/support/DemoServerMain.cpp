@@ -1,7 +1,8 @@
 // The game server and the home feed on the loopback server, for playing the
 // home page by hand: writes FOLDER/server.json pointing at them and serves
-// the demo feed, the demo mail, the demo events, a gift code, the e-mail
-// link's service and the store's medal packs until it reads end of input.
+// the demo feed, the demo mail, the demo events, a gift code, the reward
+// service, the e-mail link's service and the store's medal packs until it
+// reads end of input.
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "DemoHomeFeed.h"
 #include "DemoPurchases.h"
+#include "DemoRewardService.h"
 #include "ProtocolTestServer.h"
 
 int main(int argc, char** argv) {
@@ -51,8 +53,13 @@ int main(int argc, char** argv) {
     }
     server.SetActivities(std::move(activities));
     // The gift code the demo announcement asks for.
-    server.SetRedemption(testsupport::kDemoGiftCode, testsupport::kDemoGiftGroup,
-                         testsupport::kDemoGiftReward);
+    server.SetRedemption(testsupport::kDemoGiftCode, testsupport::kDemoGiftGroup, testsupport::kDemoGiftReward);
+    // The reservation code and the launch reward of the demo news.
+    testsupport::CDemoRewardService rewards(server);
+    if (!rewards.Serve()) {
+        std::fprintf(stderr, "server: the reward service does not start\n");
+        return 1;
+    }
     std::ofstream(std::string(argv[1]) + "/server.json")
         << R"({"serverUrl": ")" << server.Url() << R"(", "salt": )" << kSalt << R"(, "caFile": ")"
         << server.CaFile() << R"(", "feedUrl": ")" << server.Http().Url("") << R"(", "serviceUrl": ")"

@@ -269,7 +269,7 @@ bool CLoopbackHttpsServer::Script(const std::string& path, const SReply& reply) 
 bool CLoopbackHttpsServer::Ask(const std::string& path, Handler handler) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_handler = std::move(handler);
+        m_handlers[path] = std::move(handler);
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -286,7 +286,8 @@ void CLoopbackHttpsServer::Answer(const SRequest& request) {
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        handler = m_handler;
+        const auto found = m_handlers.find(request.path.substr(0, request.path.find('?')));
+        if (found != m_handlers.end()) handler = found->second;
     }
     const SReply reply = handler ? handler(request) : SReply(200, "");
     const auto asked = [&request](JsonWriter& writer) {

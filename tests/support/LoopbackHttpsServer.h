@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,7 +88,8 @@ public:
     // The reply of a path from now on (every other path: 200, empty).
     bool Script(const std::string& path, const SReply& reply);
     // Answers each request of the path with what the handler makes of it; the
-    // handler runs on the server's reader thread, one request at a time.
+    // handler runs on the server's reader thread, one request at a time. Each
+    // path keeps its own handler.
     using Handler = std::function<SReply(const SRequest& request)>;
     bool Ask(const std::string& path, Handler handler);
     // Every request the server has seen so far.
@@ -108,7 +110,8 @@ private:
     int m_acks = 0;
     mutable int m_commands = 0;
     bool m_closed = false;
-    Handler m_handler;
+    // Asked path (without its query) -> its handler.
+    std::map<std::string, Handler> m_handlers;
 
     bool SendCommand(const std::string& line) const;
     void ReadLines();

@@ -106,6 +106,11 @@ CProtocolTestServer::SAccount CProtocolTestServer::GetAccount(const std::string&
     return found != m_accounts.end() ? found->second : SAccount();
 }
 
+void CProtocolTestServer::CreditMedals(const std::string& uuid, int medals) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_accounts[uuid].totalMedal += medals;
+}
+
 // The receipt names the product; the order number, when given, must be one
 // begun for it. A receipt is credited once; again, it is accomplished.
 std::string CProtocolTestServer::EndRecharge(const std::string& uuid, const std::string& body) {

@@ -109,6 +109,8 @@ public:
     // Any other code is answered with code 2.
     void SetRedemption(const std::string& code, const std::string& group, const std::string& reward);
     SAccount GetAccount(const std::string& uuid) const;
+    // Medals credited to a device's account by a service beside the game server.
+    void CreditMedals(const std::string& uuid, int medals);
 
     std::vector<SEnvelope> GetEnvelopes() const;
     bool WaitForEnvelopes(size_t count, std::chrono::milliseconds timeout) const;

@@ -229,6 +229,14 @@ TEST_F(TroopScreensTest, ChangingToAnOwnedTroopAsksAndSwapsTheSlot) {
     select->SelectType(3);
     select->SelectTroop(11301);
     EXPECT_TRUE(select->IsOkEnabled());
+    // The question can be declined: both generals keep their troops.
+    ASSERT_TRUE(Game().Press("btn_ok"));
+    EXPECT_EQ(BoxId(), CSceneTroopSelect::kOwnerBox);
+    ASSERT_TRUE(Game().IsShown("btn_cancel"));
+    ASSERT_TRUE(Game().Press("btn_cancel"));
+    EXPECT_EQ(General(1001)->GetTroopIds(), (std::vector<int>{11101}));
+    EXPECT_EQ(General(1002)->GetTroopIds(), (std::vector<int>{11301}));
+    EXPECT_TRUE(Game().IsOpen(CSceneTroopSelect::kName));
     ASSERT_TRUE(Game().Press("btn_ok"));
     EXPECT_EQ(BoxId(), CSceneTroopSelect::kOwnerBox);
     ASSERT_TRUE(Game().Press("btn_ok"));

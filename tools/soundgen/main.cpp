@@ -233,6 +233,111 @@ void Slide(Track& track) {
     NoiseBed(track, 0.25, 2000.0f, 0.15f, 0.0, 13u);
 }
 
+// ---- Battle and screen voices, each tuned by its row ----
+
+// An arrow in flight: a hiss that falls in pitch.
+std::function<void(Track&)> Whoosh(double hz) {
+    return [hz](Track& track) {
+        track.Resize(0.3);
+        NoiseBed(track, 0.25, static_cast<float>(hz * 2.0), 0.3f, 0.0, static_cast<uint32_t>(hz));
+        Tone(track, 0.0, 0.25, hz, hz * 0.6, 0.15f, 12.0);
+    };
+}
+
+// Steel on steel: two bright partials that ring out quickly over a scrape.
+std::function<void(Track&)> Clash(double hz) {
+    return [hz](Track& track) {
+        track.Resize(0.35);
+        Tone(track, 0.0, 0.3, hz, hz * 0.97, 0.3f, 14.0, true);
+        Tone(track, 0.0, 0.25, hz * 1.51, hz * 1.47, 0.18f, 18.0);
+        NoiseBed(track, 0.06, 5000.0f, 0.25f, 0.0, static_cast<uint32_t>(hz) + 5u);
+    };
+}
+
+// A lance's thrust: a short rush ending in a strike.
+std::function<void(Track&)> Thrust(double hz) {
+    return [hz](Track& track) {
+        track.Resize(0.4);
+        NoiseBed(track, 0.15, 2400.0f, 0.25f, 0.0, static_cast<uint32_t>(hz) + 9u);
+        Tone(track, 0.12, 0.25, hz, hz * 0.9, 0.3f, 16.0, true);
+    };
+}
+
+// A dull blow: a low falling tone with grit.
+std::function<void(Track&)> Thud(double hz, double seconds) {
+    return [hz, seconds](Track& track) {
+        track.Resize(seconds);
+        Tone(track, 0.0, seconds * 0.8, hz, hz * 0.6, 0.55f, 18.0 / seconds * 0.2);
+        NoiseBed(track, seconds * 0.5, 900.0f, 0.3f, 0.0, static_cast<uint32_t>(hz) + 3u);
+    };
+}
+
+// A blast: a long rumble of low noise under a dropping tone.
+std::function<void(Track&)> Boom(double seconds, float cutoff) {
+    return [seconds, cutoff](Track& track) {
+        track.Resize(seconds);
+        NoiseBed(track, seconds, cutoff, 0.9f, 0.0, static_cast<uint32_t>(cutoff));
+        Tone(track, 0.0, seconds, 110.0, 45.0, 0.45f, 3.0 / seconds);
+        // The tail dies away.
+        const size_t frames = track.Frames();
+        for (size_t i = 0; i < frames; ++i)
+            track.samples[i] *= static_cast<float>(std::exp(-3.0 * static_cast<double>(i) / static_cast<double>(frames)));
+    };
+}
+
+// A machine's throw: a creak, a rush and a far impact.
+std::function<void(Track&)> Throw(double creakHz) {
+    return [creakHz](Track& track) {
+        track.Resize(0.9);
+        Tone(track, 0.0, 0.2, creakHz, creakHz * 1.3, 0.25f, 6.0, true);
+        NoiseBed(track, 0.5, 1500.0f, 0.2f, 0.0, static_cast<uint32_t>(creakHz));
+        Tone(track, 0.55, 0.3, 120.0, 60.0, 0.5f, 10.0);
+    };
+}
+
+// Footfalls or hooves: `count` soft thuds `gap` apart.
+std::function<void(Track&)> Steps(int count, double gap, double hz) {
+    return [count, gap, hz](Track& track) {
+        track.Resize(gap * count + 0.15);
+        for (int i = 0; i < count; ++i) Tone(track, i * gap, 0.12, hz, hz * 0.7, 0.45f, 30.0);
+    };
+}
+
+// Waves against a hull.
+void Waves(Track& track) {
+    track.Resize(1.2);
+    NoiseBed(track, 1.2, 500.0f, 0.8f, 1.2, 21u);
+}
+
+// Fire taking hold: a bed of crackles.
+void Crackle(Track& track) {
+    track.Resize(0.8);
+    NoiseBed(track, 0.8, 1200.0f, 0.4f, 2.0, 23u);
+    Noise sparks{31u};
+    for (int i = 0; i < 18; ++i) Tone(track, (sparks.Next() + 1.0) * 0.38, 0.02, 2500.0, 1500.0, 0.15f, 150.0);
+}
+
+// Notes one after another, square or sine: chimes, fanfares, bells.
+std::function<void(Track&)> Notes(std::vector<double> notes, double gap, double last, bool square) {
+    return [notes, gap, last, square](Track& track) {
+        track.Resize(gap * static_cast<double>(notes.size()) + last);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const bool end = i + 1 == notes.size();
+            Tone(track, gap * static_cast<double>(i), end ? last : gap * 1.5, notes[i], notes[i], 0.3f,
+                 end ? 3.0 : 8.0, square);
+        }
+    };
+}
+
+// Paper: a card dealt or a page laid down, a swish over a short tick.
+std::function<void(Track&)> Paper(double hz, double seconds) {
+    return [hz, seconds](Track& track) {
+        track.Resize(seconds);
+        NoiseBed(track, seconds, 4000.0f, 0.22f, 0.0, static_cast<uint32_t>(hz) + 1u);
+        Tone(track, seconds * 0.6, seconds * 0.35, hz, hz * 0.8, 0.25f, 40.0);
+    };
+}
+
 struct SoundRow {
     const char* stem;
     std::function<void(Track&)> make;
@@ -248,7 +353,39 @@ const SoundRow kSounds[] = {
     {"sfx_conquest", War},     {"sfx_general", Enter},     {"sfx_lvup3", Select},  {"sfx_golddrop", Pop3},
     {"sfx_down", SwitchOff},   {"sfx_miss", Cancel},       {"sfx_destroy", Shovel}, {"sfx_burn", Flip},
     {"sfx_smoke", Snow},       {"sfx_rankup2", Select},    {"sfx_Bugle", War},
-    {"sfx_click3", Click2},    {"sfx_cancel2", Cancel},
+    // Bows, blades and lances.
+    {"sfx_archery", Whoosh(1500.0)}, {"sfx_archery2", Whoosh(1700.0)}, {"sfx_archery3", Whoosh(1300.0)},
+    {"sfx_archery4", Whoosh(1900.0)}, {"sfx_archery5", Whoosh(1100.0)}, {"sfx_pierce", Whoosh(2100.0)},
+    {"sfx_knife", Clash(1200.0)}, {"sfx_knife1", Clash(1350.0)}, {"sfx_knife2", Clash(1100.0)},
+    {"sfx_knife3", Clash(1500.0)}, {"sfx_knifestrike1", Clash(950.0)}, {"sfx_knifestrike2", Clash(850.0)},
+    {"sfx_metal_impact", Clash(700.0)}, {"sfx_strike", Clash(1000.0)}, {"sfx_block1", Clash(600.0)},
+    {"sfx_lancer1", Thrust(900.0)}, {"sfx_lancer2", Thrust(1000.0)}, {"sfx_lancer3", Thrust(800.0)},
+    {"sfx_lancer4", Thrust(1100.0)}, {"sfx_lancer5", Thrust(750.0)},
+    // Blows and falls.
+    {"sfx_blunt", Thud(160.0, 0.25)}, {"sfx_hit", Thud(200.0, 0.2)}, {"sfx_hit2", Thud(240.0, 0.2)},
+    {"sfx_rock", Thud(120.0, 0.35)}, {"sfx_rockhit", Thud(100.0, 0.4)}, {"sfx_stone", Thud(140.0, 0.3)},
+    {"sfx_shiphit", Thud(90.0, 0.5)}, {"sfx_leg", Thud(180.0, 0.2)}, {"sfx_leg_heavy", Thud(110.0, 0.3)},
+    {"sfx_percussion", Thud(260.0, 0.25)},
+    // Fire, powder and machines.
+    {"sfx_explode", Boom(1.0, 500.0f)}, {"sfx_gunfire2", Boom(0.5, 1400.0f)}, {"sfx_naval_gun", Boom(0.8, 700.0f)},
+    {"sfx_dfire", Boom(0.6, 1000.0f)}, {"sfx_rocket", Boom(0.7, 2200.0f)}, {"sfx_chaos", Boom(0.9, 300.0f)},
+    {"sfx_burning", Crackle}, {"sfx_trebuchet", Throw(180.0)}, {"sfx_rockmachine", Throw(220.0)},
+    {"sfx_rockmachine2", Throw(150.0)},
+    // Marching, riding and sailing.
+    {"sfx_cavalrymove", Steps(4, 0.12, 220.0)}, {"sfx_elephant_move", Steps(3, 0.3, 90.0)},
+    {"sfx_await", Steps(2, 0.25, 500.0)}, {"sfx_build", Steps(3, 0.2, 700.0)}, {"sfx_naval", Waves},
+    // Fanfares and chimes.
+    {"sfx_bell", Notes({880.0, 1318.5}, 0.3, 1.0, false)}, {"sfx_lvup", Notes({523.25, 783.99, 1046.5}, 0.1, 0.4, true)},
+    {"sfx_lvup2", Notes({659.25, 880.0, 1318.5}, 0.1, 0.4, true)},
+    {"sfx_rankup", Notes({392.0, 523.25, 659.25, 783.99}, 0.12, 0.6, true)},
+    {"sfx_exp", Notes({1046.5, 1318.5}, 0.06, 0.15, false)}, {"sfx_up", Notes({587.33, 880.0}, 0.08, 0.2, false)},
+    {"sfx_start", Notes({392.0, 392.0, 587.33}, 0.15, 0.7, true)}, {"sfx_horn", Notes({196.0, 261.63}, 0.4, 0.9, true)},
+    {"sfx_shop", Notes({1318.5, 1568.0, 2093.0}, 0.07, 0.3, false)},
+    // Paper, cards and small ticks.
+    {"sfx_book1", Paper(500.0, 0.25)}, {"sfx_turn_book", Paper(450.0, 0.3)}, {"sfx_deal_cards", Paper(900.0, 0.15)},
+    {"sfx_flop", Paper(300.0, 0.2)}, {"sfx_flop_end", Paper(250.0, 0.3)}, {"sfx_gflip", Paper(700.0, 0.2)},
+    {"sfx_cursor", Click}, {"sfx_click3", Click2}, {"sfx_slide", Slide}, {"sfx_pop", Pop},
+    {"sfx_cancel2", Cancel},
 };
 
 bool Write(const Track& track, const std::string& path) {

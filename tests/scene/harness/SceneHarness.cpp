@@ -414,6 +414,11 @@ bool CSceneHarness::Click(const std::string& path) {
     return true;
 }
 
+void CSceneHarness::Wheel(float x, float y, float steps) {
+    m_kernel->OnWheel(x, y, steps);
+    Step();
+}
+
 std::vector<std::string> CSceneHarness::Stack() const {
     std::vector<std::string> names;
     if (m_manager == nullptr) return names;

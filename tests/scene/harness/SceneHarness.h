@@ -256,6 +256,8 @@ public:
     // touch tracker and the kernel, then one frame; false without the element.
     bool Click(const std::string& path);
     void Touch(int id, ETouchPhase phase, float x, float y);
+    // The mouse wheel turned at a point (notches, up positive) as the window host hands it on, then one frame.
+    void Wheel(float x, float y, float steps);
     // A GUI event of the element at the path (null sender when none) as the GUI raises it.
     void Raise(int kind, const std::string& path, int64_t value = 0);
     // The stack bottom first, then the screens queued for opening (marked "+").

@@ -162,7 +162,8 @@ TEST_F(HomePageTest, ANewsLinkOpensTheGiftOnceAndTheClaimedGiftHidesItsNews) {
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
     ASSERT_EQ(Subjects(*page), (std::vector<std::string>{"Spring campaign", "Opening gift", "Our site",
-                                                          "Gift codes", "Link your e-mail"}));
+                                                          "Gift codes", "Link your e-mail",
+                                                          "Reservation reward"}));
     auto* title = PublicMethod::FindChild<CLabel>(page->GetForm(), "lbl_news_title");
     ASSERT_NE(title, nullptr);
     page->SelectNews(1);
@@ -177,20 +178,21 @@ TEST_F(HomePageTest, ANewsLinkOpensTheGiftOnceAndTheClaimedGiftHidesItsNews) {
     EXPECT_TRUE(m_harness->GetBoxes().empty());
     const std::vector<std::string> stack = m_harness->Stack();
     EXPECT_EQ(std::count(stack.begin(), stack.end(), "SceneOpenBizGift"), 0);
-    // Two of five read: the unread count lights the main menu's dot.
+    // Two of six read: the unread count lights the main menu's dot.
     CFeedRecord read;
     ASSERT_TRUE(read.Parse(HomeFeed::ReadFile(HomeFeed::kAnnouncementIndexFile)));
-    EXPECT_EQ(read.Int("show"), 3);
+    EXPECT_EQ(read.Int("show"), 4);
 
     // The same list again: the claimed gift's news is gone and the selection stays in the list.
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
     EXPECT_EQ(Subjects(*page),
-              (std::vector<std::string>{"Spring campaign", "Our site", "Gift codes", "Link your e-mail"}));
+              (std::vector<std::string>{"Spring campaign", "Our site", "Gift codes", "Link your e-mail",
+                                        "Reservation reward"}));
     EXPECT_EQ(page->GetNewsIndex(), 1);
     EXPECT_EQ(title->GetStringValue(), "News on the web");
     ASSERT_TRUE(read.Parse(HomeFeed::ReadFile(HomeFeed::kAnnouncementIndexFile)));
-    EXPECT_EQ(read.Int("show"), 2);
+    EXPECT_EQ(read.Int("show"), 3);
 }
 
 TEST_F(HomePageTest, AListThatDoesNotParseGoesToTheErrorFileAndChangesNothing) {
@@ -199,7 +201,7 @@ TEST_F(HomePageTest, AListThatDoesNotParseGoesToTheErrorFileAndChangesNothing) {
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, testsupport::kDemoFeedAnnouncements,
                            HomeFeed::kAnnouncements, "");
     HomeFeed::OnDownloaded(m_harness->GetKernel(), true, "<html>busy</html>", HomeFeed::kAnnouncements, "");
-    EXPECT_EQ(Subjects(*page).size(), 5u);
+    EXPECT_EQ(Subjects(*page).size(), 6u);
     const std::string language = HomeFeed::Language(m_harness->GetKernel());
     EXPECT_EQ(HomeFeed::ReadFile(HomeFeed::ErrorFile(language)), "<html>busy</html>");
 }
