@@ -259,6 +259,6 @@ bool AIBTAgentFaction::HasActiveUnitInStatusZeroArea() const {
 }
 
 bool AIBTAgentUnit::HasGivenUp(const CBattleAreaInfo& area) const {
-    return givenUpArea != 0 && area.GetId() == givenUpArea && m_legion != nullptr &&
-           m_legion->GetBattle().GetCurrentRound() < givenUpUntilRound;
+    const auto it = givenUp.find(area.GetId());
+    return it != givenUp.end() && m_legion != nullptr && m_legion->GetBattle().GetCurrentRound() < it->second;
 }

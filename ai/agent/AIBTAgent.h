@@ -139,8 +139,8 @@ public:
     int32_t strikeLegion = 0;
     int32_t strikeBuilding = 0;
     int32_t idleStrikes = 0;
-    int32_t givenUpArea = 0;
-    int32_t givenUpUntilRound = 0;
+    // Areas given up on, by id, with the round until which each stays so.
+    std::unordered_map<int32_t, int32_t> givenUp;
 
     // Whether the unit has given up striking the area this round.
     bool HasGivenUp(const CBattleAreaInfo& area) const;

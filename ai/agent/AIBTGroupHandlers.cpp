@@ -256,14 +256,22 @@ void AIBTGroupOutputHandler::CollectTakeCandidates(AIBTContext& context, bool ta
             if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
         }
     }
-    const auto add = [&](const SAIUnitTask& task, float score) {
-        if (!AIBTTaskHelper::IsUnitTaskCompleted(task, own, nullptr)) group.candidates.push_back({task, score});
+    // An area every member has given up is left out, so that the cut to the
+    // members' number keeps tasks they will take.
+    const auto givenUp = [&group](const CBattleAreaInfo& area) {
+        return !group.members.empty() &&
+               std::all_of(group.members.begin(), group.members.end(),
+                           [&area](const AIBTAgentUnit* member) { return member->HasGivenUp(area); });
+    };
+    const auto add = [&](const SAIUnitTask& task, float score, const CBattleAreaInfo& area) {
+        if (!givenUp(area) && !AIBTTaskHelper::IsUnitTaskCompleted(task, own, nullptr))
+            group.candidates.push_back({task, score});
     };
     for (CBattleAreaInfo* area : areas) {
         if (const CBattleLegionInfo* legion = area->GetLegion(); legion != nullptr && Enemy(own, legion->GetFaction())) {
             float score = area == target ? 30.0f : 10.0f;
             if (legion->IsKey()) score += 100.0f;
-            add({1, 2, legion->GetId()}, score);
+            add({1, 2, legion->GetId()}, score, *area);
         }
         if (take) {
             const CBattleBuildingInfo* building = area->GetBuilding();
@@ -276,7 +284,7 @@ void AIBTGroupOutputHandler::CollectTakeCandidates(AIBTContext& context, bool ta
                 if (area->GetCityId() != 0 && target != nullptr && area->GetCityId() == target->GetCityId())
                     score += 15.0f;
                 if (area->IsKey()) score += 100.0f;
-                add({2, 1, area->GetId()}, score);
+                add({2, 1, area->GetId()}, score, *area);
                 continue;
             }
             float score = 0.0f;
@@ -285,12 +293,12 @@ void AIBTGroupOutputHandler::CollectTakeCandidates(AIBTContext& context, bool ta
             if (area == target) score += 40.0f;
             if (area->IsPrimary()) score += 20.0f;
             if (area->IsKey()) score += 100.0f;
-            if (score > 0.0f) add({2, 1, area->GetId()}, score);
+            if (score > 0.0f) add({2, 1, area->GetId()}, score, *area);
         } else if (area->GetFactionId() == own->GetId()) {
             float score = area == target ? 40.0f : 0.0f;
             if (area->IsPrimary()) score += 20.0f;
             if (area->IsKey()) score += 100.0f;
-            if (score > 0.0f) add({3, 1, area->GetId()}, score);
+            if (score > 0.0f) add({3, 1, area->GetId()}, score, *area);
         }
     }
     std::sort(group.candidates.begin(), group.candidates.end(),

@@ -484,8 +484,19 @@ EBTStatus AIBTUnitOutputHandler::MarchToBest(AIBTContext& context) {
     AIBTAgentUnit& unit = UnitOf(context);
     if (unit.targetArea == nullptr) return EBTStatus::Failure;
     CBattleAreaInfo* best = FirstQueryArea(context, kMarchDestinations);
-    if (best == nullptr || best == unit.GetLegion()->GetAreaLink()) return EBTStatus::Failure;
+    if (best == nullptr || best == unit.GetLegion()->GetAreaLink()) {
+        // Neither a strike nor a step brings the legion nearer: it gives the
+        // target up for a few rounds and its group hands it another task.
+        if (unit.targetArea != unit.GetLegion()->GetAreaLink()) GiveUp(unit, *unit.targetArea);
+        return EBTStatus::Failure;
+    }
     return March(context, *best);
+}
+
+void AIBTUnitOutputHandler::GiveUp(AIBTAgentUnit& unit, const CBattleAreaInfo& target) {
+    unit.idleStrikes = 0;
+    unit.givenUp[target.GetId()] = unit.GetLegion()->GetBattle().GetCurrentRound() + kGiveUpRounds;
+    unit.taskState = AIBTAgentUnit::kTaskFailed;
 }
 
 EBTStatus AIBTUnitOutputHandler::MarchToTarget(AIBTContext& context) {
@@ -623,11 +634,7 @@ bool AIBTUnitOutputHandler::KeepsStriking(AIBTAgentUnit& unit, const CBattleArea
     unit.strikeLegion = legion;
     unit.strikeBuilding = walls;
     if (unit.idleStrikes < kIdleStrikesToGiveUp) return true;
-    unit.idleStrikes = 0;
-    unit.givenUpArea = target.GetId();
-    unit.givenUpUntilRound = unit.GetLegion()->GetBattle().GetCurrentRound() + kGiveUpRounds;
-    // The group hands the unit another task.
-    unit.taskState = AIBTAgentUnit::kTaskFailed;
+    GiveUp(unit, target);
     return false;
 }
 

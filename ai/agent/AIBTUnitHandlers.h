@@ -75,6 +75,8 @@ class AIBTUnitOutputHandler : public IBTOutputHandler {
     // Counts the strike on the target; false once strikes in a row have left
     // it about as strong (the unit then gives the area up for a while).
     static bool KeepsStriking(AIBTAgentUnit& unit, const CBattleAreaInfo& target);
+    // Leaves the target alone for a few rounds; the group hands the unit another task.
+    static void GiveUp(AIBTAgentUnit& unit, const CBattleAreaInfo& target);
     EBTStatus March(AIBTContext& context, CBattleAreaInfo& destination);
     static void RecordMove(AIBTContext& context, const CBattleLegionInfo& legion,
                            const CBattleAreaInfo& area);

@@ -538,16 +538,28 @@ TEST_F(DemoDomainTest, FactionTreeTicksThroughATurn) {
 TEST_F(DemoDomainTest, GroupTreePlansThenRunsItsMembers) {
     auto tree = BTBehaviorTree::Instantiate(m_domain.FindTree(1));
     ASSERT_NE(tree, nullptr);
-    m_input.values[{1, 100}] = 0.0f;
+    // A group just acquired (state 0, read from its blackboard) plans once.
+    m_input.values[{3, 100}] = 0.0f;
+    m_input.values[{3, 101}] = 0.0f;
     for (int32_t code : {101, 103, 104}) m_output.Script(code, {S::Success});
     m_output.Script(100, {S::Running, S::Running, S::Success});
     EXPECT_EQ(Ticks(*tree, 3), (std::vector<S>{S::Running, S::Running, S::Success}));
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{101, 100, 100, 100, 104}));
 
+    // Under way (state 3) it checks its goal instead of planning again, and
+    // the old reading of the state from the budget category changes nothing.
     m_output.executed.clear();
-    m_input.values[{1, 100}] = 3.0f;
+    m_input.values[{3, 100}] = 3.0f;
+    m_input.values[{1, 100}] = 0.0f;
     EXPECT_EQ(Tick(*tree), S::Success);
     EXPECT_EQ(m_output.executed, (std::vector<int32_t>{103, 100, 104}));
+
+    // A member that finished or gave up its task: one plan more and the
+    // members run again, once a turn.
+    m_output.executed.clear();
+    m_input.values[{3, 101}] = 1.0f;
+    EXPECT_EQ(Tick(*tree), S::Success);
+    EXPECT_EQ(m_output.executed, (std::vector<int32_t>{103, 100, 101, 100, 104}));
 }
 
 TEST_F(DemoDomainTest, UnitTreeActsOnItsQueries) {

@@ -129,6 +129,37 @@ TEST_F(UnitAITest, MarchAndStandByGoThroughTheControllersQueue) {
     EXPECT_EQ(Act(204), EBTStatus::Failure) << "no target area";
 }
 
+TEST_F(UnitAITest, ALegionWithNoStepNearerGivesItsTargetUpButNeverItsOwnArea) {
+    struct SCase {
+        int target;
+        bool givesUp;
+    };
+    // No march destination was found this tick (none nearer than where it stands).
+    const SCase cases[] = {{7, true}, {2, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("target area " + std::to_string(c.target));
+        TearDown();
+        SetUp();
+        pb::BattleArgs args = Row();
+        AddLegion(args, 1, 8, 1)->set_strength(1000);
+        AddLegion(args, 2, 2, 2)->set_strength(1000);
+        CBattleInfo& battle = Start(args);
+        AIBTAgentUnit& unit = Unit(2);
+        unit.task = {2, 1, c.target};
+        unit.taskState = AIBTAgentUnit::kTaskUnderWay;
+        Act(201);
+        EXPECT_EQ(Act(203), EBTStatus::Failure);
+        CBattleAreaInfo& target = *battle.GetArea(c.target);
+        EXPECT_EQ(unit.taskState, c.givesUp ? AIBTAgentUnit::kTaskFailed : AIBTAgentUnit::kTaskUnderWay);
+        EXPECT_EQ(unit.HasGivenUp(target), c.givesUp);
+        const int round = battle.GetCurrentRound();
+        battle.SetCurrentRound(round + 3);
+        EXPECT_EQ(unit.HasGivenUp(target), c.givesUp) << "three rounds on";
+        battle.SetCurrentRound(round + 4);
+        EXPECT_FALSE(unit.HasGivenUp(target)) << "four rounds on it is tried again";
+    }
+}
+
 TEST_F(UnitAITest, TheLegionAttacksTheEnemyNextToIt) {
     pb::BattleArgs args = Row();
     AddLegion(args, 1, 4, 1)->set_strength(1000);

@@ -160,9 +160,12 @@ pb::BattleArgs GenerateBattle(int areas, int factions, uint32_t seed) {
             const int id = x + y * cellCols;
             if (id != 0) cell->set_id(id);
             cell->set_areaid(areaId((y / kAreaCells) * columns + x / kAreaCells));
+            // Forest or hills on an area's first cell only: a step onto them
+            // costs more than a legion of mobility 3 has, so most land stays open.
             const int roll = random.Next(12);
+            const bool first = x % kAreaCells == 0 && y % kAreaCells == 0;
             cell->add_terrainids(kGround);
-            cell->add_terrainids(roll == 0 ? kForest : (roll == 1 ? kHills : 0));
+            cell->add_terrainids(!first ? 0 : (roll == 0 ? kForest : (roll == 1 ? kHills : 0)));
             cell->add_terrainids(0);
             cell->add_terrainids(0);
         }
