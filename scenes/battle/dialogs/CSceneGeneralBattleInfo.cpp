@@ -35,6 +35,7 @@
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CTroopBank.h"
@@ -193,7 +194,7 @@ const SGeneralSetting* CSceneGeneralBattleInfo::GetShownSetting() const {
 }
 
 bool CSceneGeneralBattleInfo::Init(CKernel* kernel) {
-    m_corps = kernel != nullptr ? dynamic_cast<CCorps*>(kernel->GetEntity("Corps")) : nullptr;
+    m_corps = GetCurrentCorps(kernel);
     RegisterGuiEvent(kClick, "btn_tab", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->SelectTab(sender->GetTag());
     });
