@@ -19,6 +19,7 @@
 #include "command/BattleRogueCommands.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
+#include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneTip.h"
 #include "expedition/CEntityExpedition.h"
@@ -349,6 +350,72 @@ TEST_F(GeneralBattleInfoTest, AnEquipmentSlotPastTheTitleNamesTheTitleThatOpensI
     const auto* label = dynamic_cast<const CLabel*>(m_harness->Find("lbl_name"));
     const std::string text = label != nullptr ? label->GetText() : std::string();
     EXPECT_NE(text.find("title"), std::string::npos) << text;
+}
+
+TEST_F(GeneralBattleInfoTest, TheTierTipLightsTheTiersTheGeneralsSetReaches) {
+    CBattleGeneralInfo* led = LedGeneral();
+    ASSERT_NE(led, nullptr);
+    std::vector<const SEquipmentTierSetting*> tiers;
+    Kernel()->GetDataSystem()->GetAllEquipmentTiers(tiers);
+    ASSERT_GE(tiers.size(), 2u);
+    const SEquipmentTierSetting* suit = led->GetEquipmentSuit();
+    CVarSet arguments;
+    CVarSet::AddInt(arguments, 3);
+    CVarSet::AddPointer(arguments, led);
+    CVarSet::AddInt(arguments, 1);
+    ASSERT_NE(Open(arguments), nullptr);
+    ASSERT_TRUE(m_harness->Click("btn_equip_tier"));
+    ASSERT_NE(m_harness->GetManager()->FindScene(CSceneTip::kName), nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(m_harness->Find("rpt_tier"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), static_cast<int>(tiers.size()));
+    bool grey = false;
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        SCOPED_TRACE(tiers[i]->Id);
+        const CElement* label = rows->GetItem(static_cast<int>(i))->FindElement("lbl_desc");
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->GetText().find(std::to_string(tiers[i]->Level)), std::string::npos)
+            << label->GetText();
+        const bool reached = suit != nullptr && tiers[i]->Level <= suit->Level;
+        // (205, 219, 222) when reached, (120, 120, 120) otherwise, packed ABGR.
+        EXPECT_EQ(label->GetColor(), reached ? 0xFFDEDBCDu : 0xFF787878u);
+        grey = grey || !reached;
+    }
+    EXPECT_TRUE(grey) << "every tier is reached: the table shows no grey row";
+    const CElement* form = m_harness->Top()->GetForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FLOAT_EQ(form->GetWidth(), 350.0f);
+    EXPECT_FLOAT_EQ(form->GetHeight(), 50.0f + rows->GetItemHeight() * static_cast<float>(tiers.size()));
+}
+
+TEST_F(GeneralBattleInfoTest, TheRankTabLocksTheRowsAboveTheGeneralsRank) {
+    CBattleGeneralInfo* led = LedGeneral();
+    ASSERT_NE(led, nullptr);
+    ASSERT_NE(led->GetRank(), nullptr);
+    std::vector<const SGeneralRankSetting*> ranks;
+    Kernel()->GetDataSystem()->GetGeneralRanksOfType(led->GetRank()->Type, ranks);
+    ASSERT_GE(ranks.size(), 2u);
+    for (const SGeneralRankSetting* rank : ranks) {
+        SCOPED_TRACE(rank->Level);
+        led->SetRankId(rank->Id);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 3);
+        CVarSet::AddPointer(arguments, led);
+        CVarSet::AddInt(arguments, 2);
+        ASSERT_NE(Open(arguments), nullptr);
+        auto* rows = dynamic_cast<CRepeater*>(m_harness->Find("rpt_rank"));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItemCount(), static_cast<int>(ranks.size()));
+        for (size_t i = 0; i < ranks.size(); ++i) {
+            const bool above = ranks[i]->Level > rank->Level;
+            EXPECT_EQ(rows->GetItem(static_cast<int>(i))->FindElement("img_rank_lock")->IsVisible(), above)
+                << i;
+            EXPECT_EQ(rows->GetItem(static_cast<int>(i))->FindElement("img_rank_mask")->IsVisible(), above)
+                << i;
+        }
+        m_harness->GetManager()->CloseScene(CSceneGeneralBattleInfo::kName);
+        m_harness->Wait(0.3f);
+    }
 }
 
 }  // namespace
