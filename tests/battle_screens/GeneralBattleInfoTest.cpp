@@ -418,4 +418,23 @@ TEST_F(GeneralBattleInfoTest, TheRankTabLocksTheRowsAboveTheGeneralsRank) {
     }
 }
 
+TEST_F(GeneralBattleInfoTest, ASkillTipMarksItsFigureGreenAndShowsNoColourCode) {
+    const SGeneralSetting* row = Row(kLedGeneral);
+    ASSERT_NE(row, nullptr);
+    CVarSet arguments;
+    CVarSet::AddInt(arguments, 0);
+    CVarSet::AddPointer(arguments, const_cast<SGeneralSetting*>(row));
+    ASSERT_NE(Open(arguments), nullptr);
+    ASSERT_TRUE(m_harness->Click("btn_skill"));
+    ASSERT_NE(m_harness->GetManager()->FindScene(CSceneTip::kName), nullptr);
+    const CElement* desc = m_harness->Find("lbl_desc");
+    ASSERT_NE(desc, nullptr);
+    // One green span, closed: "Attack [#04D013#+20%] for one round."
+    const std::string text = desc->GetText();
+    const size_t open = text.find("[#04D013#");
+    ASSERT_NE(open, std::string::npos) << text;
+    EXPECT_EQ(text.find("[#", open + 1), std::string::npos) << text;
+    EXPECT_NE(text.find(']', open), std::string::npos) << text;
+}
+
 }  // namespace
