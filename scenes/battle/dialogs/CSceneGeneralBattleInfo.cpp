@@ -361,8 +361,6 @@ bool CSceneGeneralBattleInfo::OnEntry(const IVarSet& arguments) {
     SetVisibleOf(GetForm(), "gbox_fetter_content_border", false);
     SetVisibleOf(GetForm(), "gbox_general_info", shown);
     if (!shown) {
-        m_mode =
-            arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt ? arguments.GetInt(0) : 0;
         for (const char* body :
              {"gbox_base_info", "gbox_extra_info", "gbox_rank_info", "btn_general_recruit"})
             SetVisibleOf(GetForm(), body, false);
