@@ -25,6 +25,7 @@
 #include "battle/dialogs/CSceneCure.h"
 #include "battle/dialogs/CSceneExchangeRes.h"
 #include "battle/dialogs/CSceneFamousBuilding.h"
+#include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/dialogs/CSceneGeneralBattleSelect.h"
 #include "battle/dialogs/CSceneGeneralTroopBattleSelect.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
@@ -184,7 +185,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneFamousBuilding),
     MF_SCREEN(CSceneGeneralTroopBattleSelect),
     MF_SCREEN(CSceneGeneralBattleSelect),
-    MF_PLACEHOLDER("SceneGeneralBattleInfo"),
+    MF_SCREEN(CSceneGeneralBattleInfo),
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),
     MF_PLACEHOLDER("SceneFetters"),

@@ -144,7 +144,7 @@ void ShowSkillTip(CKernel* kernel, CElement* item, int skillId, CElement* anchor
         return;
     }
     const std::string desc = ReplacePlaceholders(Localise(kernel, Format("skill_desc_%d", skillId)).c_str(),
-                                                 {kSkillCode, kSkillCode});
+                                                 {kSkillCode, "]"});
     const SGuiRect bounds = anchor->GetDesignBounds();
     tip->ShowNameDescTip(GetSkillNameById(kernel, skillId), desc, bounds.x + bounds.w * 0.5f, bounds.y, false,
                          false, 0.0f, 0.0f);

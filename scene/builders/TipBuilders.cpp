@@ -416,7 +416,7 @@ void ShowLockedSkillTip(CSceneTip* tip, CKernel* kernel, CElement* anchor, int s
     CElement* form = tip->GetForm();
     SetRawText(FindChild(form, "lbl_name"), GetSkillNameById(kernel, skillId));
     SetRawText(FindChild(form, "lbl_desc"),
-               Fill(kernel, Format("skill_desc_%d", skillId), {kSkillCode, kSkillCode}));
+               Fill(kernel, Format("skill_desc_%d", skillId), {kSkillCode, "]"}));
     const std::string title = Localise(kernel, Format("general_title_%d", titleLevel));
     SetRawText(FindChild(form, "lbl_lock"), Fill(kernel, "unlock_need_title", {title}));
     form->DoLayout();

@@ -649,8 +649,9 @@ void CSceneBarracks::OpenDetails() {
         CVarSet::AddInt(arguments, 0);
         CVarSet::AddPointer(arguments, general);
         manager->OpenScene("SceneGeneralDetails", arguments);
-    } else if (GeneralRow(m_kernel->GetDataSystem(), m_selected) != nullptr) {
-        CVarSet::AddInt(arguments, m_selected);
+    } else if (const SGeneralSetting* row = GeneralRow(m_kernel->GetDataSystem(), m_selected)) {
+        CVarSet::AddInt(arguments, 0);
+        CVarSet::AddPointer(arguments, const_cast<SGeneralSetting*>(row));
         manager->OpenScene("SceneGeneralBattleInfo", arguments);
     }
 }

@@ -12,6 +12,7 @@
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
 #include "data/EmpireTables.h"
@@ -111,6 +112,15 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
     ASSERT_NE(cityArea, nullptr);
     if (townArea == nullptr) townArea = cityArea;
 
+    // The player's legion led by a general, whose bar offers the general's popup.
+    CBattleAreaInfo* ledLegionArea = nullptr;
+    for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+        if (ledLegionArea == nullptr && area != nullptr && area->GetFaction() == player &&
+            area->GetLegion() != nullptr && area->GetLegion()->GetGeneralInfo() != nullptr)
+            ledLegionArea = area;
+    }
+    ASSERT_NE(ledLegionArea, nullptr);
+
     using TFill = std::function<void(CVarSet&)>;
     const auto with = [this](const char* name, TFill fill) {
         return [this, name, fill] {
@@ -136,6 +146,19 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
             m_harness->Step();
             m_hud->GetMap()->SetSelectedArea(nullptr);
             return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene(name));
+        };
+    };
+    // A picker opened its way, then the Details button of its first card and the tab.
+    const auto pickerDetails = [this](std::function<CSceneBase*()> openPicker, int tab) {
+        return [this, openPicker, tab]() -> CSceneBase* {
+            if (openPicker() == nullptr) return nullptr;
+            m_harness->Wait(0.5f);
+            if (!m_harness->Click("btn_general_info")) return nullptr;
+            m_harness->Step();
+            auto* info = dynamic_cast<CSceneGeneralBattleInfo*>(
+                m_harness->GetManager()->FindScene(CSceneGeneralBattleInfo::kName));
+            if (info != nullptr) info->SelectTab(tab);
+            return info;
         };
     };
     // A tap on a HUD button that opens the screen.
@@ -445,6 +468,14 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneForge", "the forge's infusion tab", with("SceneForge", forgeOn(3))},
         {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
          function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
+        {"SceneGeneralBattleInfo", "Details on a card of the legion's general picker",
+         pickerDetails(function(plainLegionArea, 8, "SceneGeneralBattleSelect"), 0)},
+        {"SceneGeneralBattleInfo", "the rank tab of a general from the legion's general picker",
+         pickerDetails(function(plainLegionArea, 8, "SceneGeneralBattleSelect"), 2)},
+        {"SceneGeneralBattleInfo", "Details on a card of the deploy picker",
+         pickerDetails(with("SceneGeneralTroopBattleSelect", pointer(cityArea)), 1)},
+        {"SceneGeneralBattleInfo", "the bar's general button on a legion led by a general",
+         function(ledLegionArea, 23, "SceneGeneralBattleInfo")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
         {"SceneGeneralTroopBattleSelect", "the bar's deploy button, on an area of the player's",
          with("SceneGeneralTroopBattleSelect", pointer(cityArea))},

@@ -371,7 +371,9 @@ void CSceneLegionMercenary::GuiEvent_OnBtnGeneralInfoClick(CKernel* /*kernel*/, 
     CBattleGeneralInfo* general = dialog->m_legion != nullptr ? dialog->m_legion->GetGeneralInfo() : nullptr;
     ISceneManager* manager = dialog->GetSceneManager();
     if (general == nullptr || general->GetSetting() == nullptr || manager == nullptr) return;
+    // The popup takes a battle general as mode 3; a lone pointer would leave it empty.
     CVarSet arguments;
+    CVarSet::AddInt(arguments, 3);
     CVarSet::AddPointer(arguments, general);
     manager->OpenScene("SceneGeneralBattleInfo", arguments);
 }
