@@ -87,4 +87,6 @@ public:
     int Sweep(int chapterId, SBag* bag);
     int GetSweepTimes(int chapterId) const;
     int GetSweepsLeft(int chapterId) const;
+    // The day's sweeps of the chapter are all done.
+    bool IsTaskDone(int chapterId) const { return GetSweepsLeft(chapterId) == 0; }
 };

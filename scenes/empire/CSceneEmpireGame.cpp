@@ -11,6 +11,7 @@
 #include "builders/BuilderTools.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityActivity.h"
+#include "daily/CEntityDailyTask.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
@@ -474,6 +475,25 @@ void CSceneEmpireGame::RefreshTabs() {
     }
 }
 
+void CSceneEmpireGame::ShowEventDot(CElement* dot, int cityId, int eventType) const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (dot == nullptr || data == nullptr || m_expedition == nullptr) return;
+    const SChapterSetting* sweep = data->FindCityChapter(cityId);
+    const auto* tasks = dynamic_cast<const CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName));
+    SEventDotFacts facts;
+    facts.eventType = eventType;
+    facts.treasureHunt = m_expedition->IsTreasureHuntCity(cityId);
+    facts.hasSweepStage = sweep != nullptr;
+    facts.weekFinished = m_expedition->IsWeekFinished(cityId);
+    facts.hasExpedition = m_expedition->GetExpedition(cityId) != nullptr;
+    facts.complete = m_expedition->IsComplete(cityId);
+    facts.fastRewardTaken = m_expedition->IsWeekFastRewardTaken(cityId);
+    facts.sweepDone = sweep != nullptr && tasks != nullptr && tasks->IsTaskDone(sweep->Id);
+    const EEventDot shown = EmpireEventDot(facts);
+    dot->SetVisible(shown != EEventDot::kHidden);
+    if (auto* image = dynamic_cast<CImage*>(dot)) image->SetGray(shown == EEventDot::kGrey);
+}
+
 void CSceneEmpireGame::RefreshEvents() {
     auto* list =
         m_events != nullptr ? dynamic_cast<CRepeater*>(m_events->FindElement("rpt_events")) : nullptr;
@@ -503,6 +523,7 @@ void CSceneEmpireGame::RefreshEvents() {
         if (CElement* button = FindChild(item, r.root ? "btn_invasion_root_city" : "btn_event_item"))
             button->SetTag(r.city);
         SetVisibleOf(item, "img_event_status", false);
+        if (!r.root) ShowEventDot(FindChild(item, "img_event_status"), r.city, r.type);
         CElement* icon = FindChild(item, "img_event_type");
         if (r.root) {
             SetTextKey(FindChild(item, "lbl_event_name"), "empire_event_3_desc");

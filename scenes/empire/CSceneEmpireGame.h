@@ -62,6 +62,8 @@ private:
     void ShowWonderTip(int wonderId);
     void RefreshTabs();
     void RefreshEvents();
+    // An expedition event's dot: by its city's week and the day's sweeps.
+    void ShowEventDot(CElement* dot, int cityId, int eventType) const;
     void RefreshScore();
     void SlidePanel(bool show);
     void UpdateGoldBubble(float dt);

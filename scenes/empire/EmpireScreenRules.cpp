@@ -106,6 +106,13 @@ int EmpireEventIcon(int eventType, int cityType, bool cityHasRow) {
     }
 }
 
+EEventDot EmpireEventDot(const SEventDotFacts& f) {
+    if (f.eventType != 6 || f.treasureHunt || !f.hasSweepStage) return EEventDot::kHidden;
+    const bool shown = f.weekFinished || (f.hasExpedition && f.complete && f.fastRewardTaken);
+    if (!shown) return EEventDot::kHidden;
+    return f.sweepDone ? EEventDot::kLit : EEventDot::kGrey;
+}
+
 SScoreBar ComputeScoreBar(int score, const std::vector<int>& needs) {
     SScoreBar bar;
     if (needs.empty() || needs.back() < 1) return bar;

@@ -58,6 +58,23 @@ inline constexpr int kBuildingBox = 19;
 // The icon number of an event of the type in a city of the type (-1: no icon).
 int EmpireEventIcon(int eventType, int cityType, bool cityHasRow);
 
+// What an expedition event's status dot depends on.
+struct SEventDotFacts {
+    int eventType = 0;
+    bool treasureHunt = false;
+    bool hasSweepStage = false;
+    bool weekFinished = false;
+    bool hasExpedition = false;
+    bool complete = false;
+    bool fastRewardTaken = false;
+    // The day's sweeps of the city's sweep stage are all done.
+    bool sweepDone = false;
+};
+enum class EEventDot { kHidden, kGrey, kLit };
+// The dot of an expedition event (type 6) whose week is over or whose quick
+// reward is taken: grey until the day's sweeps are done; hidden otherwise.
+EEventDot EmpireEventDot(const SEventDotFacts& facts);
+
 // The invasion score bar: its width and each row's dot ("" for none).
 struct SScoreBar {
     bool shown = false;

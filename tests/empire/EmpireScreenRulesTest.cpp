@@ -122,6 +122,43 @@ TEST(EmpireScreenRules, EventIconsByEventAndCityType) {
         EXPECT_EQ(EmpireEventIcon(c.eventType, c.cityType, c.row), c.icon) << c.eventType << "/" << c.cityType;
 }
 
+TEST(EmpireScreenRules, AnExpeditionEventsDotFollowsItsWeekAndTheDaysSweeps) {
+    struct SCase {
+        const char* name;
+        SEventDotFacts facts;
+        EEventDot dot;
+    };
+    SEventDotFacts finished;
+    finished.eventType = 6;
+    finished.hasSweepStage = true;
+    finished.weekFinished = true;
+    SEventDotFacts swept = finished;
+    swept.sweepDone = true;
+    SEventDotFacts rewarded = finished;
+    rewarded.weekFinished = false;
+    rewarded.hasExpedition = true;
+    rewarded.complete = true;
+    rewarded.fastRewardTaken = true;
+    SEventDotFacts running = rewarded;
+    running.fastRewardTaken = false;
+    SEventDotFacts noSweep = finished;
+    noSweep.hasSweepStage = false;
+    SEventDotFacts hunt = finished;
+    hunt.treasureHunt = true;
+    SEventDotFacts otherEvent = finished;
+    otherEvent.eventType = 5;
+    const SCase cases[] = {
+        {"a finished week, sweeps left", finished, EEventDot::kGrey},
+        {"a finished week, swept", swept, EEventDot::kLit},
+        {"the quick reward taken", rewarded, EEventDot::kGrey},
+        {"a week still running", running, EEventDot::kHidden},
+        {"no sweep stage", noSweep, EEventDot::kHidden},
+        {"a treasure hunt", hunt, EEventDot::kHidden},
+        {"another event", otherEvent, EEventDot::kHidden},
+    };
+    for (const SCase& c : cases) EXPECT_EQ(EmpireEventDot(c.facts), c.dot) << c.name;
+}
+
 TEST(EmpireScreenRules, TheScoreBarAndItsDots) {
     const std::vector<int> rows = {10, 20, 40};
     SScoreBar bar = ComputeScoreBar(25, rows);
