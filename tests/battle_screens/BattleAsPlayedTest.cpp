@@ -9,6 +9,9 @@
 #include "AllScreensFixture.h"
 #include "battle/CSceneBattlePause.h"
 #include "controller/CBattleRules.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "support/SkipOrFail.h"
@@ -246,6 +249,15 @@ TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
     }
     EXPECT_GE(kinds.size(), 2u);
     EXPECT_GT(marched, 0);
+    // Every land troop that moves at all can take a step onto open ground:
+    // a step costs three and the terrain's extra.
+    const CDataSystem* data = Kernel()->GetDataSystem();
+    const auto plain = data->GetTerrainTypeTable().Map.find(10000);
+    ASSERT_NE(plain, data->GetTerrainTypeTable().Map.end());
+    for (const auto& [id, troop] : data->GetTroopTable().Map) {
+        if (troop->Category != 1 || troop->Mobility <= 0) continue;
+        EXPECT_GE(troop->Mobility, 3 + plain->second->ExtraCostMobility) << "troop " << id;
+    }
 }
 
 }  // namespace
