@@ -443,3 +443,41 @@ TEST_F(BattleHud, AutoBattleStartsFromTheButtonOrTheOptionsEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capture that reaches the HUD on the player's turn selects the area only
+// when the player's legion took it: a computer side's capture, handled after
+// its turn passed on, leaves the player's map unselected.
+TEST_F(BattleHud, OnlyThePlayersOwnCaptureSelectsTheArea) {
+    CBattleInfo* battle = Battle();
+    const CBattleFactionInfo* player = battle->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    CBattleAreaInfo* own = nullptr;
+    CBattleAreaInfo* foreign = nullptr;
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        const CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+        if (legion == nullptr) continue;
+        if (legion->GetFaction() == player && own == nullptr) own = area;
+        if (legion->GetFaction() != player && foreign == nullptr) foreign = area;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    const struct {
+        const char* name;
+        CBattleAreaInfo* area;
+        CBattleAreaInfo* selected;
+    } rows[] = {
+        {"a computer side's capture", foreign, nullptr},
+        {"the player's capture", own, own},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_hud->GetMap()->SetSelectedArea(nullptr);
+        Controller()->NotifyObservers(25, row.area);
+        m_harness->Step();
+        EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), row.selected);
+    }
+}
+
+}  // namespace
