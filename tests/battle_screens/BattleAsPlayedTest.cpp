@@ -1,11 +1,18 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AllScreensFixture.h"
 #include "battle/CSceneBattlePause.h"
+#include "controller/CBattleRules.h"
+#include "data/CDataSystem.h"
+#include "data/MapTables.h"
+#include "data/TroopTables.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CLabel.h"
@@ -189,6 +196,68 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
         }
     }
     EXPECT_TRUE(tinted);
+}
+
+}  // namespace
+
+namespace {
+
+// Each legion of the player's first turn, ranged or not, shows exactly the
+// areas the march rule lets it stop on in the march colour, and a tap on a
+// marked neighbour marches it there; a legion the rule holds in place (the
+// forest's archers, hemmed in by their own side) marks none and a tap on a
+// neighbour selects it.
+TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
+    std::set<int> kinds;
+    int marched = 0;
+    const std::vector<CBattleLegionInfo*> legions = m_hud->GetIdleLegions();
+    ASSERT_FALSE(legions.empty());
+    for (CBattleLegionInfo* legion : legions) {
+        const CBattleTroopInfo* troop = legion->GetActiveTroop();
+        ASSERT_NE(troop, nullptr);
+        SCOPED_TRACE("troop " + std::to_string(troop->GetId()));
+        kinds.insert(troop->GetId());
+        CBattleAreaInfo* from = legion->GetArea();
+        ASSERT_NE(from, nullptr);
+        std::vector<CBattleAreaInfo*> free;
+        Controller()->GetReachableFreeAreas(from, free);
+        TapArea(from->GetId());
+        m_harness->Wait(0.2f);
+        ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), from);
+        std::vector<CBattleAreaInfo*> marked;
+        for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+            const auto* display =
+                area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+            if (display != nullptr && display->IsReachable()) marked.push_back(area);
+        }
+        std::sort(marked.begin(), marked.end(),
+                  [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
+        EXPECT_EQ(marked, free);
+        CBattleAreaInfo* target = nullptr;
+        for (CBattleAreaInfo* area : free) {
+            if (target == nullptr && AreAreasAdjacent(*from, *area)) target = area;
+        }
+        if (target == nullptr) continue;
+        const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->IsHighlighted());
+        EXPECT_EQ(display->GetHighlightColour(), CSceneBattleGame::kReachMark);
+        TapArea(target->GetId());
+        ASSERT_TRUE(m_harness->StepUntil([&] { return IsPlayerTurnOpen(); }, 600));
+        EXPECT_EQ(legion->GetArea(), target) << "from " << from->GetId();
+        ++marched;
+    }
+    EXPECT_GE(kinds.size(), 2u);
+    EXPECT_GT(marched, 0);
+    // Every land troop that moves at all can take a step onto open ground:
+    // a step costs three and the terrain's extra.
+    const CDataSystem* data = Kernel()->GetDataSystem();
+    const auto plain = data->GetTerrainTypeTable().Map.find(10000);
+    ASSERT_NE(plain, data->GetTerrainTypeTable().Map.end());
+    for (const auto& [id, troop] : data->GetTroopTable().Map) {
+        if (troop->Category != 1 || troop->Mobility <= 0) continue;
+        EXPECT_GE(troop->Mobility, 3 + plain->second->ExtraCostMobility) << "troop " << id;
+    }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "image/CImageResource.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -175,6 +176,15 @@ TEST_F(BattleHudPanels, TheActiveSkillShowsItsCooldown) {
     EXPECT_NEAR(Element<CSectorImage>("img_active_skill_mask")->GetRadian(), kTurn, 1e-4f);
     EXPECT_EQ(Element("img_active_skill_icon")->GetColor(), 0xffffffffu);
     EXPECT_FALSE(Element("gbox_active_skill_cd_ico")->IsVisible());
+    // Every skill's disc shows its picture, not an empty disc.
+    for (const auto& [id, each] : m_battle->GetData().GetSkillTable().Map) {
+        legion->GetProps().GivenSkillId = each->Id;
+        m_screen->RefreshAreaFunctions();
+        const auto* icon = Element<CImage>("img_active_skill_icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(CImageResource::GetInstance()->HasImage(icon->GetSourceName()))
+            << "skill " << each->Id << " shows " << icon->GetSourceName();
+    }
 }
 
 TEST_F(BattleHudPanels, StrengthRowFontAndBarFollowTheNumbers) {

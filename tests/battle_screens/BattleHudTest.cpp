@@ -16,6 +16,7 @@
 #include "dialogs/CSceneMessageBox.h"
 #include "file/knFileUtils.h"
 #include "profile/CEntityStage.h"
+#include "systems/CTextSystem.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -317,7 +318,7 @@ TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
 
 // The server's answer to a gift (command 50): only Code 1 hides "btn_accuse"
 // and says so in a notice; other codes and damaged bytes change nothing.
-TEST_F(BattleHud, TheReportButtonAsksFirstAndAnOkGiftReplyHidesItWithANotice) {
+TEST_F(BattleHud, TheComplaintButtonAsksFirstAndAnOkGiftReplyHidesItWithANotice) {
     const auto answer = [this](const std::string& body) {
         ASSERT_TRUE(Kernel()->SendRequest(CSceneBattleGame::kCommandSendGift, nullptr, m_hud, true));
         ASSERT_TRUE(m_harness->GetNetwork().ReplyBytes(body));
@@ -331,13 +332,15 @@ TEST_F(BattleHud, TheReportButtonAsksFirstAndAnOkGiftReplyHidesItWithANotice) {
     const CElement* accuse = m_hud->FindElement("btn_accuse");
     ASSERT_NE(accuse, nullptr);
     ASSERT_TRUE(accuse->IsVisible());
+    // Named as a complaint, not as the battle report the conquest's side panel holds.
+    EXPECT_EQ(std::string(Kernel()->GetTextSystem()->GetString(accuse->GetText().c_str())), "Complain");
     // The button asks first; the answer changes nothing on the screen.
     ASSERT_TRUE(m_harness->Click("btn_accuse"));
     auto* confirm = dynamic_cast<CSceneConfirm*>(m_harness->Top());
     ASSERT_NE(confirm, nullptr);
     auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetText(), "Report this battle?");
+    EXPECT_EQ(info->GetText(), "Complain about this battle?");
     ASSERT_TRUE(m_harness->Click("btn_apply"));
     m_harness->Wait(0.5f);
     EXPECT_EQ(m_harness->Top(), m_hud);
@@ -353,7 +356,7 @@ TEST_F(BattleHud, TheReportButtonAsksFirstAndAnOkGiftReplyHidesItWithANotice) {
     ASSERT_EQ(m_harness->GetBoxes().size(), 1u);
     // The title "remind" and the text "accuse_ok" of the string table.
     EXPECT_EQ(m_harness->GetBoxes()[0].titleKey, "Notice");
-    EXPECT_EQ(m_harness->GetBoxes()[0].text, "Your report has been sent.");
+    EXPECT_EQ(m_harness->GetBoxes()[0].text, "Your complaint has been sent.");
 }
 
 }  // namespace
@@ -437,6 +440,44 @@ TEST_F(BattleHud, AutoBattleStartsFromTheButtonOrTheOptionsEvent) {
     Battle()->SetGameMode(0);
     m_harness->Raise(SGuiEventRecord::kEventClick, "btn_auto");
     EXPECT_FALSE(Controller()->IsAutoMode());
+}
+
+}  // namespace
+
+namespace {
+
+// A capture that reaches the HUD on the player's turn selects the area only
+// when the player's legion took it: a computer side's capture, handled after
+// its turn passed on, leaves the player's map unselected.
+TEST_F(BattleHud, OnlyThePlayersOwnCaptureSelectsTheArea) {
+    CBattleInfo* battle = Battle();
+    const CBattleFactionInfo* player = battle->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    CBattleAreaInfo* own = nullptr;
+    CBattleAreaInfo* foreign = nullptr;
+    for (CBattleAreaInfo* area : battle->GetAreaList()) {
+        const CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+        if (legion == nullptr) continue;
+        if (legion->GetFaction() == player && own == nullptr) own = area;
+        if (legion->GetFaction() != player && foreign == nullptr) foreign = area;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    const struct {
+        const char* name;
+        CBattleAreaInfo* area;
+        CBattleAreaInfo* selected;
+    } rows[] = {
+        {"a computer side's capture", foreign, nullptr},
+        {"the player's capture", own, own},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_hud->GetMap()->SetSelectedArea(nullptr);
+        Controller()->NotifyObservers(25, row.area);
+        m_harness->Step();
+        EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), row.selected);
+    }
 }
 
 }  // namespace

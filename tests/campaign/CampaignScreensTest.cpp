@@ -29,6 +29,8 @@
 #include "empire/CEntityEmpire.h"
 #include "layers/CMapGridLayer.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "platform/knScreenshot.h"
 #include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
@@ -113,6 +115,14 @@ protected:
         ASSERT_NE(cards->GetItem(index), nullptr);
         CGuiManager::GetInstance()->OnEvent(SGuiEventRecord::GuiEvent(
             SGuiEventRecord::kEventClick, cards->GetItem(index)->FindElement("btn_chapter"), 0));
+        m_game->Step();
+    }
+    // A touch at the middle of the element, as the player's finger.
+    void TouchElement(const CElement* element) {
+        ASSERT_NE(element, nullptr);
+        const SGuiRect& bounds = element->GetScreenBounds();
+        m_game->Touch(1, kTouchBegan, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
+        m_game->Touch(1, kTouchEnded, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f);
         m_game->Step();
     }
     void WinStages(std::initializer_list<int> ids) {
@@ -798,13 +808,19 @@ TEST_F(CampaignScreensTest, EveryStageHasARewardRowPerStarGoal) {
 }
 
 // A stage won through the battle screen: cleared, the next open, and both
-// kept across a restart.
+// kept across a restart. The player goes by touches from the chapter strip
+// and wins by the stage's own goal, checked by the game after the turn ends.
 TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
     // As the main menu's campaign button changes to it.
     ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0}), 1));
-    ClickCard(0);
-    ASSERT_TRUE(Settled(CSceneCampaignMain::kName));
+    m_game->Wait(0.5f);
+    auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(cards->GetItem(0), nullptr);
+    TouchElement(cards->GetItem(0)->FindElement("btn_chapter"));
+    ASSERT_TRUE(Settled(CSceneCampaignMain::kName)) << TopName();
     ASSERT_EQ(Stages()->GetSelectedStage()->Id, 1);
+    m_game->Wait(0.5f);
     ASSERT_TRUE(m_game->Click("btn_stage_fight"));
     CBattleGameController* controller = nullptr;
     ASSERT_TRUE(m_game->StepUntil(
@@ -813,21 +829,38 @@ TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
             return controller != nullptr && controller->GetBattle() != nullptr && controller->IsStarted();
         },
         1200));
-    EXPECT_EQ(controller->GetBattle()->GetRefStageId(), 1);
-    controller->GetBattle()->SetStatus(CBattleGameController::kStatusVictory);
-    // The round notice and talks that open over the battle are answered as a player would.
+    CBattleInfo* battle = controller->GetBattle();
+    EXPECT_EQ(battle->GetRefStageId(), 1);
+    // The round notice and talks that open over the battle are answered as a
+    // player would; once the player may act, the key areas are the player's
+    // (the ford taken) and the turn is ended by its button.
+    bool ended = false;
     ASSERT_TRUE(m_game->StepUntil(
-        [this] {
-            if (TopName() == "SceneBattleRound" || TopName() == "SceneBattleTalk") {
+        [&] {
+            const std::string top = TopName();
+            if (top == "SceneBattleRound" || top == "SceneBattleTalk") {
                 m_game->Wait(0.3f);
                 m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
                 m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
                 m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
+            } else if (top == "SceneConfirm") {
+                m_game->Wait(0.3f);
+                m_game->Click("btn_apply");
+            } else if (!ended && top == "SceneBattleGame" && battle->GetPlayerFaction() != nullptr &&
+                       battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+                       controller->GetCurrentCommand() == nullptr && controller->GetPendingCount() == 0 &&
+                       !controller->IsInputBlocked()) {
+                for (CBattleAreaInfo* area : battle->GetAreaList()) {
+                    if (area != nullptr && area->IsKey()) area->SetFactionId(battle->GetPlayerFaction()->GetId());
+                }
+                m_game->Wait(0.3f);
+                ended = m_game->Click("btn_end");
             }
-            return TopName() == "SceneBattleVictory";
+            return top == "SceneBattleVictory";
         },
-        900))
+        3000))
         << TopName();
+    EXPECT_TRUE(ended);
     m_game->Wait(1.0f);
     ASSERT_TRUE(m_game->Click("btn_close"));
     // The won stage was a review opportunity: the unrated player is asked
@@ -849,7 +882,7 @@ TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
     EXPECT_EQ(Stage().GetStatus(2), 0);
     EXPECT_EQ(Stage().GetStatus(3), -1);
     ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0})));
-    auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
+    cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(cards->GetItem(0)->FindElement("lbl_stage")->GetText(), "1/3");
 }

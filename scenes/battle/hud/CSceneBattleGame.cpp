@@ -472,8 +472,15 @@ void CSceneBattleGame::OnNotify(int eventId, void* data) {
         case 17:
         case 18:
         case 19:
-        case 25:
             SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
+            break;
+        case 25:
+            // A computer side's capture is handled after its turn may have
+            // passed to the player: only the player's own captures select.
+            if (IsPlayerCapture(static_cast<CBattleAreaInfo*>(data)))
+                SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data));
+            else
+                RefreshCityReport();
             break;
         case 21:
             OpenDiplomacyWithFaction(static_cast<CBattleFactionInfo*>(data));

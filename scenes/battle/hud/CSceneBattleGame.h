@@ -302,6 +302,8 @@ public:
     void OnMissionChanged(CBattleGoalInfo* goal);
     void RefreshDayWeather();
     void SelectAreaIfAllowed(CBattleAreaInfo* area);
+    // Whether the legion that took the area is the player's.
+    bool IsPlayerCapture(const CBattleAreaInfo* area) const;
     void OpenDiplomacyWithFaction(CBattleFactionInfo* faction);
     void PlayInvasionWarning();
     // Events 29 coin, 30 tech, 31 food.

@@ -28,6 +28,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/events/CBattleGoalInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "movie/CMovieActionsShow.h"
 #include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
@@ -345,6 +346,13 @@ void CSceneBattleGame::ApplyDeferredArea() {
     if (!(guide != nullptr && guide->HasTarget()) && controller->IsInputBlocked()) return;
     map->SetSelectedArea(m_deferredArea);
     m_deferredArea = nullptr;
+}
+
+bool CSceneBattleGame::IsPlayerCapture(const CBattleAreaInfo* area) const {
+    CBattleInfo* battle = GetBattle();
+    const CBattleLegionInfo* legion = area != nullptr ? area->GetLegion() : nullptr;
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    return legion != nullptr && player != nullptr && legion->GetFaction() == player;
 }
 
 void CSceneBattleGame::SelectAreaIfAllowed(CBattleAreaInfo* area) {
