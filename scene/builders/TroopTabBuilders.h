@@ -15,7 +15,8 @@ namespace PublicMethod {
 
 inline constexpr int kTroopTabTypes[] = {1, 2, 4, 5, 6, 3};
 inline constexpr uint32_t kTabSelectedColour = 0xfffdfdfdu;
-inline constexpr uint32_t kTabColour = 0xff040404u;
+// Light grey: the unselected tab backs are slate.
+inline constexpr uint32_t kTabColour = 0xffe4e4e4u;
 
 // What unlocking one troop costs and needs.
 struct STroopUnlock {

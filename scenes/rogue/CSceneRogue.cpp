@@ -246,6 +246,8 @@ void CSceneRogue::RefreshBonusCard() {
             FillGeneralSettingCard(m_kernel, card, setting);
         }
         SetImageOf(card, "img_fragment_quality", Format("general_fragment_quality_%d.png", setting->Quality));
+        // The frame holds the general's head, as the soul items do.
+        SetTextureOf(FindChild(card, "img_fragment_head"), GeneralHeadFile(setting->Icon));
         SetVisibleOf(card, "gbox_fragment_info", true);
         SetRawText(FindChild(card, "lbl_count"), Format("%d", bonus->itemCount));
         SetVisibleOf(card, "img_unknow", false);

@@ -55,7 +55,7 @@ struct SRowCount {
 // After the links: City has its neutral row 0, TroopLevel the made levels 3..30 of each troop.
 const SRowCount kRowCounts[] = {
     {"Map", 4},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
-    {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
+    {"Province", 10},  {"Country", 3},       {"Troop", 8},        {"TroopLevel", 248}, {"LegionPreset", 3},
     {"General", 9},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
     {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 55},        {"Stage", 26},
     {"StageGroup", 1}, {"Chapter", 10},      {"RogueRelic", 6},

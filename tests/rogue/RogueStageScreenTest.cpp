@@ -1,8 +1,10 @@
 #include <fstream>
 
 #include "RogueFixture.h"
+#include "builders/GeneralBuilders.h"
 #include "corps/CCorps.h"
 #include "data/StageTables.h"
+#include "data/TroopTables.h"
 #include "widgets/CLabel.h"
 
 namespace {
@@ -158,6 +160,10 @@ TEST_F(RogueStageScreenTest, ALockedBonusShowsItsGeneralAndATapNamesWhy) {
     EXPECT_FALSE(Shown("img_unknow"));
     EXPECT_EQ(Game().TextOf("lbl_count"), std::to_string(Rogue().FindBonus(kFirstStage)->itemCount));
     EXPECT_EQ(ImageOf("img_fragment_quality"), "general_fragment_quality_4.png");
+    // The fragment frame is not empty: it holds the general's head.
+    EXPECT_TRUE(Shown("img_fragment_head"));
+    EXPECT_EQ(ImageOf("img_fragment_head"),
+              PublicMethod::GeneralHeadFile(Data().GetGeneralTable().Map.at(kBonusGeneral)->Icon));
     ASSERT_TRUE(Game().Press("btn_general_head"));
     EXPECT_TRUE(Game().IsOpen("SceneTip"));
 }

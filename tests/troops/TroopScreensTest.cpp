@@ -82,6 +82,25 @@ TEST_F(TroopScreensTest, TheTableLeavesOutTheStandardShipAndSubTypesAndPutsUnloc
     EXPECT_FALSE(Game().IsShown("rpt_troops_type_c"));
 }
 
+// The screen opens on infantry of the homeland: a new player finds an unlocked troop there.
+TEST_F(TroopScreensTest, ANewPlayersFirstViewShowsAnUnlockedHomelandTroop) {
+    CSceneTroopMain* main = OpenScreen<CSceneTroopMain>(CSceneTroopMain::kName);
+    ASSERT_NE(main, nullptr);
+    Game()->Wait(0.1f);
+    const std::vector<int> first = main->GetListed(1, 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(Store().IsUnlocked(first.front())) << first.front();
+    auto* cards = dynamic_cast<CRepeater*>(Game()->Find("rpt_troop"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->GetItemCount(), static_cast<int>(first.size()));
+    EXPECT_EQ(cards->GetItem(0)->GetTag(), first.front());
+    EXPECT_FALSE(PublicMethod::FindChild(cards->GetItem(0), "img_lock")->IsVisible());
+    const std::vector<std::string> names = RowTexts("rpt_troop", "lbl_troop_name");
+    ASSERT_FALSE(names.empty());
+    EXPECT_FALSE(names.front().empty());
+    EXPECT_NE(names.front(), "troop_name_" + std::to_string(first.front()));
+}
+
 TEST_F(TroopScreensTest, TheUpgradeButtonFollowsTheSelectedTroopAndGoesAtTheLastLevel) {
     CSceneTroopMain* main = OpenScreen<CSceneTroopMain>(CSceneTroopMain::kName);
     ASSERT_NE(main, nullptr);
