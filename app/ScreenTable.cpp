@@ -74,6 +74,7 @@
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
+#include "expedition/CSceneExpedition.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
@@ -279,7 +280,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneLinkEmail),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),
-    MF_PLACEHOLDER("SceneExpedition"),
+    MF_SCREEN(CSceneExpedition),
     MF_PLACEHOLDER("SceneExpeditionBuff"),
     MF_PLACEHOLDER("SceneExpeditionSelectBuff"),
     MF_PLACEHOLDER("SceneExpeditionEvent"),

@@ -437,6 +437,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneDominanceGradeOption", "grade 2's bonuses", with("SceneDominanceGradeOption", ints({2}))},
         {"SceneDominanceJob", "the player's jobs", plain("SceneDominanceJob")},
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
+        {"SceneExpedition", "the empire's expedition city tapped", with("SceneExpedition", ints({1004}))},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},
