@@ -75,6 +75,7 @@
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "expedition/CSceneExpedition.h"
+#include "expedition/CSceneExpeditionSelectBuff.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
@@ -282,7 +283,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneAgreement),
     MF_SCREEN(CSceneExpedition),
     MF_PLACEHOLDER("SceneExpeditionBuff"),
-    MF_PLACEHOLDER("SceneExpeditionSelectBuff"),
+    MF_SCREEN(CSceneExpeditionSelectBuff),
     MF_PLACEHOLDER("SceneExpeditionEvent"),
     MF_PLACEHOLDER("SceneExpeditionEventResult"),
     MF_PLACEHOLDER("SceneExpeditionRevive"),

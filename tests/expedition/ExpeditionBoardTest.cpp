@@ -10,6 +10,11 @@
 #include "controls/CLinesBox.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CSceneExpedition.h"
+#include "expedition/CSceneExpeditionSelectBuff.h"
+#include "corps/CCorps.h"
+#include "data/CDataSystem.h"
+#include "data/ExpeditionTables.h"
+#include "player/CEntityMultiplayer.h"
 #include "model/CBattleInfo.h"
 #include "runtime/CEntityScheduler.h"
 #include "scenes/FrontFixture.h"
@@ -252,6 +257,69 @@ TEST_F(ExpeditionBoardTest, AStageWonFromTheBoardPassesItsNodeAcrossARestart) {
     ASSERT_NE(OpenBoard(true), nullptr);
     EXPECT_NE(Node(kStart)->FindElement("img_finished"), nullptr);
     EXPECT_TRUE(Node(kStart)->FindElement("img_finished")->IsVisible());
+}
+
+// The buff choice: two picks with privilege 9 on a node that is not a buff
+// node, else one; a new pick pushes out the oldest; confirming takes only
+// the picked buffs and passes the node.
+TEST_F(ExpeditionBoardTest, TheBuffChoiceKeepsTheNewestPicksAndPassesTheNode) {
+    struct SPicks {
+        bool privilege;
+        int type;
+        int picks;
+    };
+    const SPicks picks[] = {{false, 1, 1}, {false, 2, 1}, {true, 2, 1}, {true, 1, 2}, {true, 4, 2}};
+    for (const SPicks& c : picks)
+        EXPECT_EQ(CSceneExpeditionSelectBuff::PicksFor(c.privilege, c.type), c.picks) << c.privilege << " " << c.type;
+
+    ASSERT_NE(Entity().OpenExpedition(kCity), nullptr);
+    GetCurrentCorps(Kernel())->AddPrivilege(CSceneExpeditionSelectBuff::kTwoPicksPrivilege);
+    ASSERT_TRUE(Entity().EnterNode(kCity, kStart));
+    // A won start battle offers three buffs of its level.
+    pb::ExpeditionNodeArgs* node = Expedition().FindNode(kStart);
+    node->clear_listbuff();
+    for (int buff : {1, 2, 3}) node->add_listbuff(buff);
+    const SExpeditionSetting* row = GetDataTable<SExpeditionTable>(*Kernel()->GetDataSystem()).Map.at(kStart);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, const_cast<SExpeditionSetting*>(row));
+    auto* screen = dynamic_cast<CSceneExpeditionSelectBuff*>(Game()->Open(CSceneExpeditionSelectBuff::kName, arguments));
+    ASSERT_NE(screen, nullptr);
+    Game()->Wait(0.3f);
+    EXPECT_EQ(screen->GetPicks(), 2);
+    EXPECT_EQ(Game().TextOf("lbl_title"), Kernel()->FormatText("expedition_select_buff_title", 2));
+    EXPECT_EQ(screen->GetSelected(), (std::deque<int>{0, 1}));
+    screen->Select(2);
+    EXPECT_EQ(screen->GetSelected(), (std::deque<int>{1, 2}));
+    screen->Select(1);
+    EXPECT_EQ(screen->GetSelected(), (std::deque<int>{1, 2})) << "a picked buff stays as it is";
+    ASSERT_TRUE(Game().Press("btn_confirm"));
+    EXPECT_TRUE(Expedition().FindNode(kStart)->finished());
+    EXPECT_FALSE(Expedition().HasBuff(1));
+    EXPECT_TRUE(Expedition().HasBuff(2));
+    EXPECT_FALSE(Game().IsOpen(CSceneExpeditionSelectBuff::kName));
+}
+
+// One offered buff with two picks: it alone is picked and taken.
+TEST_F(ExpeditionBoardTest, ASingleOfferIsTakenAloneWithTwoPicks) {
+    ASSERT_NE(Entity().OpenExpedition(kCity), nullptr);
+    GetCurrentCorps(Kernel())->AddPrivilege(CSceneExpeditionSelectBuff::kTwoPicksPrivilege);
+    ASSERT_TRUE(Entity().EnterNode(kCity, kStart));
+    pb::ExpeditionNodeArgs* node = Expedition().FindNode(kStart);
+    node->clear_listbuff();
+    node->add_listbuff(1);
+    ASSERT_NE(OpenBoard(), nullptr);
+    // The board offers the open choice again on entry.
+    ASSERT_TRUE(Game()->StepUntil([this] { return Game().IsOpen(CSceneExpeditionSelectBuff::kName); }, 60));
+    auto* screen =
+        dynamic_cast<CSceneExpeditionSelectBuff*>(Game()->GetManager()->FindScene(CSceneExpeditionSelectBuff::kName));
+    ASSERT_NE(screen, nullptr);
+    Game()->Wait(0.3f);
+    EXPECT_EQ(screen->GetSelected(), (std::deque<int>{0}));
+    ASSERT_TRUE(Game().Press("btn_confirm"));
+    EXPECT_TRUE(Expedition().HasBuff(1));
+    EXPECT_EQ(Expedition().GetArgs().buff_size(), 1);
+    EXPECT_EQ(State(kBuff), CEntityExpedition::kOpen) << "the board follows the passed node";
+    EXPECT_EQ(NodeImage(kBuff), "expedition_node_2_1.png");
 }
 
 }  // namespace
