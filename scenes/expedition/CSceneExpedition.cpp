@@ -104,7 +104,8 @@ bool CSceneExpedition::Init(CKernel* kernel) {
 }
 
 bool CSceneExpedition::Exit(CKernel* /*kernel*/) {
-    if (m_entity != nullptr) m_entity->SetCurrentExpeditionId(0);
+    // A battle started here keeps its expedition for the battle's end.
+    if (m_entity != nullptr && !m_battleStarted) m_entity->SetCurrentExpeditionId(0);
     return true;
 }
 
@@ -298,6 +299,7 @@ bool CSceneExpedition::StartBattle(int nodeId) {
     ISceneManager* manager = GetSceneManager();
     if (stage <= 0 || manager == nullptr) return false;
     g_savedScroll = ScrollOffset();
+    m_battleStarted = true;
     SaveProfile(m_kernel);
     if (auto* guide = dynamic_cast<CGuideSystem*>(m_kernel != nullptr ? m_kernel->GetGuideSystem() : nullptr))
         guide->ClearGuide();

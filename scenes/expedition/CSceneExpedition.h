@@ -32,6 +32,7 @@ private:
     CElement* m_timerLabel = nullptr;
     int m_cityId = 0;
     float m_tick = 0.0f;
+    bool m_battleStarted = false;
 
     static void OnNodeClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void OnResetClick(CKernel* kernel, CElement* sender, CSceneBase* scene);

@@ -34,6 +34,7 @@ private:
 
 public:
     bool Init(CKernel* kernel) override;
+    bool Exit(CKernel* /*kernel*/) override { return true; }
     bool OnEntry(const IVarSet& arguments) override;
 
     // Selects the item; the oldest selection gives way when m are chosen.

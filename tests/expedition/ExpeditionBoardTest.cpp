@@ -19,6 +19,7 @@
 #include "runtime/CEntityScheduler.h"
 #include "scenes/FrontFixture.h"
 #include "spine/SkeletonCache.h"
+#include "util/StringUtils.h"
 #include "widgets/CImage.h"
 #include "widgets/CScrollViewer.h"
 
@@ -142,6 +143,7 @@ TEST_F(ExpeditionBoardTest, NodeTapsEnterOpenNodesAndOpenTheirScreen) {
         SCOPED_TRACE(c.what);
         Start();
         ASSERT_NE(Entity().OpenExpedition(kCity), nullptr);
+        Expedition().Reset();
         if (c.passStart) PassStart();
         ASSERT_NE(OpenBoard(), nullptr);
         Tap(Node(c.node));
