@@ -248,9 +248,11 @@ void CSceneExpedition::RefreshBoard() {
                            : Format("expedition_node_special_4_%d.png", lit));
             const int element = m_entity->GetNodeElement(*m_expedition, row->Id);
             SetImageOf(button, "img_ele", element > 0 ? Format("ui_ico_element_%d.png", element) : "");
+            SetVisibleOf(button, "img_ele", element > 0);
         } else {
             SetImageOf(button, "img_node", Format("expedition_node_%d_%d.png", row->Type, lit));
             SetImageOf(button, "img_ele", "");
+            SetVisibleOf(button, "img_ele", false);
         }
         SetVisibleOf(button, "img_finished", row->Type != kFinalNode && state == CEntityExpedition::kPassed);
         for (const SExpeditionNext& next : row->NextIds) {

@@ -22,7 +22,7 @@ public:
     static constexpr float kNodeSize = 80.0f;
     static constexpr float kFinalNodeSize = 110.0f;
     static constexpr uint32_t kLitLine = 0xFFFFFFFFu;
-    static constexpr uint32_t kDimLine = 0xFFFFFF50u;
+    static constexpr uint32_t kDimLine = 0x50FFFFFFu;
     static constexpr int kBattleThroughLoading = 2;
 
 private:

@@ -17,8 +17,8 @@ public:
     static constexpr const char* kName = "SceneExpeditionSelectBuff";
     static constexpr const char* kForm = "form_expedition_select_buff";
     static constexpr int kTwoPicksPrivilege = 9;
-    static constexpr uint32_t kChosenColour = 0xE7BC39FFu;
-    static constexpr uint32_t kPlainColour = 0x3A4C55FFu;
+    static constexpr uint32_t kChosenColour = 0xFF39BCE7u;
+    static constexpr uint32_t kPlainColour = 0xFF554C3Au;
 
 private:
     CEntityExpedition* m_entity = nullptr;

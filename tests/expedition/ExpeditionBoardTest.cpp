@@ -186,7 +186,7 @@ TEST_F(ExpeditionBoardTest, TheBoardShowsNodeSizesPicturesAndLitRoads) {
     int lit = 0;
     for (const CLinesBox::SPath& path : box->GetLines()) {
         const bool fromStart = path.from.x == 100.0f && path.from.y == 300.0f;
-        EXPECT_EQ(path.color, fromStart ? 0xFFFFFFFFu : 0xFFFFFF50u) << path.from.x << "," << path.from.y;
+        EXPECT_EQ(path.color, fromStart ? 0xFFFFFFFFu : 0x50FFFFFFu) << path.from.x << "," << path.from.y;
         if (path.color == 0xFFFFFFFFu) ++lit;
     }
     EXPECT_EQ(lit, 2);
