@@ -117,7 +117,8 @@ bool CSceneExpedition::OnEntry(const IVarSet& arguments) {
     if (m_expedition == nullptr)
         KN_LOG_WARNING("Expedition: city %d has no expedition; the board stays empty", m_cityId);
     if (m_entity != nullptr) m_entity->SetCurrentExpeditionId(m_expedition != nullptr ? m_cityId : 0);
-    SetTitle(Format("expedition_%d", m_cityId));
+    // A city without an expedition keeps the screen's own title.
+    if (m_expedition != nullptr) SetTitle(Format("expedition_%d", m_cityId));
     m_nodeGroup = FindElement("group_nodes");
     m_timerLabel = FindElement("lbl_timer");
     const bool hunt = IsTreasureHunt();
