@@ -75,6 +75,8 @@
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
+#include "expedition/CSceneExpedition.h"
+#include "expedition/CSceneExpeditionSelectBuff.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
@@ -280,9 +282,9 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneLinkEmail),
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),
-    MF_PLACEHOLDER("SceneExpedition"),
+    MF_SCREEN(CSceneExpedition),
     MF_PLACEHOLDER("SceneExpeditionBuff"),
-    MF_PLACEHOLDER("SceneExpeditionSelectBuff"),
+    MF_SCREEN(CSceneExpeditionSelectBuff),
     MF_PLACEHOLDER("SceneExpeditionEvent"),
     MF_PLACEHOLDER("SceneExpeditionEventResult"),
     MF_PLACEHOLDER("SceneExpeditionRevive"),

@@ -16,9 +16,11 @@
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
 #include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
 #include "data/DataTableAccess.h"
 #include "data/TableLoad.h"
 #include "empire/CEntityEmpire.h"
+#include "expedition/CEntityExpedition.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEquipmentInfo.h"
@@ -326,6 +328,21 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("ScenePurchaseBuyMany"));
     };
 
+    // The expedition's start node passed and its buff node entered: its offers wait.
+    const auto expeditionBuffs = [this]() -> CSceneBase* {
+        auto* entity = dynamic_cast<CEntityExpedition*>(m_harness->GetKernel()->GetEntity(CEntityExpedition::kName));
+        CExpedition* expedition = entity != nullptr ? entity->OpenExpedition(1004) : nullptr;
+        if (expedition == nullptr) return nullptr;
+        if (expedition->FindNode(101) == nullptr) {
+            entity->EnterNode(1004, 101);
+            entity->PassNode(*expedition, 101);
+        }
+        if (expedition->FindNode(102) == nullptr) entity->EnterNode(1004, 102);
+        CVarSet arguments;
+        CVarSet::AddPointer(arguments, const_cast<SExpeditionSetting*>(
+                                           FindRow(GetDataTable<SExpeditionTable>(*m_harness->GetKernel()->GetDataSystem()).Map, 102)));
+        return m_harness->Open("SceneExpeditionSelectBuff", arguments);
+    };
     // The princess's city bought: her first task waits there.
     const auto cityTask = [this]() -> CSceneBase* {
         auto* empire = dynamic_cast<CEntityEmpire*>(m_harness->GetKernel()->GetEntity(CEntityEmpire::kName));
@@ -460,6 +477,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneDominanceGradeOption", "grade 2's bonuses", with("SceneDominanceGradeOption", ints({2}))},
         {"SceneDominanceJob", "the player's jobs", plain("SceneDominanceJob")},
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
+        {"SceneExpedition", "the empire's expedition city tapped", with("SceneExpedition", ints({1004}))},
+        {"SceneExpeditionSelectBuff", "a buff node of the expedition board tapped", expeditionBuffs},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},

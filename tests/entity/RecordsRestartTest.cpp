@@ -63,7 +63,7 @@ TEST_F(RecordsRestartTest, AnExpeditionAndAnEmpireSurviveARestart) {
 
     ASSERT_NE(Expedition().OpenExpedition(1004), nullptr);
     ASSERT_TRUE(Expedition().EnterNode(1004, 101));
-    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 1);
+    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 3001);
     EXPECT_EQ(profile.GetCurrentExpeditionId(), 1004);
     std::vector<pb::BankGeneralArgs> sources;
     profile.GetSourceGenerals(5, sources);
@@ -166,7 +166,7 @@ TEST_F(RecordsRestartTest, TheBattleReadsTheExpeditionsBlessingsGeneralsAndForma
 
     ASSERT_NE(Expedition().OpenExpedition(1004), nullptr);
     ASSERT_TRUE(Expedition().EnterNode(1004, 101));
-    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 1);
+    ASSERT_EQ(Expedition().StartNodeBattle(1004, 101), 3001);
     CExpedition& expedition = *Expedition().GetExpedition(1004);
     ASSERT_TRUE(profile.GetExpeditionGenerals(&ids));
     ASSERT_EQ(ids.size(), 3u);
