@@ -194,8 +194,8 @@ TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
         {"battle/battle1.btlx", 0, 99, 5, false},
         {"battle/battle2.btlx", 0, 99, 5, false},
         {"battle/battle3.btlx", 0, 99, 5, false},
-        {"battle/battle4.btlx", 2, 13, 26, true},
-        {"battle/battle4.btlx", 2, 2, 19, true},
+        {"battle/battle4.btlx", 2, 13, 21, true},
+        {"battle/battle4.btlx", 2, 11, 19, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " seed " + std::to_string(c.seed));
