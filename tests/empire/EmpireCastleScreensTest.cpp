@@ -151,9 +151,15 @@ TEST_F(EmpireCastleTest, UpgradingTheCastleWithTheExactGoldBuildsAndIsKept) {
 
 // Too few cities: the city count replaces the button; the top castle has no action row.
 TEST_F(EmpireCastleTest, TooFewCitiesOrTheTopLevelLeaveNoBuildButton) {
-    SetCastleLevel(2);
+    // The first castle level whose next one asks more cities than the empire holds.
+    int level = 1;
+    while (Empire().FindBuildingRow(1, level + 1) != nullptr &&
+           Empire().FindBuildingRow(1, level + 1)->ReqCityNum <= Empire().CountUnlockedCities())
+        ++level;
+    const SEmpireBuildingSetting* next = Empire().FindBuildingRow(1, level + 1);
+    ASSERT_NE(next, nullptr);
+    SetCastleLevel(level);
     Corps().SetGold(100000);
-    const SEmpireBuildingSetting* next = Empire().FindBuildingRow(1, 3);
     ASSERT_GT(next->ReqCityNum, Empire().CountUnlockedCities());
     ASSERT_NE(OpenConstruction(1), nullptr);
     EXPECT_TRUE(Shown("group_action"));
