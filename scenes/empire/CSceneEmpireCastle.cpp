@@ -133,6 +133,10 @@ void CSceneEmpireCastle::OnReady() {
 }
 
 void CSceneEmpireCastle::OnUpdate(CKernel* /*kernel*/, float dt) {
+    if (m_buildLeft > 0.0f) {
+        m_buildLeft -= dt;
+        if (m_buildLeft <= 0.0f && m_build != nullptr) m_build->SetVisible(false);
+    }
     s_dotsTime += dt;
     if (s_dotsTime < kDotsPeriod) return;
     s_dotsTime = 0.0f;
@@ -202,6 +206,7 @@ void CSceneEmpireCastle::PlayBuilt(int type) {
     margin.top = button->GetMarginRect().top;
     m_build->SetMargin(margin);
     m_build->SetVisible(true);
+    m_buildLeft = kBuildBurstTime;
     if (m_form != nullptr) m_form->DoLayout();
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_lvup3.wav");
 }

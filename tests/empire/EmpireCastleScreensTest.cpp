@@ -194,4 +194,16 @@ TEST_F(EmpireCastleTest, TheSmithyIsBuiltAtItsFirstLevel) {
     EXPECT_TRUE(Empire().Build(8, 1));
 }
 
+// Built from the castle: the burst over the new building shows, then goes.
+TEST_F(EmpireCastleTest, TheBurstOverANewBuildingGoesAfterItsTime) {
+    ASSERT_NE(OpenScreen(CSceneEmpireCastle::kName), nullptr);
+    EXPECT_FALSE(Shown("anim_build"));
+    ASSERT_TRUE(Game().Press("btn_img_smithy"));
+    ASSERT_TRUE(Game().Press("btn_build"));
+    EXPECT_EQ(Empire().GetBuildingLevel(2), 1);
+    EXPECT_TRUE(Shown("anim_build"));
+    Game()->Wait(CSceneEmpireCastle::kBuildBurstTime + 0.5f);
+    EXPECT_FALSE(Shown("anim_build"));
+}
+
 }  // namespace
