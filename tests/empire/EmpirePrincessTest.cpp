@@ -124,6 +124,18 @@ TEST_F(EmpirePrincessTest, OnlyAnObtainedPrincessIsSelected) {
     EXPECT_FALSE(screen->IsFading());
 }
 
+// No princess won yet: the hall shows her locked list, and no empty panel
+// whose buttons would do nothing.
+TEST_F(EmpirePrincessTest, WithNoPrincessWonTheHallShowsNoEmptyPanel) {
+    auto* screen = OpenScreen<CScenePrincess>(CScenePrincess::kName);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->GetList().empty());
+    EXPECT_EQ(screen->GetSelected(), nullptr);
+    EXPECT_FALSE(Shown("group_info"));
+    EXPECT_FALSE(Shown("btn_present"));
+    EXPECT_TRUE(Shown("btn_dropdown_open"));
+}
+
 // Gifts: n x int((1 + p / 100) x base) favour; crossing the need k times pays
 // k rewards and keeps the rest; kept after a restart.
 TEST_F(EmpirePrincessTest, GiftsAddFavourAndAFullFavourPaysPerStep) {
