@@ -205,6 +205,18 @@ TEST_F(EmpirePrincessTest, TheGiftCountStaysInTheStockOfTheChosenItem) {
     EXPECT_EQ(gift->GetCount(), held - 1);
 }
 
+// The picker keeps its window's back: the hall's text and buttons under it do
+// not show between its cells.
+TEST_F(EmpirePrincessTest, TheGiftPickerHidesTheHallUnderIt) {
+    ObtainPrincess();
+    ASSERT_NE(OpenScreen<CScenePrincess>(CScenePrincess::kName), nullptr);
+    CSceneGift* gift = OpenGift(kPrincess);
+    ASSERT_NE(gift, nullptr);
+    CElement* back = gift->GetForm() != nullptr ? gift->GetForm()->FindElement("inner_background") : nullptr;
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsVisible());
+}
+
 // Without gift items: 24 empty cells, the empty note, no present.
 TEST_F(EmpirePrincessTest, NoGiftItemsLeaveTheGridEmpty) {
     ObtainPrincess();
