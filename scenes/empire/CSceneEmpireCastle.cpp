@@ -192,7 +192,8 @@ void CSceneEmpireCastle::RefreshBuildings() {
     for (int type = kCastle; type <= kPrincess; ++type) {
         const int level = m_empire != nullptr ? m_empire->GetBuildingLevel(type) : 0;
         SetImageName(FindElement(ImageButton(type)), CastleBuildingImage(type, level));
-        const bool up = m_empire != nullptr && m_empire->CanBuild(type, level + 1);
+        // The arena has no screen to build it from: no upgrade mark on it.
+        const bool up = type != kArena && m_empire != nullptr && m_empire->CanBuild(type, level + 1);
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_up_icon", up);
     }
     if (m_smoke != nullptr) m_smoke->SetVisible(m_empire != nullptr && m_empire->GetBuildingLevel(kSmithy) > 0);
