@@ -133,6 +133,10 @@ void CSceneEmpireCastle::OnReady() {
 }
 
 void CSceneEmpireCastle::OnUpdate(CKernel* /*kernel*/, float dt) {
+    if (m_buildLeft > 0.0f) {
+        m_buildLeft -= dt;
+        if (m_buildLeft <= 0.0f && m_build != nullptr) m_build->SetVisible(false);
+    }
     s_dotsTime += dt;
     if (s_dotsTime < kDotsPeriod) return;
     s_dotsTime = 0.0f;
@@ -188,7 +192,8 @@ void CSceneEmpireCastle::RefreshBuildings() {
     for (int type = kCastle; type <= kPrincess; ++type) {
         const int level = m_empire != nullptr ? m_empire->GetBuildingLevel(type) : 0;
         SetImageName(FindElement(ImageButton(type)), CastleBuildingImage(type, level));
-        const bool up = m_empire != nullptr && m_empire->CanBuild(type, level + 1);
+        // The arena has no screen to build it from: no upgrade mark on it.
+        const bool up = type != kArena && m_empire != nullptr && m_empire->CanBuild(type, level + 1);
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_up_icon", up);
     }
     if (m_smoke != nullptr) m_smoke->SetVisible(m_empire != nullptr && m_empire->GetBuildingLevel(kSmithy) > 0);
@@ -202,6 +207,7 @@ void CSceneEmpireCastle::PlayBuilt(int type) {
     margin.top = button->GetMarginRect().top;
     m_build->SetMargin(margin);
     m_build->SetVisible(true);
+    m_buildLeft = kBuildBurstTime;
     if (m_form != nullptr) m_form->DoLayout();
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_lvup3.wav");
 }

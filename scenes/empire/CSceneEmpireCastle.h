@@ -15,6 +15,8 @@ public:
     static constexpr const char* kChangedEvent = "SceneEvent_EmpireBuildingChanged";
     static constexpr int kAllTasksDoneBox = 0;
     static constexpr float kDotsPeriod = 60.0f;
+    // How long the burst over a new building shows.
+    static constexpr float kBuildBurstTime = 1.0f;
     enum EType : int {
         kCastle = 1,
         kSmithy,
@@ -32,6 +34,7 @@ private:
     CElement* m_buildings = nullptr;
     CElement* m_smoke = nullptr;
     CElement* m_build = nullptr;
+    float m_buildLeft = 0.0f;
     // One accumulator for every castle screen.
     static float s_dotsTime;
 

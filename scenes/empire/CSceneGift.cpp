@@ -76,7 +76,6 @@ void CSceneGift::CollectItems() {
 
 bool CSceneGift::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
-    SetVisibleOf(m_form, "inner_background", false);
     if (arguments.GetCount() < 1 || arguments.GetPointer(0) == nullptr) return true;
     m_princess = static_cast<const SPrincessSetting*>(arguments.GetPointer(0));
     FillGrid();

@@ -123,9 +123,10 @@ bool CScenePrincess::OnEntry(const IVarSet& /*arguments*/) {
         SetVisibleOf(m_form, "lbl_dropdown_current", false);
         return true;
     }
-    SetVisibleOf(m_form, "group_info", true);
     FillList();
     Select(m_list.front());
+    // No princess won yet: only the list (with its locks) shows, no empty panel.
+    SetVisibleOf(m_form, "group_info", m_selected != nullptr);
     if (m_form != nullptr) m_form->DoLayout();
     return true;
 }
@@ -184,6 +185,7 @@ void CScenePrincess::Select(const SPrincessSetting* princess) {
     if (next == m_selected) return;
     const bool shown = m_selected != nullptr;
     m_selected = next;
+    if (m_selected != nullptr) SetVisibleOf(m_form, "group_info", true);
     SetVisibleOf(m_form, "lbl_dropdown_current", m_selected != nullptr);
     m_fillPending = m_selected != nullptr;
     m_fadeTime = 0.0f;

@@ -504,6 +504,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneInfusionPropInfo", "the infusion title's button", with("SceneInfusionPropInfo", ints({1}))},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
         {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
+        {"SceneItemShop", "the empire castle's workshop", plain("SceneItemShop")},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
         {"SceneLimitTimeGift", "the campaign's limited-time gift badge", limitGift},
         {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},

@@ -193,4 +193,30 @@ TEST_F(EmpireCastleTest, TheSmithyIsBuiltAtItsFirstLevel) {
     EXPECT_TRUE(Empire().Build(8, 1));
 }
 
+// A buildable arena shows no upgrade mark: its button is disabled, so the mark
+// would promise a build the player cannot start.
+TEST_F(EmpireCastleTest, TheDisabledArenaShowsNoUpgradeMark) {
+    SetCastleLevel(5);
+    Corps().SetGold(100000);
+    ASSERT_TRUE(Empire().BuyCity(1002));
+    ASSERT_TRUE(Empire().CanBuild(CSceneEmpireCastle::kArena, 1));
+    ASSERT_TRUE(Empire().CanBuild(CSceneEmpireCastle::kPrincess, 1));
+    ASSERT_NE(OpenScreen(CSceneEmpireCastle::kName), nullptr);
+    EXPECT_FALSE(Enabled("btn_img_arena"));
+    EXPECT_FALSE(Shown("btn_lbl_arena/img_up_icon"));
+    EXPECT_TRUE(Shown("btn_lbl_princess/img_up_icon"));
+}
+
+// Built from the castle: the burst over the new building shows, then goes.
+TEST_F(EmpireCastleTest, TheBurstOverANewBuildingGoesAfterItsTime) {
+    ASSERT_NE(OpenScreen(CSceneEmpireCastle::kName), nullptr);
+    EXPECT_FALSE(Shown("anim_build"));
+    ASSERT_TRUE(Game().Press("btn_img_smithy"));
+    ASSERT_TRUE(Game().Press("btn_build"));
+    EXPECT_EQ(Empire().GetBuildingLevel(2), 1);
+    EXPECT_TRUE(Shown("anim_build"));
+    Game()->Wait(CSceneEmpireCastle::kBuildBurstTime + 0.5f);
+    EXPECT_FALSE(Shown("anim_build"));
+}
+
 }  // namespace

@@ -124,6 +124,18 @@ TEST_F(EmpirePrincessTest, OnlyAnObtainedPrincessIsSelected) {
     EXPECT_FALSE(screen->IsFading());
 }
 
+// No princess won yet: the hall shows her locked list, and no empty panel
+// whose buttons would do nothing.
+TEST_F(EmpirePrincessTest, WithNoPrincessWonTheHallShowsNoEmptyPanel) {
+    auto* screen = OpenScreen<CScenePrincess>(CScenePrincess::kName);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->GetList().empty());
+    EXPECT_EQ(screen->GetSelected(), nullptr);
+    EXPECT_FALSE(Shown("group_info"));
+    EXPECT_FALSE(Shown("btn_present"));
+    EXPECT_TRUE(Shown("btn_dropdown_open"));
+}
+
 // Gifts: n x int((1 + p / 100) x base) favour; crossing the need k times pays
 // k rewards and keeps the rest; kept after a restart.
 TEST_F(EmpirePrincessTest, GiftsAddFavourAndAFullFavourPaysPerStep) {
@@ -191,6 +203,18 @@ TEST_F(EmpirePrincessTest, TheGiftCountStaysInTheStockOfTheChosenItem) {
     EXPECT_EQ(gift->GetCount(), held);
     ASSERT_TRUE(Game().Press("btn_sub"));
     EXPECT_EQ(gift->GetCount(), held - 1);
+}
+
+// The picker keeps its window's back: the hall's text and buttons under it do
+// not show between its cells.
+TEST_F(EmpirePrincessTest, TheGiftPickerHidesTheHallUnderIt) {
+    ObtainPrincess();
+    ASSERT_NE(OpenScreen<CScenePrincess>(CScenePrincess::kName), nullptr);
+    CSceneGift* gift = OpenGift(kPrincess);
+    ASSERT_NE(gift, nullptr);
+    CElement* back = gift->GetForm() != nullptr ? gift->GetForm()->FindElement("inner_background") : nullptr;
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsVisible());
 }
 
 // Without gift items: 24 empty cells, the empty note, no present.

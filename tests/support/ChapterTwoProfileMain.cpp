@@ -2,7 +2,8 @@
 // the writable folder given, so that a window play reaches the screens that
 // open with chapter 2 (the barracks, the troops, the lucky draw). With
 // "castle5" the empire's castle stands at level 5 (a sixth city bought), so
-// that the three-kingdoms city opens its screen.
+// that the three-kingdoms city opens its screen. With "princess" as well, the
+// first princess is won, so that her hall and its gift picker open.
 #include <cstdio>
 #include <string>
 
@@ -19,7 +20,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess]]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -38,6 +39,20 @@ int main(int argc, char** argv) {
         if (!empire->BuyCity(1002)) return 1;
         for (const int level : {2, 11, 12, 13})
             if (!empire->Build(level)) return 1;
+        if (argc > 3 && std::string(argv[3]) == "princess") {
+            corps->SetGold(corps->GetGold() + 5000);
+            if (!empire->BuyCity(1003) || !empire->DoTask(1003, 1)) return 1;
+            empire->RegenerateTasks(true);
+            Game::ProtoBuf::ProgressArgs progress;
+            empire->Save(&progress);
+            for (auto& princess : *progress.mutable_empire()->mutable_princesses())
+                if (princess.princessid() == 1) {
+                    princess.set_purchased(true);
+                    princess.set_taskindex(2);
+                }
+            empire->Load(progress);
+            if (empire->CountObtainedPrincesses() != 1) return 1;
+        }
     }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);
