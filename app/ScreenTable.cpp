@@ -74,6 +74,7 @@
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
+#include "empire/CSceneSweep.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
@@ -271,7 +272,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRewardedVideo),
     MF_SCREEN(CSceneSpine),
     MF_PLACEHOLDER("SceneItemExchange"),
-    MF_PLACEHOLDER("SceneSweep"),
+    MF_SCREEN(CSceneSweep),
     MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),
     MF_SCREEN(CSceneTestSound),

@@ -87,4 +87,10 @@ public:
     int Sweep(int chapterId, SBag* bag);
     int GetSweepTimes(int chapterId) const;
     int GetSweepsLeft(int chapterId) const;
+    // The record of the chapter; null before its first sweep.
+    const Game::ProtoBuf::DailySweepArgs* FindSweepRecord(int chapterId) const;
+    // The sweeps a day of all chapters together (the Type 1 building's; 0
+    // without one) and those made today.
+    int GetDailySweepTotal() const;
+    int GetSweepsUsedToday() const;
 };

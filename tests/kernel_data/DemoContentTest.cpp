@@ -58,7 +58,7 @@ const SRowCount kRowCounts[] = {
     {"Province", 10},  {"Country", 3},       {"Troop", 7},        {"TroopLevel", 217}, {"LegionPreset", 3},
     {"General", 9},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
     {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 55},        {"Stage", 26},
-    {"StageGroup", 1}, {"Chapter", 10},      {"RogueRelic", 6},
+    {"StageGroup", 1}, {"Chapter", 11},      {"RogueRelic", 6},
 };
 
 size_t RowCount(const CDataSystem& data, const std::string& table) {
