@@ -8,6 +8,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
+#include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/LocalText.h"
@@ -24,7 +25,6 @@
 #include "expedition/CEntityExpedition.h"
 #include "player/CEntityMultiplayer.h"
 #include "util/StringUtils.h"
-#include "base/knLog.h"
 #include "widgets/CRepeater.h"
 
 using namespace PublicMethod;
@@ -56,15 +56,18 @@ bool CSceneSweep::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(kClick, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         OnGeneralSkinTipTouched(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_sweep",
-                     [](CKernel*, CElement*, CSceneBase* scene) { static_cast<CSceneSweep*>(scene)->SweepOnce(); });
+    RegisterGuiEvent(kClick, "btn_sweep", [](CKernel*, CElement*, CSceneBase* scene) {
+        static_cast<CSceneSweep*>(scene)->SweepOnce();
+    });
     RegisterGuiEvent(kClick, "btn_reset_expedition", [](CKernel*, CElement*, CSceneBase* scene) {
         static_cast<CSceneSweep*>(scene)->ResetExpedition();
     });
     return true;
 }
 
-bool CSceneSweep::IsExpedition() const { return m_chapter != nullptr && m_chapter->Type == kExpeditionChapter; }
+bool CSceneSweep::IsExpedition() const {
+    return m_chapter != nullptr && m_chapter->Type == kExpeditionChapter;
+}
 
 int CSceneSweep::SecondsToWeeklyReset(int64_t serverTime) {
     int64_t into = (serverTime - kWeekOffset) % kWeek;
@@ -75,11 +78,13 @@ int CSceneSweep::SecondsToWeeklyReset(int64_t serverTime) {
 bool CSceneSweep::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
-    m_chapterId = arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt ? arguments.GetInt(0) : 0;
+    m_chapterId =
+        arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt ? arguments.GetInt(0) : 0;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     m_chapter = data != nullptr ? FindRow(data->GetChapterTable().Map, m_chapterId) : nullptr;
-    m_tasks = m_kernel != nullptr ? dynamic_cast<CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName))
-                                  : nullptr;
+    m_tasks = m_kernel != nullptr
+                  ? dynamic_cast<CEntityDailyTask*>(m_kernel->GetEntity(CEntityDailyTask::kName))
+                  : nullptr;
     m_resetLabel = FindElement("lbl_reset_expedition");
     if (m_resetLabel != nullptr) m_resetLabel->SetVisible(false);
     SetVisibleOf(m_form, "btn_reset_expedition", false);
@@ -102,8 +107,7 @@ void CSceneSweep::Refresh() {
     const int dayLeft = m_tasks->GetDailySweepTotal() - m_tasks->GetSweepsUsedToday();
     const int chapterLeft = m_chapter->DailySweepCount - m_tasks->GetSweepTimes(m_chapterId);
     SetRawText(FindElement("lbl_times"), FormatLocal(m_kernel, "sweep_times", {dayLeft}));
-    SetRawText(FindElement("lbl_times_chapter"),
-               FormatLocal(m_kernel, "sweep_times_chapter", {chapterLeft}));
+    SetRawText(FindElement("lbl_times_chapter"), FormatLocal(m_kernel, "sweep_times_chapter", {chapterLeft}));
     FillItems();
     if (CElement* button = FindElement("btn_sweep")) button->SetEnable(chapterLeft > 0 && dayLeft > 0);
 }
@@ -153,7 +157,8 @@ void CSceneSweep::SweepOnce() {
     }
     if (CCorps* corps = GetCurrentCorps(m_kernel)) corps->ShowBagReward(reward);
     if (IsExpedition()) {
-        if (auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity(CEntityAchievement::kName)))
+        if (auto* achievements =
+                dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity(CEntityAchievement::kName)))
             achievements->AddProgress(kSweepAchievementClass, kSweepAchievement, 1);
         int chapter = m_chapterId;
         RaiseSceneEvent("SceneEvent_EmpireEventChanged", &chapter);
@@ -170,5 +175,5 @@ void CSceneSweep::ResetExpedition() {
 void CSceneSweep::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
     if (!IsExpedition() || m_resetLabel == nullptr || m_kernel == nullptr) return;
     SetRawText(m_resetLabel, FormatLocal(m_kernel, "reset_expedition",
-                                                {FormatClock(SecondsToWeeklyReset(m_kernel->GetServerTime()))}));
+                                         {FormatClock(SecondsToWeeklyReset(m_kernel->GetServerTime()))}));
 }

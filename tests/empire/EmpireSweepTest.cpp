@@ -4,6 +4,8 @@
 #include "daily/CEntityAchievement.h"
 #include "data/SBag.h"
 #include "empire/CSceneSweep.h"
+#include "expedition/CEntityExpedition.h"
+#include "expedition/CExpedition.h"
 #include "widgets/CRepeater.h"
 
 namespace {
@@ -175,6 +177,24 @@ TEST_F(EmpireSweepTest, ADailySweepLeavesTheExpeditionAlone) {
     EXPECT_EQ(Tasks().GetSweepTimes(kDaily), 1);
     const auto* chain = Game().Entity<CEntityAchievement>(CEntityAchievement::kName)->GetChain(1, 61);
     EXPECT_EQ(chain != nullptr ? chain->step : 0, 0);
+}
+
+// The reset button clears the city's expedition at once, without a question.
+TEST_F(EmpireSweepTest, TheResetButtonClearsTheExpeditionAtOnce) {
+    auto* expeditions = Game().Entity<CEntityExpedition>(CEntityExpedition::kName);
+    CExpedition* expedition = expeditions->OpenExpedition(kExpeditionCity);
+    ASSERT_NE(expedition, nullptr);
+    // Demo row 101 is the city's start node.
+    pb::ExpeditionNodeArgs* start = expedition->GetArgs().add_nodes();
+    start->set_id(101);
+    start->set_finished(true);
+    expedition->GetArgs().set_leftresetcount(1);
+    ASSERT_TRUE(expeditions->IsStarted(kExpeditionCity));
+    ASSERT_NE(OpenSweep(kExpedition), nullptr);
+    ASSERT_TRUE(Game().Press("btn_reset_expedition"));
+    EXPECT_EQ(Top()->GetName(), CSceneSweep::kName) << "no question is asked";
+    EXPECT_FALSE(expeditions->IsStarted(kExpeditionCity));
+    EXPECT_EQ(expedition->GetArgs().leftresetcount(), 0);
 }
 
 // A sweep it cannot pay changes nothing.
