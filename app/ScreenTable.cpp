@@ -77,6 +77,7 @@
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "expedition/CSceneExpedition.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
+#include "empire/CSceneSweep.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
@@ -274,7 +275,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRewardedVideo),
     MF_SCREEN(CSceneSpine),
     MF_PLACEHOLDER("SceneItemExchange"),
-    MF_PLACEHOLDER("SceneSweep"),
+    MF_SCREEN(CSceneSweep),
     MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),
     MF_SCREEN(CSceneTestSound),

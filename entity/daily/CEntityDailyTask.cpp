@@ -290,12 +290,25 @@ int CEntityDailyTask::GetSweepsLeft(int chapterId) const {
     const SChapterSetting* chapter =
         data != nullptr ? FindRow(data->GetChapterTable().Map, chapterId) : nullptr;
     if (chapter == nullptr) return 0;
+    const int ofChapter = chapter->DailySweepCount - GetSweepTimes(chapterId);
+    const int ofBuilding = GetDailySweepTotal() - GetSweepsUsedToday();
+    return std::max(0, std::min(ofChapter, ofBuilding));
+}
+
+const pb::DailySweepArgs* CEntityDailyTask::FindSweepRecord(int chapterId) const {
+    const auto found = m_sweeps.find(chapterId);
+    return found != m_sweeps.end() ? &found->second : nullptr;
+}
+
+int CEntityDailyTask::GetDailySweepTotal() const {
     const SEmpireBuildingSetting* building = TaskBuilding();
+    return building != nullptr ? building->DailySweepCount : 0;
+}
+
+int CEntityDailyTask::GetSweepsUsedToday() const {
     int total = 0;
     for (const auto& [id, sweep] : m_sweeps) total += sweep.ntimes();
-    const int ofChapter = chapter->DailySweepCount - GetSweepTimes(chapterId);
-    const int ofBuilding = (building != nullptr ? building->DailySweepCount : 0) - total;
-    return std::max(0, std::min(ofChapter, ofBuilding));
+    return total;
 }
 
 int CEntityDailyTask::Sweep(int chapterId, SBag* bag) {

@@ -89,4 +89,10 @@ public:
     int GetSweepsLeft(int chapterId) const;
     // The day's sweeps of the chapter are all done.
     bool IsTaskDone(int chapterId) const { return GetSweepsLeft(chapterId) == 0; }
+    // The record of the chapter; null before its first sweep.
+    const Game::ProtoBuf::DailySweepArgs* FindSweepRecord(int chapterId) const;
+    // The sweeps a day of all chapters together (the Type 1 building's; 0
+    // without one) and those made today.
+    int GetDailySweepTotal() const;
+    int GetSweepsUsedToday() const;
 };

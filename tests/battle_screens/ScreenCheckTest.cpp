@@ -464,6 +464,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneEmpireMapLegend", "over the empire map", plain("SceneEmpireMapLegend")},
         {"SceneEmpireStats", "the home city tapped", with("SceneEmpireStats", ints({700, 700}))},
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},
+        {"SceneSweep", "the expedition city of a finished week tapped on the empire map",
+         with("SceneSweep", ints({301, 1004}))},
         {"SceneDiplomacyBeRequest", "a neighbour's demand",
          with("SceneDiplomacyBeRequest", ints({CSceneDiplomacyBeRequest::kKindExtort, other->GetId(), 10, 0}))},
         {"SceneDiplomacyInvite", "an ally asked", with("SceneDiplomacyInvite", pointer(other))},

@@ -38,24 +38,24 @@ TEST_F(AchievementRecordsTest, ChainsLoadKnownRowsAndMoveOnFromAFinishedRowWithA
     const struct {
         const char* name;
         std::vector<pb::AchievementArgs> saved;
-        // Saved again: (id, step, finished) of class 1 types 41, 42, 60, 62, 63, 64 and 70, then class 2 types 1 and 2.
+        // Saved again: (id, step, finished) of class 1 types 41, 42, 60, 61, 62, 63, 64 and 70, then class 2 types 1 and 2.
         std::vector<std::tuple<int, int, bool>> loaded;
     } cases[] = {
         {"fresh chains start at their first row",
          {},
-         {{51, 0, false}, {52, 0, false}, {1, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
+         {{51, 0, false}, {52, 0, false}, {1, 0, false}, {61, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
         {"a finished row with a further row moves on",
          {Achievement(2, 7, true)},
-         {{51, 0, false}, {52, 0, false}, {3, 7, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
+         {{51, 0, false}, {52, 0, false}, {3, 7, false}, {61, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
         {"a finished last row stays finished",
          {Achievement(3, 25, true)},
-         {{51, 0, false}, {52, 0, false}, {3, 25, true}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
+         {{51, 0, false}, {52, 0, false}, {3, 25, true}, {61, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
         {"an unknown row is dropped",
          {Achievement(99, 4, false), Achievement(12, 2, false)},
-         {{51, 0, false}, {52, 0, false}, {1, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {12, 2, false}, {13, 0, false}}},
+         {{51, 0, false}, {52, 0, false}, {1, 0, false}, {61, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {12, 2, false}, {13, 0, false}}},
         {"a later element of the pair wins",
          {Achievement(1, 1, false), Achievement(2, 3, false)},
-         {{51, 0, false}, {52, 0, false}, {2, 3, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
+         {{51, 0, false}, {52, 0, false}, {2, 3, false}, {61, 0, false}, {31, 0, false}, {41, 0, false}, {53, 0, false}, {21, 0, false}, {11, 0, false}, {13, 0, false}}},
     };
     for (const auto& c : cases) {
         pb::ProgressArgs progress;
@@ -91,6 +91,7 @@ TEST_F(AchievementRecordsTest, AClaimPaysTheRowAndMovesTheChainOnUntilItsLastRow
     ASSERT_TRUE(Achievements()->Claim(1, 60, &bag));
     EXPECT_TRUE(Achievements()->GetChain(1, 60)->finished);
     ASSERT_TRUE(Achievements()->Claim(1, 70, &bag)) << "the class's other chains rose too";
+    ASSERT_TRUE(Achievements()->Claim(1, 61, &bag));
     ASSERT_TRUE(Achievements()->Claim(1, 62, &bag));
     ASSERT_TRUE(Achievements()->Claim(1, 62, &bag)) << "both of its levels";
     ASSERT_TRUE(Achievements()->Claim(1, 63, &bag));

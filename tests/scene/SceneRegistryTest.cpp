@@ -220,19 +220,19 @@ TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTabl
 TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
     SGameScreens game;
     EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
-    ASSERT_FALSE(IsScreenBuilt("SceneSweep"));
-    ASSERT_TRUE(SetScreenCreator("SceneSweep", [] {
-        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneSweep"));
+    ASSERT_FALSE(IsScreenBuilt("SceneItemExchange"));
+    ASSERT_TRUE(SetScreenCreator("SceneItemExchange", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneItemExchange"));
     }));
-    EXPECT_TRUE(IsScreenBuilt("SceneSweep"));
+    EXPECT_TRUE(IsScreenBuilt("SceneItemExchange"));
     CSceneManager manager;
     RegisterScenes(manager);
-    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneSweep"));
+    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneItemExchange"));
     EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
     delete scene;
     manager.GetRegistry().Clear();
-    ForgetScreenCreator("SceneSweep");
-    EXPECT_FALSE(IsScreenBuilt("SceneSweep"));
+    ForgetScreenCreator("SceneItemExchange");
+    EXPECT_FALSE(IsScreenBuilt("SceneItemExchange"));
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -254,7 +254,7 @@ TEST(ScreenFlags, ScreensAnswerTheFlagQueriesAndBackTheirOwnWay) {
         bool touchThrough, blocks, reserved, ignoresBack;
     };
     const Row rows[] = {
-        {"SceneSweep", false, true, false, false},
+        {"SceneItemExchange", false, true, false, false},
         {"SceneTip", true, true, false, false},
         {"SceneEmpireMapLegend", true, true, false, false},
         {"SceneEmpireStats", true, true, false, false},
@@ -309,8 +309,8 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneSweep", true, true},      {"SceneLogo", true, false},
-        {"SceneConnect", true, false},          {"SceneSweep", false, true},
+        {"SceneItemExchange", true, true},      {"SceneLogo", true, false},
+        {"SceneConnect", true, false},          {"SceneItemExchange", false, true},
         {"SceneExpeditionEvent", false, false}, {"SceneGeneralLuckyDraw", false, true},
     };
     for (const Case& c : cases) {
@@ -333,7 +333,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
 }
 
 TEST_F(SceneStackFixture, APlaceholderShowsItsNameAndClosesOnItsButton) {
-    Build({"A", "SceneSweep"});
+    Build({"A", "SceneItemExchange"});
     auto* scene = static_cast<CSceneBase*>(m_manager.GetStack().back());
     ASSERT_NE(scene->FindElement("lbl_name"), nullptr);
     CElement* button = scene->FindElement("btn_close");

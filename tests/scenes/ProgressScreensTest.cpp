@@ -81,7 +81,7 @@ protected:
 
 // ---- Achievements ----
 
-// Demo class 1 chains: 41 (1), 42 (3), 60 (1, 5, 20), 62 (2, 3), 63 (2), 64 (1) and 70 (1).
+// Demo class 1 chains: 41 (1), 42 (3), 60 (1, 5, 20), 61 (3), 62 (2, 3), 63 (2), 64 (1) and 70 (1).
 TEST_F(ProgressScreensTest, AchievementsListClaimableThenInProgressThenFinishedWithTheTitleFirst) {
     struct SCase {
         const char* name;
@@ -90,8 +90,8 @@ TEST_F(ProgressScreensTest, AchievementsListClaimableThenInProgressThenFinishedW
     };
     // The title chain moves from in progress to claimable between the cases.
     const SCase cases[] = {
-        {"the title in progress", 0, {60, 62, 41, 42, 63, 64, 70}},
-        {"the title claimable", 2, {62, 60, 41, 42, 63, 64, 70}},
+        {"the title in progress", 0, {60, 62, 41, 42, 61, 63, 64, 70}},
+        {"the title claimable", 2, {62, 60, 41, 42, 61, 63, 64, 70}},
     };
     Feats().UpdateProgress(kClass, 60, 1);
     Feats().UpdateProgress(kClass, 70, 1);
@@ -113,7 +113,7 @@ TEST_F(ProgressScreensTest, AchievementsListClaimableThenInProgressThenFinishedW
         CElement* running = Row("rpt_achievement", 2);
         EXPECT_FALSE(running->FindElement("btn_close")->IsEnabled());
         EXPECT_EQ(running->FindElement("lbl_complete")->GetText(), Game().Local("no_complete_string"));
-        CElement* finished = Row("rpt_achievement", 6);
+        CElement* finished = Row("rpt_achievement", 7);
         EXPECT_TRUE(finished->FindElement("img_finished")->IsVisible());
         EXPECT_FALSE(finished->FindElement("btn_close")->IsVisible());
     }
@@ -129,7 +129,7 @@ TEST_F(ProgressScreensTest, AConquestBattleListsOnlyTheConquestFeatsOfItsStage) 
         {{2, 1, 1}, {1}},
         {{2, 1, 2}, {2}},
         {{2, 1, 9}, {}},
-        {{2, 0, 1}, {62, 41, 42, 60, 63, 64, 70}},  // not a conquest: the normal chains, the title first
+        {{2, 0, 1}, {62, 41, 42, 60, 61, 63, 64, 70}},  // not a conquest: the normal chains, the title first
     };
     for (const SCase& c : cases) {
         auto* screen = OpenWithInts<CSceneAchievement>(CSceneAchievement::kName, c.arguments);

@@ -3,8 +3,11 @@
 // open with chapter 2 (the barracks, the troops, the lucky draw). With
 // "castle5" the empire's castle stands at level 5 (a sixth city bought), so
 // that the three-kingdoms city opens its screen. With "princess" as well, the
-// first princess is won, so that her hall and its gift picker open.
+// first princess is won, so that her hall and its gift picker open. With
+// "sweep" the expedition city 1004 is bought and this week's expedition there
+// finished, so that a tap on it opens its sweep.
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "CEntityFactory.h"
@@ -14,13 +17,15 @@
 #include "corps/CCorps.h"
 #include "corps/CEntityHeadquarters.h"
 #include "empire/CEntityEmpire.h"
+#include "expedition/CEntityExpedition.h"
+#include "expedition/CExpedition.h"
 #include "file/knFileUtilsLinux.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -53,6 +58,23 @@ int main(int argc, char** argv) {
             empire->Load(progress);
             if (empire->CountObtainedPrincesses() != 1) return 1;
         }
+    }
+    if (argc > 2 && std::string(argv[2]) == "sweep") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        auto* expeditions = dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || expeditions == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 20000);
+        if (!empire->IsUnlocked(1004) && !empire->BuyCity(1004)) {
+            std::fprintf(stderr, "city 1004 cannot be bought\n");
+            return 1;
+        }
+        kernel->SetServerTime(static_cast<int64_t>(std::time(nullptr)));
+        expeditions->RefreshWeek();
+        CExpedition* expedition = expeditions->OpenExpedition(1004);
+        if (expedition == nullptr) return 1;
+        expedition->GetArgs().set_finished(true);
+        expedition->GetArgs().set_haveeverfinished(true);
     }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);
