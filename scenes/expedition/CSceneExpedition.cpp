@@ -103,9 +103,14 @@ bool CSceneExpedition::Init(CKernel* kernel) {
     return true;
 }
 
-bool CSceneExpedition::Exit(CKernel* /*kernel*/) {
-    // A battle started here keeps its expedition for the battle's end.
+bool CSceneExpedition::Exit(CKernel* kernel) {
+    // A battle started here keeps its expedition for the battle's end. The
+    // entity is looked up again: at shutdown the entities go before the screens.
+    m_entity = kernel != nullptr ? dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName))
+                                 : nullptr;
     if (m_entity != nullptr && !m_battleStarted) m_entity->SetCurrentExpeditionId(0);
+    m_entity = nullptr;
+    m_expedition = nullptr;
     return true;
 }
 

@@ -134,14 +134,17 @@ bool CSceneDailyTask::Init(CKernel* kernel) {
     return true;
 }
 
-bool CSceneDailyTask::Exit(CKernel* /*kernel*/) {
-    // A choice of generals that was not started is not kept.
+bool CSceneDailyTask::Exit(CKernel* kernel) {
+    // A choice of generals that was not started is not kept. The entity is
+    // looked up again: at shutdown the entities go before the screens.
+    m_entity = Progress::EntityOf<CEntityDailyTask>(kernel, CEntityDailyTask::kName);
     if (m_entity != nullptr) {
         for (const TTask& task : m_entity->GetTasks()) {
             if (IsStarted(task) || IsFinished(task)) continue;
             if (TTask* own = m_entity->FindTask(task.uid())) own->clear_generallist();
         }
     }
+    m_entity = nullptr;
     return true;
 }
 
