@@ -196,7 +196,12 @@ CLoopbackHttpsServer::CLoopbackHttpsServer(EMode mode) : m_mode(mode) {
 }
 
 CLoopbackHttpsServer::~CLoopbackHttpsServer() {
-    if (m_toChild >= 0) ::close(m_toChild);
+    {
+        // The reader may be answering a request: it writes under the lock.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_toChild >= 0) ::close(m_toChild);
+        m_toChild = -1;
+    }
     if (m_child > 0) {
         int status = 0;
         bool ended = false;
