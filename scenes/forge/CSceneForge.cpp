@@ -838,6 +838,20 @@ void CSceneForge::ShowUpgradePanel() {
     ShowCost(panel, SumUpgradeCost(piece, m_targetLevel));
 }
 
+// The header both upgrade panels share: the name, the two levels and the
+// target's photo on its quality back.
+void CSceneForge::FillUpgradeHeader(CElement* panel, const SItemSetting& item, const SItemSetting& target) {
+    SetRawText(FindChild(panel, "lbl_item_name"), PublicMethod::GetItemName(m_kernel, &item));
+    SetVisibleOf(panel, "lbl_item_cur_level", true);
+    SetVisibleOf(panel, "img_level_arrow", true);
+    SetVisibleOf(panel, "lbl_item_to_level", true);
+    SetRawText(FindChild(panel, "lbl_item_cur_level"), Format("Lv%d", item.Level));
+    SetRawText(FindChild(panel, "lbl_item_to_level"), Format("Lv%d", target.Level));
+    PublicMethod::SetItemPhoto(FindChild(panel, "img_sel_item_icon"), &target);
+    SetImageOf(panel, "img_item_quality", "ui_bg_equip_1.png");
+    PublicMethod::SetEquipBackBig(FindChild(panel, "img_item_quality"), &target);
+}
+
 void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo& piece,
                                            const SEquipmentSetting* target) {
     if (panel == nullptr) return;
@@ -851,16 +865,7 @@ void CSceneForge::FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo
     CElement* effects = FindChild(panel, "rpt_effect");
     EmptyRows(props);
     EmptyRows(effects);
-    // Header.
-    SetRawText(FindChild(panel, "lbl_item_name"), PublicMethod::GetItemName(m_kernel, item));
-    SetVisibleOf(panel, "lbl_item_cur_level", true);
-    SetVisibleOf(panel, "img_level_arrow", true);
-    SetVisibleOf(panel, "lbl_item_to_level", true);
-    SetRawText(FindChild(panel, "lbl_item_cur_level"), Format("Lv%d", item->Level));
-    SetRawText(FindChild(panel, "lbl_item_to_level"), Format("Lv%d", targetItem->Level));
-    PublicMethod::SetItemPhoto(FindChild(panel, "img_sel_item_icon"), targetItem);
-    SetImageOf(panel, "img_item_quality", "ui_bg_equip_1.png");
-    PublicMethod::SetEquipBackBig(FindChild(panel, "img_item_quality"), targetItem);
+    FillUpgradeHeader(panel, *item, *targetItem);
 
     // Properties, with the gain against the current row.
     float height = 0.0f;
@@ -993,15 +998,7 @@ void CSceneForge::FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& pie
     CElement* effects = FindChild(panel, "rpt_effect");
     EmptyRows(props);
     EmptyRows(effects);
-    SetRawText(FindChild(panel, "lbl_item_name"), PublicMethod::GetItemName(m_kernel, item));
-    SetVisibleOf(panel, "lbl_item_cur_level", true);
-    SetVisibleOf(panel, "img_level_arrow", true);
-    SetVisibleOf(panel, "lbl_item_to_level", true);
-    SetRawText(FindChild(panel, "lbl_item_cur_level"), Format("Lv%d", item->Level));
-    SetRawText(FindChild(panel, "lbl_item_to_level"), Format("Lv%d", targetItem->Level));
-    PublicMethod::SetItemPhoto(FindChild(panel, "img_sel_item_icon"), targetItem);
-    SetImageOf(panel, "img_item_quality", "ui_bg_equip_1.png");
-    PublicMethod::SetEquipBackBig(FindChild(panel, "img_item_quality"), targetItem);
+    FillUpgradeHeader(panel, *item, *targetItem);
     float height = 0.0f;
     for (size_t i = 0; i < target->BuffIds.size(); ++i) {
         std::string name = PublicMethod::Localise(m_kernel, Format("buff_name_%d", target->BuffIds[i]));

@@ -74,6 +74,7 @@ private:
     void ShowSplitPanel();
     void ShowUpgradePanel();
     void ShowInfusionPanel();
+    void FillUpgradeHeader(CElement* panel, const SItemSetting& item, const SItemSetting& target);
     void FillEquipmentUpgradeInfo(CElement* panel, const CEquipmentInfo& piece,
                                   const SEquipmentSetting* target);
     void FillRuneUpgradeInfo(CElement* panel, const CEquipmentInfo& piece, const SEquipmentSetting* target);
