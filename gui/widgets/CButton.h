@@ -86,6 +86,7 @@ public:
     void UpdatePressedItem();
 
     void SetGrayFlag(bool gray) { m_grayFlag = gray; }
+    bool GetGrayFlag() const { return m_grayFlag; }
     void SetDarkPressed(bool dark) { m_darkPressed = dark; }
     void SetClickLockTime(float seconds) { m_clickLockTime = seconds; }
     bool IsPressed() const { return m_pressed; }

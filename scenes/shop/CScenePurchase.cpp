@@ -32,6 +32,7 @@
 #include "purchase/CEntityPurchase.h"
 #include "util/CVarSet.h"
 #include "util/StringUtils.h"
+#include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
@@ -558,6 +559,9 @@ void CScenePurchase::RefreshProductState(const SProduct& product) {
         PublicMethod::FillPurchasePriceTag(m_kernel, row, tag, 0);
     }
     SetVisibleOf(tag, "lbl_purchased", out);
+    // Still tappable (a sold-out bag shows its window), but no longer green.
+    for (const char* id : {"btn_buy_item", "btn_buy_item_fade"})
+        if (auto* buy = FindChild<GUI::CButton>(element, id)) buy->SetGrayFlag(out);
     const int64_t left = m_purchase != nullptr ? m_purchase->GetSecondsToRefresh(row->Id) : 0;
     const bool timer = out && row->DayRefreshCD > 0 && left > 0;
     if (CElement* label = FindChild(element, "lbl_timer")) {

@@ -6,6 +6,7 @@
 
 #include "ShopFixture.h"
 #include "builders/LocalText.h"
+#include "widgets/CButton.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
 
@@ -96,6 +97,10 @@ TEST_F(StoreTest, AGiftBagShowsWhatIsLeftOfItsDailyLimit) {
         EXPECT_EQ(product->FindElement("img_purchased_giftbag")->IsVisible(), c.soldOut);
         // Sold out with a daily refresh: the time to the next day instead of the price.
         EXPECT_EQ(product->FindElement("lbl_timer")->IsVisible(), c.soldOut);
+        // A sold-out bag's button is greyed, not green.
+        auto* button = dynamic_cast<GUI::CButton*>(product->FindElement("btn_buy_item"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetGrayFlag(), c.soldOut);
         Game()->GetManager()->CloseScene(CScenePurchase::kName);
         Game()->Wait(0.5f);
     }
