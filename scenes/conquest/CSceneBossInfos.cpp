@@ -86,6 +86,12 @@ bool CSceneBossInfos::OnEntry(const IVarSet& arguments) {
     return true;
 }
 
+CBankGeneralInfo* CSceneBossInfos::FindLentGeneral(const void* pointer) const {
+    for (const std::unique_ptr<CBankGeneralInfo>& general : m_generals)
+        if (pointer != nullptr && general.get() == pointer) return general.get();
+    return nullptr;
+}
+
 void CSceneBossInfos::OnGeneralInfoClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
     auto* self = static_cast<CSceneBossInfos*>(scene);
     const int index = sender != nullptr ? sender->GetTag() : -1;

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "CSceneBase.h"
+#include "IGeneralRecordLender.h"
 
 class CBankGeneralInfo;
 
 // The boss generals of the arena's season stage, each with its troops, as
 // records of their own that live while the list shows them. Main thread only.
-class CSceneBossInfos : public CSceneBase {
+class CSceneBossInfos : public CSceneBase, public IGeneralRecordLender {
 public:
     static constexpr const char* kName = "SceneBossInfos";
     static constexpr const char* kForm = "form_boss_infos";
@@ -26,4 +27,5 @@ public:
     bool Exit(CKernel* kernel) override;
     bool OnEntry(const IVarSet& arguments) override;
     size_t GetGeneralCount() const { return m_generals.size(); }
+    CBankGeneralInfo* FindLentGeneral(const void* pointer) const override;
 };

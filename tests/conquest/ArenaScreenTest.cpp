@@ -7,6 +7,7 @@
 #include "PayCenter.pb.h"
 #include "conquest/CArenaBank.h"
 #include "conquest/CSceneArena.h"
+#include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "conquest/CSceneBossInfos.h"
 #include "corps/CCorps.h"
 #include "scenes/FrontFixture.h"
@@ -120,6 +121,20 @@ TEST_F(ArenaScreenTest, TheBossListShowsEachKnownGeneralOnce) {
     auto* bosses = dynamic_cast<CSceneBossInfos*>(m_game->Open(CSceneBossInfos::kName, arguments));
     ASSERT_NE(bosses, nullptr);
     EXPECT_EQ(bosses->GetGeneralCount(), 2u);
+    // A boss's details show that boss, not an empty popup.
+    m_game->Wait(0.3f);
+    ASSERT_TRUE(m_game->Click("btn_general_info"));
+    m_game->Wait(0.4f);
+    auto* info = dynamic_cast<CSceneGeneralBattleInfo*>(m_game->Top());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetMode(), 4);
+    ASSERT_NE(info->GetGeneral(), nullptr);
+    const int id = info->GetGeneral()->GetGeneralId();
+    EXPECT_TRUE(id == 2001 || id == 3001) << id;
+    EXPECT_TRUE(m_game.IsShown("gbox_general_info"));
+    // The list lends its own records only.
+    EXPECT_EQ(bosses->FindLentGeneral(info->GetGeneral()), info->GetGeneral());
+    EXPECT_EQ(bosses->FindLentGeneral(&arguments), nullptr);
 }
 
 }  // namespace

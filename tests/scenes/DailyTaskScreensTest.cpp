@@ -230,6 +230,40 @@ TEST_F(DailyTaskScreensTest, AcceptStartsTheTaskAndLeavingDropsAChoiceNotStarted
     EXPECT_EQ(Generals(2).size(), 1u) << "the started task keeps its generals";
 }
 
+// Tasks sent stay sent after a restart, whether the clock has moved on
+// within the day or into the next one.
+TEST_F(DailyTaskScreensTest, SentTasksStaySentAcrossARestartUnderAMovedClock) {
+    for (int64_t later : {int64_t{600}, int64_t{13 * 3600}}) {
+        SCOPED_TRACE(later);
+        m_game.reset();
+        m_game = std::make_unique<CFrontHarness>();
+        Kernel()->SetServerTime(CFrontHarness::kNoon);
+        for (int id : {1001, 2001, 3001, 1003, 1002, 2002}) General(id);
+        LoadTasks({Task(1, 13, 1), Task(2, 12, 1), Task(3, 11, 1)});
+        CSceneDailyTask* screen = OpenTasks();
+        ASSERT_NE(screen, nullptr);
+        for (int row : {0, 1}) {
+            Press(*screen, Row(row)->FindElement("btn_blue"));
+            Press(*screen, Row(row)->FindElement("btn_blue"));
+        }
+        std::vector<int> sent;
+        for (const pb::DailyTaskArgs& task : Tasks().GetTasks())
+            if (task.starttime() > 0) sent.push_back(task.uid());
+        ASSERT_EQ(sent.size(), 2u);
+        m_game.reset();
+        m_game = std::make_unique<CFrontHarness>();
+        Kernel()->SetServerTime(CFrontHarness::kNoon + later);
+        screen = OpenTasks();
+        ASSERT_NE(screen, nullptr);
+        for (int uid : sent) {
+            const pb::DailyTaskArgs* task = Tasks().FindTask(uid);
+            ASSERT_NE(task, nullptr) << uid;
+            EXPECT_EQ(task->starttime(), CFrontHarness::kNoon) << uid;
+            EXPECT_FALSE(task->generallist().empty()) << uid;
+        }
+    }
+}
+
 // The running task's button turns to collect when its time runs out, in
 // place; the claim pays the doubled reward and outlives a restart.
 TEST_F(DailyTaskScreensTest, TheCountdownEnablesCollectAtZeroAndTheClaimOutlivesARestart) {

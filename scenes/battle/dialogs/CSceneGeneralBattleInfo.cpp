@@ -29,6 +29,7 @@
 #include "dialogs/CSceneTip.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CExpedition.h"
+#include "IGeneralRecordLender.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -146,6 +147,17 @@ CExpeditionGeneral* ExpeditionGeneral(CKernel* kernel, const void* pointer) {
     if (expedition == nullptr || pointer == nullptr) return nullptr;
     for (const auto& [id, general] : expedition->GetGenerals())
         if (general.get() == pointer) return general.get();
+    return nullptr;
+}
+
+// A record that an open screen below owns and lends (the boss list's generals).
+CBankGeneralInfo* LentGeneral(const ISceneManager* manager, const void* pointer) {
+    if (manager == nullptr || pointer == nullptr) return nullptr;
+    for (IScene* scene : manager->GetStack()) {
+        const auto* lender = dynamic_cast<const IGeneralRecordLender*>(scene);
+        if (CBankGeneralInfo* general = lender != nullptr ? lender->FindLentGeneral(pointer) : nullptr)
+            return general;
+    }
     return nullptr;
 }
 
@@ -328,7 +340,9 @@ bool CSceneGeneralBattleInfo::TakeArguments(const IVarSet& arguments) {
                 m_tab = std::clamp(arguments.GetInt(2), 0, kTabs - 1);
             break;
         case 4:
+            // An expedition general, or one of a list that lends its records.
             m_expedition = ExpeditionGeneral(m_kernel, pointer);
+            if (m_expedition == nullptr) m_record = LentGeneral(GetSceneManager(), pointer);
             break;
         default:
             m_mode = 0;
