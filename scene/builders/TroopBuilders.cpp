@@ -4,6 +4,7 @@
 
 #include "CKernel.h"
 #include "builders/BuilderTools.h"
+#include "builders/SkeletonBuilders.h"
 #include "builders/TipBuilders.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
@@ -14,6 +15,7 @@
 #include "util/CVarSet.h"
 #include "util/StringUtils.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace PublicMethod {
 
@@ -64,6 +66,15 @@ void FillCardCommon(CElement* card, const STroopSetting& troop, int level, bool 
     const int type = troop.TypeA == 3 ? 3 : (troop.TypeB > 0 ? troop.TypeB : troop.TypeA);
     SetImageOf(card, "img_troop_type", type > 0 ? Format("ui_ico_troop_type_%d.png", type) : std::string());
     SetVisibleOf(card, "img_troop_type", type > 0);
+}
+
+// A soldier of the card: the troop itself, or for a display index n above 0
+// its n-th sub-display troop.
+void LoadSoldier(CElement* holder, const STroopSetting& troop, const std::string& skin, int displayIndex,
+                 float scale) {
+    auto* skeleton = FindChild<CSkeletonAnimation>(holder, "skel_animation");
+    if (skeleton != nullptr)
+        LoadTroopSkeleton(CKernel::PeekInstance(), skeleton, &troop, skin, displayIndex, nullptr, scale);
 }
 
 }  // namespace
@@ -216,22 +227,24 @@ void FillTroopTypeIcons(CElement* repeater, int count, const STroopSetting* troo
     }
 }
 
-void FillTroopCard(CElement* card, const STroopSetting* troop, const std::string& /*skin*/, int level,
+void FillTroopCard(CElement* card, const STroopSetting* troop, const std::string& skin, int level,
                    int typeIcons, const STroopSetting* second, bool levelBack) {
     if (card == nullptr || troop == nullptr) return;
     FillCardCommon(card, *troop, level, levelBack);
+    LoadSoldier(card, *troop, skin, 0, 1.0f);
     FillTroopTypeIcons(FindChild(card, "rpt_troop_type_icon"), typeIcons, troop, second);
 }
 
-void FillTroopCardBasic(CElement* card, const STroopSetting* troop, const std::string& /*skin*/, int level,
+void FillTroopCardBasic(CElement* card, const STroopSetting* troop, const std::string& skin, int level,
                         bool levelBack) {
     if (card == nullptr || troop == nullptr) return;
     FillCardCommon(card, *troop, level, levelBack);
+    LoadSoldier(card, *troop, skin, 0, 1.0f);
     SetImageOf(card, "img_troop_type", "");
     SetVisibleOf(card, "img_troop_type", false);
 }
 
-void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& /*skin*/,
+void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const std::string& skin,
                             int level, int figures, const STroopSetting* second, bool grey, bool levelBack) {
     if (card == nullptr || troop == nullptr) return;
     FillCardCommon(card, *troop, level, levelBack);
@@ -241,6 +254,7 @@ void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const st
             for (int i = 0; i < soldiers->GetItemCount(); ++i) {
                 if (CElement* skeleton = FindChild(soldiers->GetItem(i), "skel_animation"))
                     skeleton->SetTag(grey);
+                LoadSoldier(soldiers->GetItem(i), *troop, skin, i, 1.0f);
             }
         } else {
             const std::vector<STroopFigure> formation = GetTroopFormation(*troop, figures);
@@ -250,6 +264,7 @@ void FillTroopFormationCard(CElement* card, const STroopSetting* troop, const st
                 if (item == nullptr) continue;
                 if (CElement* skeleton = FindChild(item, "skel_animation")) skeleton->SetTag(grey);
                 item->SetPosition(kFormationSpread * formation[i].x, kFormationSpread * formation[i].y);
+                LoadSoldier(item, *troop, skin, formation[i].index, formation[i].scale);
             }
         }
     }

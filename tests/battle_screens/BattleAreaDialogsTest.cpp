@@ -20,6 +20,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ constexpr int kSecondCityArea = 103;
 constexpr int kFieldArea = 104;
 // The player's legion without a general, on a field beside the capital.
 constexpr int kPlainLegionArea = 102;
+
+// A troop card's soldier: its skeleton loaded and shown.
+bool HasSoldier(const CElement* holder) {
+    const auto* skeleton =
+        holder != nullptr ? dynamic_cast<const CSkeletonAnimation*>(holder->FindElement("skel_animation")) : nullptr;
+    return skeleton != nullptr && skeleton->IsVisible() && skeleton->GetDrawable() != nullptr;
+}
 
 class BattleAreaDialogs : public BattleHudFixture {
 protected:
@@ -145,6 +153,11 @@ TEST_F(BattleAreaDialogs, TheRecruitButtonHiresANewLegionOnAnEmptyCity) {
     const CElement* ok = m_harness->Find("btn_ok");
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(ok->IsEnabled());
+    // The chosen size's card shows its two soldiers.
+    const auto* soldiers = dynamic_cast<const CRepeater*>(item->FindElement("gbox_troop_card_1")->FindElement("rpt_troop_skel"));
+    ASSERT_NE(soldiers, nullptr);
+    ASSERT_EQ(soldiers->GetItemCount(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(HasSoldier(soldiers->GetItem(i))) << i;
     Shoot("recruit_dialog");
 
     ASSERT_TRUE(m_harness->Click("btn_ok"));
@@ -193,6 +206,7 @@ TEST_F(BattleAreaDialogs, TheLegionInfoButtonShowsTheLegionAndItsDismissRemovesI
     ASSERT_GT(props->GetItemCount(), 0);
     ASSERT_NE(props->GetItem(0)->FindElement("lbl_item_name"), nullptr);
     EXPECT_EQ(props->GetItem(0)->FindElement("lbl_item_name")->GetText(), "Strength");
+    EXPECT_TRUE(HasSoldier(m_harness->Find("btn_troop_0")));
     Shoot("legion_info");
     m_harness->Top()->OnBack(Kernel());
     m_harness->Wait(0.4f);
