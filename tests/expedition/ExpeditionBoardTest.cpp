@@ -181,8 +181,8 @@ TEST_F(ExpeditionBoardTest, TheBoardShowsNodeSizesPicturesAndLitRoads) {
 
     const auto* box = dynamic_cast<const CLinesBox*>(Game()->Find("line_box"));
     ASSERT_NE(box, nullptr);
-    // 101 to 102 and 103, 102 and 103 to 104, 104 to 105, 105 to 106.
-    ASSERT_EQ(box->GetLines().size(), 6u);
+    // 101 to 102 and 103, 102 and 103 to 104, 104 to the camp 107, on to 105, 105 to 106.
+    ASSERT_EQ(box->GetLines().size(), 7u);
     int lit = 0;
     for (const CLinesBox::SPath& path : box->GetLines()) {
         const bool fromStart = path.from.x == 100.0f && path.from.y == 300.0f;
