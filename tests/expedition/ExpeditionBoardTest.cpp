@@ -150,6 +150,14 @@ TEST_F(ExpeditionBoardTest, AStageWonFromTheBoardPassesItsNodeAcrossARestart) {
     EXPECT_EQ(Controller()->GetBattle()->GetGameMode(), 5);
     EXPECT_EQ(Entity().GetCurrentExpeditionId(), kCity);
     EXPECT_EQ(Entity().GetCurrentNodeId(), kStart);
+    // The HUD's fight button ends the deployment and begins the expedition's battle.
+    ASSERT_TRUE(Controller()->IsEmbattlePhase());
+    ASSERT_TRUE(Game()->StepUntil(
+        [this] { return Game().IsShown("btn_challenge") && !Controller()->IsInputBlocked(); }, 1200));
+    // The HUD takes taps once it has come in.
+    Game()->Wait(1.0f);
+    ASSERT_TRUE(Game().Press("btn_challenge"));
+    EXPECT_TRUE(Game()->StepUntil([this] { return !Controller()->IsEmbattlePhase(); }, 600));
     // The battle's end as the controller reports it: a win.
     Entity().UpdateFromBattle({}, true);
     pb::ExpeditionNodeArgs* node = Expedition().FindNode(kStart);
