@@ -193,6 +193,48 @@ TEST_F(ExpeditionScreens, AnEventNodeWithoutItsEventIsLeftByBack) {
     EXPECT_EQ(State(kEvent), CEntityExpedition::kEntered);
 }
 
+// The expedition's windows over the board: a tap outside leaves the
+// choices that pass a node open, and closes the others; back closes each.
+TEST_F(ExpeditionScreens, ATapOutsideKeepsTheChoicesOpenAndBackClosesEveryWindow) {
+    ASSERT_NE(Entity().OpenExpedition(kCity), nullptr);
+    Join({0.5f});
+    EnterEvent(1);
+    struct SCase {
+        const char* screen;
+        bool keeps;
+    };
+    const SCase cases[] = {{CSceneExpeditionEvent::kName, true},      {CSceneExpeditionEventResult::kName, true},
+                           {CSceneExpeditionReviveChoice::kName, true}, {CSceneExpeditionSelectBuff::kName, true},
+                           {CSceneExpeditionBuff::kName, false},         {CSceneExpeditionRevive::kName, false},
+                           {CSceneExpeditionGetFastReward::kName, false}};
+    for (const SCase& c : cases) {
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(c.screen) + (back ? " back" : " tap outside"));
+            ASSERT_NE(OpenBoard(), nullptr);
+            CVarSet arguments;
+            const std::string name = c.screen;
+            if (name == CSceneExpeditionBuff::kName) {
+                CVarSet::AddPointer(arguments, &Expedition());
+            } else if (name == CSceneExpeditionGetFastReward::kName) {
+                CVarSet::AddInt(arguments, 301);
+                CVarSet::AddInt(arguments, kCity);
+            } else if (name != CSceneExpeditionEventResult::kName) {
+                CVarSet::AddPointer(arguments, const_cast<SExpeditionSetting*>(Row(kEvent)));
+            }
+            ASSERT_NE(Game()->Open(c.screen, arguments), nullptr);
+            Game()->Wait(0.5f);
+            if (back) {
+                Kernel()->OnBackKey();
+            } else {
+                Game()->Touch(1, kTouchBegan, 5.0f, 5.0f);
+                Game()->Touch(1, kTouchEnded, 5.0f, 5.0f);
+            }
+            Game()->Wait(0.5f);
+            EXPECT_EQ(Game().IsOpen(c.screen), !back && c.keeps);
+        }
+    }
+}
+
 // The buff list from the board's button: the lasting buffs in their group
 // above those of the next battle, numbered within their group; the groups
 // take their title's share and their items, an empty one nothing.
