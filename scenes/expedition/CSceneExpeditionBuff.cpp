@@ -17,7 +17,8 @@ using namespace PublicMethod;
 bool CSceneExpeditionBuff::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
-    m_expedition = arguments.GetCount() > 0 ? static_cast<const CExpedition*>(arguments.GetPointer(0)) : nullptr;
+    m_expedition =
+        arguments.GetCount() > 0 ? static_cast<const CExpedition*>(arguments.GetPointer(0)) : nullptr;
     Fill();
     return true;
 }
@@ -31,7 +32,8 @@ void CSceneExpeditionBuff::Fill() {
         for (int id : m_expedition->GetArgs().buff()) {
             for (const SExpeditionBuffSetting* row : rows) {
                 if (row == nullptr || row->Id != id) continue;
-                if (row->Continuity >= 0 && row->Continuity < kGroups) groups[static_cast<size_t>(row->Continuity)].push_back(id);
+                if (row->Continuity >= 0 && row->Continuity < kGroups)
+                    groups[static_cast<size_t>(row->Continuity)].push_back(id);
                 break;
             }
         }
@@ -47,7 +49,8 @@ void CSceneExpeditionBuff::Fill() {
         if (list == nullptr) continue;
         list->SetItemCount(static_cast<int>(ids.size()), true);
         for (int i = 0; i < list->GetItemCount(); ++i) {
-            const std::string name = Localise(m_kernel, Format("expedition_buff_%d", ids[static_cast<size_t>(i)]));
+            const std::string name =
+                Localise(m_kernel, Format("expedition_buff_%d", ids[static_cast<size_t>(i)]));
             SetRawText(FindChild(list->GetItem(i), "lbl_buff"), Format("%d. %s", i + 1, name.c_str()));
         }
         if (title != nullptr) title->SetVisible(!ids.empty());
@@ -62,6 +65,7 @@ void CSceneExpeditionBuff::Fill() {
         margin.top = static_cast<float>(heights[1]);
         below->SetMargin(margin);
     }
-    if (CElement* content = FindElement("group_sclv")) content->SetHeight(static_cast<float>(heights[0] + heights[1]));
+    if (CElement* content = FindElement("group_sclv"))
+        content->SetHeight(static_cast<float>(heights[0] + heights[1]));
     if (m_form != nullptr) m_form->DoLayout();
 }

@@ -28,6 +28,8 @@ public:
 
     // A group's height: its title's share and its items, 0 without items.
     static int GroupHeight(float titleHeight, float itemHeight, int items) {
-        return items > 0 ? static_cast<int>(titleHeight * kTitleShare + itemHeight * static_cast<float>(items)) : 0;
+        return items > 0
+                   ? static_cast<int>(titleHeight * kTitleShare + itemHeight * static_cast<float>(items))
+                   : 0;
     }
 };

@@ -45,7 +45,8 @@ bool CSceneExpeditionEvent::Init(CKernel* kernel) {
 bool CSceneExpeditionEvent::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
-    m_row = arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
+    m_row =
+        arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
     m_event = nullptr;
     m_resolved = false;
     m_options = FindElement("rpt_items");
@@ -78,7 +79,8 @@ bool CSceneExpeditionEvent::OnEntry(const IVarSet& arguments) {
             if (item == nullptr) continue;
             item->SetTag(i);
             if (CElement* button = FindChild(item, "btn_sel_option")) button->SetTag(i);
-            SetTextKey(FindChild(item, "lbl_option"), Format("expedition_event_option_%d_%d", m_event->Id, i + 1));
+            SetTextKey(FindChild(item, "lbl_option"),
+                       Format("expedition_event_option_%d_%d", m_event->Id, i + 1));
         }
     }
     m_selected = 0;
@@ -100,14 +102,16 @@ void CSceneExpeditionEvent::RefreshHighlight() {
         CElement* item = list->GetItem(i);
         if (item == nullptr) continue;
         const bool chosen = i == m_selected;
-        SetImageOf(item, "img_itembg", chosen ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
+        SetImageOf(item, "img_itembg",
+                   chosen ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
         if (auto* label = FindChild<CLabel>(item, "lbl_option"))
             label->SetTextColor(chosen ? kChosenColour : kPlainColour);
     }
 }
 
 bool CSceneExpeditionEvent::Confirm() {
-    if (m_resolved || m_event == nullptr || m_entity == nullptr || m_row == nullptr || m_selected < 0) return false;
+    if (m_resolved || m_event == nullptr || m_entity == nullptr || m_row == nullptr || m_selected < 0)
+        return false;
     m_resolved = true;
     std::vector<int> gained;
     const int option = m_selected + 1;

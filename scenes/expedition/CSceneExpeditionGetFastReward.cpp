@@ -39,7 +39,9 @@ const SItemSetting* ItemOf(CKernel* kernel, int id) {
     return data != nullptr ? GetItemSetting(*data, id) : nullptr;
 }
 
-CSceneExpeditionGetFastReward* Self(CSceneBase* scene) { return static_cast<CSceneExpeditionGetFastReward*>(scene); }
+CSceneExpeditionGetFastReward* Self(CSceneBase* scene) {
+    return static_cast<CSceneExpeditionGetFastReward*>(scene);
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ bool CSceneExpeditionGetFastReward::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         OnGeneralSkinTipTouched(kernel, sender);
     });
-    RegisterGuiEvent(kClick, "btn_enter", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Enter(); });
+    RegisterGuiEvent(kClick, "btn_enter",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Enter(); });
     RegisterGuiEvent(kClick, "btn_get_reward",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->TakeReward(); });
     return true;
@@ -74,17 +77,19 @@ bool CSceneExpeditionGetFastReward::OnEntry(const IVarSet& arguments) {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     m_chapter = data != nullptr ? FindRow(data->GetChapterTable().Map, arguments.GetInt(0)) : nullptr;
     if (!Serves()) {
-        KN_LOG_WARNING("Expedition: chapter %d is no expedition chapter of city %d", arguments.GetInt(0), m_cityId);
+        KN_LOG_WARNING("Expedition: chapter %d is no expedition chapter of city %d", arguments.GetInt(0),
+                       m_cityId);
         return true;
     }
     FillItems();
-    if (CElement* take = FindElement("btn_get_reward")) take->SetEnable(!m_entity->IsWeekFastRewardTaken(m_cityId));
+    if (CElement* take = FindElement("btn_get_reward"))
+        take->SetEnable(!m_entity->IsWeekFastRewardTaken(m_cityId));
     return true;
 }
 
 bool CSceneExpeditionGetFastReward::Serves() const {
-    return m_chapter != nullptr && m_chapter->Type == kExpeditionChapter && m_cityId > 0 && m_entity != nullptr &&
-           m_entity->GetExpedition(m_cityId) != nullptr;
+    return m_chapter != nullptr && m_chapter->Type == kExpeditionChapter && m_cityId > 0 &&
+           m_entity != nullptr && m_entity->GetExpedition(m_cityId) != nullptr;
 }
 
 void CSceneExpeditionGetFastReward::FillItems() {
@@ -115,12 +120,14 @@ void CSceneExpeditionGetFastReward::FillItems() {
 
 bool CSceneExpeditionGetFastReward::TakeReward() {
     CCorps* corps = GetCurrentCorps(m_kernel);
-    if (IsClosing() || corps == nullptr || !Serves() || !m_entity->ClaimWeekFastReward(m_cityId)) return false;
+    if (IsClosing() || corps == nullptr || !Serves() || !m_entity->ClaimWeekFastReward(m_cityId))
+        return false;
     int city = m_cityId;
     RaiseSceneEvent("SceneEvent_EmpireEventChanged", &city);
     corps->ApplyBag(m_chapter->SuccessRewardNums);
     corps->ShowBagReward(m_chapter->SuccessRewardNums);
-    if (auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity(CEntityAchievement::kName)))
+    if (auto* achievements =
+            dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity(CEntityAchievement::kName)))
         achievements->AddProgress(kAchievementClass, kAchievement, 1);
     if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();
     if (ISceneManager* manager = GetSceneManager()) manager->CloseScene(m_name);

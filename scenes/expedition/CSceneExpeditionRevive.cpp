@@ -31,15 +31,17 @@ void CloseSelf(CSceneBase* scene) {
 }  // namespace
 
 void CSceneExpeditionRevive::SortGenerals(std::vector<CExpeditionGeneral*>& generals) {
-    std::stable_sort(generals.begin(), generals.end(), [](const CExpeditionGeneral* a, const CExpeditionGeneral* b) {
-        if (a->strengthRate != b->strengthRate) return a->strengthRate < b->strengthRate;
-        return a->general.GetGeneralId() < b->general.GetGeneralId();
-    });
+    std::stable_sort(generals.begin(), generals.end(),
+                     [](const CExpeditionGeneral* a, const CExpeditionGeneral* b) {
+                         if (a->strengthRate != b->strengthRate) return a->strengthRate < b->strengthRate;
+                         return a->general.GetGeneralId() < b->general.GetGeneralId();
+                     });
 }
 
 bool CSceneExpeditionRevive::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(kClick, "btn_general_head", &CSceneExpeditionRevive::OnHeadClick);
-    RegisterGuiEvent(kClick, "btn_confirm", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Confirm(); });
+    RegisterGuiEvent(kClick, "btn_confirm",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Confirm(); });
     RegisterGuiEvent(kClick, "btn_close", [](CKernel*, CElement*, CSceneBase* scene) { CloseSelf(scene); });
     return true;
 }
@@ -47,11 +49,13 @@ bool CSceneExpeditionRevive::Init(CKernel* /*kernel*/) {
 bool CSceneExpeditionRevive::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
-    m_row = arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
+    m_row =
+        arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
     m_generals.clear();
     m_selected = 0;
-    auto* entity = m_kernel != nullptr ? dynamic_cast<CEntityExpedition*>(m_kernel->GetEntity(CEntityExpedition::kName))
-                                       : nullptr;
+    auto* entity = m_kernel != nullptr
+                       ? dynamic_cast<CEntityExpedition*>(m_kernel->GetEntity(CEntityExpedition::kName))
+                       : nullptr;
     const CExpedition* expedition =
         entity != nullptr && m_row != nullptr ? entity->GetExpedition(m_row->CityId) : nullptr;
     if (expedition != nullptr)
@@ -89,7 +93,8 @@ void CSceneExpeditionRevive::RefreshHighlight() {
         const bool chosen = i == m_selected;
         ShowGeneralSelectMarks(card, chosen);
         SetImageOf(card, "img_name", chosen ? "general_name_bg_sel.png" : "general_name_bg.png");
-        if (auto* label = FindChild<CLabel>(card, "lbl_name")) label->SetTextColor(chosen ? kChosenColour : kPlainColour);
+        if (auto* label = FindChild<CLabel>(card, "lbl_name"))
+            label->SetTextColor(chosen ? kChosenColour : kPlainColour);
     }
 }
 

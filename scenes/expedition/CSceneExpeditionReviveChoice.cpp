@@ -25,7 +25,9 @@ constexpr const char* kUpdateEvent = "SceneEvent_ExpeditionUpdate";
 constexpr const char* kReviveScene = "SceneExpeditionRevive";
 constexpr const char* kTendSound = "sfx_recover.wav";
 
-CSceneExpeditionReviveChoice* Self(CSceneBase* scene) { return static_cast<CSceneExpeditionReviveChoice*>(scene); }
+CSceneExpeditionReviveChoice* Self(CSceneBase* scene) {
+    return static_cast<CSceneExpeditionReviveChoice*>(scene);
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ bool CSceneExpeditionReviveChoice::Init(CKernel* kernel) {
                    ? dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName))
                    : nullptr;
     for (int choice : {kReviveOne, kTendAll})
-        RegisterGuiEvent(kClick, Format("btn_revive_%d", choice), &CSceneExpeditionReviveChoice::OnChoiceClick);
+        RegisterGuiEvent(kClick, Format("btn_revive_%d", choice),
+                         &CSceneExpeditionReviveChoice::OnChoiceClick);
     RegisterGuiEvent(kClick, "btn_select_revive", &CSceneExpeditionReviveChoice::OnSelectClick);
     SubscribeSceneEvent(kReviveEvent, &CSceneExpeditionReviveChoice::OnReviveGeneral);
     return true;
@@ -43,7 +46,8 @@ bool CSceneExpeditionReviveChoice::Init(CKernel* kernel) {
 bool CSceneExpeditionReviveChoice::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
-    m_row = arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
+    m_row =
+        arguments.GetCount() > 0 ? static_cast<const SExpeditionSetting*>(arguments.GetPointer(0)) : nullptr;
     if (Expedition() == nullptr) KN_LOG_WARNING("Expedition: the camp node has no expedition");
     m_choice = kReviveOne;
     RefreshHighlight();
@@ -64,7 +68,8 @@ void CSceneExpeditionReviveChoice::RefreshHighlight() {
     for (int choice : {kReviveOne, kTendAll}) {
         CElement* button = FindElement(Format("btn_revive_%d", choice));
         const bool chosen = choice == m_choice;
-        SetImageOf(button, "img_item", chosen ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
+        SetImageOf(button, "img_item",
+                   chosen ? "expedition_buff_itembg2.png" : "expedition_buff_itembg1.png");
         if (auto* label = FindChild<CLabel>(button, "lbl_item"))
             label->SetTextColor(chosen ? kChosenColour : kPlainColour);
     }
@@ -108,10 +113,12 @@ void CSceneExpeditionReviveChoice::OnChoiceClick(CKernel* /*kernel*/, CElement* 
     if (sender == nullptr) return;
     const std::string& name = sender->GetId();
     const std::string prefix = "btn_revive_";
-    if (name.compare(0, prefix.size(), prefix) == 0) Self(scene)->SetChoice(std::atoi(name.c_str() + prefix.size()));
+    if (name.compare(0, prefix.size(), prefix) == 0)
+        Self(scene)->SetChoice(std::atoi(name.c_str() + prefix.size()));
 }
 
-void CSceneExpeditionReviveChoice::OnSelectClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+void CSceneExpeditionReviveChoice::OnSelectClick(CKernel* /*kernel*/, CElement* /*sender*/,
+                                                 CSceneBase* scene) {
     Self(scene)->Apply();
 }
 

@@ -12,6 +12,7 @@
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/ExpeditionTables.h"
+#include "data/TableLoad.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CSceneExpedition.h"
 #include "model/CBattleInfo.h"
@@ -19,7 +20,6 @@
 #include "runtime/CEntityScheduler.h"
 #include "scenes/FrontFixture.h"
 #include "spine/SkeletonCache.h"
-#include "data/TableLoad.h"
 #include "widgets/CImage.h"
 
 // The demo expedition's city and nodes.
@@ -91,7 +91,8 @@ protected:
     }
     std::string NodeImage(int id) const {
         const CElement* node = Node(id);
-        const auto* image = node != nullptr ? dynamic_cast<const CImage*>(node->FindElement("img_node")) : nullptr;
+        const auto* image =
+            node != nullptr ? dynamic_cast<const CImage*>(node->FindElement("img_node")) : nullptr;
         return image != nullptr ? image->GetSourceName() : std::string("(none)");
     }
     // A tap at the element's centre, through the touch path.

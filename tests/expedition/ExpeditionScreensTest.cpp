@@ -37,7 +37,8 @@ uint32_t SeedFor(const std::vector<SExpeditionEventEntry>& outcomes, int positio
 class ExpeditionScreens : public ExpeditionScreensTest {
 protected:
     const SExpeditionEventSetting* EventRow(int id) const {
-        for (const SExpeditionEventSetting* row : GetDataTable<SExpeditionEventTable>(*Kernel()->GetDataSystem()).List)
+        for (const SExpeditionEventSetting* row :
+             GetDataTable<SExpeditionEventTable>(*Kernel()->GetDataSystem()).List)
             if (row->Id == id) return row;
         return nullptr;
     }
@@ -116,7 +117,8 @@ TEST_F(ExpeditionScreens, AnEventRollsItsOptionAndItsResultLeadsOn) {
         ASSERT_NE(screen, nullptr);
         const SExpeditionEventSetting* event = EventRow(c.event);
         ASSERT_NE(event, nullptr);
-        EXPECT_EQ(Game().TextOf("lbl_event"), Game().Local(PublicMethod::Format("expedition_event_%d", c.event)));
+        EXPECT_EQ(Game().TextOf("lbl_event"),
+                  Game().Local(PublicMethod::Format("expedition_event_%d", c.event)));
         CRepeater* options = List("rpt_items");
         ASSERT_NE(options, nullptr);
         ASSERT_EQ(options->GetItemCount(), static_cast<int>(event->Options.size()));
@@ -159,12 +161,14 @@ TEST_F(ExpeditionScreens, AnEventRollsItsOptionAndItsResultLeadsOn) {
         }
         for (int i = 0; i < buffs->GetItemCount(); ++i)
             EXPECT_EQ(Text(buffs->GetItem(i), "lbl_buff"),
-                      Game().Local(PublicMethod::Format("expedition_buff_%d", result->GetBuffs()[static_cast<size_t>(i)])));
+                      Game().Local(PublicMethod::Format("expedition_buff_%d",
+                                                        result->GetBuffs()[static_cast<size_t>(i)])));
         ASSERT_TRUE(Game().Press("btn_ok"));
         if (c.stage > 0) {
             ASSERT_TRUE(Game()->StepUntil(
                 [this] { return Controller() != nullptr && Controller()->GetBattle() != nullptr; }, 1200));
-            EXPECT_EQ(Controller()->GetBattle()->GetDocumentPath(), CEntityExpedition::GetBattleFile(c.stage));
+            EXPECT_EQ(Controller()->GetBattle()->GetDocumentPath(),
+                      CEntityExpedition::GetBattleFile(c.stage));
             EXPECT_EQ(Controller()->GetBattle()->GetGameMode(), 5);
             EXPECT_EQ(Entity().GetCurrentExpeditionId(), kCity) << "kept for the battle's end";
             EXPECT_EQ(Entity().GetCurrentNodeId(), kEvent);
@@ -203,10 +207,11 @@ TEST_F(ExpeditionScreens, ATapOutsideKeepsTheChoicesOpenAndBackClosesEveryWindow
         const char* screen;
         bool keeps;
     };
-    const SCase cases[] = {{CSceneExpeditionEvent::kName, true},      {CSceneExpeditionEventResult::kName, true},
-                           {CSceneExpeditionReviveChoice::kName, true}, {CSceneExpeditionSelectBuff::kName, true},
-                           {CSceneExpeditionBuff::kName, false},         {CSceneExpeditionRevive::kName, false},
-                           {CSceneExpeditionGetFastReward::kName, false}};
+    const SCase cases[] = {
+        {CSceneExpeditionEvent::kName, true},         {CSceneExpeditionEventResult::kName, true},
+        {CSceneExpeditionReviveChoice::kName, true},  {CSceneExpeditionSelectBuff::kName, true},
+        {CSceneExpeditionBuff::kName, false},         {CSceneExpeditionRevive::kName, false},
+        {CSceneExpeditionGetFastReward::kName, false}};
     for (const SCase& c : cases) {
         for (const bool back : {false, true}) {
             SCOPED_TRACE(std::string(c.screen) + (back ? " back" : " tap outside"));
