@@ -136,7 +136,18 @@ void CSceneExpeditionEvent::LeaveAfterResult() {
     if (m_row == nullptr || manager == nullptr) return;
     // The board starts the battle so that it keeps its scroll and expedition for the return.
     auto* board = dynamic_cast<CSceneExpedition*>(manager->FindScene(CSceneExpedition::kName));
-    if (board != nullptr && board->StartBattle(m_row->Id)) return;
+    if (board != nullptr) {
+        if (board->StartBattle(m_row->Id)) return;
+    } else if (const int stage =
+                   m_entity != nullptr ? m_entity->StartNodeBattle(m_row->CityId, m_row->Id) : 0;
+               stage > 0) {
+        if (CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr) data->SaveAll();
+        CVarSet arguments;
+        CVarSet::AddString(arguments, CEntityExpedition::GetBattleFile(stage).c_str());
+        CVarSet::AddInt(arguments, stage);
+        manager->ChangeScene("SceneBattleGame", arguments, CSceneExpedition::kBattleThroughLoading);
+        return;
+    }
     RaiseSceneEvent(kUpdateEvent, nullptr);
     manager->CloseScene(m_name);
 }

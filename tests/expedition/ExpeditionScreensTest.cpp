@@ -181,6 +181,25 @@ TEST_F(ExpeditionScreens, AnEventRollsItsOptionAndItsResultLeadsOn) {
     }
 }
 
+// Without the board below, the outcome's battle starts all the same.
+TEST_F(ExpeditionScreens, AnEventsBattleStartsWithoutTheBoard) {
+    ASSERT_NE(Entity().OpenExpedition(kCity), nullptr);
+    EnterEvent(1);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, const_cast<SExpeditionSetting*>(Row(kEvent)));
+    ASSERT_NE(Game()->Open(CSceneExpeditionEvent::kName, arguments), nullptr);
+    Game()->Wait(0.5f);
+    const uint32_t seed = SeedFor(EventRow(1)->Options[0], 0);
+    ASSERT_NE(seed, 0u);
+    Entity().Seed(seed);
+    ASSERT_TRUE(Game().Press("btn_confirm"));
+    ASSERT_TRUE(Game().Press("btn_ok"));
+    ASSERT_TRUE(Game()->StepUntil(
+        [this] { return Controller() != nullptr && Controller()->GetBattle() != nullptr; }, 1200));
+    EXPECT_EQ(Controller()->GetBattle()->GetDocumentPath(), "battle/battle3002.btlx");
+    EXPECT_EQ(Entity().GetCurrentNodeId(), kEvent);
+}
+
 // An event node whose event is not in the table shows nothing to choose and
 // no confirm; back leaves it with the node as it was.
 TEST_F(ExpeditionScreens, AnEventNodeWithoutItsEventIsLeftByBack) {
