@@ -76,6 +76,12 @@
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "expedition/CSceneExpedition.h"
+#include "expedition/CSceneExpeditionBuff.h"
+#include "expedition/CSceneExpeditionEvent.h"
+#include "expedition/CSceneExpeditionEventResult.h"
+#include "expedition/CSceneExpeditionGetFastReward.h"
+#include "expedition/CSceneExpeditionRevive.h"
+#include "expedition/CSceneExpeditionReviveChoice.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
 #include "empire/CSceneSweep.h"
 #include "forge/CSceneForge.h"
@@ -284,13 +290,13 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneOpenBizGift),
     MF_SCREEN(CSceneAgreement),
     MF_SCREEN(CSceneExpedition),
-    MF_PLACEHOLDER("SceneExpeditionBuff"),
+    MF_SCREEN(CSceneExpeditionBuff),
     MF_SCREEN(CSceneExpeditionSelectBuff),
-    MF_PLACEHOLDER("SceneExpeditionEvent"),
-    MF_PLACEHOLDER("SceneExpeditionEventResult"),
-    MF_PLACEHOLDER("SceneExpeditionRevive"),
-    MF_PLACEHOLDER("SceneExpeditionReviveChoice"),
-    MF_PLACEHOLDER("SceneExpeditionGetFastReward"),
+    MF_SCREEN(CSceneExpeditionEvent),
+    MF_SCREEN(CSceneExpeditionEventResult),
+    MF_SCREEN(CSceneExpeditionRevive),
+    MF_SCREEN(CSceneExpeditionReviveChoice),
+    MF_SCREEN(CSceneExpeditionGetFastReward),
     MF_PLACEHOLDER("SceneLibraryMain"),
     MF_PLACEHOLDER("SceneFamousFamily"),
     MF_SCREEN(CSceneLimitTimeGift),

@@ -227,11 +227,7 @@ bool CEntityExpedition::GainBuff(CExpedition& expedition, int buffId) {
         if (buff == nullptr) return true;
         for (const auto& result : buff->Results) {
             if (!IsStrengthEffect(result->Func)) continue;
-            const float rise = static_cast<float>(result->FirstArg) / 100.0f;
-            for (const auto& [id, general] : expedition.GetGenerals()) {
-                if (general->strengthRate > CExpedition::kAliveRate)
-                    general->strengthRate = std::clamp(general->strengthRate + rise, 0.0f, 1.0f);
-            }
+            expedition.RaiseLivingStrength(static_cast<float>(result->FirstArg) / 100.0f);
         }
         return true;
     }
@@ -250,48 +246,49 @@ bool CEntityExpedition::ChooseOfferedBuff(int cityId, int nodeId, int buffId) {
     return PassNode(*expedition, nodeId);
 }
 
-bool CEntityExpedition::ChooseEventOption(int cityId, int nodeId, int option) {
+int CEntityExpedition::PickEventOutcome(const std::vector<SExpeditionEventEntry>& outcomes, int roll) {
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        roll -= outcomes[i].Value;
+        if (roll < 1) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CEntityExpedition::ChooseEventOption(int cityId, int nodeId, int option, std::vector<int>* gained) {
     CExpedition* expedition = GetExpedition(cityId);
     pb::ExpeditionNodeArgs* node = expedition != nullptr ? expedition->FindNode(nodeId) : nullptr;
-    if (node == nullptr || node->finished() || node->eventid() == 0 || m_data == nullptr) return false;
+    if (node == nullptr || node->finished() || node->eventid() == 0 || m_data == nullptr) return -1;
     const auto& events = GetDataTable<SExpeditionEventTable>(*m_data).List;
     const auto event = std::find_if(events.begin(), events.end(), [node](const SExpeditionEventSetting* row) {
         return row->Id == node->eventid();
     });
-    if (event == events.end() || option < 1 || option > static_cast<int>((*event)->Options.size()))
-        return false;
-    int rest = std::uniform_int_distribution<int>(0, 99)(m_random);
-    const SExpeditionEventEntry* outcome = nullptr;
-    for (const SExpeditionEventEntry& entry : (*event)->Options[static_cast<size_t>(option - 1)]) {
-        if (entry.Value > rest) {
-            outcome = &entry;
-            break;
-        }
-        rest -= entry.Value;
-    }
+    if (event == events.end() || option < 1 || option > static_cast<int>((*event)->Options.size())) return -1;
+    const auto& outcomes = (*event)->Options[static_cast<size_t>(option - 1)];
+    const int position = PickEventOutcome(outcomes, std::uniform_int_distribution<int>(0, 99)(m_random));
+    const auto gain = [&](int buff) {
+        // A refused buff (an Only one held already) is not shown as gained.
+        if (buff > 0 && GainBuff(*expedition, buff) && gained != nullptr) gained->push_back(buff);
+    };
     int stage = 0;
-    if (outcome != nullptr) {
-        if ((outcome->Flags & kOutcomeBattle) != 0) {
+    if (position >= 0) {
+        const SExpeditionEventEntry& outcome = outcomes[static_cast<size_t>(position)];
+        if ((outcome.Flags & kOutcomeBattle) != 0) {
             for (const SExpeditionStageSetting* row : GetDataTable<SExpeditionStageTable>(*m_data).List) {
-                if (row->Id == outcome->Extra && row->EventId == node->eventid() && row->CityId == cityId) {
+                if (row->Id == outcome.Extra && row->EventId == node->eventid() && row->CityId == cityId) {
                     stage = row->CampainId;
                     break;
                 }
             }
         }
-        if ((outcome->Flags & kOutcomeBuffs) != 0) {
-            for (int buff : outcome->Ids) GainBuff(*expedition, buff);
+        if ((outcome.Flags & kOutcomeBuffs) != 0) {
+            for (int buff : outcome.Ids) gain(buff);
         }
-        if ((outcome->Flags & kOutcomeLevel1) != 0) {
-            if (const int buff = DrawFreeBuff(1)) GainBuff(*expedition, buff);
-        }
-        if ((outcome->Flags & kOutcomeLevel2) != 0) {
-            if (const int buff = DrawFreeBuff(2)) GainBuff(*expedition, buff);
-        }
+        if ((outcome.Flags & kOutcomeLevel1) != 0) gain(DrawFreeBuff(1));
+        if ((outcome.Flags & kOutcomeLevel2) != 0) gain(DrawFreeBuff(2));
     }
     node->set_eventstage(stage);
     if (stage == 0) PassNode(*expedition, nodeId);
-    return true;
+    return position;
 }
 
 int CEntityExpedition::DrawTreasureStage(CExpedition& expedition, const SExpeditionSetting& row,

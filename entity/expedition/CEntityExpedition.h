@@ -15,6 +15,7 @@
 #include "profile/IStore.h"
 
 class CDataSystem;
+struct SExpeditionEventEntry;
 struct SExpeditionSetting;
 
 // The entity "Expedition": one expedition per city, keyed and saved in
@@ -125,8 +126,13 @@ public:
     bool GainBuff(CExpedition& expedition, int buffId);
     // Takes one of the node's offered buffs and passes the node.
     bool ChooseOfferedBuff(int cityId, int nodeId, int buffId);
-    // The event node's option 1..3: its outcome's battle, buffs; no battle passes the node.
-    bool ChooseEventOption(int cityId, int nodeId, int option);
+    // The outcome a roll of 0..99 falls on: each weight is taken off the roll
+    // until it drops below one; -1 when none is reached.
+    static int PickEventOutcome(const std::vector<SExpeditionEventEntry>& outcomes, int roll);
+    // Rolls the event node's option 1..3: its outcome may name a battle and
+    // give buffs (appended to gained when taken); no battle passes the node.
+    // The outcome's position, -1 without the node, its event or the option.
+    int ChooseEventOption(int cityId, int nodeId, int option, std::vector<int>* gained = nullptr);
     // The stage an entered node fights (a treasure hunt draws and keeps it); 0 for none.
     int GetNodeStage(int cityId, int nodeId);
     // The battle file of a stage.

@@ -70,6 +70,13 @@ CExpeditionGeneral& CExpedition::AddGeneral(const CDataSystem& data, const pb::B
     return added;
 }
 
+void CExpedition::RaiseLivingStrength(float rise) {
+    for (const auto& [id, general] : m_generals) {
+        if (general->strengthRate > kAliveRate)
+            general->strengthRate = std::clamp(general->strengthRate + rise, 0.0f, 1.0f);
+    }
+}
+
 void CExpedition::Reset() {
     pb::ExpeditionArgs kept;
     kept.set_cityid(m_args.cityid());

@@ -26,7 +26,7 @@ struct CExpeditionGeneral {
 class CExpedition {
 public:
     // A general is living while its strength is above this.
-    static constexpr float kAliveRate = 1.19e-7f;
+    static constexpr float kAliveRate = 1.1920929e-7f;
 
 private:
     Game::ProtoBuf::ExpeditionArgs m_args;
@@ -56,6 +56,9 @@ public:
     const std::map<int, std::unique_ptr<CExpeditionGeneral>>& GetGenerals() const { return m_generals; }
     CExpeditionGeneral* FindGeneral(int generalId) const;
     CExpeditionGeneral& AddGeneral(const CDataSystem& data, const Game::ProtoBuf::BankGeneralArgs& bank);
+    // Every living general gains the share of full strength, kept in 0..1;
+    // the fallen stay fallen.
+    void RaiseLivingStrength(float rise);
     void ClearGenerals() { m_generals.clear(); }
 
     // Everything but the city, the ever-finished mark and the free resets goes.

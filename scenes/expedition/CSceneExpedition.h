@@ -51,8 +51,6 @@ private:
     void NodeClicked(const SExpeditionSetting& row);
     // Opens a child screen with the node's row as its argument.
     void OpenWithRow(const char* sceneName, const SExpeditionSetting& row);
-    // The node's battle through the loading screen; false when it has none.
-    bool StartBattle(int nodeId);
     void TreasureResetAsked();
     void OpenPurchasePage();
     float ScrollOffset() const;
@@ -66,6 +64,9 @@ public:
 
     // Node buttons placed on their rows, the node pictures and the roads again.
     void RefreshBoard();
+    // The node's battle through the loading screen, the board's scroll kept
+    // for the return; false when it has none.
+    bool StartBattle(int nodeId);
     int GetCityId() const { return m_cityId; }
     CExpedition* GetExpedition() const { return m_expedition; }
 

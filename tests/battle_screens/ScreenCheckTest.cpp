@@ -15,6 +15,7 @@
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
+#include "corps/CPlayerBanks.h"
 #include "data/EmpireTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/DataTableAccess.h"
@@ -343,6 +344,90 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
                                            FindRow(GetDataTable<SExpeditionTable>(*m_harness->GetKernel()->GetDataSystem()).Map, 102)));
         return m_harness->Open("SceneExpeditionSelectBuff", arguments);
     };
+    // The demo expedition's row of the node, and the expedition walked up to it.
+    const auto expeditionRow = [this](int node) {
+        return const_cast<SExpeditionSetting*>(
+            FindRow(GetDataTable<SExpeditionTable>(*m_harness->GetKernel()->GetDataSystem()).Map, node));
+    };
+    const auto expeditionAt = [this](std::initializer_list<int> passed, int entered) -> CExpedition* {
+        auto* entity = dynamic_cast<CEntityExpedition*>(m_harness->GetKernel()->GetEntity(CEntityExpedition::kName));
+        CExpedition* expedition = entity != nullptr ? entity->OpenExpedition(1004) : nullptr;
+        if (expedition == nullptr) return nullptr;
+        expedition->Reset();
+        for (int node : passed) {
+            entity->EnterNode(1004, node);
+            entity->PassNode(*expedition, node);
+        }
+        return entity->EnterNode(1004, entered) ? expedition : nullptr;
+    };
+    // The event node tapped: event 1 drawn, its story and two options.
+    const auto expeditionEvent = [this, expeditionRow, expeditionAt]() -> CSceneBase* {
+        CExpedition* expedition = expeditionAt({101}, 103);
+        if (expedition == nullptr || expedition->FindNode(103) == nullptr) return nullptr;
+        expedition->FindNode(103)->set_eventid(1);
+        CVarSet arguments;
+        CVarSet::AddPointer(arguments, expeditionRow(103));
+        return m_harness->Open("SceneExpeditionEvent", arguments);
+    };
+    // The smith hired: the outcome and the blessing it brought.
+    const auto expeditionEventResult = [this, expeditionEvent]() -> CSceneBase* {
+        if (expeditionEvent() == nullptr) return nullptr;
+        m_harness->Wait(0.5f);
+        auto* options = dynamic_cast<CRepeater*>(m_harness->Find("rpt_items"));
+        CElement* second = options != nullptr && options->GetItemCount() > 1 ? options->GetItem(1) : nullptr;
+        auto* event = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneExpeditionEvent"));
+        if (second == nullptr || event == nullptr) return nullptr;
+        event->DispatchGuiEvent(SGuiEventRecord::kEventClick, second->FindElement("btn_sel_option"), 0);
+        if (!m_harness->Click("btn_confirm")) return nullptr;
+        m_harness->Step();
+        return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneExpeditionEventResult"));
+    };
+    // The board's blessings button with blessings of both kinds held.
+    const auto expeditionBuffList = [this, expeditionAt]() -> CSceneBase* {
+        CExpedition* expedition = expeditionAt({101}, 102);
+        if (expedition == nullptr) return nullptr;
+        expedition->GetArgs().clear_buff();
+        for (int buff : {1, 4, 2}) expedition->GetArgs().add_buff(buff);
+        CVarSet arguments;
+        CVarSet::AddPointer(arguments, expedition);
+        return m_harness->Open("SceneExpeditionBuff", arguments);
+    };
+    // The camp node tapped, the expedition's generals worn by its battles.
+    const auto expeditionCamp = [this, expeditionRow, expeditionAt]() -> CSceneBase* {
+        CExpedition* expedition = expeditionAt({101, 103, 104}, 107);
+        CCorps* corps = GetCurrentCorps(m_harness->GetKernel());
+        if (expedition == nullptr || corps == nullptr) return nullptr;
+        std::vector<CBankGeneralInfo*> bank;
+        corps->GetBanks().GetGeneralBank().GetGenerals(bank, false);
+        const float rates[] = {0.0f, 0.35f, 0.8f};
+        for (size_t i = 0; i < bank.size() && i < std::size(rates); ++i) {
+            Game::ProtoBuf::BankGeneralArgs args;
+            bank[i]->SaveBankGeneral(&args);
+            expedition->AddGeneral(*m_harness->GetKernel()->GetDataSystem(), args).strengthRate = rates[i];
+        }
+        CVarSet arguments;
+        CVarSet::AddPointer(arguments, expeditionRow(107));
+        return m_harness->Open("SceneExpeditionReviveChoice", arguments);
+    };
+    // The camp's revive chosen: the generals to bring back.
+    const auto expeditionRevive = [this, expeditionCamp]() -> CSceneBase* {
+        if (expeditionCamp() == nullptr) return nullptr;
+        m_harness->Wait(0.5f);
+        if (!m_harness->Click("btn_select_revive")) return nullptr;
+        m_harness->Step();
+        return dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneExpeditionRevive"));
+    };
+    // The expedition city tapped in a new week, its expedition won before.
+    const auto expeditionFastReward = [this]() -> CSceneBase* {
+        auto* entity = dynamic_cast<CEntityExpedition*>(m_harness->GetKernel()->GetEntity(CEntityExpedition::kName));
+        CExpedition* expedition = entity != nullptr ? entity->OpenExpedition(1004) : nullptr;
+        if (expedition == nullptr) return nullptr;
+        expedition->GetArgs().set_haveeverfinished(true);
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 301);
+        CVarSet::AddInt(arguments, 1004);
+        return m_harness->Open("SceneExpeditionGetFastReward", arguments);
+    };
     // The princess's city bought: her first task waits there.
     const auto cityTask = [this]() -> CSceneBase* {
         auto* empire = dynamic_cast<CEntityEmpire*>(m_harness->GetKernel()->GetEntity(CEntityEmpire::kName));
@@ -481,6 +566,13 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
         {"SceneExpedition", "the empire's expedition city tapped", with("SceneExpedition", ints({1004}))},
         {"SceneExpeditionSelectBuff", "a buff node of the expedition board tapped", expeditionBuffs},
+        {"SceneExpeditionBuff", "the expedition board's blessings button", expeditionBuffList},
+        {"SceneExpeditionEvent", "an event node of the expedition board tapped", expeditionEvent},
+        {"SceneExpeditionEventResult", "an expedition event's option confirmed", expeditionEventResult},
+        {"SceneExpeditionReviveChoice", "a camp node of the expedition board tapped", expeditionCamp},
+        {"SceneExpeditionRevive", "the camp's revive chosen", expeditionRevive},
+        {"SceneExpeditionGetFastReward", "the expedition city won before, tapped in a new week",
+         expeditionFastReward},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "RecordsFixture.h"
+#include "data/ExpeditionTables.h"
 #include "expedition/CEntityExpedition.h"
 
 namespace pb = Game::ProtoBuf;
@@ -53,9 +55,10 @@ constexpr const char* kBuffTable = R"([
     {"Id": 7, "Level": 3, "Type": 1, "BuffIds": [11001], "Only": 0, "Continuity": 1}])";
 
 // Event 1's first option always fights stage row 1; its second grants buff 1.
+// Event 2's second option fights (60) or grants the Only buff 2 (40).
 constexpr const char* kEventTable = R"([
     {"Id": 1, "Option1": [[100, 1, 1]], "Option2": [[100, 2, 1]]},
-    {"Id": 2, "Option1": [[100, 0]]}])";
+    {"Id": 2, "Option1": [[100, 0]], "Option2": [[60, 1, 1], [40, 2, 2]]}])";
 
 constexpr const char* kEventStageTable = R"([
     {"Id": 1, "EventId": 1, "CityId": 1, "CampainId": [104], "BuffId": 3},
@@ -296,29 +299,73 @@ TEST_F(ExpeditionRecordsTest, EventsAreDrawnAmongTheUnusedOnlyAndANodeWithNoneLe
 }
 
 TEST_F(ExpeditionRecordsTest, AnEventOptionLeadsToItsStageOrPassesTheNode) {
-    for (int option : {1, 2}) {
+    // Each outcome's weight comes off the roll until it drops below one.
+    const std::vector<SExpeditionEventEntry> outcomes = {{60, 1, 1, {}}, {40, 2, 0, {2}}};
+    struct SRoll {
+        int roll;
+        int position;
+    };
+    const SRoll rolls[] = {{0, 0}, {59, 0}, {60, 0}, {61, 1}, {99, 1}, {100, 1}, {101, -1}};
+    for (const SRoll& row : rolls)
+        EXPECT_EQ(CEntityExpedition::PickEventOutcome(outcomes, row.roll), row.position) << row.roll;
+    EXPECT_EQ(CEntityExpedition::PickEventOutcome({}, 0), -1);
+
+    struct SCase {
+        int event;
+        int option;
+        int stage;
+        std::vector<int> gained;
+    };
+    const SCase cases[] = {{1, 1, 104, {}}, {1, 2, 0, {1}}, {2, 1, 0, {}}};
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << row.event << " option " << row.option);
         m_entity.Load(pb::ProgressArgs());
         Walk(1, {11});
         ASSERT_TRUE(m_entity.EnterNode(1, 13));
         CExpedition* expedition = m_entity.GetExpedition(1);
         pb::ExpeditionNodeArgs* node = expedition->FindNode(13);
-        // Event 1 is the one with two options.
-        if (node->eventid() != 1) {
-            node->set_eventid(1);
-            expedition->GetArgs().add_events(1);
+        node->set_eventid(row.event);
+        std::vector<int> gained;
+        EXPECT_EQ(m_entity.ChooseEventOption(1, 13, row.option, &gained), 0);
+        EXPECT_EQ(node->eventstage(), row.stage);
+        EXPECT_EQ(node->finished(), row.stage == 0) << "no battle passes the node";
+        EXPECT_EQ(gained, row.gained);
+        for (int buff : row.gained) EXPECT_TRUE(expedition->HasBuff(buff));
+        if (row.stage > 0) {
+            EXPECT_EQ(m_entity.StartNodeBattle(1, 13), row.stage);
+            EXPECT_EQ(m_entity.ChooseEventOption(1, 13, 3), -1) << "event " << row.event << " has two options";
         }
-        ASSERT_TRUE(m_entity.ChooseEventOption(1, 13, option));
-        if (option == 1) {
-            EXPECT_EQ(node->eventstage(), 104);
-            EXPECT_FALSE(node->finished());
-            EXPECT_EQ(m_entity.StartNodeBattle(1, 13), 104);
-        } else {
-            EXPECT_EQ(node->eventstage(), 0);
-            EXPECT_TRUE(node->finished());
-            EXPECT_TRUE(expedition->HasBuff(1));
-        }
-        EXPECT_FALSE(m_entity.ChooseEventOption(1, 13, 3)) << "event 1 has two options";
     }
+
+    // The seeded roll decides among event 2's second option's outcomes.
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 40 && seen.size() < 2; ++seed) {
+        m_entity.Load(pb::ProgressArgs());
+        Walk(1, {11});
+        ASSERT_TRUE(m_entity.EnterNode(1, 13));
+        CExpedition* expedition = m_entity.GetExpedition(1);
+        pb::ExpeditionNodeArgs* node = expedition->FindNode(13);
+        node->set_eventid(2);
+        std::mt19937 same(seed);
+        const int roll = std::uniform_int_distribution<int>(0, 99)(same);
+        const int expected = CEntityExpedition::PickEventOutcome(outcomes, roll);
+        m_entity.Seed(seed);
+        std::vector<int> gained;
+        ASSERT_EQ(m_entity.ChooseEventOption(1, 13, 2, &gained), expected) << "seed " << seed;
+        seen.insert(expected);
+        EXPECT_EQ(node->eventstage(), expected == 0 ? 105 : 0) << "seed " << seed;
+        EXPECT_EQ(gained, expected == 1 ? std::vector<int>{2} : std::vector<int>{}) << "seed " << seed;
+        if (expected == 1) {
+            // The Only buff held already is refused, and not reported.
+            expedition->FindNode(13)->set_finished(false);
+            gained.clear();
+            m_entity.Seed(seed);
+            EXPECT_EQ(m_entity.ChooseEventOption(1, 13, 2, &gained), 1);
+            EXPECT_TRUE(gained.empty());
+            EXPECT_EQ(std::count(expedition->GetArgs().buff().begin(), expedition->GetArgs().buff().end(), 2), 1);
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u) << "both outcomes met";
 }
 
 TEST_F(ExpeditionRecordsTest, OffersHoldThreeAtMostAndSkipHeldOnlyBuffs) {
@@ -449,10 +496,16 @@ TEST_F(ExpeditionRecordsTest, AManualResetNeedsThePassedStartAndAFreeResetOrTheI
     EXPECT_FALSE(m_entity.ManualReset(1)) << "no free reset, no item";
 
     CExpedition* hunt = m_entity.OpenExpedition(2);
+    EXPECT_EQ(hunt->GetArgs().leftresetcount(), 1) << "a new treasure hunt holds one free reset";
     Walk(2, {21});
+    m_host.items[CEntityExpedition::kResetItem] = 1;
     EXPECT_TRUE(m_entity.ManualReset(2));
     EXPECT_EQ(hunt->GetArgs().leftresetcount(), 0);
+    EXPECT_EQ(m_host.items[CEntityExpedition::kResetItem], 1) << "the free reset goes before the item";
     EXPECT_EQ(hunt->GetArgs().rndelementidxs_size(), 5) << "a fresh element order";
+    Walk(2, {21});
+    EXPECT_TRUE(m_entity.ManualReset(2));
+    EXPECT_EQ(m_host.items[CEntityExpedition::kResetItem], 0) << "then the item";
 }
 
 TEST_F(ExpeditionRecordsTest, RecordsRoundTripByteIdenticalAfterASecondSave) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpeditionFixture.h"
 #include "RegisterMapCreators.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "controller/CBattleGameController.h"
@@ -27,100 +28,7 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-constexpr int kCity = 1004;
-constexpr int kStart = 101;
-constexpr int kBuff = 102;
-constexpr int kEvent = 103;
-constexpr int kBattle = 104;
-constexpr int kFinal = 106;
-
-// The expedition board of the demo's expedition city over a new player's
-// profile in a writable folder of the case's own, with the game's battle
-// screen; the server's clock is the case's own.
-class ExpeditionBoardTest : public ::testing::Test {
-protected:
-    struct SSkeletonCacheAgain {
-        SSkeletonCacheAgain() { spine::SkeletonCache::AllowRecreateForTests(); }
-    };
-    SSkeletonCacheAgain m_cache;
-    CWritableFolder m_folder;
-    std::unique_ptr<CFrontHarness> m_game;
-    int64_t m_clock = CFrontHarness::kNoon;
-
-    void SetUp() override {
-        UseTableScreens(BattleScreenNames());
-        ASSERT_TRUE(SetScreenCreator(CSceneBattleGame::kName, [] {
-            return std::unique_ptr<ICreator>(std::make_unique<CSceneCreator<CSceneBattleGame>>());
-        }));
-        Start();
-    }
-    void Start() {
-        m_game.reset();
-        m_game = std::make_unique<CFrontHarness>(true, [](CEntityFactory& factory) {
-            RegisterMapCreators(factory);
-            factory.Register<CEntityScheduler>("Scheduler");
-        });
-        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
-        Kernel()->SetUtcClock([this] { return m_clock; });
-        Kernel()->SetServerTime(m_clock);
-    }
-    void TearDown() override {
-        m_game.reset();
-        ForgetTableScreens(BattleScreenNames());
-        ForgetScreenCreator(CSceneBattleGame::kName);
-    }
-
-    CKernel* Kernel() const { return m_game->Kernel(); }
-    CFrontHarness& Game() const { return *m_game; }
-    CEntityExpedition& Entity() const { return *m_game->Entity<CEntityExpedition>(CEntityExpedition::kName); }
-    CExpedition& Expedition() const { return *Entity().GetExpedition(kCity); }
-    int State(int node) const { return Entity().GetNodeStatus(Expedition(), node); }
-
-    CSceneExpedition* OpenBoard(bool restore = false) {
-        CVarSet arguments;
-        CVarSet::AddInt(arguments, kCity);
-        if (restore) CVarSet::AddBool(arguments, true);
-        if (!Game().ChangeTo(CSceneExpedition::kName, arguments, 1)) return nullptr;
-        Game()->Wait(0.2f);
-        return dynamic_cast<CSceneExpedition*>(Game()->GetManager()->FindScene(CSceneExpedition::kName));
-    }
-    CElement* Node(int id) const {
-        const CElement* group = Game()->Find("group_nodes");
-        if (group == nullptr) return nullptr;
-        for (const auto& child : group->GetChildren())
-            if (child->GetId() == "btn_node" && child->GetTag() == id) return child.get();
-        return nullptr;
-    }
-    std::string NodeImage(int id) const {
-        const CElement* node = Node(id);
-        const auto* image = node != nullptr ? dynamic_cast<const CImage*>(node->FindElement("img_node")) : nullptr;
-        return image != nullptr ? image->GetSourceName() : std::string("(none)");
-    }
-    // A tap at the element's centre, through the touch path.
-    void Tap(const CElement* element) {
-        ASSERT_NE(element, nullptr);
-        const SGuiRect& bounds = element->GetScreenBounds();
-        const float x = bounds.x + bounds.w * 0.5f;
-        const float y = bounds.y + bounds.h * 0.5f;
-        Game()->Touch(1, kTouchBegan, x, y);
-        Game()->Touch(1, kTouchEnded, x, y);
-        Game()->Wait(0.4f);
-    }
-    std::string TopName() const {
-        const CSceneBase* top = Game()->Top();
-        return top != nullptr ? top->GetName() : std::string();
-    }
-    // Passes the start node as its won battle would, taking no buff.
-    void PassStart() {
-        ASSERT_TRUE(Entity().EnterNode(kCity, kStart));
-        pb::ExpeditionNodeArgs* node = Expedition().FindNode(kStart);
-        ASSERT_NE(node, nullptr);
-        ASSERT_TRUE(Entity().PassNode(Expedition(), kStart));
-    }
-    CBattleGameController* Controller() const {
-        return dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
-    }
-};
+using ExpeditionBoardTest = ExpeditionFixture;
 
 // Taps on the nodes: a locked or passed node does nothing; an open node is
 // entered and acted on at once, by the screen its kind opens.
@@ -181,8 +89,8 @@ TEST_F(ExpeditionBoardTest, TheBoardShowsNodeSizesPicturesAndLitRoads) {
 
     const auto* box = dynamic_cast<const CLinesBox*>(Game()->Find("line_box"));
     ASSERT_NE(box, nullptr);
-    // 101 to 102 and 103, 102 and 103 to 104, 104 to 105, 105 to 106.
-    ASSERT_EQ(box->GetLines().size(), 6u);
+    // 101 to 102 and 103, 102 and 103 to 104, 104 to the camp 107, on to 105, 105 to 106.
+    ASSERT_EQ(box->GetLines().size(), 7u);
     int lit = 0;
     for (const CLinesBox::SPath& path : box->GetLines()) {
         const bool fromStart = path.from.x == 100.0f && path.from.y == 300.0f;
@@ -242,6 +150,14 @@ TEST_F(ExpeditionBoardTest, AStageWonFromTheBoardPassesItsNodeAcrossARestart) {
     EXPECT_EQ(Controller()->GetBattle()->GetGameMode(), 5);
     EXPECT_EQ(Entity().GetCurrentExpeditionId(), kCity);
     EXPECT_EQ(Entity().GetCurrentNodeId(), kStart);
+    // The HUD's fight button ends the deployment and begins the expedition's battle.
+    ASSERT_TRUE(Controller()->IsEmbattlePhase());
+    ASSERT_TRUE(Game()->StepUntil(
+        [this] { return Game().IsShown("btn_challenge") && !Controller()->IsInputBlocked(); }, 1200));
+    // The HUD takes taps once it has come in.
+    Game()->Wait(1.0f);
+    ASSERT_TRUE(Game().Press("btn_challenge"));
+    EXPECT_TRUE(Game()->StepUntil([this] { return !Controller()->IsEmbattlePhase(); }, 600));
     // The battle's end as the controller reports it: a win.
     Entity().UpdateFromBattle({}, true);
     pb::ExpeditionNodeArgs* node = Expedition().FindNode(kStart);

@@ -309,9 +309,9 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneItemExchange", true, true},      {"SceneLogo", true, false},
-        {"SceneConnect", true, false},          {"SceneItemExchange", false, true},
-        {"SceneExpeditionEvent", false, false}, {"SceneGeneralLuckyDraw", false, true},
+        {"SceneItemExchange", true, true},  {"SceneLogo", true, false},
+        {"SceneConnect", true, false},      {"SceneItemExchange", false, true},
+        {"SceneGeneralLuckyDraw", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));

@@ -5,10 +5,12 @@
 // that the three-kingdoms city opens its screen. With "princess" as well, the
 // first princess is won, so that her hall and its gift picker open. With
 // "sweep" the expedition city 1004 is bought and this week's expedition there
-// finished, so that a tap on it opens its sweep.
+// finished, so that a tap on it opens its sweep. "expedition", "camp" and
+// "quickreward" set that expedition out as their lines below say.
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "CEntityFactory.h"
 #include "CKernel.h"
@@ -25,7 +27,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -75,6 +77,42 @@ int main(int argc, char** argv) {
         if (expedition == nullptr) return 1;
         expedition->GetArgs().set_finished(true);
         expedition->GetArgs().set_haveeverfinished(true);
+    }
+    // "expedition": the expedition city 1004 bought and its start won, its
+    // generals worn; "camp": walked on to its camp; "quickreward": won in an
+    // earlier week, so that a tap on the city offers this week's quick reward.
+    const std::string walk = argc > 2 ? argv[2] : "";
+    if (walk == "expedition" || walk == "camp" || walk == "quickreward") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        auto* expeditions = dynamic_cast<CEntityExpedition*>(kernel->GetEntity(CEntityExpedition::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || expeditions == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 20000);
+        if (!empire->IsUnlocked(1004) && !empire->BuyCity(1004)) return 1;
+        kernel->SetServerTime(static_cast<int64_t>(std::time(nullptr)));
+        expeditions->RefreshWeek();
+        CExpedition* expedition = expeditions->OpenExpedition(1004);
+        if (expedition == nullptr) return 1;
+        if (walk == "quickreward") {
+            expedition->GetArgs().set_haveeverfinished(true);
+        } else {
+            if (!expeditions->EnterNode(1004, 101) || expeditions->StartNodeBattle(1004, 101) == 0) return 1;
+            std::vector<CEntityExpedition::SBattleGeneral> worn;
+            float rate = 0.0f;
+            for (const auto& [id, general] : expedition->GetGenerals()) {
+                worn.push_back({id, rate, 60});
+                rate = rate < 0.5f ? rate + 0.45f : 0.95f;
+            }
+            // The start's blessings wait on the board, but on the way to the camp.
+            expeditions->UpdateFromBattle(worn, true);
+            if (walk == "camp") {
+                expeditions->PassNode(*expedition, 101);
+                for (const int node : {103, 104}) {
+                    if (!expeditions->EnterNode(1004, node)) return 1;
+                    expeditions->PassNode(*expedition, node);
+                }
+            }
+        }
     }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);

@@ -997,6 +997,11 @@ void CSceneBattleGame::StartChallenge() {
         controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
         return;
     }
+    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == kExpeditionMode) {
+        // The expedition's blessings and the empire's buffs take effect as it begins.
+        controller->PushCommand(std::make_unique<CBattleBeginExpeditionCommand>(*controller));
+        return;
+    }
     // The other modes' challenge commands are not built yet; the deployment stays open.
     KN_LOG_WARNING("challenge start is not available in game mode %d",
                    battle != nullptr ? battle->GetGameMode() : -1);
