@@ -553,6 +553,7 @@ void CSceneGeneralLuckyDraw::PerformDraw() {
 void CSceneGeneralLuckyDraw::PlayResultSpineAnim() {
     m_busy = true;
     SetVisibleOf(GetForm(), "tmp_title", false);
+    SetVisibleOf(GetForm(), "gbox_browse", false);
     const bool gold = std::any_of(m_results.begin(), m_results.end(), [this](const SResult& result) {
         const SGeneralSetting* general = GeneralRow(result.generalId);
         return general != nullptr && general->Quality == 5;
@@ -666,4 +667,5 @@ void CSceneGeneralLuckyDraw::CloseResult() {
     SetVisibleOf(GetForm(), "gbox_result", false);
     SetVisibleOf(GetForm(), "img_result", false);
     SetVisibleOf(GetForm(), "tmp_title", true);
+    SetVisibleOf(GetForm(), "gbox_browse", true);
 }

@@ -29,8 +29,10 @@ public:
     static constexpr int kMedalPage = 1001;
     static constexpr int kCostType = 3;
     static constexpr int kCostDo = 1;
-    static constexpr uint32_t kCostShortColour = 0xff041ba9u;
-    static constexpr uint32_t kCostEnoughColour = 0xffc0d5dcu;
+    // The cost colours (packed ABGR): a warm red when short, a pale blue
+    // otherwise, both readable on the cost plates.
+    static constexpr uint32_t kCostShortColour = 0xff5060ffu;
+    static constexpr uint32_t kCostEnoughColour = 0xffd0e8f0u;
 
     struct SResult {
         int generalId = 0;
