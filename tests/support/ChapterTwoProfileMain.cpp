@@ -5,7 +5,8 @@
 // that the three-kingdoms city opens its screen. With "princess" as well, the
 // first princess is won, so that her hall and its gift picker open. With
 // "sweep" the expedition city 1004 is bought and this week's expedition there
-// finished, so that a tap on it opens its sweep.
+// finished, so that a tap on it opens its sweep. With "tickets" the player
+// holds 19 draw tickets and 100 medals more, for the lucky draw.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -25,7 +26,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | tickets]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
         if (expedition == nullptr) return 1;
         expedition->GetArgs().set_finished(true);
         expedition->GetArgs().set_haveeverfinished(true);
+    }
+    if (argc > 2 && std::string(argv[2]) == "tickets") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr || !corps->GrantItem(1003, 19)) return 1;
+        corps->SetMedal(corps->GetMedal() + 100);
     }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);
