@@ -243,6 +243,33 @@ TEST_F(LuckyDrawTest, TheSummoningBlocksTheDrawsTheResultsAndBack) {
     EXPECT_FALSE(Game().IsOpen(Draw::kName));
 }
 
+TEST_F(LuckyDrawTest, AFiveStarGeneralSummonsInGoldAndLightsItsCardGold) {
+    OnlyQuality(1, 4);
+    struct SCase {
+        int quality;
+        bool gold;
+    };
+    for (const SCase c : {SCase{4, false}, SCase{5, true}}) {
+        const_cast<SGeneralSetting*>(Data().GetGeneralTable().Map.at(3001))->Quality = c.quality;
+        OfferStandingPool();
+        OnlyQuality(0, 4);
+        SetItem(Draw::kTicketItem, 1);
+        Draw* draw = OpenDraw();
+        ASSERT_NE(draw, nullptr);
+        ASSERT_TRUE(Game().Press("gbox_draw_btns/btn_one"));
+        ASSERT_EQ(draw->GetResults().size(), 1u);
+        ASSERT_EQ(draw->GetResults()[0].generalId, 3001);
+        EXPECT_EQ(Game().IsShown("skel_anim_gold"), c.gold) << c.quality;
+        EXPECT_EQ(Game().IsShown("skel_anim_blue"), !c.gold) << c.quality;
+        WaitForResults(*draw);
+        const std::string card = "gbox_result/gbox_general_single/";
+        EXPECT_EQ(Game().IsShown(card + "skel_anim_light_gold"), c.gold) << c.quality;
+        EXPECT_EQ(Game().IsShown(card + "skel_anim_light_blue"), !c.gold) << c.quality;
+        Game()->GetManager()->RemoveScene(Draw::kName);
+        Game()->Wait(0.2f);
+    }
+}
+
 TEST_F(LuckyDrawTest, PoolsAreNamedAndPicturedByTheirIdAndPlace) {
     const std::pair<int, const char*> names[] = {
         {0, "pool_0"}, {1, "pool_1"}, {2, "pool_limit_2"}, {818, "pool_limit_818"}, {-1, "pool_limit_-1"}};
