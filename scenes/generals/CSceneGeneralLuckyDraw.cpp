@@ -163,17 +163,18 @@ bool CSceneGeneralLuckyDraw::Init(CKernel* kernel) {
         if (ISceneManager* manager = scene->GetSceneManager())
             manager->OpenScene("SceneGeneralHandbook", CVarSet());
     });
-    RegisterGuiEvent(kClick, "btn_get_general_info", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
-        const int id = sender != nullptr ? sender->GetTag() : 0;
-        const SGeneralSetting* general = id > 0 ? Self(scene)->GeneralRow(id) : nullptr;
-        if (general == nullptr) return;
-        if (general->SourceType == 2) {
-            PublicMethod::OpenPurchasePage(kernel, id);
-        } else if (general->SourceType == 1) {
-            if (ISceneManager* manager = scene->GetSceneManager())
-                manager->OpenScene("SceneStageReward", CVarSet());
-        }
-    });
+    RegisterGuiEvent(kClick, "btn_get_general_info",
+                     [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
+                         const int id = sender != nullptr ? sender->GetTag() : 0;
+                         const SGeneralSetting* general = id > 0 ? Self(scene)->GeneralRow(id) : nullptr;
+                         if (general == nullptr) return;
+                         if (general->SourceType == 2) {
+                             PublicMethod::OpenPurchasePage(kernel, id);
+                         } else if (general->SourceType == 1) {
+                             if (ISceneManager* manager = scene->GetSceneManager())
+                                 manager->OpenScene("SceneStageReward", CVarSet());
+                         }
+                     });
     const auto draw = [](int count) {
         return [count](CKernel*, CElement*, CSceneBase* scene) {
             if (!Self(scene)->IsBusy()) Self(scene)->TryDraw(count);
@@ -205,7 +206,8 @@ bool CSceneGeneralLuckyDraw::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_pool_activity_info", describe(2, false));
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
-                         if (kernel != nullptr) Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
+                         if (kernel != nullptr)
+                             Self(scene)->OnBoxAnswer(kernel->GetSettings().GetInt("MsgBoxId"));
                      });
     SubscribeSceneEvent("SceneEvent_Purchase", [](CKernel*, const char*, void*, void* user) {
         auto* self = static_cast<CSceneGeneralLuckyDraw*>(user);
@@ -245,10 +247,10 @@ bool CSceneGeneralLuckyDraw::OnEntry(const IVarSet& /*arguments*/) {
         }
     }
     // The summoning: blue for fragments, gold when a quality-5 general comes.
-    PublicMethod::ShowSkeletonEffect(m_kernel, SkeletonOf(GetForm(), "skel_anim_blue"), kSummonSkeleton, "Style1",
-                                     0, nullptr);
-    PublicMethod::ShowSkeletonEffect(m_kernel, SkeletonOf(GetForm(), "skel_anim_gold"), kSummonSkeleton, "Style2",
-                                     0, nullptr);
+    PublicMethod::ShowSkeletonEffect(m_kernel, SkeletonOf(GetForm(), "skel_anim_blue"), kSummonSkeleton,
+                                     "Style1", 0, nullptr);
+    PublicMethod::ShowSkeletonEffect(m_kernel, SkeletonOf(GetForm(), "skel_anim_gold"), kSummonSkeleton,
+                                     "Style2", 0, nullptr);
     for (const char* name : {"skel_anim_blue", "skel_anim_gold"}) {
         if (CSkeletonAnimation* skeleton = SkeletonOf(GetForm(), name)) {
             skeleton->SetLoop(false);
@@ -280,9 +282,8 @@ void CSceneGeneralLuckyDraw::OnUpdate(CKernel* kernel, float /*dt*/) {
     auto* list = dynamic_cast<CRepeater*>(m_poolList);
     auto* scroll = dynamic_cast<CScrollViewer*>(m_poolScroll);
     if (list == nullptr || scroll == nullptr || m_arrowDown == nullptr || kernel == nullptr) return;
-    const float itemHeight = list->GetItemCount() > 0 && list->GetItem(0) != nullptr
-                                 ? list->GetItem(0)->GetHeight()
-                                 : 0.0f;
+    const float itemHeight =
+        list->GetItemCount() > 0 && list->GetItem(0) != nullptr ? list->GetItem(0)->GetHeight() : 0.0f;
     const float content = static_cast<float>(list->GetItemCount()) * itemHeight - 34.0f;
     const float room = static_cast<float>(kernel->GetScreen().sizeHeight) - 307.0f;
     if (content <= room) {
@@ -342,7 +343,8 @@ void CSceneGeneralLuckyDraw::PickFeaturedGeneral(int pool) {
         }
     }
     if (candidates.empty()) return;
-    m_featuredGenerals[pool] = candidates[static_cast<size_t>(RandBelow(static_cast<int>(candidates.size())))]->Id;
+    m_featuredGenerals[pool] =
+        candidates[static_cast<size_t>(RandBelow(static_cast<int>(candidates.size())))]->Id;
 }
 
 void CSceneGeneralLuckyDraw::RebuildPoolList() {
@@ -426,8 +428,8 @@ void CSceneGeneralLuckyDraw::ShowCurrentPool() {
     if (CElement* back = FindChild(panel, "img_cur_pool_name_back"); back != nullptr && name != nullptr)
         back->SetWidth(name->GetTextWidth(false) + 70.0f);
     PublicMethod::SetTextureOf(photo, PoolImage(m_currentPool, CurrentImageIndex()));
-    if (CElement* centre = FindElement("gbox_center_content"); centre != nullptr && photo != nullptr &&
-                                                                m_kernel != nullptr) {
+    if (CElement* centre = FindElement("gbox_center_content");
+        centre != nullptr && photo != nullptr && m_kernel != nullptr) {
         const SGuiEdges margin = centre->GetMarginRect();
         const float room = static_cast<float>(m_kernel->GetScreen().sizeWidth) - margin.left - margin.right;
         photo->SetScale(room > kPhotoWidth ? room / kPhotoWidth : 1.0f);
@@ -539,7 +541,8 @@ void CSceneGeneralLuckyDraw::PerformDraw() {
     if (m_corps->LuckDraw(pool, m_drawCount, rolls) < 0) return;
     m_results.clear();
     for (const SItemRoll& roll : rolls) m_results.push_back({roll.itemId, roll.count});
-    if (IUserActions* actions = GetUserActions(m_kernel)) actions->PostCostAction(kCostType, pool, kCostDo, m_drawCount);
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostCostAction(kCostType, pool, kCostDo, m_drawCount);
     GeneralScreens::SaveProfile(m_kernel);
     CElement* result = FindElement("gbox_result");
     if (result != nullptr && result->IsVisible()) {
@@ -567,7 +570,8 @@ void CSceneGeneralLuckyDraw::PlayResultSpineAnim() {
         shown->Rewind();
         shown->Play();
     }
-    auto* scheduler = m_kernel != nullptr ? dynamic_cast<IScheduler*>(m_kernel->GetEntity("Scheduler")) : nullptr;
+    auto* scheduler =
+        m_kernel != nullptr ? dynamic_cast<IScheduler*>(m_kernel->GetEntity("Scheduler")) : nullptr;
     const std::weak_ptr<CSceneBase*> self = m_self;
     ISceneManager* manager = GetSceneManager();
     const auto finish = [self, manager] {
@@ -586,7 +590,9 @@ void CSceneGeneralLuckyDraw::PlayResultSpineAnim() {
     }
 }
 
-void CSceneGeneralLuckyDraw::FadeInResultImage() { ShowFading(FindElement("img_result"), 0.0f, 0.3f, nullptr); }
+void CSceneGeneralLuckyDraw::FadeInResultImage() {
+    ShowFading(FindElement("img_result"), 0.0f, 0.3f, nullptr);
+}
 
 void CSceneGeneralLuckyDraw::FillResultCard(CElement* card, const SResult& result) {
     if (card == nullptr) return;
@@ -595,8 +601,9 @@ void CSceneGeneralLuckyDraw::FillResultCard(CElement* card, const SResult& resul
     PublicMethod::FillGeneralSettingCard(m_kernel, card, general);
     SetImageOf(card, "img_name", "general_name_bg_sel.png");
     if (CElement* head = FindChild(card, "btn_general_head")) head->SetEnable(false);
-    SetImageOf(card, "img_fragment_quality",
-               general != nullptr ? Format("general_fragment_quality_%d.png", general->Quality) : std::string());
+    SetImageOf(
+        card, "img_fragment_quality",
+        general != nullptr ? Format("general_fragment_quality_%d.png", general->Quality) : std::string());
     SetRawText(FindChild(card, "lbl_count"), Format("%d", result.count));
     for (const char* light : {"skel_anim_light_gold_back", "skel_anim_light_gold", "skel_anim_light_blue"})
         SetVisibleOf(card, light, false);
@@ -631,7 +638,8 @@ void CSceneGeneralLuckyDraw::ShowResults() {
     const std::weak_ptr<CSceneBase*> self = m_self;
     ShowFading(result, 0.2f, 0.3f, [self] {
         const auto alive = self.lock();
-        if (alive != nullptr && *alive != nullptr) static_cast<CSceneGeneralLuckyDraw*>(*alive)->OnResultsShown();
+        if (alive != nullptr && *alive != nullptr)
+            static_cast<CSceneGeneralLuckyDraw*>(*alive)->OnResultsShown();
     });
 }
 

@@ -91,9 +91,9 @@ void CSceneGeneralLuckyDrawDesc::FillGenerals() {
         CElement* item = list->GetItem(static_cast<int>(i));
         const SGeneralSetting* general = headline[i];
         const CBankGeneralInfo* owned = GeneralScreens::OwnedGeneral(m_kernel, general->Id);
-        SetRawText(FindChild(item, "lbl_general_name"), owned != nullptr
-                                                            ? PublicMethod::GetGeneralName(m_kernel, owned)
-                                                            : PublicMethod::GetGeneralSettingName(m_kernel, general));
+        SetRawText(FindChild(item, "lbl_general_name"),
+                   owned != nullptr ? PublicMethod::GetGeneralName(m_kernel, owned)
+                                    : PublicMethod::GetGeneralSettingName(m_kernel, general));
         if (CElement* button = FindChild(item, "btn_general")) {
             button->SetTag(general->Id);
             button->SetVisible(true);
@@ -108,8 +108,8 @@ void CSceneGeneralLuckyDrawDesc::FillGenerals() {
 }
 
 void CSceneGeneralLuckyDrawDesc::FillActivities() {
-    const auto* activities = m_kernel != nullptr ? dynamic_cast<const IActivities*>(m_kernel->GetEntity("Activity"))
-                                                 : nullptr;
+    const auto* activities =
+        m_kernel != nullptr ? dynamic_cast<const IActivities*>(m_kernel->GetEntity("Activity")) : nullptr;
     std::vector<IActivities::SRecord> records;
     std::string text;
     if (m_mode == 2) {
@@ -127,8 +127,9 @@ void CSceneGeneralLuckyDrawDesc::FillActivities() {
                              return a.startTime < b.startTime;
                          });
         for (const IActivities::SRecord& record : records) {
-            text += PublicMethod::FillLocal(m_kernel, "arena_activity_tip",
-                                            WindowValues(Format("%d", record.code), record.startTime, record.endTime));
+            text += PublicMethod::FillLocal(
+                m_kernel, "arena_activity_tip",
+                WindowValues(Format("%d", record.code), record.startTime, record.endTime));
         }
     }
     SetRawText(FindElement("lbl_active_info"), text);

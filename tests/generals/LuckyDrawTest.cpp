@@ -32,12 +32,15 @@ protected:
     // The demo's rows of a pool, to be bent for a case.
     std::vector<SGeneralLuckSetting*> PoolRows(int pool) const {
         std::vector<const SGeneralLuckSetting*> rows;
-        Data().GetGeneralLuckSettings(rows, [pool](const SGeneralLuckSetting* row) { return row->Pool == pool; });
+        Data().GetGeneralLuckSettings(rows,
+                                      [pool](const SGeneralLuckSetting* row) { return row->Pool == pool; });
         std::vector<SGeneralLuckSetting*> out;
         for (const SGeneralLuckSetting* row : rows) out.push_back(const_cast<SGeneralLuckSetting*>(row));
         return out;
     }
-    static int Quality(const SGeneralLuckSetting* row) { return row->Item != nullptr ? row->Item->Quality : 0; }
+    static int Quality(const SGeneralLuckSetting* row) {
+        return row->Item != nullptr ? row->Item->Quality : 0;
+    }
     // Only the pool's rows of the quality are met by the first rolls; the
     // others wait for the redraws.
     void OnlyQuality(int pool, int quality) {
@@ -67,7 +70,8 @@ protected:
     }
     // Waits for the summoning and the results to have appeared.
     void WaitForResults(const Draw& draw) {
-        EXPECT_TRUE(Game()->StepUntil([&draw] { return !draw.IsBusy(); }, 600)) << "the summoning never ended";
+        EXPECT_TRUE(Game()->StepUntil([&draw] { return !draw.IsBusy(); }, 600))
+            << "the summoning never ended";
         Game()->Wait(0.1f);
     }
     CRepeater* Pools() const { return dynamic_cast<CRepeater*>(Game()->Find("rpt_pools")); }
@@ -109,7 +113,8 @@ TEST_F(LuckyDrawTest, NineTicketsAndATenDrawAskForSixtyMedalsAndTakeBoth) {
     ASSERT_EQ(cards->GetItemCount(), 10);
     EXPECT_FALSE(Game().IsShown("gbox_result/gbox_general_single"));
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(cards->GetItem(i)->FindElement("btn_general_head")->GetTag(), draw->GetResults()[i].generalId);
+        EXPECT_EQ(cards->GetItem(i)->FindElement("btn_general_head")->GetTag(),
+                  draw->GetResults()[i].generalId);
         EXPECT_TRUE(cards->GetItem(i)->FindElement("btn_general_head")->IsEnabled()) << i;
     }
 }
@@ -182,7 +187,8 @@ TEST_F(LuckyDrawTest, APoolThatAlwaysHitsQualityThreeGivesABetterGeneralByTheTen
     int longest = 0;
     int rare = 0;
     for (int round = 0; round < 6; ++round) {
-        ASSERT_TRUE(Game().Press(round == 0 ? "gbox_draw_btns/btn_ten" : "gbox_result_draw_btns/btn_result_ten"));
+        ASSERT_TRUE(
+            Game().Press(round == 0 ? "gbox_draw_btns/btn_ten" : "gbox_result_draw_btns/btn_result_ten"));
         ASSERT_EQ(draw->GetResults().size(), 10u);
         for (const Draw::SResult& result : draw->GetResults()) {
             const SGeneralSetting* general = Data().GetGeneralTable().Map.at(result.generalId);
@@ -226,7 +232,8 @@ TEST_F(LuckyDrawTest, TheSummoningBlocksTheDrawsTheResultsAndBack) {
     draw->OnBack(Kernel());
     Game()->Step();
     EXPECT_TRUE(Game().IsOpen(Draw::kName));
-    draw->DispatchGuiEvent(SGuiEventRecord::kEventClick, Game()->Find("gbox_result_draw_btns/btn_result_one"), 0);
+    draw->DispatchGuiEvent(SGuiEventRecord::kEventClick, Game()->Find("gbox_result_draw_btns/btn_result_one"),
+                           0);
     draw->DispatchGuiEvent(SGuiEventRecord::kEventClick, Game()->Find("gbox_draw_btns/btn_ten"), 0);
     EXPECT_EQ(Items(Draw::kTicketItem), 4);
     EXPECT_EQ(CostPosts().size(), 1u);
@@ -278,8 +285,10 @@ TEST_F(LuckyDrawTest, PoolsAreNamedAndPicturedByTheirIdAndPlace) {
         int pool, index;
         const char* file;
     };
-    const SImage images[] = {{817, 2, "image/luckdraw/luck_draw_2.png"}, {818, 0, "image/luckdraw/luck_draw_4.png"},
-                             {821, 3, "image/luckdraw/luck_draw_4.png"}, {822, 1, "image/luckdraw/luck_draw_1.png"},
+    const SImage images[] = {{817, 2, "image/luckdraw/luck_draw_2.png"},
+                             {818, 0, "image/luckdraw/luck_draw_4.png"},
+                             {821, 3, "image/luckdraw/luck_draw_4.png"},
+                             {822, 1, "image/luckdraw/luck_draw_1.png"},
                              {0, 0, "image/luckdraw/luck_draw_0.png"}};
     for (const SImage& c : images) EXPECT_EQ(Draw::PoolImage(c.pool, c.index), c.file) << c.pool;
     std::vector<int> cycle;
@@ -352,11 +361,13 @@ TEST_F(LuckyDrawDescTest, PoolActivitiesFillTheirElevenPlaceholdersInLocalTime) 
     Activities().SetServerActivity(801, 1798731000, 1798913100, "");
     Activities().SetServerActivity(1001, 1798731000, 1798913100, "");
     ASSERT_NE(OpenDesc({2}), nullptr);
-    const std::vector<std::string> values = Desc::WindowValues(Game().Local("pool_limit_801"), 1798731000, 1798913100);
-    EXPECT_EQ(values, (std::vector<std::string>{Game().Local("pool_limit_801"), "2027", "01", "01", "00", "30", "2027",
-                                                "01", "03", "03", "05"}));
+    const std::vector<std::string> values =
+        Desc::WindowValues(Game().Local("pool_limit_801"), 1798731000, 1798913100);
+    EXPECT_EQ(values, (std::vector<std::string>{Game().Local("pool_limit_801"), "2027", "01", "01", "00",
+                                                "30", "2027", "01", "03", "03", "05"}));
     const std::string text = Game().TextOf("lbl_active_info");
-    EXPECT_EQ(text, Game().Local("pool_activity_desc") + PublicMethod::FillLocal(Kernel(), "pool_activity_tip", values));
+    EXPECT_EQ(text, Game().Local("pool_activity_desc") +
+                        PublicMethod::FillLocal(Kernel(), "pool_activity_tip", values));
     EXPECT_EQ(text.find('{'), std::string::npos) << text;
     EXPECT_EQ(text.find("1001"), std::string::npos) << "the arena is not a pool activity";
 }
@@ -366,9 +377,10 @@ TEST_F(LuckyDrawDescTest, ArenaActivitiesAreListedByTheirStart) {
     Activities().SetServerActivity(1005, 1798800000, 1798850000, "");
     Activities().SetServerActivity(802, 1798700000, 1798750000, "");
     ASSERT_NE(OpenDesc({3}), nullptr);
-    const std::string expected =
-        PublicMethod::FillLocal(Kernel(), "arena_activity_tip", Desc::WindowValues("1005", 1798800000, 1798850000)) +
-        PublicMethod::FillLocal(Kernel(), "arena_activity_tip", Desc::WindowValues("1001", 1798900000, 1799000000));
+    const std::string expected = PublicMethod::FillLocal(Kernel(), "arena_activity_tip",
+                                                         Desc::WindowValues("1005", 1798800000, 1798850000)) +
+                                 PublicMethod::FillLocal(Kernel(), "arena_activity_tip",
+                                                         Desc::WindowValues("1001", 1798900000, 1799000000));
     EXPECT_EQ(Game().TextOf("lbl_active_info"), expected);
 }
 
@@ -384,7 +396,8 @@ TEST_F(LuckyDrawDescTest, TheModesShowTheirFormsAndNoArgumentsShowNone) {
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->GetItemCount(), 2);
     EXPECT_EQ(rows->GetItem(0)->FindElement("btn_general")->GetTag(), 3001);
-    EXPECT_EQ(rows->GetItem(1)->FindElement("lbl_general_name")->GetText(), Game().Local("luck_draw_pool_desc_4"));
+    EXPECT_EQ(rows->GetItem(1)->FindElement("lbl_general_name")->GetText(),
+              Game().Local("luck_draw_pool_desc_4"));
     EXPECT_FALSE(rows->GetItem(1)->FindElement("btn_general")->IsVisible());
     // A touch on the first row's button.
     const SGuiRect bounds = rows->GetItem(0)->FindElement("btn_general")->GetScreenBounds();
