@@ -526,7 +526,15 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddInt(arguments, 2);
              return m_harness->Open("SceneGeneralLuckyDrawDesc", arguments);
          }},
-        {"SceneGeneralLuckyDrawDesc", "the arena's season button", with("SceneGeneralLuckyDrawDesc", ints({3}))},
+        {"SceneGeneralLuckyDrawDesc", "the arena's season button, a season running", [this]() -> CSceneBase* {
+             if (auto* activity = dynamic_cast<CEntityActivity*>(m_harness->GetKernel()->GetEntity("Activity"))) {
+                 const int64_t now = static_cast<int64_t>(m_harness->GetKernel()->GetCurrentTime());
+                 activity->SetServerActivity(1001, now - 3600, now + 7 * 86400, "");
+             }
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 3);
+             return m_harness->Open("SceneGeneralLuckyDrawDesc", arguments);
+         }},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneInfusion", "the forge's infusion button on the worn blade", with("SceneInfusion", pointer(wornBlade))},
         {"SceneInfusionPropInfo", "the infusion title's button", with("SceneInfusionPropInfo", ints({1}))},
