@@ -172,6 +172,9 @@ TEST_F(LuckyDrawTest, TicketsPayAtOnceAndTheButtonsShowWhatIsShort) {
     EXPECT_EQ(Game().TextOf("gbox_result/gbox_general_single/lbl_count"),
               std::to_string(draw->GetResults()[0].count));
     EXPECT_EQ(Game().TextOf("gbox_cost_other_info/lbl_other_cost_num"), "0") << "the held tickets roll down";
+    // The card's head tells of the general won.
+    ASSERT_TRUE(Game().Press("gbox_result/gbox_general_single/btn_general_head"));
+    EXPECT_EQ(TopName(), "SceneGeneralBattleInfo");
 }
 
 // ---- The draw's guarantee and the pools ----
