@@ -96,6 +96,8 @@
 #include "generals/CSceneBarracks.h"
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
+#include "generals/CSceneGeneralLuckyDraw.h"
+#include "generals/CSceneGeneralLuckyDrawDesc.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
@@ -211,8 +213,8 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
     MF_PLACEHOLDER("SceneExchangeSomeItem"),
     MF_PLACEHOLDER("SceneGeneralItemShop"),
-    MF_PLACEHOLDER("SceneGeneralLuckyDraw"),
-    MF_PLACEHOLDER("SceneGeneralLuckyDrawDesc"),
+    MF_SCREEN(CSceneGeneralLuckyDraw),
+    MF_SCREEN(CSceneGeneralLuckyDrawDesc),
     MF_PLACEHOLDER("SceneGeneralHandbook"),
     MF_PLACEHOLDER("ScenePack"),
     MF_SCREEN(CSceneItemShop),

@@ -2,6 +2,7 @@
 // item shop, weekly shop and the update prompt.
 
 #include <algorithm>
+#include <vector>
 
 #include "CElement.h"
 #include "CKernel.h"
@@ -9,6 +10,8 @@
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
+#include "data/CDataSystem.h"
+#include "data/TroopTables.h"
 #include "data/TableLoad.h"
 #include "dialogs/CSceneConfirm.h"
 #include "ports/IProfileDots.h"
@@ -79,6 +82,16 @@ bool CCorps::GetLuckDrawCost(int pool, int count, int* tickets, int* medals) con
     if (tickets != nullptr) *tickets = 0;
     if (medals != nullptr) *medals = 0;
     if (count < 1 || m_itemBank.GetOfferedLuckPools().count(pool) == 0) return false;
+    // A limited pool opens with its first headline general that anyone may
+    // draw (source 0) or that the player owns.
+    const CDataSystem* data = Data();
+    std::vector<const SGeneralSetting*> headline;
+    if (data != nullptr && data->GetLuckPoolGroups(pool, headline)) {
+        const bool open = std::any_of(headline.begin(), headline.end(), [this](const SGeneralSetting* general) {
+            return general->SourceType == 0 || OwnsActiveGeneral(general->Id);
+        });
+        if (!open) return false;
+    }
     const int held = GetItemCount(kTicketItemId);
     if (held >= count) {
         if (tickets != nullptr) *tickets = count;

@@ -41,6 +41,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEntityConquest.h"
+#include "generals/CSceneGeneralLuckyDraw.h"
 #include "shop/CScenePurchase.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
@@ -593,6 +594,39 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralTroopBattleSelect", "the bar's deploy button, on an area of the player's",
          with("SceneGeneralTroopBattleSelect", pointer(cityArea))},
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},
+        {"SceneGeneralLuckyDraw", "the chapters' bottom bar's Recruit button", plain("SceneGeneralLuckyDraw")},
+        {"SceneGeneralLuckyDraw", "a ten draw's results", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             auto* draw = dynamic_cast<CSceneGeneralLuckyDraw*>(m_harness->Open("SceneGeneralLuckyDraw"));
+             if (own == nullptr || draw == nullptr) return nullptr;
+             own->GrantItem(CSceneGeneralLuckyDraw::kTicketItem, 10);
+             m_harness->Wait(0.3f);
+             if (!m_harness->Click("gbox_draw_btns/btn_ten")) return nullptr;
+             m_harness->StepUntil([draw] { return !draw->IsBusy(); }, 600);
+             return draw;
+         }},
+        {"SceneGeneralLuckyDrawDesc", "the lucky draw's Rules button", with("SceneGeneralLuckyDrawDesc", ints({0, 1}))},
+        {"SceneGeneralLuckyDrawDesc", "a limited pool's raised-chance button",
+         with("SceneGeneralLuckyDrawDesc", ints({1, 0}))},
+        {"SceneGeneralLuckyDrawDesc", "a limited pool's event times, one pool event running",
+         [this]() -> CSceneBase* {
+             if (auto* activity = dynamic_cast<CEntityActivity*>(m_harness->GetKernel()->GetEntity("Activity"))) {
+                 const int64_t now = static_cast<int64_t>(m_harness->GetKernel()->GetCurrentTime());
+                 activity->SetServerActivity(801, now - 3600, now + 86400, "");
+             }
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 2);
+             return m_harness->Open("SceneGeneralLuckyDrawDesc", arguments);
+         }},
+        {"SceneGeneralLuckyDrawDesc", "the arena's season button, a season running", [this]() -> CSceneBase* {
+             if (auto* activity = dynamic_cast<CEntityActivity*>(m_harness->GetKernel()->GetEntity("Activity"))) {
+                 const int64_t now = static_cast<int64_t>(m_harness->GetKernel()->GetCurrentTime());
+                 activity->SetServerActivity(1001, now - 3600, now + 7 * 86400, "");
+             }
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 3);
+             return m_harness->Open("SceneGeneralLuckyDrawDesc", arguments);
+         }},
         {"SceneHelp", "the tips", plain("SceneHelp")},
         {"SceneInfusion", "the forge's infusion button on the worn blade", with("SceneInfusion", pointer(wornBlade))},
         {"SceneInfusionPropInfo", "the infusion title's button", with("SceneInfusionPropInfo", ints({1}))},

@@ -311,7 +311,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
     const Case cases[] = {
         {"SceneItemExchange", true, true},  {"SceneLogo", true, false},
         {"SceneConnect", true, false},      {"SceneItemExchange", false, true},
-        {"SceneGeneralLuckyDraw", false, true},
+        {"SceneHintNewHead", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));

@@ -7,6 +7,8 @@
 // "sweep" the expedition city 1004 is bought and this week's expedition there
 // finished, so that a tap on it opens its sweep. "expedition", "camp" and
 // "quickreward" set that expedition out as their lines below say.
+// With "tickets" the player holds 19 draw tickets and 100 medals more, for
+// the lucky draw.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -27,7 +29,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
                 }
             }
         }
+    }
+    if (argc > 2 && std::string(argv[2]) == "tickets") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr || !corps->GrantItem(1003, 19)) return 1;
+        corps->SetMedal(corps->GetMedal() + 100);
     }
     headquarters->SetWriteInline(true);
     kernel->GetSettings().SetInt("ShowAgreement", 0);

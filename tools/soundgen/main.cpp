@@ -387,6 +387,8 @@ const SoundRow kSounds[] = {
     {"sfx_flop", Paper(300.0, 0.2)}, {"sfx_flop_end", Paper(250.0, 0.3)}, {"sfx_gflip", Paper(700.0, 0.2)},
     {"sfx_cursor", Click}, {"sfx_click3", Click2}, {"sfx_slide", Slide}, {"sfx_pop", Pop},
     {"sfx_cancel2", Cancel},
+    // The lucky draw's summoning: a rising chord.
+    {"sfx_summon", Notes({329.63, 440.0, 659.25, 880.0}, 0.14, 0.8, true)},
 };
 
 bool Write(const Track& track, const std::string& path) {

@@ -323,8 +323,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 44);
-    EXPECT_EQ(figures, 51);
+    EXPECT_EQ(rows, 45);
+    EXPECT_EQ(figures, 52);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
