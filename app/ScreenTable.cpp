@@ -88,8 +88,11 @@
 #include "front/CSceneMain.h"
 #include "front/CSceneOption.h"
 #include "generals/CSceneBarracks.h"
+#include "generals/CSceneExchangeSomeItem.h"
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
+#include "generals/CSceneGeneralHandbook.h"
+#include "generals/CSceneGeneralItemShop.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
@@ -203,11 +206,11 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
-    MF_PLACEHOLDER("SceneExchangeSomeItem"),
-    MF_PLACEHOLDER("SceneGeneralItemShop"),
+    MF_SCREEN(CSceneExchangeSomeItem),
+    MF_SCREEN(CSceneGeneralItemShop),
     MF_PLACEHOLDER("SceneGeneralLuckyDraw"),
     MF_PLACEHOLDER("SceneGeneralLuckyDrawDesc"),
-    MF_PLACEHOLDER("SceneGeneralHandbook"),
+    MF_SCREEN(CSceneGeneralHandbook),
     MF_PLACEHOLDER("ScenePack"),
     MF_SCREEN(CSceneItemShop),
     MF_PLACEHOLDER("SceneEquip"),
