@@ -128,7 +128,9 @@ void CSceneGeneralHandbook::FillList() {
     list->SetItemCount(0, true);
     if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_item"))) viewer->ScrollToStart(1, true);
     const auto found = m_catalogue.find(m_tab);
-    if (m_bank == nullptr || found == m_catalogue.end()) return;
+    const bool empty = m_bank == nullptr || found == m_catalogue.end();
+    SetVisibleOf(m_form, "lbl_handbook_empty", empty);
+    if (empty) return;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     list->SetItemCount(static_cast<int>(found->second.size()), true);
     for (int i = 0; i < list->GetItemCount(); ++i) {

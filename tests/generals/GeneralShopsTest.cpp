@@ -72,8 +72,9 @@ TEST_F(GeneralShopsTest, TheHandbookListsPoolZeroThenSourceThreeByQualityAndLock
     auto* handbook = OpenScreen<CSceneGeneralHandbook>(CSceneGeneralHandbook::kName);
     ASSERT_NE(handbook, nullptr);
     EXPECT_EQ(handbook->GetTab(), 5);
-    // No general of quality 5: an empty list.
+    // No general of quality 5: an empty list, and the panel says so.
     EXPECT_TRUE(CardIds("rpt_generals").empty());
+    EXPECT_TRUE(Game().IsShown("lbl_handbook_empty"));
     struct SCase {
         int quality;
         std::vector<int> ids;
@@ -90,6 +91,7 @@ TEST_F(GeneralShopsTest, TheHandbookListsPoolZeroThenSourceThreeByQualityAndLock
         handbook->SelectTab(c.quality);
         Game()->Step();
         EXPECT_EQ(CardIds("rpt_generals"), c.ids);
+        EXPECT_FALSE(Game().IsShown("lbl_handbook_empty"));
         for (int id : c.ids) {
             CElement* card = Card("rpt_generals", id);
             ASSERT_NE(card, nullptr) << id;
