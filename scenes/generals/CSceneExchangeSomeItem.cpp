@@ -13,13 +13,13 @@
 #include "builders/LocalText.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
-#include "player/CEntityMultiplayer.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "generals/GeneralScreens.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
 #include "profile/CItemBank.h"
@@ -52,9 +52,11 @@ bool CSceneExchangeSomeItem::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_general_info", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
         if (sender != nullptr && data != nullptr)
-            PublicMethod::ShowGeneralBattleInfo(kernel, FindRow(data->GetGeneralTable().Map, sender->GetTag()));
+            PublicMethod::ShowGeneralBattleInfo(kernel,
+                                                FindRow(data->GetGeneralTable().Map, sender->GetTag()));
     });
-    RegisterGuiEvent(kClick, "btn_dec", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Step(-1); });
+    RegisterGuiEvent(kClick, "btn_dec",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Step(-1); });
     RegisterGuiEvent(kClick, "btn_add", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Step(1); });
     RegisterGuiEvent(CSlider::kEventValueChanged, "sld_res",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Refresh(); });
@@ -64,12 +66,15 @@ bool CSceneExchangeSomeItem::Init(CKernel* kernel) {
 
 bool CSceneExchangeSomeItem::Exit(CKernel* /*kernel*/) { return true; }
 
-int CSceneExchangeSomeItem::Souls() const { return m_corps != nullptr ? m_corps->GetItemBank().GetLuckSoul() : 0; }
+int CSceneExchangeSomeItem::Souls() const {
+    return m_corps != nullptr ? m_corps->GetItemBank().GetLuckSoul() : 0;
+}
 
 bool CSceneExchangeSomeItem::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     m_slider = dynamic_cast<CSlider*>(FindElement("sld_res"));
-    m_itemId = arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt ? arguments.GetInt(0) : 0;
+    m_itemId =
+        arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt ? arguments.GetInt(0) : 0;
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     m_item = data != nullptr ? FindRow(data->GetItemTable().Map, m_itemId) : nullptr;
     if (m_item == nullptr) KN_LOG_WARNING("%s: no item %d to buy", kName, m_itemId);
@@ -97,8 +102,9 @@ void CSceneExchangeSomeItem::FillGeneral() {
         PublicMethod::FillBankGeneralCard(m_kernel, card, owned);
     else
         PublicMethod::FillGeneralCardById(m_kernel, card, m_itemId);
-    SetImageOf(m_form, "img_fragment",
-               m_item != nullptr ? Format("general_fragment_quality_%d.png", m_item->Quality) : std::string());
+    SetImageOf(
+        m_form, "img_fragment",
+        m_item != nullptr ? Format("general_fragment_quality_%d.png", m_item->Quality) : std::string());
 }
 
 int CSceneExchangeSomeItem::GetCount() const {
@@ -137,7 +143,8 @@ bool CSceneExchangeSomeItem::Buy() {
     SBag bag;
     bag.Items.emplace_back(m_itemId, n);
     m_corps->ShowBagReward(bag);
-    if (IUserActions* actions = GetUserActions(m_kernel)) actions->PostCostAction(kCostType, m_itemId, kCostDo, n);
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostCostAction(kCostType, m_itemId, kCostDo, n);
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_golddrop.wav");
     GeneralScreens::SaveProfile(m_kernel);
     if (m_form != nullptr) m_form->SetVisible(false);

@@ -9,11 +9,11 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/LabelBuilders.h"
 #include "corps/CCorps.h"
-#include "player/CEntityMultiplayer.h"
 #include "data/CDataSystem.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "generals/GeneralScreens.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
@@ -103,8 +103,8 @@ void CSceneGeneralHandbook::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {}
 bool CSceneGeneralHandbook::OnBack(CKernel* /*kernel*/) { return CloseAtOnce(); }
 
 void CSceneGeneralHandbook::SelectTab(int quality) {
-    if (quality == m_tab || std::find(std::begin(kTabQualities), std::end(kTabQualities), quality) ==
-                                std::end(kTabQualities))
+    if (quality == m_tab ||
+        std::find(std::begin(kTabQualities), std::end(kTabQualities), quality) == std::end(kTabQualities))
         return;
     m_tab = quality;
     FillTabs();
@@ -147,7 +147,8 @@ void CSceneGeneralHandbook::FillList() {
 
 void CSceneGeneralHandbook::OpenGeneral(int generalId) {
     CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
-    const SGeneralSetting* general = data != nullptr ? FindRow(data->GetGeneralTable().Map, generalId) : nullptr;
+    const SGeneralSetting* general =
+        data != nullptr ? FindRow(data->GetGeneralTable().Map, generalId) : nullptr;
     ISceneManager* manager = GetSceneManager();
     if (general == nullptr || manager == nullptr) return;
     CVarSet arguments;

@@ -11,13 +11,13 @@
 #include "builders/ItemBuilders.h"
 #include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
-#include "player/CEntityMultiplayer.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "generals/GeneralScreens.h"
+#include "player/CEntityMultiplayer.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
@@ -59,14 +59,17 @@ std::vector<const SGeneralSetting*> CSceneGeneralItemShop::BuildGoods(const CDat
     for (const auto& [id, item] : data.GetItemTable().Map) {
         if (item != nullptr) items.push_back(item);
     }
-    std::sort(items.begin(), items.end(), [](const SItemSetting* a, const SItemSetting* b) { return a->Id < b->Id; });
+    std::sort(items.begin(), items.end(),
+              [](const SItemSetting* a, const SItemSetting* b) { return a->Id < b->Id; });
     for (const SItemSetting* item : items) {
-        if (item->Category != kFragmentCategory || item->PriceSoul <= 0 || drawn.count(item->Id) == 0) continue;
+        if (item->Category != kFragmentCategory || item->PriceSoul <= 0 || drawn.count(item->Id) == 0)
+            continue;
         if (item->NeedGeneralId > 0 && (!owned || !owned(item->NeedGeneralId))) continue;
         if (const SGeneralSetting* general = GeneralRow(&data, item->Id)) goods.push_back(general);
     }
-    std::stable_sort(goods.begin(), goods.end(),
-                     [](const SGeneralSetting* a, const SGeneralSetting* b) { return a->Quality > b->Quality; });
+    std::stable_sort(goods.begin(), goods.end(), [](const SGeneralSetting* a, const SGeneralSetting* b) {
+        return a->Quality > b->Quality;
+    });
     return goods;
 }
 
@@ -80,9 +83,11 @@ bool CSceneGeneralItemShop::Init(CKernel* kernel) {
     });
     RegisterGuiEvent(kClick, "btn_general_info", [](CKernel* kernel, CElement* sender, CSceneBase*) {
         const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-        if (sender != nullptr) PublicMethod::ShowGeneralBattleInfo(kernel, GeneralRow(data, sender->GetTag()));
+        if (sender != nullptr)
+            PublicMethod::ShowGeneralBattleInfo(kernel, GeneralRow(data, sender->GetTag()));
     });
-    RegisterGuiEvent(kClick, "btn_buy", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenPurchase(); });
+    RegisterGuiEvent(kClick, "btn_buy",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenPurchase(); });
     // No box of this screen's asks anything.
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel*, CElement*, CSceneBase*) {});
@@ -128,7 +133,8 @@ void CSceneGeneralItemShop::FillGrid() {
     auto* grid = dynamic_cast<CRepeater*>(FindElement("rpt_generals"));
     if (grid == nullptr) return;
     grid->SetItemCount(0, true);
-    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_generals"))) viewer->ScrollToStart(1, true);
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_generals")))
+        viewer->ScrollToStart(1, true);
     grid->SetItemCount(static_cast<int>(m_goods.size()), true);
     for (int i = 0; i < grid->GetItemCount(); ++i) {
         const SGeneralSetting* general = m_goods[static_cast<size_t>(i)];
@@ -157,7 +163,8 @@ void CSceneGeneralItemShop::RefreshMarks() {
         PublicMethod::ShowGeneralSelectEffect(m_kernel, cell, selected);
         SetVisibleOf(cell, "btn_general_info", selected);
         SetImageOf(cell, "img_name", selected ? "general_name_bg_sel.png" : "general_name_bg.png");
-        if (CElement* name = FindChild(cell, "lbl_name")) name->SetColor(selected ? kSelectedName : kOtherName);
+        if (CElement* name = FindChild(cell, "lbl_name"))
+            name->SetColor(selected ? kSelectedName : kOtherName);
     }
 }
 

@@ -124,7 +124,8 @@ TEST_F(GeneralShopsTest, AHandbookHeadOpensTheGeneralsInformationFromItsRowAndBa
     handbook->SelectTab(4);
     Game()->Wait(0.3f);
     ASSERT_TRUE(Game().Press("btn_general_head"));
-    auto* info = dynamic_cast<CSceneGeneralBattleInfo*>(Game()->GetManager()->FindScene(CSceneGeneralBattleInfo::kName));
+    auto* info = dynamic_cast<CSceneGeneralBattleInfo*>(
+        Game()->GetManager()->FindScene(CSceneGeneralBattleInfo::kName));
     ASSERT_NE(info, nullptr);
     Game()->GetManager()->CloseScene(CSceneGeneralBattleInfo::kName);
     Game()->Wait(0.5f);
@@ -138,9 +139,8 @@ TEST_F(GeneralShopsTest, AHandbookHeadOpensTheGeneralsInformationFromItsRowAndBa
 
 TEST_F(GeneralShopsTest, TheShopSellsFragmentsOfTheDrawWithAPriceAndDropsThoseWhoseNeededGeneralIsNotOwned) {
     const auto goods = [this] {
-        return Ids(CSceneGeneralItemShop::BuildGoods(Data(), [this](int id) {
-            return GeneralScreens::OwnedGeneral(Kernel(), id) != nullptr;
-        }));
+        return Ids(CSceneGeneralItemShop::BuildGoods(
+            Data(), [this](int id) { return GeneralScreens::OwnedGeneral(Kernel(), id) != nullptr; }));
     };
     EXPECT_EQ(goods(), (std::vector<int>{2001, 2002}));
     struct SCase {
@@ -211,7 +211,8 @@ TEST_F(GeneralShopsTest, TheMostToBuyIsWhatTheSoulsPayForWholly) {
     struct SCase {
         int souls, price, max;
     };
-    const SCase cases[] = {{50, 20, 2}, {40, 20, 2}, {19, 20, 0}, {0, 15, 0}, {50, 0, 0}, {50, -3, 0}, {-5, 10, 0}};
+    const SCase cases[] = {{50, 20, 2}, {40, 20, 2}, {19, 20, 0}, {0, 15, 0},
+                           {50, 0, 0},  {50, -3, 0}, {-5, 10, 0}};
     for (const SCase& c : cases)
         EXPECT_EQ(CSceneExchangeSomeItem::MaxCount(c.souls, c.price), c.max) << c.souls << " / " << c.price;
 }
