@@ -94,8 +94,11 @@
 #include "front/CSceneMain.h"
 #include "front/CSceneOption.h"
 #include "generals/CSceneBarracks.h"
+#include "generals/CSceneExchangeSomeItem.h"
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
+#include "generals/CSceneGeneralHandbook.h"
+#include "generals/CSceneGeneralItemShop.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
 #include "generals/CSceneGeneralLuckyDrawDesc.h"
 #include "online/CSceneAccountDeleteConfirm.h"
@@ -211,11 +214,11 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
-    MF_PLACEHOLDER("SceneExchangeSomeItem"),
-    MF_PLACEHOLDER("SceneGeneralItemShop"),
+    MF_SCREEN(CSceneExchangeSomeItem),
+    MF_SCREEN(CSceneGeneralItemShop),
     MF_SCREEN(CSceneGeneralLuckyDraw),
     MF_SCREEN(CSceneGeneralLuckyDrawDesc),
-    MF_PLACEHOLDER("SceneGeneralHandbook"),
+    MF_SCREEN(CSceneGeneralHandbook),
     MF_PLACEHOLDER("ScenePack"),
     MF_SCREEN(CSceneItemShop),
     MF_PLACEHOLDER("SceneEquip"),

@@ -95,6 +95,12 @@ void OnSceneEventRefreshBar(CKernel* kernel, const char* /*name*/, void* /*data*
     RefreshCollapsedBarDot(kernel, static_cast<CSceneBase*>(user));
 }
 
+// The button and its dot first; the collapsed bar then hides a button with no views left.
+void OnSceneEventAd(CKernel* kernel, const char* /*name*/, void* /*data*/, void* user) {
+    RefreshAdButton(kernel, static_cast<CSceneBase*>(user));
+    RefreshCollapsedBarDot(kernel, static_cast<CSceneBase*>(user));
+}
+
 void OnSceneEventRefreshAchievement(CKernel* kernel, const char* /*name*/, void* /*data*/, void* user) {
     RefreshAchievementDot(kernel, static_cast<CSceneBase*>(user));
 }
@@ -164,6 +170,14 @@ void OnClickAdButton(CKernel* kernel, CSceneBase* scene) {
     tip->ShowTextTip("ad_unready", touch.x, touch.y, true, 1, 0);
 }
 
+void RefreshAdButton(CKernel* kernel, CSceneBase* scene) {
+    CElement* button = InScene(scene, "btn_ad");
+    const auto* ads = EntityOf<IRewardedAdCounts>(kernel, "RewardedAd");
+    if (button == nullptr || ads == nullptr) return;
+    ShowBarButton(scene->GetForm(), "btn_ad", true);
+    SetVisibleOf(button, "img_ad_dot", ads->GetViewsUsed() < ads->GetDailyLimit());
+}
+
 void InitModeSideButtons(CKernel* kernel, CSceneBase* scene) {
     if (scene == nullptr) return;
     scene->RegisterGuiEvent(kClick, "btn_ad", [](CKernel* owner, CElement*, CSceneBase* screen) {
@@ -172,13 +186,14 @@ void InitModeSideButtons(CKernel* kernel, CSceneBase* scene) {
     if (AdService().preload) {
         for (const char* unit : kPreloadedAds) AdService().preload(unit);
     }
-    scene->SubscribeSceneEvent("SceneEvent_AD", &OnSceneEventRefreshBar);
+    scene->SubscribeSceneEvent("SceneEvent_AD", &OnSceneEventAd);
     RaiseSceneEvent("SceneEvent_AD", nullptr);
     scene->SubscribeSceneEvent("SceneEvent_StageReward", &OnSceneEventRefreshBar);
     scene->SubscribeSceneEvent("SceneEvent_ConquestRanking", &OnSceneEventRefreshBar);
     scene->SubscribeSceneEvent("SceneEvent_AchieveChange", &OnSceneEventRefreshAchievement);
     scene->SubscribeSceneEvent("SceneEvent_GeneralBank", &OnSceneEventIgnored);
     scene->SubscribeSceneEvent("SceneEvent_BankGeneralChanged", &OnSceneEventIgnored);
+    RefreshAdButton(kernel, scene);
     RefreshCollapsedBarDot(kernel, scene);
     RefreshAchievementDot(kernel, scene);
     auto* progress = EntityOf<IProgress>(kernel, "Progress");

@@ -33,6 +33,9 @@ const SRewardedVideoService& GetRewardedVideoService();
 // "btn_ad": the rewarded-video screen when the side column's ad is ready;
 // otherwise the ad preloads and a tip says it is not ready yet.
 void OnClickAdButton(CKernel* kernel, CSceneBase* scene);
+// "btn_ad" shown while the RewardedAd entity exists; its "img_ad_dot" while
+// videos of today remain.
+void RefreshAdButton(CKernel* kernel, CSceneBase* scene);
 
 void BindModeSideButtons(CSceneBase* scene);
 void InitModeSideButtons(CKernel* kernel, CSceneBase* scene);

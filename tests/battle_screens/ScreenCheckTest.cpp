@@ -565,6 +565,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneDominanceGradeOption", "grade 2's bonuses", with("SceneDominanceGradeOption", ints({2}))},
         {"SceneDominanceJob", "the player's jobs", plain("SceneDominanceJob")},
         {"SceneExchangeRes", "an exchange", plain("SceneExchangeRes")},
+        {"SceneExchangeSomeItem", "the soul shop's buy button on a fragment", with("SceneExchangeSomeItem", ints({2001}))},
         {"SceneExpedition", "the empire's expedition city tapped", with("SceneExpedition", ints({1004}))},
         {"SceneExpeditionSelectBuff", "a buff node of the expedition board tapped", expeditionBuffs},
         {"SceneExpeditionBuff", "the expedition board's blessings button", expeditionBuffList},
@@ -591,6 +592,15 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralBattleInfo", "the bar's general button on a legion led by a general",
          function(ledLegionArea, 23, "SceneGeneralBattleInfo")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneGeneralHandbook", "the lucky draw's handbook button", plain("SceneGeneralHandbook")},
+        {"SceneGeneralItemShop", "the lucky draw's soul shop button", plain("SceneGeneralItemShop")},
+        {"SceneGeneralItemShop", "a general of the soul shop tapped", [this]() -> CSceneBase* {
+             CSceneBase* shop = m_harness->Open("SceneGeneralItemShop");
+             m_harness->Wait(0.5f);
+             if (shop == nullptr || !m_harness->Click("btn_general_head")) return nullptr;
+             m_harness->Step();
+             return shop;
+         }},
         {"SceneGeneralTroopBattleSelect", "the bar's deploy button, on an area of the player's",
          with("SceneGeneralTroopBattleSelect", pointer(cityArea))},
         {"SceneGeneralExpItem", "a general's experience", with("SceneGeneralExpItem", pointer(general))},

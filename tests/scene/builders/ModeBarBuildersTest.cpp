@@ -8,6 +8,7 @@
 #include "PayCenter.pb.h"
 #include "ProfileDotFakes.h"
 #include "RecordingUserActions.h"
+#include "SceneEvent.h"
 #include "anim/CGUIActionManager.h"
 #include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
@@ -193,6 +194,32 @@ TEST_F(ModeBarTest, TheAdButtonOpensTheVideoWhenReadyAndElsePreloadsIt) {
     ASSERT_TRUE(harness->Click("btn_ad"));
     EXPECT_TRUE(harness->StepUntil([&] { return harness->Stack().back() == "SceneRewardedVideo"; }, 5));
     SetRewardedVideoService({});
+}
+
+// The button's own dot shows while videos of today remain; the video event
+// refreshes it, and at the limit the dot goes with the button.
+TEST_F(ModeBarTest, TheAdDotShowsWhileVideosRemainAndGoesAtTheLimit) {
+    AddDotEntities();
+    dots->adLimit = 3;
+    dots->adViews = 1;
+    InitModeSideButtons(kernel, screen);
+    harness->Step();
+    ASSERT_TRUE(Shown("btn_ad"));
+    EXPECT_TRUE(Shown("img_ad_dot"));
+    dots->adViews = 3;
+    RaiseSceneEvent("SceneEvent_AD", nullptr);
+    harness->Step();
+    EXPECT_FALSE(Shown("img_ad_dot"));
+    EXPECT_FALSE(Shown("btn_ad"));
+    // The button's refresh alone keeps the button and hides only its dot.
+    RefreshAdButton(kernel, screen);
+    EXPECT_TRUE(Shown("btn_ad"));
+    EXPECT_FALSE(Shown("img_ad_dot"));
+    dots->adViews = 2;
+    RaiseSceneEvent("SceneEvent_AD", nullptr);
+    harness->Step();
+    EXPECT_TRUE(Shown("btn_ad"));
+    EXPECT_TRUE(Shown("img_ad_dot"));
 }
 
 TEST_F(ModeBarTest, AchievementDotInAConquestBattleLooksAtItsStageOnly) {
