@@ -77,6 +77,9 @@
 #include "empire/CSceneInvasionScoreInfo.h"
 #include "expedition/CSceneExpedition.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
+#include "empire/CSceneGeneralLegend.h"
+#include "empire/CSceneLibrary.h"
+#include "empire/CSceneLibraryMain.h"
 #include "empire/CSceneSweep.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
@@ -291,11 +294,11 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneExpeditionRevive"),
     MF_PLACEHOLDER("SceneExpeditionReviveChoice"),
     MF_PLACEHOLDER("SceneExpeditionGetFastReward"),
-    MF_PLACEHOLDER("SceneLibraryMain"),
+    MF_SCREEN(CSceneLibraryMain),
     MF_PLACEHOLDER("SceneFamousFamily"),
     MF_SCREEN(CSceneLimitTimeGift),
-    MF_PLACEHOLDER("SceneLibrary"),
-    MF_PLACEHOLDER("SceneGeneralLegend"),
+    MF_SCREEN(CSceneLibrary),
+    MF_SCREEN(CSceneGeneralLegend),
     MF_SCREEN(CScenePlayAnimation),
     MF_SCREEN(CSceneServerReward),
     MF_SCREEN(CSceneAccountDeleteConfirm),
