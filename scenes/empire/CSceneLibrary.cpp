@@ -379,7 +379,7 @@ void CSceneLibrary::ShowLockTip(const SChapterSetting& chapter, const CElement* 
     const std::string text = FormatLocal(m_kernel, hard ? "unlock_need_chapter" : "unlock_need_general", {name});
     const SGuiRect bounds = button != nullptr ? button->GetDesignBounds() : SGuiRect{};
     tip->ShowNameTip(text, bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, kTipHeight, 0xffffffffu);
-    if (const CElement* form = tip->GetForm()) tip->MoveFormBy(0.0f, kTipY - form->GetDesignBounds().y);
+    if (CElement* form = tip->GetForm()) form->SetPosition(form->GetX(), kTipY);
 }
 
 void CSceneLibrary::Sweep(const SChapterSetting* chapter) {
