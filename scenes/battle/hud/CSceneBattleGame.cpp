@@ -997,9 +997,19 @@ void CSceneBattleGame::StartChallenge() {
         controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
         return;
     }
-    // The other modes' challenge commands are not built yet; the deployment stays open.
-    KN_LOG_WARNING("challenge start is not available in game mode %d",
-                   battle != nullptr ? battle->GetGameMode() : -1);
+    if (controller == nullptr || battle == nullptr) return;
+    switch (battle->GetGameMode()) {
+        case 2:
+        case 6:
+        case 7:
+            controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
+            break;
+        case 5:
+            controller->PushCommand(std::make_unique<CBattleBeginExpeditionCommand>(*controller));
+            break;
+        default:
+            break;
+    }
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
