@@ -116,20 +116,37 @@ bool CSceneEmpireCastle::OnEntry(const IVarSet& arguments) {
     LayoutModeSideButtons(m_form, kSideColumnEmpire, IsWideLayout(m_kernel));
     InitModeSideButtons(m_kernel, this);
     RefreshBottomBarDots(m_kernel, this);
+    m_libraryChapter = 0;
     if (arguments.GetCount() > 1 && arguments.GetInt(0) == kLibraryArgument) {
-        if (ISceneManager* manager = GetSceneManager()) {
-            manager->OpenScene("SceneLibraryMain", CVarSet());
-            CVarSet library;
-            CVarSet::AddInt(library, arguments.GetInt(1));
-            manager->OpenScene("SceneLibrary", library);
+        // Under a change's cover the library waits until the castle is ready:
+        // the change closes every screen but the castle as it uncovers.
+        ISceneManager* manager = GetSceneManager();
+        if (manager != nullptr && manager->GetModalScene() != nullptr) {
+            m_libraryChapter = arguments.GetInt(1);
+        } else {
+            OpenLibrary(arguments.GetInt(1));
         }
     }
     return true;
 }
 
+void CSceneEmpireCastle::OpenLibrary(int chapterId) {
+    ISceneManager* manager = GetSceneManager();
+    if (manager == nullptr) return;
+    manager->OpenScene("SceneLibraryMain", CVarSet());
+    CVarSet library;
+    CVarSet::AddInt(library, chapterId);
+    manager->OpenScene("SceneLibrary", library);
+}
+
 void CSceneEmpireCastle::OnReady() {
     PlaySideButtonsEntrance(this);
     PlayBottomButtonsEntrance(this);
+    if (m_libraryChapter != 0) {
+        const int chapter = m_libraryChapter;
+        m_libraryChapter = 0;
+        OpenLibrary(chapter);
+    }
 }
 
 void CSceneEmpireCastle::OnUpdate(CKernel* /*kernel*/, float dt) {
