@@ -6,6 +6,9 @@
 #include "RecordingUserActions.h"
 #include "controller/CBattleGameController.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
+#include "SceneHarness.h"
 #include "builders/LocalText.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
@@ -55,6 +58,7 @@ protected:
         Kernel()->GetSettings().SetInt("ShowAgreement", 0);
         Kernel()->SetServerTime(CFrontHarness::kNoon);
     }
+    CEntityDailyTask& Tasks() const { return *Game().Entity<CEntityDailyTask>(CEntityDailyTask::kName); }
     CEntityStage& Stage() const { return *Game().Entity<CEntityStage>(CEntityStage::kName); }
     CSceneLibrary* OpenLibrary(std::vector<int> values = {}) {
         CVarSet arguments;
@@ -467,6 +471,132 @@ TEST_F(EmpireLibraryTest, TheRewardPreviewFallsBackToTheRowOnlyForAStageTheEntit
     ASSERT_NE(OpenLegend(kMira), nullptr);
     ASSERT_TRUE(Game().Press("btn_reward"));
     EXPECT_EQ(Top()->GetName(), "SceneRewardInfo");
+}
+
+// ---- Fought and swept from the library ----
+
+// The library's way from the castle: a legend stage won through its battle
+// screen completes the chapter, the win brings the player back to the
+// legend, its sweep pays, and the clear and the sweep are there after a
+// restart.
+TEST_F(EmpireLibraryTest, ALegendStageIsFoughtAndSweptFromTheLibraryAndKept) {
+    struct SBattleScreens {
+        std::vector<std::string> names;
+        SBattleScreens() : names(BattleScreenNames()) {
+            names.push_back("SceneBattleGame");
+            UseTableScreens(names);
+        }
+        ~SBattleScreens() { ForgetTableScreens(names); }
+    } battleScreens;
+    StartFresh();
+    // A castle at level 2 with its library built, and the legend's first stage won.
+    Game::ProtoBuf::ProgressArgs progress;
+    SetCastleLevel(2);
+    Empire().Save(&progress);
+    progress.mutable_empire()->add_buildings()->set_buildingid(7);
+    Empire().Load(progress);
+    ASSERT_EQ(Empire().GetBuildingLevel(CSceneEmpireCastle::kLibrary), 1);
+    Clear({4011});
+    ASSERT_TRUE(Game().ChangeTo(CSceneEmpireCastle::kName));
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().Press("btn_img_library"));
+    ASSERT_EQ(Top()->GetName(), CSceneLibraryMain::kName);
+    ASSERT_TRUE(Game().Press("btn_library"));
+    ASSERT_EQ(Top()->GetName(), CSceneLibrary::kName);
+    ASSERT_TRUE(Tap(Card(kMira)->FindElement("btn_chapter")));
+    auto* legend = dynamic_cast<CSceneGeneralLegend*>(Top());
+    ASSERT_NE(legend, nullptr);
+    ASSERT_EQ(legend->GetCurrentStage(), 4012);
+    EXPECT_FALSE(Enabled("btn_sweep"));
+    ASSERT_TRUE(Game()->Click("btn_fight"));
+
+    CBattleGameController* controller = nullptr;
+    ASSERT_TRUE(Game()->StepUntil(
+        [&] {
+            controller = dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
+            return controller != nullptr && controller->GetBattle() != nullptr && controller->IsStarted();
+        },
+        1200));
+    CBattleInfo* battle = controller->GetBattle();
+    EXPECT_EQ(battle->GetRefStageId(), 4012);
+    // What opens over the battle is answered as a player would; once the
+    // challenge has begun and the player may act, the key areas are the
+    // player's and the turn is ended.
+    bool ended = false;
+    ASSERT_TRUE(Game()->StepUntil(
+        [&] {
+            const std::string top = Top() != nullptr ? Top()->GetName() : "";
+            if (top == "SceneBattleRound" || top == "SceneBattleTalk") {
+                Game()->Wait(0.3f);
+                Game()->Touch(1, kTouchBegan, 667.0f, 375.0f);
+                Game()->Touch(1, kTouchEnded, 667.0f, 375.0f);
+                Game()->Raise(SGuiEventRecord::kEventClick, "btn_ok");
+            } else if (top == "SceneConfirm") {
+                Game()->Wait(0.3f);
+                Game()->Click("btn_apply");
+            } else if (top == "SceneBattleGame" && controller->IsDeployPhase() &&
+                       controller->GetCurrentCommand() == nullptr && !controller->IsInputBlocked()) {
+                // A legend is a challenge: the player starts it once the generals stand.
+                Game()->Wait(0.3f);
+                Game()->Click("btn_challenge");
+            } else if (!ended && top == "SceneBattleGame" && battle->GetPlayerFaction() != nullptr &&
+                       battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+                       controller->GetCurrentCommand() == nullptr && controller->GetPendingCount() == 0 &&
+                       !controller->IsInputBlocked()) {
+                for (CBattleAreaInfo* area : battle->GetAreaList())
+                    if (area != nullptr && area->IsKey()) area->SetFactionId(battle->GetPlayerFaction()->GetId());
+                Game()->Wait(0.3f);
+                ended = Game()->Click("btn_end");
+            }
+            return top == "SceneBattleVictory";
+        },
+        3000))
+        << (Top() != nullptr ? Top()->GetName() : "");
+    Game()->Wait(1.0f);
+    ASSERT_TRUE(Game()->Click("btn_close"));
+    // Back in the castle, on the library and the legend of the chapter.
+    ASSERT_TRUE(Game()->StepUntil(
+        [&] {
+            return Game()->GetManager()->GetModalScene() == nullptr && Top() != nullptr &&
+                   Top()->GetName() == CSceneGeneralLegend::kName;
+        },
+        1200))
+        << testing::PrintToString(Game()->Stack());
+    // The notice of the legends the win opened waits under the library.
+    const std::vector<std::string> stack = Game()->Stack();
+    ASSERT_GE(stack.size(), 4u);
+    EXPECT_EQ(stack.front(), CSceneEmpireCastle::kName);
+    EXPECT_EQ(std::vector<std::string>(stack.end() - 3, stack.end()),
+              std::vector<std::string>({CSceneLibraryMain::kName, CSceneLibrary::kName, CSceneGeneralLegend::kName}));
+    EXPECT_GT(Stage().GetStatus(4012), 0);
+    EXPECT_TRUE(Stage().IsChapterCompleted(kMira));
+    Game()->Wait(0.5f);
+    // Several screens of the stack have a sweep button: the legend's own.
+    CElement* sweep = Top()->FindElement("btn_sweep");
+    ASSERT_NE(sweep, nullptr);
+    ASSERT_TRUE(sweep->IsEnabled());
+    ASSERT_TRUE(Tap(sweep));
+    // The sweep opens once the server's time is known.
+    if (!Kernel()->IsSynchronised()) {
+        PayCenter::IntRtArgs time;
+        time.set_code(1);
+        time.set_value(static_cast<int32_t>(CFrontHarness::kNoon));
+        ASSERT_TRUE(Game().Answer(CSceneBase::kCommandGetUtcTime, &time));
+        Game()->Wait(0.5f);
+    }
+    ASSERT_EQ(Top()->GetName(), "SceneSweep") << testing::PrintToString(Game()->Stack());
+    const int gold = Corps().GetGold();
+    ASSERT_TRUE(Tap(Top()->FindElement("btn_sweep")));
+    EXPECT_EQ(Corps().GetGold(), gold + 150);
+    EXPECT_EQ(Tasks().GetSweepTimes(kMira), 1);
+
+    Start();
+    EXPECT_GT(Stage().GetStatus(4012), 0);
+    EXPECT_EQ(Stage().GetStatus(4021), 0) << "the next legend opened";
+    EXPECT_EQ(Tasks().GetSweepTimes(kMira), 1);
+    ASSERT_NE(OpenLibrary(), nullptr);
+    EXPECT_TRUE(Visible(Card(kMira), "btn_sweep"));
+    EXPECT_EQ(Card(kMira)->FindElement("lbl_num")->GetText(), "2/2");
 }
 
 }  // namespace
