@@ -8,6 +8,7 @@
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
+#include "builders/RedDotBuilders.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
@@ -235,10 +236,10 @@ void CSceneEmpireCastle::RefreshCastleDots() {
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_red_point", shown);
     };
     const auto owned = [this](int type) { return m_empire != nullptr && m_empire->GetBuildingLevel(type) > 0; };
-    // The collection, office and library checks have no pending state yet.
+    // The collection and office checks have no pending state yet.
     dot(kCollection, false);
     dot(kOffice, false);
-    dot(kLibrary, false);
+    dot(kLibrary, owned(kLibrary) && (HasLegendChapterTip(m_kernel) || HasFamousFamilyTip(m_kernel)));
     dot(kArena, false);
     dot(kPrincess, owned(kPrincess) && m_empire->CountObtainedPrincesses() >
                                            static_cast<int>(m_empire->GetLastPrincessNum()));

@@ -12,10 +12,10 @@
 #include "builders/GeneralBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
-#include "data/TroopTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "data/TroopTables.h"
 #include "ports/IGuideSystem.h"
 #include "ports/ISceneManager.h"
 #include "ports/IUserActions.h"
@@ -36,14 +36,19 @@ CSceneGeneralLegend* Self(CSceneBase* scene) { return static_cast<CSceneGeneralL
 }  // namespace
 
 bool CSceneGeneralLegend::Init(CKernel* kernel) {
-    m_stage = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    m_stage =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
     RegisterGuiEvent(kClick, "btn_stage", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->ChooseStage(sender->GetTag());
     });
-    RegisterGuiEvent(kClick, "btn_reward", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowRewards(); });
-    RegisterGuiEvent(kClick, "btn_fight", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Fight(); });
-    RegisterGuiEvent(kClick, "btn_sweep", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Sweep(); });
-    RegisterGuiEvent(kClick, "btn_close", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Close(); });
+    RegisterGuiEvent(kClick, "btn_reward",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowRewards(); });
+    RegisterGuiEvent(kClick, "btn_fight",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Fight(); });
+    RegisterGuiEvent(kClick, "btn_sweep",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Sweep(); });
+    RegisterGuiEvent(kClick, "btn_close",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Close(); });
     return true;
 }
 
@@ -77,7 +82,9 @@ const SStageSetting* CSceneGeneralLegend::StageRow(int stageId) const {
     return data != nullptr && stageId != 0 ? FindStageById(*data, stageId) : nullptr;
 }
 
-bool CSceneGeneralLegend::IsOpen(int stageId) const { return m_stage != nullptr && m_stage->GetStatus(stageId) >= 0; }
+bool CSceneGeneralLegend::IsOpen(int stageId) const {
+    return m_stage != nullptr && m_stage->GetStatus(stageId) >= 0;
+}
 
 void CSceneGeneralLegend::BuildMarkers() {
     auto* markers = dynamic_cast<CRepeater*>(FindElement("rpt_stage"));
@@ -122,7 +129,8 @@ void CSceneGeneralLegend::RefreshMarkers() {
     CElement* fight = FindElement("btn_fight");
     if (row != nullptr) {
         SetTextKey(FindElement("lbl_stage_desc"), Format("stage_intro_%d", row->BaseId));
-        if (row->BattleFile.empty()) KN_LOG_WARNING("SceneGeneralLegend: stage %d has no battle file", row->Id);
+        if (row->BattleFile.empty())
+            KN_LOG_WARNING("SceneGeneralLegend: stage %d has no battle file", row->Id);
         if (fight != nullptr) fight->SetEnable(IsOpen(row->Id) && !row->BattleFile.empty());
     } else {
         SetRawText(FindElement("lbl_stage_desc"), "");

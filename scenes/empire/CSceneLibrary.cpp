@@ -72,8 +72,10 @@ int CountCleared(const CDataSystem* data, const CEntityStage* stage, int chapter
 // ---- Life ----
 
 bool CSceneLibrary::Init(CKernel* kernel) {
-    m_stage = kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
-    m_empire = kernel != nullptr ? dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName)) : nullptr;
+    m_stage =
+        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
+    m_empire =
+        kernel != nullptr ? dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName)) : nullptr;
     if (const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr) {
         std::vector<const SChapterSetting*> chapters;
         GetChaptersOfType(*data, chapters, kLegendChapterType);
@@ -99,7 +101,8 @@ bool CSceneLibrary::Init(CKernel* kernel) {
     });
     RegisterGuiEvent(kClick, "btn_sweep", [](CKernel* kernel, CElement* sender, CSceneBase* scene) {
         const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-        if (sender != nullptr && data != nullptr) Self(scene)->Sweep(FindChapterById(*data, sender->GetTag()));
+        if (sender != nullptr && data != nullptr)
+            Self(scene)->Sweep(FindChapterById(*data, sender->GetTag()));
     });
     return true;
 }
@@ -140,7 +143,9 @@ const std::vector<const SChapterSetting*>& CSceneLibrary::Group(int difficulty) 
     return m_groups[difficulty == kHard ? 1 : 0];
 }
 
-int CSceneLibrary::SelectedDifficulty() const { return m_selected != nullptr ? m_selected->Difficulty : kNormal; }
+int CSceneLibrary::SelectedDifficulty() const {
+    return m_selected != nullptr ? m_selected->Difficulty : kNormal;
+}
 
 bool CSceneLibrary::IsOpen(const SChapterSetting& chapter) const {
     if (m_stage == nullptr || !m_stage->IsChapterUnlocked(chapter.Id)) return false;
@@ -260,6 +265,12 @@ void CSceneLibrary::RefreshDifficulty() {
         back->SetWidth(width);
         back->SetHeight(height);
         back->SetMargin(margin);
+        for (CElement* card : {front, back}) {
+            if (CElement* mask = FindChild(card, "img_mask")) {
+                mask->SetWidth(card->GetWidth());
+                mask->SetHeight(card->GetHeight());
+            }
+        }
     }
     if (CElement* mask = FindChild(front, "img_mask")) mask->SetAlpha(0.0f);
     if (CElement* mask = FindChild(back, "img_mask")) mask->SetAlpha(1.0f);
@@ -324,8 +335,11 @@ void CSceneLibrary::SwitchDifficulty() {
         const float fromH = from->GetHeight();
         from->SetMargin(to->GetMarginRect());
         to->SetMargin(fromMargin);
-        Campaign::SizeTo(from, to->GetWidth(), to->GetHeight(), kSwitchTime);
-        Campaign::SizeTo(to, fromW, fromH, kSwitchTime);
+        // Each card's cover follows its card's size.
+        for (CElement* element : {from, FindChild(from, "img_mask")})
+            Campaign::SizeTo(element, to->GetWidth(), to->GetHeight(), kSwitchTime);
+        for (CElement* element : {to, FindChild(to, "img_mask")})
+            Campaign::SizeTo(element, fromW, fromH, kSwitchTime);
         Campaign::FadeTo(FindChild(from, "img_mask"), 0, kMaskShown, kSwitchTime);
         Campaign::FadeTo(FindChild(to, "img_mask"), kMaskShown, 0, kSwitchTime);
     }
@@ -375,8 +389,10 @@ void CSceneLibrary::ShowLockTip(const SChapterSetting& chapter, const CElement* 
                                    : nullptr;
     if (tip == nullptr) return;
     const bool hard = chapter.Difficulty == kHard;
-    const std::string name = Localise(m_kernel, Format("general_legend_%d", hard ? chapter.BaseId : chapter.Id));
-    const std::string text = FormatLocal(m_kernel, hard ? "unlock_need_chapter" : "unlock_need_general", {name});
+    const std::string name =
+        Localise(m_kernel, Format("general_legend_%d", hard ? chapter.BaseId : chapter.Id));
+    const std::string text =
+        FormatLocal(m_kernel, hard ? "unlock_need_chapter" : "unlock_need_general", {name});
     const SGuiRect bounds = button != nullptr ? button->GetDesignBounds() : SGuiRect{};
     tip->ShowNameTip(text, bounds.x + bounds.w * 0.5f, bounds.y, false, kTipWidth, kTipHeight, 0xffffffffu);
     if (CElement* form = tip->GetForm()) form->SetPosition(form->GetX(), kTipY);

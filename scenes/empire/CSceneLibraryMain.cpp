@@ -18,12 +18,10 @@ CSceneLibraryMain* Self(CSceneBase* scene) { return static_cast<CSceneLibraryMai
 }  // namespace
 
 bool CSceneLibraryMain::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(kClick, "btn_library", [](CKernel*, CElement*, CSceneBase* scene) {
-        Self(scene)->Open("SceneLibrary");
-    });
-    RegisterGuiEvent(kClick, "btn_famous_family", [](CKernel*, CElement*, CSceneBase* scene) {
-        Self(scene)->Open("SceneFamousFamily");
-    });
+    RegisterGuiEvent(kClick, "btn_library",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Open("SceneLibrary"); });
+    RegisterGuiEvent(kClick, "btn_famous_family",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->Open("SceneFamousFamily"); });
     return true;
 }
 

@@ -4,12 +4,9 @@
 
 #include "EmpireCastleFixture.h"
 #include "RecordingUserActions.h"
-#include "controller/CBattleGameController.h"
-#include "model/CBattleInfo.h"
-#include "model/area/CBattleAreaInfo.h"
-#include "model/faction/CBattleFactionInfo.h"
 #include "SceneHarness.h"
 #include "builders/LocalText.h"
+#include "controller/CBattleGameController.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
 #include "empire/CSceneEmpireCastle.h"
@@ -17,6 +14,9 @@
 #include "empire/CSceneLibrary.h"
 #include "empire/CSceneLibraryMain.h"
 #include "image/knImage.h"
+#include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "profile/CEntityStage.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
@@ -369,9 +369,11 @@ TEST_F(EmpireLibraryTest, TheLegendStartsOnItsLastOpenStage) {
             EXPECT_EQ(ImageOf(marker, "img_stage"),
                       current ? "general_legend_stage1.png" : "general_legend_stage2.png")
                 << i;
-            EXPECT_EQ(dynamic_cast<const CImage*>(marker->FindElement("img_stage"))->IsGray(), !open && !current)
+            EXPECT_EQ(dynamic_cast<const CImage*>(marker->FindElement("img_stage"))->IsGray(),
+                      !open && !current)
                 << i;
-            EXPECT_EQ(marker->FindElement("lbl_num")->GetText(), Game().Local("tc_num_" + std::to_string(i + 1)));
+            EXPECT_EQ(marker->FindElement("lbl_num")->GetText(),
+                      Game().Local("tc_num_" + std::to_string(i + 1)));
         }
     }
 }
@@ -544,7 +546,8 @@ TEST_F(EmpireLibraryTest, ALegendStageIsFoughtAndSweptFromTheLibraryAndKept) {
                        controller->GetCurrentCommand() == nullptr && controller->GetPendingCount() == 0 &&
                        !controller->IsInputBlocked()) {
                 for (CBattleAreaInfo* area : battle->GetAreaList())
-                    if (area != nullptr && area->IsKey()) area->SetFactionId(battle->GetPlayerFaction()->GetId());
+                    if (area != nullptr && area->IsKey())
+                        area->SetFactionId(battle->GetPlayerFaction()->GetId());
                 Game()->Wait(0.3f);
                 ended = Game()->Click("btn_end");
             }
@@ -567,7 +570,8 @@ TEST_F(EmpireLibraryTest, ALegendStageIsFoughtAndSweptFromTheLibraryAndKept) {
     ASSERT_GE(stack.size(), 4u);
     EXPECT_EQ(stack.front(), CSceneEmpireCastle::kName);
     EXPECT_EQ(std::vector<std::string>(stack.end() - 3, stack.end()),
-              std::vector<std::string>({CSceneLibraryMain::kName, CSceneLibrary::kName, CSceneGeneralLegend::kName}));
+              std::vector<std::string>(
+                  {CSceneLibraryMain::kName, CSceneLibrary::kName, CSceneGeneralLegend::kName}));
     EXPECT_GT(Stage().GetStatus(4012), 0);
     EXPECT_TRUE(Stage().IsChapterCompleted(kMira));
     Game()->Wait(0.5f);

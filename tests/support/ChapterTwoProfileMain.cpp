@@ -5,7 +5,8 @@
 // that the three-kingdoms city opens its screen. With "princess" as well, the
 // first princess is won, so that her hall and its gift picker open. With
 // "sweep" the expedition city 1004 is bought and this week's expedition there
-// finished, so that a tap on it opens its sweep.
+// finished, so that a tap on it opens its sweep. With "library" the castle
+// stands at level 2 with its library built, so that the legends open.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -25,7 +26,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | library]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -58,6 +59,19 @@ int main(int argc, char** argv) {
             empire->Load(progress);
             if (empire->CountObtainedPrincesses() != 1) return 1;
         }
+    }
+    if (argc > 2 && std::string(argv[2]) == "library") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 5000);
+        if (!empire->IsUnlocked(1002) && !empire->BuyCity(1002)) return 1;
+        // The castle at level 2, then the library it asks for.
+        for (const int row : {2, 7})
+            if (!empire->Build(row)) {
+                std::fprintf(stderr, "building %d cannot be built\n", row);
+                return 1;
+            }
     }
     if (argc > 2 && std::string(argv[2]) == "sweep") {
         auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
