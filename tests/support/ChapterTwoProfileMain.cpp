@@ -6,7 +6,8 @@
 // first princess is won, so that her hall and its gift picker open. With
 // "sweep" the expedition city 1004 is bought and this week's expedition there
 // finished, so that a tap on it opens its sweep. With "library" the castle
-// stands at level 2 with its library built, so that the legends open.
+// stands at level 2 with its library built, so that the legends open; with
+// "won" as well the first legend is won.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -26,7 +27,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | library]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | library [won]]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -72,6 +73,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "building %d cannot be built\n", row);
                 return 1;
             }
+        // With "won" the first legend's two stages are won, so that it sweeps.
+        if (argc > 3 && std::string(argv[3]) == "won") {
+            for (const int legend : {4011, 4012}) stage->RecordStage(legend, 0, 1);
+            for (const int next : {4012, 4021, 4111}) stage->UnlockStage(next);
+        }
     }
     if (argc > 2 && std::string(argv[2]) == "sweep") {
         auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
