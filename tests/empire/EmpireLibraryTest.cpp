@@ -1,4 +1,4 @@
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
