@@ -83,6 +83,9 @@
 #include "expedition/CSceneExpeditionRevive.h"
 #include "expedition/CSceneExpeditionReviveChoice.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
+#include "empire/CSceneGeneralLegend.h"
+#include "empire/CSceneLibrary.h"
+#include "empire/CSceneLibraryMain.h"
 #include "empire/CSceneSweep.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
@@ -302,11 +305,11 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneExpeditionRevive),
     MF_SCREEN(CSceneExpeditionReviveChoice),
     MF_SCREEN(CSceneExpeditionGetFastReward),
-    MF_PLACEHOLDER("SceneLibraryMain"),
+    MF_SCREEN(CSceneLibraryMain),
     MF_PLACEHOLDER("SceneFamousFamily"),
     MF_SCREEN(CSceneLimitTimeGift),
-    MF_PLACEHOLDER("SceneLibrary"),
-    MF_PLACEHOLDER("SceneGeneralLegend"),
+    MF_SCREEN(CSceneLibrary),
+    MF_SCREEN(CSceneGeneralLegend),
     MF_SCREEN(CScenePlayAnimation),
     MF_SCREEN(CSceneServerReward),
     MF_SCREEN(CSceneAccountDeleteConfirm),

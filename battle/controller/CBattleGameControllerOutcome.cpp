@@ -33,6 +33,8 @@ namespace {
 constexpr int kCampaignMode = 0;
 constexpr int kConquestMode = 1;
 constexpr int kChallengeMode = 2;
+// The castle's argument that reopens the library.
+constexpr int kLibraryReturn = 4;
 constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
 constexpr int kArenaMode = 6;
@@ -653,7 +655,8 @@ void CBattleGameController::ExitBattle(int param) {
         const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
         switch (chapter != nullptr ? chapter->Type : 0) {
             case 2:
-                scene = {"SceneEmpireCastle", {stage->ChapterId}, {}, false, {}};
+                // The castle reopens the library on the legend's chapter.
+                scene = {"SceneEmpireCastle", {kLibraryReturn, stage->ChapterId}, {}, false, {}};
                 break;
             case 4:
             case 5:

@@ -56,6 +56,14 @@ bool CEntityEmpire::IsLegendClicked(int chapterId) const {
     return progress != nullptr && progress->HasProgressTip("LegendClick" + std::to_string(chapterId));
 }
 
+void CEntityEmpire::SetLegendClicked(int chapterId) {
+    if (chapterId <= 0 || m_data == nullptr || m_kernel == nullptr ||
+        FindRow(GetDataTable<SChapterTable>(*m_data).Map, chapterId) == nullptr)
+        return;
+    auto* progress = dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress"));
+    if (progress != nullptr) progress->AddProgressTip("LegendClick" + std::to_string(chapterId));
+}
+
 bool CEntityEmpire::Init(CKernel* kernel) {
     m_kernel = kernel;
     if (kernel != nullptr && m_data == nullptr) m_data = kernel->GetDataSystem();

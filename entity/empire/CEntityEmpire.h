@@ -208,6 +208,8 @@ public:
     void GetFacilityTypes(std::vector<int>& out) const override;
     // Whether the progress tip "LegendClick%d" is recorded for a known chapter.
     bool IsLegendClicked(int chapterId) const override;
+    // Records the tip for a known chapter id above 0, once.
+    void SetLegendClicked(int chapterId);
     // Buys the building row (a new Type or the next level of an owned one).
     bool Build(int buildingId);
     bool Build(int type, int level);

@@ -191,6 +191,23 @@ void CEntityStage::SetChapterStageCleared(int chapterId, int index, bool cleared
     }
 }
 
+bool CEntityStage::IsChapterCompleted(int chapterId) const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return false;
+    std::vector<const SStageSetting*> stages;
+    GetStagesOfChapter(*data, stages, chapterId);
+    return stages.empty() || IsStageCleared(stages.back()->Id);
+}
+
+bool CEntityStage::IsStagePerfect(int stageId) const {
+    const SStageSetting* row = StageRow(m_kernel, stageId);
+    const int status = GetStatus(stageId);
+    if (row == nullptr || status <= 0) return false;
+    const int goals = std::min<int>(static_cast<int>(row->RewardNums.size()), 31);
+    const int every = goals >= 31 ? 0x7fffffff : (1 << goals) - 1;
+    return (status & every) == every;
+}
+
 bool CEntityStage::GetStageRewards(int stageId, int goalMask, int countryId, SBag& bag) const {
     bag.Clear();
     const SStageSetting* row = StageRow(m_kernel, stageId);

@@ -72,6 +72,10 @@ public:
     void SetChapterUnlocked(int chapterId, bool unlocked);
     bool IsChapterStageCleared(int chapterId, int index) const override;
     void SetChapterStageCleared(int chapterId, int index, bool cleared);
+    // No stages, or the chapter's last stage cleared.
+    bool IsChapterCompleted(int chapterId) const;
+    // A cleared stage whose every star goal bit is set.
+    bool IsStagePerfect(int stageId) const;
     // The furthest open stage of the campaign chapters: the largest Id of
     // the open stages whose chapter is of type 1; 0 when none is open.
     int GetProgressStageId() const;

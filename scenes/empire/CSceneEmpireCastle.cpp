@@ -8,6 +8,7 @@
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
+#include "builders/RedDotBuilders.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
@@ -116,20 +117,37 @@ bool CSceneEmpireCastle::OnEntry(const IVarSet& arguments) {
     LayoutModeSideButtons(m_form, kSideColumnEmpire, IsWideLayout(m_kernel));
     InitModeSideButtons(m_kernel, this);
     RefreshBottomBarDots(m_kernel, this);
+    m_libraryChapter = 0;
     if (arguments.GetCount() > 1 && arguments.GetInt(0) == kLibraryArgument) {
-        if (ISceneManager* manager = GetSceneManager()) {
-            manager->OpenScene("SceneLibraryMain", CVarSet());
-            CVarSet library;
-            CVarSet::AddInt(library, arguments.GetInt(1));
-            manager->OpenScene("SceneLibrary", library);
+        // Under a change's cover the library waits until the castle is ready:
+        // the change closes every screen but the castle as it uncovers.
+        ISceneManager* manager = GetSceneManager();
+        if (manager != nullptr && manager->GetModalScene() != nullptr) {
+            m_libraryChapter = arguments.GetInt(1);
+        } else {
+            OpenLibrary(arguments.GetInt(1));
         }
     }
     return true;
 }
 
+void CSceneEmpireCastle::OpenLibrary(int chapterId) {
+    ISceneManager* manager = GetSceneManager();
+    if (manager == nullptr) return;
+    manager->OpenScene("SceneLibraryMain", CVarSet());
+    CVarSet library;
+    CVarSet::AddInt(library, chapterId);
+    manager->OpenScene("SceneLibrary", library);
+}
+
 void CSceneEmpireCastle::OnReady() {
     PlaySideButtonsEntrance(this);
     PlayBottomButtonsEntrance(this);
+    if (m_libraryChapter != 0) {
+        const int chapter = m_libraryChapter;
+        m_libraryChapter = 0;
+        OpenLibrary(chapter);
+    }
 }
 
 void CSceneEmpireCastle::OnUpdate(CKernel* /*kernel*/, float dt) {
@@ -218,10 +236,10 @@ void CSceneEmpireCastle::RefreshCastleDots() {
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_red_point", shown);
     };
     const auto owned = [this](int type) { return m_empire != nullptr && m_empire->GetBuildingLevel(type) > 0; };
-    // The collection, office and library checks have no pending state yet.
+    // The collection and office checks have no pending state yet.
     dot(kCollection, false);
     dot(kOffice, false);
-    dot(kLibrary, false);
+    dot(kLibrary, owned(kLibrary) && (HasLegendChapterTip(m_kernel) || HasFamousFamilyTip(m_kernel)));
     dot(kArena, false);
     dot(kPrincess, owned(kPrincess) && m_empire->CountObtainedPrincesses() >
                                            static_cast<int>(m_empire->GetLastPrincessNum()));

@@ -35,6 +35,8 @@ private:
     CElement* m_smoke = nullptr;
     CElement* m_build = nullptr;
     float m_buildLeft = 0.0f;
+    // The legend chapter whose library opens once the castle is ready.
+    int m_libraryChapter = 0;
     // One accumulator for every castle screen.
     static float s_dotsTime;
 
@@ -43,6 +45,7 @@ private:
     void RefreshBuildings();
     void PlayBuilt(int type);
     void OpenOwned(int type);
+    void OpenLibrary(int chapterId);
 
 public:
     bool Init(CKernel* kernel) override;

@@ -9,6 +9,8 @@
 // "quickreward" set that expedition out as their lines below say.
 // With "tickets" the player holds 19 draw tickets and 100 medals more, for
 // the lucky draw.
+// With "library" the castle stands at level 2 with its library built, so
+// that the legends open; with "won" as well the first legend is won.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -29,7 +31,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won]]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -61,6 +63,24 @@ int main(int argc, char** argv) {
                 }
             empire->Load(progress);
             if (empire->CountObtainedPrincesses() != 1) return 1;
+        }
+    }
+    if (argc > 2 && std::string(argv[2]) == "library") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 5000);
+        if (!empire->IsUnlocked(1002) && !empire->BuyCity(1002)) return 1;
+        // The castle at level 2, then the library it asks for.
+        for (const int row : {2, 7})
+            if (!empire->Build(row)) {
+                std::fprintf(stderr, "building %d cannot be built\n", row);
+                return 1;
+            }
+        // With "won" the first legend's two stages are won, so that it sweeps.
+        if (argc > 3 && std::string(argv[3]) == "won") {
+            for (const int legend : {4011, 4012}) stage->RecordStage(legend, 0, 1);
+            for (const int next : {4012, 4021, 4111}) stage->UnlockStage(next);
         }
     }
     if (argc > 2 && std::string(argv[2]) == "sweep") {

@@ -997,14 +997,20 @@ void CSceneBattleGame::StartChallenge() {
         controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
         return;
     }
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == kExpeditionMode) {
-        // The expedition's blessings and the empire's buffs take effect as it begins.
-        controller->PushCommand(std::make_unique<CBattleBeginExpeditionCommand>(*controller));
-        return;
+    if (controller == nullptr || battle == nullptr) return;
+    switch (battle->GetGameMode()) {
+        case 2:
+        case 6:
+        case 7:
+            controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
+            break;
+        case kExpeditionMode:
+            // The expedition's blessings and the empire's buffs take effect as it begins.
+            controller->PushCommand(std::make_unique<CBattleBeginExpeditionCommand>(*controller));
+            break;
+        default:
+            break;
     }
-    // The other modes' challenge commands are not built yet; the deployment stays open.
-    KN_LOG_WARNING("challenge start is not available in game mode %d",
-                   battle != nullptr ? battle->GetGameMode() : -1);
 }
 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
