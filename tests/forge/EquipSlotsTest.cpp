@@ -2,6 +2,7 @@
 #include "forge/CSceneEquip.h"
 #include "forge/CSceneEquipInfo.h"
 #include "forge/EquipSlotRules.h"
+#include "builders/EquipInfoBuilders.h"
 
 // A general's equipment slot over the demo profile: the bag's blade 5201,
 // helm 5211, rune 5231 and the set (team 1) of the mount 5241 and the seal
@@ -90,6 +91,18 @@ TEST_F(CEquipSlotTest, CandidatesGroupTheWornSetThenLoosePiecesByQualityThenWorn
         EXPECT_EQ(Cells(screen->GetCandidates()), c.expected);
         Close(CSceneEquip::kName);
     }
+}
+
+TEST_F(CEquipSlotTest, TheSetPiecesOwnedCountTheBagAndEveryGeneral) {
+    std::vector<int> owned;
+    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 1, owned);
+    EXPECT_EQ(owned, (std::vector<int>{5241, 5251})) << "both in the bag";
+    // Worn by two generals.
+    ASSERT_TRUE(EquipSlots::EquipFromBag(Bag(), *General(1001), BagPiece(5251)));
+    ASSERT_TRUE(EquipSlots::EquipFromBag(Bag(), *General(1002), BagPiece(5241)));
+    owned.clear();
+    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 1, owned);
+    EXPECT_EQ(owned, (std::vector<int>{5241, 5251})) << "both worn";
 }
 
 TEST_F(CEquipSlotTest, TheWornPieceIsListedWithItsWearerAndPreselected) {
