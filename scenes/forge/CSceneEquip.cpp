@@ -118,12 +118,15 @@ void CSceneEquip::FillGrid() {
         const SBagGridEntry& entry = m_candidates[static_cast<size_t>(i)];
         SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
         for (const char* part : {"img_icon_back", "img_icon"}) SetVisibleOf(cell, part, true);
+        SetVisibleOf(cell, "lbl_count", true);
         PublicMethod::SItemGridEntry fill;
         fill.general = dynamic_cast<const CBankGeneralInfo*>(entry.wearer);
         fill.record = entry.piece;
         fill.count = entry.count;
         fill.redPoint = entry.newMark;
         PublicMethod::FillItemGridCell(m_kernel, cell, fill);
+        // A piece is one: its level has the count's place.
+        if (entry.piece != nullptr) SetVisibleOf(cell, "lbl_count", false);
         SetVisibleOf(cell, "img_item_green_point", false);
         SetVisibleOf(cell, "img_item_green_point", EquipSlots::IsLinkedGeneral(entry.piece, m_general));
         if (CElement* button = FindChild(cell, "btn_grid")) {

@@ -296,6 +296,7 @@ void CScenePack::FillGrid() {
         SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
         for (const char* part : {"img_icon_back", "img_icon", "lbl_grid_item_name"}) SetVisibleOf(cell, part, true);
         SetVisibleOf(cell, "img_item_green_point", false);
+        SetVisibleOf(cell, "lbl_count", true);
         PublicMethod::SItemGridEntry fill;
         fill.general = dynamic_cast<const CBankGeneralInfo*>(entry.wearer);
         fill.record = entry.piece;
@@ -303,6 +304,8 @@ void CScenePack::FillGrid() {
         fill.count = entry.count;
         fill.redPoint = entry.newMark;
         PublicMethod::FillItemGridCell(m_kernel, cell, fill);
+        // A piece is one: its level has the count's place.
+        if (entry.piece != nullptr) SetVisibleOf(cell, "lbl_count", false);
         if (CElement* button = FindChild(cell, "btn_grid")) {
             button->SetVisible(true);
             button->SetTag(i);
