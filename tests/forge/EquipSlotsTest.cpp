@@ -2,6 +2,7 @@
 #include "forge/CSceneEquip.h"
 #include "forge/CSceneEquipInfo.h"
 #include "forge/EquipSlotRules.h"
+#include "generals/CSceneGeneralDetails.h"
 #include "builders/EquipInfoBuilders.h"
 
 // A general's equipment slot over the demo profile: the bag's blade 5201,
@@ -219,6 +220,37 @@ TEST_F(CEquipSlotTest, AnAddressThatIsNoGeneralOfThePlayersChangesNothing) {
     screen->OnReplaceClicked();
     EXPECT_EQ(stranger.GetEquipment(0), nullptr);
     EXPECT_EQ(CountPieces(5201), 1);
+}
+
+TEST_F(CEquipSlotTest, TheDetailsSlotButtonsOpenTheSlotScreensAndShowTheChange) {
+    const auto details = [this](int generalId) {
+        CVarSet arguments;
+        CVarSet::AddInt(arguments, 0);
+        CVarSet::AddPointer(arguments, General(generalId));
+        auto* screen = OpenScreen<CSceneGeneralDetails>(CSceneGeneralDetails::kName, arguments);
+        if (screen != nullptr) screen->SelectTab(1);
+        Game()->Wait(0.3f);
+        return screen;
+    };
+    // An empty rune slot: the candidates, and the rune on the details once equipped.
+    ASSERT_NE(details(1002), nullptr);
+    EXPECT_FALSE(Game().IsShown("gbox_rune/img_rune_icon"));
+    ASSERT_TRUE(Game().Press("gbox_rune/btn_equip"));
+    auto* picker = dynamic_cast<CSceneEquip*>(Game()->Top());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetSlot(), EquipSlots::kRuneSlot);
+    ASSERT_TRUE(Game().Press("btn_equip"));
+    EXPECT_EQ(TopName(), CSceneGeneralDetails::kName);
+    EXPECT_TRUE(Game().IsShown("gbox_rune/img_rune_icon")) << "the details heard the change";
+    Close(CSceneGeneralDetails::kName);
+
+    // A held slot: the worn piece's popup.
+    ASSERT_NE(details(1001), nullptr);
+    ASSERT_TRUE(Game().Press("gbox_equip_0/btn_equip"));
+    auto* popup = dynamic_cast<CSceneEquipInfo*>(Game()->Top());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetSlot(), 0);
+    EXPECT_TRUE(Game().IsShown("gbox_equip"));
 }
 
 }  // namespace
