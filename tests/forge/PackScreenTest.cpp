@@ -250,4 +250,29 @@ TEST_F(CPackTest, TheCorpsRefusesASaleWithoutAPriceOrBeyondTheStack) {
     EXPECT_EQ(Items(220), 12);
 }
 
+// ---- The way to the shop ----
+
+TEST_F(CPackTest, GoToClosesTheBagAndOpensTheShopOnTheItemOnceTheServersTimeIsKnown) {
+    CScenePack* pack = OpenPack();
+    ASSERT_NE(pack, nullptr);
+    pack->Select(IndexOfItem(*pack, 101));
+    ASSERT_TRUE(Game().IsShown("btn_item_goto"));
+    ASSERT_TRUE(Game().Press("btn_item_goto"));
+    EXPECT_FALSE(Game().IsOpen(CScenePack::kName));
+    EXPECT_FALSE(Game().IsOpen("SceneItemShop")) << "not before the delay";
+    Game()->Wait(0.3f);
+    PayCenter::IntRtArgs time;
+    time.set_code(1);
+    time.set_value(static_cast<int32_t>(CFrontHarness::kNoon));
+    Game().Answer(11, &time);
+    Game()->Wait(0.5f);
+    EXPECT_TRUE(Game().IsOpen("SceneItemShop"));
+    // Items other than the two shop currencies show no way there.
+    ASSERT_NE(OpenPack(), nullptr);
+    auto* again = dynamic_cast<CScenePack*>(Game()->Top());
+    ASSERT_NE(again, nullptr);
+    again->Select(IndexOfItem(*again, 1101));
+    EXPECT_FALSE(Game().IsShown("btn_item_goto"));
+}
+
 }  // namespace
