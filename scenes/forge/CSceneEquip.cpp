@@ -45,7 +45,8 @@ void ShowPieceInfo(CKernel* kernel, CElement* form, const CGeneralInfo& general,
         PublicMethod::CollectOwnedEquipTeamPieces(kernel, team, owned);
         general.GetEquippedOfTeam(team, worn);
     }
-    PublicMethod::ShowOwnedEquipmentInfo(kernel, form, panel, piece, owned, worn, PublicMethod::SEffectCodes{});
+    PublicMethod::ShowOwnedEquipmentInfo(kernel, form, panel, piece, owned, worn,
+                                         PublicMethod::SEffectCodes{});
 }
 
 }  // namespace
@@ -103,7 +104,8 @@ void CSceneEquip::BuildList() {
         if (m_place.rogue == nullptr && m_generalBank == nullptr) return;
         m_candidates = EquipSlots::BuildRuneCandidates(*m_itemStorage, m_generalBank, *m_general);
     } else {
-        m_candidates = EquipSlots::BuildEquipmentCandidates(*m_itemStorage, m_generalBank, *m_general, m_slot);
+        m_candidates =
+            EquipSlots::BuildEquipmentCandidates(*m_itemStorage, m_generalBank, *m_general, m_slot);
     }
 }
 
@@ -134,19 +136,20 @@ void CSceneEquip::FillGrid() {
             button->SetTag(i);
         }
     }
-    const std::string emptyBack =
-        m_slot == EquipSlots::kRuneSlot ? std::string("ui_bg_grid.png") : Format("ui_bg_equip_pos_%d.png", m_slot);
+    const std::string emptyBack = m_slot == EquipSlots::kRuneSlot ? std::string("ui_bg_grid.png")
+                                                                  : Format("ui_bg_equip_pos_%d.png", m_slot);
     for (int i = 0, padding = EquipSlots::GetGridPadding(count); i < padding; ++i) {
         CElement* cell = grid->AddItems(1);
         if (cell == nullptr) continue;
-        for (const char* part : {"img_icon_back", "img_icon", "img_count_back", "lbl_count", "lbl_level",
-                                 "gbox_general_info", "img_sel", "img_item_red_point", "img_item_green_point",
-                                 "img_fragment", "lbl_grid_item_name"})
+        for (const char* part :
+             {"img_icon_back", "img_icon", "img_count_back", "lbl_count", "lbl_level", "gbox_general_info",
+              "img_sel", "img_item_red_point", "img_item_green_point", "img_fragment", "lbl_grid_item_name"})
             SetVisibleOf(cell, part, false);
         SetImageOf(cell, "img_grid_back", emptyBack);
         SetVisibleOf(cell, "btn_grid", false);
     }
-    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items"))) scroll->ScrollToStart(1, true);
+    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items")))
+        scroll->ScrollToStart(1, true);
     if (m_form != nullptr) m_form->DoLayout();
 }
 
@@ -189,12 +192,12 @@ void CSceneEquip::RefreshInfoPanel() {
     }
     if (replace != nullptr) {
         replace->SetVisible(swap);
-        replace->SetEnable(true);
+        // The general's own piece cannot replace itself.
+        replace->SetEnable(selected->piece != m_general->GetEquipment(m_slot));
     }
-    if (m_place.rogue != nullptr) {
-        const bool allowed = EquipSlots::CanChangeInBattle(m_general);
-        if (equip != nullptr) equip->SetEnable(allowed);
-        if (replace != nullptr) replace->SetEnable(allowed);
+    if (m_place.rogue != nullptr && !EquipSlots::CanChangeInBattle(m_general)) {
+        if (equip != nullptr) equip->SetEnable(false);
+        if (replace != nullptr) replace->SetEnable(false);
     }
     m_form->DoLayout();
 }
@@ -215,8 +218,9 @@ void CSceneEquip::Select(int index) {
 
 void CSceneEquip::OnEquipClicked() {
     const SBagGridEntry* selected = GetSelected();
-    if (m_general == nullptr || m_itemStorage == nullptr || selected == nullptr || selected->piece == nullptr ||
-        selected->wearer != nullptr || m_general->GetEquipment(m_slot) != nullptr)
+    if (m_general == nullptr || m_itemStorage == nullptr || selected == nullptr ||
+        selected->piece == nullptr || selected->wearer != nullptr ||
+        m_general->GetEquipment(m_slot) != nullptr)
         return;
     if (m_place.rogue != nullptr) {
         if (!EquipSlots::TakeOnInBattle(*m_place.rogue, *m_general, selected->piece)) return;

@@ -20,8 +20,8 @@
 #include "data/ItemTables.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "player/CEntityMultiplayer.h"
-#include "ports/IScheduler.h"
 #include "ports/ISceneManager.h"
+#include "ports/IScheduler.h"
 #include "ports/IUserActions.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEquipmentInfo.h"
@@ -84,8 +84,8 @@ int IndexOfItem(const CEquipmentInfo* piece) {
 
 // Tabs 1 and 2 take the bag's pieces, then those the bank's generals wear.
 template <class Keep>
-void CollectPieces(const CItemStorage& bag, const CGeneralBank* bank, Keep keep, std::vector<SBagGridEntry>& bagOut,
-                   std::vector<SBagGridEntry>& wornOut) {
+void CollectPieces(const CItemStorage& bag, const CGeneralBank* bank, Keep keep,
+                   std::vector<SBagGridEntry>& bagOut, std::vector<SBagGridEntry>& wornOut) {
     for (CEquipmentInfo* piece : EquipSlots::GetBagPieces(bag)) {
         if (!keep(piece)) continue;
         SBagGridEntry entry;
@@ -140,7 +140,9 @@ bool CScenePack::Init(CKernel* kernel) {
                          if (kernel != nullptr && kernel->GetSettings().GetInt("MsgBoxId") == kSellBox)
                              Self(scene)->SellSelected();
                      });
-    const auto rebuild = [](CKernel*, const char*, void*, void* user) { static_cast<CScenePack*>(user)->Rebuild(); };
+    const auto rebuild = [](CKernel*, const char*, void*, void* user) {
+        static_cast<CScenePack*>(user)->Rebuild();
+    };
     SubscribeSceneEvent("SceneEvent_PACK", rebuild);
     SubscribeSceneEvent("SceneEvent_MergeItem", rebuild);
     SubscribeSceneEvent("SceneEvent_EquipGemStoneChanged", rebuild);
@@ -198,8 +200,10 @@ std::vector<SBagGridEntry> CScenePack::BuildEquipmentTab(const CItemStorage& bag
     std::vector<SBagGridEntry> fromBag;
     std::vector<SBagGridEntry> fromGenerals;
     CollectPieces(
-        bag, bank, [](const CEquipmentInfo* piece) { return EquipSlots::PosOf(piece) >= 0 &&
-                                                            EquipSlots::PosOf(piece) != EquipSlots::kRuneSlot; },
+        bag, bank,
+        [](const CEquipmentInfo* piece) {
+            return EquipSlots::PosOf(piece) >= 0 && EquipSlots::PosOf(piece) != EquipSlots::kRuneSlot;
+        },
         fromBag, fromGenerals);
     std::map<int, std::vector<SBagGridEntry>> groups;
     std::vector<SBagGridEntry> loose;
@@ -215,7 +219,8 @@ std::vector<SBagGridEntry> CScenePack::BuildEquipmentTab(const CItemStorage& bag
     std::vector<SBagGridEntry> list;
     for (auto& [team, group] : groups) {
         std::stable_sort(group.begin(), group.end(), [](const SBagGridEntry& a, const SBagGridEntry& b) {
-            if (IndexOfItem(a.piece) != IndexOfItem(b.piece)) return IndexOfItem(a.piece) < IndexOfItem(b.piece);
+            if (IndexOfItem(a.piece) != IndexOfItem(b.piece))
+                return IndexOfItem(a.piece) < IndexOfItem(b.piece);
             return a.piece->GetItemId() < b.piece->GetItemId();
         });
         list.insert(list.end(), group.begin(), group.end());
@@ -230,8 +235,9 @@ std::vector<SBagGridEntry> CScenePack::BuildRuneTab(const CItemStorage& bag, con
     std::vector<SBagGridEntry> list;
     std::vector<SBagGridEntry> worn;
     CollectPieces(
-        bag, bank, [](const CEquipmentInfo* piece) { return EquipSlots::PosOf(piece) == EquipSlots::kRuneSlot; },
-        list, worn);
+        bag, bank,
+        [](const CEquipmentInfo* piece) { return EquipSlots::PosOf(piece) == EquipSlots::kRuneSlot; }, list,
+        worn);
     list.insert(list.end(), worn.begin(), worn.end());
     return list;
 }
@@ -270,7 +276,8 @@ void CScenePack::BuildTabBar() {
         const bool selected = i == m_tab;
         SetImageOf(item, "img_general_tab_back", selected ? "ui_bg_tab_3_sel.png" : "ui_bg_tab_3.png");
         SetImageOf(item, "img_general_tab_icon", kTabIcons[i][selected ? 1 : 0]);
-        if (CElement* label = FindChild(item, "lbl_tab")) label->SetColor(selected ? kSelectedTabText : kOtherTabText);
+        if (CElement* label = FindChild(item, "lbl_tab"))
+            label->SetColor(selected ? kSelectedTabText : kOtherTabText);
     }
 }
 
@@ -294,7 +301,8 @@ void CScenePack::FillGrid() {
         if (cell == nullptr) continue;
         const SBagGridEntry& entry = m_entries[static_cast<size_t>(i)];
         SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
-        for (const char* part : {"img_icon_back", "img_icon", "lbl_grid_item_name"}) SetVisibleOf(cell, part, true);
+        for (const char* part : {"img_icon_back", "img_icon", "lbl_grid_item_name"})
+            SetVisibleOf(cell, part, true);
         SetVisibleOf(cell, "img_item_green_point", false);
         SetVisibleOf(cell, "lbl_count", true);
         PublicMethod::SItemGridEntry fill;
@@ -314,9 +322,9 @@ void CScenePack::FillGrid() {
     for (int i = 0, padding = GetPadding(m_tab, count); i < padding; ++i) {
         CElement* cell = grid->AddItems(1);
         if (cell == nullptr) continue;
-        for (const char* part : {"img_icon_back", "img_icon", "img_count_back", "lbl_count", "lbl_level",
-                                 "gbox_general_info", "img_sel", "img_item_red_point", "img_item_green_point",
-                                 "img_fragment", "lbl_grid_item_name"})
+        for (const char* part :
+             {"img_icon_back", "img_icon", "img_count_back", "lbl_count", "lbl_level", "gbox_general_info",
+              "img_sel", "img_item_red_point", "img_item_green_point", "img_fragment", "lbl_grid_item_name"})
             SetVisibleOf(cell, part, false);
         SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
         SetVisibleOf(cell, "btn_grid", false);
@@ -339,8 +347,8 @@ const SBagGridEntry* CScenePack::GetSelected() const {
 
 void CScenePack::RefreshInfoPanel() {
     if (m_form == nullptr) return;
-    for (const char* box : {"gbox_pack_empty", "gbox_pack_item_info", "gbox_pack_equip_info", "gbox_pack_rune_info",
-                            "img_info_back"})
+    for (const char* box : {"gbox_pack_empty", "gbox_pack_item_info", "gbox_pack_equip_info",
+                            "gbox_pack_rune_info", "img_info_back"})
         SetVisibleOf(m_form, box, false);
     const SBagGridEntry* selected = GetSelected();
     const SItemSetting* item = selected != nullptr ? ItemOf(*selected) : nullptr;
@@ -375,8 +383,9 @@ void CScenePack::RefreshInfoPanel() {
                                              PublicMethod::SEffectCodes{});
         SetVisibleOf(panel, "btn_unequip", selected->wearer != nullptr);
         SetVisibleOf(panel, "btn_sell_equip",
-                     m_itemBank != nullptr && selected->wearer == nullptr && item->Quality <= kMaxSellableQuality &&
-                         item->RecyclePriceGold >= 1 && EquipSlots::PosOf(selected->piece) == kSellablePos);
+                     m_itemBank != nullptr && selected->wearer == nullptr &&
+                         item->Quality <= kMaxSellableQuality && item->RecyclePriceGold >= 1 &&
+                         EquipSlots::PosOf(selected->piece) == kSellablePos);
         showUpgrade(panel);
     } else {
         CElement* panel = FindElement("gbox_pack_rune_info");
@@ -411,7 +420,8 @@ void CScenePack::SwitchTab(int tab) {
     FillGrid();
     RefreshMarks();
     RefreshInfoPanel();
-    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items"))) scroll->ScrollToStart(1, true);
+    if (auto* scroll = dynamic_cast<CScrollViewer*>(FindElement("sclv_items")))
+        scroll->ScrollToStart(1, true);
 }
 
 void CScenePack::Select(int index) {
@@ -430,15 +440,16 @@ void CScenePack::Select(int index) {
 }
 
 void CScenePack::AskSale(int price) {
-    const char* key = PublicMethod::WouldExceedGoldCap(m_kernel, price) ? "sell_item_gold_max_tips"
-                                                                          : "sell_item_gold_tips";
-    ShowMessageBoxText(this, kSellBox, "remind", PublicMethod::FormatLocal(m_kernel, key, {price}), false, true);
+    const char* key =
+        PublicMethod::WouldExceedGoldCap(m_kernel, price) ? "sell_item_gold_max_tips" : "sell_item_gold_tips";
+    ShowMessageBoxText(this, kSellBox, "remind", PublicMethod::FormatLocal(m_kernel, key, {price}), false,
+                       true);
 }
 
 void CScenePack::OnSellItemClicked() {
     const SBagGridEntry* selected = GetSelected();
-    if (m_itemBank == nullptr || selected == nullptr || selected->piece != nullptr || selected->item == nullptr ||
-        selected->item->RecyclePriceGold <= 0)
+    if (m_itemBank == nullptr || selected == nullptr || selected->piece != nullptr ||
+        selected->item == nullptr || selected->item->RecyclePriceGold <= 0)
         return;
     if (selected->count == 1) {
         AskSale(selected->item->RecyclePriceGold);
@@ -455,8 +466,9 @@ void CScenePack::OnSellItemClicked() {
 void CScenePack::OnSellEquipClicked() {
     const SBagGridEntry* selected = GetSelected();
     const SItemSetting* item = selected != nullptr ? ItemOf(*selected) : nullptr;
-    if (m_itemBank == nullptr || selected == nullptr || selected->piece == nullptr || selected->wearer != nullptr ||
-        item == nullptr || item->Quality > kMaxSellableQuality || selected->count != 1 || item->RecyclePriceGold <= 0)
+    if (m_itemBank == nullptr || selected == nullptr || selected->piece == nullptr ||
+        selected->wearer != nullptr || item == nullptr || item->Quality > kMaxSellableQuality ||
+        selected->count != 1 || item->RecyclePriceGold <= 0)
         return;
     AskSale(item->RecyclePriceGold);
 }
@@ -482,7 +494,8 @@ bool CScenePack::SellSelected() {
 
 void CScenePack::OnUnequipClicked() {
     const SBagGridEntry* selected = GetSelected();
-    if (selected == nullptr || selected->piece == nullptr || selected->wearer == nullptr || m_itemStorage == nullptr)
+    if (selected == nullptr || selected->piece == nullptr || selected->wearer == nullptr ||
+        m_itemStorage == nullptr)
         return;
     CEquipmentInfo* piece = selected->piece;
     CGeneralInfo* wearer = EquipSlots::FindWearer(m_generalBank, piece);
@@ -501,7 +514,8 @@ void CScenePack::OnUnequipClicked() {
             found = static_cast<int>(i);
     }
     if (found >= 0) m_selection = found;
-    if (m_selection >= static_cast<int>(m_entries.size())) m_selection = static_cast<int>(m_entries.size()) - 1;
+    if (m_selection >= static_cast<int>(m_entries.size()))
+        m_selection = static_cast<int>(m_entries.size()) - 1;
     FillGrid();
     RefreshMarks();
     RefreshInfoPanel();

@@ -55,9 +55,11 @@ bool CSceneSplitCount::Init(CKernel* kernel) {
     RegisterGuiEvent(kSlide, "sld_res", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (auto* slider = dynamic_cast<CSlider*>(sender)) Self(scene)->SetValue(slider->GetValue());
     });
-    RegisterGuiEvent(kClick, "btn_ok", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnOkClicked(); });
-    RegisterGuiEvent(kClick, "btn_grid",
-                     [](CKernel* kernel, CElement* sender, CSceneBase*) { PublicMethod::ShowItemTipById(kernel, sender); });
+    RegisterGuiEvent(kClick, "btn_ok",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OnOkClicked(); });
+    RegisterGuiEvent(kClick, "btn_grid", [](CKernel* kernel, CElement* sender, CSceneBase*) {
+        PublicMethod::ShowItemTipById(kernel, sender);
+    });
     RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
                      [](CKernel* kernel, CElement*, CSceneBase* scene) {
                          if (kernel != nullptr && kernel->GetSettings().GetInt("MsgBoxId") == kSellBox)
@@ -131,7 +133,8 @@ void CSceneSplitCount::OnOkClicked() {
     const int price = m_count * Price();
     if (PublicMethod::WouldExceedGoldCap(m_kernel, price)) {
         ShowMessageBoxText(this, kSellBox, "remind",
-                           PublicMethod::FormatLocal(m_kernel, "sell_item_gold_max_tips", {price}), false, true);
+                           PublicMethod::FormatLocal(m_kernel, "sell_item_gold_max_tips", {price}), false,
+                           true);
         return;
     }
     Sell();
@@ -141,7 +144,8 @@ bool CSceneSplitCount::Sell() {
     CCorps* corps = GetCurrentCorps(m_kernel);
     if (m_mode != kSellItem || m_count <= 0 || corps == nullptr || m_itemBank == nullptr) return false;
     if (!corps->SellItem(m_itemId, m_count)) return false;
-    if (IUserActions* actions = GetUserActions(m_kernel)) actions->PostCostAction(kGoldCost, m_itemId, kDoSell, m_count);
+    if (IUserActions* actions = GetUserActions(m_kernel))
+        actions->PostCostAction(kGoldCost, m_itemId, kDoSell, m_count);
     EquipSlots::SaveProfile(m_kernel);
     RaiseSceneEvent("SceneEvent_PACK", nullptr);
     if (m_kernel != nullptr) m_kernel->PlaySound("sfx_golddrop.wav");

@@ -78,8 +78,9 @@ bool IsRuneOf(const CEquipmentInfo* piece, int runeType) {
 SPlace FindPlace(CKernel* kernel) {
     SPlace place;
     place.corps = GetCurrentCorps(kernel);
-    auto* controller =
-        kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController()) : nullptr;
+    auto* controller = kernel != nullptr
+                           ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
+                           : nullptr;
     CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
     if (battle != nullptr && battle->GetGameMode() == kRogueMode) {
         place.rogue = controller;
@@ -144,11 +145,13 @@ void SortByQuality(std::vector<SBagGridEntry>& entries) {
 }
 
 int TeamOf(const CEquipmentInfo* piece) {
-    return piece != nullptr && piece->GetEquipmentSetting() != nullptr ? piece->GetEquipmentSetting()->TeamId : 0;
+    return piece != nullptr && piece->GetEquipmentSetting() != nullptr ? piece->GetEquipmentSetting()->TeamId
+                                                                       : 0;
 }
 
 int PosOf(const CEquipmentInfo* piece) {
-    return piece != nullptr && piece->GetEquipmentSetting() != nullptr ? piece->GetEquipmentSetting()->Pos : -1;
+    return piece != nullptr && piece->GetEquipmentSetting() != nullptr ? piece->GetEquipmentSetting()->Pos
+                                                                       : -1;
 }
 
 std::vector<SBagGridEntry> BuildEquipmentCandidates(const CItemStorage& bag, const CGeneralBank* bank,
@@ -308,7 +311,8 @@ bool IsLinkedGeneral(const CEquipmentInfo* piece, const CGeneralInfo* general) {
     const SEquipmentSetting* equipment = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
     if (equipment == nullptr || general == nullptr) return false;
     const int id = general->GetGeneralId();
-    return (equipment->GeneralId > 0 && equipment->GeneralId == id) || equipment->UpSkillGeneralIds.count(id) > 0;
+    return (equipment->GeneralId > 0 && equipment->GeneralId == id) ||
+           equipment->UpSkillGeneralIds.count(id) > 0;
 }
 
 }  // namespace EquipSlots

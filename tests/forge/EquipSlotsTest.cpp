@@ -1,9 +1,9 @@
 #include "ForgeFixture.h"
+#include "builders/EquipInfoBuilders.h"
 #include "forge/CSceneEquip.h"
 #include "forge/CSceneEquipInfo.h"
 #include "forge/EquipSlotRules.h"
 #include "generals/CSceneGeneralDetails.h"
-#include "builders/EquipInfoBuilders.h"
 
 // A general's equipment slot over the demo profile: the bag's blade 5201,
 // helm 5211, rune 5231 and the set (team 1) of the mount 5241 and the seal
@@ -115,9 +115,12 @@ TEST_F(CEquipSlotTest, TheWornPieceIsListedWithItsWearerAndPreselected) {
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(PublicMethod::FindChild(grid->GetItem(1), "gbox_general_info")->IsVisible()) << "his head";
     EXPECT_TRUE(PublicMethod::FindChild(grid->GetItem(1), "img_sel")->IsVisible());
-    // The slot is held: the chosen piece replaces.
+    // The slot is held: the chosen piece replaces, but not with itself.
     EXPECT_TRUE(Game().IsShown("btn_replace"));
     EXPECT_FALSE(Game().IsShown("btn_equip"));
+    EXPECT_FALSE(Game()->Find("btn_replace")->IsEnabled());
+    screen->Select(0);
+    EXPECT_TRUE(Game()->Find("btn_replace")->IsEnabled());
 }
 
 TEST_F(CEquipSlotTest, TheGridIsPaddedTo24CellsThenToWholeRows) {

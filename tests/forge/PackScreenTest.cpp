@@ -73,14 +73,16 @@ TEST_F(CPackTest, TheItemTabKeepsPlainIndexedItemsInIdOrder) {
 TEST_F(CPackTest, TheEquipmentTabGroupsSetsThenLoosePiecesByQualityThenWornOnes) {
     EXPECT_EQ(Ids(CScenePack::BuildEquipmentTab(Bag(), &Corps().GetBanks().GetGeneralBank())),
               (std::vector<int>{5241, 5251, 5201, 5211, 5202}));
-    EXPECT_EQ(Ids(CScenePack::BuildRuneTab(Bag(), &Corps().GetBanks().GetGeneralBank())), (std::vector<int>{5231}));
+    EXPECT_EQ(Ids(CScenePack::BuildRuneTab(Bag(), &Corps().GetBanks().GetGeneralBank())),
+              (std::vector<int>{5231}));
     CScenePack* pack = OpenPack();
     ASSERT_NE(pack, nullptr);
     // The tab's button as a touch reaches it.
     auto* tabs = dynamic_cast<CRepeater*>(Game()->Find("rpt_tab"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->GetItemCount(), CScenePack::kTabs);
-    pack->DispatchGuiEvent(SGuiEventRecord::kEventClick, PublicMethod::FindChild(tabs->GetItem(1), "btn_tab"), 0);
+    pack->DispatchGuiEvent(SGuiEventRecord::kEventClick, PublicMethod::FindChild(tabs->GetItem(1), "btn_tab"),
+                           0);
     EXPECT_EQ(pack->GetTab(), 1);
     EXPECT_EQ(pack->GetEntries().size(), 5u);
     EXPECT_TRUE(Game().IsShown("gbox_pack_equip_info"));
@@ -225,7 +227,8 @@ TEST_F(CPackTest, AStackSellsThroughThePickerAndTheBagHearsIt) {
 
 TEST_F(CPackTest, ThePickersOkSellsInTheSellItemModeOnly) {
     Corps().SetGold(0);
-    for (int mode : {CSceneSplitCount::kSplit, CSceneSplitCount::kSellEquipment, CSceneSplitCount::kExchange}) {
+    for (int mode :
+         {CSceneSplitCount::kSplit, CSceneSplitCount::kSellEquipment, CSceneSplitCount::kExchange}) {
         CSceneSplitCount* picker = OpenPicker(mode, 1101, 6);
         ASSERT_NE(picker, nullptr);
         Slide(*picker, 100.0f);
