@@ -87,9 +87,13 @@
 #include "empire/CSceneLibrary.h"
 #include "empire/CSceneLibraryMain.h"
 #include "empire/CSceneSweep.h"
+#include "forge/CSceneEquip.h"
+#include "forge/CSceneEquipInfo.h"
 #include "forge/CSceneForge.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
+#include "forge/CScenePack.h"
+#include "forge/CSceneSplitCount.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
 #include "front/CSceneDailyGift.h"
@@ -212,7 +216,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneHintNewHead"),
     MF_SCREEN(CSceneLanguage),
     MF_SCREEN(CSceneOption),
-    MF_PLACEHOLDER("SceneSplitCount"),
+    MF_SCREEN(CSceneSplitCount),
     MF_PLACEHOLDER("SceneItemExchangeCount"),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
@@ -222,10 +226,10 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneGeneralLuckyDraw),
     MF_SCREEN(CSceneGeneralLuckyDrawDesc),
     MF_SCREEN(CSceneGeneralHandbook),
-    MF_PLACEHOLDER("ScenePack"),
+    MF_SCREEN(CScenePack),
     MF_SCREEN(CSceneItemShop),
-    MF_PLACEHOLDER("SceneEquip"),
-    MF_PLACEHOLDER("SceneEquipInfo"),
+    MF_SCREEN(CSceneEquip),
+    MF_SCREEN(CSceneEquipInfo),
     MF_SCREEN(CSceneForge),
     MF_SCREEN(CSceneInfusion),
     MF_SCREEN(CSceneInfusionPropInfo),

@@ -334,6 +334,28 @@ bool CCorps::ConsumeItem(int itemId, int count) {
     return m_itemBank.GetBag().RemoveItem(itemId, count);
 }
 
+bool CCorps::SellItem(int itemId, int count) {
+    const CItemInfo* held = m_itemBank.GetBag().GetItem(itemId);
+    const SItemSetting* row = held != nullptr ? held->GetItemSetting() : nullptr;
+    if (row == nullptr || row->RecyclePriceGold <= 0 || count <= 0) return false;
+    if (!m_itemBank.SellItem(itemId, count)) return false;
+    SetGold(static_cast<int>(
+        std::min<int64_t>(kMaxMoney, int64_t{m_gold} + int64_t{row->RecyclePriceGold} * count)));
+    return true;
+}
+
+bool CCorps::SellEquipment(const CEquipmentInfo* piece) {
+    const SItemSetting* row = nullptr;
+    for (const auto& held : m_itemBank.GetBag().GetEquipments()) {
+        if (held.get() == piece) row = held->GetItemSetting();
+    }
+    if (row == nullptr || row->RecyclePriceGold <= 0) return false;
+    const int price = row->RecyclePriceGold;
+    if (!m_itemBank.SellEquipment(piece)) return false;
+    SetGold(static_cast<int>(std::min<int64_t>(kMaxMoney, int64_t{m_gold} + price)));
+    return true;
+}
+
 bool CCorps::OwnsActiveGeneral(int generalId) const {
     const CBankGeneralInfo* general = m_banks.GetGeneralBank().GetGeneral(generalId);
     return general != nullptr && !general->IsLocked();

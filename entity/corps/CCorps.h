@@ -181,6 +181,13 @@ public:
     bool GrantItem(int itemId, int count);
     // Takes from the bag; false (nothing taken) when fewer are held.
     bool ConsumeItem(int itemId, int count);
+    // Sells units of the bag's item for its RecyclePriceGold each, the gold
+    // kept within kMaxMoney; false (nothing changed) for a price of 0, a count
+    // below 1 or more than is held.
+    bool SellItem(int itemId, int count);
+    // Sells the bag's piece for its item's RecyclePriceGold; false (nothing
+    // changed) for a price of 0 or a piece not in the bag.
+    bool SellEquipment(const CEquipmentInfo* piece);
     // The owned, not fallen generals, as the lucky draw asks.
     bool OwnsActiveGeneral(int generalId) const;
     // One lucky draw in the pool (CItemBank::DoLuckDrawOnce).

@@ -162,6 +162,11 @@ void CGeneralInfo::ClearEquipment(int slot) {
     if (slot >= 0 && slot < kSlots) m_equipments[slot].reset();
 }
 
+std::unique_ptr<CEquipmentInfo> CGeneralInfo::TakeEquipment(int slot) {
+    if (slot < 0 || slot >= kSlots) return nullptr;
+    return std::move(m_equipments[slot]);
+}
+
 int CGeneralInfo::GetEquipments(std::vector<const CEquipmentInfo*>& out) const {
     out.clear();
     for (const auto& piece : m_equipments) {

@@ -99,6 +99,8 @@ public:
     CEquipmentInfo* AddDefaultEquipment(int equipmentId);
     CEquipmentInfo* GetEquipment(int slot) const;
     void ClearEquipment(int slot);
+    // Hands the slot's piece to the caller (null when empty); nothing is recomputed.
+    std::unique_ptr<CEquipmentInfo> TakeEquipment(int slot);
     // The pieces in slot order, empty slots skipped.
     int GetEquipments(std::vector<const CEquipmentInfo*>& out) const;
     // The tier row of the highest Level not above the lowest tier of slots

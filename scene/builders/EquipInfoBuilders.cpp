@@ -212,15 +212,19 @@ bool IsGeneralEquipment(CKernel* kernel, const SItemSetting* item) {
 }
 
 void CollectAllEquipments(CKernel* kernel, std::vector<const CEquipmentInfo*>& out) {
+    // The bag keeps its pieces apart from its stacks.
     if (const CItemStorage* bag = PlayerStorage(kernel)) {
-        for (const auto& stack : bag->GetAllItems()) {
-            if (const auto* piece = dynamic_cast<const CEquipmentInfo*>(stack.get())) out.push_back(piece);
-        }
+        for (const auto& piece : bag->GetEquipments()) out.push_back(piece.get());
     }
     if (const CGeneralBank* bank = GetGeneralBank(kernel)) {
         std::vector<CBankGeneralInfo*> generals;
         bank->GetGenerals(generals, true);
-        for (const CBankGeneralInfo* general : generals) general->GetEquipments(out);
+        std::vector<const CEquipmentInfo*> worn;
+        for (const CBankGeneralInfo* general : generals) {
+            // GetEquipments starts its list anew: each general's pieces are appended.
+            general->GetEquipments(worn);
+            out.insert(out.end(), worn.begin(), worn.end());
+        }
     }
 }
 

@@ -133,6 +133,8 @@ float AddPropRow(CElement* root, CElement* list, const std::string& icon, const 
     if (box == nullptr) return 0.0f;
     box->SetVisible(true);
     SetImageOf(box, "img_prop_icon", icon);
+    // A row without an icon (a rune's buff) shows no empty picture.
+    SetVisibleOf(box, "img_prop_icon", !icon.empty());
     CElement* name = FindChild(box, "lbl_prop_name");
     SetTextKey(name, nameKey);
     if (CElement* shown = FindChild(box, "lbl_prop_value")) {

@@ -42,6 +42,7 @@
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CEntityConquest.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
+#include "forge/CScenePack.h"
 #include "shop/CScenePurchase.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
@@ -212,6 +213,13 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         return [wornBlade, mode](CVarSet& arguments) {
             CVarSet::AddInt(arguments, mode);
             CVarSet::AddPointer(arguments, wornBlade);
+        };
+    };
+    // A general's slot as the details' equipment button hands it on.
+    const auto slotOf = [](CBankGeneralInfo* owner, int slot) -> TFill {
+        return [owner, slot](CVarSet& arguments) {
+            CVarSet::AddPointer(arguments, owner);
+            CVarSet::AddInt(arguments, slot);
         };
     };
     // The details' troop button: change the land troop of the first general.
@@ -580,6 +588,10 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
          expeditionFastReward},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
         {"SceneForm", "the top bar", with("SceneForm", form)},
+        {"SceneEquip", "a general's empty mount slot", with("SceneEquip", slotOf(bladeOwner, 2))},
+        {"SceneEquip", "the worn blade's Replace", with("SceneEquip", slotOf(bladeOwner, 0))},
+        {"SceneEquip", "a general's empty rune slot", with("SceneEquip", slotOf(bladeOwner, 4))},
+        {"SceneEquipInfo", "the worn blade's slot in a general's details", with("SceneEquipInfo", slotOf(bladeOwner, 0))},
         {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},
         {"SceneForge", "a worn blade's upgrade button", with("SceneForge", forgeOn(2))},
         {"SceneForge", "the forge's split tab on the worn blade", with("SceneForge", forgeOn(1))},
@@ -655,6 +667,17 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneMessageBoxWithItems", "a message with items", plain("SceneMessageBoxWithItems")},
         {"SceneOpenBizGift", "", nullptr, "opens the gift's own screen and closes itself at once"},
         {"SceneOption", "from the pause screen", with("SceneOption", battleOption)},
+        {"ScenePack", "from the campaign's bag button", plain("ScenePack")},
+        {"ScenePack", "the bag's equipment tab", [this]() -> CSceneBase* {
+             auto* pack = dynamic_cast<CScenePack*>(m_harness->Open("ScenePack"));
+             if (pack != nullptr) pack->SwitchTab(1);
+             return pack;
+         }},
+        {"ScenePack", "the bag's rune tab", [this]() -> CSceneBase* {
+             auto* pack = dynamic_cast<CScenePack*>(m_harness->Open("ScenePack"));
+             if (pack != nullptr) pack->SwitchTab(2);
+             return pack;
+         }},
         {"ScenePicText", "a stage's story", with("ScenePicText", picText)},
         {"ScenePlayAnimation", "", nullptr, "plays its animation over the screen under it and closes itself"},
         {"SceneProvinceBuff", "the player's provinces", plain("SceneProvinceBuff")},
@@ -693,6 +716,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneRedeem", "an announcement's reservation link", with("SceneRedeem", ints({0}))},
         {"SceneLinkEmail", "an announcement's e-mail link", with("SceneLinkEmail", ints({2}))},
         {"SceneServerReward", "", nullptr, "no form: it posts its claim and leaves"},
+        {"SceneSplitCount", "the bag's Sell on the rations", with("SceneSplitCount", ints({1, 1101, 6}))},
         {"SceneSpine", "the developer row's Spine", plain("SceneSpine")},
         {"SceneTestSound", "the developer row's Sound", plain("SceneTestSound")},
         {"SceneTestText", "the developer row's Text", [this]() -> CSceneBase* {

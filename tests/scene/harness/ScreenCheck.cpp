@@ -106,7 +106,10 @@ std::string RawText(const std::string& text) {
     static const std::regex kFormat("%[-+0-9.]*[dsfuxc]|\\{[0-9]\\}");
     if (std::regex_search(text, kFormat)) return "an unfilled format";
     static const std::regex kWord("[^\\s()\\[\\],.:;#]+");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kWord); it != std::sregex_iterator(); ++it)
+    // An "[ICON#name]" tag draws the picture of that name, not its text.
+    static const std::regex kIcon("\\[ICON#[^\\]]*\\]");
+    const std::string shown = std::regex_replace(text, kIcon, " ");
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), kWord); it != std::sregex_iterator(); ++it)
         if (LooksLikeKey(it->str())) return "the string key \"" + it->str() + "\"";
     return {};
 }
