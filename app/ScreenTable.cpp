@@ -121,6 +121,8 @@
 #include "shop/CScenePrivilegeInfo.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
+#include "shop/CSceneTradeItemShop.h"
+#include "shop/CSceneTradeItemShopCount.h"
 #include "troops/CSceneTroopInfo.h"
 #include "troops/CSceneTroopMain.h"
 #include "troops/CSceneTroopSelect.h"
@@ -153,8 +155,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneEmpireMapLegend),
     MF_SCREEN(CSceneEmpireStats),
     MF_SCREEN(CSceneInvasionScoreInfo),
-    MF_PLACEHOLDER("SceneTradeItemShop"),
-    MF_PLACEHOLDER("SceneTradeItemShopCount"),
+    MF_SCREEN(CSceneTradeItemShop),
+    MF_SCREEN(CSceneTradeItemShopCount),
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
     MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),

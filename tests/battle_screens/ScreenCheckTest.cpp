@@ -544,6 +544,23 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
+        {"SceneTradeItemShop", "the empire map's trade city, on the day's stock", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             if (own == nullptr) return nullptr;
+             own->GetItemBank().SetEmpireTradeOffer({{1, 3}, {2, 0}, {3, 2}}, Kernel()->GetServerTime());
+             return m_harness->Open("SceneTradeItemShop");
+         }},
+        {"SceneTradeItemShopCount", "the trade post's Buy on its first row", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             if (own == nullptr) return nullptr;
+             own->GetItemBank().SetEmpireTradeOffer({{1, 3}, {2, 0}}, Kernel()->GetServerTime());
+             if (m_harness->Open("SceneTradeItemShop") == nullptr || !m_harness->Click("btn_buy")) return nullptr;
+             m_harness->Wait(0.5f);
+             auto* count = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneTradeItemShopCount"));
+             // The window alone over the battle, so that the walk goes back to the HUD after it.
+             if (count != nullptr) m_harness->GetManager()->RemoveScene("SceneTradeItemShop");
+             return count;
+         }},
         {"SceneTroopInfo", "a troop's info on the troop screen", with("SceneTroopInfo", ints({1, 11101, 1, 0}))},
         {"SceneTroopMain", "the bottom bar's troops", plain("SceneTroopMain")},
         {"SceneTroopSelect", "a general's troop change", with("SceneTroopSelect", troopChange)},
