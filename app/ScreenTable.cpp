@@ -78,9 +78,13 @@
 #include "expedition/CSceneExpedition.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
 #include "empire/CSceneSweep.h"
+#include "forge/CSceneAddGemStoneSlot.h"
 #include "forge/CSceneForge.h"
+#include "forge/CSceneGemStoneEffect.h"
+#include "forge/CSceneGemStoneSelect.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
+#include "forge/CSceneOpGemStone.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
 #include "front/CSceneDailyGift.h"
@@ -225,10 +229,10 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRogueRelicSelect),
     MF_SCREEN(CScenePrivilegeInfo),
     MF_SCREEN(CSceneRewardInfo),
-    MF_PLACEHOLDER("SceneAddGemStoneSlot"),
-    MF_PLACEHOLDER("SceneOpGemStone"),
-    MF_PLACEHOLDER("SceneGemStoneSelect"),
-    MF_PLACEHOLDER("SceneGemStoneEffect"),
+    MF_SCREEN(CSceneAddGemStoneSlot),
+    MF_SCREEN(CSceneOpGemStone),
+    MF_SCREEN(CSceneGemStoneSelect),
+    MF_SCREEN(CSceneGemStoneEffect),
     MF_SCREEN(CSceneTroopMain),
     MF_SCREEN(CSceneTroopUpgradeDetails),
     MF_SCREEN(CSceneConquestMain),

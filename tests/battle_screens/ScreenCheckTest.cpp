@@ -487,6 +487,17 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneForge", "a worn blade's upgrade button", with("SceneForge", forgeOn(2))},
         {"SceneForge", "the forge's split tab on the worn blade", with("SceneForge", forgeOn(1))},
         {"SceneForge", "the forge's infusion tab", with("SceneForge", forgeOn(3))},
+        {"SceneOpGemStone", "the forge's Gems button on the worn blade",
+         with("SceneOpGemStone", pointer(const_cast<SItemSetting*>(wornBlade->GetItemSetting())))},
+        {"SceneGemStoneEffect", "the gem screen's Formulas button",
+         with("SceneGemStoneEffect", pointer(const_cast<SItemSetting*>(wornBlade->GetItemSetting())))},
+        {"SceneGemStoneSelect", "a gem slot's add button, on the player's stones",
+         with("SceneGemStoneSelect", [wornBlade](CVarSet& arguments) {
+             CVarSet::AddPointer(arguments, const_cast<SItemSetting*>(wornBlade->GetItemSetting()));
+             CVarSet::AddInt(arguments, 0);
+         })},
+        {"SceneAddGemStoneSlot", "the add-slot dialog, which no screen hands a piece",
+         with("SceneAddGemStoneSlot", ints({0}))},
         {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
          function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
         {"SceneGeneralBattleInfo", "Details on a card of the legion's general picker",
