@@ -84,6 +84,8 @@
 #include "forge/CSceneGemStoneSelect.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
+#include "forge/CSceneItemExchange.h"
+#include "forge/CSceneItemExchangeCount.h"
 #include "forge/CSceneOpGemStone.h"
 #include "front/CSceneAgreement.h"
 #include "front/CSceneContact.h"
@@ -205,7 +207,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneLanguage),
     MF_SCREEN(CSceneOption),
     MF_PLACEHOLDER("SceneSplitCount"),
-    MF_PLACEHOLDER("SceneItemExchangeCount"),
+    MF_SCREEN(CSceneItemExchangeCount),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
@@ -280,7 +282,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneWeChat),
     MF_SCREEN(CSceneRewardedVideo),
     MF_SCREEN(CSceneSpine),
-    MF_PLACEHOLDER("SceneItemExchange"),
+    MF_SCREEN(CSceneItemExchange),
     MF_SCREEN(CSceneSweep),
     MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),
