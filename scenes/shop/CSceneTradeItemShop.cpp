@@ -265,7 +265,8 @@ void CSceneTradeItemShop::RefreshDetail() {
         return;
     }
     const STradeShopItemSetting* row = found->row;
-    if (buy != nullptr) buy->SetEnable(true);
+    // A row sold out today has nothing left to buy.
+    if (buy != nullptr) buy->SetEnable(found->left >= 1);
     PublicMethod::FillPriceRows(m_kernel, cost, 0, 0, &row->CostItemNums, 1);
     // The first price row says what one unit costs, red while one is beyond the player.
     const bool enough = m_corps != nullptr && m_corps->CanAfford(row->CostItemNums);
@@ -308,8 +309,9 @@ void CSceneTradeItemShop::RefreshDetail() {
 
 void CSceneTradeItemShop::OpenCount() {
     if (m_selectedRow == 0 || m_kernel == nullptr) return;
-    const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
-                                    [this](const SEntry& entry) { return entry.row->Id == m_selectedRow; });
+    const bool listed = std::any_of(m_entries.begin(), m_entries.end(), [this](const SEntry& entry) {
+        return entry.row->Id == m_selectedRow && entry.left >= 1;
+    });
     if (!listed) return;
     CVarSet arguments;
     CVarSet::AddInt(arguments, m_selectedRow);

@@ -205,6 +205,9 @@ TEST_F(TradeItemShopTest, ASoldOutRowGoesLastMaskedAndAnUnpaidBuyChangesNothing)
     EXPECT_TRUE(sold->FindElement("img_grid_mask")->IsVisible());
     EXPECT_FALSE(CellOf(*shop, kBanners)->FindElement("img_grid_mask")->IsVisible());
     EXPECT_EQ(shop->GetSelectedRow(), kBanners) << "the first cell is selected";
+    shop->SelectRow(kRations);
+    EXPECT_FALSE(shop->FindElement("btn_buy")->IsEnabled()) << "nothing is left to buy";
+    shop->SelectRow(kBanners);
 
     // Banners cost 150 and 0 gold is left. The reward pop-up goes first.
     while (Game()->Top() != nullptr && Game()->Top() != shop) {

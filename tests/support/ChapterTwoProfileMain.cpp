@@ -5,7 +5,8 @@
 // that the three-kingdoms city opens its screen. With "princess" as well, the
 // first princess is won, so that her hall and its gift picker open. With
 // "sweep" the expedition city 1004 is bought and this week's expedition there
-// finished, so that a tap on it opens its sweep.
+// finished, so that a tap on it opens its sweep. With "trade" the trade city
+// 1008 is bought, so that a tap on it opens the trade post.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -25,7 +26,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | trade]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -57,6 +58,16 @@ int main(int argc, char** argv) {
                 }
             empire->Load(progress);
             if (empire->CountObtainedPrincesses() != 1) return 1;
+        }
+    }
+    if (argc > 2 && std::string(argv[2]) == "trade") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 20000);
+        if (!empire->IsUnlocked(1008) && !empire->BuyCity(1008)) {
+            std::fprintf(stderr, "city 1008 cannot be bought\n");
+            return 1;
         }
     }
     if (argc > 2 && std::string(argv[2]) == "sweep") {
