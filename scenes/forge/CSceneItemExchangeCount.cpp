@@ -72,7 +72,6 @@ bool CSceneItemExchangeCount::OnEntry(const IVarSet& arguments) {
         m_item = nullptr;
     }
     m_count = 1;
-    if (m_slider != nullptr) m_slider->SetValue(0.0f);
     Refresh();
     return true;
 }
@@ -115,7 +114,11 @@ void CSceneItemExchangeCount::Refresh() {
     const int most = MaxCount();
     const float share = most > 0 ? 100.0f * static_cast<float>(m_count) / static_cast<float>(most) : 0.0f;
     if (m_bar != nullptr) m_bar->SetValue(share);
-    if (m_slider != nullptr) m_slider->SetEnable(most > 1);
+    if (m_slider != nullptr) {
+        // The thumb rests on the count chosen.
+        m_slider->SetValue(share);
+        m_slider->SetEnable(most > 1);
+    }
     if (m_ok != nullptr) m_ok->SetEnable(most >= 1 && m_count <= most);
     std::string text;
     if (m_item != nullptr)
