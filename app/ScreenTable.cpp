@@ -87,11 +87,17 @@
 #include "empire/CSceneLibrary.h"
 #include "empire/CSceneLibraryMain.h"
 #include "empire/CSceneSweep.h"
+#include "forge/CSceneAddGemStoneSlot.h"
 #include "forge/CSceneEquip.h"
 #include "forge/CSceneEquipInfo.h"
 #include "forge/CSceneForge.h"
+#include "forge/CSceneGemStoneEffect.h"
+#include "forge/CSceneGemStoneSelect.h"
 #include "forge/CSceneInfusion.h"
 #include "forge/CSceneInfusionPropInfo.h"
+#include "forge/CSceneItemExchange.h"
+#include "forge/CSceneItemExchangeCount.h"
+#include "forge/CSceneOpGemStone.h"
 #include "forge/CScenePack.h"
 #include "forge/CSceneSplitCount.h"
 #include "front/CSceneAgreement.h"
@@ -139,6 +145,8 @@
 #include "shop/CScenePrivilegeInfo.h"
 #include "shop/CScenePurchase.h"
 #include "shop/CScenePurchaseBuyMany.h"
+#include "shop/CSceneTradeItemShop.h"
+#include "shop/CSceneTradeItemShopCount.h"
 #include "troops/CSceneTroopInfo.h"
 #include "troops/CSceneTroopMain.h"
 #include "troops/CSceneTroopSelect.h"
@@ -171,8 +179,8 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneEmpireMapLegend),
     MF_SCREEN(CSceneEmpireStats),
     MF_SCREEN(CSceneInvasionScoreInfo),
-    MF_PLACEHOLDER("SceneTradeItemShop"),
-    MF_PLACEHOLDER("SceneTradeItemShopCount"),
+    MF_SCREEN(CSceneTradeItemShop),
+    MF_SCREEN(CSceneTradeItemShopCount),
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
     MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
@@ -217,7 +225,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneLanguage),
     MF_SCREEN(CSceneOption),
     MF_SCREEN(CSceneSplitCount),
-    MF_PLACEHOLDER("SceneItemExchangeCount"),
+    MF_SCREEN(CSceneItemExchangeCount),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
@@ -241,10 +249,10 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneRogueRelicSelect),
     MF_SCREEN(CScenePrivilegeInfo),
     MF_SCREEN(CSceneRewardInfo),
-    MF_PLACEHOLDER("SceneAddGemStoneSlot"),
-    MF_PLACEHOLDER("SceneOpGemStone"),
-    MF_PLACEHOLDER("SceneGemStoneSelect"),
-    MF_PLACEHOLDER("SceneGemStoneEffect"),
+    MF_SCREEN(CSceneAddGemStoneSlot),
+    MF_SCREEN(CSceneOpGemStone),
+    MF_SCREEN(CSceneGemStoneSelect),
+    MF_SCREEN(CSceneGemStoneEffect),
     MF_SCREEN(CSceneTroopMain),
     MF_SCREEN(CSceneTroopUpgradeDetails),
     MF_SCREEN(CSceneConquestMain),
@@ -292,7 +300,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneWeChat),
     MF_SCREEN(CSceneRewardedVideo),
     MF_SCREEN(CSceneSpine),
-    MF_PLACEHOLDER("SceneItemExchange"),
+    MF_SCREEN(CSceneItemExchange),
     MF_SCREEN(CSceneSweep),
     MF_SCREEN(CSceneActivity),
     MF_SCREEN(CSceneHomePage),

@@ -217,6 +217,15 @@ public:
     // Buys a row of this week's shop: its cost paid, its items granted, the
     // row marked bought; false when it is not on sale, bought, or unaffordable.
     bool BuyWeekShopItem(int rowId);
+    // ---- Empire trade shop (the bank's offer of the day) ----
+    // The row's price for count units: CostItemNums times count.
+    bool GetTradeItemCost(int rowId, int count, SBag& cost) const;
+    // At least count (above 0) left of the row today and count times its price affordable.
+    bool CanBuyTradeItem(int rowId, int count) const;
+    // Buys count units: the row's count left lowered, count times its price
+    // paid, count times GiveItemNums granted and shown; false (nothing
+    // changed) when CanBuyTradeItem refuses.
+    bool BuyTradeItem(int rowId, int count);
 
     // ---- Mails ----
     CMailBox& GetMailBox() { return m_mails; }

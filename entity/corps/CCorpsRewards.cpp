@@ -185,6 +185,37 @@ bool CCorps::BuyWeekShopItem(int rowId) {
     return true;
 }
 
+bool CCorps::GetTradeItemCost(int rowId, int count, SBag& cost) const {
+    const CDataSystem* data = Data();
+    const STradeShopItemSetting* row =
+        data != nullptr ? FindRow(GetDataTable<STradeShopItemTable>(*data).Map, rowId) : nullptr;
+    if (row == nullptr || count < 1) return false;
+    cost = row->CostItemNums;
+    cost.Multiply(static_cast<float>(count));
+    return true;
+}
+
+bool CCorps::CanBuyTradeItem(int rowId, int count) const {
+    const auto& offer = m_itemBank.GetEmpireTradeOffer();
+    const auto found = std::find_if(offer.begin(), offer.end(), [rowId](const auto& entry) { return entry.first == rowId; });
+    SBag cost;
+    return found != offer.end() && count >= 1 && count <= found->second && GetTradeItemCost(rowId, count, cost) &&
+           CanAfford(cost);
+}
+
+bool CCorps::BuyTradeItem(int rowId, int count) {
+    if (!CanBuyTradeItem(rowId, count)) return false;
+    const STradeShopItemSetting* row = FindRow(GetDataTable<STradeShopItemTable>(*Data()).Map, rowId);
+    SBag cost;
+    GetTradeItemCost(rowId, count, cost);
+    if (!m_itemBank.BuyEmpireTrade(rowId, count) || !Pay(cost)) return false;
+    SBag goods = row->GiveItemNums;
+    goods.Multiply(static_cast<float>(count));
+    ApplyBag(goods);
+    ShowBagReward(goods);
+    return true;
+}
+
 int CCorps::GetItemTotalCount(int itemId) const {
     std::vector<const CEquipmentInfo*> worn;
     m_banks.GetGeneralBank().CollectEquipments(worn);

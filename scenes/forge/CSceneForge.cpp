@@ -141,6 +141,8 @@ bool CSceneForge::Init(CKernel* kernel) {
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->AskSplit(); });
     RegisterGuiEvent(kClick, "btn_infusion",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenInfusion(); });
+    RegisterGuiEvent(kClick, "btn_gem_stones",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenGemStones(); });
     RegisterGuiEvent(kClick, "btn_infusion_prop_info",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->OpenInfusionPropInfo(); });
     RegisterGuiEvent(kClick, "btn_cost_item", [](CKernel* kernel, CElement* sender, CSceneBase*) {
@@ -1281,6 +1283,16 @@ void CSceneForge::OpenInfusion() {
     CVarSet arguments;
     CVarSet::AddPointer(arguments, entry->piece);
     manager->OpenScene("SceneInfusion", arguments);
+}
+
+void CSceneForge::OpenGemStones() {
+    if (m_busy) return;
+    const SGridEntry* entry = SelectedEntry();
+    ISceneManager* manager = GetSceneManager();
+    if (entry == nullptr || entry->piece == nullptr || manager == nullptr) return;
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, const_cast<SItemSetting*>(entry->piece->GetItemSetting()));
+    manager->OpenScene("SceneOpGemStone", arguments);
 }
 
 void CSceneForge::OpenInfusionPropInfo() {

@@ -111,6 +111,8 @@ public:
     void AskSplit();
     void SplitSelection();
     void OpenInfusion();
+    // The gem stones of the selected piece.
+    void OpenGemStones();
     void OpenInfusionPropInfo();
     void LowerTarget();
     void RaiseTarget();

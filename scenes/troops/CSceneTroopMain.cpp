@@ -47,6 +47,10 @@ bool ListsAllGroups(int type) { return type == TroopScreens::kShipType || type =
 
 bool CSceneTroopMain::Init(CKernel* kernel) {
     m_store = TroopScreens::TroopStore(kernel);
+    // The troop pieces are had for seals at the item exchange.
+    RegisterGuiEvent(kClick, "btn_item_exchange", [](CKernel*, CElement*, CSceneBase* scene) {
+        if (ISceneManager* manager = scene->GetSceneManager()) manager->OpenScene("SceneItemExchange", CVarSet());
+    });
     RegisterGuiEvent(kClick, "btn_troops_type", [](CKernel*, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) Self(scene)->SelectType(sender->GetTag());
     });

@@ -596,6 +596,17 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneForge", "a worn blade's upgrade button", with("SceneForge", forgeOn(2))},
         {"SceneForge", "the forge's split tab on the worn blade", with("SceneForge", forgeOn(1))},
         {"SceneForge", "the forge's infusion tab", with("SceneForge", forgeOn(3))},
+        {"SceneOpGemStone", "the forge's Gems button on the worn blade",
+         with("SceneOpGemStone", pointer(const_cast<SItemSetting*>(wornBlade->GetItemSetting())))},
+        {"SceneGemStoneEffect", "the gem screen's Formulas button",
+         with("SceneGemStoneEffect", pointer(const_cast<SItemSetting*>(wornBlade->GetItemSetting())))},
+        {"SceneGemStoneSelect", "a gem slot's add button, on the player's stones",
+         with("SceneGemStoneSelect", [wornBlade](CVarSet& arguments) {
+             CVarSet::AddPointer(arguments, const_cast<SItemSetting*>(wornBlade->GetItemSetting()));
+             CVarSet::AddInt(arguments, 0);
+         })},
+        {"SceneAddGemStoneSlot", "the add-slot dialog, which no screen hands a piece",
+         with("SceneAddGemStoneSlot", ints({0}))},
         {"SceneGeneralBattleSelect", "the bar's general button on the player's legion without one",
          function(plainLegionArea, 8, "SceneGeneralBattleSelect")},
         {"SceneGeneralBattleInfo", "Details on a card of the legion's general picker",
@@ -658,6 +669,10 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneHomePage", "the home page", plain("SceneHomePage")},
         {"SceneItemShop", "from the campaign's shop button", with("SceneItemShop", ints({0}))},
         {"SceneItemShop", "the empire castle's workshop", plain("SceneItemShop")},
+        {"SceneItemExchange", "the troop screen's Exchange button", plain("SceneItemExchange")},
+        {"SceneItemExchange", "the second tab", with("SceneItemExchange", ints({22}))},
+        {"SceneItemExchangeCount", "the exchange's button on the Horsemen piece",
+         with("SceneItemExchangeCount", ints({11301}))},
         {"SceneLanguage", "from the options", plain("SceneLanguage")},
         {"SceneLimitTimeGift", "the campaign's limited-time gift badge", limitGift},
         {"SceneLegionInfo", "the player's legion", function(legionArea, 12, "SceneLegionInfo")},
@@ -706,6 +721,23 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneTactic", "from the tactic button", plain("SceneTactic")},
         {"SceneTip", "the goals", tap("btn_mission", "SceneTip")},
         {"SceneTown", "a town of the player's", function(townArea, 2, "SceneTown")},
+        {"SceneTradeItemShop", "the empire map's trade city, on the day's stock", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             if (own == nullptr) return nullptr;
+             own->GetItemBank().SetEmpireTradeOffer({{1, 3}, {2, 0}, {3, 2}}, Kernel()->GetServerTime());
+             return m_harness->Open("SceneTradeItemShop");
+         }},
+        {"SceneTradeItemShopCount", "the trade post's Buy on its first row", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             if (own == nullptr) return nullptr;
+             own->GetItemBank().SetEmpireTradeOffer({{1, 3}, {2, 0}}, Kernel()->GetServerTime());
+             if (m_harness->Open("SceneTradeItemShop") == nullptr || !m_harness->Click("btn_buy")) return nullptr;
+             m_harness->Wait(0.5f);
+             auto* count = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneTradeItemShopCount"));
+             // The window alone over the battle, so that the walk goes back to the HUD after it.
+             if (count != nullptr) m_harness->GetManager()->RemoveScene("SceneTradeItemShop");
+             return count;
+         }},
         {"SceneTroopInfo", "a troop's info on the troop screen", with("SceneTroopInfo", ints({1, 11101, 1, 0}))},
         {"SceneTroopMain", "the bottom bar's troops", plain("SceneTroopMain")},
         {"SceneTroopSelect", "a general's troop change", with("SceneTroopSelect", troopChange)},

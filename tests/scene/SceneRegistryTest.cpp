@@ -220,19 +220,19 @@ TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTabl
 TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
     SGameScreens game;
     EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
-    ASSERT_FALSE(IsScreenBuilt("SceneItemExchange"));
-    ASSERT_TRUE(SetScreenCreator("SceneItemExchange", [] {
-        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneItemExchange"));
+    ASSERT_FALSE(IsScreenBuilt("SceneHintNewHead"));
+    ASSERT_TRUE(SetScreenCreator("SceneHintNewHead", [] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneHintNewHead"));
     }));
-    EXPECT_TRUE(IsScreenBuilt("SceneItemExchange"));
+    EXPECT_TRUE(IsScreenBuilt("SceneHintNewHead"));
     CSceneManager manager;
     RegisterScenes(manager);
-    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneItemExchange"));
+    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneHintNewHead"));
     EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
     delete scene;
     manager.GetRegistry().Clear();
-    ForgetScreenCreator("SceneItemExchange");
-    EXPECT_FALSE(IsScreenBuilt("SceneItemExchange"));
+    ForgetScreenCreator("SceneHintNewHead");
+    EXPECT_FALSE(IsScreenBuilt("SceneHintNewHead"));
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -309,9 +309,8 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneItemExchange", true, true},  {"SceneLogo", true, false},
-        {"SceneConnect", true, false},      {"SceneItemExchange", false, true},
-        {"SceneHintNewHead", false, true},
+        {"SceneHintNewHead", true, true},  {"SceneLogo", true, false},
+        {"SceneConnect", true, false},     {"SceneHintNewHead", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));
@@ -333,7 +332,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
 }
 
 TEST_F(SceneStackFixture, APlaceholderShowsItsNameAndClosesOnItsButton) {
-    Build({"A", "SceneItemExchange"});
+    Build({"A", "SceneHintNewHead"});
     auto* scene = static_cast<CSceneBase*>(m_manager.GetStack().back());
     ASSERT_NE(scene->FindElement("lbl_name"), nullptr);
     CElement* button = scene->FindElement("btn_close");

@@ -11,6 +11,8 @@
 // the lucky draw.
 // With "library" the castle stands at level 2 with its library built, so
 // that the legends open; with "won" as well the first legend is won.
+// With "trade" the trade city 1008 is bought, so that a tap on it opens the
+// trade post.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -31,7 +33,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -81,6 +83,16 @@ int main(int argc, char** argv) {
         if (argc > 3 && std::string(argv[3]) == "won") {
             for (const int legend : {4011, 4012}) stage->RecordStage(legend, 0, 1);
             for (const int next : {4012, 4021, 4111}) stage->UnlockStage(next);
+        }
+    }
+    if (argc > 2 && std::string(argv[2]) == "trade") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (empire == nullptr || corps == nullptr) return 1;
+        corps->SetGold(corps->GetGold() + 20000);
+        if (!empire->IsUnlocked(1008) && !empire->BuyCity(1008)) {
+            std::fprintf(stderr, "city 1008 cannot be bought\n");
+            return 1;
         }
     }
     if (argc > 2 && std::string(argv[2]) == "sweep") {

@@ -7,6 +7,7 @@
 #include "ProfileDotFakes.h"
 #include "builders/EquipInfoBuilders.h"
 #include "builders/ItemInfoBuilders.h"
+#include "builders/BuilderTools.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/ItemTables.h"
@@ -160,9 +161,9 @@ TEST_F(TipBuilderTest, ItemPanelsDescribeByBaseIdAndGemstonesListTheirBonuses) {
     auto* cells = dynamic_cast<CRepeater*>(harness->Find("rpt_base_prop"));
     ASSERT_NE(cells, nullptr);
     ASSERT_EQ(cells->GetItemCount(), 2);
-    EXPECT_EQ(cells->GetItem(0)->FindElement("lbl_prop_name")->GetText(), "damage_resist");
+    EXPECT_EQ(cells->GetItem(0)->FindElement("lbl_prop_name")->GetText(), Localise(kernel, "damage_resist"));
     EXPECT_EQ(cells->GetItem(0)->FindElement("lbl_prop_value")->GetText(), "+5%");
-    EXPECT_EQ(cells->GetItem(1)->FindElement("lbl_prop_name")->GetText(), "general_ability_1");
+    EXPECT_EQ(cells->GetItem(1)->FindElement("lbl_prop_name")->GetText(), Localise(kernel, "general_ability_1"));
     EXPECT_EQ(cells->GetItem(1)->FindElement("lbl_prop_value")->GetText(), "+3");
     // An item without a gem-stone row leaves the cells as they were.
     FillGemstoneInfoPanel(kernel, root, kernel->GetDataSystem()->GetItemSetting(3005));
