@@ -213,14 +213,17 @@ bool IsGeneralEquipment(CKernel* kernel, const SItemSetting* item) {
 
 void CollectAllEquipments(CKernel* kernel, std::vector<const CEquipmentInfo*>& out) {
     if (const CItemStorage* bag = PlayerStorage(kernel)) {
-        for (const auto& stack : bag->GetAllItems()) {
-            if (const auto* piece = dynamic_cast<const CEquipmentInfo*>(stack.get())) out.push_back(piece);
-        }
+        for (const auto& piece : bag->GetEquipments()) out.push_back(piece.get());
     }
     if (const CGeneralBank* bank = GetGeneralBank(kernel)) {
         std::vector<CBankGeneralInfo*> generals;
         bank->GetGenerals(generals, true);
-        for (const CBankGeneralInfo* general : generals) general->GetEquipments(out);
+        // A general's list is cleared before it is filled.
+        std::vector<const CEquipmentInfo*> worn;
+        for (const CBankGeneralInfo* general : generals) {
+            general->GetEquipments(worn);
+            out.insert(out.end(), worn.begin(), worn.end());
+        }
     }
 }
 
