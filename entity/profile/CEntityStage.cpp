@@ -173,6 +173,14 @@ bool CEntityStage::IsChapterUnlocked(int chapterId) const {
     return false;
 }
 
+bool CEntityStage::IsChapterCompleted(int chapterId) const {
+    const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
+    if (data == nullptr) return false;
+    std::vector<const SStageSetting*> stages;
+    GetStagesOfChapter(*data, stages, chapterId);
+    return stages.empty() || IsStageCleared(stages.back()->Id);
+}
+
 bool CEntityStage::IsChapterStageCleared(int chapterId, int index) const {
     const auto found = m_clearedStages.find(chapterId);
     if (found != m_clearedStages.end() && found->second.count(index) > 0) return true;

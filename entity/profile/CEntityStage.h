@@ -72,6 +72,8 @@ public:
     void SetChapterUnlocked(int chapterId, bool unlocked);
     bool IsChapterStageCleared(int chapterId, int index) const override;
     void SetChapterStageCleared(int chapterId, int index, bool cleared);
+    // A chapter without stages, or whose last stage (by id) is cleared.
+    bool IsChapterCompleted(int chapterId) const;
     // The furthest open stage of the campaign chapters: the largest Id of
     // the open stages whose chapter is of type 1; 0 when none is open.
     int GetProgressStageId() const;

@@ -227,6 +227,17 @@ void CollectAllEquipments(CKernel* kernel, std::vector<const CEquipmentInfo*>& o
     }
 }
 
+void CollectEquipTeamPieces(CKernel* kernel, std::map<int, std::map<int, const CEquipmentInfo*>>& out) {
+    out.clear();
+    std::vector<const CEquipmentInfo*> all;
+    CollectAllEquipments(kernel, all);
+    for (const CEquipmentInfo* piece : all) {
+        const SEquipmentSetting* equipment = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
+        if (equipment == nullptr || equipment->TeamId <= 0 || equipment->Pos < 0 || equipment->Pos >= 4) continue;
+        out[equipment->TeamId].emplace(equipment->Pos, piece);
+    }
+}
+
 void CollectOwnedEquipTeamPieces(CKernel* kernel, int teamId, std::vector<int>& out) {
     std::vector<const CEquipmentInfo*> all;
     CollectAllEquipments(kernel, all);

@@ -8,6 +8,7 @@
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
 #include "builders/ModeBarBuilders.h"
+#include "builders/RedDotBuilders.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
@@ -218,8 +219,8 @@ void CSceneEmpireCastle::RefreshCastleDots() {
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_red_point", shown);
     };
     const auto owned = [this](int type) { return m_empire != nullptr && m_empire->GetBuildingLevel(type) > 0; };
-    // The collection, office and library checks have no pending state yet.
-    dot(kCollection, false);
+    dot(kCollection, owned(kCollection) && HasEquipTeamRewardReady(m_kernel));
+    // The office and library checks have no pending state yet.
     dot(kOffice, false);
     dot(kLibrary, false);
     dot(kArena, false);

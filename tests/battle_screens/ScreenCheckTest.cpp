@@ -466,6 +466,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneInvasionScoreInfo", "the empire's score bar", plain("SceneInvasionScoreInfo")},
         {"SceneSweep", "the expedition city of a finished week tapped on the empire map",
          with("SceneSweep", ints({301, 1004}))},
+        {"SceneEmpireTroopTrain", "the empire map's training city tapped", plain("SceneEmpireTroopTrain")},
+        {"SceneCollectionRoom", "the castle's collection room", plain("SceneCollectionRoom")},
         {"SceneDiplomacyBeRequest", "a neighbour's demand",
          with("SceneDiplomacyBeRequest", ints({CSceneDiplomacyBeRequest::kKindExtort, other->GetId(), 10, 0}))},
         {"SceneDiplomacyInvite", "an ally asked", with("SceneDiplomacyInvite", pointer(other))},
