@@ -43,7 +43,9 @@ constexpr const char* kTitleCode = "[#F1DAA8#";
 constexpr const char* kOnCode = "[#CDDBDE#";
 constexpr const char* kOffCode = "[#787878#";
 constexpr float kTitleGap = 10.0f;
+// The grid row and the plate's frame below it.
 constexpr float kGridHeight = 115.0f;
+constexpr float kFrameBottom = 20.0f;
 
 CSceneCollectionRoom* Self(CSceneBase* scene) { return static_cast<CSceneCollectionRoom*>(scene); }
 
@@ -332,7 +334,7 @@ void CSceneCollectionRoom::ShowSetTip(int teamId, const CElement* button) {
             }
         }
     }
-    form->SetHeight(height + kGridHeight);
+    form->SetHeight(list->GetY() + height + kGridHeight + kFrameBottom);
     form->DoLayout();
     const SGuiRect bounds = button->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x + bounds.w * 0.5f - form->GetWidth() * 0.5f, bounds.y - height);
