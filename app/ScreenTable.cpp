@@ -65,12 +65,14 @@
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "dialogs/CSceneTip.h"
+#include "empire/CSceneCollectionRoom.h"
 #include "empire/CSceneEmpireCastle.h"
 #include "empire/CSceneEmpireCityTask.h"
 #include "empire/CSceneEmpireConstructBuilding.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
+#include "empire/CSceneEmpireTroopTrain.h"
 #include "empire/CSceneEmpireUnlockCity.h"
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
@@ -181,7 +183,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneInvasionScoreInfo),
     MF_SCREEN(CSceneTradeItemShop),
     MF_SCREEN(CSceneTradeItemShopCount),
-    MF_PLACEHOLDER("SceneEmpireTroopTrain"),
+    MF_SCREEN(CSceneEmpireTroopTrain),
     MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
     MF_PLACEHOLDER("SceneBattleFame"),
@@ -241,7 +243,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneForge),
     MF_SCREEN(CSceneInfusion),
     MF_SCREEN(CSceneInfusionPropInfo),
-    MF_PLACEHOLDER("SceneCollectionRoom"),
+    MF_SCREEN(CSceneCollectionRoom),
     MF_SCREEN(CSceneArena),
     MF_SCREEN(CSceneBossInfos),
     MF_SCREEN(CSceneRogue),

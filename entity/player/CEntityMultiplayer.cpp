@@ -51,6 +51,11 @@ const CItemStorage* CEntityMultiplayer::GetPlayerItemStorage() const {
     return corps != nullptr ? &corps->GetItemStorage() : nullptr;
 }
 
+bool CEntityMultiplayer::HasTakenEquipTeamReward(int teamId, int count) const {
+    const CCorps* corps = GetCurrentCorps();
+    return corps != nullptr && corps->GetItemBank().HasTakenEquipTeamReward(teamId, count);
+}
+
 const CTroopBank* CEntityMultiplayer::GetTroopBank() const {
     const CCorps* corps = GetCurrentCorps();
     return corps != nullptr ? &corps->GetBanks().GetTroopBank() : nullptr;

@@ -65,6 +65,7 @@ public:
     const CTroopBank* GetTroopBank() const override;
     void ShowBagReward(const SBag& bag) override;
     const CItemStorage* GetPlayerItemStorage() const override;
+    bool HasTakenEquipTeamReward(int teamId, int count) const override;
 };
 
 // The current player's corps, or null.

@@ -474,7 +474,7 @@ bool CItemBank::BuyEmpireTrade(int rowId, int count) {
 
 // ---- Equipment teams ----
 
-bool CItemBank::IsTeamRewardClaimed(int teamId, int needCount) const {
+bool CItemBank::HasTakenEquipTeamReward(int teamId, int needCount) const {
     for (const pb::EquipTeamRewardInfoArgs& reward : m_teamRewards) {
         if (reward.equipteamid() != teamId) continue;
         const auto& counts = reward.collectcount();
@@ -483,8 +483,8 @@ bool CItemBank::IsTeamRewardClaimed(int teamId, int needCount) const {
     return false;
 }
 
-void CItemBank::ClaimTeamReward(int teamId, int needCount) {
-    if (IsTeamRewardClaimed(teamId, needCount)) return;
+void CItemBank::SetEquipTeamRewardTaken(int teamId, int needCount) {
+    if (HasTakenEquipTeamReward(teamId, needCount)) return;
     for (pb::EquipTeamRewardInfoArgs& reward : m_teamRewards) {
         if (reward.equipteamid() == teamId) {
             reward.add_collectcount(needCount);

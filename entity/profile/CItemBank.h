@@ -175,8 +175,8 @@ public:
     bool BuyEmpireTrade(int rowId, int count = 1);
 
     // ---- Equipment teams ----
-    bool IsTeamRewardClaimed(int teamId, int needCount) const;
-    void ClaimTeamReward(int teamId, int needCount);
+    bool HasTakenEquipTeamReward(int teamId, int needCount) const;
+    void SetEquipTeamRewardTaken(int teamId, int needCount);
 };
 
 // The problems of the lucky-draw table: a pool whose rolls 1..99 (both rolls)

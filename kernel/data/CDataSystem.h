@@ -376,7 +376,7 @@ public:
     int GetTroopSettings(std::vector<const STroopSetting*>* out,
                          const TPredicate<STroopSetting>& predicate) const;
     void GetAllTroopSettings(std::vector<const STroopSetting*>& out) const;
-    const STroopSetting* FindTroopOfStage(int stage) const;
+    const STroopSetting* FindTroopByStage(int stage) const;
 
     // ---- Generals, skills, fetters and the luck draw ----
 

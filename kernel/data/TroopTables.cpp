@@ -353,7 +353,7 @@ void CDataSystem::GetAllTroopSettings(std::vector<const STroopSetting*>& out) co
     Collect(m_store->troopTable.Map, out, [](const STroopSetting*) { return true; });
 }
 
-const STroopSetting* CDataSystem::FindTroopOfStage(int stage) const {
+const STroopSetting* CDataSystem::FindTroopByStage(int stage) const {
     for (const auto& [id, troop] : m_store->troopTable.Map) {
         if (troop->Stage == stage) return troop;
     }
@@ -508,8 +508,8 @@ void GetAllTroopSettings(const CDataSystem& data, std::vector<const STroopSettin
     data.GetAllTroopSettings(out);
 }
 
-const STroopSetting* FindTroopOfStage(const CDataSystem& data, int stage) {
-    return data.FindTroopOfStage(stage);
+const STroopSetting* FindTroopByStage(const CDataSystem& data, int stage) {
+    return data.FindTroopByStage(stage);
 }
 
 bool GetGeneralSkins(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out) {

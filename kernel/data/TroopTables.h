@@ -289,7 +289,7 @@ const STroopLevelSetting* GetTroopSetting(const CDataSystem& data, int troopId, 
 int GetTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>* out,
                      const TDataPredicate<STroopSetting>& predicate);
 void GetAllTroopSettings(const CDataSystem& data, std::vector<const STroopSetting*>& out);
-const STroopSetting* FindTroopOfStage(const CDataSystem& data, int stage);
+const STroopSetting* FindTroopByStage(const CDataSystem& data, int stage);
 bool GetGeneralSkins(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out);
 void GetGeneralForms(const CDataSystem& data, int generalId, std::vector<const SGeneralSetting*>& out);
 void GetGeneralsOfSource(const CDataSystem& data, int sourceType, std::vector<const SGeneralSetting*>& out);

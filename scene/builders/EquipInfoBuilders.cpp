@@ -219,12 +219,23 @@ void CollectAllEquipments(CKernel* kernel, std::vector<const CEquipmentInfo*>& o
     if (const CGeneralBank* bank = GetGeneralBank(kernel)) {
         std::vector<CBankGeneralInfo*> generals;
         bank->GetGenerals(generals, true);
+        // A general's list is cleared before it is filled.
         std::vector<const CEquipmentInfo*> worn;
         for (const CBankGeneralInfo* general : generals) {
-            // GetEquipments starts its list anew: each general's pieces are appended.
             general->GetEquipments(worn);
             out.insert(out.end(), worn.begin(), worn.end());
         }
+    }
+}
+
+void CollectEquipTeamPieces(CKernel* kernel, std::map<int, std::map<int, const CEquipmentInfo*>>& out) {
+    out.clear();
+    std::vector<const CEquipmentInfo*> all;
+    CollectAllEquipments(kernel, all);
+    for (const CEquipmentInfo* piece : all) {
+        const SEquipmentSetting* equipment = piece != nullptr ? piece->GetEquipmentSetting() : nullptr;
+        if (equipment == nullptr || equipment->TeamId <= 0 || equipment->Pos < 0 || equipment->Pos >= 4) continue;
+        out[equipment->TeamId].emplace(equipment->Pos, piece);
     }
 }
 

@@ -57,6 +57,9 @@ void CollectOwnedEquipTeamPieces(CKernel* kernel, int teamId, std::vector<int>& 
 void GroupEquipmentsByTeam(CKernel* kernel, std::map<int, std::map<int, const SEquipmentSetting*>>& out);
 // The bag's pieces, then those the bank's generals wear.
 void CollectAllEquipments(CKernel* kernel, std::vector<const CEquipmentInfo*>& out);
+// Set id -> slot 0..3 -> the first owned piece of that set in that slot, in
+// CollectAllEquipments order; pieces of no set or of slot 4 and above are left out.
+void CollectEquipTeamPieces(CKernel* kernel, std::map<int, std::map<int, const CEquipmentInfo*>>& out);
 int FindTitleIdBySkillCount(CKernel* kernel, int skillCount);
 int FindTitleIdByEquipSlot(CKernel* kernel, int slot);
 // Stable, highest Quality first; entries without a setting last.

@@ -176,4 +176,8 @@ float AddColouredExtraRow(CElement* root, CElement* list, const std::string& tex
     return AddLabelRow(root, list, "lbl_extra_desc", text, &colour);
 }
 
+float AddSourceRow(CElement* root, CElement* list, const std::string& text) {
+    return AddLabelRow(root, list, "lbl_source_desc", text, nullptr);
+}
+
 }  // namespace PublicMethod

@@ -32,6 +32,8 @@ float AddElementEffectRow(CElement* root, CElement* list, const std::string& tex
                           const std::string& baseCode, const std::string& highlightCode, bool arrow);
 float AddExtraRow(CElement* root, CElement* list, const std::string& text, const std::string& colourCode);
 float AddColouredExtraRow(CElement* root, CElement* list, const std::string& text, uint32_t colour);
+// Where a missing item comes from, in the list's "lbl_source_desc".
+float AddSourceRow(CElement* root, CElement* list, const std::string& text);
 
 // The shown text of an effect row: with both codes, placeholder 0 becomes
 // "]" + highlight, 1 becomes "]" + base, all wrapped in base ... "]".

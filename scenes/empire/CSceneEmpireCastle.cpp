@@ -236,8 +236,8 @@ void CSceneEmpireCastle::RefreshCastleDots() {
         if (CElement* label = FindElement(LabelButton(type))) SetVisibleOf(label, "img_red_point", shown);
     };
     const auto owned = [this](int type) { return m_empire != nullptr && m_empire->GetBuildingLevel(type) > 0; };
-    // The collection and office checks have no pending state yet.
-    dot(kCollection, false);
+    dot(kCollection, owned(kCollection) && HasEquipTeamRewardReady(m_kernel));
+    // The office check has no pending state yet.
     dot(kOffice, false);
     dot(kLibrary, owned(kLibrary) && (HasLegendChapterTip(m_kernel) || HasFamousFamilyTip(m_kernel)));
     dot(kArena, false);

@@ -563,6 +563,8 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneLibraryMain", "the castle's library", plain("SceneLibraryMain")},
         {"SceneLibrary", "the library's door", plain("SceneLibrary")},
         {"SceneGeneralLegend", "a legend's card in the library", with("SceneGeneralLegend", ints({401}))},
+        {"SceneEmpireTroopTrain", "the empire map's training city tapped", plain("SceneEmpireTroopTrain")},
+        {"SceneCollectionRoom", "the castle's collection room", plain("SceneCollectionRoom")},
         {"SceneDiplomacyBeRequest", "a neighbour's demand",
          with("SceneDiplomacyBeRequest", ints({CSceneDiplomacyBeRequest::kKindExtort, other->GetId(), 10, 0}))},
         {"SceneDiplomacyInvite", "an ally asked", with("SceneDiplomacyInvite", pointer(other))},

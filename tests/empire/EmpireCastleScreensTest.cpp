@@ -50,7 +50,7 @@ TEST_F(EmpireCastleTest, ATappedBuildingOpensItsScreenItsConstructionOrTheTip) {
         {"btn_img_treasure", "SceneItemShop"},
         {"btn_img_smithy", "SceneEmpireConstructBuilding"},
         {"btn_img_princess", "SceneEmpireConstructBuilding"},
-        {"btn_img_collection", "SceneTip"},
+        {"btn_img_collection", "SceneEmpireConstructBuilding"},
         {"btn_img_library", "SceneTip"},
     };
     for (const SCase& c : cases) {
@@ -61,10 +61,10 @@ TEST_F(EmpireCastleTest, ATappedBuildingOpensItsScreenItsConstructionOrTheTip) {
         EXPECT_TRUE(Game().IsOpen(c.opens));
         CloseAll();
     }
-    // The collection asks for the castle's third level.
+    // The library asks for the castle's second level.
     ASSERT_NE(OpenScreen(CSceneEmpireCastle::kName), nullptr);
-    ASSERT_TRUE(Game().Press("btn_img_collection"));
-    EXPECT_EQ(Game().TextOf("lbl_name"), Kernel()->FormatText("empire_required_building_desc", 3));
+    ASSERT_TRUE(Game().Press("btn_img_library"));
+    EXPECT_EQ(Game().TextOf("lbl_name"), Kernel()->FormatText("empire_required_building_desc", 2));
 }
 
 // The office opens the day's tasks, unless every task of today is under way.

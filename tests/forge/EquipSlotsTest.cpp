@@ -6,7 +6,7 @@
 #include "generals/CSceneGeneralDetails.h"
 
 // A general's equipment slot over the demo profile: the bag's blade 5201,
-// helm 5211, rune 5231 and the set (team 1) of the mount 5241 and the seal
+// helm 5211, rune 5231 and the set (team 5) of the mount 5241 and the seal
 // 5251; general 1001 wears the blade 5202.
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(CEquipSlotTest, CandidatesGroupTheWornSetThenLoosePiecesByQualityThenWorn
         int generalId;
         std::vector<SCell> expected;
     } cases[] = {
-        // 1001 wears the seal of team 1: the set's mounts come first, bag then worn.
+        // 1001 wears the seal of team 5: the set's mounts come first, bag then worn.
         {"a worn set", 1001, {{5241, 0}, {5241, 1002}, {5103, 0}}},
         // No set worn: the loose bag pieces by quality, the worn mount last.
         {"no set", 1003, {{5241, 0}, {5103, 0}, {5241, 1002}}},
@@ -96,13 +96,13 @@ TEST_F(CEquipSlotTest, CandidatesGroupTheWornSetThenLoosePiecesByQualityThenWorn
 
 TEST_F(CEquipSlotTest, TheSetPiecesOwnedCountTheBagAndEveryGeneral) {
     std::vector<int> owned;
-    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 1, owned);
+    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 5, owned);
     EXPECT_EQ(owned, (std::vector<int>{5241, 5251})) << "both in the bag";
     // Worn by two generals.
     ASSERT_TRUE(EquipSlots::EquipFromBag(Bag(), *General(1001), BagPiece(5251)));
     ASSERT_TRUE(EquipSlots::EquipFromBag(Bag(), *General(1002), BagPiece(5241)));
     owned.clear();
-    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 1, owned);
+    PublicMethod::CollectOwnedEquipTeamPieces(Kernel(), 5, owned);
     EXPECT_EQ(owned, (std::vector<int>{5241, 5251})) << "both worn";
 }
 

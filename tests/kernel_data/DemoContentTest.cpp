@@ -57,8 +57,8 @@ const SRowCount kRowCounts[] = {
     {"Map", 4},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 10},  {"Country", 3},       {"Troop", 8},        {"TroopLevel", 248}, {"LegionPreset", 3},
     {"General", 9},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
-    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 66},        {"Stage", 35},
-    {"StageGroup", 1}, {"Chapter", 16},      {"RogueRelic", 6},
+    {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 72},        {"Stage", 41},
+    {"StageGroup", 1}, {"Chapter", 19},      {"RogueRelic", 6},
 };
 
 size_t RowCount(const CDataSystem& data, const std::string& table) {

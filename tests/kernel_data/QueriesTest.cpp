@@ -362,7 +362,7 @@ TEST_F(QueriesTest, RequiredPredicatesMissingPassNothing) {
     EXPECT_EQ(m_data.GetTroopSettings(nullptr, [](const STroopSetting* t) { return t->Id > 1; }), 1);
     EXPECT_EQ(m_data.GetTroopSettings(&troops, [](const STroopSetting*) { return true; }), 2);
     EXPECT_EQ(Ids(troops), (std::vector<int>{1, 2}));
-    EXPECT_EQ(m_data.FindTroopOfStage(4)->Id, 1);
+    EXPECT_EQ(m_data.FindTroopByStage(4)->Id, 1);
     EXPECT_EQ(m_data.GetSkeletonSettings(nullptr, {}), 0);
 }
 

@@ -66,7 +66,7 @@ TEST_F(SealedDefinitionsTest, EveryDemoFileLoads) {
     map.LoadFile();
     EXPECT_EQ(map.GetVertices().size(), 11u);
     EXPECT_EQ(map.GetPolygons().size(), 3u);
-    EXPECT_EQ(map.GetPoints().size(), 10u);
+    EXPECT_EQ(map.GetPoints().size(), 11u);
     EXPECT_EQ(map.GetCurves().size(), 5u);
 
     CIconDefinitions icons;

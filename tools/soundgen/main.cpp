@@ -382,6 +382,7 @@ const SoundRow kSounds[] = {
     {"sfx_start", Notes({392.0, 392.0, 587.33}, 0.15, 0.7, true)}, {"sfx_horn", Notes({196.0, 261.63}, 0.4, 0.9, true)},
     {"sfx_shop", Notes({1318.5, 1568.0, 2093.0}, 0.07, 0.3, false)},
     {"sfx_recover", Notes({523.25, 659.25, 783.99, 1046.5}, 0.09, 0.5, false)},
+    {"sfx_unlock", Notes({523.25, 783.99, 1046.5}, 0.09, 0.4, false)},
     // Paper, cards and small ticks.
     {"sfx_book1", Paper(500.0, 0.25)}, {"sfx_turn_book", Paper(450.0, 0.3)}, {"sfx_deal_cards", Paper(900.0, 0.15)},
     {"sfx_flop", Paper(300.0, 0.2)}, {"sfx_flop_end", Paper(250.0, 0.3)}, {"sfx_gflip", Paper(700.0, 0.2)},

@@ -305,8 +305,10 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
                 if (name.rfind("troop_", 0) == 0 || name == "flag") {
                     EXPECT_NE(data.FindAnimation("Wait"), nullptr);
                 }
-                // The result titles play "Cast" once, then loop "Wait".
-                if (name == "effect_ui13" || name == "effect_ui14" || name == "effect_ui30") {
+                // The result titles and the collected set's light play "Cast" once
+                // and loop "Wait".
+                if (name == "effect_ui13" || name == "effect_ui14" || name == "effect_ui30" ||
+                    name == "effect_set_light") {
                     EXPECT_NE(data.FindAnimation("Cast"), nullptr);
                     EXPECT_NE(data.FindAnimation("Wait"), nullptr);
                 }
