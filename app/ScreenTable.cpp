@@ -4,6 +4,7 @@
 #include "battle/CSceneBattleChoice.h"
 #include "battle/CSceneBattleFailure.h"
 #include "battle/CSceneBattleFailureConquest.h"
+#include "battle/CSceneBattleFame.h"
 #include "battle/CSceneBattleField.h"
 #include "battle/CSceneBattleNotice.h"
 #include "battle/CSceneBattlePause.h"
@@ -72,6 +73,7 @@
 #include "empire/CSceneEmpireMapLegend.h"
 #include "empire/CSceneEmpireStats.h"
 #include "empire/CSceneEmpireUnlockCity.h"
+#include "empire/CSceneFamousFamily.h"
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
@@ -158,7 +160,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneEmpireTroopTrain"),
     MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
-    MF_PLACEHOLDER("SceneBattleFame"),
+    MF_SCREEN(CSceneBattleFame),
     MF_SCREEN(CScenePicText),
     MF_SCREEN(CSceneBattlePause),
     MF_SCREEN(CSceneBattleRound),
@@ -292,7 +294,7 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneExpeditionReviveChoice"),
     MF_PLACEHOLDER("SceneExpeditionGetFastReward"),
     MF_PLACEHOLDER("SceneLibraryMain"),
-    MF_PLACEHOLDER("SceneFamousFamily"),
+    MF_SCREEN(CSceneFamousFamily),
     MF_SCREEN(CSceneLimitTimeGift),
     MF_PLACEHOLDER("SceneLibrary"),
     MF_PLACEHOLDER("SceneGeneralLegend"),

@@ -28,6 +28,8 @@ namespace {
 constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr float kTipDrop = 0.0f;
 constexpr int kLibraryArgument = 4;
+// Back from a famous family's map: the library and its family list over it.
+constexpr int kFamousFamilyArgument = 5;
 
 struct SBuildingRow {
     const char* image;
@@ -122,6 +124,13 @@ bool CSceneEmpireCastle::OnEntry(const IVarSet& arguments) {
             CVarSet library;
             CVarSet::AddInt(library, arguments.GetInt(1));
             manager->OpenScene("SceneLibrary", library);
+        }
+    }
+    if (arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
+        arguments.GetInt(0) == kFamousFamilyArgument) {
+        if (ISceneManager* manager = GetSceneManager()) {
+            manager->OpenScene("SceneLibraryMain", CVarSet());
+            manager->OpenScene("SceneFamousFamily", CVarSet());
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle/CSceneBattleFame.h"
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
@@ -400,6 +401,14 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneBattleCreateBuilding", "on the player's legion's area", function(legionArea, 4, "SceneBattleCreateBuilding")},
         {"SceneBattleFailure", "the battle lost", plain("SceneBattleFailure")},
         {"SceneBattleFailureConquest", "the conquest lost", plain("SceneBattleFailureConquest")},
+        {"SceneBattleFame", "a country's card in the famous families", with("SceneBattleFame", ints({1}))},
+        {"SceneBattleFame", "the country's open battle tapped on its map", [this]() -> CSceneBase* {
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 1);
+             auto* fame = dynamic_cast<CSceneBattleFame*>(m_harness->Open("SceneBattleFame", arguments));
+             if (fame == nullptr || !fame->SelectNode(70101)) return nullptr;
+             return fame;
+         }},
         {"SceneBattleField", "the field overview", plain("SceneBattleField")},
         {"SceneBattleMilitaryMerit", "the merit list", plain("SceneBattleMilitaryMerit")},
         {"SceneBattleNotice", "a round notice", plain("SceneBattleNotice")},
@@ -482,6 +491,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExpedition", "the empire's expedition city tapped", with("SceneExpedition", ints({1004}))},
         {"SceneExpeditionSelectBuff", "a buff node of the expedition board tapped", expeditionBuffs},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
+        {"SceneFamousFamily", "the library entrance's famous families door", plain("SceneFamousFamily")},
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneForge", "from the smithy, on its blueprints", plain("SceneForge")},
         {"SceneForge", "a worn blade's upgrade button", with("SceneForge", forgeOn(2))},
