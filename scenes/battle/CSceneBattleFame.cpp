@@ -94,8 +94,12 @@ bool CSceneBattleFame::Init(CKernel* kernel) {
 
 bool CSceneBattleFame::Exit(CKernel* kernel) {
     if (kernel == nullptr) return true;
-    if (m_controller != nullptr) m_controller->RemoveObserver(this);
-    if (GetMap() != nullptr) kernel->ReleaseEntity(m_modelName);
+    // At shutdown the entities, the map among them, go before the
+    // controllers and the screens: a map still held means a live controller.
+    if (GetMap() != nullptr) {
+        if (m_controller != nullptr) m_controller->RemoveObserver(this);
+        kernel->ReleaseEntity(m_modelName);
+    }
     m_modelName.clear();
     m_map = nullptr;
     // The battle screen may already have made its own controller current.
@@ -119,8 +123,9 @@ bool CSceneBattleFame::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true) || m_kernel == nullptr) return false;
     const CDataSystem* data = m_kernel->GetDataSystem();
     const auto intAt = [&arguments](int index) {
-        return arguments.GetCount() > index && arguments.GetType(index) == IVarSet::kTypeInt ? arguments.GetInt(index)
-                                                                                             : 0;
+        return arguments.GetCount() > index && arguments.GetType(index) == IVarSet::kTypeInt
+                   ? arguments.GetInt(index)
+                   : 0;
     };
     m_countryId = intAt(0);
     const int nodeId = intAt(1);
@@ -141,8 +146,8 @@ bool CSceneBattleFame::OnEntry(const IVarSet& arguments) {
     SetTextKey(FindElement("lbl_country"), Format("country_%d", m_countryId));
     SetTextKey(FindElement("lbl_chapter"), Format("famous_chapter_%d", m_chapter->Id));
     if (m_controller != nullptr && !m_controller->LoadBattle(m_chapter->PreviewStage))
-        KN_LOG_WARNING("SceneBattleFame: the map %s of chapter %d does not load", m_chapter->PreviewStage.c_str(),
-                       m_chapter->Id);
+        KN_LOG_WARNING("SceneBattleFame: the map %s of chapter %d does not load",
+                       m_chapter->PreviewStage.c_str(), m_chapter->Id);
     MarkNodes();
     RefreshChapter();
     m_selected = nullptr;
@@ -181,7 +186,8 @@ const SFamousFamilyChapterSetting* CSceneBattleFame::ChooseChapter(int nodeId) c
     if (data == nullptr) return nullptr;
     const auto& chapters = GetDataTable<SFamousFamilyChapterTable>(*data).Map;
     // The chapter of the battle just left, when it is this country's.
-    if (const SFamousFamilyNodeSetting* node = FindRow(GetDataTable<SFamousFamilyNodeTable>(*data).Map, nodeId)) {
+    if (const SFamousFamilyNodeSetting* node =
+            FindRow(GetDataTable<SFamousFamilyNodeTable>(*data).Map, nodeId)) {
         const SFamousFamilyChapterSetting* chapter = FindRow(chapters, node->FamousFamilyChapterId);
         if (chapter != nullptr && chapter->CountryId == m_countryId) return chapter;
     }
@@ -211,7 +217,8 @@ void CSceneBattleFame::MarkNodes() {
     for (const SFamousFamilyNodeSetting* node : m_nodes) {
         CBattleAreaInfo* area = battle->GetArea(node->AreaId);
         if (area == nullptr || area->GetCells().empty()) {
-            KN_LOG_WARNING("SceneBattleFame: node %d stands on no area %d of the map", node->Id, node->AreaId);
+            KN_LOG_WARNING("SceneBattleFame: node %d stands on no area %d of the map", node->Id,
+                           node->AreaId);
             continue;
         }
         CBattleGridInfo* cell = area->GetCells()[area->GetCells().size() / 2];
@@ -271,7 +278,8 @@ void CSceneBattleFame::OnNotify(int eventId, void* data) {
     if (eventId != kEventAreaSelected) return;
     const auto* area = static_cast<const CBattleAreaInfo*>(data);
     m_selected = nullptr;
-    if (area != nullptr && m_chapter != nullptr && m_kernel != nullptr && m_kernel->GetDataSystem() != nullptr) {
+    if (area != nullptr && m_chapter != nullptr && m_kernel != nullptr &&
+        m_kernel->GetDataSystem() != nullptr) {
         const SFamousFamilyNodeSetting* node =
             m_kernel->GetDataSystem()->FindFamousFamilyNodeAt(m_chapter->Id, area->GetId());
         if (node != nullptr) m_selected = node;
@@ -294,7 +302,8 @@ void CSceneBattleFame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float 
 bool CSceneBattleFame::Fight() {
     if (m_selected == nullptr || GetNodeState(*m_selected) == kLocked || m_kernel == nullptr) return false;
     const CDataSystem* data = m_kernel->GetDataSystem();
-    const SStageSetting* stage = data != nullptr ? FindRow(data->GetStageTable().Map, m_selected->Stage) : nullptr;
+    const SStageSetting* stage =
+        data != nullptr ? FindRow(data->GetStageTable().Map, m_selected->Stage) : nullptr;
     if (stage == nullptr) {
         KN_LOG_WARNING("SceneBattleFame: node %d has no stage %d", m_selected->Id, m_selected->Stage);
         return false;
@@ -314,7 +323,8 @@ bool CSceneBattleFame::Fight() {
 }
 
 bool CSceneBattleFame::ClaimReward() {
-    if (m_chapter == nullptr || m_family == nullptr || !m_family->ClaimChapterReward(m_chapter->Id)) return false;
+    if (m_chapter == nullptr || m_family == nullptr || !m_family->ClaimChapterReward(m_chapter->Id))
+        return false;
     if (CCorps* corps = GetCurrentCorps(m_kernel)) {
         corps->ApplyBag(m_chapter->RewardNums);
         corps->ShowBagReward(m_chapter->RewardNums);

@@ -126,17 +126,20 @@ bool CSceneEmpireCastle::OnEntry(const IVarSet& arguments) {
             manager->OpenScene("SceneLibrary", library);
         }
     }
-    if (arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
-        arguments.GetInt(0) == kFamousFamilyArgument) {
+    // Opened once the change is over: its cover closes what opens before.
+    m_openFamilies = arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
+                     arguments.GetInt(0) == kFamousFamilyArgument;
+    return true;
+}
+
+void CSceneEmpireCastle::OnReady() {
+    if (m_openFamilies) {
+        m_openFamilies = false;
         if (ISceneManager* manager = GetSceneManager()) {
             manager->OpenScene("SceneLibraryMain", CVarSet());
             manager->OpenScene("SceneFamousFamily", CVarSet());
         }
     }
-    return true;
-}
-
-void CSceneEmpireCastle::OnReady() {
     PlaySideButtonsEntrance(this);
     PlayBottomButtonsEntrance(this);
 }

@@ -35,6 +35,8 @@ private:
     CElement* m_smoke = nullptr;
     CElement* m_build = nullptr;
     float m_buildLeft = 0.0f;
+    // Back from a famous family's map: the library and the family list open once entered.
+    bool m_openFamilies = false;
     // One accumulator for every castle screen.
     static float s_dotsTime;
 

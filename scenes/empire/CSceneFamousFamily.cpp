@@ -62,7 +62,8 @@ void CSceneFamousFamily::Refresh() {
     if (data == nullptr || list == nullptr) return;
     m_countries = ListCountries(*data);
     const IProgress* progress = ProgressOf(m_kernel);
-    const auto* family = dynamic_cast<const IFamousFamilyDots*>(m_kernel->GetEntity(CEntityFamousFamily::kName));
+    const auto* family =
+        dynamic_cast<const IFamousFamilyDots*>(m_kernel->GetEntity(CEntityFamousFamily::kName));
     list->SetItemCount(0, true);
     for (int country : m_countries) {
         CElement* card = list->AddItems(1);
@@ -72,9 +73,10 @@ void CSceneFamousFamily::Refresh() {
         SetVisibleOf(card, "img_new", !seen);
         std::set<int> chapters;
         data->GetFamousFamilyChapterIds(country, chapters);
-        const bool ready = family != nullptr && std::any_of(chapters.begin(), chapters.end(), [family](int id) {
-                               return family->GetChapterRewardState(id) == CEntityFamousFamily::kRewardReady;
-                           });
+        const bool ready =
+            family != nullptr && std::any_of(chapters.begin(), chapters.end(), [family](int id) {
+                return family->GetChapterRewardState(id) == CEntityFamousFamily::kRewardReady;
+            });
         SetVisibleOf(card, "img_red_dot", ready);
         SetTextureOf(card->FindElement("img_back"), Format("image/ui_bg_famous_c_%d.png", country));
         SetTextKey(card->FindElement("lbl_country"), Format("country_%d", country));

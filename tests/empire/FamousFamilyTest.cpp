@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "battle/CSceneBattleFame.h"
+#include "builders/BuilderTools.h"
 #include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "corps/CCorps.h"
@@ -61,17 +63,22 @@ protected:
     void Start() {
         m_game.reset();
         UseTableScreens(Screens());
-        m_game = std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); });
+        // On the headless device: the map's camera frames the screen the player touches.
+        m_game =
+            std::make_unique<CSceneHarness>([](CEntityFactory& factory) { RegisterCreators(factory); }, true);
     }
     CKernel* Kernel() const { return m_game->GetKernel(); }
     CEntityFamousFamily& Family() const {
         return *dynamic_cast<CEntityFamousFamily*>(Kernel()->GetEntity(CEntityFamousFamily::kName));
     }
+    // The text of a key in the game's language.
+    std::string Text(const std::string& key) const { return PublicMethod::Localise(Kernel(), key); }
     IProgress& Progress() const { return *dynamic_cast<IProgress*>(Kernel()->GetEntity("Progress")); }
     std::string TopName() const { return m_game->Top() != nullptr ? m_game->Top()->GetName() : ""; }
     bool Settled(const std::string& name) {
         return m_game->StepUntil(
-            [this, name] { return m_game->GetManager()->GetModalScene() == nullptr && TopName() == name; }, 1200);
+            [this, name] { return m_game->GetManager()->GetModalScene() == nullptr && TopName() == name; },
+            1200);
     }
     bool Go(const std::string& name, const CVarSet& arguments, int mode = 0) {
         m_game->Change(name, arguments, mode);
@@ -101,18 +108,29 @@ protected:
         const CElement* element = m_game->Find(path);
         return element != nullptr && element->IsVisible();
     }
-    // A tap of the player's finger on the area's middle cell, as the screen gets it.
+    // A tap of the player's finger on the area's cell nearest the middle of the view.
     void TapArea(const CSceneBattleFame& fame, int areaId) {
         CBattleFameMap* map = fame.GetMap();
         ASSERT_NE(map, nullptr);
         const CBattleAreaInfo* area = map->GetBattle()->GetArea(areaId);
         ASSERT_NE(area, nullptr) << areaId;
-        SBattlePointF point = area->GetCells()[area->GetCells().size() / 2]->GetCenter();
         auto* camera = dynamic_cast<CEntityCamera*>(Kernel()->GetCamera());
         ASSERT_NE(camera, nullptr);
-        camera->WorldToScreen(point.X, point.Y);
-        m_game->Touch(1, kTouchBegan, point.X, point.Y);
-        m_game->Touch(1, kTouchEnded, point.X, point.Y);
+        const float midX = camera->GetViewWidth() * 0.5f;
+        const float midY = camera->GetViewHeight() * 0.5f;
+        float bestX = -1.0f;
+        float bestY = -1.0f;
+        for (const CBattleGridInfo* cell : area->GetCells()) {
+            SBattlePointF point = cell->GetCenter();
+            camera->WorldToScreen(point.X, point.Y);
+            if (bestX < 0.0f ||
+                std::hypot(point.X - midX, point.Y - midY) < std::hypot(bestX - midX, bestY - midY)) {
+                bestX = point.X;
+                bestY = point.Y;
+            }
+        }
+        m_game->Touch(1, kTouchBegan, bestX, bestY);
+        m_game->Touch(1, kTouchEnded, bestX, bestY);
         m_game->Step();
     }
     void PassChapter(int chapterId) {
@@ -123,6 +141,15 @@ protected:
     CBattleGameController* Controller() const {
         return dynamic_cast<CBattleGameController*>(Kernel()->PeekBattleGameController());
     }
+    // Once the battle screen's battle has begun (its round notice may be over it).
+    bool BattleStarted() {
+        return m_game->StepUntil(
+            [this] {
+                return Controller() != nullptr && Controller()->GetBattle() != nullptr &&
+                       Controller()->IsStarted();
+            },
+            1200);
+    }
     // The family battle as the fame screen's fight starts it.
     CBattleInfo* StartFamilyBattle(int stage, int node) {
         CVarSet arguments;
@@ -131,8 +158,8 @@ protected:
         CVarSet::AddInt(arguments, 0);
         CVarSet::AddBool(arguments, false);
         CVarSet::AddInt(arguments, node);
-        if (!Go("SceneBattleGame", arguments, 2)) return nullptr;
-        return Controller() != nullptr ? Controller()->GetBattle() : nullptr;
+        m_game->Change("SceneBattleGame", arguments, 2);
+        return BattleStarted() ? Controller()->GetBattle() : nullptr;
     }
     static std::vector<int> Ints(const IVarSet& arguments) {
         std::vector<int> values;
@@ -144,7 +171,8 @@ protected:
 // The list: the country whose first chapter is the latest first, each card
 // naming its country and its picture, both new on a fresh profile.
 TEST_F(FamousFamilyTest, TheCountriesAreListedByTheirFirstChapterLatestFirst) {
-    EXPECT_EQ(CSceneFamousFamily::ListCountries(*Kernel()->GetDataSystem()), std::vector<int>({kNorthreach, kWestmark}));
+    EXPECT_EQ(CSceneFamousFamily::ListCountries(*Kernel()->GetDataSystem()),
+              std::vector<int>({kNorthreach, kWestmark}));
     CSceneFamousFamily* list = OpenList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCountries(), std::vector<int>({kNorthreach, kWestmark}));
@@ -154,7 +182,8 @@ TEST_F(FamousFamilyTest, TheCountriesAreListedByTheirFirstChapterLatestFirst) {
         CElement* card = Card(i);
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->FindElement("btn_famous_family")->GetTag(), countries[i]);
-        EXPECT_EQ(card->FindElement("lbl_country")->GetText(), "country_" + std::to_string(countries[i]));
+        EXPECT_EQ(card->FindElement("lbl_country")->GetText(),
+                  Text("country_" + std::to_string(countries[i])));
         EXPECT_TRUE(ShownIn(card, "img_new"));
         EXPECT_FALSE(ShownIn(card, "img_red_dot"));
     }
@@ -246,7 +275,8 @@ TEST_F(FamousFamilyTest, ATapOnTheMapShowsTheBattleOfItsArea) {
     CBattleInfo* map = fame->GetMap()->GetBattle();
     const auto markOf = [map](int areaId) -> std::string {
         for (const CBattleGridInfo* cell : map->GetArea(areaId)->GetCells()) {
-            if (const CBattleAnnotationInfo* mark = map->GetAnnotation(cell->GetId())) return mark->GetBackIcon();
+            if (const CBattleAnnotationInfo* mark = map->GetAnnotation(cell->GetId()))
+                return mark->GetBackIcon();
         }
         return "";
     };
@@ -275,8 +305,8 @@ TEST_F(FamousFamilyTest, ATapOnTheMapShowsTheBattleOfItsArea) {
         EXPECT_EQ(Shown("gbox_hint"), row.node == 0);
         if (row.node == 0) continue;
         EXPECT_EQ(Shown("btn_fight"), row.fight);
-        EXPECT_EQ(m_game->Find("lbl_node_state")->GetText(), row.state);
-        EXPECT_EQ(m_game->Find("lbl_node_name")->GetText(), "famous_node_" + std::to_string(row.node));
+        EXPECT_EQ(m_game->Find("lbl_node_state")->GetText(), Text(row.state));
+        EXPECT_EQ(m_game->Find("lbl_node_name")->GetText(), Text("famous_node_" + std::to_string(row.node)));
     }
     // A locked battle cannot be fought.
     ASSERT_TRUE(fame->SelectNode(70102));
@@ -302,10 +332,8 @@ TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
     EXPECT_EQ(arguments.GetInt(2), 0);
     EXPECT_FALSE(arguments.GetBool(3));
     EXPECT_EQ(arguments.GetInt(4), 70101);
-    ASSERT_TRUE(Settled("SceneBattleGame")) << TopName();
+    ASSERT_TRUE(BattleStarted()) << TopName();
     CBattleGameController* controller = Controller();
-    ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(m_game->StepUntil([&] { return controller->IsStarted(); }, 1200));
     CBattleInfo* battle = controller->GetBattle();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->GetGameMode(), 7);
@@ -330,7 +358,8 @@ TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
                        controller->GetCurrentCommand() == nullptr && controller->GetPendingCount() == 0 &&
                        !controller->IsInputBlocked()) {
                 for (CBattleAreaInfo* area : battle->GetAreaList()) {
-                    if (area != nullptr && area->IsKey()) area->SetFactionId(battle->GetPlayerFaction()->GetId());
+                    if (area != nullptr && area->IsKey())
+                        area->SetFactionId(battle->GetPlayerFaction()->GetId());
                 }
                 m_game->Wait(0.3f);
                 ended = m_game->Click("btn_end");
@@ -351,7 +380,7 @@ TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
     EXPECT_EQ(fame->GetChapter()->Id, 701);
     ASSERT_NE(fame->GetSelectedNode(), nullptr);
     EXPECT_EQ(fame->GetSelectedNode()->Id, 70101);
-    EXPECT_EQ(m_game->Find("lbl_node_state")->GetText(), "famous_node_passed");
+    EXPECT_EQ(m_game->Find("lbl_node_state")->GetText(), Text("famous_node_passed"));
     TapArea(*fame, 103);
     ASSERT_NE(fame->GetSelectedNode(), nullptr);
     EXPECT_EQ(fame->GetSelectedNode()->Id, 70102);
@@ -427,6 +456,18 @@ TEST_F(FamousFamilyTest, TheChapterRewardIsClaimedOnceAndTheNextChapterFollows) 
     ASSERT_NE(fame, nullptr);
     EXPECT_EQ(fame->GetChapter()->Id, 702);
     EXPECT_FALSE(m_game->Find("btn_chapter_reward")->IsEnabled());
+}
+
+// Back from a country's map: the castle with the library and the family list over it.
+TEST_F(FamousFamilyTest, BackFromTheMapLeadsToTheFamilyListInTheCastle) {
+    ASSERT_NE(OpenFame({kWestmark}), nullptr);
+    Kernel()->OnBackKey();
+    ASSERT_TRUE(Settled(CSceneFamousFamily::kName)) << TopName();
+    const std::vector<std::string> stack = m_game->Stack();
+    ASSERT_GE(stack.size(), 3u);
+    EXPECT_EQ(stack[stack.size() - 3], "SceneEmpireCastle");
+    EXPECT_EQ(stack[stack.size() - 2], "SceneLibraryMain");
+    EXPECT_EQ(Kernel()->GetEntity("BattleFameMap"), nullptr);
 }
 
 // A country without families (the developer's button hands 0) shows the
