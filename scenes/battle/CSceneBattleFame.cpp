@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "CBattleSideMaps.h"
 #include "CKernel.h"
@@ -74,14 +75,14 @@ bool CSceneBattleFame::Init(CKernel* kernel) {
         m_controller = dynamic_cast<CBattleController*>(kernel->GetBattleController());
         if (m_controller != nullptr) {
             auto map = std::make_unique<CBattleFameMap>(m_controller);
-            m_map = map.get();
-            const std::string name = m_map->GetName();
+            const std::string name = map->GetName();
+            // A fame screen still leaving holds the map: this one shares it.
+            const bool shared = kernel->GetEntity(name) != nullptr;
             AttachMap(name, std::move(map));
-            if (GetMap() != nullptr) {
-                m_map->BuildLayers();
+            m_map = dynamic_cast<CBattleFameMap*>(kernel->GetEntity(name));
+            if (m_map != nullptr) {
+                if (!shared) m_map->BuildLayers();
                 m_controller->AddObserver(this);
-            } else {
-                m_map = nullptr;
             }
         }
         m_family = dynamic_cast<CEntityFamousFamily*>(kernel->GetEntity(CEntityFamousFamily::kName));
@@ -222,10 +223,9 @@ void CSceneBattleFame::MarkNodes() {
             continue;
         }
         CBattleGridInfo* cell = area->GetCells()[area->GetCells().size() / 2];
-        const ENodeState state = GetNodeState(*node);
-        if (state == kLocked) continue;
+        static const char* const kMarks[] = {kLockedMark, kOpenMark, kPassedMark};
         Game::ProtoBuf::BattleAnnotationArgs mark;
-        mark.set_backicon(state == kOpen ? kOpenMark : kPassedMark);
+        mark.set_backicon(kMarks[GetNodeState(*node)]);
         mark.set_scale(1.5f);
         if (CBattleAnnotationInfo* annotation = CBattleAnnotationInfo::Create(*battle, *cell))
             annotation->LoadFromArgs(mark);
@@ -240,7 +240,8 @@ void CSceneBattleFame::RefreshChapter() {
         if (m_family->IsNodePassed(node->Id)) ++passed;
     }
     SetRawText(FindElement("lbl_progress"),
-               FormatLocal(m_kernel, "famous_progress", {passed, static_cast<int>(m_nodes.size())}));
+               FillLocal(m_kernel, "famous_progress",
+                         {std::to_string(passed), std::to_string(static_cast<int>(m_nodes.size()))}));
     const int state = m_family->GetChapterRewardState(m_chapter->Id);
     if (CElement* button = FindElement("btn_chapter_reward")) {
         button->SetVisible(state != CEntityFamousFamily::kRewardClaimed);

@@ -27,7 +27,8 @@ public:
     static constexpr const char* kBattleScene = "SceneBattleGame";
     // The castle's argument that opens the library and the family list over it.
     static constexpr int kCastleFamilyArgument = 5;
-    // The marks on the map: the battle to fight now, and the battles won.
+    // The marks on the map: the battles still locked, the one to fight now, those won.
+    static constexpr const char* kLockedMark = "ui_ico_lock";
     static constexpr const char* kOpenMark = "anno_fight_red";
     static constexpr const char* kPassedMark = "anno_fight_blue";
 

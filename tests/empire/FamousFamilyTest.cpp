@@ -35,8 +35,8 @@
 namespace {
 
 // The demo families: country 1 (Westmark) has chapters 701 (nodes 70101 ->
-// 70102 -> 70103 on areas 101, 103, 202) and 702 (70201); country 2
-// (Northreach) chapter 711 (71101 -> 71102). Every node's stage is fought on
+// 70102 -> 70103 on areas 104, 203, 201) and 702 (70201 on 303); country 2
+// (Northreach) chapter 711 (71101 -> 71102 on 104, 303). Every node's stage is fought on
 // "battle/famous1.btlx", which is also the map of every chapter.
 constexpr int kWestmark = 1;
 constexpr int kNorthreach = 2;
@@ -280,8 +280,9 @@ TEST_F(FamousFamilyTest, ATapOnTheMapShowsTheBattleOfItsArea) {
         }
         return "";
     };
-    EXPECT_EQ(markOf(101), CSceneBattleFame::kOpenMark);
-    EXPECT_EQ(markOf(103), "");
+    EXPECT_EQ(markOf(104), CSceneBattleFame::kOpenMark);
+    EXPECT_EQ(markOf(203), CSceneBattleFame::kLockedMark);
+    EXPECT_EQ(markOf(302), "");
     EXPECT_TRUE(Shown("gbox_hint"));
     EXPECT_FALSE(Shown("gbox_node"));
     struct SRow {
@@ -291,10 +292,10 @@ TEST_F(FamousFamilyTest, ATapOnTheMapShowsTheBattleOfItsArea) {
         const char* state;
     };
     const SRow rows[] = {
-        {101, 70101, true, "famous_node_open"},
-        {103, 70102, false, "famous_node_locked"},
-        {104, 0, false, ""},
-        {202, 70103, false, "famous_node_locked"},
+        {104, 70101, true, "famous_node_open"},
+        {203, 70102, false, "famous_node_locked"},
+        {302, 0, false, ""},
+        {201, 70103, false, "famous_node_locked"},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.area);
@@ -320,7 +321,7 @@ TEST_F(FamousFamilyTest, ATapOnTheMapShowsTheBattleOfItsArea) {
 TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
     CSceneBattleFame* fame = OpenFame({kWestmark});
     ASSERT_NE(fame, nullptr);
-    TapArea(*fame, 101);
+    TapArea(*fame, 104);
     ASSERT_NE(fame->GetSelectedNode(), nullptr);
     ASSERT_TRUE(m_game->Click("btn_fight"));
     EXPECT_EQ(m_game->GetManager()->GetChangeTarget(), "SceneBattleGame");
@@ -381,7 +382,7 @@ TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
     ASSERT_NE(fame->GetSelectedNode(), nullptr);
     EXPECT_EQ(fame->GetSelectedNode()->Id, 70101);
     EXPECT_EQ(m_game->Find("lbl_node_state")->GetText(), Text("famous_node_passed"));
-    TapArea(*fame, 103);
+    TapArea(*fame, 203);
     ASSERT_NE(fame->GetSelectedNode(), nullptr);
     EXPECT_EQ(fame->GetSelectedNode()->Id, 70102);
     EXPECT_TRUE(Shown("btn_fight"));
