@@ -401,14 +401,6 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneBattleCreateBuilding", "on the player's legion's area", function(legionArea, 4, "SceneBattleCreateBuilding")},
         {"SceneBattleFailure", "the battle lost", plain("SceneBattleFailure")},
         {"SceneBattleFailureConquest", "the conquest lost", plain("SceneBattleFailureConquest")},
-        {"SceneBattleFame", "a country's card in the famous families", with("SceneBattleFame", ints({1}))},
-        {"SceneBattleFame", "the country's open battle tapped on its map", [this]() -> CSceneBase* {
-             CVarSet arguments;
-             CVarSet::AddInt(arguments, 1);
-             auto* fame = dynamic_cast<CSceneBattleFame*>(m_harness->Open("SceneBattleFame", arguments));
-             if (fame == nullptr || !fame->SelectNode(70101)) return nullptr;
-             return fame;
-         }},
         {"SceneBattleField", "the field overview", plain("SceneBattleField")},
         {"SceneBattleMilitaryMerit", "the merit list", plain("SceneBattleMilitaryMerit")},
         {"SceneBattleNotice", "a round notice", plain("SceneBattleNotice")},
@@ -573,6 +565,16 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
                  screen->AddLine("twice : # and #");
              }
              return screen;
+         }},
+        // Last: the famous families' map takes the shared camera and battle view while
+        // it shows, as it does in the game, where it is changed to and never opened over a battle.
+        {"SceneBattleFame", "a country's card in the famous families", with("SceneBattleFame", ints({1}))},
+        {"SceneBattleFame", "the country's open battle tapped on its map", [this]() -> CSceneBase* {
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 1);
+             auto* fame = dynamic_cast<CSceneBattleFame*>(m_harness->Open("SceneBattleFame", arguments));
+             if (fame == nullptr || !fame->SelectNode(70101)) return nullptr;
+             return fame;
          }},
     };
 
