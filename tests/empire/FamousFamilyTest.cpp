@@ -188,6 +188,10 @@ TEST_F(FamousFamilyTest, TheCountriesAreListedByTheirFirstChapterLatestFirst) {
         EXPECT_FALSE(ShownIn(card, "img_red_dot"));
     }
     EXPECT_EQ(Card(2), nullptr);
+    // Two cards: the list is as wide as they are.
+    const CElement* view = m_game->Find("sclv_country");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->GetWidth(), 2 * 250.0f);
 }
 
 // A first click records the country's tip, kept across a restart, and opens
