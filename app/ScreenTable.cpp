@@ -4,6 +4,7 @@
 #include "battle/CSceneBattleChoice.h"
 #include "battle/CSceneBattleFailure.h"
 #include "battle/CSceneBattleFailureConquest.h"
+#include "battle/CSceneBattleFame.h"
 #include "battle/CSceneBattleField.h"
 #include "battle/CSceneBattleNotice.h"
 #include "battle/CSceneBattlePause.h"
@@ -74,6 +75,7 @@
 #include "empire/CSceneEmpireStats.h"
 #include "empire/CSceneEmpireTroopTrain.h"
 #include "empire/CSceneEmpireUnlockCity.h"
+#include "empire/CSceneFamousFamily.h"
 #include "empire/CSceneGift.h"
 #include "empire/CScenePrincess.h"
 #include "empire/CSceneInvasionScoreInfo.h"
@@ -186,7 +188,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneEmpireTroopTrain),
     MF_SCREEN(CSceneThreeKingdomsMain),
     MF_SCREEN(CSceneBattleGame),
-    MF_PLACEHOLDER("SceneBattleFame"),
+    MF_SCREEN(CSceneBattleFame),
     MF_SCREEN(CScenePicText),
     MF_SCREEN(CSceneBattlePause),
     MF_SCREEN(CSceneBattleRound),
@@ -320,7 +322,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneExpeditionReviveChoice),
     MF_SCREEN(CSceneExpeditionGetFastReward),
     MF_SCREEN(CSceneLibraryMain),
-    MF_PLACEHOLDER("SceneFamousFamily"),
+    MF_SCREEN(CSceneFamousFamily),
     MF_SCREEN(CSceneLimitTimeGift),
     MF_SCREEN(CSceneLibrary),
     MF_SCREEN(CSceneGeneralLegend),

@@ -112,7 +112,10 @@ void CBattleFameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*pr
 }
 
 void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
-    if (eventId == kEventBattleLoaded) SetupCamera();
+    if (eventId != kEventBattleLoaded) return;
+    SetupCamera();
+    // What was in view belonged to the battle before, freed now.
+    RefreshVisibleObjects();
 }
 
 // ---- Summary map ----

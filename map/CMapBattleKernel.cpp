@@ -208,9 +208,18 @@ void CMapBattleKernel::SetMapTool(int toolId) {
 
 namespace {
 
-// A screen's arguments: the bag (a pointer, valid while the screen enters)
+// A screen's arguments: its ordered list when it has one; else the bag (a pointer, valid while the screen enters)
 // when it has one, its integers in order, then its texts.
 void SceneArguments(const IBattleSession::SScene& scene, CVarSet& arguments) {
+    if (!scene.ordered.empty()) {
+        for (const auto& item : scene.ordered) {
+            if (const int* value = std::get_if<int>(&item)) CVarSet::AddInt(arguments, *value);
+            if (const bool* flag = std::get_if<bool>(&item)) CVarSet::AddBool(arguments, *flag);
+            if (const std::string* text = std::get_if<std::string>(&item))
+                CVarSet::AddString(arguments, text->c_str());
+        }
+        return;
+    }
     if (scene.hasBag) CVarSet::AddPointer(arguments, const_cast<SBag*>(&scene.bag));
     for (int value : scene.values) CVarSet::AddInt(arguments, value);
     for (const std::string& text : scene.texts) CVarSet::AddString(arguments, text.c_str());

@@ -14,8 +14,11 @@
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
 #include "data/ConquestTables.h"
+#include "data/DataTableAccess.h"
+#include "data/EmpireTables.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"
+#include "data/TableLoad.h"
 #include "defs/CMovieDefinitions.h"
 #include "defs/CMovieInfo.h"
 #include "file/knAtomicFile.h"
@@ -231,6 +234,8 @@ void CBattleGameController::OnVictory(float dt) {
             OpenResultScene("SceneBattleVictory", bag, -1);
             break;
         case kFamilyMode:
+            if (m_profile != nullptr && battle.GetFamousFamilyId() > 0)
+                m_profile->AddFamousFamilyWin(battle.GetFamousFamilyId());
             OpenResultScene("SceneBattleVictory", bag, -1);
             break;
         default:
@@ -648,25 +653,36 @@ void CBattleGameController::ExitBattle(int param) {
     };
     if (mode == kExpeditionMode) {
         const int expedition = m_profile != nullptr ? m_profile->GetCurrentExpeditionId() : 0;
-        if (expedition != 0) scene = {"SceneExpedition", {expedition, 1}, {}, false, {}};
+        if (expedition != 0) scene = {"SceneExpedition", {expedition, 1}, {}, false, {}, {}};
     } else if (mode == kFamilyMode) {
-        // The family screens are reached from the main screen.
+        // Back to the family's map, on the node fought for.
+        const int node = battle->GetFamousFamilyId();
+        const SFamousFamilyNodeSetting* row =
+            GetData() != nullptr ? FindRow(GetDataTable<SFamousFamilyNodeTable>(*GetData()).Map, node) : nullptr;
+        const SFamousFamilyChapterSetting* chapter =
+            row != nullptr ? FindRow(GetDataTable<SFamousFamilyChapterTable>(*GetData()).Map,
+                                     row->FamousFamilyChapterId)
+                           : nullptr;
+        if (chapter != nullptr && chapter->CountryId > 0) {
+            scene = {"SceneBattleFame", {chapter->CountryId}, {}, false, {}, {}};
+            if (node != 0) scene.values.push_back(node);
+        }
     } else if (stageId != 0 && stage != nullptr) {
         const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
         switch (chapter != nullptr ? chapter->Type : 0) {
             case 2:
                 // The castle reopens the library on the legend's chapter.
-                scene = {"SceneEmpireCastle", {kLibraryReturn, stage->ChapterId}, {}, false, {}};
+                scene = {"SceneEmpireCastle", {kLibraryReturn, stage->ChapterId}, {}, false, {}, {}};
                 break;
             case 4:
             case 5:
-                scene = {"SceneEmpireGame", {stageId, param}, {}, false, {}};
+                scene = {"SceneEmpireGame", {stageId, param}, {}, false, {}, {}};
                 break;
             case 6:
-                scene = {"SceneCampaignChapter", {2}, {}, false, {}};
+                scene = {"SceneCampaignChapter", {2}, {}, false, {}, {}};
                 break;
             case 8:
-                scene = {"SceneThreeKingdomsMain", {stageOr()}, {}, false, {}};
+                scene = {"SceneThreeKingdomsMain", {stageOr()}, {}, false, {}, {}};
                 break;
             case 10:
                 break;
@@ -676,9 +692,9 @@ void CBattleGameController::ExitBattle(int param) {
                 } else if (mode == kCampaignMode) {
                     // The stage screen takes (0, stage id), the chapter screen (1, chapter id).
                     if (FindStage(GetData(), stageId + param) != nullptr) {
-                        scene = {"SceneCampaignMain", {0, stageId + param}, {}, false, {}};
+                        scene = {"SceneCampaignMain", {0, stageId + param}, {}, false, {}, {}};
                     } else {
-                        scene = {"SceneCampaignChapter", {1, stage->ChapterId}, {}, false, {}};
+                        scene = {"SceneCampaignChapter", {1, stage->ChapterId}, {}, false, {}, {}};
                     }
                 } else if (mode != kChallengeMode) {
                     return;
@@ -699,7 +715,9 @@ void CBattleGameController::RestartBattle() {
     IBattleSession::SScene scene;
     scene.name = "SceneBattleGame";
     scene.texts.push_back(battle->GetDocumentPath());
-    if (mode == kFamilyMode) scene.values = {0, 0};
+    // The family battle again for the same stage and family: (path, stage, 0, no replay, family).
+    if (mode == kFamilyMode)
+        scene.ordered = {battle->GetDocumentPath(), battle->GetRefStageId(), 0, false, battle->GetFamousFamilyId()};
     m_session->ChangeScene(scene, 2);
 }
 

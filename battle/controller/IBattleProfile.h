@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Game.pb.h"
@@ -137,6 +138,9 @@ public:
         std::vector<std::string> texts;
         bool hasBag = false;
         SBag bag;
+        // Arguments of mixed kinds in their own order; when given, they are
+        // the whole list and the integers and texts above are not used.
+        std::vector<std::variant<int, bool, std::string>> ordered;
     };
 
     virtual ~IBattleSession() = default;

@@ -109,6 +109,8 @@ private:
     std::string m_documentPath;
     std::string m_templatePath;
     int m_refStageId = 0;
+    // The famous family (its node) the battle is fought for; 0 for none.
+    int m_famousFamilyId = 0;
     int m_score = 0;
     bool m_wonMidway = false;
     float m_coinToFoodRate = 0.0f;
@@ -277,6 +279,8 @@ public:
     void SetTemplatePath(const std::string& path) { m_templatePath = path; }
     int GetRefStageId() const { return m_refStageId; }
     void SetRefStageId(int id) { m_refStageId = id; }
+    int GetFamousFamilyId() const { return m_famousFamilyId; }
+    void SetFamousFamilyId(int id) { m_famousFamilyId = id; }
     int GetScore() const { return m_score; }
     // Observers hear event 34 when the score changes.
     void SetScore(int score);

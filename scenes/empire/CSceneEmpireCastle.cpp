@@ -29,6 +29,8 @@ namespace {
 constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr float kTipDrop = 0.0f;
 constexpr int kLibraryArgument = 4;
+// Back from a famous family's map: the library and its family list over it.
+constexpr int kFamousFamilyArgument = 5;
 
 struct SBuildingRow {
     const char* image;
@@ -128,6 +130,9 @@ bool CSceneEmpireCastle::OnEntry(const IVarSet& arguments) {
             OpenLibrary(arguments.GetInt(1));
         }
     }
+    // Opened once the change is over: its cover closes what opens before.
+    m_openFamilies = arguments.GetCount() > 0 && arguments.GetType(0) == IVarSet::kTypeInt &&
+                     arguments.GetInt(0) == kFamousFamilyArgument;
     return true;
 }
 
@@ -141,6 +146,13 @@ void CSceneEmpireCastle::OpenLibrary(int chapterId) {
 }
 
 void CSceneEmpireCastle::OnReady() {
+    if (m_openFamilies) {
+        m_openFamilies = false;
+        if (ISceneManager* manager = GetSceneManager()) {
+            manager->OpenScene("SceneLibraryMain", CVarSet());
+            manager->OpenScene("SceneFamousFamily", CVarSet());
+        }
+    }
     PlaySideButtonsEntrance(this);
     PlayBottomButtonsEntrance(this);
     if (m_libraryChapter != 0) {

@@ -37,6 +37,8 @@ private:
     float m_buildLeft = 0.0f;
     // The legend chapter whose library opens once the castle is ready.
     int m_libraryChapter = 0;
+    // Back from a famous family's map: the library and the family list open once entered.
+    bool m_openFamilies = false;
     // One accumulator for every castle screen.
     static float s_dotsTime;
 

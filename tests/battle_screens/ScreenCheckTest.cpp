@@ -12,6 +12,7 @@
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle/CSceneBattleFame.h"
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "corps/CCorps.h"
@@ -589,6 +590,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneExpeditionGetFastReward", "the expedition city won before, tapped in a new week",
          expeditionFastReward},
         {"SceneFamousBuilding", "the capital's building", with("SceneFamousBuilding", pointer(cityArea->GetBuilding()))},
+        {"SceneFamousFamily", "the library entrance's famous families door", plain("SceneFamousFamily")},
         {"SceneForm", "the top bar", with("SceneForm", form)},
         {"SceneEquip", "a general's empty mount slot", with("SceneEquip", slotOf(bladeOwner, 2))},
         {"SceneEquip", "the worn blade's Replace", with("SceneEquip", slotOf(bladeOwner, 0))},
@@ -760,6 +762,16 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
                  screen->AddLine("twice : # and #");
              }
              return screen;
+         }},
+        // Last: the famous families' map takes the shared camera and battle view while
+        // it shows, as it does in the game, where it is changed to and never opened over a battle.
+        {"SceneBattleFame", "a country's card in the famous families", with("SceneBattleFame", ints({1}))},
+        {"SceneBattleFame", "the country's open battle tapped on its map", [this]() -> CSceneBase* {
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 1);
+             auto* fame = dynamic_cast<CSceneBattleFame*>(m_harness->Open("SceneBattleFame", arguments));
+             if (fame == nullptr || !fame->SelectNode(70101)) return nullptr;
+             return fame;
          }},
     };
 

@@ -70,6 +70,7 @@ constexpr int kAimToolId = 1011;
 constexpr int kExpeditionMode = 5;
 constexpr int kArenaMode = 6;
 constexpr int kConquestMode = 1;
+constexpr int kFamilyMode = 7;
 constexpr float kDefaultZoom = 1.0f;
 
 const char* const kResLabelNames[] = {"lbl_coin",       "lbl_food",       "lbl_tech",
@@ -190,6 +191,9 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
         KN_LOG_ERROR("battle %s does not start", path.c_str());
         return false;
     }
+    // A family battle knows the family it is fought for.
+    if (count >= 5 && controller->GetBattle()->GetGameMode() == kFamilyMode)
+        controller->GetBattle()->SetFamousFamilyId(arguments.GetInt(4));
     controller->AutoSave(false);
     map->SetupCamera();
     map->SetTool(CMapGameTool::kId);
