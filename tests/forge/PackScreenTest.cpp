@@ -57,14 +57,14 @@ TEST_F(CPackTest, TheItemTabKeepsPlainIndexedItemsInIdOrder) {
     unplaced.StackSize = 9;
     Bag().AddItem(&unplaced, 3);
     EXPECT_EQ(Ids(CScenePack::BuildItemTab(Bag())),
-              (std::vector<int>{101, 203, 215, 220, 401, 402, 601, 602, 1101, 1102}))
+              (std::vector<int>{21, 101, 203, 215, 220, 401, 402, 601, 602, 1101, 1102, 7101, 7201, 7301}))
         << "fragments (3), blueprints (4) and the unplaced item stay out";
     CScenePack* pack = OpenPack();
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->GetTab(), 0);
     EXPECT_EQ(pack->GetSelection(), 0);
     EXPECT_EQ(GridCells(), 24);
-    EXPECT_EQ(EmptyCells(), 14);
+    EXPECT_EQ(EmptyCells(), 10);
     EXPECT_TRUE(Game().IsShown("gbox_pack_item_info"));
     // The row is the test's own: its stack goes before the row does.
     Bag().RemoveItem(150, 3);
@@ -111,6 +111,8 @@ TEST_F(CPackTest, EmptyCellsMakeUp24CellsThenWholeRows) {
 
 TEST_F(CPackTest, ASingleItemSellsThroughBox13AndTheSelectionMovesToTheNewLast) {
     Corps().SetGold(1000);
+    // The new player's gem stones come after the banner by id; they go first.
+    for (const auto& [id, count] : {std::pair{7101, 2}, {7201, 1}, {7301, 1}}) Bag().RemoveItem(id, count);
     CScenePack* pack = OpenPack();
     ASSERT_NE(pack, nullptr);
     const int banner = IndexOfItem(*pack, 1102);

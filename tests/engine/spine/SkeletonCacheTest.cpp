@@ -325,8 +325,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 45);
-    EXPECT_EQ(figures, 52);
+    EXPECT_EQ(rows, 46);
+    EXPECT_EQ(figures, 53);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
