@@ -49,6 +49,18 @@ bool IsActivityOpen(CKernel* kernel, int code) {
 
 }  // namespace
 
+bool ResetShopGridCell(CElement* cell, bool filler, const char* backId) {
+    for (const char* part : {"img_icon_back", "img_icon", "lbl_count", "lbl_grid_item_name"})
+        SetVisibleOf(cell, part, !filler);
+    SetVisibleOf(cell, "img_grid_mask", false);
+    SetVisibleOf(cell, "img_sel", false);
+    if (!filler) return false;
+    SetVisibleOf(cell, "img_count_back", false);
+    SetImageOf(cell, backId, "ui_bg_grid.png");
+    if (CElement* button = FindChild(cell, "btn_grid")) button->SetVisible(false);
+    return true;
+}
+
 void FillItemGridCell(CKernel* kernel, CElement* cell, const SItemGridEntry& entry) {
     const SItemSetting* item = entry.item;
     if (item == nullptr && entry.record != nullptr && kernel != nullptr && kernel->GetDataSystem() != nullptr)

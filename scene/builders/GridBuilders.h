@@ -27,6 +27,9 @@ struct SItemGridEntry {
 };
 
 void FillItemGridCell(CKernel* kernel, CElement* cell, const SItemGridEntry& entry);
+// A shop grid's cell cleared for its entry, or, past the entries, an empty
+// filler with the plain back on backId and no button; true for a filler.
+bool ResetShopGridCell(CElement* cell, bool filler, const char* backId);
 void AddItemRewardCell(CKernel* kernel, CElement* cell, int itemId, int count);
 void AddGeneralRewardCell(CElement* cell, const SGeneralSetting* general);
 // One new cell each: gold, medals, the items, the generals, the troop.

@@ -195,17 +195,7 @@ void CSceneTradeItemShop::FillGrid() {
     for (int i = 0; i < cells; ++i) {
         CElement* cell = grid->GetItem(i);
         CElement* button = FindChild(cell, "btn_grid");
-        const bool filler = i >= static_cast<int>(m_entries.size());
-        for (const char* part : {"img_icon_back", "img_icon", "lbl_count", "lbl_grid_item_name"})
-            SetVisibleOf(cell, part, !filler);
-        SetVisibleOf(cell, "img_grid_mask", false);
-        SetVisibleOf(cell, "img_sel", false);
-        if (filler) {
-            SetVisibleOf(cell, "img_count_back", false);
-            SetImageOf(cell, "img_grid_back", "ui_bg_grid.png");
-            if (button != nullptr) button->SetVisible(false);
-            continue;
-        }
+        if (PublicMethod::ResetShopGridCell(cell, i >= static_cast<int>(m_entries.size()), "img_grid_back")) continue;
         const SEntry& entry = m_entries[static_cast<std::size_t>(i)];
         const SIntTriple* goods = Goods(entry.row);
         PublicMethod::SItemGridEntry fill;
