@@ -107,9 +107,10 @@ public:
         m_queue.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Frames until the condition holds; false when it still fails after the limit.
+    // Frames until the condition holds; false when it still fails after the
+    // limit, which only bounds a hang (a loaded machine is many times slower).
     bool RunUntil(const std::function<bool()>& condition,
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(120000)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
