@@ -11,8 +11,9 @@
 // the lucky draw.
 // With "library" the castle stands at level 2 with its library built, so
 // that the legends open; with "won" as well the first legend is won.
-// With "trade" the trade city 1008 is bought, so that a tap on it opens the
-// trade post.
+// With "invaded" the home city is held by an invader, so that a tap on it
+// offers its siege. With "trade" the trade city 1008 is bought, so that a tap
+// on it opens the trade post.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -33,7 +34,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -84,6 +85,21 @@ int main(int argc, char** argv) {
             for (const int legend : {4011, 4012}) stage->RecordStage(legend, 0, 1);
             for (const int next : {4012, 4021, 4111}) stage->UnlockStage(next);
         }
+    }
+    // "invaded": the home city is held by country 2, the root of its own
+    // invasion, with campaign stage 3 as its siege.
+    if (argc > 2 && std::string(argv[2]) == "invaded") {
+        auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
+        if (empire == nullptr) return 1;
+        Game::ProtoBuf::ProgressArgs progress;
+        empire->Save(&progress);
+        for (Game::ProtoBuf::EmpireCityArgs& city : *progress.mutable_empire()->mutable_cities()) {
+            if (city.cityid() != 1001) continue;
+            city.set_invasioncountryid(2);
+            city.set_invasionrootcityid(1001);
+            city.set_stageid(3);
+        }
+        empire->Load(progress);
     }
     if (argc > 2 && std::string(argv[2]) == "trade") {
         auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
