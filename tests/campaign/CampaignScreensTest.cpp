@@ -59,6 +59,7 @@ protected:
     void TearDown() override {
         m_game.reset();
         ForgetTableScreens(Screens());
+        ForgetTableScreens({"SceneMain"});
     }
     static std::vector<std::string> Screens() {
         std::vector<std::string> names = BattleScreenNames();
@@ -808,11 +809,25 @@ TEST_F(CampaignScreensTest, EveryStageHasARewardRowPerStarGoal) {
 }
 
 // A stage won through the battle screen: cleared, the next open, and both
-// kept across a restart. The player goes by touches from the chapter strip
-// and wins by the stage's own goal, checked by the game after the turn ends.
+// kept across a restart. The player goes by touches from the main menu and
+// the chapter strip and wins by the stage's own goal, checked by the game
+// after the turn ends.
 TEST_F(CampaignScreensTest, AWonStageIsClearedAndOpensTheNextAcrossARestart) {
-    // As the main menu's campaign button changes to it.
-    ASSERT_TRUE(Go(CSceneCampaignChapter::kName, TInts({0}), 1));
+    UseTableScreens({"SceneMain"});
+    Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    m_game->Change("SceneMain", CVarSet(), 0);
+    // The day's gift greets a new player first; it is closed as a player would.
+    ASSERT_TRUE(m_game->StepUntil(
+        [&] {
+            if (m_game->GetManager()->GetModalScene() != nullptr) return false;
+            if (TopName() == "SceneDailyGift") Kernel()->OnBackKey();
+            return TopName() == "SceneMain";
+        },
+        600))
+        << TopName();
+    m_game->Wait(0.5f);
+    TouchElement(m_game->Find("btn_campaign"));
+    ASSERT_TRUE(Settled(CSceneCampaignChapter::kName)) << TopName();
     m_game->Wait(0.5f);
     auto* cards = dynamic_cast<CRepeater*>(m_game->Find("rpt_chapter"));
     ASSERT_NE(cards, nullptr);
