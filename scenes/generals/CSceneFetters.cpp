@@ -114,12 +114,11 @@ bool CSceneFetters::Init(CKernel* kernel) {
     RegisterGuiEvent(kClick, "btn_fetter_select",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowFetterList(); });
     RegisterGuiEvent(kClick, "btn_fetter_item", [](CKernel*, CElement* sender, CSceneBase* scene) {
-        SetVisibleOf(scene->GetForm(), "gbox_fetter_content_border", false);
+        Self(scene)->HideFetterList();
         if (sender != nullptr) Self(scene)->SelectFetter(sender->GetTag());
     });
-    RegisterGuiEvent(kClick, "btn_fetter_content_close", [](CKernel*, CElement*, CSceneBase* scene) {
-        SetVisibleOf(scene->GetForm(), "gbox_fetter_content_border", false);
-    });
+    RegisterGuiEvent(kClick, "btn_fetter_content_close",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->HideFetterList(); });
     for (const char* event : {"SceneEvent_GeneralBank", "SceneEvent_BankGeneralChanged"}) {
         SubscribeSceneEvent(event, [](CKernel*, const char*, void*, void* user) {
             auto* self = static_cast<CSceneFetters*>(user);
@@ -414,6 +413,8 @@ void CSceneFetters::ShowFetterList() {
     if (CElement* skins = FindElement("gbox_skin_content_border"); skins != nullptr && skins->IsVisible())
         skins->SetVisible(false);
     SetVisibleOf(m_form, "gbox_fetter_content_border", true);
+    // The list stands where the heads are; they come back when it closes.
+    if (m_group != nullptr) m_group->SetVisible(false);
     auto* rows = dynamic_cast<CRepeater*>(FindElement("rpt_fetter"));
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (rows == nullptr || data == nullptr) return;
@@ -438,6 +439,11 @@ void CSceneFetters::ShowFetterList() {
         const float rowHeight = rows->GetItemHeight();
         viewer->ScrollToShow(1, rowHeight * static_cast<float>(IndexOf(m_fetter)), rowHeight);
     }
+}
+
+void CSceneFetters::HideFetterList() {
+    SetVisibleOf(m_form, "gbox_fetter_content_border", false);
+    if (m_group != nullptr) m_group->SetVisible(true);
 }
 
 void CSceneFetters::OpenGeneral(int generalId) {

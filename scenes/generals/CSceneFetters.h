@@ -91,6 +91,7 @@ public:
     void SelectFetter(int fetterId);
     void SetExpanded(bool expanded);
     void ShowFetterList();
+    void HideFetterList();
     void OpenGeneral(int generalId);
     void ShowTips(CElement* button);
     // Redraws the current fetter after a change of the bank.
