@@ -185,10 +185,10 @@ bool CSceneFetters::DrawFetter() {
     if (m_group != nullptr && m_group != group) m_group->SetVisible(false);
     m_group = group;
     group->SetVisible(true);
-    SFetterState state = Evaluate(*data, m_bank, *m_fetter);
+    const SFetterState state = Evaluate(*data, m_bank, *m_fetter);
     for (size_t i = 0; i < m_fetter->GeneralIds.size(); ++i) {
         FillHead(FindChild(group, Format("gbox_general_head_%d", static_cast<int>(i)).c_str()),
-                 m_fetter->GeneralIds[i], state);
+                 m_fetter->GeneralIds[i]);
     }
     SetVisibleOf(m_form, "skel_animation", false);
     SetVisibleOf(m_form, "skel_animation_light", false);
@@ -215,7 +215,7 @@ bool CSceneFetters::DrawFetter() {
     return true;
 }
 
-void CSceneFetters::FillHead(CElement* head, int generalId, SFetterState& /*state*/) const {
+void CSceneFetters::FillHead(CElement* head, int generalId) const {
     if (head == nullptr) return;
     const CDataSystem* data = m_kernel->GetDataSystem();
     const SGeneralSetting* setting = FindRow(data->GetGeneralTable().Map, generalId);

@@ -59,7 +59,7 @@ private:
 
     // Draws the current fetter into its group; false when nothing could be drawn.
     bool DrawFetter();
-    void FillHead(CElement* head, int generalId, SFetterState& state) const;
+    void FillHead(CElement* head, int generalId) const;
     void FillStages(const SFetterState& state);
     void UpdateArrows();
     int IndexOf(const SFetterSetting* fetter) const;
