@@ -107,7 +107,8 @@ bool CSceneFetters::Init(CKernel* kernel) {
     });
     RegisterGuiEvent(kClick, "btn_left",
                      [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowPrevious(); });
-    RegisterGuiEvent(kClick, "btn_right", [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowNext(); });
+    RegisterGuiEvent(kClick, "btn_right",
+                     [](CKernel*, CElement*, CSceneBase* scene) { Self(scene)->ShowNext(); });
     RegisterGuiEvent(kClick, "btn_bottom_tips", [](CKernel*, CElement*, CSceneBase* scene) {
         Self(scene)->SetExpanded(!Self(scene)->IsExpanded());
     });
@@ -180,7 +181,8 @@ bool CSceneFetters::OnBack(CKernel* /*kernel*/) { return CloseAtOnce(); }
 bool CSceneFetters::DrawFetter() {
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (data == nullptr || m_fetter == nullptr) return false;
-    CElement* group = FindElement(Format("gbox_general_group_%d", static_cast<int>(m_fetter->GeneralIds.size())));
+    CElement* group =
+        FindElement(Format("gbox_general_group_%d", static_cast<int>(m_fetter->GeneralIds.size())));
     if (group == nullptr) return false;
     if (m_group != nullptr && m_group != group) m_group->SetVisible(false);
     m_group = group;
@@ -222,7 +224,8 @@ void CSceneFetters::FillHead(CElement* head, int generalId) const {
     CBankGeneralInfo* general = m_bank != nullptr ? m_bank->GetGeneral(generalId) : nullptr;
     const bool owned = setting != nullptr && general != nullptr && !general->IsLocked();
     if (CElement* button = FindChild(head, "btn_general_head")) button->SetTag(generalId);
-    SetImageOf(head, "img_quality", setting != nullptr ? Format("general_quality_%d.png", setting->Quality) : "");
+    SetImageOf(head, "img_quality",
+               setting != nullptr ? Format("general_quality_%d.png", setting->Quality) : "");
     if (auto* stars = dynamic_cast<CRepeater*>(FindChild(head, "rpt_title"))) stars->SetItemCount(0, true);
     CElement* name = FindChild(head, "lbl_name");
     if (owned) {
@@ -235,8 +238,9 @@ void CSceneFetters::FillHead(CElement* head, int generalId) const {
         SetLabelColour(name, kOwnedName);
         return;
     }
-    PublicMethod::SetTextureOf(FindChild(head, "img_head"),
-                               setting != nullptr ? PublicMethod::GeneralHeadFile(setting->Icon) : std::string());
+    PublicMethod::SetTextureOf(FindChild(head, "img_head"), setting != nullptr
+                                                                ? PublicMethod::GeneralHeadFile(setting->Icon)
+                                                                : std::string());
     if (setting != nullptr) {
         SetTextKey(name, setting->Text);
     } else {
@@ -295,8 +299,9 @@ void CSceneFetters::ShowNext() {
 }
 
 void CSceneFetters::SelectFetter(int fetterId) {
-    const auto found = std::find_if(m_fetters.begin(), m_fetters.end(),
-                                    [fetterId](const SFetterSetting* fetter) { return fetter->Id == fetterId; });
+    const auto found =
+        std::find_if(m_fetters.begin(), m_fetters.end(),
+                     [fetterId](const SFetterSetting* fetter) { return fetter->Id == fetterId; });
     if (found != m_fetters.end() && *found != m_fetter) ChangeTo(*found);
 }
 
@@ -331,7 +336,8 @@ void CSceneFetters::SetExpanded(bool expanded) {
 void CSceneFetters::AnimatePanel(bool expand, const std::function<void()>& then) {
     CElement* panel = FindElement("btn_bottom_tips");
     if (panel == nullptr) return;
-    const float target = expand ? kPanelHeight + static_cast<float>(m_stageRows - 2) * kRowHeight : kPanelHeight;
+    const float target =
+        expand ? kPanelHeight + static_cast<float>(m_stageRows - 2) * kRowHeight : kPanelHeight;
     const std::weak_ptr<CSceneBase*> alive = m_self;
     auto finish = [this, alive, expand, then]() {
         if (alive.expired() || m_form == nullptr) return;
@@ -365,7 +371,8 @@ void CSceneFetters::AnimatePanel(bool expand, const std::function<void()>& then)
 
 // ---- Transitions ----
 
-void CSceneFetters::Fade(CElement* element, int from, int to, float seconds, const std::function<void()>& then) {
+void CSceneFetters::Fade(CElement* element, int from, int to, float seconds,
+                         const std::function<void()>& then) {
     if (element == nullptr) {
         if (then) then();
         return;

@@ -44,7 +44,8 @@ public:
         int reached = -1;
         bool inForce = false;
     };
-    static SFetterState Evaluate(const CDataSystem& data, const CGeneralBank* bank, const SFetterSetting& fetter);
+    static SFetterState Evaluate(const CDataSystem& data, const CGeneralBank* bank,
+                                 const SFetterSetting& fetter);
 
 private:
     CGeneralBank* m_bank = nullptr;

@@ -24,9 +24,7 @@ protected:
         Game()->Wait(0.6f);
         return screen;
     }
-    uint32_t ColourOf(const CElement* element) const {
-        return element != nullptr ? element->GetColor() : 0u;
-    }
+    uint32_t ColourOf(const CElement* element) const { return element != nullptr ? element->GetColor() : 0u; }
     std::string StageText(int threshold, int buffId) const {
         std::string text;
         PublicMethod::FormatFetterStageText(Kernel(), threshold, buffId, text);
@@ -65,18 +63,33 @@ TEST_F(FettersTest, TheBondsStateFollowsOwnershipAndTheTitleSum) {
     struct SCase {
         int fetter;
         const char* note;
-        bool light;            // all owned: the light animation
-        int effectStage;       // the stage on the effect line
+        bool light;       // all owned: the light animation
+        int effectStage;  // the stage on the effect line
         uint32_t effectColour;
         std::vector<uint32_t> rowColours;  // the stage rows below the name row
-        bool locked;           // in the list
+        bool locked;                       // in the list
     };
     const SCase cases[] = {
-        {3, "all owned, sum 0 below the first threshold 2", true, 0, CSceneFetters::kGrey,
-         {CSceneFetters::kBelow, CSceneFetters::kBelow}, true},
-        {1, "all owned, sum 4 equal to the second threshold", true, 1, CSceneFetters::kLit,
-         {CSceneFetters::kLit, CSceneFetters::kLit}, false},
-        {2, "2001 not owned", false, 0, CSceneFetters::kGrey, {CSceneFetters::kGrey, CSceneFetters::kGrey},
+        {3,
+         "all owned, sum 0 below the first threshold 2",
+         true,
+         0,
+         CSceneFetters::kGrey,
+         {CSceneFetters::kBelow, CSceneFetters::kBelow},
+         true},
+        {1,
+         "all owned, sum 4 equal to the second threshold",
+         true,
+         1,
+         CSceneFetters::kLit,
+         {CSceneFetters::kLit, CSceneFetters::kLit},
+         false},
+        {2,
+         "2001 not owned",
+         false,
+         0,
+         CSceneFetters::kGrey,
+         {CSceneFetters::kGrey, CSceneFetters::kGrey},
          true},
     };
     for (const SCase& c : cases) {
@@ -89,7 +102,8 @@ TEST_F(FettersTest, TheBondsStateFollowsOwnershipAndTheTitleSum) {
         EXPECT_EQ(Game().IsShown("skel_animation"), !c.light);
         EXPECT_EQ(Game().TextOf("lbl_cur_fetter_name"), Game().Local("fetters_" + std::to_string(c.fetter)));
         const size_t stage = static_cast<size_t>(c.effectStage);
-        EXPECT_EQ(Game().TextOf("lbl_title_effect"), StageText(fetter.TitleLvs[stage], fetter.BuffIds[stage]));
+        EXPECT_EQ(Game().TextOf("lbl_title_effect"),
+                  StageText(fetter.TitleLvs[stage], fetter.BuffIds[stage]));
         EXPECT_EQ(ColourOf(Game()->Find("lbl_title_effect")), c.effectColour);
         // The name row, then one row per stage.
         ASSERT_EQ(screen->GetStageRows(), static_cast<int>(c.rowColours.size()) + 1);
