@@ -114,6 +114,7 @@
 #include "generals/CSceneExchangeSomeItem.h"
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
+#include "generals/CSceneFetters.h"
 #include "generals/CSceneGeneralHandbook.h"
 #include "generals/CSceneGeneralItemShop.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
@@ -221,7 +222,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneGeneralBattleInfo),
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),
-    MF_PLACEHOLDER("SceneFetters"),
+    MF_SCREEN(CSceneFetters),
     MF_PLACEHOLDER("SceneGeneralSkinSelect"),
     MF_SCREEN(CSceneCure),
     MF_SCREEN(CSceneTroopSelect),

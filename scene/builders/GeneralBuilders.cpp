@@ -6,6 +6,7 @@
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
+#include "builders/LocalText.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/TroopBuilders.h"
 #include "data/TroopTables.h"
@@ -336,6 +337,10 @@ void FillGeneralCardByGeneralId(CKernel* kernel, CElement* card, int generalId) 
     } else if (const SGeneralSetting* row = GeneralRow(kernel, generalId)) {
         FillGeneralSettingCard(kernel, card, row);
     }
+}
+
+void FormatFetterStageText(CKernel* kernel, int threshold, int buffId, std::string& out) {
+    out = Localise(kernel, Format("buff_name_%d", buffId)) + FormatLocal(kernel, "need_total_title_lv", {threshold});
 }
 
 }  // namespace PublicMethod

@@ -63,6 +63,10 @@ void AnimateGeneralExpBar(CKernel* kernel, CElement* card, int levelsGained, con
 // as it is for an unknown id.
 void FillGeneralCardByGeneralId(CKernel* kernel, CElement* card, int generalId);
 
+// A fetter stage's line: the buff's name ("buff_name_%d") followed by
+// "need_total_title_lv" filled with the title-level threshold.
+void FormatFetterStageText(CKernel* kernel, int threshold, int buffId, std::string& out);
+
 // "image/mediumheads/%s.png", "image/generalphotos/%s.png" of a plain icon
 // name; "" for any other.
 std::string GeneralHeadFile(const std::string& icon);

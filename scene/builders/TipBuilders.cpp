@@ -360,10 +360,10 @@ void OnFetterListTouched(CKernel* kernel, CElement* element, CSceneBase* scene) 
         }
     }
     if (CElement* content = scene->FindElement("gbox_fetter_content")) {
-        const CElement* first = rows->GetItem(0);
-        const float rowHeight = first != nullptr ? first->GetHeight() : 0.0f;
-        content->SetHeight(static_cast<float>(rows->GetItemCount()) * rowHeight + 20.0f);
+        // The repeater's pitch: a row just added has no laid-out height yet.
+        content->SetHeight(static_cast<float>(rows->GetItemCount()) * rows->GetItemHeight() + 20.0f);
     }
+    if (CElement* form = scene->GetForm()) form->DoLayout();
 }
 
 void OpenFetterScene(CKernel* /*kernel*/, CElement* element, CSceneBase* scene) {

@@ -131,12 +131,10 @@ bool CSceneGeneralDetails::Init(CKernel* /*kernel*/) {
         CVarSet::AddPointer(arguments, Self(scene)->m_general);
         OpenWith(scene, "SceneGeneralSkinSelect", arguments);
     });
-    RegisterGuiEvent(kClick, "btn_fetter_select", [](CKernel*, CElement* sender, CSceneBase* scene) {
-        if (sender == nullptr) return;
-        CVarSet arguments;
-        CVarSet::AddInt(arguments, sender->GetTag());
-        OpenWith(scene, "SceneFetters", arguments);
-    });
+    RegisterGuiEvent(kClick, "btn_fetter_select", PublicMethod::OnFetterListTouched);
+    RegisterGuiEvent(kClick, "btn_fetter_item", PublicMethod::OpenFetterScene);
+    RegisterGuiEvent(kClick, "btn_fetter_content_close",
+                     [](CKernel*, CElement*, CSceneBase* scene) { PublicMethod::HideFetterList(scene); });
     RegisterGuiEvent(kClick, "btn_left", [](CKernel*, CElement*, CSceneBase* scene) {
         Self(scene)->ShowGeneral(Self(scene)->m_previous);
     });

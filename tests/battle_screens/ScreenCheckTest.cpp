@@ -622,6 +622,23 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralBattleInfo", "the bar's general button on a legion led by a general",
          function(ledLegionArea, 23, "SceneGeneralBattleInfo")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneFetters", "the chapters' Bonds side button", plain("SceneFetters")},
+        {"SceneFetters", "a bond of owned generals below its first threshold, from a general's bond list",
+         with("SceneFetters", ints({3}))},
+        {"SceneFetters", "the bond list popup of the fetters screen", [this]() -> CSceneBase* {
+             CSceneBase* fetters = m_harness->Open("SceneFetters");
+             m_harness->Wait(0.8f);
+             if (fetters == nullptr || !m_harness->Click("btn_fetter_select")) return nullptr;
+             m_harness->Wait(0.5f);
+             return fetters;
+         }},
+        {"SceneFetters", "the fetters screen's stage panel opened", [this]() -> CSceneBase* {
+             CSceneBase* fetters = m_harness->Open("SceneFetters");
+             m_harness->Wait(0.8f);
+             if (fetters == nullptr || !m_harness->Click("btn_bottom_tips")) return nullptr;
+             m_harness->Wait(0.6f);
+             return fetters;
+         }},
         {"SceneGeneralHandbook", "the lucky draw's handbook button", plain("SceneGeneralHandbook")},
         {"SceneGeneralItemShop", "the lucky draw's soul shop button", plain("SceneGeneralItemShop")},
         {"SceneGeneralItemShop", "a general of the soul shop tapped", [this]() -> CSceneBase* {

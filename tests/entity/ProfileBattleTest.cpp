@@ -18,14 +18,18 @@
 #include "data/CDataSystem.h"
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
+#include "defs/SBuffSetting.h"
 #include "empire/CEntityEmpire.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/ExpeditionSortHint.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "player/CEntityMultiplayer.h"
+#include "profile/CBankGeneralInfo.h"
+#include "profile/CGeneralBank.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityProgress.h"
 
@@ -251,6 +255,52 @@ TEST(ProfileBattleTest, AnExpeditionBattleHintsTheSortOfItsNodesElement) {
         EXPECT_EQ(option, sort);
     }
     kernel->SetBattleController(nullptr);
+}
+
+// The bond of 1002 and 1003 holds from a title-Level sum of 2: titles raised
+// on the profile reach the battle after a restart, where the legion 1003
+// leads beside 1002's gets the bond's first-stage buff.
+TEST(ProfileBattleTest, TitlesRaisedOnTheProfileBringABondsBuffIntoBattleAfterARestart) {
+    CWritableFolder folder;
+    const auto bondBuffsOf1003 = [](CSceneHarness& game) {
+        CKernel* kernel = game.GetKernel();
+        CDataSystem* data = kernel->GetDataSystem();
+        SHarnessOptions options;
+        options.stageId = kDemoStage;
+        options.profile = dynamic_cast<CEntityProgress*>(kernel->GetEntity("Progress"));
+        CBattleHarnessGame battle(*data, *data->GetBehaviorDomain(),
+                                  CPackedBundle::GetRoot() + "/battle/battle1.btlx", options);
+        std::vector<int> ids;
+        EXPECT_TRUE(battle.IsStarted());
+        if (!battle.IsStarted()) return ids;
+        CBattleFactionInfo& player = *battle.GetController()->GetBattle()->GetPlayerFaction();
+        std::vector<CBattleLegionInfo*> legions;
+        player.GetLegions(&legions);
+        EXPECT_GE(legions.size(), 2u);
+        CBattleFactionInfo::SGeneral* first = player.FindGeneral(1002);
+        CBattleFactionInfo::SGeneral* second = player.FindGeneral(1003);
+        if (legions.size() < 2 || first == nullptr || second == nullptr) {
+            ADD_FAILURE() << "the bank's generals 1002 and 1003 join the player's side";
+            return ids;
+        }
+        legions[0]->SetGeneral(*first);
+        CBattleGeneralInfo* general = legions[1]->SetGeneral(*second);
+        std::vector<const SBuffSetting*> buffs;
+        if (general != nullptr) general->GetActiveFetters(buffs);
+        for (const SBuffSetting* buff : buffs) ids.push_back(buff->Id);
+        game.GetKernel()->SetBattleController(nullptr);
+        return ids;
+    };
+    auto game = StartGame();
+    EXPECT_EQ(bondBuffsOf1003(*game), std::vector<int>{}) << "no titles: a sum of 0";
+    CGeneralBank& bank = GetCurrentCorps(game->GetKernel())->GetBanks().GetGeneralBank();
+    bank.GetGeneral(1002)->SetTitleId(1);
+    bank.GetGeneral(1003)->SetTitleId(1);
+    game->GetKernel()->GetDataSystem()->SaveAll();
+    game.reset();
+
+    game = StartGame();
+    EXPECT_EQ(bondBuffsOf1003(*game), std::vector<int>{60001});
 }
 
 }  // namespace

@@ -31,12 +31,13 @@ CBattleGeneralInfo* CBattleLegionInfo::SetGeneral(CBattleFactionInfo::SGeneral& 
     const float ratio = oldMax < 1 ? 1.0f : static_cast<float>(m_strength) / static_cast<float>(oldMax);
     CBattleGeneralInfo* general = CreateGeneral(bank.Args.id());
     if (general == nullptr) return nullptr;
+    // Set up from its row first: the bank's level, title, rank and pieces then overwrite it.
+    general->EnsureInited();
     CBankGeneralInfo source(m_battle.GetData(), bank.Args.id());
     source.LoadBankGeneral(bank.Args);
     source.SetLevel(bank.Level);
     general->CopyFromBankGeneral(source);
     general->SetFromBank(true);
-    general->EnsureInited();
     bank.Locked = true;
     SetStrength(static_cast<int>(ratio * static_cast<float>(GetMaxStrength())));
     if (m_inited) {

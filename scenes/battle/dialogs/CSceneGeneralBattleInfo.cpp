@@ -260,16 +260,7 @@ bool CSceneGeneralBattleInfo::Init(CKernel* kernel) {
                      [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->OnTroop(sender); });
     RegisterGuiEvent(kClick, "btn_fetter_select",
                      [](CKernel*, CElement* sender, CSceneBase* scene) { Self(scene)->ShowFetters(sender); });
-    RegisterGuiEvent(kClick, "btn_fetter_item", [](CKernel*, CElement* sender, CSceneBase* scene) {
-        if (sender == nullptr || sender->GetTag() < 0) return;
-        ISceneManager* manager = scene->GetSceneManager();
-        if (manager == nullptr) return;
-        manager->CloseScene("SceneFetters");
-        CVarSet arguments;
-        CVarSet::AddInt(arguments, sender->GetTag());
-        manager->OpenScene("SceneFetters", arguments);
-        SetVisibleOf(scene->GetForm(), "gbox_fetter_content_border", false);
-    });
+    RegisterGuiEvent(kClick, "btn_fetter_item", PublicMethod::OpenFetterScene);
     RegisterGuiEvent(kClick, "btn_fetter_content_close", [](CKernel*, CElement*, CSceneBase* scene) {
         SetVisibleOf(scene->GetForm(), "gbox_fetter_content_border", false);
     });
