@@ -7,6 +7,7 @@
 #include "SScreenLayout.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
+#include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/ItemBuilders.h"
@@ -15,9 +16,8 @@
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
 #include "generals/GeneralScreens.h"
-#include "base/knLog.h"
-#include "ports/IScheduler.h"
 #include "ports/ISceneManager.h"
+#include "ports/IScheduler.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "util/CVarSet.h"
@@ -37,7 +37,10 @@ constexpr int kCallAction = 36;
 constexpr float kNameBackWidth = 540.0f;
 constexpr float kHeadOffset = 77.0f;
 constexpr float kStarRise = 10.0f;
-constexpr float kStarDelay = 0.2f;
+constexpr float kNameStarDelay = 0.2f;
+constexpr float kStarLightDelay = 0.2f;
+// A fade starts from alpha 1 of 255.
+constexpr float kFadeStart = 1.0f / 255.0f;
 
 template <class Map>
 auto RowOf(const Map& rows, int id) -> decltype(rows.begin()->second) {
@@ -70,18 +73,21 @@ CUIAction* Call(CGUIActionManager* actions, std::function<void()> callback) {
     return call;
 }
 
-// The element moves from (dx, dy) off its place back onto it.
-CUIAction* MoveIn(CGUIActionManager* actions, CElement* element, float dx, float dy, float duration) {
-    auto* move = Make<CUIMove>(actions, kMoveAction, duration);
-    move->toX = element->GetX();
-    move->toY = element->GetY();
-    move->fromX = move->toX + dx;
-    move->fromY = move->toY + dy;
-    move->deltaX = -dx;
-    move->deltaY = -dy;
-    element->SetX(move->fromX);
-    element->SetY(move->fromY);
-    return move;
+// The element moves from (dx, dy) off its place back onto it while it fades
+// in. The place is read when the action starts: by then the form is laid out.
+CUIAction* MoveAndFadeIn(CGUIActionManager* actions, CElement* element, float dx, float dy, float duration) {
+    return Call(actions, [actions, element, dx, dy, duration] {
+        auto* move = Make<CUIMove>(actions, kMoveAction, duration);
+        move->toX = element->GetX();
+        move->toY = element->GetY();
+        move->fromX = move->toX + dx;
+        move->fromY = move->toY + dy;
+        move->deltaX = -dx;
+        move->deltaY = -dy;
+        element->SetX(move->fromX);
+        element->SetY(move->fromY);
+        if (CUIAction* both = actions->CreateSpawn(move, Fade(actions, duration))) both->Run(element);
+    });
 }
 
 CUIAction* Sequence(CGUIActionManager* actions, std::initializer_list<CUIAction*> steps) {
@@ -98,7 +104,8 @@ void Run(CGUIActionManager* actions, CElement* element, CUIAction* action) {
 }  // namespace
 
 int CSceneGeneralTitleUpgrade::AbilityValue(const SGeneralSetting& setting, int ability,
-                                            const SGeneralTitleSetting& title, const SGeneralLevelSetting& level) {
+                                            const SGeneralTitleSetting& title,
+                                            const SGeneralLevelSetting& level) {
     const int base = ability >= 1 && ability <= static_cast<int>(setting.Abilities.size())
                          ? setting.Abilities[static_cast<size_t>(ability - 1)]
                          : 0;
@@ -146,13 +153,13 @@ void CSceneGeneralTitleUpgrade::OnAfterEntry(bool entered) {
 
 bool CSceneGeneralTitleUpgrade::FillTitleUpgrade() {
     const CDataSystem& data = *m_kernel->GetDataSystem();
-    const SGeneralSetting* setting =
-        m_general->GetSkin() > 0 && m_general->GetDisplaySetting() != nullptr ? m_general->GetDisplaySetting()
-                                                                             : m_general->GetSetting();
+    const SGeneralSetting* setting = m_general->GetSkin() > 0 && m_general->GetDisplaySetting() != nullptr
+                                         ? m_general->GetDisplaySetting()
+                                         : m_general->GetSetting();
     const SGeneralLevelSetting* level = RowOf(data.GetGeneralLevelTable().Map, m_general->GetLevel());
     const SGeneralTitleSetting* title = m_general->GetTitle();
-    const SGeneralTitleSetting* old = title != nullptr ? RowOf(data.GetGeneralTitleTable().Map, title->Id - 1)
-                                                       : nullptr;
+    const SGeneralTitleSetting* old =
+        title != nullptr ? RowOf(data.GetGeneralTitleTable().Map, title->Id - 1) : nullptr;
     if (setting == nullptr || level == nullptr || title == nullptr || old == nullptr) return false;
     SetGeneralNameLabel(FindElement("lbl_general_name"), m_general);
     ShowTitleStars(FindElement("rpt_title"), old->Id);
@@ -248,16 +255,15 @@ void CSceneGeneralTitleUpgrade::PlayAnimations(bool nameLight) {
     widen(FindElement("gbox_name_back_anim"), kNameBackWidth + kScreenPresets[preset].insets[0]);
     if (CElement* head = FindElement("gbox_general_head_anim")) {
         actions->StopActionsOf(head);
-        head->SetAlpha(1.0f);
-        Run(actions, head, actions->CreateSpawn(MoveIn(actions, head, -kHeadOffset, kHeadOffset, 0.3f),
-                                                Fade(actions, 0.3f)));
+        head->SetAlpha(kFadeStart);
+        Run(actions, head, MoveAndFadeIn(actions, head, -kHeadOffset, kHeadOffset, 0.3f));
     }
     if (CElement* star = FindElement("gbox_name_star_anim")) {
         actions->StopActionsOf(star);
-        star->SetAlpha(1.0f);
+        star->SetAlpha(kFadeStart);
         Run(actions, star,
-            Sequence(actions, {Delay(actions, 0.2f), actions->CreateSpawn(MoveIn(actions, star, 0.0f, kStarRise, 0.3f),
-                                                                           Fade(actions, 0.3f))}));
+            Sequence(actions,
+                     {Delay(actions, kNameStarDelay), MoveAndFadeIn(actions, star, 0.0f, kStarRise, 0.3f)}));
     }
     if (nameLight) {
         if (auto* light = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim_name_light"))) {
@@ -266,7 +272,8 @@ void CSceneGeneralTitleUpgrade::PlayAnimations(bool nameLight) {
             Run(actions, light, Sequence(actions, {Delay(actions, 0.4f), Call(actions, [kernel, light] {
                                                        ShowSkeletonEffect(kernel, light, kNameLight, "", 0,
                                                                           [](CSkeletonAnimation* effect) {
-                                                                              effect->SetAnimation("default", false);
+                                                                              effect->SetAnimation("default",
+                                                                                                   false);
                                                                               effect->Play();
                                                                           });
                                                    })}));
@@ -274,14 +281,14 @@ void CSceneGeneralTitleUpgrade::PlayAnimations(bool nameLight) {
     }
     if (CElement* props = FindElement("gbox_prop_anim")) {
         actions->StopActionsOf(props);
-        props->SetAlpha(1.0f);
+        props->SetAlpha(kFadeStart);
         const std::weak_ptr<CSceneBase*> self = m_self;
-        Run(actions, props, Sequence(actions, {Delay(actions, 0.5f), Fade(actions, 0.3f), Call(actions, [self] {
-                                                   const auto alive = self.lock();
-                                                   if (alive != nullptr && *alive != nullptr)
-                                                       static_cast<CSceneGeneralTitleUpgrade*>(*alive)
-                                                           ->PlaySpineStarAnim();
-                                               })}));
+        Run(actions, props,
+            Sequence(actions, {Delay(actions, 0.5f), Fade(actions, 0.3f), Call(actions, [self] {
+                                   const auto alive = self.lock();
+                                   if (alive != nullptr && *alive != nullptr)
+                                       static_cast<CSceneGeneralTitleUpgrade*>(*alive)->PlaySpineStarAnim();
+                               })}));
     }
 }
 
@@ -303,16 +310,17 @@ void CSceneGeneralTitleUpgrade::PlaySpineStarAnim() {
             SetImageOf(star, "img_title_star", "ui_ico_star.png");
         };
         auto* effect = FindChild<CSkeletonAnimation>(star, "skel_anim_star");
-        const bool loading = ShowSkeletonEffect(kernel, effect, kStarEffect, "", 0, [kernel, light](CSkeletonAnimation* e) {
-            e->SetAnimation("default", false);
-            e->Play();
-            auto* scheduler =
-                kernel != nullptr ? dynamic_cast<IScheduler*>(kernel->GetEntity("Scheduler")) : nullptr;
-            if (scheduler != nullptr)
-                scheduler->ScheduleCallback(kStarDelay, light);
-            else
-                light();
-        });
+        const bool loading =
+            ShowSkeletonEffect(kernel, effect, kStarEffect, "", 0, [kernel, light](CSkeletonAnimation* e) {
+                e->SetAnimation("default", false);
+                e->Play();
+                auto* scheduler =
+                    kernel != nullptr ? dynamic_cast<IScheduler*>(kernel->GetEntity("Scheduler")) : nullptr;
+                if (scheduler != nullptr)
+                    scheduler->ScheduleCallback(kStarLightDelay, light);
+                else
+                    light();
+            });
         if (!loading) light();
     }
     FadeInCloseText();
@@ -333,6 +341,6 @@ void CSceneGeneralTitleUpgrade::FadeInCloseText() {
     }
     actions->StopActionsOf(text);
     text->SetVisible(true);
-    text->SetAlpha(1.0f);
+    text->SetAlpha(kFadeStart);
     Run(actions, text, Sequence(actions, {Fade(actions, 1.0f), Call(actions, show)}));
 }

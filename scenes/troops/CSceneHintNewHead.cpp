@@ -9,8 +9,8 @@
 #include "builders/TroopBuilders.h"
 #include "data/CDataSystem.h"
 #include "data/TroopTables.h"
-#include "ports/IScheduler.h"
 #include "ports/ISceneManager.h"
+#include "ports/IScheduler.h"
 #include "widgets/CSkeletonAnimation.h"
 
 using namespace PublicMethod;
@@ -55,8 +55,10 @@ bool CSceneHintNewHead::OnEntry(const IVarSet& arguments) {
         GetForm()->SetWidth(kFormWidth);
         GetForm()->SetHeight(kFormHeight);
         const auto& troops = data->GetTroopTable().Map;
-        if (const auto found = troops.find(id); found != troops.end() && found->second != nullptr)
+        if (const auto found = troops.find(id); found != troops.end() && found->second != nullptr) {
             FillTroopCard(FindElement("gbox_troop_info"), found->second, "", 0, 0, nullptr, false);
+            SetImageOf(GetForm(), "img_troop_icon", found->second->Icon);
+        }
     }
     // A tap anywhere lands on the button: it covers the whole screen.
     if (CElement* button = FindElement("btn_ok")) {

@@ -45,12 +45,11 @@ protected:
         return dynamic_cast<CTitle*>(Game()->GetManager()->FindScene(CTitle::kName));
     }
     std::string StarImage(int index) const {
-        auto* stars = dynamic_cast<CRepeater*>(Game()->Find(std::string(CTitle::kName) == TopName()
-                                                                 ? "rpt_title"
-                                                                 : "none"));
+        auto* stars = dynamic_cast<CRepeater*>(
+            Game()->Find(std::string(CTitle::kName) == TopName() ? "rpt_title" : "none"));
         const CElement* star = stars != nullptr ? stars->GetItem(index) : nullptr;
-        const auto* image = star != nullptr ? dynamic_cast<const CImage*>(star->FindElement("img_title_star"))
-                                            : nullptr;
+        const auto* image =
+            star != nullptr ? dynamic_cast<const CImage*>(star->FindElement("img_title_star")) : nullptr;
         return image != nullptr ? image->GetSourceName() : std::string();
     }
 };
@@ -116,9 +115,9 @@ TEST_F(TitleUpgradeTest, ARaiseInTheBarracksComparesTheAbilitiesOfTheOldAndNewTi
 TEST_F(TitleUpgradeTest, ATextRowNamesEachGainOfTheNewTitle) {
     struct SCase {
         const char* what;
-        int title;           // the title the general now holds
-        int activeLevel;     // PlusActiveSkillLevel set on that title (-1: as authored)
-        int skillCount;      // SkillCount set on that title (-1: as authored)
+        int title;        // the title the general now holds
+        int activeLevel;  // PlusActiveSkillLevel set on that title (-1: as authored)
+        int skillCount;   // SkillCount set on that title (-1: as authored)
         std::vector<std::string> captions;
     };
     const SCase cases[] = {
