@@ -119,6 +119,7 @@
 #include "generals/CSceneGeneralItemShop.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
 #include "generals/CSceneGeneralLuckyDrawDesc.h"
+#include "generals/CSceneGeneralTitleUpgrade.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
@@ -152,6 +153,7 @@
 #include "shop/CScenePurchaseBuyMany.h"
 #include "shop/CSceneTradeItemShop.h"
 #include "shop/CSceneTradeItemShopCount.h"
+#include "troops/CSceneHintNewHead.h"
 #include "troops/CSceneTroopInfo.h"
 #include "troops/CSceneTroopMain.h"
 #include "troops/CSceneTroopSelect.h"
@@ -226,14 +228,14 @@ const SScreenRow kScreens[] = {
     MF_PLACEHOLDER("SceneGeneralSkinSelect"),
     MF_SCREEN(CSceneCure),
     MF_SCREEN(CSceneTroopSelect),
-    MF_PLACEHOLDER("SceneHintNewHead"),
+    MF_SCREEN(CSceneHintNewHead),
     MF_SCREEN(CSceneLanguage),
     MF_SCREEN(CSceneOption),
     MF_SCREEN(CSceneSplitCount),
     MF_SCREEN(CSceneItemExchangeCount),
     MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
     MF_SCREEN(CSceneBarracks),
-    MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
+    MF_SCREEN(CSceneGeneralTitleUpgrade),
     MF_SCREEN(CSceneExchangeSomeItem),
     MF_SCREEN(CSceneGeneralItemShop),
     MF_SCREEN(CSceneGeneralLuckyDraw),

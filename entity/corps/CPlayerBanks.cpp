@@ -38,6 +38,15 @@ void CPlayerBanks::ShowBagReward(const SBag& bag, const std::string& title) {
     for (int id : bag.GetIdSet(3)) AddPair(arguments, kGeneralPairId, id);
     if (const int id = bag.GetCounter(13); id > 0) AddPair(arguments, kGeneralPairId, id);
     m_pendingRewards.push_back({kRewardScene, std::move(owned)});
+    const auto queue = [this](const char* scene, int kind, int id) {
+        auto popup = std::make_unique<CVarSet>();
+        CVarSet::AddInt(*popup, kind);
+        CVarSet::AddInt(*popup, id);
+        m_pendingRewards.push_back({scene, std::move(popup)});
+    };
+    for (int id : bag.GetIdSet(3)) queue(kNewGeneralScene, 0, id);
+    if (const int id = bag.GetCounter(13); id > 0) queue(kNewGeneralScene, 0, id);
+    if (const int troop = bag.GetCounter(4); troop > 0) queue(kNewTroopScene, 1, troop);
     Update();
 }
 
@@ -53,7 +62,7 @@ void CPlayerBanks::Update() {
     ISceneManager* scenes = m_kernel->GetSceneManager();
     if (scenes == nullptr) return;
     // One pop-up at a time; an open queued this frame counts as open too.
-    for (const char* popup : {kRewardScene, kUnlockScene}) {
+    for (const char* popup : {kRewardScene, kUnlockScene, kNewGeneralScene, kNewTroopScene}) {
         if (scenes->FindScene(popup) != nullptr) return;
         for (const SceneRequest& request : scenes->GetRequests()) {
             if (request.operation == SceneRequest::kOpen && request.scene != nullptr &&

@@ -19,6 +19,9 @@ class CPlayerBanks {
 public:
     static constexpr const char* kRewardScene = "SceneTaskReward";
     static constexpr const char* kUnlockScene = "SceneRewardUnlockStage";
+    // After a bag's reward pop-up: each general it grants, then its troop.
+    static constexpr const char* kNewGeneralScene = "SceneGeneralTitleUpgrade";
+    static constexpr const char* kNewTroopScene = "SceneHintNewHead";
 
 private:
     struct SPendingPopup {
@@ -45,7 +48,8 @@ public:
     // Opens the reward screen with the title key (empty: its own title) and
     // (id, count) pairs: the items, medals as 1001, gold as 1002, the troop
     // with 1 and each general as (1013, id); queued while the screen is open.
-    // An empty bag shows nothing.
+    // Each general then gets its celebration (0, id) and the troop its hint
+    // (1, id), in the same queue. An empty bag shows nothing.
     void ShowBagReward(const SBag& bag, const std::string& title = "");
     // The notice of a newly opened chapter (a stage of it), in the same queue.
     void ShowUnlockNotice(int stageId);

@@ -164,6 +164,11 @@ void FillBagRewardGrid(CKernel* kernel, CElement* repeater, const SBag* bag) {
             if (const auto found = map.find(troop); found != map.end()) row = found->second;
         }
         FillTroopRewardCell(FindChild(cell, "gbox_troop"), row, "");
+        // A small cell has no troop box: its item pictures show the troop.
+        if (row != nullptr && FindChild(cell, "gbox_troop") == nullptr) {
+            SetImageOf(cell, "img_icon_back", Format("ui_bg_troop_typec_%d.png", row->TypeC));
+            SetImageOf(cell, "img_icon", row->Icon);
+        }
     }
 }
 

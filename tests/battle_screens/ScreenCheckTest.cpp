@@ -684,7 +684,29 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              CVarSet::AddInt(arguments, 3);
              return m_harness->Open("SceneGeneralLuckyDrawDesc", arguments);
          }},
+        {"SceneGeneralTitleUpgrade", "the barracks' title raise, after its animations", [this]() -> CSceneBase* {
+             CCorps* own = GetCurrentCorps(Kernel());
+             CBankGeneralInfo* raised =
+                 own != nullptr ? own->GetBanks().GetGeneralBank().GetGeneral(3001) : nullptr;
+             if (raised == nullptr || (raised->GetTitleId() < 2 && !raised->UpgradeTitle())) return nullptr;
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 1);
+             CVarSet::AddInt(arguments, 3001);
+             CSceneBase* screen = m_harness->Open("SceneGeneralTitleUpgrade", arguments);
+             m_harness->Wait(1.5f);
+             return screen;
+         }},
+        {"SceneGeneralTitleUpgrade", "a recruit in the barracks, after its animations", [this]() -> CSceneBase* {
+             CVarSet arguments;
+             CVarSet::AddInt(arguments, 0);
+             CVarSet::AddInt(arguments, 1003);
+             CSceneBase* screen = m_harness->Open("SceneGeneralTitleUpgrade", arguments);
+             m_harness->Wait(1.5f);
+             return screen;
+         }},
         {"SceneHelp", "the tips", plain("SceneHelp")},
+        {"SceneHintNewHead", "a star reward that unlocks the siege engines",
+         with("SceneHintNewHead", ints({1, 11401}))},
         {"SceneInfusion", "the forge's infusion button on the worn blade", with("SceneInfusion", pointer(wornBlade))},
         {"SceneInfusionPropInfo", "the infusion title's button", with("SceneInfusionPropInfo", ints({1}))},
         {"SceneHomePage", "the home page", plain("SceneHomePage")},

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CKernel.h"
@@ -28,6 +29,21 @@ public:
         return CSceneTestHost::OnEntry(CVarSet());
     }
 };
+
+// A celebration after the rewards: its name and int arguments, in the order opened.
+template <const char* const* Name>
+class CPopupScreen : public CSceneTestHost {
+public:
+    std::string GetSceneName() const override { return *Name; }
+    bool OnEntry(const IVarSet& arguments) override {
+        std::vector<int> values;
+        for (int i = 0; i < arguments.GetCount(); ++i) values.push_back(arguments.GetInt(i));
+        CRewardScreen::opened.push_back(values);
+        return CSceneTestHost::OnEntry(CVarSet());
+    }
+};
+constexpr const char* kGeneralPopup = CPlayerBanks::kNewGeneralScene;
+constexpr const char* kTroopPopup = CPlayerBanks::kNewTroopScene;
 
 }  // namespace
 
@@ -79,8 +95,10 @@ TEST(PlayerBanksTest, TroopStoreGivesStoredRowsElseLevelZeroOfUnlockedTroops) {
 
 TEST(PlayerBanksTest, RewardPopUpsWaitForTheOpenOne) {
     CSceneHarness harness;
-    harness.GetManager()->GetRegistry().Register(CPlayerBanks::kRewardScene,
-                                                 std::make_unique<CSceneCreator<CRewardScreen>>());
+    auto& registry = harness.GetManager()->GetRegistry();
+    registry.Register(CPlayerBanks::kRewardScene, std::make_unique<CSceneCreator<CRewardScreen>>());
+    registry.Register(kGeneralPopup, std::make_unique<CSceneCreator<CPopupScreen<&kGeneralPopup>>>());
+    registry.Register(kTroopPopup, std::make_unique<CSceneCreator<CPopupScreen<&kTroopPopup>>>());
     CRewardScreen::opened.clear();
     CPlayerBanks banks(harness.GetKernel());
     SBag first;
@@ -97,18 +115,28 @@ TEST(PlayerBanksTest, RewardPopUpsWaitForTheOpenOne) {
     harness.Step();
     ASSERT_EQ(CRewardScreen::opened.size(), 1u);
     EXPECT_EQ(CRewardScreen::opened[0], (std::vector<int>{1201, 2, 1002, 100, 1013, 1001}));
-    EXPECT_EQ(banks.GetPendingRewardCount(), 1);
+    // The general's celebration, the second bag and its troop's hint wait.
+    EXPECT_EQ(banks.GetPendingRewardCount(), 3);
     banks.Update();
     harness.Step();
     EXPECT_EQ(CRewardScreen::opened.size(), 1u);
 
-    harness.GetManager()->CloseScene(CPlayerBanks::kRewardScene);
-    ASSERT_TRUE(harness.StepUntil(
-        [&] { return harness.GetManager()->FindScene(CPlayerBanks::kRewardScene) == nullptr; }));
-    banks.Update();
-    harness.Step();
-    ASSERT_EQ(CRewardScreen::opened.size(), 2u);
-    EXPECT_EQ(CRewardScreen::opened[1], (std::vector<int>{11101, 1}));
+    // Each closes in turn and the next one opens: the general (mode 0), the
+    // second bag, then its troop (kind 1).
+    const std::vector<std::pair<std::string, std::vector<int>>> next = {
+        {kGeneralPopup, {0, 1001}}, {CPlayerBanks::kRewardScene, {11101, 1}}, {kTroopPopup, {1, 11101}}};
+    std::string open = CPlayerBanks::kRewardScene;
+    for (const auto& [name, arguments] : next) {
+        SCOPED_TRACE(name);
+        harness.GetManager()->CloseScene(open);
+        ASSERT_TRUE(harness.StepUntil([&] { return harness.GetManager()->FindScene(open) == nullptr; }));
+        banks.Update();
+        harness.Step();
+        ASSERT_NE(harness.GetManager()->FindScene(name), nullptr);
+        EXPECT_EQ(CRewardScreen::opened.back(), arguments);
+        open = name;
+    }
+    EXPECT_EQ(CRewardScreen::opened.size(), 4u);
     EXPECT_EQ(banks.GetPendingRewardCount(), 0);
 
     // Applying a bag takes its generals into the bank and unlocks its troop.

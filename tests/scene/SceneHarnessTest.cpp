@@ -31,17 +31,17 @@ TEST(SceneHarnessTest, ClicksOnAFormReachItsScreenAndCloseIt) {
     ASSERT_NE(harness.GetManager(), nullptr);
     auto* host = dynamic_cast<CSceneTestHost*>(harness.Open(CSceneTestHost::kName));
     ASSERT_NE(host, nullptr);
-    ASSERT_NE(harness.Open("SceneHintNewHead"), nullptr);
+    ASSERT_NE(harness.Open("SceneBattlePause"), nullptr);
     // The game's first screen stays below.
     EXPECT_EQ(harness.Stack(),
-              (std::vector<std::string>{"SceneLogo", CSceneTestHost::kName, "SceneHintNewHead"}));
+              (std::vector<std::string>{"SceneLogo", CSceneTestHost::kName, "SceneBattlePause"}));
     ASSERT_NE(harness.Find("gbox_window/btn_close"), nullptr);
 
     // The placeholder's close button closes it; the screen below is told.
     ASSERT_TRUE(harness.Click("btn_close"));
     EXPECT_TRUE(harness.StepUntil([&] { return harness.Stack().size() == 2; }));
     EXPECT_EQ(harness.Top(), host);
-    EXPECT_EQ(host->childrenClosed, std::vector<std::string>{"SceneHintNewHead"});
+    EXPECT_EQ(host->childrenClosed, std::vector<std::string>{"SceneBattlePause"});
     EXPECT_EQ(Clicks(host->events), Events{});
 
     // The host's own button: pressed, released inside, clicked.

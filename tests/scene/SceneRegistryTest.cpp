@@ -220,19 +220,25 @@ TEST(ScreenTable, EveryNameMakesAScreenOfThatNameAndPlaceholdersOnlyWhereTheTabl
 TEST(ScreenTable, AStandInTakesANameOverUntilItIsForgotten) {
     SGameScreens game;
     EXPECT_FALSE(SetScreenCreator("SceneNoSuchScreen", [] { return std::unique_ptr<ICreator>(); }));
-    ASSERT_FALSE(IsScreenBuilt("SceneHintNewHead"));
-    ASSERT_TRUE(SetScreenCreator("SceneHintNewHead", [] {
-        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>("SceneHintNewHead"));
+    const char* name = "SceneBattlePause";
+    ASSERT_TRUE(IsScreenBuilt(name));
+    ASSERT_TRUE(SetScreenCreator(name, [name] {
+        return std::unique_ptr<ICreator>(std::make_unique<CScreenCreator<CLogScene>>(name));
     }));
-    EXPECT_TRUE(IsScreenBuilt("SceneHintNewHead"));
-    CSceneManager manager;
-    RegisterScenes(manager);
-    auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create("SceneHintNewHead"));
-    EXPECT_NE(dynamic_cast<CLogScene*>(scene), nullptr);
-    delete scene;
-    manager.GetRegistry().Clear();
-    ForgetScreenCreator("SceneHintNewHead");
-    EXPECT_FALSE(IsScreenBuilt("SceneHintNewHead"));
+    EXPECT_TRUE(IsScreenBuilt(name));
+    const auto make = [name] {
+        CSceneManager manager;
+        RegisterScenes(manager);
+        auto* scene = static_cast<CSceneBase*>(manager.GetRegistry().Create(name));
+        const bool standIn = dynamic_cast<CLogScene*>(scene) != nullptr;
+        delete scene;
+        manager.GetRegistry().Clear();
+        return standIn;
+    };
+    EXPECT_TRUE(make());
+    ForgetScreenCreator(name);
+    EXPECT_TRUE(IsScreenBuilt(name));
+    EXPECT_FALSE(make()) << "the table's own class again";
 }
 
 TEST_F(SceneStackFixture, TheSecondConfirmationIsNotFoundAsTheFirst) {
@@ -309,8 +315,8 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
         bool closes;
     };
     const Case cases[] = {
-        {"SceneHintNewHead", true, true},  {"SceneLogo", true, false},
-        {"SceneConnect", true, false},     {"SceneHintNewHead", false, true},
+        {"SceneBattlePause", true, true},  {"SceneLogo", true, false},
+        {"SceneConnect", true, false},     {"SceneBattlePause", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.back ? " back" : " tap"));
@@ -332,7 +338,7 @@ TEST_F(SceneStackFixture, BackAndATapOutsideCloseAPlaceholderUnlessItsScreenSays
 }
 
 TEST_F(SceneStackFixture, APlaceholderShowsItsNameAndClosesOnItsButton) {
-    Build({"A", "SceneHintNewHead"});
+    Build({"A", "SceneBattlePause"});
     auto* scene = static_cast<CSceneBase*>(m_manager.GetStack().back());
     ASSERT_NE(scene->FindElement("lbl_name"), nullptr);
     CElement* button = scene->FindElement("btn_close");
