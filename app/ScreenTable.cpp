@@ -114,10 +114,12 @@
 #include "generals/CSceneExchangeSomeItem.h"
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
+#include "generals/CSceneGeneralFragmentExchange.h"
 #include "generals/CSceneGeneralHandbook.h"
 #include "generals/CSceneGeneralItemShop.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
 #include "generals/CSceneGeneralLuckyDrawDesc.h"
+#include "generals/CSceneGeneralSkinSelect.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
@@ -222,7 +224,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),
     MF_PLACEHOLDER("SceneFetters"),
-    MF_PLACEHOLDER("SceneGeneralSkinSelect"),
+    MF_SCREEN(CSceneGeneralSkinSelect),
     MF_SCREEN(CSceneCure),
     MF_SCREEN(CSceneTroopSelect),
     MF_PLACEHOLDER("SceneHintNewHead"),
@@ -230,7 +232,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneOption),
     MF_SCREEN(CSceneSplitCount),
     MF_SCREEN(CSceneItemExchangeCount),
-    MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
+    MF_SCREEN(CSceneGeneralFragmentExchange),
     MF_SCREEN(CSceneBarracks),
     MF_PLACEHOLDER("SceneGeneralTitleUpgrade"),
     MF_SCREEN(CSceneExchangeSomeItem),
