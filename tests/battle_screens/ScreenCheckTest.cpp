@@ -622,6 +622,28 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
         {"SceneGeneralBattleInfo", "the bar's general button on a legion led by a general",
          function(ledLegionArea, 23, "SceneGeneralBattleInfo")},
         {"SceneGeneralDetails", "a general from the barracks", with("SceneGeneralDetails", details)},
+        {"SceneGeneralSkinSelect", "the details' Looks button on the first general, five looks",
+         with("SceneGeneralSkinSelect", details)},
+        {"SceneGeneralSkinSelect", "the battle info's Looks button on a general's row, in preview",
+         with("SceneGeneralSkinSelect",
+              [this](CVarSet& arguments) {
+                  CVarSet::AddInt(arguments, 1);
+                  CDataSystem* data = m_harness->GetKernel()->GetDataSystem();
+                  CVarSet::AddPointer(arguments, const_cast<SGeneralSetting*>(data->GetGeneralTable().Map.at(1002)));
+              })},
+        {"SceneGeneralFragmentExchange", "the barracks' Exchange on a general at the last title",
+         [this, corps]() -> CSceneBase* {
+             // The demo's soul generals at the last title, both chosen.
+             for (const int id : {2002, 3001})
+                 if (CBankGeneralInfo* top = corps->GetBanks().GetGeneralBank().GetGeneral(id)) top->SetTitleId(5);
+             CSceneBase* exchange = m_harness->Open("SceneGeneralFragmentExchange");
+             m_harness->Wait(0.5f);
+             if (exchange == nullptr || !m_harness->Click("btn_select_all")) return nullptr;
+             m_harness->Wait(0.3f);
+             for (const int id : {2002, 3001})
+                 if (CBankGeneralInfo* top = corps->GetBanks().GetGeneralBank().GetGeneral(id)) top->SetTitleId(1);
+             return exchange;
+         }},
         {"SceneGeneralHandbook", "the lucky draw's handbook button", plain("SceneGeneralHandbook")},
         {"SceneGeneralItemShop", "the lucky draw's soul shop button", plain("SceneGeneralItemShop")},
         {"SceneGeneralItemShop", "a general of the soul shop tapped", [this]() -> CSceneBase* {
