@@ -13,6 +13,8 @@
 // that the legends open; with "won" as well the first legend is won.
 // With "trade" the trade city 1008 is bought, so that a tap on it opens the
 // trade post.
+// With "toptitle" generals 2002 and 3001 stand at the last title with their
+// fragments held, so that the barracks open the fragment exchange.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -29,11 +31,12 @@
 #include "expedition/CExpedition.h"
 #include "file/knFileUtilsLinux.h"
 #include "player/CEntityMultiplayer.h"
+#include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityStage.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | toptitle]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -83,6 +86,15 @@ int main(int argc, char** argv) {
         if (argc > 3 && std::string(argv[3]) == "won") {
             for (const int legend : {4011, 4012}) stage->RecordStage(legend, 0, 1);
             for (const int next : {4012, 4021, 4111}) stage->UnlockStage(next);
+        }
+    }
+    if (argc > 2 && std::string(argv[2]) == "toptitle") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr) return 1;
+        for (const int id : {2002, 3001}) {
+            CBankGeneralInfo* general = corps->GetBanks().GetGeneralBank().GetGeneral(id);
+            if (general == nullptr) return 1;
+            general->SetTitleId(5);
         }
     }
     if (argc > 2 && std::string(argv[2]) == "trade") {
