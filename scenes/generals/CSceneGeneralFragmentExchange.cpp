@@ -45,7 +45,7 @@ CSceneGeneralFragmentExchange* Self(CSceneBase* scene) {
 const SItemSetting* FragmentOf(const CDataSystem& data, int generalId) {
     const SItemSetting* item = FindRow(GetDataTable<SItemTable>(data).Map, generalId);
     return item != nullptr && item->Category == CSceneGeneralFragmentExchange::kFragmentCategory ? item
-                                                                                               : nullptr;
+                                                                                                 : nullptr;
 }
 
 }  // namespace
@@ -86,7 +86,8 @@ void CSceneGeneralFragmentExchange::FillList() {
     m_listed.clear();
     auto* list = dynamic_cast<CRepeater*>(FindElement("rpt_items"));
     if (list != nullptr) list->SetItemCount(0, true);
-    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_items"))) viewer->ScrollToShow(1, 0.0f, 0.0f);
+    if (auto* viewer = dynamic_cast<CScrollViewer*>(FindElement("sclv_items")))
+        viewer->ScrollToShow(1, 0.0f, 0.0f);
     CCorps* corps = GeneralScreens::Corps(m_kernel);
     const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr;
     if (corps == nullptr || data == nullptr) return;
@@ -97,9 +98,10 @@ void CSceneGeneralFragmentExchange::FillList() {
         return general->GetSetting() == nullptr || general->GetSetting()->Id <= 0 ||
                general->GetTitle() == nullptr || general->GetTitleId() < lastTitle;
     });
-    std::stable_sort(generals.begin(), generals.end(), [](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
-        return a->GetSetting()->Quality > b->GetSetting()->Quality;
-    });
+    std::stable_sort(generals.begin(), generals.end(),
+                     [](const CBankGeneralInfo* a, const CBankGeneralInfo* b) {
+                         return a->GetSetting()->Quality > b->GetSetting()->Quality;
+                     });
     for (const CBankGeneralInfo* general : generals) {
         const SItemSetting* fragment = FragmentOf(*data, general->GetGeneralId());
         const int held = corps->GetItemCount(general->GetGeneralId());
@@ -107,7 +109,8 @@ void CSceneGeneralFragmentExchange::FillList() {
         CElement* cell = list->AddItems(1);
         m_listed.push_back(general->GetGeneralId());
         if (CElement* button = FindChild(cell, "btn_item")) button->SetTag(general->GetGeneralId());
-        SetImageOf(cell, "img_fragment_quality", Format("general_fragment_quality_%d.png", fragment->Quality));
+        SetImageOf(cell, "img_fragment_quality",
+                   Format("general_fragment_quality_%d.png", fragment->Quality));
         SetRawText(FindChild(cell, "lbl_count"), Format("%d", held));
         PublicMethod::SetGeneralHeadImage(FindChild(cell, "img_head_photo"), general);
         SetImageOf(cell, "img_quality", Format("general_quality_%d.png", general->GetSetting()->Quality));
@@ -124,7 +127,8 @@ void CSceneGeneralFragmentExchange::FillMarks() {
         const bool selected = m_selection.count(m_listed[static_cast<size_t>(i)]) != 0;
         PublicMethod::ShowGeneralSelectEffect(m_kernel, cell, selected);
         SetImageOf(cell, "img_count_back", selected ? "general_name_bg_sel_2.png" : "general_name_bg_2.png");
-        if (CElement* count = FindChild(cell, "lbl_count")) count->SetColor(selected ? kSelectedCount : kCount);
+        if (CElement* count = FindChild(cell, "lbl_count"))
+            count->SetColor(selected ? kSelectedCount : kCount);
     }
 }
 
@@ -187,8 +191,8 @@ void CSceneGeneralFragmentExchange::AskToExchange() {
                                             {count, PublicMethod::GetItemNameById(m_kernel, itemId)});
     }
     ShowMessageBoxText(this, kConfirmBox, "remind",
-                       GeneralScreens::FormatText(m_kernel, "exchange_general_fragment_tips_1", joined), false,
-                       true);
+                       GeneralScreens::FormatText(m_kernel, "exchange_general_fragment_tips_1", joined),
+                       false, true);
 }
 
 void CSceneGeneralFragmentExchange::Exchange() {

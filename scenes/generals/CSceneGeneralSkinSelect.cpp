@@ -62,9 +62,10 @@ bool CSceneGeneralSkinSelect::OnEntry(const IVarSet& arguments) {
             auto* general = static_cast<CBankGeneralInfo*>(arguments.GetPointer(1));
             CCorps* corps = GeneralScreens::Corps(m_kernel);
             const CGeneralBank* bank = corps != nullptr ? &corps->GetBanks().GetGeneralBank() : nullptr;
-            m_general = general != nullptr && bank != nullptr && bank->GetGeneral(general->GetGeneralId()) == general
-                            ? general
-                            : nullptr;
+            m_general =
+                general != nullptr && bank != nullptr && bank->GetGeneral(general->GetGeneralId()) == general
+                    ? general
+                    : nullptr;
         }
     }
     FillStrip();
@@ -94,7 +95,8 @@ void CSceneGeneralSkinSelect::FillStrip() {
         CElement* cell = strip->GetItem(i);
         if (CElement* button = FindChild(cell, "btn_general_head")) button->SetTag(row.Id);
         SetImageOf(cell, "img_quality", Format("general_quality_%d.png", row.Quality));
-        PublicMethod::SetTextureOf(FindChild(cell, "img_head_photo"), PublicMethod::GeneralHeadFile(row.Icon));
+        PublicMethod::SetTextureOf(FindChild(cell, "img_head_photo"),
+                                   PublicMethod::GeneralHeadFile(row.Icon));
     }
     const float width = strip->GetItemWidth() * static_cast<float>(count);
     strip->SetWidth(width);
@@ -173,5 +175,6 @@ void CSceneGeneralSkinSelect::ShowSourceTip(CElement* sender, const SGeneralSett
         x = bounds.x + bounds.w * 0.5f;
         y = bounds.y;
     }
-    tip->ShowNameTip(Format("%s %s", need.c_str(), source.c_str()), x, y, false, kTipWidth, 0.0f, 0xffffffffu);
+    tip->ShowNameTip(Format("%s %s", need.c_str(), source.c_str()), x, y, false, kTipWidth, 0.0f,
+                     0xffffffffu);
 }

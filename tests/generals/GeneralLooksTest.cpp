@@ -102,7 +102,8 @@ TEST_F(GeneralLooksTest, AnUnownedSkinTellsWhereItComesFromByItsSkinNameOrElseIt
         ASSERT_EQ(TopName(), "SceneTip");
         const std::string tip = TipText();
         EXPECT_NE(tip.find(c.name), std::string::npos) << tip;
-        EXPECT_NE(tip.find(Game().Local(PublicMethod::Format("general_skin_source_%d", c.skin))), std::string::npos)
+        EXPECT_NE(tip.find(Game().Local(PublicMethod::Format("general_skin_source_%d", c.skin))),
+                  std::string::npos)
             << tip;
         Game()->GetManager()->RemoveScene("SceneTip");
         Game()->Wait(0.3f);
@@ -155,7 +156,8 @@ TEST_F(GeneralLooksTest, PreviewTriesEveryLookOfTheBaseAndRaisesTheTriedRow) {
     CVarSet arguments;
     CVarSet::AddInt(arguments, CSceneGeneralSkinSelect::kPreviewMode);
     CVarSet::AddPointer(arguments, const_cast<SGeneralSetting*>(skin));
-    CSceneGeneralSkinSelect* looks = OpenScreen<CSceneGeneralSkinSelect>(CSceneGeneralSkinSelect::kName, arguments);
+    CSceneGeneralSkinSelect* looks =
+        OpenScreen<CSceneGeneralSkinSelect>(CSceneGeneralSkinSelect::kName, arguments);
     ASSERT_NE(looks, nullptr);
     EXPECT_EQ(looks->GetRows().size(), 5u);
     EXPECT_TRUE(WornMark(10012));
