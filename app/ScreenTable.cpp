@@ -115,10 +115,12 @@
 #include "generals/CSceneGeneralDetails.h"
 #include "generals/CSceneGeneralExpItem.h"
 #include "generals/CSceneFetters.h"
+#include "generals/CSceneGeneralFragmentExchange.h"
 #include "generals/CSceneGeneralHandbook.h"
 #include "generals/CSceneGeneralItemShop.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
 #include "generals/CSceneGeneralLuckyDrawDesc.h"
+#include "generals/CSceneGeneralSkinSelect.h"
 #include "generals/CSceneGeneralTitleUpgrade.h"
 #include "online/CSceneAccountDeleteConfirm.h"
 #include "online/CSceneAccountWarning.h"
@@ -225,7 +227,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneGeneralDetails),
     MF_SCREEN(CSceneGeneralExpItem),
     MF_SCREEN(CSceneFetters),
-    MF_PLACEHOLDER("SceneGeneralSkinSelect"),
+    MF_SCREEN(CSceneGeneralSkinSelect),
     MF_SCREEN(CSceneCure),
     MF_SCREEN(CSceneTroopSelect),
     MF_SCREEN(CSceneHintNewHead),
@@ -233,7 +235,7 @@ const SScreenRow kScreens[] = {
     MF_SCREEN(CSceneOption),
     MF_SCREEN(CSceneSplitCount),
     MF_SCREEN(CSceneItemExchangeCount),
-    MF_PLACEHOLDER("SceneGeneralFragmentExchange"),
+    MF_SCREEN(CSceneGeneralFragmentExchange),
     MF_SCREEN(CSceneBarracks),
     MF_SCREEN(CSceneGeneralTitleUpgrade),
     MF_SCREEN(CSceneExchangeSomeItem),

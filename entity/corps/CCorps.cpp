@@ -95,7 +95,6 @@ void CCorps::Reset() {
     m_scoreA = m_scoreB = m_scoreC = 0;
     m_scoreRate = 1;
     m_name.clear();
-    m_skins.clear();
     m_privileges.clear();
     m_dailyPrivilegeTime = 0;
     m_expeditionSerial = 0;
@@ -130,7 +129,7 @@ void CCorps::Load(const pb::CorpsArgs& args) {
     m_name = args.name();
     if (m_kernel != nullptr && args.has_name())
         m_kernel->GetSettings().SetString("PlayerName", m_name.c_str());
-    m_skins.insert(args.generalskins().begin(), args.generalskins().end());
+    for (int skin : args.generalskins()) m_banks.GetGeneralBank().AddSkin(skin);
     const int sort = args.generalsorttype();
     m_banks.GetGeneralBank().SetGeneralSortType(sort >= 0 && sort <= kMaxSortType ? sort : kDefaultSortType);
     m_deleteTime = args.deleteaccounttime();
@@ -202,7 +201,7 @@ void CCorps::Save(pb::CorpsArgs* args) const {
     std::vector<CBankGeneralInfo*> generals;
     m_banks.GetGeneralBank().GetGenerals(generals, true);
     for (const CBankGeneralInfo* general : generals) general->SaveBankGeneral(args->add_generals());
-    for (int skin : m_skins) args->add_generalskins(skin);
+    for (int skin : m_banks.GetGeneralBank().GetSkins()) args->add_generalskins(skin);
     args->set_generalsorttype(m_banks.GetGeneralBank().GetGeneralSortType());
     args->set_name(m_name);
     m_itemBank.Save(args->mutable_itembank());

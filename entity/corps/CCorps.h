@@ -54,7 +54,6 @@ private:
     int m_scoreC = 0;
     int m_scoreRate = 1;
     std::string m_name;
-    std::set<int> m_skins;
     // Privilege id -> the time kept with it.
     std::map<int, int> m_privileges;
     int m_dailyPrivilegeTime = 0;

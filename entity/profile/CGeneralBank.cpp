@@ -51,6 +51,7 @@ bool CGeneralBank::RemoveGeneral(int generalId) {
 void CGeneralBank::Clear() {
     m_index.clear();
     m_generals.clear();
+    m_skins.clear();
 }
 
 bool CGeneralBank::CanUseSkin(const CDataSystem& data, int generalId, int skinId) const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "profile/CBankGeneralInfo.h"
@@ -22,6 +23,8 @@ public:
 private:
     std::vector<std::unique_ptr<CBankGeneralInfo>> m_generals;
     std::map<int, CBankGeneralInfo*> m_index;
+    // The skins the corps owns (GeneralSkins), by skin row id.
+    std::set<int> m_skins;
     SoulCounter m_souls;
     SoulConsumer m_consume;
     int m_generalSortType = 0;
@@ -39,6 +42,7 @@ public:
     int GetCount() const { return static_cast<int>(m_generals.size()); }
     // Deletes the general; false when the id is not owned.
     bool RemoveGeneral(int generalId);
+    // No generals and no skins.
     void Clear();
 
     void SetSoulCounter(SoulCounter counter) { m_souls = std::move(counter); }
@@ -52,6 +56,11 @@ public:
     bool CanUseSkin(const CDataSystem& data, int generalId, int skinId) const;
     // Wears the skin when it may be used; the check's result.
     bool SetSkin(const CDataSystem& data, int generalId, int skinId);
+    bool HasSkin(int skinId) const { return m_skins.count(skinId) != 0; }
+    void AddSkin(int skinId) {
+        if (skinId > 0) m_skins.insert(skinId);
+    }
+    const std::set<int>& GetSkins() const { return m_skins; }
     // Every general that is not removed takes the titles its souls pay for.
     void UpgradeAllTitles(const CDataSystem& data);
     // The first general whose troops hold the id (FindTroopOwner); null for none.

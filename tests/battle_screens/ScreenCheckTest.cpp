@@ -638,6 +638,27 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              if (fetters == nullptr || !m_harness->Click("btn_bottom_tips")) return nullptr;
              m_harness->Wait(0.6f);
              return fetters;
+        {"SceneGeneralSkinSelect", "the details' Looks button on the first general, five looks",
+         with("SceneGeneralSkinSelect", details)},
+        {"SceneGeneralSkinSelect", "the battle info's Looks button on a general's row, in preview",
+         with("SceneGeneralSkinSelect",
+              [this](CVarSet& arguments) {
+                  CVarSet::AddInt(arguments, 1);
+                  CDataSystem* data = m_harness->GetKernel()->GetDataSystem();
+                  CVarSet::AddPointer(arguments, const_cast<SGeneralSetting*>(data->GetGeneralTable().Map.at(1002)));
+              })},
+        {"SceneGeneralFragmentExchange", "the barracks' Exchange on a general at the last title",
+         [this, corps]() -> CSceneBase* {
+             // The demo's soul generals at the last title, both chosen.
+             for (const int id : {2002, 3001})
+                 if (CBankGeneralInfo* top = corps->GetBanks().GetGeneralBank().GetGeneral(id)) top->SetTitleId(5);
+             CSceneBase* exchange = m_harness->Open("SceneGeneralFragmentExchange");
+             m_harness->Wait(0.5f);
+             if (exchange == nullptr || !m_harness->Click("btn_select_all")) return nullptr;
+             m_harness->Wait(0.3f);
+             for (const int id : {2002, 3001})
+                 if (CBankGeneralInfo* top = corps->GetBanks().GetGeneralBank().GetGeneral(id)) top->SetTitleId(1);
+             return exchange;
          }},
         {"SceneGeneralHandbook", "the lucky draw's handbook button", plain("SceneGeneralHandbook")},
         {"SceneGeneralItemShop", "the lucky draw's soul shop button", plain("SceneGeneralItemShop")},

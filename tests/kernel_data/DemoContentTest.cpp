@@ -56,7 +56,7 @@ struct SRowCount {
 const SRowCount kRowCounts[] = {
     {"Map", 4},        {"Terrain", 22},      {"TerrainType", 12}, {"Facility", 13},    {"City", 7},
     {"Province", 10},  {"Country", 3},       {"Troop", 8},        {"TroopLevel", 248}, {"LegionPreset", 3},
-    {"General", 9},    {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
+    {"General", 16},   {"GeneralLevel", 30}, {"GeneralTitle", 5}, {"GeneralRank", 5},  {"Skill", 12},
     {"Tactic", 4},     {"Attribute", 4},     {"Name", 12},        {"Item", 72},        {"Stage", 47},
     {"StageGroup", 1}, {"Chapter", 19},      {"RogueRelic", 6},
 };

@@ -14,6 +14,8 @@
 // With "invaded" the home city is held by an invader, so that a tap on it
 // offers its siege. With "trade" the trade city 1008 is bought, so that a tap
 // on it opens the trade post.
+// With "toptitle" generals 2002 and 3001 stand at the last title with their
+// fragments held, so that the barracks open the fragment exchange.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -30,11 +32,12 @@
 #include "expedition/CExpedition.h"
 #include "file/knFileUtilsLinux.h"
 #include "player/CEntityMultiplayer.h"
+#include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityStage.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded | toptitle]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -100,6 +103,15 @@ int main(int argc, char** argv) {
             city.set_stageid(3);
         }
         empire->Load(progress);
+    }
+    if (argc > 2 && std::string(argv[2]) == "toptitle") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr) return 1;
+        for (const int id : {2002, 3001}) {
+            CBankGeneralInfo* general = corps->GetBanks().GetGeneralBank().GetGeneral(id);
+            if (general == nullptr) return 1;
+            general->SetTitleId(5);
+        }
     }
     if (argc > 2 && std::string(argv[2]) == "trade") {
         auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
