@@ -638,6 +638,7 @@ TEST_F(ScreenCheckTest, EveryRealScreenOverTheDemoBattleIsWhole) {
              if (fetters == nullptr || !m_harness->Click("btn_bottom_tips")) return nullptr;
              m_harness->Wait(0.6f);
              return fetters;
+         }},
         {"SceneGeneralSkinSelect", "the details' Looks button on the first general, five looks",
          with("SceneGeneralSkinSelect", details)},
         {"SceneGeneralSkinSelect", "the battle info's Looks button on a general's row, in preview",
