@@ -325,8 +325,8 @@ TEST_F(SkeletonCacheTest, EveryDefinedSkeletonLoadsByTheNamesTheGameBuilds) {
             ++figures;
         }
     }
-    EXPECT_EQ(rows, 46);
-    EXPECT_EQ(figures, 53);
+    EXPECT_EQ(rows, 48);
+    EXPECT_EQ(figures, 55);
 }
 
 TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
