@@ -37,7 +37,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded | toptitle]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded | toptitle | stars]\n", argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -112,6 +112,16 @@ int main(int argc, char** argv) {
             if (general == nullptr) return 1;
             general->SetTitleId(5);
         }
+    }
+    // "stars": two campaign stars gathered, so that the star rewards' second
+    // row (the siege engines) can be claimed.
+    if (argc > 2 && std::string(argv[2]) == "stars") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr) return 1;
+        Game::ProtoBuf::CorpsArgs record;
+        corps->Save(&record);
+        record.set_scorea(2);
+        corps->Load(record);
     }
     if (argc > 2 && std::string(argv[2]) == "trade") {
         auto* empire = dynamic_cast<CEntityEmpire*>(kernel->GetEntity(CEntityEmpire::kName));
