@@ -28,6 +28,13 @@ const SGemstoneSetting* GemstoneOf(CKernel* kernel, int itemId) {
 
 }  // namespace
 
+void FitEffectListAbove(CElement* panel, const CElement* info, const CElement* below) {
+    CElement* effects = FindChild(panel, "sclv_effect_info");
+    if (effects == nullptr || info == nullptr || below == nullptr) return;
+    const float room = below->GetMarginRect().top - effects->GetDesignBounds().y + info->GetDesignBounds().y - 10.0f;
+    if (room > 0.0f) effects->SetHeight(room);
+}
+
 void FillItemInfoPanel(CKernel* kernel, CElement* root, CElement* panel, const SItemSetting* item) {
     SetRawText(FindChild(panel, "lbl_item_name"), "");
     SetImageOf(panel, "img_sel_item_icon", "");

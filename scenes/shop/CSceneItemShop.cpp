@@ -341,11 +341,7 @@ void CSceneItemShop::RefreshDetail() {
         SetVisibleOf(info, "gbox_pack_equip_info", true);
         PublicMethod::ShowEquipmentSettingInfo(m_kernel, m_form, panel, item, {}, {});
         // The effect list takes the room left above the price rows, less 10.
-        if (CElement* effects = FindChild(panel, "sclv_effect_info"); effects != nullptr && cost != nullptr) {
-            const float room =
-                cost->GetMarginRect().top - effects->GetDesignBounds().y + info->GetDesignBounds().y - 10.0f;
-            if (room > 0.0f) effects->SetHeight(room);
-        }
+        PublicMethod::FitEffectListAbove(panel, info, cost);
     } else {
         CElement* panel = FindChild(info, "gbox_pack_item_info");
         SetVisibleOf(info, "gbox_pack_item_info", true);

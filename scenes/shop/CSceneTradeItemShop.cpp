@@ -284,11 +284,7 @@ void CSceneTradeItemShop::RefreshDetail() {
         // The effect list ends 10 above the day's limit line (else the price rows).
         CElement* below = FindChild(info, "lbl_day_buy_limit_desc");
         if (below == nullptr || !below->IsVisible()) below = cost;
-        if (CElement* effects = FindChild(panel, "sclv_effect_info"); effects != nullptr && below != nullptr) {
-            const float room =
-                below->GetMarginRect().top - effects->GetDesignBounds().y + info->GetDesignBounds().y - 10.0f;
-            if (room > 0.0f) effects->SetHeight(room);
-        }
+        PublicMethod::FitEffectListAbove(panel, info, below);
     } else {
         CElement* panel = FindChild(info, "gbox_pack_item_info");
         SetVisibleOf(info, "gbox_pack_item_info", true);
