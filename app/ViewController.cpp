@@ -188,7 +188,7 @@ void ViewController::DispatchTouchEvent(ETouchPhase phase, const STouchPoint& to
     }
     // A move or an end that matches no active touch is dropped.
     if (id < 0) return;
-    if (phase != kTouchMoved) KN_LOG_DEBUG("Touch %s %d (%.1f, %.1f)", kPhaseNames[phase], id, x, y);
+    if (phase != kTouchMoved) KN_LOG_DEBUG("View: touch %s %d (%.1f, %.1f)", kPhaseNames[phase], id, x, y);
     kernel->OnTouch(phase, id, x, y);
 }
 
@@ -210,7 +210,7 @@ void ViewController::DispatchBack() {
         m_keyboard.Return();
         return;
     }
-    KN_LOG_DEBUG("Back");
+    KN_LOG_DEBUG("View: back");
     if (CKernel* kernel = CKernel::PeekInstance()) kernel->OnBackKey();
 }
 

@@ -67,7 +67,7 @@ int RunWithoutWindow(SAppOptions options, std::unique_ptr<knEglContext> driver =
         if (options.screenshot.empty()) {
             options.screenshot = knFileUtils::GetInstance()->GetWritablePath(kDefaultScreenshot);
             if (options.screenshot.empty()) {
-                KN_LOG_ERROR("no writable folder for the screenshot");
+                KN_LOG_ERROR("Main: no writable folder for the screenshot");
                 return 1;
             }
             announce = true;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     SAppOptions options;
     std::string error;
     if (!ParseAppOptions(argc, argv, options, error)) {
-        KN_LOG_ERROR("%s", error.c_str());
+        KN_LOG_ERROR("Main: %s", error.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     int length = 0;
     std::unique_ptr<char[]> settings(LoadEncryptedDataFile("json/MapSettings.json", &length));
     if (!settings) {
-        KN_LOG_ERROR("cannot read json/MapSettings.json from the bundle at %s",
+        KN_LOG_ERROR("Main: cannot read json/MapSettings.json from the bundle at %s",
                      knFileUtilsLinux::GetBundleRoot().c_str());
         knFileUtils::DestroyInstance();
         return 1;

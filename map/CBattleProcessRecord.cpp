@@ -76,12 +76,12 @@ bool CBattleProcessRecord::Load(const std::string& path) {
     std::string bytes;
     // A FIFO or a device in the file's place is refused, never waited on or read without end.
     if (!kn::ReadRegularFile(path, kMaxFileSize, bytes)) {
-        KN_LOG_WARNING("battle process file %s cannot be read or is over %zu bytes; nothing of it is kept",
+        KN_LOG_WARNING("Battle process: file %s cannot be read or is over %zu bytes; nothing of it is kept",
                        path.c_str(), kMaxFileSize);
         return false;
     }
     if (LoadBytes(bytes)) return true;
-    KN_LOG_WARNING("battle process file %s is damaged; nothing of it is kept", path.c_str());
+    KN_LOG_WARNING("Battle process: file %s is damaged; nothing of it is kept", path.c_str());
     return false;
 }
 
@@ -102,7 +102,7 @@ bool CBattleProcessRecord::LoadBytes(const std::string& bytes) {
         for (const pb::MovieActionArgs& actionArgs : clipArgs.actions()) {
             std::unique_ptr<CMovieAction> action = m_maker(actionArgs);
             if (action == nullptr) {
-                KN_LOG_WARNING("battle process record names an unknown action \"%s\"",
+                KN_LOG_WARNING("Battle process: the record names an unknown action \"%s\"",
                                actionArgs.node().c_str());
                 return false;
             }

@@ -112,7 +112,7 @@ void RefuseClearAddresses(const std::string& path, SAppConfig& config) {
     for (const auto& [key, field] : addresses) {
         std::string& url = config.*field;
         if (url.empty() || IsHttpsUrl(url)) continue;
-        KN_LOG_ERROR("server configuration %s: \"%s\" %s is not an https address; refused", path.c_str(), key,
+        KN_LOG_ERROR("Server configuration: %s: \"%s\" %s is not an https address; refused", path.c_str(), key,
                      UrlForLog(url).c_str());
         url.clear();
     }
@@ -184,12 +184,12 @@ bool LoadAppConfig(const std::string& path) {
         ::close(fd);
         if (!read) {
             *config = SAppConfig();
-            KN_LOG_ERROR("server configuration %s is damaged; no server is used", path.c_str());
+            KN_LOG_ERROR("Server configuration: %s is damaged; no server is used", path.c_str());
         }
     } else if (found || PathExists(path)) {
         read = false;
         KN_LOG_ERROR(
-            "server configuration %s cannot be read (not a regular file, or larger than %zu bytes); "
+            "Server configuration: %s cannot be read (not a regular file, or larger than %zu bytes); "
             "no server is used",
             path.c_str(), kMaxConfigBytes);
     }
@@ -197,7 +197,7 @@ bool LoadAppConfig(const std::string& path) {
     if (!config->pin.empty()) {
         std::vector<uint8_t> bytes;
         if (!DecodeCertificatePin(config->pin, bytes)) {
-            KN_LOG_ERROR("server configuration %s: the pin is not 40 hex digits", path.c_str());
+            KN_LOG_ERROR("Server configuration: %s: the pin is not 40 hex digits", path.c_str());
         }
     }
     g_config = std::move(config);

@@ -46,7 +46,7 @@ bool WriteWhole(const std::string& path, const google::protobuf::Message& messag
         ok = false;
     }
     if (!ok) {
-        KN_LOG_WARNING("cannot write %s: the record does not serialise", path.c_str());
+        KN_LOG_WARNING("Battle file: cannot write %s: the record does not serialise", path.c_str());
         return false;
     }
     return kn::WriteFileAtomic(path, bytes.data(), bytes.size());
@@ -67,7 +67,7 @@ bool CBattleFile::LoadBattle(const std::string& path, pb::BattleArgs* args) {
     std::string bytes;
     if (!ReadWholeFile(path, &bytes)) return false;
     if (!ParseBattle(bytes.data(), bytes.size(), args)) {
-        KN_LOG_WARNING("battle file %s is damaged", path.c_str());
+        KN_LOG_WARNING("Battle file: %s is damaged", path.c_str());
         return false;
     }
     return true;
@@ -100,7 +100,7 @@ bool CBattleFile::LoadTemplate(const std::string& rootDir, const std::string& te
                                pb::BattleArgs* tmpl) {
     tmpl->Clear();
     if (!IsTemplatePath(templatePath)) {
-        KN_LOG_WARNING("template path \"%s\" refused: not a battle file under battle/", templatePath.c_str());
+        KN_LOG_WARNING("Battle file: template path \"%s\" refused: not a battle file under battle/", templatePath.c_str());
         return false;
     }
     const std::string full = rootDir.empty() ? templatePath : rootDir + "/" + templatePath;
@@ -116,7 +116,7 @@ bool CBattleFile::LoadProcess(const std::string& path, std::vector<SMovieClip>* 
     if (!ReadWholeFile(path, &bytes)) return false;
     pb::BattleProcessArgs process;
     if (!ParseProcess(bytes.data(), bytes.size(), &process)) {
-        KN_LOG_WARNING("process file %s is damaged", path.c_str());
+        KN_LOG_WARNING("Battle file: process file %s is damaged", path.c_str());
         return false;
     }
     for (const pb::MovieClipArgs& record : process.movieclips()) {

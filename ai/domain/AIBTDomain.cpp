@@ -53,7 +53,7 @@ const IPQSEvaluatorFactory* AIBTDomain::FindEvaluatorFactory(const std::string& 
 bool AIBTDomain::load(const BTNodeFactory& factory, const char* path) {
     char* text = LoadEncryptedDataFile(path);
     if (text == nullptr) {
-        KN_LOG_WARNING("bt: %s cannot be read; no behaviour trees", path != nullptr ? path : "(null)");
+        KN_LOG_WARNING("AI: %s cannot be read; no behaviour trees", path != nullptr ? path : "(null)");
         return false;
     }
     return LoadBuffer(factory, text, path);
@@ -62,12 +62,12 @@ bool AIBTDomain::load(const BTNodeFactory& factory, const char* path) {
 bool AIBTDomain::LoadBuffer(const BTNodeFactory& factory, char* buffer, const char* name) {
     CXmlDocument document;
     if (!document.LoadBuffer(buffer, name)) {
-        KN_LOG_WARNING("bt: %s does not parse; no behaviour trees", document.GetLabel());
+        KN_LOG_WARNING("AI: %s does not parse; no behaviour trees", document.GetLabel());
         return false;
     }
     const CXmlNode domain = document.FindChild(CXmlNode(), "domain");
     if (domain.IsNull()) {
-        KN_LOG_WARNING("bt: %s has no <domain>; no behaviour trees", document.GetLabel());
+        KN_LOG_WARNING("AI: %s has no <domain>; no behaviour trees", document.GetLabel());
         return true;
     }
 

@@ -192,7 +192,7 @@ bool ReadConsideration(BTLoadContext& context, const CXmlNode& element, IBTUtili
 }
 
 void WarnEmpty(BTLoadContext& context, const CXmlNode& element, const char* outcome) {
-    KN_LOG_WARNING("bt: %s: <%s id=\"%d\"> has no child; it %s when ticked", context.label, element.GetName(),
+    KN_LOG_WARNING("AI: %s: <%s id=\"%d\"> has no child; it %s when ticked", context.label, element.GetName(),
                    element.GetAttrInt("id", 0), outcome);
 }
 
@@ -228,7 +228,7 @@ void ReadInputs(BTLoadContext& context, const CXmlNode& parent, const IPQSInputP
         std::unique_ptr<IPQSFunction> input = ReadInput(context, element);
         if (input != nullptr && position < registry.GetCount() &&
             input->GetValueType() != registry.GetParameter(position).type) {
-            KN_LOG_WARNING("bt: %s: input %zu of <%s name=\"%s\"> has the wrong type for \"%s\"; left empty",
+            KN_LOG_WARNING("AI: %s: input %zu of <%s name=\"%s\"> has the wrong type for \"%s\"; left empty",
                            context.label, position, parent.GetName(), parent.GetAttrString("name", ""),
                            registry.GetParameter(position).name.c_str());
             input.reset();
@@ -245,7 +245,7 @@ std::unique_ptr<IPQSFunction> ReadInput(BTLoadContext& context, const CXmlNode& 
         const char* name = element.GetAttrString("name", "");
         const IPQSFunctionFactory* factory = context.domain->FindFunctionFactory(name);
         if (factory == nullptr) {
-            KN_LOG_WARNING("bt: %s: unknown query function \"%s\"; input left empty", context.label, name);
+            KN_LOG_WARNING("AI: %s: unknown query function \"%s\"; input left empty", context.label, name);
             return nullptr;
         }
         std::unique_ptr<IPQSFunction> function = factory->Create();
@@ -261,7 +261,7 @@ std::unique_ptr<IPQSFunction> ReadInput(BTLoadContext& context, const CXmlNode& 
         const IPQSFunctionFactory* factory =
             context.domain->FindFunctionFactory(std::string("PQSFunctionLiteral<") + type + ">");
         if (factory == nullptr) {
-            KN_LOG_WARNING("bt: %s: unknown literal type \"%s\"; input left empty", context.label, type);
+            KN_LOG_WARNING("AI: %s: unknown literal type \"%s\"; input left empty", context.label, type);
             return nullptr;
         }
         std::unique_ptr<IPQSFunction> function = factory->Create();
@@ -278,7 +278,7 @@ void ReadGenerator(BTLoadContext& context, const CXmlNode& element, BTQueryNode&
     const IPQSGeneratorFactory* factory = context.domain->FindGeneratorFactory(name);
     std::unique_ptr<IPQSGenerator> generator = factory != nullptr ? factory->Create() : nullptr;
     if (generator == nullptr) {
-        KN_LOG_WARNING("bt: %s: unknown query generator \"%s\" skipped", context.label, name);
+        KN_LOG_WARNING("AI: %s: unknown query generator \"%s\" skipped", context.label, name);
         return;
     }
     if (!generator->HasNoInputs()) {
@@ -294,7 +294,7 @@ void ReadEvaluator(BTLoadContext& context, const CXmlNode& element, BTQueryNode&
     const IPQSEvaluatorFactory* factory = context.domain->FindEvaluatorFactory(name);
     std::unique_ptr<IPQSEvaluator> evaluator = factory != nullptr ? factory->Create() : nullptr;
     if (evaluator == nullptr) {
-        KN_LOG_WARNING("bt: %s: unknown query evaluator \"%s\" skipped", context.label, name);
+        KN_LOG_WARNING("AI: %s: unknown query evaluator \"%s\" skipped", context.label, name);
         return;
     }
     evaluator->SetCurve(ReadCurve(element, false));
@@ -388,11 +388,11 @@ std::unique_ptr<BTNode> LinkQuery(BTLoadContext& context, const CXmlNode& elemen
     // type than the generator's would misread them.
     if (const std::size_t dropped = query->DropMismatchedEvaluators()) {
         KN_LOG_WARNING(
-            "bt: %s: query id=\"%d\" drops %zu evaluator(s) of another item type than its generator",
+            "AI: %s: query id=\"%d\" drops %zu evaluator(s) of another item type than its generator",
             context.label, query->GetId(), dropped);
     }
     if (query->GetGenerator() == nullptr) {
-        KN_LOG_WARNING("bt: %s: query id=\"%d\" has no generator; it fails when ticked", context.label,
+        KN_LOG_WARNING("AI: %s: query id=\"%d\" has no generator; it fails when ticked", context.label,
                        query->GetId());
     }
     return node;
@@ -441,7 +441,7 @@ std::unique_ptr<BTNode> BTNodeFactory::Create(const char* name, const CXmlNode& 
 std::unique_ptr<BTNode> BTNodeFactory::CreateNode(BTLoadContext& context, const CXmlNode& element) const {
     const auto found = m_linkers.find(element.GetName());
     if (found == m_linkers.end()) {
-        KN_LOG_WARNING("bt: %s: element <%s> makes no node; skipped", context.label, element.GetName());
+        KN_LOG_WARNING("AI: %s: element <%s> makes no node; skipped", context.label, element.GetName());
         return nullptr;
     }
     return found->second(context, element);

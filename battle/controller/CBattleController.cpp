@@ -189,11 +189,11 @@ bool CBattleController::ReadBattleArgs(const std::string& path, pb::BattleArgs* 
     std::unique_ptr<unsigned char[]> bytes(
         knFileUtils::GetInstance()->ReadBinaryFile(path, &size, kMaxBattleFileSize));
     if (bytes == nullptr) {
-        KN_LOG_WARNING("battle file %s cannot be read", path.c_str());
+        KN_LOG_WARNING("Battle: file %s cannot be read", path.c_str());
         return false;
     }
     if (!CBattleFile::ParseBattle(bytes.get(), static_cast<std::size_t>(size), args)) {
-        KN_LOG_WARNING("battle file %s is damaged", path.c_str());
+        KN_LOG_WARNING("Battle: file %s is damaged", path.c_str());
         return false;
     }
     return true;
@@ -206,7 +206,7 @@ const SRiverSetting* CBattleController::FindRiverSetting(int id) const {
 bool CBattleController::LoadTemplate(const std::string& path, pb::BattleArgs* args) {
     if (!IsBattlePath(path)) {
         args->Clear();
-        KN_LOG_WARNING("battle template path refused: %s", path.c_str());
+        KN_LOG_WARNING("Battle: template path refused: %s", path.c_str());
         return false;
     }
     return ReadBattleArgs(path, args);
@@ -247,16 +247,16 @@ std::unique_ptr<CBattleInfo> CBattleController::BuildBattle(const pb::BattleArgs
     pb::BattleArgs args = source;
     // Paths inside a save name bundle files; anything else is dropped.
     if (!args.templatepath().empty() && !IsBattlePath(args.templatepath())) {
-        KN_LOG_WARNING("battle %s: template path refused: %s", path.c_str(), args.templatepath().c_str());
+        KN_LOG_WARNING("Battle: %s: template path refused: %s", path.c_str(), args.templatepath().c_str());
         args.clear_templatepath();
     }
     if (!args.documentpath().empty() && !IsBattlePath(args.documentpath())) {
-        KN_LOG_WARNING("battle %s: document path refused: %s", path.c_str(), args.documentpath().c_str());
+        KN_LOG_WARNING("Battle: %s: document path refused: %s", path.c_str(), args.documentpath().c_str());
         args.clear_documentpath();
     }
     auto battle = std::make_unique<CBattleInfo>(*this, m_displays);
     if (!battle->BuildFromArgs(args)) {
-        KN_LOG_ERROR("battle %s: not built", path.c_str());
+        KN_LOG_ERROR("Battle: %s: not built", path.c_str());
         return nullptr;
     }
     battle->PostLoad();
@@ -289,7 +289,7 @@ bool CBattleController::LoadBattleFrom(const std::string& path) {
     if (battle == nullptr) return false;
     // Nothing can be played on a battle without areas; the old battle stays.
     if (battle->GetAreaList().empty()) {
-        KN_LOG_ERROR("battle %s has no areas: it does not load", path.c_str());
+        KN_LOG_ERROR("Battle: %s has no areas: it does not load", path.c_str());
         return false;
     }
     m_battle = std::move(battle);
@@ -305,7 +305,7 @@ bool CBattleController::SaveBattle(const std::string& path) {
     pb::BattleArgs args;
     m_battle->SaveToArgs(&args);
     if (!CBattleFile::SaveBattle(path, args)) {
-        KN_LOG_WARNING("battle save %s failed", path.c_str());
+        KN_LOG_WARNING("Battle: save %s failed", path.c_str());
         return false;
     }
     return true;

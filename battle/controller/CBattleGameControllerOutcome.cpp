@@ -573,7 +573,7 @@ bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
                 std::error_code error;
                 std::filesystem::remove(path, error);
                 if (error) {
-                    KN_LOG_WARNING("battle save %s could not be removed: %s", path.c_str(),
+                    KN_LOG_WARNING("Battle: save %s could not be removed: %s", path.c_str(),
                                    error.message().c_str());
                     ok = false;
                 }
@@ -605,7 +605,7 @@ bool CBattleGameController::WriteBattleProcessFile(const CMovieInfo* processMovi
     const std::string bytes = args.SerializeAsString();
     const std::string path = folder + name;
     if (!kn::WriteFileAtomic(path, bytes.data(), bytes.size())) {
-        KN_LOG_WARNING("battle process file %s could not be written", path.c_str());
+        KN_LOG_WARNING("Battle: process file %s could not be written", path.c_str());
         return false;
     }
     return true;

@@ -24,7 +24,7 @@ int CBattleInfo::RefreshBuffs(bool force) {
     if (m_currentFaction == nullptr) return 0;
     // A buff that asks for a refresh while one runs would start it over without end.
     if (m_refreshingBuffs) {
-        KN_LOG_WARNING("buff refresh requested during a buff refresh; ignored");
+        KN_LOG_WARNING("Battle: buff refresh requested during a buff refresh; ignored");
         return 0;
     }
     m_refreshingBuffs = true;

@@ -46,7 +46,7 @@ public:
             if (icon.find("river") == std::string::npos) continue;
             int number = 0;
             if (!ParseRiverNumber(icon, &number)) {
-                KN_LOG_WARNING("river marker \"%s\" on cell %d names no river", icon.c_str(), cellId);
+                KN_LOG_WARNING("Battle: river marker \"%s\" on cell %d names no river", icon.c_str(), cellId);
                 continue;
             }
             const SBattlePointF center = annotation->GetCell().GetCenter();
@@ -57,7 +57,7 @@ public:
         for (const SMarker& marker : markers) {
             CBattleRiverInfo* river = CBattleRiverInfo::Create(battle, marker.number);
             if (river == nullptr) {
-                KN_LOG_WARNING("river marker names the unknown river %d", marker.number);
+                KN_LOG_WARNING("Battle: a river marker names the unknown river %d", marker.number);
                 continue;
             }
             river->SetPosition({static_cast<int>(std::trunc(marker.position.X)),

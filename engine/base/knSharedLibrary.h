@@ -11,7 +11,7 @@ namespace knSharedLibrary {
 // The library, or null (logged under the caller's name).
 inline void* Open(const char* owner, const char* name) {
     void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) KN_LOG_WARNING("%s: %s cannot be opened: %s", owner, name, dlerror());
+    if (library == nullptr) KN_LOG_WARNING("Library: %s: %s cannot be opened: %s", owner, name, dlerror());
     return library;
 }
 
@@ -19,7 +19,7 @@ inline void* Open(const char* owner, const char* name) {
 template <class Function>
 bool Bind(const char* owner, void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function == nullptr) KN_LOG_WARNING("%s: no %s in the library", owner, name);
+    if (function == nullptr) KN_LOG_WARNING("Library: %s: no %s in the library", owner, name);
     return function != nullptr;
 }
 

@@ -312,11 +312,11 @@ const char* DataFilePath(const char* name) {
 char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* length) {
     if (length != nullptr) *length = 0;
     if (bytes == nullptr || size < kContainerMinSize) {
-        KN_LOG_WARNING("data container too short (%zu bytes)", bytes == nullptr ? 0 : size);
+        KN_LOG_WARNING("Data container: too short (%zu bytes)", bytes == nullptr ? 0 : size);
         return nullptr;
     }
     if (size > static_cast<std::size_t>(INT_MAX)) {
-        KN_LOG_WARNING("data container too large (%zu bytes)", size);
+        KN_LOG_WARNING("Data container: too large (%zu bytes)", size);
         return nullptr;
     }
     const std::size_t cipherLength = size - kContainerHeadSize;
@@ -327,7 +327,7 @@ char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* lengt
     int plainLength =
         AesCbcDecrypt(bytes + kContainerHeadSize, static_cast<int>(cipherLength), DataKey(), DataIv(), out);
     if (plainLength < 0) {
-        KN_LOG_WARNING("data container does not decipher");
+        KN_LOG_WARNING("Data container: does not decipher");
         return nullptr;
     }
     const auto p = static_cast<std::size_t>(plainLength);
@@ -336,7 +336,7 @@ char* OpenDataContainer(const unsigned char* bytes, std::size_t size, int* lengt
     const bool digested = Md5Bytes(out, p + sizeof(kn::build::kDataDigestConstant), digest);
     out[p] = 0;
     if (!digested || CRYPTO_memcmp(digest, bytes, kContainerDigestSize) != 0) {
-        KN_LOG_WARNING("data container digest does not match");
+        KN_LOG_WARNING("Data container: the digest does not match");
         return nullptr;
     }
     if (length != nullptr) *length = plainLength;
@@ -352,23 +352,23 @@ char* ReadEncryptedFile(const char* path, int* length) {
     std::unique_ptr<unsigned char[]> data(
         knFileUtils::GetInstance()->ReadBinaryFile(path, &size, kMaxDataFileSize));
     if (!data) {
-        KN_LOG_DEBUG("data file not found: %s", path);
+        KN_LOG_DEBUG("Data container: data file not found: %s", path);
         return nullptr;
     }
     char* plain = OpenDataContainer(data.get(), static_cast<std::size_t>(size), length);
-    if (plain == nullptr) KN_LOG_WARNING("data file refused: %s", path);
+    if (plain == nullptr) KN_LOG_WARNING("Data container: data file refused: %s", path);
     return plain;
 }
 
 char* LoadEncryptedDataFile(const char* name, int* length) {
     if (length != nullptr) *length = 0;
     if (name == nullptr || !IsSafeRelativePath(name)) {
-        KN_LOG_WARNING("data file name refused: %s", name == nullptr ? "(null)" : name);
+        KN_LOG_WARNING("Data container: data file name refused: %s", name == nullptr ? "(null)" : name);
         return nullptr;
     }
     const char* path = DataFilePath(name);
     if (*path == '\0') {
-        KN_LOG_WARNING("data file name too long: %s", name);
+        KN_LOG_WARNING("Data container: data file name too long: %s", name);
         return nullptr;
     }
     return ReadEncryptedFile(path, length);

@@ -21,7 +21,7 @@ bool knElementRes::Load(const std::string& name, const char* atlasName) {
     } else if (m_atlas.Load(atlas + ".xml", false, 1.0f)) {
         timeline = name + ".bin";
     } else {
-        KN_LOG_WARNING("element library %s: no atlas %s.xml", name.c_str(), atlas.c_str());
+        KN_LOG_WARNING("Element library %s: no atlas %s.xml", name.c_str(), atlas.c_str());
         return false;
     }
     m_library = std::make_unique<knLibrary>();

@@ -45,7 +45,7 @@ bool knLibrary::LoadFile(const std::string& file) {
     int size = 0;
     unsigned char* bytes = knFileUtils::GetInstance()->ReadBinaryFile(file, &size);
     if (bytes == nullptr) {
-        KN_LOG_WARNING("element library %s: cannot be read", file.c_str());
+        KN_LOG_WARNING("Element library %s: cannot be read", file.c_str());
         return false;
     }
     return Parse(std::unique_ptr<uint8_t[]>(bytes), static_cast<size_t>(size), file.c_str());
@@ -71,7 +71,7 @@ void knLibrary::Reset() {
 bool knLibrary::Parse(std::unique_ptr<uint8_t[]> buffer, size_t size, const char* label) {
     Reset();
     if (buffer == nullptr || size < kHeaderSize) {
-        KN_LOG_WARNING("element library %s: %zu bytes, too short for a header", label, size);
+        KN_LOG_WARNING("Element library %s: %zu bytes, too short for a header", label, size);
         return false;
     }
     m_buffer = std::move(buffer);
@@ -79,7 +79,7 @@ bool knLibrary::Parse(std::unique_ptr<uint8_t[]> buffer, size_t size, const char
     const uint32_t magic = Read<uint32_t>(m_buffer.get(), 0);
     const uint32_t version = Read<uint32_t>(m_buffer.get(), 4);
     if (magic != kMagic || (version != 3 && version != 4)) {
-        KN_LOG_WARNING("element library %s: bad magic 0x%08x or version %u", label, magic, version);
+        KN_LOG_WARNING("Element library %s: bad magic 0x%08x or version %u", label, magic, version);
         Reset();
         return false;
     }
@@ -91,10 +91,10 @@ bool knLibrary::Parse(std::unique_ptr<uint8_t[]> buffer, size_t size, const char
     const float rate = Read<float>(m_buffer.get(), 16);
     m_frameRate = rate;
     if (!std::isfinite(rate) || rate < 0.0f) {
-        KN_LOG_WARNING("element library %s: frame rate %g taken as 0", label, static_cast<double>(rate));
+        KN_LOG_WARNING("Element library %s: frame rate %g taken as 0", label, static_cast<double>(rate));
         m_frameRate = 0.0f;
     } else if (rate > kMaxFrameRate) {
-        KN_LOG_WARNING("element library %s: frame rate %g lowered to %g", label, static_cast<double>(rate),
+        KN_LOG_WARNING("Element library %s: frame rate %g lowered to %g", label, static_cast<double>(rate),
                        static_cast<double>(kMaxFrameRate));
         m_frameRate = kMaxFrameRate;
     }
@@ -108,7 +108,7 @@ bool knLibrary::ReadChunks(const char* label) {
     const uint16_t first = Read<uint16_t>(bytes, 12);
     const uint16_t chunkCount = Read<uint16_t>(bytes, 14);
     if (chunkCount == 0) {
-        KN_LOG_WARNING("element library %s: no chunks", label);
+        KN_LOG_WARNING("Element library %s: no chunks", label);
         return false;
     }
     struct KindRow {
@@ -140,14 +140,14 @@ bool knLibrary::ReadChunks(const char* label) {
         const KindRow& kind = kKinds[k];
         const Chunk& chunk = found[k];
         if (chunk.count < 0) {
-            KN_LOG_WARNING("element library %s: no %s chunk", label, kind.name);
+            KN_LOG_WARNING("Element library %s: no %s chunk", label, kind.name);
             return false;
         }
         if (kind.recordSize == 0) continue;
         // Counts are signed 32-bit in the reader's records.
         const uint64_t end = chunk.offset + kChunkHeaderSize + uint64_t(chunk.count) * kind.recordSize;
         if (chunk.count > std::numeric_limits<int32_t>::max() || end > m_size) {
-            KN_LOG_WARNING("element library %s: %lld %s at %zu run past the end (%zu bytes)", label,
+            KN_LOG_WARNING("Element library %s: %lld %s at %zu run past the end (%zu bytes)", label,
                            static_cast<long long>(chunk.count), kind.name, chunk.offset, m_size);
             return false;
         }
@@ -219,12 +219,12 @@ bool knLibrary::LinkItems(const char* label) {
         if (item.index < 0 || static_cast<size_t>(item.index) >= m_items.size() ||
             !ReadName(item.name, name)) {
             KN_LOG_WARNING(
-                "element library %s: item %zu has table slot %d or name offset %u outside the file", label, i,
+                "Element library %s: item %zu has table slot %d or name offset %u outside the file", label, i,
                 item.index, item.name);
             return false;
         }
         if (item.layerCount < 0 || layerSum + item.layerCount > layerTotal) {
-            KN_LOG_WARNING("element library %s: item %zu needs %d layers past the %lld there are", label, i,
+            KN_LOG_WARNING("Element library %s: item %zu needs %d layers past the %lld there are", label, i,
                            item.layerCount, static_cast<long long>(layerTotal));
             return false;
         }
@@ -235,7 +235,7 @@ bool knLibrary::LinkItems(const char* label) {
         for (int32_t l = 0; l < item.layerCount; ++l) {
             knLayerRecord& layer = m_layers[static_cast<size_t>(layerSum++)];
             if (layer.frameCount < 0 || frameSum + layer.frameCount > frameTotal) {
-                KN_LOG_WARNING("element library %s: item %zu needs keyframes past the %lld there are", label,
+                KN_LOG_WARNING("Element library %s: item %zu needs keyframes past the %lld there are", label,
                                i, static_cast<long long>(frameTotal));
                 return false;
             }
@@ -243,7 +243,7 @@ bool knLibrary::LinkItems(const char* label) {
             for (int32_t f = 0; f < layer.frameCount; ++f) {
                 knFrameRecord& frame = m_frames[static_cast<size_t>(frameSum++)];
                 if (entrySum + frame.entryCount > entryTotal) {
-                    KN_LOG_WARNING("element library %s: item %zu needs index entries past the %lld there are",
+                    KN_LOG_WARNING("Element library %s: item %zu needs index entries past the %lld there are",
                                    label, i, static_cast<long long>(entryTotal));
                     return false;
                 }
@@ -254,7 +254,7 @@ bool knLibrary::LinkItems(const char* label) {
         // The node arrays are sized by these totals and sliced by the sums.
         if (item.frameTotal != frameSum - itemFrames || item.entryTotal != entrySum - itemEntries) {
             KN_LOG_WARNING(
-                "element library %s: item %zu totals %d/%d differ from its %lld keyframes and %lld "
+                "Element library %s: item %zu totals %d/%d differ from its %lld keyframes and %lld "
                 "entries",
                 label, i, item.frameTotal, item.entryTotal, static_cast<long long>(frameSum - itemFrames),
                 static_cast<long long>(entrySum - itemEntries));
@@ -343,7 +343,7 @@ void knLibrary::RefuseUnboundedItems(const char* label) {
     }
     if (refused > 0) {
         KN_LOG_WARNING(
-            "element library %s: %d items refused: they contain themselves or nest too deep or too wide "
+            "Element library %s: %d items refused: they contain themselves or nest too deep or too wide "
             "(the first: %s)",
             label, refused, GetItemName(static_cast<int32_t>(first)).c_str());
     }

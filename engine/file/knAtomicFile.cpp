@@ -68,13 +68,13 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     if (path.empty() || path.back() == '/' || (data == nullptr && size > 0)) return false;
     struct stat target {};
     if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-        KN_LOG_WARNING("cannot write %s: not a regular file", path.c_str());
+        KN_LOG_WARNING("File: cannot write %s: not a regular file", path.c_str());
         return false;
     }
     std::string temp;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0) {
-        KN_LOG_WARNING("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        KN_LOG_WARNING("File: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     // The umask may have narrowed the mode; the caller's mode holds.
@@ -83,7 +83,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        KN_LOG_WARNING("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        KN_LOG_WARNING("File: cannot write %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }
@@ -118,10 +118,10 @@ int RemoveStaleTemporaries(const std::string& folder) {
         if (::unlink(path.c_str()) == 0) {
             ++removed;
         } else {
-            KN_LOG_WARNING("cannot remove the stale temporary %s: %s", path.c_str(), std::strerror(errno));
+            KN_LOG_WARNING("File: cannot remove the stale temporary %s: %s", path.c_str(), std::strerror(errno));
         }
     }
-    if (removed > 0) KN_LOG_INFO("removed %d stale temporaries from %s", removed, folder.c_str());
+    if (removed > 0) KN_LOG_INFO("File: removed %d stale temporaries from %s", removed, folder.c_str());
     return removed;
 }
 

@@ -27,7 +27,7 @@ enum class ReadMode { Binary, Text };
 // No ".." component and no NUL, relative or absolute; one log line when not.
 bool IsAcceptedName(const std::string& name) {
     if (IsSafeRelativePath(!name.empty() && name[0] == '/' ? name.substr(1) : name)) return true;
-    KN_LOG_WARNING("file name refused: %s", name.c_str());
+    KN_LOG_WARNING("File: file name refused: %s", name.c_str());
     return false;
 }
 
@@ -45,7 +45,7 @@ unsigned char* ReadWholeFile(knFileUtils& utils, const std::string& name, int* s
     const bool read = kn::ReadExactly(fd, buffer.get(), length);
     ::close(fd);
     if (!read) {
-        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
+        KN_LOG_WARNING("File: cannot read %s: short read", path.c_str());
         return nullptr;
     }
     if (mode == ReadMode::Text) buffer[length] = 0;
@@ -163,7 +163,7 @@ bool knFileUtils::IsReadableAbsoluteName(const std::string& name) {
     if (IsInGameFolder(name) ||
         std::find(m_allowedFiles.begin(), m_allowedFiles.end(), name) != m_allowedFiles.end())
         return true;
-    KN_LOG_WARNING("file name outside the game's folders refused: %s", name.c_str());
+    KN_LOG_WARNING("File: a name outside the game's folders refused: %s", name.c_str());
     return false;
 }
 
@@ -212,6 +212,6 @@ bool IsSafeRelativePath(const std::string& name) {
 
 bool IsAcceptedDataName(const std::string& name, const char* source) {
     if (IsSafeRelativePath(name)) return true;
-    KN_LOG_WARNING("%s: file name refused: %s", source, name.c_str());
+    KN_LOG_WARNING("File: %s: name refused: %s", source, name.c_str());
     return false;
 }

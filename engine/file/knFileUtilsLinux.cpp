@@ -46,7 +46,7 @@ bool MakeDirectories(const std::string& path) {
     for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            KN_LOG_WARNING("cannot create folder %s: %s", part.c_str(), std::strerror(errno));
+            KN_LOG_WARNING("File: cannot create folder %s: %s", part.c_str(), std::strerror(errno));
             return false;
         }
         if (slash == std::string::npos) break;
@@ -107,7 +107,7 @@ std::string knFileUtilsLinux::GetExecutableDir() {
 
 std::string knFileUtilsLinux::GetWritablePath(const std::string& name) {
     if (!name.empty() && !IsSafeRelativePath(name)) {
-        KN_LOG_WARNING("writable file name refused: %s", name.c_str());
+        KN_LOG_WARNING("File: writable file name refused: %s", name.c_str());
         return {};
     }
     const std::string root = GetWritableRoot();

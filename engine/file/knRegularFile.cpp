@@ -23,7 +23,7 @@ int OpenChecked(const std::string& path, std::size_t maxSize, std::size_t& size,
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            if (!quiet) KN_LOG_DEBUG("no file %s", path.c_str());
+            if (!quiet) KN_LOG_DEBUG("File: no file %s", path.c_str());
             return -1;
         }
         const int error = errno;
@@ -31,7 +31,7 @@ int OpenChecked(const std::string& path, std::size_t maxSize, std::size_t& size,
         struct stat info {};
         if (quiet && (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return -1;
         found = true;
-        KN_LOG_WARNING("cannot read %s: %s", path.c_str(), std::strerror(error));
+        KN_LOG_WARNING("File: cannot read %s: %s", path.c_str(), std::strerror(error));
         return -1;
     }
     struct stat info {};
@@ -49,7 +49,7 @@ int OpenChecked(const std::string& path, std::size_t maxSize, std::size_t& size,
     }
     found = true;
     if (refusal != nullptr) {
-        KN_LOG_WARNING("cannot read %s: %s", path.c_str(), refusal);
+        KN_LOG_WARNING("File: cannot read %s: %s", path.c_str(), refusal);
         ::close(fd);
         return -1;
     }
@@ -89,7 +89,7 @@ bool ReadRegularFile(const std::string& path, std::size_t maxSize, std::string& 
     const bool ok = ReadExactly(fd, bytes.data(), size);
     ::close(fd);
     if (!ok) {
-        KN_LOG_WARNING("cannot read %s: short read", path.c_str());
+        KN_LOG_WARNING("File: cannot read %s: short read", path.c_str());
         bytes.clear();
     }
     return ok;

@@ -31,13 +31,13 @@ bool knFontFNT::Load(const std::string& path, float scale) {
     const std::string sheet = path.substr(0, path.size() - 3) + "png";
     m_texture = knGraphics::GetInstance()->LoadTexture(sheet, true);
     if (!m_texture) {
-        KN_LOG_WARNING("Font sheet %s not found", sheet.c_str());
+        KN_LOG_WARNING("Font: sheet %s not found", sheet.c_str());
         return false;
     }
     int size = 0;
     std::unique_ptr<unsigned char[]> bytes(knFileUtils::GetInstance()->ReadBinaryFile(path, &size));
     if (!bytes || size < 0) {
-        KN_LOG_WARNING("Font file %s not found", path.c_str());
+        KN_LOG_WARNING("Font: file %s not found", path.c_str());
         return false;
     }
     return LoadFromMemory(bytes.get(), static_cast<std::size_t>(size), scale);
@@ -45,7 +45,7 @@ bool knFontFNT::Load(const std::string& path, float scale) {
 
 bool knFontFNT::LoadFromMemory(const uint8_t* bytes, std::size_t size, float scale) {
     if (bytes == nullptr || size < kHeaderSize) {
-        KN_LOG_WARNING("Font file too short (%zu bytes)", size);
+        KN_LOG_WARNING("Font: file too short (%zu bytes)", size);
         return false;
     }
     if (!(scale > 0.0f)) scale = 1.0f;
@@ -53,7 +53,7 @@ bool knFontFNT::LoadFromMemory(const uint8_t* bytes, std::size_t size, float sca
     // 64-bit: a count near 2^32 must not wrap the size it needs.
     const uint64_t needed = kHeaderSize + static_cast<uint64_t>(count) * kRecordSize;
     if (needed > size) {
-        KN_LOG_WARNING("Font file holds %zu bytes, its %u glyphs need %llu", size, count,
+        KN_LOG_WARNING("Font: file holds %zu bytes, its %u glyphs need %llu", size, count,
                        static_cast<unsigned long long>(needed));
         return false;
     }

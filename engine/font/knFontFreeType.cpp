@@ -50,7 +50,7 @@ std::map<std::string, SFontFile>& FontFiles() {
 
 FT_Library Library() {
     if (s_library == nullptr && FT_Init_FreeType(&s_library) != 0) {
-        KN_LOG_ERROR("FreeType could not be started");
+        KN_LOG_ERROR("Font: FreeType could not be started");
         s_library = nullptr;
     }
     return s_library;
@@ -82,7 +82,7 @@ const SFontFile* AcquireFontFile(const std::string& path, std::string& key) {
     void* mapped = length > 0 ? mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (mapped == MAP_FAILED) {
-        if (length > 0) KN_LOG_WARNING("Font file %s cannot be mapped", opened.c_str());
+        if (length > 0) KN_LOG_WARNING("Font: file %s cannot be mapped", opened.c_str());
         return nullptr;
     }
     SFontFile& file = files[key];
@@ -126,12 +126,12 @@ FT_Face OpenFace(const std::string& path, float size, int& encoding, std::string
     if (library == nullptr) return nullptr;
     const SFontFile* file = AcquireFontFile(path, key);
     if (file == nullptr) {
-        KN_LOG_WARNING("Font file %s not found", path.c_str());
+        KN_LOG_WARNING("Font: file %s not found", path.c_str());
         return nullptr;
     }
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library, file->bytes, file->length, 0, &face) != 0) {
-        KN_LOG_WARNING("Font file %s is no font", path.c_str());
+        KN_LOG_WARNING("Font: file %s is no font", path.c_str());
         ReleaseFontFile(key);
         return nullptr;
     }
@@ -148,7 +148,7 @@ FT_Face OpenFace(const std::string& path, float size, int& encoding, std::string
     }
     const FT_F26Dot6 charSize = static_cast<FT_F26Dot6>(size * 64.0f);
     if (FT_Set_Char_Size(face, charSize, charSize, 72, 72) != 0) {
-        KN_LOG_WARNING("Font file %s has no size %.1f", path.c_str(), size);
+        KN_LOG_WARNING("Font: file %s has no size %.1f", path.c_str(), size);
     }
     return face;
 }

@@ -15,7 +15,7 @@ knFontIcon::~knFontIcon() {
 bool knFontIcon::Load(const std::string& path, float scale) {
     CXmlDocument document;
     if (!document.LoadFile(path)) {
-        KN_LOG_WARNING("Icon font %s not read", path.c_str());
+        KN_LOG_WARNING("Font: icon font %s not read", path.c_str());
         return false;
     }
     if (!(scale > 0.0f)) scale = 1.0f;

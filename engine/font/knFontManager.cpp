@@ -56,12 +56,12 @@ bool knFontManager::LoadFontResource(const std::string& file, const std::string&
     m_descs.clear();
     CXmlDocument document;
     if (!document.LoadFile(file)) {
-        KN_LOG_WARNING("Font resource %s not read", file.c_str());
+        KN_LOG_WARNING("Font: resource %s not read", file.c_str());
         return false;
     }
     const CXmlNode root = document.FindChild(CXmlNode(), "FontResource");
     if (root.IsNull()) {
-        KN_LOG_WARNING("Font resource %s has no FontResource", file.c_str());
+        KN_LOG_WARNING("Font: resource %s has no FontResource", file.c_str());
         return false;
     }
 

@@ -55,19 +55,19 @@ private:
     SFace Open(const std::string& path) {
         SFace entry;
         if (m_library == nullptr && FT_Init_FreeType(&m_library) != 0) {
-            KN_LOG_ERROR("FreeType could not be started");
+            KN_LOG_ERROR("Font: FreeType could not be started");
             m_library = nullptr;
             return entry;
         }
         int length = 0;
         entry.bytes.reset(knFileUtils::GetInstance()->ReadBinaryFile(path, &length));
         if (!entry.bytes || length <= 0) {
-            KN_LOG_WARNING("Font file %s not found", path.c_str());
+            KN_LOG_WARNING("Font: file %s not found", path.c_str());
             entry.bytes.reset();
             return entry;
         }
         if (FT_New_Memory_Face(m_library, entry.bytes.get(), length, 0, &entry.face) != 0) {
-            KN_LOG_WARNING("Font file %s is no font", path.c_str());
+            KN_LOG_WARNING("Font: file %s is no font", path.c_str());
             entry.face = nullptr;
             entry.bytes.reset();
             return entry;

@@ -158,7 +158,7 @@ int knGraphics::LoadShaderWithAttributes(const std::string& name, const int* kin
     count = std::max(count, 0);
     program->BindAttributes(kinds, count);
     if (!program->Link()) {
-        KN_LOG_WARNING("shader %s: link failed", name.c_str());
+        KN_LOG_WARNING("Graphics: shader %s: link failed", name.c_str());
         return 0;
     }
     program->QueryUniforms();

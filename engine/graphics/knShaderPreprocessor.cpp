@@ -55,7 +55,7 @@ std::string knShaderPreprocessor::Process(const std::string& source,
         const std::string name = "shader/" + IncludeName(lines[i]);
         std::string included;
         if (++includes > kMaxIncludes) {
-            KN_LOG_WARNING("shader include limit reached at %s", name.c_str());
+            KN_LOG_WARNING("Graphics: shader include limit reached at %s", name.c_str());
             return source;
         }
         if (!reader || !reader(name, included)) {

@@ -63,7 +63,7 @@ bool knShapeRes::Load(const std::string& name) {
         parsed = false;
     }
     if (!parsed) {
-        KN_LOG_WARNING("shape %s: description missing or malformed", name.c_str());
+        KN_LOG_WARNING("Graphics: shape %s: description missing or malformed", name.c_str());
         return false;
     }
     CXmlNode images = document.FindChild(CXmlNode(), "Images");

@@ -87,7 +87,7 @@ bool CImageResource::Load(const std::string& language) {
         }
         if (sheet->descriptionPath.size() > kMaxPath || sheet->imagePath.size() > kMaxPath) {
             // A cut path would name another file.
-            KN_LOG_WARNING("image_resource.xml: sheet %s refused: path longer than %zu bytes", base.c_str(),
+            KN_LOG_WARNING("Images: image_resource.xml: sheet %s refused: path longer than %zu bytes", base.c_str(),
                            kMaxPath);
             continue;
         }

@@ -10,7 +10,7 @@ std::string knAtlasTextureName(CXmlDocument& document) {
     const CXmlNode texture = document.FindChild(root, "Texture");
     const char* name = texture.GetAttrString("name", "");
     if (std::strlen(name) > kMaxAtlasTextureName) {
-        KN_LOG_WARNING("atlas %s: texture name of %zu bytes refused (at most %zu)", document.GetLabel(),
+        KN_LOG_WARNING("Texture: atlas %s: texture name of %zu bytes refused (at most %zu)", document.GetLabel(),
                        std::strlen(name), kMaxAtlasTextureName);
         return {};
     }

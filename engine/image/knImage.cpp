@@ -485,7 +485,7 @@ void knImage::LayoutExtend(float x, float y, float w, float h, float right, floa
     const double columns = std::ceil(double(nx));
     const double rows = std::ceil(double(ny));
     if (columns * rows > double(kMaxTiles)) {
-        KN_LOG_WARNING("image %s: %.0f tiles asked for, at most %d are drawn", m_name.c_str(), columns * rows,
+        KN_LOG_WARNING("Texture: image %s: %.0f tiles asked for, at most %d are drawn", m_name.c_str(), columns * rows,
                        kMaxTiles);
         return;
     }

@@ -75,7 +75,7 @@ void DispatchAtlas(vMTLoadOK* record, WaitingLoadInfo* waiting) {
     knRefPtr<knTexture> texture =
         knGraphics::GetInstance()->CreateTextureFromData(loaded->data, loaded->name);
     if (!texture) {
-        KN_LOG_WARNING("atlas %s: texture %s could not be made", request->m_name, loaded->name);
+        KN_LOG_WARNING("Texture: atlas %s: texture %s could not be made", request->m_name, loaded->name);
         return;
     }
     for (auto& entry : waiting->owners) {

@@ -36,7 +36,7 @@ bool knStringTable::Load(const char* fileName, bool enciphered) {
     int length = 0;
     std::unique_ptr<char[]> text(LoadEncryptedDataFile(fileName, &length));
     if (!text) {
-        KN_LOG_WARNING("String table %s not loaded", fileName);
+        KN_LOG_WARNING("Strings: table %s not loaded", fileName);
         return true;
     }
     AddSections(text.get(), static_cast<std::size_t>(length));

@@ -219,7 +219,7 @@ void PngRead(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void PngError(png_structp png, png_const_charp message) {
-    KN_LOG_WARNING("png: %s", message);
+    KN_LOG_WARNING("Texture: png: %s", message);
     png_longjmp(png, 1);
 }
 
@@ -329,7 +329,7 @@ void knTextureData::SetPixels(uint8_t* data, uint32_t size, int format, int widt
 bool knTextureData::CopyBlock(const uint8_t* bytes, uint32_t length, uint64_t offset, uint64_t size,
                               int format, int width, int height, const char* container) {
     if (offset > length || size > length - offset || size == 0) {
-        KN_LOG_WARNING("%s %s: %llu bytes of data needed at %llu, the file has %u", container, m_name.c_str(),
+        KN_LOG_WARNING("Texture: %s %s: %llu bytes of data needed at %llu, the file has %u", container, m_name.c_str(),
                        static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset),
                        length);
         return false;
@@ -467,7 +467,7 @@ bool knTextureData::LoadWebp(const uint8_t* bytes, uint32_t length) {
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(bytes, length, &features) != VP8_STATUS_OK || features.width == 0 ||
         features.height == 0) {
-        KN_LOG_WARNING("webp %s: not a readable image", m_name.c_str());
+        KN_LOG_WARNING("Texture: webp %s: not a readable image", m_name.c_str());
         return false;
     }
     if (!ValidSize(features.width, features.height)) return false;
@@ -479,7 +479,7 @@ bool knTextureData::LoadWebp(const uint8_t* bytes, uint32_t length) {
     const uint8_t* decoded = channels == 4 ? WebPDecodeRGBAInto(bytes, length, pixels, size, stride)
                                            : WebPDecodeRGBInto(bytes, length, pixels, size, stride);
     if (decoded == nullptr) {
-        KN_LOG_WARNING("webp %s: decoding failed", m_name.c_str());
+        KN_LOG_WARNING("Texture: webp %s: decoding failed", m_name.c_str());
         std::free(pixels);
         return false;
     }
@@ -500,7 +500,7 @@ bool knTextureData::LoadPvr(const uint8_t* bytes, uint32_t length) {
             if (row.type == type) format = row.id;
         }
         if (format < 0) {
-            KN_LOG_WARNING("pvr %s: unknown pixel type %u", m_name.c_str(), type);
+            KN_LOG_WARNING("Texture: pvr %s: unknown pixel type %u", m_name.c_str(), type);
             return false;
         }
         if (!ValidSize(width, height)) return false;
@@ -523,7 +523,7 @@ bool knTextureData::LoadPvr(const uint8_t* bytes, uint32_t length) {
         }
         if (std::find(std::begin(kPvr3Dxt), std::end(kPvr3Dxt), formatLow) != std::end(kPvr3Dxt)) {
             // DXT has no format id of its own here, whatever the device can do.
-            KN_LOG_WARNING("pvr %s: DXT data is not supported", m_name.c_str());
+            KN_LOG_WARNING("Texture: pvr %s: DXT data is not supported", m_name.c_str());
             return false;
         }
     } else {
@@ -533,11 +533,11 @@ bool knTextureData::LoadPvr(const uint8_t* bytes, uint32_t length) {
         }
     }
     if (format < 0) {
-        KN_LOG_WARNING("pvr %s: unsupported pixel format %08x%08x", m_name.c_str(), formatHigh, formatLow);
+        KN_LOG_WARNING("Texture: pvr %s: unsupported pixel format %08x%08x", m_name.c_str(), formatHigh, formatLow);
         return false;
     }
     if (uint64_t(kHeader) + metadata > length) {
-        KN_LOG_WARNING("pvr %s: %u bytes of metadata in a file of %u", m_name.c_str(), metadata, length);
+        KN_LOG_WARNING("Texture: pvr %s: %u bytes of metadata in a file of %u", m_name.c_str(), metadata, length);
         return false;
     }
     if (!ValidSize(width, height)) return false;
@@ -559,11 +559,11 @@ bool knTextureData::LoadPvrTopLevel(const uint8_t* blocks, uint64_t limit, int f
     if (decodeEtc1) format = kRgb888;
     const int bits = device->GetFormatBitsPerPixel(format);
     if (bits == 0) {
-        KN_LOG_WARNING("pvr %s: format %d cannot become a texture", m_name.c_str(), format);
+        KN_LOG_WARNING("Texture: pvr %s: format %d cannot become a texture", m_name.c_str(), format);
         return false;
     }
     if (format == kBgra8888 && caps.bgra8888 == 0) {
-        KN_LOG_WARNING("pvr %s: BGRA data on a device without BGRA textures", m_name.c_str());
+        KN_LOG_WARNING("Texture: pvr %s: BGRA data on a device without BGRA textures", m_name.c_str());
         return false;
     }
     if (decodePvrtc || decodeEtc1) {
@@ -571,7 +571,7 @@ bool knTextureData::LoadPvrTopLevel(const uint8_t* blocks, uint64_t limit, int f
         const uint64_t needed = decodePvrtc ? knPvrtcDataSize(width, height, IsPvrtc2(sourceFormat))
                                             : knEtc1DataSize(width, height);
         if (limit < needed || size > UINT32_MAX) {
-            KN_LOG_WARNING("pvr %s: %llu bytes of blocks needed, %llu present", m_name.c_str(),
+            KN_LOG_WARNING("Texture: pvr %s: %llu bytes of blocks needed, %llu present", m_name.c_str(),
                            static_cast<unsigned long long>(needed), static_cast<unsigned long long>(limit));
             return false;
         }
@@ -581,7 +581,7 @@ bool knTextureData::LoadPvrTopLevel(const uint8_t* blocks, uint64_t limit, int f
                                  ? knDecodePvrtc(blocks, limit, width, height, IsPvrtc2(sourceFormat), pixels)
                                  : knDecodeEtc1(blocks, limit, width, height, pixels);
         if (!decoded) {
-            KN_LOG_WARNING("pvr %s: blocks of a %dx%d image cannot be decoded", m_name.c_str(), width,
+            KN_LOG_WARNING("Texture: pvr %s: blocks of a %dx%d image cannot be decoded", m_name.c_str(), width,
                            height);
             std::free(pixels);
             return false;
@@ -607,7 +607,7 @@ bool knTextureData::LoadPvrTopLevel(const uint8_t* blocks, uint64_t limit, int f
     const uint64_t exact = blockWidth == 1 ? (uint64_t(width) * uint64_t(height) * uint64_t(bits) + 7) / 8
                                            : blocksX * blocksY * blockBits / 8;
     if (size < exact) {
-        KN_LOG_WARNING("pvr %s: %llu bytes for the top level, %llu present", m_name.c_str(),
+        KN_LOG_WARNING("Texture: pvr %s: %llu bytes for the top level, %llu present", m_name.c_str(),
                        static_cast<unsigned long long>(exact), static_cast<unsigned long long>(limit));
         return false;
     }
@@ -620,13 +620,13 @@ bool knTextureData::LoadPkm(const uint8_t* bytes, uint32_t length) {
     const int height = static_cast<int>(BigU16(bytes, 14));
     if (knGraphics::GetInstance()->GetCaps().etc1 != 0) return false;
     if (!ValidSize(width, height)) {
-        KN_LOG_WARNING("pkm %s: empty image", m_name.c_str());
+        KN_LOG_WARNING("Texture: pkm %s: empty image", m_name.c_str());
         return false;
     }
     constexpr uint32_t kHeader = 16;
     const uint64_t size = uint64_t(width) * uint64_t(height) * 3;
     if (knEtc1DataSize(width, height) > length - kHeader) {
-        KN_LOG_WARNING("pkm %s: %llu bytes of blocks needed, the file has %u", m_name.c_str(),
+        KN_LOG_WARNING("Texture: pkm %s: %llu bytes of blocks needed, the file has %u", m_name.c_str(),
                        static_cast<unsigned long long>(knEtc1DataSize(width, height)), length - kHeader);
         return false;
     }
@@ -644,13 +644,13 @@ bool knTextureData::LoadKtx(const uint8_t* bytes, uint32_t length) {
     uint32_t keyValueBytes = 0;
     if (!ReadU32(bytes, length, 28, internalFormat) || !ReadU32(bytes, length, 36, width) ||
         !ReadU32(bytes, length, 40, height) || !ReadU32(bytes, length, 60, keyValueBytes)) {
-        KN_LOG_WARNING("ktx %s: truncated header", m_name.c_str());
+        KN_LOG_WARNING("Texture: ktx %s: truncated header", m_name.c_str());
         return false;
     }
     const KtxRow* row = FindKtx(internalFormat);
     if (row == nullptr) return false;
     if (knGraphics::GetInstance()->GetCaps().etc2 == 0) {
-        KN_LOG_WARNING("ktx %s: ETC2 data on a device without ETC2 textures", m_name.c_str());
+        KN_LOG_WARNING("Texture: ktx %s: ETC2 data on a device without ETC2 textures", m_name.c_str());
         return false;
     }
     if (!ValidSize(width, height)) return false;
@@ -665,7 +665,7 @@ bool knTextureData::LoadDds(const uint8_t* bytes, uint32_t length, bool dx10) {
     const knGraphicsCaps& caps = knGraphics::GetInstance()->GetCaps();
     const uint32_t header = dx10 ? 148 : 128;
     if (length < header) {
-        KN_LOG_WARNING("dds %s: truncated header", m_name.c_str());
+        KN_LOG_WARNING("Texture: dds %s: truncated header", m_name.c_str());
         return false;
     }
     int format = -1;
@@ -679,7 +679,7 @@ bool knTextureData::LoadDds(const uint8_t* bytes, uint32_t length, bool dx10) {
         }
     }
     if (format < 0) {
-        KN_LOG_WARNING("dds %s: unsupported pixel format", m_name.c_str());
+        KN_LOG_WARNING("Texture: dds %s: unsupported pixel format", m_name.c_str());
         return false;
     }
     const uint32_t height = U32(bytes, 12);
@@ -695,7 +695,7 @@ bool knTextureData::LoadAstc(const uint8_t* bytes, uint32_t length) {
     constexpr uint32_t kHeader = 16;
     if (knGraphics::GetInstance()->GetCaps().astcLdr == 0) return false;
     if (length < kHeader) {
-        KN_LOG_WARNING("astc %s: truncated header", m_name.c_str());
+        KN_LOG_WARNING("Texture: astc %s: truncated header", m_name.c_str());
         return false;
     }
     const int blockX = bytes[4];
@@ -706,7 +706,7 @@ bool knTextureData::LoadAstc(const uint8_t* bytes, uint32_t length) {
     const uint32_t depth = U24(bytes, 13);
     // Three-dimensional blocks have no two-dimensional format to go to.
     if (!IsAstcSide(blockX) || !IsAstcSide(blockY) || blockZ != 1) {
-        KN_LOG_WARNING("astc %s: unsupported block %dx%dx%d", m_name.c_str(), blockX, blockY, blockZ);
+        KN_LOG_WARNING("Texture: astc %s: unsupported block %dx%dx%d", m_name.c_str(), blockX, blockY, blockZ);
         return false;
     }
     const int format = AstcFormat(blockX, blockY);

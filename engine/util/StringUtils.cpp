@@ -120,7 +120,7 @@ std::vector<std::string> ArgTexts(const IVarSet& args) {
 void CopyListText(const char* function, const char* text, char* buffer, size_t size) {
     const size_t length = strlen(text);
     if (length >= size) {
-        KN_LOG_WARNING("%s: list text of %zu characters cut to %zu", function, length, size - 1);
+        KN_LOG_WARNING("Strings: %s: list text of %zu characters cut to %zu", function, length, size - 1);
     }
     CopyCut(buffer, size, text, length);
 }

@@ -190,7 +190,7 @@ void CUIAnimData::Parse(const uint8_t* data, size_t size) {
             }
             if (index < 0) {
                 // Its keys are read past, so the rest of the clip still loads.
-                KN_LOG_WARNING("ui_anim %s: track of unknown property \"%s\" skipped", name.c_str(),
+                KN_LOG_WARNING("GUI: ui_anim %s: track of unknown property \"%s\" skipped", name.c_str(),
                                property.c_str());
                 continue;
             }

@@ -31,7 +31,7 @@ std::string CTextSystem::ResolveLanguage(CKernel* kernel) {
         language = named ? start.GetString("language") : kDefaultLanguage;
     }
     if (!IsKnownLanguage(language.c_str())) {
-        KN_LOG_WARNING("Unknown language \"%.16s\", using %s", language.c_str(), kDefaultLanguage);
+        KN_LOG_WARNING("Text: unknown language \"%.16s\", using %s", language.c_str(), kDefaultLanguage);
         language = kDefaultLanguage;
     }
     if (language != stored) {

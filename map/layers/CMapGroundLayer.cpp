@@ -96,7 +96,7 @@ bool CMapGroundLayer::ReadGroundFile(const uint8_t* bytes, size_t size, int tile
     const int32_t width = ReadInt32(bytes);
     const int32_t height = ReadInt32(bytes + 4);
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
-        KN_LOG_WARNING("ground file: picture size %d x %d refused", width, height);
+        KN_LOG_WARNING("Map: ground file: picture size %d x %d refused", width, height);
         return false;
     }
     out.PictureWidth = width;
@@ -105,7 +105,7 @@ bool CMapGroundLayer::ReadGroundFile(const uint8_t* bytes, size_t size, int tile
     out.TileRows = (height + tileSize - 1) / tileSize;
     const uint64_t count = static_cast<uint64_t>(out.TileColumns) * static_cast<uint64_t>(out.TileRows);
     if ((size - 8) / 4 < count) {
-        KN_LOG_WARNING("ground file: %zu bytes hold no table of %llu tiles", size,
+        KN_LOG_WARNING("Map: ground file: %zu bytes hold no table of %llu tiles", size,
                        static_cast<unsigned long long>(count));
         return true;
     }
@@ -296,7 +296,7 @@ void CMapGroundLayer::MapFileLoadOK(const uint8_t* bytes, size_t size, const uin
     m_builtColumns = m_builtRows = 0;
     SGroundFile file;
     if (!ReadGroundFile(bytes, size, m_tileSize, file)) {
-        if (size > 0) KN_LOG_WARNING("ground file of map %d: no tiles", m_mapId);
+        if (size > 0) KN_LOG_WARNING("Map: ground file of map %d: no tiles", m_mapId);
         return;
     }
     PictureWidth = file.PictureWidth;

@@ -84,7 +84,7 @@ void MinmapSystem::Build(CKernel* /*kernel*/, float groundScale) {
     const int64_t columns = pieces(static_cast<double>(grid.Width) * 55.0 + 27.5 + 124.0);
     const int64_t rows = pieces(static_cast<double>(grid.Height) * 48.0 + 16.0 + 124.0);
     if (columns * rows > kMaxPieces) {
-        KN_LOG_WARNING("overview: %lld x %lld pieces refused", static_cast<long long>(columns),
+        KN_LOG_WARNING("Map: overview: %lld x %lld pieces refused", static_cast<long long>(columns),
                        static_cast<long long>(rows));
         m_positions.clear();
         for (auto& set : m_texCoords) set.clear();

@@ -61,7 +61,7 @@ bool CMapBattleScreen::OnEntry(const IVarSet& arguments) {
     kernel->AddEntity(m_map->GetName(), std::move(map));
     m_map->BuildLayers();
     if (!controller->StartBattle(GetBattle(), 0, 0)) {
-        KN_LOG_ERROR("battle %s does not start", GetBattle().c_str());
+        KN_LOG_ERROR("Battle screen: %s does not start", GetBattle().c_str());
         kernel->ReleaseEntity(kMapName);
         m_map = nullptr;
         return false;

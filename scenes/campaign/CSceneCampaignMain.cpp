@@ -127,7 +127,7 @@ bool CSceneCampaignMain::OnEntry(const IVarSet& arguments) {
     if (m_selected == nullptr || m_chapter == nullptr) {
         // Nothing to show: back to the chapters.
         // Nothing to show: back to the chapters on the first frame (not while entering).
-        KN_LOG_WARNING("campaign: no stage %d to show", arguments.GetInt(1));
+        KN_LOG_WARNING("Campaign: no stage %d to show", arguments.GetInt(1));
         m_leaveForChapters = true;
         return true;
     }

@@ -128,7 +128,7 @@ bool CSceneGeneralTitleUpgrade::OnEntry(const IVarSet& arguments) {
     const int generalId = arguments.GetInt(1);
     CBankGeneralInfo* general = m_bank->GetGeneral(generalId);
     if (general == nullptr || general->IsLocked()) {
-        KN_LOG_WARNING("title screen: general %d is not owned", generalId);
+        KN_LOG_WARNING("SceneGeneralTitleUpgrade: general %d is not owned", generalId);
         return false;
     }
     m_general = general;
@@ -137,7 +137,7 @@ bool CSceneGeneralTitleUpgrade::OnEntry(const IVarSet& arguments) {
     SetVisibleOf(GetForm(), "btn_close_form", false);
     m_filled = m_mode == 1 ? FillTitleUpgrade() : FillGeneralGet(generalId);
     if (!m_filled) {
-        KN_LOG_WARNING("title screen: a table row of general %d is missing", generalId);
+        KN_LOG_WARNING("SceneGeneralTitleUpgrade: a table row of general %d is missing", generalId);
         return false;
     }
     FitBackAnimation();

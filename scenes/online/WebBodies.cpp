@@ -50,6 +50,6 @@ std::string RewardServiceBody(const std::string& data) {
 std::string ResultKey(CKernel* kernel, const char* prefix, int code) {
     const std::string key = prefix + std::to_string(code);
     if (PublicMethod::Localise(kernel, key) != key) return key;
-    KN_LOG_WARNING("no text for result %d; the general one shows", code);
+    KN_LOG_WARNING("Web: no text for result %d; the general one shows", code);
     return std::string(prefix) + "0";
 }

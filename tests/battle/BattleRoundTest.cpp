@@ -231,7 +231,7 @@ TEST_F(BattleRoundTest, UnknownMapFailsToLoadWithALogLine) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m_battle->BuildFromArgs(m_args));
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("battle map 4242 is unknown"), std::string::npos) << log;
+    EXPECT_NE(log.find("Battle: map 4242 is unknown"), std::string::npos) << log;
     EXPECT_TRUE(m_battle->GetFactionMap().empty());
     m_args.set_mapid(7);
     m_battle = std::make_unique<CBattleInfo>(m_host);

@@ -135,7 +135,7 @@ TEST(AppConfigTest, AFileThatIsNoSmallRegularFileIsRefusedWithoutBlocking) {
         EXPECT_FALSE(LoadAppConfig(path));
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(GetAppConfig().serverUrl, "");
-        EXPECT_NE(log.find("server configuration"), std::string::npos) << log;
+        EXPECT_NE(log.find("Server configuration"), std::string::npos) << log;
     }
     ::unlink(path.c_str());
     ::rmdir(path.c_str());

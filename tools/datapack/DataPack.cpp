@@ -22,13 +22,13 @@ constexpr std::size_t kBlockSize = 16;
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
     knFile file;
     if (!file.Open(path.c_str(), "rb")) {
-        KN_LOG_ERROR("datapack: cannot open %s", path.c_str());
+        KN_LOG_ERROR("Datapack: cannot open %s", path.c_str());
         return false;
     }
     const long size = file.GetSize();
     bytes.assign(static_cast<std::size_t>(size < 0 ? 0 : size), 0);
     if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) {
-        KN_LOG_ERROR("datapack: cannot read %s", path.c_str());
+        KN_LOG_ERROR("Datapack: cannot read %s", path.c_str());
         return false;
     }
     return true;
@@ -39,18 +39,18 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
     std::error_code statusError;
     const std::filesystem::file_status status = std::filesystem::status(path, statusError);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        KN_LOG_ERROR("datapack: %s is not a regular file", path.c_str());
+        KN_LOG_ERROR("Datapack: %s is not a regular file", path.c_str());
         return false;
     }
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
     if (error) {
-        KN_LOG_ERROR("datapack: cannot create %s: %s", parent.c_str(), error.message().c_str());
+        KN_LOG_ERROR("Datapack: cannot create %s: %s", parent.c_str(), error.message().c_str());
         return false;
     }
     if (!kn::WriteFileAtomic(path, bytes.data(), bytes.size(), kn::kBundleFileMode)) {
-        KN_LOG_ERROR("datapack: cannot write %s", path.c_str());
+        KN_LOG_ERROR("Datapack: cannot write %s", path.c_str());
         return false;
     }
     return true;
@@ -91,7 +91,7 @@ bool SealFile(const std::string& in, const std::string& out) {
     if (!ReadFile(in, plain)) return false;
     const std::vector<unsigned char> sealed = Seal(plain);
     if (sealed.empty()) {
-        KN_LOG_ERROR("datapack: cannot seal %s", in.c_str());
+        KN_LOG_ERROR("Datapack: cannot seal %s", in.c_str());
         return false;
     }
     return WriteFile(out, sealed);
@@ -102,7 +102,7 @@ bool OpenFile(const std::string& in, const std::string& out) {
     if (!ReadFile(in, sealed)) return false;
     std::vector<unsigned char> plain;
     if (!Open(sealed, plain)) {
-        KN_LOG_ERROR("datapack: %s is not a sealed data file of this build", in.c_str());
+        KN_LOG_ERROR("Datapack: %s is not a sealed data file of this build", in.c_str());
         return false;
     }
     return WriteFile(out, plain);

@@ -402,7 +402,7 @@ int CBattleFactionInfo::GetAmbition() const {
 // ---- Counters, devices, mercenaries ----
 
 void CBattleFactionInfo::IncreaseActionCount(const std::string& name) {
-    if (!IsBattleActionName(name)) KN_LOG_WARNING("battle: \"%s\" is not a counted action", name.c_str());
+    if (!IsBattleActionName(name)) KN_LOG_WARNING("Battle: \"%s\" is not a counted action", name.c_str());
     int& count = m_actionRecords[name];
     count = count < std::numeric_limits<int>::max() ? std::max(count + 1, 0) : count;
 }

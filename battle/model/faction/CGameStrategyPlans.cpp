@@ -82,7 +82,7 @@ void CGameStrategyPlans::Load(const pb::BattleArgs& args, const CBattleInfo& bat
         const int legionId = record.legion().id();
         if (battle.GetLegion(legionId) == nullptr) {
             // The save could not name its legion: drop it here.
-            KN_LOG_WARNING("strategy plan of legion %d: no such legion, dropped", legionId);
+            KN_LOG_WARNING("Battle: strategy plan of legion %d: no such legion, dropped", legionId);
             continue;
         }
         if (m_singles.contains(legionId)) continue;

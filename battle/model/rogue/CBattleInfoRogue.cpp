@@ -63,7 +63,7 @@ bool HasSea(const CBattleAreaInfo& area) { return area.HasTerrainType(kSeaType);
 void SetRogueTerrain(CBattleInfo& battle, CBattleBuildingInfo& building, int terrainId) {
     if (!GetDataTable<STerrainTable>(battle.GetData()).Map.contains(terrainId)) {
         if (battle.TraceOnce("rogue terrain " + std::to_string(terrainId))) {
-            KN_LOG_WARNING("rogue terrain %d missing", terrainId);
+            KN_LOG_WARNING("Battle: rogue terrain %d missing", terrainId);
         }
         return;
     }
@@ -275,7 +275,7 @@ void CBattleInfo::RogueRandomize() {
                         ship->SetTroopId(shipId);
                     }
                 } else {
-                    KN_LOG_WARNING("rogue general %d has no ship pool", picked->Id);
+                    KN_LOG_WARNING("Battle: rogue general %d has no ship pool", picked->Id);
                 }
             }
             legion->SetSize(std::clamp(area->IsPrimary() ? 3 : 2, 1, 3));

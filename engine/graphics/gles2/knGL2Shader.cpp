@@ -64,7 +64,7 @@ bool knGL2Shader::CompileStage(unsigned type, const std::string& source, unsigne
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        KN_LOG_WARNING("shader %s (%s): %s", m_name.c_str(), type == GL_VERTEX_SHADER ? "vsh" : "fsh",
+        KN_LOG_WARNING("Graphics: shader %s (%s): %s", m_name.c_str(), type == GL_VERTEX_SHADER ? "vsh" : "fsh",
                        InfoLog(shader, false).c_str());
         return false;
     }
@@ -77,7 +77,7 @@ bool knGL2Shader::Load(const std::string& name) {
     std::string fragmentText;
     if (!knShaderPreprocessor::ReadBundleFile("shader/" + name + ".vsh", vertexText) ||
         !knShaderPreprocessor::ReadBundleFile("shader/" + name + ".fsh", fragmentText)) {
-        KN_LOG_WARNING("shader %s: source missing", name.c_str());
+        KN_LOG_WARNING("Graphics: shader %s: source missing", name.c_str());
         return false;
     }
     const knShaderPreprocessor::FileReader reader = knShaderPreprocessor::ReadBundleFile;
@@ -115,7 +115,7 @@ bool knGL2Shader::Link() {
     GLint status = GL_FALSE;
     glGetProgramiv(m_program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        KN_LOG_WARNING("shader %s: link: %s", m_name.c_str(), InfoLog(m_program, true).c_str());
+        KN_LOG_WARNING("Graphics: shader %s: link: %s", m_name.c_str(), InfoLog(m_program, true).c_str());
     }
     glDeleteShader(m_vertexShader);
     glDeleteShader(m_fragmentShader);

@@ -36,7 +36,7 @@ bool knGL2Texture::CreateFromData(const void* pixels, uint32_t length, int forma
         // GL reads width x height pixels whatever the length says.
         const uint64_t needed = (uint64_t(width) * uint64_t(height) * uint64_t(info->bitsPerPixel) + 7) / 8;
         if (length < needed) {
-            KN_LOG_WARNING("texture %s: %u bytes for %dx%d pixels", m_name.c_str(), length, width, height);
+            KN_LOG_WARNING("Graphics: texture %s: %u bytes for %dx%d pixels", m_name.c_str(), length, width, height);
             return false;
         }
     }

@@ -31,7 +31,7 @@ bool CPolyMapLayerArea::OnCreate(CKernel* kernel) {
         const auto polygon = polygons.find(row->GeometryId);
         // The map data lacks the province's area: it is left out of the view.
         if (polygon == polygons.end()) {
-            KN_LOG_ERROR("empire map: province %d has no polygon %d", row->Id, row->GeometryId);
+            KN_LOG_ERROR("Empire map: province %d has no polygon %d", row->Id, row->GeometryId);
             continue;
         }
         m_provinces.push_back(

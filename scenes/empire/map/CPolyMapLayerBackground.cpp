@@ -32,7 +32,7 @@ bool CPolyMapLayerBackground::OnCreate(CKernel* /*kernel*/) {
         m_limitWidth = static_cast<int>(row->PixelWidth);
         m_limitHeight = static_cast<int>(row->PixelHeight);
     } else {
-        KN_LOG_WARNING("empire map: no map row %d, the ground stays sea", kMapRow);
+        KN_LOG_WARNING("Empire map: no map row %d, the ground stays sea", kMapRow);
     }
     return true;
 }
@@ -66,7 +66,7 @@ bool CPolyMapLayerBackground::LoadTileBytes(const uint8_t* bytes, size_t size, b
     const int source = highResolution ? kSourceCellHd : kSourceCell;
     CMapGroundLayer::SGroundFile file;
     if (!CMapGroundLayer::ReadGroundFile(bytes, size, source, file) || file.Table.empty()) {
-        KN_LOG_WARNING("empire map: ground file of map %d is damaged, no tiles", m_mapNumber);
+        KN_LOG_WARNING("Empire map: ground file of map %d is damaged, no tiles", m_mapNumber);
         return false;
     }
     m_columns = file.TileColumns;
