@@ -194,8 +194,8 @@ TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
         {"battle/battle1.btlx", 0, 99, 5, false},
         {"battle/battle2.btlx", 0, 99, 5, false},
         {"battle/battle3.btlx", 0, 99, 5, false},
-        {"battle/battle4.btlx", 2, 13, 21, true},
-        {"battle/battle4.btlx", 2, 11, 19, true},
+        {"battle/battle4.btlx", 2, 13, 15, true},
+        {"battle/battle4.btlx", 2, 11, 26, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " seed " + std::to_string(c.seed));
@@ -341,6 +341,31 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
             EXPECT_GT(tally.diplomacy, 0);
         }
     }
+}
+
+// The two-group conquest's computer sides take cities: areas change hands at
+// least three times in most of the first five seeds, a side falls in some of
+// twenty, and the auto-mode player still wins some of them (midway wins count).
+TEST_F(BattleHarnessTest, TheConquestsComputerSidesTakeCities) {
+    int busySeeds = 0;
+    int eliminations = 0;
+    int playerWins = 0;
+    std::string figures;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SHarnessOptions options;
+        options.seed = seed;
+        const SHarnessRun run = Play("battle/battle4.btlx", options);
+        ExpectEnded(run);
+        if (seed <= 5 && run.areaChanges >= 3) ++busySeeds;
+        eliminations += run.eliminated;
+        if (run.outcome == CBattleGameController::kStatusVictory || run.midwayRound > 0) ++playerWins;
+        figures += " " + std::to_string(run.areaChanges);
+    }
+    std::printf("battle4 areas changed hands per seed:%s; %d sides eliminated, the player won %d\n",
+                figures.c_str(), eliminations, playerWins);
+    EXPECT_GE(busySeeds, 3) << figures;
+    EXPECT_GT(eliminations, 0);
+    EXPECT_GT(playerWins, 0);
 }
 
 // The player's automatic play against computer sides that only end their
