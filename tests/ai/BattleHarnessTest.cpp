@@ -346,6 +346,7 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
 // The two-group conquest's computer sides take cities: areas change hands at
 // least three times in most of the first five seeds, a side falls in some of
 // twenty, and the auto-mode player still wins some of them (midway wins count).
+// (Computer sides apply no tactics: the tactic command is the player's alone.)
 TEST_F(BattleHarnessTest, TheConquestsComputerSidesTakeCities) {
     int busySeeds = 0;
     int eliminations = 0;
@@ -366,6 +367,17 @@ TEST_F(BattleHarnessTest, TheConquestsComputerSidesTakeCities) {
     EXPECT_GE(busySeeds, 3) << figures;
     EXPECT_GT(eliminations, 0);
     EXPECT_GT(playerWins, 0);
+    // Played as its stage, a side that comes to hold both cities of a province manages it.
+    int computerProvinces = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SHarnessOptions options;
+        options.seed = seed;
+        options.stageId = 2;
+        for (const SHarnessFaction& faction : Play("battle/battle4.btlx", options).factions) {
+            if (!faction.player) computerProvinces += faction.provinces;
+        }
+    }
+    EXPECT_GT(computerProvinces, 0);
 }
 
 // The player's automatic play against computer sides that only end their
