@@ -483,7 +483,7 @@ TEST_F(BattleHarnessTest, RoundTimesNeverOutgrowTheLastRound) {
     EXPECT_LE(run.roundAiMs.size(), 3u);
 }
 
-// Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8.
+// Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8, 20 with 8.
 class GeneratedBattleHarnessTest : public ::testing::Test {
 protected:
     static inline CGeneratedBattleBundle* s_bundle = nullptr;
@@ -496,7 +496,8 @@ protected:
         large.set_maxround(8);
         s_bundle = new CGeneratedBattleBundle({{"generated_50_4", GenerateBattle(50, 4, 7)},
                                                {"generated_50_8", GenerateBattle(50, 8, 11)},
-                                               {"generated_200_8", std::move(large)}});
+                                               {"generated_200_8", std::move(large)},
+                                               {"generated_20_8", GenerateBattle(20, 8, 1)}});
         s_data = new CDataSystem();
         s_data->Init(nullptr);
         s_domain = new AIBTDomain();
@@ -539,6 +540,18 @@ TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesLoadEndAndTheComputersFight) 
                 EXPECT_GE(MostOrdersInATurn(run, faction.id), 2) << "faction " << faction.id;
             }
         }
+    }
+}
+
+// Sides take one another's seats: in the generated battles played to their
+// last round an area changes owner.
+TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesChangeOwners) {
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        const std::string& path = s_bundle->GetPath(index);
+        SCOPED_TRACE(path);
+        const SHarnessRun run = Play(path);
+        ExpectEnded(run);
+        EXPECT_GT(run.areaChanges, 0);
     }
 }
 
