@@ -194,8 +194,8 @@ TEST_F(BattleHarnessTest, ABattleSavedMidwayPlaysOnToTheSameEnd) {
         {"battle/battle1.btlx", 0, 99, 5, false},
         {"battle/battle2.btlx", 0, 99, 5, false},
         {"battle/battle3.btlx", 0, 99, 5, false},
-        {"battle/battle4.btlx", 2, 13, 21, true},
-        {"battle/battle4.btlx", 2, 11, 19, true},
+        {"battle/battle4.btlx", 2, 13, 15, true},
+        {"battle/battle4.btlx", 2, 11, 26, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " seed " + std::to_string(c.seed));
@@ -343,6 +343,43 @@ TEST_F(BattleHarnessTest, AcrossSeedsTheDemosUseEveryKindOfActionAndTheFordIsTak
     }
 }
 
+// The two-group conquest's computer sides take cities: areas change hands at
+// least three times in most of the first five seeds, a side falls in some of
+// twenty, and the auto-mode player still wins some of them (midway wins count).
+// (Computer sides apply no tactics: the tactic command is the player's alone.)
+TEST_F(BattleHarnessTest, TheConquestsComputerSidesTakeCities) {
+    int busySeeds = 0;
+    int eliminations = 0;
+    int playerWins = 0;
+    std::string figures;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SHarnessOptions options;
+        options.seed = seed;
+        const SHarnessRun run = Play("battle/battle4.btlx", options);
+        ExpectEnded(run);
+        if (seed <= 5 && run.areaChanges >= 3) ++busySeeds;
+        eliminations += run.eliminated;
+        if (run.outcome == CBattleGameController::kStatusVictory || run.midwayRound > 0) ++playerWins;
+        figures += " " + std::to_string(run.areaChanges);
+    }
+    std::printf("battle4 areas changed hands per seed:%s; %d sides eliminated, the player won %d\n",
+                figures.c_str(), eliminations, playerWins);
+    EXPECT_GE(busySeeds, 3) << figures;
+    EXPECT_GT(eliminations, 0);
+    EXPECT_GT(playerWins, 0);
+    // Played as its stage, a side that comes to hold both cities of a province manages it.
+    int computerProvinces = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SHarnessOptions options;
+        options.seed = seed;
+        options.stageId = 2;
+        for (const SHarnessFaction& faction : Play("battle/battle4.btlx", options).factions) {
+            if (!faction.player) computerProvinces += faction.provinces;
+        }
+    }
+    EXPECT_GT(computerProvinces, 0);
+}
+
 // The player's automatic play against computer sides that only end their
 // turns wins at least as often as against sides that play; both rates are
 // printed.
@@ -446,7 +483,7 @@ TEST_F(BattleHarnessTest, RoundTimesNeverOutgrowTheLastRound) {
     EXPECT_LE(run.roundAiMs.size(), 3u);
 }
 
-// Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8.
+// Generated battles on the demo tables: 50 areas with 4 and 8 factions, 200 with 8, 20 with 8.
 class GeneratedBattleHarnessTest : public ::testing::Test {
 protected:
     static inline CGeneratedBattleBundle* s_bundle = nullptr;
@@ -459,7 +496,8 @@ protected:
         large.set_maxround(8);
         s_bundle = new CGeneratedBattleBundle({{"generated_50_4", GenerateBattle(50, 4, 7)},
                                                {"generated_50_8", GenerateBattle(50, 8, 11)},
-                                               {"generated_200_8", std::move(large)}});
+                                               {"generated_200_8", std::move(large)},
+                                               {"generated_20_8", GenerateBattle(20, 8, 1)}});
         s_data = new CDataSystem();
         s_data->Init(nullptr);
         s_domain = new AIBTDomain();
@@ -502,6 +540,18 @@ TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesLoadEndAndTheComputersFight) 
                 EXPECT_GE(MostOrdersInATurn(run, faction.id), 2) << "faction " << faction.id;
             }
         }
+    }
+}
+
+// Sides take one another's seats: in the generated battles played to their
+// last round an area changes owner.
+TEST_F(GeneratedBattleHarnessTest, GeneratedBattlesChangeOwners) {
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        const std::string& path = s_bundle->GetPath(index);
+        SCOPED_TRACE(path);
+        const SHarnessRun run = Play(path);
+        ExpectEnded(run);
+        EXPECT_GT(run.areaChanges, 0);
     }
 }
 

@@ -27,7 +27,7 @@ constexpr int kForest = 1020000;
 constexpr int kHills = 1030000;
 constexpr int kTown = 1050100;
 constexpr int kCity = 1050200;
-constexpr int kCapital = 1050300;
+constexpr int kVillage = 1050400;
 constexpr int kColors[8] = {-13408564, -3394765, -13391275, -26317, -6736948, -16724788, -39322, -10066330};
 constexpr int kLandTroops[4] = {11101, 11201, 11301, 11401};
 constexpr int kShip = 41101;
@@ -151,6 +151,8 @@ pb::BattleArgs GenerateBattle(int areas, int factions, uint32_t seed) {
         faction->set_baseincometech(10);
         faction->set_baseincomefood(20);
         faction->set_dominancegrade(1);
+        // The conquest profiles, whose demand scale lets a side keep several goals.
+        faction->set_aiprofileid(f == 1 ? 6 : 4 + f % 2);
     }
 
     // Cells row by row; an area is a block of 2 x 2 cells.
@@ -190,7 +192,9 @@ pb::BattleArgs GenerateBattle(int areas, int factions, uint32_t seed) {
         }
     }
 
-    // A town on the first cell of every seat, a city on every fourth, the capitals' walls and academies.
+    // An unwalled village on the first cell of every seat, a town (walls of
+    // 300) on every fourth and a city (500) at each capital: a capital's walls
+    // of 800 outlast twenty rounds of the few legions that can reach them.
     for (int index = 0; index < areas; ++index) {
         const int column = index % columns;
         const int row = index / columns;
@@ -199,13 +203,13 @@ pb::BattleArgs GenerateBattle(int areas, int factions, uint32_t seed) {
         const int cell = column * kAreaCells + row * kAreaCells * cellCols;
         if (cell != 0) building->set_gridid(cell);
         if (capitalAreas.contains(areaId(index))) {
-            building->set_terrainid(kCapital);
-            for (int facility : {601, 602, 603}) building->add_facilityids(facility);
-        } else if (index % 4 == 0) {
             building->set_terrainid(kCity);
             for (int facility : {601, 602}) building->add_facilityids(facility);
-        } else {
+        } else if (index % 4 == 0) {
             building->set_terrainid(kTown);
+            building->add_facilityids(601);
+        } else {
+            building->set_terrainid(kVillage);
             building->add_facilityids(601);
         }
     }
