@@ -1,5 +1,6 @@
 #include "WindowHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -477,6 +478,10 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
     bool busy = false;
+    // The frames of each second and the longest of them, for the debug log.
+    Uint64 secondStart = last;
+    int secondFrames = 0;
+    double longestFrame = 0.0;
     if (!s_displayLost) Sdl().EnableScreensaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = Sdl().GetPerformanceCounter();
@@ -499,6 +504,18 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         }
         Sdl().GlSwapWindow(host.window);
         CStartupTrace::Get().OnFrameFinished();
+        ++secondFrames;
+        const Uint64 swapped = Sdl().GetPerformanceCounter();
+        longestFrame =
+            std::max(longestFrame, static_cast<double>(swapped - start) / static_cast<double>(frequency));
+        if (swapped - secondStart >= frequency) {
+            KN_LOG_DEBUG("Frames: %d in %.2f s, the longest %.0f ms", secondFrames,
+                         static_cast<double>(swapped - secondStart) / static_cast<double>(frequency),
+                         longestFrame * 1000.0);
+            secondStart = swapped;
+            secondFrames = 0;
+            longestFrame = 0.0;
+        }
         if (s_displayLost) break;
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {
