@@ -7,7 +7,9 @@
 // first computer turn ("to_computer_s"), each faction's turn ("faction_N_s")
 // and from the player's turn to its notice ("notice_s"). "cpu_s" is the
 // processor time the game spent in the wait, "fps" its frame rate over the
-// whole seconds the wait holds and "longest_frame_ms" its longest frame.
+// whole seconds the wait holds, "longest_frame_ms" its longest frame and
+// "game_per_wall" the game time those seconds gave (a frame gives at most
+// 50 ms, so a slow frame rate stretches every movie).
 //
 // Goal: at the fastest game speed (3) the round ends within 3 s.
 // MF_BENCH_TRACE=1 prints the stamped log of the wait.
@@ -239,13 +241,27 @@ struct SVirtualDisplay {
     ~SVirtualDisplay() { Stop(pid); }
 };
 
+// The frames of a second the window logs:
+// "Frames: N in S s (G s of game time), the longest L ms".
+struct SFrames {
+    int frames = 0;
+    double seconds = 0.0;
+    double gameSeconds = 0.0;
+    double longestMs = 0.0;
+};
+bool ReadFrames(const std::string& line, SFrames& out) {
+    const size_t at = line.find("Frames: ");
+    return at != std::string::npos &&
+           std::sscanf(line.c_str() + at, "Frames: %d in %lf s (%lf s of game time), the longest %lf ms",
+                       &out.frames, &out.seconds, &out.gameSeconds, &out.longestMs) == 4;
+}
+
 struct SRound {
     std::string error;
     double waitSeconds = 0.0;
     double cpuSeconds = 0.0;
-    int frames = 0;
-    double frameSeconds = 0.0;
-    double longestFrameMs = 0.0;
+    // The whole seconds of frames the wait holds.
+    SFrames frames;
     // Phase name and seconds, in order.
     std::vector<std::pair<std::string, double>> phases;
     std::string trace;
@@ -253,14 +269,6 @@ struct SRound {
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-// The frames of a second the window logs: "Frames: N in S s, the longest L ms".
-bool ReadFrames(const std::string& line, int& frames, double& seconds, double& longestMs) {
-    const size_t at = line.find("Frames: ");
-    return at != std::string::npos &&
-           std::sscanf(line.c_str() + at, "Frames: %d in %lf s, the longest %lf ms", &frames, &seconds,
-                       &longestMs) == 3;
 }
 
 SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& points, int speed) {
@@ -355,13 +363,12 @@ SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& poin
     for (size_t i = first; i <= static_cast<size_t>(notice); ++i) {
         const CStampedLog::SLine& line = log.lines[i];
         round.trace += std::to_string(Seconds(from, line.at)).substr(0, 6) + " " + line.text + "\n";
-        int frames = 0;
-        double seconds = 0.0;
-        double longest = 0.0;
-        if (ReadFrames(line.text, frames, seconds, longest)) {
-            round.frames += frames;
-            round.frameSeconds += seconds;
-            round.longestFrameMs = std::max(round.longestFrameMs, longest);
+        SFrames second;
+        if (ReadFrames(line.text, second)) {
+            round.frames.frames += second.frames;
+            round.frames.seconds += second.seconds;
+            round.frames.gameSeconds += second.gameSeconds;
+            round.frames.longestMs = std::max(round.frames.longestMs, second.longestMs);
         }
         const size_t turn = line.text.find("the turn of faction ");
         if (turn == std::string::npos && i != static_cast<size_t>(notice)) continue;
@@ -409,9 +416,10 @@ void BM_WindowComputerRound(benchmark::State& state) {
     std::map<std::string, double> sums;
     for (const auto& [name, seconds] : round.phases) sums[name] += seconds;
     for (const auto& [name, seconds] : sums) state.counters[name] = seconds;
-    if (round.frames > 0) {
-        state.counters["fps"] = round.frames / round.frameSeconds;
-        state.counters["longest_frame_ms"] = round.longestFrameMs;
+    if (round.frames.frames > 0) {
+        state.counters["fps"] = round.frames.frames / round.frames.seconds;
+        state.counters["longest_frame_ms"] = round.frames.longestMs;
+        state.counters["game_per_wall"] = round.frames.gameSeconds / round.frames.seconds;
     }
     const char* trace = std::getenv("MF_BENCH_TRACE");
     if (trace != nullptr && *trace != '\0' && *trace != '0') std::fputs(round.trace.c_str(), stderr);
