@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,7 +216,7 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-// Xvfb on a display number it picks itself; 0 as pid when it did not start.
+// Xvfb on a display number it picks itself, ended with the benchmark.
 struct SVirtualDisplay {
     pid_t pid = -1;
     std::string display;
@@ -343,10 +342,13 @@ SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& poin
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const double cpuBefore = CpuSeconds(game);
     at = clickUntil(points.okX, points.okY, "SceneConfirm closed", static_cast<size_t>(at));
+    if (at < 0) {
+        round.error = "the end-turn question did not close at its OK";
+        return round;
+    }
     const Clock::time_point from = clicked;
-    const size_t first = static_cast<size_t>(std::max(at, 0));
-    const int player =
-        at < 0 ? -1 : log.WaitFor("Battle: round 2, the turn of faction 1 (the player)", first, 120);
+    const size_t first = static_cast<size_t>(at);
+    const int player = log.WaitFor("Battle: round 2, the turn of faction 1 (the player)", first, 120);
     const int notice =
         player < 0 ? -1 : log.WaitFor("SceneBattleRound opened", static_cast<size_t>(player), 30);
     if (notice < 0) {
