@@ -1,5 +1,6 @@
 #include "WindowHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -477,6 +478,12 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
     Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
     bool busy = false;
+    // The frames of each second, the game time they gave (each frame's at
+    // most the kernel's clamp) and the longest of them, for the debug log.
+    Uint64 secondStart = last;
+    int secondFrames = 0;
+    double secondGameTime = 0.0;
+    double longestFrame = 0.0;
     if (!s_displayLost) Sdl().EnableScreensaver();
     for (int frame = 0; run.frames < 0 || frame < run.frames; ++frame) {
         const Uint64 start = Sdl().GetPerformanceCounter();
@@ -484,6 +491,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         const float dt =
             static_cast<float>(static_cast<double>(start - last) / static_cast<double>(frequency));
         last = start;
+        secondGameTime += std::clamp(dt, 0.0f, ViewController::kMaxFrameDelta);
         view.Update(dt);
         Sdl().GlGetDrawableSize(host.window, &drawableWidth, &drawableHeight);
         if (!chooseTarget(drawableWidth, drawableHeight)) {
@@ -499,6 +507,19 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         }
         Sdl().GlSwapWindow(host.window);
         CStartupTrace::Get().OnFrameFinished();
+        ++secondFrames;
+        const Uint64 swapped = Sdl().GetPerformanceCounter();
+        longestFrame =
+            std::max(longestFrame, static_cast<double>(swapped - start) / static_cast<double>(frequency));
+        if (swapped - secondStart >= frequency) {
+            KN_LOG_DEBUG("Frames: %d in %.2f s (%.2f s of game time), the longest %.0f ms", secondFrames,
+                         static_cast<double>(swapped - secondStart) / static_cast<double>(frequency),
+                         secondGameTime, longestFrame * 1000.0);
+            secondStart = swapped;
+            secondFrames = 0;
+            secondGameTime = 0.0;
+            longestFrame = 0.0;
+        }
         if (s_displayLost) break;
 
         if (view.GetKeyboard().IsEditing() != (Sdl().IsTextInputActive() == SDL_TRUE)) {

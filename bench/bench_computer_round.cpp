@@ -1,10 +1,12 @@
 // The computer round of the demo battle as the player waits for it on the
-// game's own battle screen: the player ends its first turn and the frames
-// (at 60 a second) run until its next turn opens, with the movies, the camera
-// and the legions' animations as the screen plays them. Once at each game
+// game's own battle screen: the player ends its first turn with the end-turn
+// button and its question (so the legions it left idle act first, as in the
+// game) and the frames (at 60 a second) run until its next turn opens, with
+// the movies, the camera and the legions' animations as the screen plays them. Once at each game
 // speed of the settings (1 to 3) and once fast-forwarded (the skip button's
-// path); the counters are the seconds a player waits ("wait_s") and the wall
-// time the frames took here ("wall_ms").
+// path); the counters are the seconds a player waits ("wait_s"), the part of
+// them in which a movie plays ("movie_s") and the wall time the frames took
+// here ("wall_ms").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +23,6 @@
 #include "SceneHarness.h"
 #include "base/knLog.h"
 #include "battle/hud/CSceneBattleGame.h"
-#include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "displays/DisplayStates.h"
 #include "model/CBattleInfo.h"
@@ -76,12 +77,28 @@ public:
                controller->GetPendingCount() == 0 && controller->GetCurrentCommand() == nullptr &&
                harness->Top() == hud;
     }
+    // The end-turn button, until its question is open and past its opening.
+    bool AskEndTurn() {
+        CSceneManager* scenes = harness->GetManager();
+        if (!harness->StepUntil(
+                [&] {
+                    harness->Click("btn_end");
+                    return scenes->FindScene("SceneConfirm") != nullptr;
+                },
+                600)) {
+            return false;
+        }
+        harness->Wait(1.0f);
+        return harness->Find("btn_apply") != nullptr;
+    }
     // The frames until the player may act again (round notices closed by back), or -1.
-    int WaitPlayerTurn(int most) {
+    int WaitPlayerTurn(int most, int* movieFrames = nullptr) {
         int frames = 0;
+        const auto* movies = dynamic_cast<const CEntityMovie*>(harness->GetKernel()->GetEntity("Movie"));
         const bool open = harness->StepUntil(
-            [this, &frames] {
+            [this, &frames, movies, movieFrames] {
                 ++frames;
+                if (movieFrames != nullptr && movies != nullptr && movies->IsPlaying()) ++*movieFrames;
                 if (auto* notice = dynamic_cast<CScenePlaceholder*>(harness->Top())) {
                     notice->OnBack(harness->GetKernel());
                     return false;
@@ -98,6 +115,7 @@ public:
 void BM_ComputerRound(benchmark::State& state) {
     const int speed = static_cast<int>(state.range(0));
     double waitSeconds = 0.0;
+    double movieSeconds = 0.0;
     double wallMs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,19 +125,26 @@ void BM_ComputerRound(benchmark::State& state) {
             return;
         }
         demo.harness->GetKernel()->GetSettings().SetInt("GameSpeed", speed == 0 ? 3 : speed);
+        if (!demo.AskEndTurn()) {
+            state.SkipWithError("the end-turn button did not ask its question");
+            return;
+        }
         state.ResumeTiming();
         const Clock::time_point from = Clock::now();
-        demo.controller->PushCommand(std::make_unique<CBattleEndTurnCommand>(*demo.controller));
+        demo.harness->Click("btn_apply");
         if (speed == 0) demo.controller->SetFastForward(true);
-        const int frames = demo.WaitPlayerTurn(kMaxFrames);
+        int movieFrames = 0;
+        const int frames = demo.WaitPlayerTurn(kMaxFrames, &movieFrames);
         wallMs = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
         if (frames < 0) {
             state.SkipWithError("the computer round did not end within two minutes of frames");
             return;
         }
         waitSeconds = frames * CSceneHarness::kFrame;
+        movieSeconds = movieFrames * CSceneHarness::kFrame;
     }
     state.counters["wait_s"] = waitSeconds;
+    state.counters["movie_s"] = movieSeconds;
     state.counters["wall_ms"] = wallMs;
 }
 BENCHMARK(BM_ComputerRound)
