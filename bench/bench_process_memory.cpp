@@ -23,30 +23,12 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchSmoke.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr int kWindowFrames = 600;
-
-// The environment without the named variables, with the additions.
-std::vector<std::string> Environment(const std::vector<std::string>& drop,
-                                     const std::vector<std::string>& add) {
-    std::vector<std::string> out;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool dropped = std::find(drop.begin(), drop.end(), name) != drop.end() ||
-                             std::any_of(add.begin(), add.end(), [&](const std::string& a) {
-                                 return a.compare(0, name.size() + 1, name + "=") == 0;
-                             });
-        if (!dropped) out.push_back(entry);
-    }
-    out.insert(out.end(), add.begin(), add.end());
-    return out;
-}
 
 // Starts a program with its output thrown away; fd3, when given, becomes its
 // file descriptor 3. -1 when it cannot start.

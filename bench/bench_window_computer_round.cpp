@@ -32,9 +32,11 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchSmoke.h"
 #include "CElement.h"
 #include "CEntityFactory.h"
+#include "EndTurnPoints.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
 #include "RegisterCreators.h"
@@ -45,30 +47,11 @@
 #include "util/CVarSet.h"
 #include "util/CVariableTable.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalSeconds = 3.0;
-
-// The environment without the named variables, with the additions.
-std::vector<std::string> Environment(const std::vector<std::string>& drop,
-                                     const std::vector<std::string>& add) {
-    std::vector<std::string> out;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool dropped = std::find(drop.begin(), drop.end(), name) != drop.end() ||
-                             std::any_of(add.begin(), add.end(), [&](const std::string& a) {
-                                 return a.compare(0, name.size() + 1, name + "=") == 0;
-                             });
-        if (!dropped) out.push_back(entry);
-    }
-    out.insert(out.end(), add.begin(), add.end());
-    return out;
-}
 
 // Starts a program; its standard output and error go to the file (or are
 // thrown away), fd3 when given becomes its descriptor 3. -1 when it cannot start.
@@ -166,44 +149,6 @@ public:
         }
     }
 };
-
-// Where the end-turn button and the question's OK sit, in design points, as
-// the game lays them out on the demo battle.
-struct SEndTurnPoints {
-    int endX = 0, endY = 0, okX = 0, okY = 0;
-};
-
-bool FindEndTurnPoints(SEndTurnPoints& points) {
-    struct SNamedBattle {
-        SNamedBattle() { CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1); }
-        ~SNamedBattle() { CSceneLogo::SetFirstBattle("", 0); }
-    } named;
-    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); });
-    CSceneManager* scenes = harness.GetManager();
-    const auto centre = [](const CElement* element, int& x, int& y) {
-        if (element == nullptr) return false;
-        const SGuiRect& bounds = element->GetScreenBounds();
-        x = static_cast<int>(std::lround(bounds.x + bounds.w * 0.5f));
-        y = static_cast<int>(std::lround(bounds.y + bounds.h * 0.5f));
-        return bounds.w > 0.0f && bounds.h > 0.0f;
-    };
-    if (!harness.StepUntil([&] { return scenes->FindScene("SceneBattleRound") != nullptr; }, 3000))
-        return false;
-    if (auto* notice = dynamic_cast<CScenePlaceholder*>(scenes->FindScene("SceneBattleRound")))
-        notice->OnBack(harness.GetKernel());
-    harness.Wait(1.0f);
-    if (!centre(harness.Find("btn_end"), points.endX, points.endY)) return false;
-    if (!harness.StepUntil(
-            [&] {
-                harness.Click("btn_end");
-                return scenes->FindScene("SceneConfirm") != nullptr;
-            },
-            600)) {
-        return false;
-    }
-    harness.Wait(1.0f);
-    return centre(harness.Find("btn_apply"), points.okX, points.okY);
-}
 
 std::string Shell(const std::string& command) {
     std::string out;

@@ -32,6 +32,7 @@
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
+#include "EndTurnPoints.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
@@ -1013,51 +1014,6 @@ TEST_F(HostRunTest, UnderXvfbTheWindowShowsTheGameAtItsOwnSizeAndLetterboxed) {
 
     kill(game.pid, SIGTERM);
     EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
-}
-
-// The centres of the battle screen's end-turn button and of its
-// confirmation's OK in touch points, where the game itself lays them out:
-// the game's start-up into the demo battle, run in this process.
-struct SEndTurnPoints {
-    int endX = 0;
-    int endY = 0;
-    int okX = 0;
-    int okY = 0;
-};
-
-bool FindEndTurnPoints(SEndTurnPoints& points) {
-    // The demo battle, as "--battle battle1" names it.
-    struct SNamedBattle {
-        SNamedBattle() { CSceneLogo::SetFirstBattle("battle/battle1.btlx", 1); }
-        ~SNamedBattle() { CSceneLogo::SetFirstBattle("", 0); }
-    } named;
-    CSceneHarness harness([](CEntityFactory& factory) { RegisterCreators(factory); });
-    CSceneManager* scenes = harness.GetManager();
-    const auto centre = [](const CElement* element, int& x, int& y) {
-        if (element == nullptr) return false;
-        const SGuiRect& bounds = element->GetScreenBounds();
-        x = static_cast<int>(std::lround(bounds.x + bounds.w * 0.5f));
-        y = static_cast<int>(std::lround(bounds.y + bounds.h * 0.5f));
-        return bounds.w > 0.0f && bounds.h > 0.0f;
-    };
-    // The player's first turn opens under its round notice.
-    if (!harness.StepUntil([&] { return scenes->FindScene("SceneBattleRound") != nullptr; }, 3000))
-        return false;
-    if (auto* notice = dynamic_cast<CScenePlaceholder*>(scenes->FindScene("SceneBattleRound")))
-        notice->OnBack(harness.GetKernel());
-    harness.Wait(1.0f);
-    if (!centre(harness.Find("btn_end"), points.endX, points.endY)) return false;
-    if (!harness.StepUntil(
-            [&] {
-                harness.Click("btn_end");
-                return scenes->FindScene("SceneConfirm") != nullptr;
-            },
-            600)) {
-        return false;
-    }
-    // The box's open animation over.
-    harness.Wait(1.0f);
-    return centre(harness.Find("btn_apply"), points.okX, points.okY);
 }
 
 // The program's standard error, read until it holds the text past the offset;
