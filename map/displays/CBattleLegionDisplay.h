@@ -236,6 +236,9 @@ public:
     }
     void Update(float dt);
     void DrawPortrait(bool mini, float x, float y, float scale, float alpha);
+    // The picture of the general's look (a worn skin's own); "[mini]" in front
+    // for the small one; empty without a row.
+    std::string GetPortraitName(bool mini) const;
 
     CBattleGeneralInfo& GetGeneral() const { return *m_general; }
     const std::string& GetSpeech() const { return m_speech; }
