@@ -603,7 +603,7 @@ std::string CBattleGeneralDisplay::GetPortraitName(bool mini) const {
     return (mini ? CCommonRes::kMiniPrefix : "") + look->Icon + (suffixed ? "" : kSuffix);
 }
 
-void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scale, float alpha) {
+void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scale, float alpha, float depth) {
     const CKernel* kernel = CKernel::PeekInstance();
     auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
     const std::string name = GetPortraitName(mini);
@@ -618,6 +618,7 @@ void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scal
     const uint32_t before = image->GetColor();
     image->SetHotSpot(image->GetSrcW() * 0.5f, image->GetSrcH() * 0.5f);
     image->SetAlpha(alpha, -1);
+    image->SetDepth(depth);
     image->RenderRotated(x, y, 0.0f, scale, scale);
     image->SetColor(before, -1);
 }

@@ -23,6 +23,7 @@
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/TroopTables.h"
+#include "image/CImageResource.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "empire/CEntityFamousFamily.h"
 #include "empire/CSceneFamousFamily.h"
@@ -542,6 +543,12 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     auto* res = dynamic_cast<CCommonRes*>(Kernel()->GetResource());
     ASSERT_NE(res, nullptr);
     EXPECT_NE(res->GetImage(portrait->GetPortraitName(false)), nullptr) << "no picture of the look in battle";
+    // Every general and every look has its map portrait and its dialogs' battle head.
+    for (const auto& [id, row] : GetDataTable<SGeneralTable>(*Kernel()->GetDataSystem()).Map) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(res->GetImage(PublicMethod::WithPngSuffix(row->Icon)), nullptr);
+        EXPECT_TRUE(CImageResource::GetInstance()->HasImage("battlegen." + PublicMethod::WithPngSuffix(row->Icon)));
+    }
 
     // The legion's dialog, by the bar's button over the selected legion.
     auto* hud = dynamic_cast<CSceneBattleGame*>(m_game->GetManager()->FindScene(CSceneBattleGame::kName));
@@ -578,6 +585,7 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     const auto* head = dynamic_cast<const CImage*>(m_game->Find("img_head_photo"));
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->GetSourceName(), "battlegen.general_10011.png");
+    EXPECT_TRUE(m_game->StepUntil([head] { return head->GetSprite() != nullptr; }, 30)) << "an empty head frame";
 }
 
 }  // namespace
