@@ -598,8 +598,9 @@ std::string CBattleGeneralDisplay::GetPortraitName(bool mini) const {
     if (look == nullptr || look->Icon.empty()) return {};
     // The table's names may carry the suffix already.
     static const std::string kSuffix = ".png";
-    const bool suffixed = look->Icon.size() >= kSuffix.size() &&
-                          look->Icon.compare(look->Icon.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    const bool suffixed =
+        look->Icon.size() >= kSuffix.size() &&
+        look->Icon.compare(look->Icon.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
     return (mini ? CCommonRes::kMiniPrefix : "") + look->Icon + (suffixed ? "" : kSuffix);
 }
 

@@ -23,10 +23,10 @@
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/TroopTables.h"
-#include "image/CImageResource.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "empire/CEntityFamousFamily.h"
 #include "empire/CSceneFamousFamily.h"
+#include "image/CImageResource.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -35,9 +35,9 @@
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "player/CEntityMultiplayer.h"
+#include "ports/IProgress.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
-#include "ports/IProgress.h"
 #include "support/SkipOrFail.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
@@ -509,10 +509,11 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     constexpr int kGeneral = 1001;
     constexpr int kLook = 10011;
     ASSERT_TRUE(GetCurrentCorps(Kernel())->GetBanks().GetGeneralBank().SetSkin(*Kernel()->GetDataSystem(),
-                                                                                kGeneral, kLook));
+                                                                               kGeneral, kLook));
     Kernel()->GetDataSystem()->SaveAll();
     Start();
-    const CBankGeneralInfo* owned = GetCurrentCorps(Kernel())->GetBanks().GetGeneralBank().GetGeneral(kGeneral);
+    const CBankGeneralInfo* owned =
+        GetCurrentCorps(Kernel())->GetBanks().GetGeneralBank().GetGeneral(kGeneral);
     ASSERT_NE(owned, nullptr);
     ASSERT_EQ(owned->GetSkin(), kLook);
 
@@ -547,7 +548,8 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     for (const auto& [id, row] : GetDataTable<SGeneralTable>(*Kernel()->GetDataSystem()).Map) {
         SCOPED_TRACE(id);
         EXPECT_NE(res->GetImage(PublicMethod::WithPngSuffix(row->Icon)), nullptr);
-        EXPECT_TRUE(CImageResource::GetInstance()->HasImage("battlegen." + PublicMethod::WithPngSuffix(row->Icon)));
+        EXPECT_TRUE(
+            CImageResource::GetInstance()->HasImage("battlegen." + PublicMethod::WithPngSuffix(row->Icon)));
     }
 
     // The legion's dialog, by the bar's button over the selected legion.
@@ -562,7 +564,8 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
                 m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
                 m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
             }
-            return top == CSceneBattleGame::kName && battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+            return top == CSceneBattleGame::kName &&
+                   battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
                    !Controller()->IsInputBlocked();
         },
         3000))
@@ -585,7 +588,8 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     const auto* head = dynamic_cast<const CImage*>(m_game->Find("img_head_photo"));
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->GetSourceName(), "battlegen.general_10011.png");
-    EXPECT_TRUE(m_game->StepUntil([head] { return head->GetSprite() != nullptr; }, 30)) << "an empty head frame";
+    EXPECT_TRUE(m_game->StepUntil([head] { return head->GetSprite() != nullptr; }, 30))
+        << "an empty head frame";
 }
 
 }  // namespace

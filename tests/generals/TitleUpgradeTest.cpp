@@ -5,11 +5,11 @@
 #include "GeneralsFixture.h"
 #include "data/SBag.h"
 #include "generals/CSceneGeneralTitleUpgrade.h"
+#include "support/SkipOrFail.h"
 #include "troops/CSceneHintNewHead.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CSkeletonAnimation.h"
-#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
     int Differing(const CSceneHarness::SPicture& a, const CSceneHarness::SPicture& b, const SGuiRect& box) {
         // The GUI's screen units to the picture's pixels.
         const CGuiManager* gui = CGuiManager::GetInstance();
-        const float k = static_cast<float>(a.width) / (gui->GetScreenDesignSize().x * CGuiManager::GetContentScale());
+        const float k =
+            static_cast<float>(a.width) / (gui->GetScreenDesignSize().x * CGuiManager::GetContentScale());
         int count = 0;
         for (int y = static_cast<int>(box.y * k); y < static_cast<int>((box.y + box.h) * k); ++y) {
             for (int x = static_cast<int>(box.x * k); x < static_cast<int>((box.x + box.w) * k); ++x)

@@ -153,7 +153,8 @@ protected:
         int y = 0;
         PlatePoint(-17.0f * s, 2.0f * s, &x, &y);
         int count = 0;
-        for (int dx = -16; dx <= 16; ++dx) count += Near(m_gl.Context().ReadPixel(x + dx, y), colour, 16) ? 1 : 0;
+        for (int dx = -16; dx <= 16; ++dx)
+            count += Near(m_gl.Context().ReadPixel(x + dx, y), colour, 16) ? 1 : 0;
         return count;
     }
 };

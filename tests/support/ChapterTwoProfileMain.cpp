@@ -38,7 +38,10 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded | toptitle | stars | skin]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | "
+                     "quickreward | tickets | library [won] | trade | invaded | toptitle | stars | skin]\n",
+                     argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 2 && std::string(argv[2]) == "skin") {
         CCorps* corps = GetCurrentCorps(kernel);
-        if (corps == nullptr || !corps->GetBanks().GetGeneralBank().SetSkin(*kernel->GetDataSystem(), 1001, 10011))
+        if (corps == nullptr ||
+            !corps->GetBanks().GetGeneralBank().SetSkin(*kernel->GetDataSystem(), 1001, 10011))
             return 1;
     }
     // "stars": two campaign stars gathered, so that the star rewards' second

@@ -25,10 +25,10 @@ TEST(ArtGenTest, AnImageOverlappingAnotherIsRefusedAndOneBesideItIsDrawn) {
         bool built;
     };
     const SCase cases[] = {
-        {32, 0, true},   // touching the right edge
-        {40, 16, true},  // clear of it
-        {31, 0, false},  // one column inside
-        {16, 16, false}, // a corner inside
+        {32, 0, true},    // touching the right edge
+        {40, 16, true},   // clear of it
+        {31, 0, false},   // one column inside
+        {16, 16, false},  // a corner inside
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

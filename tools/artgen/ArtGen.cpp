@@ -379,8 +379,8 @@ bool Build(const std::string& text, const std::string& label, Sheet& sheet, std:
             // Overlapping images draw over each other and show cut strips of one another.
             for (const Atlas& atlas : sheet.atlases) {
                 for (const Image& other : atlas.images) {
-                    if (next.x < other.x + other.w && other.x < next.x + next.w && next.y < other.y + other.h &&
-                        other.y < next.y + next.h) {
+                    if (next.x < other.x + other.w && other.x < next.x + next.w &&
+                        next.y < other.y + other.h && other.y < next.y + next.h) {
                         return fail("image " + next.name + " overlaps " + other.name);
                     }
                 }
