@@ -592,17 +592,34 @@ float CBattleGeneralDisplay::GetSpeechTimeLeft() const {
     return std::max(0.0f, kSpeechTime - m_speechAge) + m_speechAlpha * 0.5f;
 }
 
-void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scale, float alpha) {
-    const SGeneralSetting* setting = m_general->GetSetting();
+std::string CBattleGeneralDisplay::GetPortraitName(bool mini) const {
+    const SGeneralSetting* look =
+        m_general->GetDisplaySetting() != nullptr ? m_general->GetDisplaySetting() : m_general->GetSetting();
+    if (look == nullptr || look->Icon.empty()) return {};
+    // The table's names may carry the suffix already.
+    static const std::string kSuffix = ".png";
+    const bool suffixed =
+        look->Icon.size() >= kSuffix.size() &&
+        look->Icon.compare(look->Icon.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    return (mini ? CCommonRes::kMiniPrefix : "") + look->Icon + (suffixed ? "" : kSuffix);
+}
+
+void CBattleGeneralDisplay::DrawPortrait(bool mini, float x, float y, float scale, float alpha, float depth) {
     const CKernel* kernel = CKernel::PeekInstance();
     auto* res = kernel != nullptr ? dynamic_cast<CCommonRes*>(kernel->GetResource()) : nullptr;
-    if (setting == nullptr || res == nullptr) return;
-    knImage* image = res->GetImage(mini ? StrFormat("[mini]%s.png", setting->Icon.c_str())
-                                        : StrFormat("%s.png", setting->Icon.c_str()));
+    const std::string name = GetPortraitName(mini);
+    if (name.empty() || res == nullptr) return;
+    knImage* image = res->GetImage(name);
+    // A look without a small picture shows its large one at the small one's size.
+    if (image == nullptr && mini) {
+        image = res->GetImage(GetPortraitName(false));
+        scale *= 0.5f;
+    }
     if (image == nullptr) return;
     const uint32_t before = image->GetColor();
     image->SetHotSpot(image->GetSrcW() * 0.5f, image->GetSrcH() * 0.5f);
     image->SetAlpha(alpha, -1);
+    image->SetDepth(depth);
     image->RenderRotated(x, y, 0.0f, scale, scale);
     image->SetColor(before, -1);
 }

@@ -235,7 +235,11 @@ public:
         m_speechAge = 0.0f;
     }
     void Update(float dt);
-    void DrawPortrait(bool mini, float x, float y, float scale, float alpha);
+    // At the depth of the plate it sits on.
+    void DrawPortrait(bool mini, float x, float y, float scale, float alpha, float depth = 0.0f);
+    // The picture of the general's look (a worn skin's own); "[mini]" in front
+    // for the small one; empty without a row.
+    std::string GetPortraitName(bool mini) const;
 
     CBattleGeneralInfo& GetGeneral() const { return *m_general; }
     const std::string& GetSpeech() const { return m_speech; }

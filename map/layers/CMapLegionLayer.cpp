@@ -393,7 +393,7 @@ void CMapLegionModelLayer::DrawLegion(CBattleLegionInfo& legion) {
         DrawElement(CentredImage(StrFormat("bt15_general_back%d.png", quality)), at(-17.0f), 2.0f * s, depth,
                     0.4f * s, 0.4f * s, alpha);
         if (CBattleGeneralDisplay* portrait = GeneralDisplayOf(legion))
-            portrait->DrawPortrait(m_portraitSmall, at(-17.0f), 2.0f * s, m_portraitScale, alpha);
+            portrait->DrawPortrait(m_portraitSmall, at(-17.0f), 2.0f * s, m_portraitScale, alpha, depth);
     } else {
         DrawElement(CentredImage("bt15_flag_back.png"), at(-15.0f), 2.0f * s, depth, 0.5f * s, 0.5f * s,
                     alpha);

@@ -127,7 +127,7 @@ void CMapLegionStrategicLayer::Draw() {
         bool small = false;
         const float scale = FlagScale(z, g, small);
         if (auto* portrait = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()))
-            portrait->DrawPortrait(small, x, 0.0f, scale, 1.0f);
+            portrait->DrawPortrait(small, x, 0.0f, scale, 1.0f, depth);
     }
     for (const auto& [key, legion] : order) {
         const auto* display = dynamic_cast<const CBattleLegionDisplay*>(legion->GetDisplay());
@@ -189,7 +189,7 @@ void CMapAllLegionStrategicLayer::DrawIcons(CBattleLegionInfo& legion, float f) 
         bool small = false;
         const float scale = FlagScale(z, 0.4f * f, small);
         if (auto* portrait = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay()))
-            portrait->DrawPortrait(small, x, 0.0f, scale, 1.0f);
+            portrait->DrawPortrait(small, x, 0.0f, scale, 1.0f, depth);
     } else {
         const int index = FlagOf(legion);
         if (index < kFlagCount) {

@@ -7,12 +7,14 @@
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/ItemBuilders.h"
+#include "builders/SkeletonBuilders.h"
 #include "data/ItemTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
 #include "ports/IPlayerBanks.h"
 #include "util/IVarSet.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace PublicMethod {
 
@@ -154,11 +156,14 @@ void FillRewardListFromPairs(CKernel* kernel, CElement* panel, const IVarSet* pa
     for (int id : generals) FillGeneralCardByGeneralId(kernel, list->AddItems(1), id);
 }
 
-void FillTroopRewardCell(CElement* box, const STroopSetting* troop, const std::string& /*skin*/) {
+void FillTroopRewardCell(CElement* box, const STroopSetting* troop, const std::string& skin) {
     if (box == nullptr || troop == nullptr) return;
     if (CElement* button = FindChild(box, "btn_get_item")) button->SetTag(troop->Id);
     if (CElement* button = FindChild(box, "btn_troop")) button->SetTag(troop->Id);
     SetImageOf(box, "img_troop_quality", Format("ui_bg_troop_typec_%d.png", troop->TypeC));
+    // The troop's own figure, at half its size.
+    if (auto* skeleton = FindChild<CSkeletonAnimation>(box, "skel_animation"))
+        LoadTroopSkeleton(CKernel::PeekInstance(), skeleton, troop, skin, 0, nullptr, 0.5f);
 }
 
 void ShowBattleReward(CKernel* kernel, const SBag& bag) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CBattleGameMap.h"
 #include "CBattleSideMaps.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
@@ -14,22 +15,33 @@
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "battle/CSceneBattleFame.h"
+#include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
+#include "data/TroopTables.h"
+#include "displays/CBattleLegionDisplay.h"
 #include "empire/CEntityFamousFamily.h"
 #include "empire/CSceneFamousFamily.h"
+#include "image/CImageResource.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/area/CBattleGridInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/CBattleGeneralInfo.h"
+#include "model/legion/CBattleLegionInfo.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IProgress.h"
+#include "profile/CBankGeneralInfo.h"
+#include "profile/CGeneralBank.h"
+#include "support/SkipOrFail.h"
+#include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
+#include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
 
 namespace {
@@ -486,6 +498,98 @@ TEST_F(FamousFamilyTest, ACountryWithoutFamiliesShowsTheFirstListedOne) {
         ASSERT_NE(fame->GetChapter(), nullptr);
         EXPECT_EQ(fame->GetChapter()->Id, 711);
     }
+}
+
+// A look worn in the bank is the look its general leads with in battle: worn,
+// saved and the game started again, the family battle (which fields the
+// bank's generals) shows the look's portrait over the general's legion and
+// its head in the legion's dialog.
+TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterARestart) {
+    if (!m_game->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_game->GetDeviceError());
+    constexpr int kGeneral = 1001;
+    constexpr int kLook = 10011;
+    ASSERT_TRUE(GetCurrentCorps(Kernel())->GetBanks().GetGeneralBank().SetSkin(*Kernel()->GetDataSystem(),
+                                                                               kGeneral, kLook));
+    Kernel()->GetDataSystem()->SaveAll();
+    Start();
+    const CBankGeneralInfo* owned =
+        GetCurrentCorps(Kernel())->GetBanks().GetGeneralBank().GetGeneral(kGeneral);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_EQ(owned->GetSkin(), kLook);
+
+    CSceneBattleFame* fame = OpenFame({kWestmark});
+    ASSERT_NE(fame, nullptr);
+    TapArea(*fame, 104);
+    ASSERT_TRUE(m_game->Click("btn_fight"));
+    ASSERT_TRUE(BattleStarted()) << TopName();
+    CBattleInfo* battle = Controller()->GetBattle();
+    std::vector<CBattleLegionInfo*> legions;
+    battle->GetPlayerFaction()->GetLegions(&legions);
+    CBattleLegionInfo* led = nullptr;
+    for (CBattleLegionInfo* legion : legions) {
+        if (legion->GetGeneralId() == kGeneral) led = legion;
+    }
+    ASSERT_NE(led, nullptr);
+    const CBattleGeneralInfo* general = led->GetGeneralInfo();
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->GetSkin(), kLook);
+    ASSERT_NE(general->GetDisplaySetting(), nullptr);
+    EXPECT_EQ(general->GetDisplaySetting()->Id, kLook);
+
+    // The map's legion layer draws the portrait the general's display names.
+    auto* portrait = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay());
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetPortraitName(false), "general_10011.png");
+    EXPECT_EQ(portrait->GetPortraitName(true), "[mini]general_10011.png");
+    auto* res = dynamic_cast<CCommonRes*>(Kernel()->GetResource());
+    ASSERT_NE(res, nullptr);
+    EXPECT_NE(res->GetImage(portrait->GetPortraitName(false)), nullptr) << "no picture of the look in battle";
+    // Every general and every look has its map portrait and its dialogs' battle head.
+    for (const auto& [id, row] : GetDataTable<SGeneralTable>(*Kernel()->GetDataSystem()).Map) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(res->GetImage(PublicMethod::WithPngSuffix(row->Icon)), nullptr);
+        EXPECT_TRUE(
+            CImageResource::GetInstance()->HasImage("battlegen." + PublicMethod::WithPngSuffix(row->Icon)));
+    }
+
+    // The legion's dialog, by the bar's button over the selected legion.
+    auto* hud = dynamic_cast<CSceneBattleGame*>(m_game->GetManager()->FindScene(CSceneBattleGame::kName));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(m_game->StepUntil(
+        [&] {
+            const std::string top = TopName();
+            if (top == "SceneBattleRound" || top == "SceneBattleTalk") {
+                m_game->Wait(0.3f);
+                m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
+                m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
+                m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
+            }
+            return top == CSceneBattleGame::kName &&
+                   battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
+                   !Controller()->IsInputBlocked();
+        },
+        3000))
+        << TopName();
+    // A tap on the legion's area, brought into view first.
+    auto* camera = dynamic_cast<CEntityCamera*>(Kernel()->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    const SBattlePointF centre = led->GetArea()->GetCells().front()->GetCenter();
+    camera->LookAt(false, centre.X, centre.Y);
+    float x = centre.X;
+    float y = centre.Y;
+    camera->WorldToScreen(x, y);
+    m_game->Touch(1, kTouchBegan, x, y);
+    m_game->Touch(1, kTouchEnded, x, y);
+    m_game->Wait(0.3f);
+    ASSERT_EQ(hud->GetMap()->GetSelectedArea(), led->GetArea());
+    ASSERT_TRUE(m_game->Click("btn_func_12"));
+    m_game->Wait(0.4f);
+    ASSERT_EQ(TopName(), "SceneLegionInfo");
+    const auto* head = dynamic_cast<const CImage*>(m_game->Find("img_head_photo"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->GetSourceName(), "battlegen.general_10011.png");
+    EXPECT_TRUE(m_game->StepUntil([head] { return head->GetSprite() != nullptr; }, 30))
+        << "an empty head frame";
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <string>
 #include <vector>
 
+#include "CGuiManager.h"
 #include "GeneralsFixture.h"
 #include "data/SBag.h"
 #include "generals/CSceneGeneralTitleUpgrade.h"
+#include "support/SkipOrFail.h"
 #include "troops/CSceneHintNewHead.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CSkeletonAnimation.h"
 
 namespace {
 
@@ -22,6 +25,52 @@ const SGeneralLevelSetting* LevelRowOf(const CDataSystem& data, int level) {
     const auto& rows = data.GetGeneralLevelTable().Map;
     const auto found = rows.find(level);
     return found != rows.end() ? found->second : nullptr;
+}
+
+// The reward pop-up on a drawing device, so that pictures and skeletons load.
+class TroopRewardFigureTest : public CGeneralsTest {
+protected:
+    void SetUp() override {
+        m_game = std::make_unique<CFrontHarness>(true);
+        Kernel()->GetSettings().SetInt("ShowAgreement", 0);
+    }
+    // Pixels inside the element's box (in screen units) that differ between two frames.
+    int Differing(const CSceneHarness::SPicture& a, const CSceneHarness::SPicture& b, const SGuiRect& box) {
+        // The GUI's screen units to the picture's pixels.
+        const CGuiManager* gui = CGuiManager::GetInstance();
+        const float k =
+            static_cast<float>(a.width) / (gui->GetScreenDesignSize().x * CGuiManager::GetContentScale());
+        int count = 0;
+        for (int y = static_cast<int>(box.y * k); y < static_cast<int>((box.y + box.h) * k); ++y) {
+            for (int x = static_cast<int>(box.x * k); x < static_cast<int>((box.x + box.w) * k); ++x)
+                count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// A troop among the rewards shows the troop's own figure in its cell, not an empty frame.
+TEST_F(TroopRewardFigureTest, ATroopRewardCellDrawsTheTroopsFigure) {
+    if (!Game()->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << Game()->GetDeviceError());
+    SBag bag;
+    bag.AddByType(4, 11401);
+    Game().Corps()->ApplyBag(bag);
+    Game().Corps()->ShowBagReward(bag);
+    Game()->Wait(0.5f);
+    ASSERT_TRUE(Game().IsOpen("SceneTaskReward"));
+    auto* figure = dynamic_cast<CSkeletonAnimation*>(Game()->Find("gbox_troop/skel_animation"));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_NE(figure->GetSkeletonFile().find("troop_siege"), std::string::npos) << figure->GetSkeletonFile();
+    ASSERT_TRUE(Game()->StepUntil([figure] { return figure->GetDrawable() != nullptr; }, 60));
+    ASSERT_TRUE(figure->IsVisible());
+    Game()->Wait(0.5f);
+    const CSceneHarness::SPicture shown = Game()->Screenshot();
+    figure->SetVisible(false);
+    Game()->Step();
+    const CSceneHarness::SPicture hidden = Game()->Screenshot();
+    const CElement* cell = Game()->Find("gbox_troop");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_GT(Differing(shown, hidden, cell->GetScreenBounds()), 50) << "the figure draws nothing";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "StandingLayersFixture.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapLegionLayer.h"
+#include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace {
@@ -50,7 +51,8 @@ protected:
         Look(1.0f);
         pb::BattleArgs args = Field();
         battletest::AddFaction(args, 1, 1, true);
-        battletest::AddLegion(args, 1, 1, 1);
+        pb::BattleLegionArgs* legion = battletest::AddLegion(args, 1, 1, 1);
+        if (GeneralId() > 0) legion->mutable_general()->set_id(GeneralId());
         Build(args);
         m_legion = m_battle->GetLegion(1);
         ASSERT_NE(m_legion, nullptr);
@@ -60,6 +62,8 @@ protected:
         m_models = m_map->AddLayer(std::make_unique<CMapLegionModelLayer>(m_map.get()));
         m_map->Legions() = {m_legion};
     }
+    // The general leading the legion; none when 0.
+    virtual int GeneralId() const { return 0; }
     void TearDown() override {
         StandingLayers::TearDown();
         m_gl.Stop();
@@ -129,6 +133,52 @@ TEST_F(LegionPlatePixels, EachMoralePipShowsTheColourOfThePipCount) {
                 << "pip " << i << " at " << x << "," << y << ": " << std::hex
                 << m_gl.Context().ReadPixel(x, y);
         }
+    }
+}
+
+// A legion's general over the plate, with the demo's real portraits: the
+// look he wears is the portrait drawn, in front of its back disc.
+class GeneralPortraitPixels : public LegionPlatePixels {
+protected:
+    int GeneralId() const override { return 101; }
+    void LoadTables() override {
+        m_bundle.Load("General", R"([
+            {"Id": 101, "Type": 1, "Quality": 3, "Icon": "general_1001.png"},
+            {"Id": 1011, "Type": 2, "BaseId": 101, "Quality": 3, "Icon": "general_10011.png"}])");
+    }
+    // Pixels across the portrait's middle row near the colour.
+    int CountAcross(uint32_t colour) const {
+        const float s = 1.3f;
+        int x = 0;
+        int y = 0;
+        PlatePoint(-17.0f * s, 2.0f * s, &x, &y);
+        int count = 0;
+        for (int dx = -16; dx <= 16; ++dx)
+            count += Near(m_gl.Context().ReadPixel(x + dx, y), colour, 16) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(GeneralPortraitPixels, ThePortraitOfTheWornLookIsDrawnOverItsBack) {
+    // The face, and the rings of the own look and of the worn one.
+    const uint32_t face = 0xffa0c8e8u;
+    const uint32_t ownRing = 0xff3030a0u;
+    const uint32_t lookRing = 0xffa05030u;
+    CBattleGeneralInfo* general = m_legion->GetGeneralInfo();
+    ASSERT_NE(general, nullptr);
+    struct SRow {
+        int skin;
+        uint32_t shown;
+        uint32_t hidden;
+    };
+    const SRow rows[] = {{0, ownRing, lookRing}, {1011, lookRing, ownRing}};
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.skin);
+        general->SetSkin(row.skin);
+        Frame();
+        EXPECT_GT(CountAcross(face), 4) << "no portrait over the back";
+        EXPECT_GT(CountAcross(row.shown), 0);
+        EXPECT_EQ(CountAcross(row.hidden), 0);
     }
 }
 

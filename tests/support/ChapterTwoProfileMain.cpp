@@ -16,6 +16,7 @@
 // on it opens the trade post.
 // With "toptitle" generals 2002 and 3001 stand at the last title with their
 // fragments held, so that the barracks open the fragment exchange.
+// With "skin" general 1001 wears his look 10011, for the battles he leads.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -37,7 +38,10 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | quickreward | tickets | library [won] | trade | invaded | toptitle | stars]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s WRITABLE_FOLDER [castle5 [princess] | sweep | expedition | camp | "
+                     "quickreward | tickets | library [won] | trade | invaded | toptitle | stars | skin]\n",
+                     argv[0]);
         return 2;
     }
     knFileUtilsLinux::SetWritableRoot(argv[1]);
@@ -112,6 +116,12 @@ int main(int argc, char** argv) {
             if (general == nullptr) return 1;
             general->SetTitleId(5);
         }
+    }
+    if (argc > 2 && std::string(argv[2]) == "skin") {
+        CCorps* corps = GetCurrentCorps(kernel);
+        if (corps == nullptr ||
+            !corps->GetBanks().GetGeneralBank().SetSkin(*kernel->GetDataSystem(), 1001, 10011))
+            return 1;
     }
     // "stars": two campaign stars gathered, so that the star rewards' second
     // row (the siege engines) can be claimed.

@@ -376,6 +376,15 @@ bool Build(const std::string& text, const std::string& label, Sheet& sheet, std:
                 next.y + next.h > sheet.height) {
                 return fail("image " + next.name + " lies outside the texture");
             }
+            // Overlapping images draw over each other and show cut strips of one another.
+            for (const Atlas& atlas : sheet.atlases) {
+                for (const Image& other : atlas.images) {
+                    if (next.x < other.x + other.w && other.x < next.x + next.w &&
+                        next.y < other.y + other.h && other.y < next.y + next.h) {
+                        return fail("image " + next.name + " overlaps " + other.name);
+                    }
+                }
+            }
             sheet.atlases.back().images.push_back(next);
             inImage = true;
             canvas->SetClip(next.x, next.y, next.w, next.h);

@@ -72,9 +72,12 @@ bool CSceneLegionInfo::OnEntry(const IVarSet& arguments) {
     m_form->SetWidth(general != nullptr ? kWideForm : kNarrowForm);
     if (general != nullptr && general->GetSetting() != nullptr) {
         const SGeneralSetting* setting = general->GetSetting();
+        // The head of the look the general wears in this battle.
+        const SGeneralSetting* look =
+            general->GetDisplaySetting() != nullptr ? general->GetDisplaySetting() : setting;
         SetImageOf(m_form, "img_quality", Format("general_quality_%d.png", setting->Quality));
-        SetGeneralBattleHeadBySetting(m_kernel, FindChild(m_form, "img_head_photo"), setting);
-        SetTextKey(FindChild(m_form, "lbl_name"), setting->Text);
+        SetImageOf(m_form, "img_head_photo", "battlegen." + WithPngSuffix(look->Icon));
+        SetTextKey(FindChild(m_form, "lbl_name"), look->Text);
     }
     FillProperties();
     FillTroopCards();
