@@ -4,6 +4,7 @@
 
 #include "agent/AIBTContext.h"
 #include "base/knLog.h"
+#include "controller/EBattleEvent.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTPrefSet.h"
 #include "model/CBattleInfo.h"
@@ -212,10 +213,10 @@ void CEntityAI::StepLegion(CBattleLegionInfo& legion) {
 
 void CEntityAI::OnNotify(int eventId, void* data) {
     switch (eventId) {
-        case kEventNewRound:
+        case BattleEvent::kNewRound:
             if (m_influence) m_influence->Update(true);
             break;
-        case kEventGroupAttitude:
+        case BattleEvent::kLegionAttitudeChanged:
             if (data != nullptr) {
                 auto* legion = static_cast<CBattleLegionInfo*>(data);
                 if (AIBTAgentUnit* unit = FindUnitAgent(*legion)) {
@@ -223,10 +224,10 @@ void CEntityAI::OnNotify(int eventId, void* data) {
                 }
             }
             break;
-        case kEventStrategy:
-        case kEventTargetArea:
-        case kEventTargetLegion:
-        case kEventTargetTeam:
+        case BattleEvent::kLegionStrategyChanged:
+        case BattleEvent::kLegionTargetAreaChanged:
+        case BattleEvent::kLegionTargetLegionChanged:
+        case BattleEvent::kLegionTargetTeamChanged:
             if (data != nullptr) {
                 if (AIBTAgentUnit* unit = FindUnitAgent(*static_cast<CBattleLegionInfo*>(data))) unit->SyncTask();
             }

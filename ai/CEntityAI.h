@@ -25,13 +25,6 @@ class CStrategyDefinitions;
 // the legion changes that change a unit's task. Main thread only.
 class CEntityAI : public IEntity, public IObserver, public IBattleAIDriver {
 public:
-    // The controller events it reads.
-    static constexpr int kEventNewRound = 5;
-    static constexpr int kEventGroupAttitude = 38;
-    static constexpr int kEventStrategy = 39;
-    static constexpr int kEventTargetArea = 42;
-    static constexpr int kEventTargetLegion = 43;
-    static constexpr int kEventTargetTeam = 44;
     // A unit's preference set is 300 + 10 x its attitude for attitudes 0..2.
     static constexpr int kUnitProfileBase = 300;
     // The faction tree's utility selector and the preference key of its threshold.

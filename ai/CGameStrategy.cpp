@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "controller/CBattleGameController.h"
-#include "defs/CMovieInfo.h"
+#include "controller/EBattleEvent.h"
 #include "data/TroopTables.h"
+#include "defs/CMovieInfo.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "movie/CMovieActionsMap.h"
@@ -350,7 +351,7 @@ bool CGameStrategy::CompleteTask(CBattleLegionInfo& legion) {
         order.HasNextAIAttitude = false;
         order.AIStrategy = order.NextAIStrategy;
         order.WarningRange = order.NextWarningRange;
-        Notify(kEventPlanChanged, &group);
+        Notify(BattleEvent::kPlanOrderEnded, &group);
         return true;
     }
     auto& singles = m_plans.GetSingles();
@@ -384,7 +385,7 @@ void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
             default: ShowMessage(group, "strategy_legion_task_invalid"); break;
         }
         ClearOrder({id, 0});
-        Notify(kEventPlanChanged, this);
+        Notify(BattleEvent::kPlanOrderEnded, this);
         if (m_plans.GetGroups().contains(id) && m_plans.GetGroups()[id].IsTemp) DeleteGroup(id);
     }
     std::vector<int> singles;
@@ -399,7 +400,7 @@ void CGameStrategy::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
 void CGameStrategy::OnNotify(int eventId, void* data) {
     if (data == nullptr || m_battle == nullptr) return;
     switch (eventId) {
-        case kEventLegionRemoved: {
+        case BattleEvent::kLegionRemoving: {
             auto& legion = *static_cast<CBattleLegionInfo*>(data);
             if (legion.GetGroupId() >= 0 && m_plans.GetGroups().contains(legion.GetGroupId())) {
                 RemoveLegion(legion.GetGroupId(), legion);
@@ -408,7 +409,7 @@ void CGameStrategy::OnNotify(int eventId, void* data) {
             }
             break;
         }
-        case kEventPlanTaskDone: {
+        case BattleEvent::kPlanTaskDone: {
             auto& legion = *static_cast<CBattleLegionInfo*>(data);
             const int group = legion.GetGroupId();
             const bool temp = group >= 0 && m_plans.GetGroups().contains(group) && m_plans.GetGroups()[group].IsTemp;
@@ -490,7 +491,7 @@ void CGameStrategy::DeleteGroup(int groupId) {
         legion->SetGroupMode(false);
     }
     m_plans.GetGroups().erase(groupId);
-    Notify(kEventPlansCleared, this);
+    Notify(BattleEvent::kPlansChanged, this);
 }
 
 int CGameStrategy::GetGroupsWithoutOrder(std::vector<int>& out) const {
@@ -629,7 +630,7 @@ void CGameStrategy::Draw(float scale, float zoom) {
         m_plans.GetGroups().erase(id);
         m_arrows.erase({id, 0});
     }
-    if (!emptyGroups.empty()) Notify(kEventPlansCleared, this);
+    if (!emptyGroups.empty()) Notify(BattleEvent::kPlansChanged, this);
     std::vector<SPlan> plans;
     for (const auto& [id, group] : m_plans.GetGroups()) plans.push_back({id, 0});
     for (const auto& [id, single] : m_plans.GetSingles()) plans.push_back({-1, id});
@@ -655,7 +656,7 @@ void CGameStrategy::ClearAll() {
     m_plans.Clear();
     m_arrows.clear();
     m_selected = {};
-    Notify(kEventPlansCleared, this);
+    Notify(BattleEvent::kPlansChanged, this);
 }
 
 void CGameStrategy::ReapplyAll() {

@@ -23,11 +23,6 @@ class CBattleLegionInfo;
 class CGameStrategy : public IEntity, public IObserver, public IBattleStrategyPlans {
 public:
     static constexpr int kGroupCount = 10;
-    static constexpr int kEventLegionMarched = 17;
-    static constexpr int kEventLegionRemoved = 46;
-    static constexpr int kEventPlansCleared = 61;
-    static constexpr int kEventPlanTaskDone = 63;
-    static constexpr int kEventPlanChanged = 64;
 
     // Which plan an operation means: a group id 0..9, else the single plan
     // of the legion.

@@ -26,6 +26,7 @@
 #include "base/knLog.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
@@ -197,15 +198,19 @@ void HudEvent(benchmark::State& state) {
     }
     const int event = static_cast<int>(state.range(0));
     CBattleFactionInfo* player = demo.controller->GetBattle()->GetPlayerFaction();
-    void* data = event == 4 ? demo.hud->GetMap()->GetCurrentTool() : static_cast<void*>(player);
+    void* data = event == BattleEvent::kToolChanged ? demo.hud->GetMap()->GetCurrentTool()
+                                                    : static_cast<void*>(player);
     // The round notice would pile up: the player's turn events run as another side's.
-    if (event == 6) data = nullptr;
+    if (event == BattleEvent::kTurnBegan) data = nullptr;
     for (auto _ : state) demo.hud->OnNotify(event, data);
     state.SetItemsProcessed(state.iterations());
 }
 // Second argument 1: the generated conquest.
 BENCHMARK(HudEvent)
-    ->ArgsProduct({{4, 5, 7, 9, 10, 29}, {0, 1}})
+    ->ArgsProduct({{BattleEvent::kToolChanged, BattleEvent::kNewRound, BattleEvent::kZoomedOutChanged,
+                    BattleEvent::kAutoModeChanged, BattleEvent::kAutoFinishChanged,
+                    BattleEvent::kCoinChanged},
+                   {0, 1}})
     ->ArgNames({"event", "conquest"})
     ->Unit(benchmark::kMicrosecond);
 

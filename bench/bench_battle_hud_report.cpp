@@ -12,6 +12,7 @@
 #include "RegisterScenes.h"
 #include "SceneHarness.h"
 #include "base/knLog.h"
+#include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
@@ -105,8 +106,8 @@ void BM_CityReport(benchmark::State& state) {
         state.SkipWithError("the demo conquest did not start");
         return;
     }
-    demo.hud->SetReportTab(0);
-    for (auto _ : state) demo.hud->ShowCityReportFor(demo.Battle());
+    demo.hud->GetReport().SetTab(0);
+    for (auto _ : state) demo.hud->GetReport().ShowCityReportFor(demo.Battle());
     state.counters["rows"] = demo.Rows("rpt_city_infos");
 }
 BENCHMARK(BM_CityReport)->Arg(200)->Unit(benchmark::kMillisecond);
@@ -118,7 +119,7 @@ void BM_DiplomacyReport(benchmark::State& state) {
         state.SkipWithError("the demo conquest did not start");
         return;
     }
-    for (auto _ : state) demo.hud->RefreshDiplomacyReport();
+    for (auto _ : state) demo.hud->GetReport().RefreshDiplomacyReport();
     state.counters["rows"] = demo.Rows("rpt_diplomacy_infos");
 }
 BENCHMARK(BM_DiplomacyReport)->Arg(20)->Unit(benchmark::kMillisecond);

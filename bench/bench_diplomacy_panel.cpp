@@ -12,6 +12,7 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
@@ -66,8 +67,7 @@ void PanelRefreshOnRelationChange(benchmark::State& state) {
         state.SkipWithError("the demo conquest did not start");
         return;
     }
-    for (auto _ : state)
-        demo.controller->NotifyObservers(CSceneDiplomacyMain::kEventRelationChanged, nullptr);
+    for (auto _ : state) demo.controller->NotifyObservers(BattleEvent::kRelationChanged, nullptr);
 }
 BENCHMARK(PanelRefreshOnRelationChange)->Unit(benchmark::kMillisecond);
 

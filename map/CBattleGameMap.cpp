@@ -12,6 +12,7 @@
 #include "command/BattleLegionCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"
@@ -37,10 +38,6 @@
 
 namespace {
 
-constexpr int kEventBattleLoaded = 2;
-constexpr int kEventToolChanged = 4;
-constexpr int kEventStrategicView = 7;
-constexpr int kEventAreaSelected = 8;
 constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 constexpr int kRecordedViewMode = 6;
@@ -258,7 +255,7 @@ void CBattleGameMap::ShowNormalView() {
     SetStrategicView(false);
     if (controller->GetStrategicView() != 0) {
         controller->SetStrategicView(0);
-        controller->NotifyObservers(kEventStrategicView, nullptr);
+        controller->NotifyObservers(BattleEvent::kZoomedOutChanged, nullptr);
     }
     const int tool = m_currentTool->GetId();
     if (tool == CMapAutoSkipTool::kId || tool == CMapOuterAffairTool::kId) SetTool(CMapGameTool::kId);
@@ -278,7 +275,7 @@ void CBattleGameMap::ShowStrategicView() {
     SetStrategicView(true);
     if (controller->GetStrategicView() != 1) {
         controller->SetStrategicView(1);
-        controller->NotifyObservers(kEventStrategicView, nullptr);
+        controller->NotifyObservers(BattleEvent::kZoomedOutChanged, nullptr);
     }
     SetLayerState("MapGridHexaLayer", false);
     const int mode = controller->GetStrategicMode();
@@ -367,7 +364,7 @@ void CBattleGameMap::SetupCamera() {
 // ---- Reactions ----
 
 void CBattleGameMap::OnToolChanged(IMapTool* newTool, IMapTool* /*oldTool*/) {
-    if (m_controller != nullptr) m_controller->NotifyObservers(kEventToolChanged, newTool);
+    if (m_controller != nullptr) m_controller->NotifyObservers(BattleEvent::kToolChanged, newTool);
 }
 
 void CBattleGameMap::MarkTargets(CBattleGameController& controller, CBattleAreaInfo& area,
@@ -422,11 +419,11 @@ void CBattleGameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*pr
         if (auto* movies = kernel != nullptr ? dynamic_cast<IMovieHooks*>(kernel->GetMovie()) : nullptr)
             movies->FireAreaHook(area->GetId());
     }
-    if (m_controller != nullptr) m_controller->NotifyObservers(kEventAreaSelected, area);
+    if (m_controller != nullptr) m_controller->NotifyObservers(BattleEvent::kAreaSelected, area);
 }
 
 void CBattleGameMap::OnNotify(int eventId, void* /*data*/) {
-    if (eventId != kEventBattleLoaded) return;
+    if (eventId != BattleEvent::kBattleLoadedLate) return;
     SetSelectedLegion(nullptr);
     // What was selected and in view belonged to the battle before, freed now:
     // the selection is let go and the lists are rebuilt at once, not only when

@@ -7,6 +7,7 @@
 #include "CMapModeTools.h"
 #include "CMapNamedLayer.h"
 #include "controller/CBattleController.h"
+#include "controller/EBattleEvent.h"
 #include "graphics/knGraphics.h"
 #include "layers/CMapGroundLayer.h"
 #include "layers/CMapTerrainLayers.h"
@@ -14,9 +15,6 @@
 #include "model/CBattleInfo.h"
 
 namespace {
-
-constexpr int kEventBattleLoaded = 2;
-constexpr int kEventAreaSelected = 8;
 
 // Bottom first; the layers are placeholders of their names in this build.
 constexpr const char* kFameLayers[] = {"MapPassageLayer", "MapGridAnnotationLayer0"};
@@ -108,11 +106,11 @@ void CBattleFameMap::SetupCamera() {
 }
 
 void CBattleFameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*previous*/) {
-    if (m_controller != nullptr) m_controller->NotifyObservers(kEventAreaSelected, area);
+    if (m_controller != nullptr) m_controller->NotifyObservers(BattleEvent::kAreaSelected, area);
 }
 
 void CBattleFameMap::OnNotify(int eventId, void* /*data*/) {
-    if (eventId != kEventBattleLoaded) return;
+    if (eventId != BattleEvent::kBattleLoadedLate) return;
     SetupCamera();
     // What was in view belonged to the battle before, freed now.
     RefreshVisibleObjects();
@@ -133,7 +131,7 @@ void CBattleSumMap::SetupCamera() {
 }
 
 void CBattleSumMap::OnNotify(int eventId, void* /*data*/) {
-    if (eventId != kEventBattleLoaded) return;
+    if (eventId != BattleEvent::kBattleLoadedLate) return;
     SetupCamera();
     // What was in view belonged to the battle before, freed now.
     RefreshVisibleObjects();

@@ -11,6 +11,7 @@
 #include "command/BattleGeneralCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "model/CBattleInfo.h"
@@ -22,12 +23,6 @@
 #include "ports/ISceneManager.h"
 
 namespace {
-
-// The map events the tools raise.
-constexpr int kEventFactionChosen = 20;
-constexpr int kEventOuterAffairFaction = 21;
-constexpr int kEventChooseFactionEntered = 53;
-constexpr int kEventChooseFactionLeft = 54;
 
 // The least zoom of the zoomed-out modes, by screen class.
 float WideZoom(const CEntityCamera& camera) {
@@ -124,7 +119,7 @@ void CMapChooseFactionTool::OnEnter() {
                "MapAreaKeySymbolLayer",     "MapAreaEmbattleLayer",         "MapGridAnnotationLayer0",
                "MapEffectLayer0",           "MapLegionSpeakLayer"},
               false);
-    Notify(*m_map, kEventChooseFactionEntered, nullptr);
+    Notify(*m_map, BattleEvent::kFactionChoiceEntered, nullptr);
 }
 
 void CMapChooseFactionTool::OnLeave() {
@@ -135,7 +130,7 @@ void CMapChooseFactionTool::OnLeave() {
         m_map->SetupCamera();
         camera->MoveToAndZoom(false, x, y, camera->GetStrategicZoom());
     }
-    Notify(*m_map, kEventChooseFactionLeft, nullptr);
+    Notify(*m_map, BattleEvent::kFactionChoiceLeft, nullptr);
 }
 
 void CMapChooseFactionTool::OnTouchMoved(int id, float x, float y) {
@@ -144,7 +139,7 @@ void CMapChooseFactionTool::OnTouchMoved(int id, float x, float y) {
     auto* map = dynamic_cast<CBattleGameMap*>(m_map);
     if (map != nullptr && map->GetChosenFaction() != nullptr) {
         map->SetChosenFaction(nullptr);
-        Notify(*m_map, kEventFactionChosen, nullptr);
+        Notify(*m_map, BattleEvent::kFactionChosen, nullptr);
     }
 }
 
@@ -165,7 +160,7 @@ void CMapChooseFactionTool::OnTap(int /*id*/, float x, float y) {
         PlaySound("sfx_select.wav");
         if (IMovieHooks* movies = Movies(*m_map)) movies->FireFactionHook(faction->GetId());
     }
-    Notify(*m_map, kEventFactionChosen, map->GetChosenFaction());
+    Notify(*m_map, BattleEvent::kFactionChosen, map->GetChosenFaction());
 }
 
 // ---- Outer affairs ----
@@ -194,7 +189,7 @@ void CMapOuterAffairTool::OnTap(int /*id*/, float x, float y) {
                                                                     : faction->IsPlayer());
     if (faction == nullptr || human) return;
     PlaySound("sfx_select.wav");
-    Notify(*m_map, kEventOuterAffairFaction, faction);
+    Notify(*m_map, BattleEvent::kOuterAffairFaction, faction);
     if (IMovieHooks* movies = Movies(*m_map)) movies->FireFactionHook(faction->GetId());
 }
 

@@ -14,6 +14,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "controller/CWeightedGraph.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "influence/AIInfluenceMaps.h"
@@ -48,8 +49,6 @@ constexpr int32_t kAttackPicks = 206;
 constexpr int32_t kPath = 207;
 constexpr int32_t kStep = 208;
 constexpr int32_t kStepAttackPicks = 209;
-// The strategy plans hear of a finished plan task.
-constexpr int kEventPlanTaskDone = 63;
 // Strikes in a row that leave the area about as strong, before the unit gives
 // it up for a few rounds.
 constexpr int32_t kIdleStrikesToGiveUp = 2;
@@ -417,7 +416,7 @@ void AIBTUnitOutputHandler::CheckTask(AIBTContext& context) {
     }
     if (planTarget != 0 && planTarget == unit.task.targetId) {
         if (CBattleGameController* controller = ControllerOf(legion))
-            controller->NotifyObservers(kEventPlanTaskDone, &legion);
+            controller->NotifyObservers(BattleEvent::kPlanTaskDone, &legion);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
@@ -162,7 +163,9 @@ void CBattleChallengeCommand::OnStart() {
     SetState(kStateFinishing);
 }
 
-void CBattleChallengeCommand::OnFinish() { GetController().NotifyObservers(kEventDeployEnded, nullptr); }
+void CBattleChallengeCommand::OnFinish() {
+    GetController().NotifyObservers(BattleEvent::kDeploymentEnded, nullptr);
+}
 
 // ---- Begin expedition ----
 
@@ -199,5 +202,5 @@ void CBattleBeginExpeditionCommand::OnStart() {
 }
 
 void CBattleBeginExpeditionCommand::OnFinish() {
-    GetController().NotifyObservers(kEventExpeditionBegun, nullptr);
+    GetController().NotifyObservers(BattleEvent::kExpeditionBegun, nullptr);
 }

@@ -13,7 +13,6 @@ protected:
 
 public:
     static constexpr int kType = 50;
-    static constexpr int kEventDeployEnded = 55;
     explicit CBattleChallengeCommand(CBattleGameController& controller) : IBattleCommand(controller) {}
     int GetType() const override { return kType; }
     std::string ToString() const override { return "BattleChallengeCommand()"; }
@@ -31,7 +30,6 @@ protected:
 
 public:
     static constexpr int kType = 58;
-    static constexpr int kEventExpeditionBegun = 57;
     explicit CBattleBeginExpeditionCommand(CBattleGameController& controller) : IBattleCommand(controller) {}
     int GetType() const override { return kType; }
     std::string ToString() const override { return "BattleBeginExpeditionCommand()"; }

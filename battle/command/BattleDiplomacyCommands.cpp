@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kConquestMode = 1;
 constexpr int kMomentDiplomacy = 256;
-constexpr int kEventRelation = 27;
 constexpr int kAlliance = 3;
 constexpr int kWarMorale = -200;
 constexpr uint32_t kPromptColor = 0xFFFFFF00u;
@@ -247,7 +247,7 @@ bool DeclareWarNow(CBattleGameController& controller, CBattleFactionInfo* attack
         SetFactionGroup(*target, target->GetId());
         controller.TryHandleProvinces();
     }
-    controller.NotifyObservers(kEventRelation, relation);
+    controller.NotifyObservers(BattleEvent::kRelationChanged, relation);
     LogDiplomacy(controller, kLogWar, *attacker, *target);
     return true;
 }
@@ -323,7 +323,7 @@ void CBattleSendGiftCommand::OnStart() {
     int line = 0;
     if (m_relation != nullptr) {
         m_relation->AddFavor(m_favorGain);
-        GetController().NotifyObservers(kEventRelation, m_relation);
+        GetController().NotifyObservers(BattleEvent::kRelationChanged, m_relation);
         line = m_relation->Link != 0 ? m_relation->Link + 10 : m_relation->Agreement;
     }
     PlayTalk(*this, Numbered("battle_talk_thankgift", line), m_target, "sfx_occupy.wav");
@@ -391,7 +391,7 @@ void CBattleSignAgreementCommand::OnStart() {
         m_relation->MadeRound = battle.GetCurrentRound();
         m_relation->Favor = std::max(m_relation->Favor, GetAgreementFavorFloor(level));
     }
-    GetController().NotifyObservers(kEventRelation, m_relation);
+    GetController().NotifyObservers(BattleEvent::kRelationChanged, m_relation);
     if (m_accepted) {
         PlayTalk(*this, Numbered("battle_talk_acceptagreement", level), m_target, "sfx_lvup3.wav");
         acting.IncreaseActionCount("SignAgreement");
@@ -438,7 +438,7 @@ void CBattleTearAgreementCommand::OnStart() {
         SetFactionGroup(acting, acting.GetId());
         SetFactionGroup(*m_target, m_target->GetId());
     }
-    GetController().NotifyObservers(kEventRelation, m_relation);
+    GetController().NotifyObservers(BattleEvent::kRelationChanged, m_relation);
     const int line = m_relation->Agreement + 1;
     if (acting.IsPlayer()) {
         PlayTalk(*this, Numbered("battle_talk_tearagreement", line), m_target, "sfx_burn.wav");

@@ -8,6 +8,7 @@
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieInfo.h"
@@ -29,7 +30,6 @@ constexpr int kObjLegion = 3;
 constexpr int kObjBuilding = 5;
 constexpr int kTagCasting = 256;
 constexpr int kReasonSkillCast = 31;
-constexpr int kEventSkillCast = 19;
 constexpr int kEnemySearchRange = 3;
 
 std::string Format(const char* pattern, int a, int b = 0) {
@@ -222,5 +222,5 @@ void CBattleCastSkillCommand::OnFinish() {
     CBattleGameController& controller = GetController();
     if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer())
         controller.SetLastPlayerActionArea(m_dest);
-    controller.NotifyObservers(kEventSkillCast, m_area);
+    controller.NotifyObservers(BattleEvent::kSkillCastFinished, m_area);
 }

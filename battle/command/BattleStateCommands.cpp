@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -20,7 +21,6 @@ constexpr int kConquestMode = 1;
 constexpr int kTradeDomain = 1;
 constexpr int kCapitalCode = 61;
 constexpr int kProvinceCode = 62;
-constexpr int kEventSlaveOrder = 36;
 
 std::string Format(const char* pattern, int a, int b = 0, int c = 0) {
     char text[96];
@@ -221,7 +221,7 @@ bool CBattleIssueOrderCommand::CanExecute() {
 
 void CBattleIssueOrderCommand::OnStart() {
     m_vassal->SetSlaveOrder(m_order);
-    if (m_vassal->IsVassal()) GetController().NotifyObservers(kEventSlaveOrder, m_vassal);
+    if (m_vassal->IsVassal()) GetController().NotifyObservers(BattleEvent::kAmbitionChanged, m_vassal);
     m_vassal->SetSlaveTargetFactionId(m_order == kOrderAttack && m_target != nullptr ? m_target->GetId()
                                                                                      : -1);
     SetState(kStateFinishing);

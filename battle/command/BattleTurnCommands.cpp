@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieActions.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kConquestMode = 1;
-constexpr int kEventMarchFinished = 17;
 constexpr int kMomentMarchBegins = 8;
 constexpr int kMomentMarchEnded = 16;
 constexpr int kTagMarching = 1;
@@ -253,5 +253,5 @@ void CBattleMarchCommand::OnFinish() {
     if (GetActingFaction() != nullptr && GetActingFaction()->IsPlayer())
         controller.SetLastPlayerActionArea(m_dest);
     controller.SetFocusArea(m_dest);
-    controller.NotifyObservers(kEventMarchFinished, m_dest);
+    controller.NotifyObservers(BattleEvent::kMarchFinished, m_dest);
 }

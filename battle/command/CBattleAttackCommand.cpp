@@ -11,6 +11,7 @@
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CMovieActions.h"
@@ -37,7 +38,6 @@ constexpr int kTagAttackDone = 8;
 constexpr int kTagStruck = 16;
 constexpr int kTowerFunc = 3;
 constexpr int kAttackPenalty = 5;
-constexpr int kEventAttackFinished = 18;
 constexpr float kSharedFactor = 0.5f;
 
 constexpr int kAnimAttack = 30;
@@ -357,5 +357,5 @@ void CBattleAttackCommand::OnFinish() {
     CBattleGameController& controller = GetController();
     const CBattleFactionInfo* acting = GetActingFaction();
     if (acting != nullptr && acting->IsPlayer()) controller.SetLastPlayerActionArea(m_dest);
-    controller.NotifyObservers(kEventAttackFinished, m_area);
+    controller.NotifyObservers(BattleEvent::kAttackFinished, m_area);
 }

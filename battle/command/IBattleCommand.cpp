@@ -4,6 +4,7 @@
 #include "command/BattleTurnCommands.h"
 #include "command/CBattleAttackCommand.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int kConquestMode = 1;
-constexpr int kEventCommandFinished = 14;
-constexpr int kEventFullRefresh = 60;
 
 SBattlePointF CentreOf(const CBattleAreaInfo* area) {
     if (area == nullptr) return {};
@@ -95,11 +94,11 @@ void IBattleCommand::Finish(float) {
     m_state = kStateDone;
     if (NeedsFullRefresh()) {
         m_controller.RefreshAll();
-        m_controller.NotifyObservers(kEventFullRefresh, nullptr);
+        m_controller.NotifyObservers(BattleEvent::kFullRefresh, nullptr);
     } else if (NeedsLightRefresh() && m_battle != nullptr) {
         m_battle->Refresh();
     }
-    m_controller.NotifyObservers(kEventCommandFinished, this);
+    m_controller.NotifyObservers(BattleEvent::kCommandFinished, this);
     if (IBattleGameKernel* kernel = m_controller.GetKernel()) kernel->FireCommandHook(GetType());
     // The open dialogs hear of it and refresh what the command changed.
     RaiseSceneEvent("FinishCommand", this);

@@ -10,6 +10,7 @@
 
 #include "CBattleFile.h"
 #include "base/knLog.h"
+#include "controller/EBattleEvent.h"
 #include "controller/GroundPreload.h"
 #include "defs/CRiverDefinitions.h"
 #include "file/knFileUtils.h"
@@ -23,9 +24,6 @@
 namespace pb = Game::ProtoBuf;
 
 namespace {
-
-constexpr int kEventLoaded = 1;
-constexpr int kEventLoadedLate = 2;
 
 // ---- The process-wide preload (main thread only) ----
 
@@ -294,8 +292,8 @@ bool CBattleController::LoadBattleFrom(const std::string& path) {
     }
     m_battle = std::move(battle);
     m_sourcePath = path;
-    NotifyObservers(kEventLoaded, m_battle.get());
-    NotifyObservers(kEventLoadedLate, m_battle.get());
+    NotifyObservers(BattleEvent::kBattleLoaded, m_battle.get());
+    NotifyObservers(BattleEvent::kBattleLoadedLate, m_battle.get());
     return true;
 }
 

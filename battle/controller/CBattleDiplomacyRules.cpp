@@ -9,6 +9,7 @@
 #include "command/BattleStateCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -22,7 +23,6 @@ constexpr int kAlliance = 3;
 constexpr int kTradeDomain = 1;
 constexpr int kTradeEnabled = 1;  // trade row Tag bits
 constexpr int kTradeBulk = 2;
-constexpr int kEventDiplomacyRequest = 50;
 constexpr int kRebelCode = 13;
 constexpr int kDriftCode = 2;
 
@@ -166,7 +166,7 @@ bool CBattleDiplomacyRules::TryAskPlayerDiplomacy() {
             continue;
         }
         request->Asked = true;
-        m_controller.NotifyObservers(kEventDiplomacyRequest, request);
+        m_controller.NotifyObservers(BattleEvent::kDiplomacyRequest, request);
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 
 #include "Game.pb.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -36,10 +37,6 @@ constexpr int kLogTaken = 10;
 constexpr int kRogueMode = 4;
 constexpr int kReasonCaptured = 33;
 constexpr int kReasonLost = 11;
-constexpr int kEventAreaCaptured = 25;
-constexpr int kEventTreasure = 26;
-constexpr int kEventWar = 27;
-constexpr int kEventLegionChanged = 48;
 constexpr int kNoCombatCategory = 3;
 constexpr int kEquipmentKind = 1;
 
@@ -135,7 +132,7 @@ void DeclareCaptureWar(CBattleGameController& controller, CBattleFactionInfo& at
         target.SetGroupId(target.GetId());
         controller.TryHandleProvinces();
     }
-    controller.NotifyObservers(kEventWar, &target);
+    controller.NotifyObservers(BattleEvent::kRelationChanged, &target);
 }
 
 // Whether a legion of the faction stands on another primary area of the area's city.
@@ -223,7 +220,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
         const CBattleTroopInfo* troop = legion != nullptr ? legion->GetTroop(0) : nullptr;
         if (troop != nullptr && troop->GetSetting() != nullptr &&
             troop->GetSetting()->Category == kNoCombatCategory)
-            NotifyObservers(kEventLegionChanged, legion);
+            NotifyObservers(BattleEvent::kLegionFactionChanged, legion);
     }
     PlayMovie(std::move(fade));
     if (battle.GetGameMode() == kConquestMode && battle.GetDomain() != 1 && newOwner != nullptr &&
@@ -263,7 +260,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
     }
     area.MarkNearbyBuffsDirty();
     battle.SetRefreshPending();
-    NotifyObservers(kEventAreaCaptured, &area);
+    NotifyObservers(BattleEvent::kAreaOwnerChanged, &area);
     return true;
 }
 
@@ -289,7 +286,7 @@ bool CBattleGameController::CollectRogueTreasure(CBattleAreaInfo& area, CBattleF
         if (item->Category != kEquipmentKind) battle.GetPack().AddItem(item, 1);
     }
     ClearMarchUndo();
-    NotifyObservers(kEventTreasure, &area);
+    NotifyObservers(BattleEvent::kTreasureTaken, &area);
     area.ClearTreasureItems();
     area.Refresh();
     return true;

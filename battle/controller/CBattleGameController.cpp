@@ -7,6 +7,7 @@
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleStrategyPlans.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-constexpr int kEventNewRound = 5;
-constexpr int kEventTurnBegan = 6;
-constexpr int kEventAutoMode = 9;
-constexpr int kEventAutoFinish = 10;
-constexpr int kEventCommandQueued = 11;
-constexpr int kEventCommandDeleted = 12;
-constexpr int kEventQueueCleared = 13;
 constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
 constexpr int kFameMode = 6;
@@ -227,13 +221,14 @@ void CBattleGameController::ChooseFocusArea(const CBattleFactionInfo& faction) {
 void CBattleGameController::SetAutoMode(bool on) {
     if ((on && m_deployPhase) || on == m_autoMode) return;
     m_autoMode = on;
-    NotifyObservers(kEventAutoMode, reinterpret_cast<void*>(static_cast<intptr_t>(on ? 1 : 0)));
+    NotifyObservers(BattleEvent::kAutoModeChanged,
+                    reinterpret_cast<void*>(static_cast<intptr_t>(on ? 1 : 0)));
 }
 
 void CBattleGameController::SetAutoFinish(bool on) {
     if (on == m_autoFinish) return;
     m_autoFinish = on;
-    NotifyObservers(kEventAutoFinish, nullptr);
+    NotifyObservers(BattleEvent::kAutoFinishChanged, nullptr);
 }
 
 bool CBattleGameController::IsComputerFaction(const CBattleFactionInfo* faction) const {
@@ -255,7 +250,7 @@ void CBattleGameController::PushCommand(std::unique_ptr<IBattleCommand> command)
     } else {
         m_pendingCommands.push_back(std::move(command));
     }
-    NotifyObservers(kEventCommandQueued, pushed);
+    NotifyObservers(BattleEvent::kCommandPushed, pushed);
 }
 
 bool CBattleGameController::TryPushCommand(std::unique_ptr<IBattleCommand> command) {
@@ -317,7 +312,7 @@ void CBattleGameController::PopNextCommand() {
     if (m_currentCommand != nullptr) {
         if (m_currentCommand->GetState() != IBattleCommand::kStateDone) return;
         m_currentCommand.reset();
-        NotifyObservers(kEventCommandDeleted, nullptr);
+        NotifyObservers(BattleEvent::kCommandDeleted, nullptr);
         if (m_currentCommand != nullptr) return;  // an observer pushed one
     }
     if (!m_pendingCommands.empty()) {
@@ -332,7 +327,7 @@ void CBattleGameController::ClearCommands(bool silent) {
     m_pendingCommands.clear();
     pending.clear();
     m_currentCommand.reset();
-    if (!silent) NotifyObservers(kEventQueueCleared, nullptr);
+    if (!silent) NotifyObservers(BattleEvent::kCommandsCleared, nullptr);
 }
 
 bool CBattleGameController::IsBusy() const {
@@ -744,7 +739,7 @@ bool CBattleGameController::TryNextFaction() {
     if (!NextFaction()) return false;
     if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
     FocusCameraOnFaction(0.0f);
-    NotifyObservers(kEventTurnBegan, nullptr);
+    NotifyObservers(BattleEvent::kTurnBegan, nullptr);
     return true;
 }
 
@@ -755,8 +750,8 @@ bool CBattleGameController::TryBeginNextRound() {
         if (battle.GetCurrentFaction()->IsPlayer()) m_fastForward = false;
         UpdateProvinceManagement();
         FocusCameraOnFaction(0.0f);
-        NotifyObservers(kEventNewRound, nullptr);
-        NotifyObservers(kEventTurnBegan, nullptr);
+        NotifyObservers(BattleEvent::kNewRound, nullptr);
+        NotifyObservers(BattleEvent::kTurnBegan, nullptr);
     } else {
         battle.SetOverRound(true);
     }

@@ -166,9 +166,6 @@ public:
     static constexpr float kBusyBudget = 30.0f;
     // A rogue computer faction thinks at most this often before its turn ends.
     static constexpr int kRethinkLimit = 64;
-    // Observers hear of a new conquest log item (data: the item).
-    static constexpr int kEventConquestLogItem = 62;
-
     struct SMarchUndo {
         int legionId = 0;
         int areaId = 0;

@@ -12,6 +12,7 @@
 #include "Game.pb.h"
 #include "base/knLog.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "data/ConquestTables.h"
 #include "data/DataTableAccess.h"
@@ -42,9 +43,6 @@ constexpr int kRogueMode = 4;
 constexpr int kExpeditionMode = 5;
 constexpr int kArenaMode = 6;
 constexpr int kFamilyMode = 7;
-constexpr int kEventRevived = 22;
-constexpr int kEventEliminated = 23;
-constexpr int kEventFactionsChanged = 66;
 constexpr int kMomentVictory = 128;
 constexpr int kMomentDiplomacy = 256;
 constexpr int kLogEliminated = 1;
@@ -372,7 +370,7 @@ bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
     }
     for (int id : legions) battle.RemoveLegion(id);
     battle.SetRefreshPending();
-    NotifyObservers(kEventFactionsChanged, &faction);
+    NotifyObservers(BattleEvent::kDiplomacyChanged, &faction);
     CBattleFactionInfo* taker = battle.GetFaction(faction.GetLastTakerId());
     if (taker != nullptr && taker != &faction) taker->AddConquerCountryId(faction.GetCountryId());
     if (battle.GetGameMode() == kConquestMode) {
@@ -387,14 +385,14 @@ bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
     }
     TryHandleProvinces();
     AddConquestLogItem(kLogEliminated, GetLogCountryId(faction));
-    NotifyObservers(kEventEliminated, &faction);
+    NotifyObservers(BattleEvent::kFactionEliminated, &faction);
     return true;
 }
 
 void CBattleGameController::ReviveFaction(CBattleFactionInfo& faction) {
     faction.ClearFailed();
     AddConquestLogItem(0, GetLogCountryId(faction));
-    NotifyObservers(kEventRevived, &faction);
+    NotifyObservers(BattleEvent::kFactionRevived, &faction);
 }
 
 int CBattleGameController::GetLogCountryId(const CBattleFactionInfo& faction) {
@@ -416,7 +414,7 @@ bool CBattleGameController::AddConquestLogItem(int type, int a, int b, int c) {
         if (value != 0) item.add_behaviorargs(value);
     }
     if (!m_kernel->AddConquestLogItem(item)) return false;
-    NotifyObservers(kEventConquestLogItem, &item);
+    NotifyObservers(BattleEvent::kConquestLogItem, &item);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/knLog.h"
 #include "buff/IBuffableObject.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/IBattleDisplay.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-// Observer event of a changed score.
-constexpr int kEventScoreChanged = 34;
 constexpr int kConquestMode = 1;
 
 template <class T>
@@ -111,7 +110,7 @@ void CBattleInfo::SetScore(int score) {
         return;
     }
     m_score = score;
-    m_host.NotifyObservers(kEventScoreChanged, nullptr);
+    m_host.NotifyObservers(BattleEvent::kScoreChanged, nullptr);
 }
 
 int CBattleInfo::TakeNewLegionId() {
@@ -397,12 +396,12 @@ bool CBattleInfo::RemoveLegion(int id, bool quiet) {
     }
     if (!quiet) {
         m_host.OnLegionRemoved(*legion);
-        m_host.NotifyObservers(kEventLegionRemoving, legion);
+        m_host.NotifyObservers(BattleEvent::kLegionRemoving, legion);
     }
     CBattleAreaInfo* area = legion->GetAreaLink();
     m_legions.Erase(id);
     if (m_displays != nullptr && !m_building) m_displays->RefreshVisibleObjects();
-    if (!quiet) m_host.NotifyObservers(kEventLegionRemoved, area);
+    if (!quiet) m_host.NotifyObservers(BattleEvent::kLegionRemoved, area);
     return true;
 }
 

@@ -51,8 +51,6 @@ public:
     static constexpr int kStatusEnded = 40;
     static constexpr int kEditorMode = 1;
     static constexpr int kUncachedDistance = 2147483647;
-    static constexpr int kEventLegionRemoving = 46;
-    static constexpr int kEventLegionRemoved = 47;
 
     struct SRect {
         int X = 0;

@@ -6,6 +6,7 @@
 
 #include "base/knLog.h"
 #include "buff/IBuffableObject.h"
+#include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kBuffsRecomputedEvent = 59;
 
 }  // namespace
 
@@ -76,7 +76,7 @@ int CBattleInfo::RefreshBuffs(bool force) {
                     troop->RerateForGeneral();
             }
         }
-        m_host.NotifyObservers(kBuffsRecomputedEvent, nullptr);
+        m_host.NotifyObservers(BattleEvent::kBattleBuffsRan, nullptr);
     }
     m_refreshingBuffs = false;
     const int count = static_cast<int>(reset.size());

@@ -5,6 +5,7 @@
 
 #include "CKernel.h"
 #include "ILayer.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "defs/CSkeletonDefinitions.h"
 #include "displays/CBattleSpineDisplay.h"
@@ -68,7 +69,7 @@ void CBattleFactionDisplay::OnRefresh() {
             m_flag->SetSkin(StrFormat("Style%d", country->Style));
     }
     if (battle.GetPlayerFaction() != nullptr && battle.GetPlayerFaction() == battle.GetCurrentFaction())
-        host.NotifyObservers(kTurnEvent, nullptr);
+        host.NotifyObservers(BattleEvent::kPlansChanged, nullptr);
 }
 
 SDisplayRect CBattleFactionDisplay::GetAreaBounds() const {

@@ -19,7 +19,6 @@ class CBattleFactionDisplay final : public IDisplay {
 
 public:
     static constexpr const char* kSymbolLayer = "MapAreaCountrySymbolLayer";
-    static constexpr int kTurnEvent = 61;
 
     explicit CBattleFactionDisplay(CBattleFactionInfo& faction);
     ~CBattleFactionDisplay() override;

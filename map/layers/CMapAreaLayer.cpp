@@ -3,13 +3,13 @@
 #include "CBattleMap.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
+#include "controller/EBattleEvent.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 
 namespace {
 
-constexpr int kEventBattleLoaded = 2;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void CMapAreaLayer::OnRelease(CKernel* kernel) {
 }
 
 void CMapAreaLayer::OnNotify(int eventId, void* data) {
-    if (eventId == kEventBattleLoaded) OnBattleLoaded(static_cast<CBattleInfo*>(data));
+    if (eventId == BattleEvent::kBattleLoadedLate) OnBattleLoaded(static_cast<CBattleInfo*>(data));
 }
 
 CBattleInfo* CMapAreaLayer::GetBattle() const { return m_map != nullptr ? m_map->GetBattle() : nullptr; }

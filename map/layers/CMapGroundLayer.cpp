@@ -11,6 +11,7 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "base/knLog.h"
+#include "controller/EBattleEvent.h"
 #include "controller/GroundPreload.h"
 #include "data/MapTables.h"
 #include "file/knFileUtils.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kEventBattleLoaded = 2;
 constexpr float kUnit = 62.0f;
 // Cells of a sheet: 4 x 4 of 64 pixels, the inner 62 used.
 constexpr int kSheetCells = 16;
@@ -179,7 +179,7 @@ void CMapGroundLayer::ReleaseBuild() {
 }
 
 void CMapGroundLayer::OnNotify(int eventId, void* /*data*/) {
-    if (eventId != kEventBattleLoaded || m_map == nullptr) return;
+    if (eventId != BattleEvent::kBattleLoadedLate || m_map == nullptr) return;
     const CBattleInfo* battle = m_map->GetBattle();
     const int mapId = battle != nullptr ? battle->GetMapId() : 1;
     if (!Built || battle != m_builtFor || mapId != m_builtMapId) CreateGround();

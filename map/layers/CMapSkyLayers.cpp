@@ -7,6 +7,7 @@
 #include "CEntityCamera.h"
 #include "CKernel.h"
 #include "controller/CBattleController.h"
+#include "controller/EBattleEvent.h"
 #include "data/MapTables.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "graphics/knGraphics.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kEventBattleLoaded = 2;
 constexpr int kBlendAlpha = 2;
 constexpr float kCellWidth = 55.0f;
 constexpr float kHalfCell = 27.5f;
@@ -74,7 +74,7 @@ void CMapCloudLayer::OnRelease(CKernel* /*kernel*/) {
 }
 
 void CMapCloudLayer::OnNotify(int eventId, void* /*data*/) {
-    if (eventId != kEventBattleLoaded || m_map == nullptr) return;
+    if (eventId != BattleEvent::kBattleLoadedLate || m_map == nullptr) return;
     const CBattleInfo* battle = m_map->GetBattle();
     if (battle == nullptr) return;
     const CBattleInfo::SRect& rect = battle->GetRect();
@@ -163,7 +163,7 @@ void CMapCloudLayer::Drift(float dt) {
 void CMapCloudLayer::OnUpdate(CKernel* /*kernel*/, float dt) {
     // A battle loaded before the layer was made sent its event to no one.
     if (m_map != nullptr && m_map->GetBattle() != nullptr && m_map->GetBattle() != m_builtFor)
-        OnNotify(kEventBattleLoaded, nullptr);
+        OnNotify(BattleEvent::kBattleLoadedLate, nullptr);
     Drift(dt);
 }
 

@@ -12,6 +12,7 @@
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "controller/CBattleController.h"
+#include "controller/EBattleEvent.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/DataTableAccess.h"
@@ -32,7 +33,6 @@ using namespace PublicMethod;
 namespace {
 
 constexpr int kClick = SGuiEventRecord::kEventClick;
-constexpr int kEventAreaSelected = 8;
 
 CSceneBattleFame* Self(CSceneBase* scene) { return static_cast<CSceneBattleFame*>(scene); }
 
@@ -276,7 +276,7 @@ bool CSceneBattleFame::SelectNode(int nodeId) {
 // ---- Taps and buttons ----
 
 void CSceneBattleFame::OnNotify(int eventId, void* data) {
-    if (eventId != kEventAreaSelected) return;
+    if (eventId != BattleEvent::kAreaSelected) return;
     const auto* area = static_cast<const CBattleAreaInfo*>(data);
     m_selected = nullptr;
     if (area != nullptr && m_chapter != nullptr && m_kernel != nullptr &&

@@ -14,6 +14,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
@@ -29,7 +30,8 @@ class CCommandLog : public IObserver {
 public:
     std::vector<std::string> commands;
     void OnNotify(int eventId, void* data) override {
-        if (eventId == 11 && data != nullptr) commands.push_back(static_cast<IBattleCommand*>(data)->ToString());
+        if (eventId == BattleEvent::kCommandPushed && data != nullptr)
+            commands.push_back(static_cast<IBattleCommand*>(data)->ToString());
     }
     int Count(const std::string& prefix) const {
         int n = 0;

@@ -12,6 +12,7 @@
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
@@ -27,7 +28,7 @@ using namespace battletest;
 class CRequestWatch : public IObserver {
 public:
     int asked = 0;
-    void OnNotify(int eventId, void*) override { asked += eventId == 50 ? 1 : 0; }
+    void OnNotify(int eventId, void*) override { asked += eventId == BattleEvent::kDiplomacyRequest ? 1 : 0; }
 };
 
 class DemoConquestDiplomacyTest : public CPackedDemoTest {

@@ -14,6 +14,7 @@
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 
@@ -25,7 +26,7 @@ class CEventLog : public IObserver {
 public:
     std::vector<int> events;
     void OnNotify(int eventId, void* /*data*/) override {
-        if (eventId == CGameStrategy::kEventPlanChanged || eventId == CGameStrategy::kEventPlansCleared)
+        if (eventId == BattleEvent::kPlanOrderEnded || eventId == BattleEvent::kPlansChanged)
             events.push_back(eventId);
     }
 };
@@ -83,7 +84,7 @@ protected:
         for (int id : ids) legions.push_back(&Legion(id));
         ASSERT_TRUE(m_strategy.CreateGroupFromLegions(legions));
     }
-    void Report(int legionId) { m_strategy.OnNotify(CGameStrategy::kEventPlanTaskDone, &Legion(legionId)); }
+    void Report(int legionId) { m_strategy.OnNotify(BattleEvent::kPlanTaskDone, &Legion(legionId)); }
 };
 
 TEST_F(GameStrategyTest, ADefendOrderOnAnEnemyAreaOccupiesFirstThenDefendsWithoutAMessage) {
@@ -109,7 +110,7 @@ TEST_F(GameStrategyTest, ADefendOrderOnAnEnemyAreaOccupiesFirstThenDefendsWithou
     EXPECT_TRUE(Group(0).HasAIAttitude) << "a queued order keeps the plan going";
     EXPECT_FALSE(Group(0).HasNextAIAttitude);
     EXPECT_EQ(Legion(1).GetGroupAIStrategy(), 3);
-    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlanChanged});
+    EXPECT_EQ(m_log.events, std::vector<int>{BattleEvent::kPlanOrderEnded});
     // A second report of the same member is ignored.
     EXPECT_FALSE(m_strategy.CompleteTask(Legion(1)));
 }
@@ -168,7 +169,7 @@ TEST_F(GameStrategyTest, EachFrameEndsOrdersThatCanNoLongerBeCarriedOut) {
     m_strategy.OnUpdate(nullptr, 0.0f);
     EXPECT_EQ(Group(0).AIStrategy, 0);
     EXPECT_EQ(m_controller->GetMoviesPlayed(), movies + 1);
-    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlanChanged});
+    EXPECT_EQ(m_log.events, std::vector<int>{BattleEvent::kPlanOrderEnded});
 
     // A single plan to defeat a legion of the player's own faction is invalid.
     ASSERT_TRUE(m_strategy.AddSingle(Legion(2)));
@@ -210,7 +211,7 @@ TEST_F(GameStrategyTest, GroupsTakeOnlyThePlayersLegionsAndFreeIds) {
     EXPECT_EQ(Legion(2).GetGroupId(), 1);
     EXPECT_EQ(Legion(9).GetGroupId(), -1);
     // A legion that leaves the battle leaves its group.
-    m_strategy.OnNotify(CGameStrategy::kEventLegionRemoved, &Legion(2));
+    m_strategy.OnNotify(BattleEvent::kLegionRemoving, &Legion(2));
     EXPECT_EQ(Legion(2).GetGroupId(), -1);
     m_strategy.DeleteGroup(5);
     EXPECT_EQ(Legion(1).GetGroupId(), -1);
@@ -311,7 +312,7 @@ TEST_F(GameStrategyTest, EachDrawKeepsThePlansArrowsAndDropsIdlePlans) {
     m_log.events.clear();
     m_strategy.Draw(0.5f, 2.0f);
     EXPECT_EQ(m_strategy.FindOrder({0, 0}), nullptr);
-    EXPECT_EQ(m_log.events, std::vector<int>{CGameStrategy::kEventPlansCleared});
+    EXPECT_EQ(m_log.events, std::vector<int>{BattleEvent::kPlansChanged});
 }
 
 TEST(GameStrategyBattleTest, AConquestBattleCarriesItsPlansThroughTheController) {

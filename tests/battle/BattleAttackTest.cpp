@@ -21,6 +21,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "data/MapTables.h"
 #include "data/SBag.h"
@@ -298,7 +299,7 @@ TEST_F(BattleAttackTest, StrikeAndCounterWithMoraleTagsAndMovie) {
     EXPECT_EQ(a->GetTag(), 8);
     EXPECT_EQ(d->GetTag(), 32);
     command->Finish(0.0f);
-    EXPECT_EQ(m_log.Count(18), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kAttackFinished), 1);
     EXPECT_EQ(m_controller->GetLastPlayerActionArea(), Area(3));
 
     ASSERT_EQ(m_kernel.movies.size(), 1u);
@@ -561,7 +562,7 @@ TEST_F(BattleAttackTest, CommandsQueuedForALegionBeatenAheadOfThemAreRefused) {
     EXPECT_EQ(Legion(1), nullptr);
     EXPECT_EQ(Area(1)->GetLegion(), nullptr);
     // Only the attack finished (event 14).
-    EXPECT_EQ(m_log.Count(14), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandFinished), 1);
 }
 
 TEST_F(BattleAttackTest, CriticalFirstStrikeDoublesTheMoraleLoss) {

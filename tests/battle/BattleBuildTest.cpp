@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "model/area/CBattleAnnotationInfo.h"
@@ -612,7 +613,7 @@ TEST_F(BattleBuildTest, ScoreChangesNotifyTheObservers) {
     m_battle->SetScore(0);
     m_battle->SetScore(15);
     m_battle->SetScore(15);
-    EXPECT_EQ(m_host.events, std::vector<int>{34});
+    EXPECT_EQ(m_host.events, std::vector<int>{BattleEvent::kScoreChanged});
 }
 
 TEST_F(BattleBuildTest, DestroyingTheModelStopsTheWeather) {

@@ -8,6 +8,7 @@
 
 #include "CommandTestSupport.h"
 #include "command/BattleChallengeCommand.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IController.h"
 
 namespace battletest {
@@ -58,7 +59,7 @@ TEST_F(BattleChallengeCommandTest, EndsTheDeploymentAndThePlayersTurn) {
     ASSERT_TRUE(Run(std::make_unique<CBattleChallengeCommand>(*m_controller)));
     EXPECT_FALSE(m_controller->IsDeployPhase());
     EXPECT_FALSE(Player().IsOnTurn());
-    EXPECT_EQ(log.Count(CBattleChallengeCommand::kEventDeployEnded), 1);
+    EXPECT_EQ(log.Count(BattleEvent::kDeploymentEnded), 1);
     std::vector<CBattleAreaInfo*> open;
     EXPECT_EQ(Battle().GetEmbattledAreas(&open), 0);
     EXPECT_EQ(Area(1)->GetEmbattlePrivilege(), -1);

@@ -20,6 +20,7 @@
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "controller/CWeightedGraph.h"
+#include "controller/EBattleEvent.h"
 #include "defs/CMovieInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/events/CBattleEventInfo.h"
@@ -227,7 +228,7 @@ TEST_F(BattleControllerTest, StartCases) {
         m_log.events.clear();
         m_controller->SetAutoMode(true);
         EXPECT_EQ(m_controller->IsAutoMode(), !c.expectDeploy);
-        EXPECT_EQ(m_log.Count(9), c.expectDeploy ? 0 : 1);
+        EXPECT_EQ(m_log.Count(BattleEvent::kAutoModeChanged), c.expectDeploy ? 0 : 1);
         m_controller.reset();
     }
 }
@@ -389,22 +390,22 @@ TEST_F(BattleControllerTest, QueueRunsOneCommandAtATimeAndFreesEachOnce) {
     IBattleCommand* first = m_controller->GetCurrentCommand();
     m_controller->PushCommand(std::make_unique<CProbeCommand>(*m_controller, &deleted));
     EXPECT_EQ(m_controller->GetPendingCount(), 1u);
-    EXPECT_EQ(m_log.Count(11), 2);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandPushed), 2);
 
     // Begin, then finish; the second waits meanwhile.
     EXPECT_TRUE(m_controller->DriveCurrentCommand(0.1f));
     EXPECT_TRUE(m_controller->DriveCurrentCommand(0.1f));
     EXPECT_EQ(first->GetState(), IBattleCommand::kStateDone);
     EXPECT_FALSE(m_controller->DriveCurrentCommand(0.1f));
-    EXPECT_EQ(m_log.Count(14), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandFinished), 1);
     m_controller->PopNextCommand();
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(m_log.Count(12), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandDeleted), 1);
     EXPECT_EQ(m_controller->GetPendingCount(), 0u);
     ASSERT_NE(m_controller->GetCurrentCommand(), nullptr);
     m_controller->ClearCommands(false);
     EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(m_log.Count(13), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandsCleared), 1);
 }
 
 TEST_F(BattleControllerTest, RefusedCommandsAreFreedAndRunningOnesBlockRunNow) {
@@ -482,7 +483,7 @@ TEST_F(BattleControllerTest, IdleComputerTurnEndsWithOneEndTurnAndRoundsRunOut) 
     ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
     m_log.events.clear();
     ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentRound() == 2; }));
-    EXPECT_EQ(m_log.Count(11), 1);  // one end-turn
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandPushed), 1);  // one end-turn
     EXPECT_GT(m_ai.factionSteps, 0);
 
     // Round 2 is the last: after it the battle is lost.
@@ -532,9 +533,9 @@ TEST_F(BattleControllerTest, AutoFinishRestsIdleLegionsThenEndsTheTurnOnce) {
     ASSERT_TRUE(RunUntil([this] { return Battle().GetCurrentFaction()->GetId() == 2; }));
     EXPECT_EQ(Legion(1)->GetMobility(), 9);  // rested, then restored by the end of the turn
     EXPECT_FALSE(m_controller->IsAutoFinish());
-    EXPECT_EQ(m_log.Count(10), 1);
-    EXPECT_EQ(m_log.Count(11), 3);  // two standbys and one end-turn
-    EXPECT_EQ(m_log.Count(14), 3);
+    EXPECT_EQ(m_log.Count(BattleEvent::kAutoFinishChanged), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandPushed), 3);  // two standbys and one end-turn
+    EXPECT_EQ(m_log.Count(BattleEvent::kCommandFinished), 3);
 }
 
 TEST_F(BattleControllerTest, StatusCases) {
@@ -633,7 +634,7 @@ TEST_F(BattleControllerTest, MarchMovesWithinMobilityAndCanBeTakenBack) {
     EXPECT_EQ(legion->GetMobility(), 0);
     EXPECT_EQ(legion->GetMarchDistance(), 2);
     EXPECT_EQ(legion->GetTag(), 2);
-    EXPECT_EQ(m_log.Count(17), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kMarchFinished), 1);
     EXPECT_EQ(m_controller->GetMarchUndo().legionId, 1);
 
     // Mobility 0: not even a neighbour.
@@ -705,7 +706,7 @@ TEST_F(BattleControllerTest, QueuedMarchIntoATakenAreaIsDropped) {
     EXPECT_EQ(Area(2)->GetLegion(), Legion(1));
     EXPECT_EQ(Legion(3)->GetAreaLink(), Area(3));
     EXPECT_EQ(Area(3)->GetLegion(), Legion(3));
-    EXPECT_EQ(m_log.Count(17), 1);
+    EXPECT_EQ(m_log.Count(BattleEvent::kMarchFinished), 1);
 }
 
 TEST_F(BattleControllerTest, CaptureChangesMoraleInTheCity) {

@@ -14,6 +14,7 @@
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleDiplomacyRules.h"
+#include "controller/EBattleEvent.h"
 #include "model/faction/SBattleRelation.h"
 #include "ports/IController.h"
 
@@ -39,7 +40,7 @@ public:
     void* lastRequest = nullptr;
     void OnNotify(int eventId, void* data) override {
         events.push_back(eventId);
-        if (eventId == 50) lastRequest = data;
+        if (eventId == BattleEvent::kDiplomacyRequest) lastRequest = data;
     }
     int Count(int eventId) const {
         return static_cast<int>(std::count(events.begin(), events.end(), eventId));
@@ -533,7 +534,7 @@ TEST_F(BattleDiplomacyTest, PlayerIsAskedEachRequestOnce) {
     EXPECT_FALSE(rules.TryAskPlayerDiplomacy());
     Player().AddRequirement(2)->NeedCoin = 10;
     ASSERT_TRUE(rules.TryAskPlayerDiplomacy());
-    EXPECT_EQ(log.Count(50), 1);
+    EXPECT_EQ(log.Count(BattleEvent::kDiplomacyRequest), 1);
     EXPECT_EQ(log.lastRequest, &Player().GetRequirements().at(2));
     EXPECT_FALSE(rules.TryAskPlayerDiplomacy()) << "already shown";
     // Off the player's turn nothing is asked.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/events/CBattleEventInfo.h"
@@ -232,7 +233,7 @@ TEST_F(BattleEventTest, LowerIdRunsFirstAndAnEventRunsOnce) {
     EXPECT_EQ(battle.GetScore(), 11);
     EXPECT_TRUE(battle.GetEvent(4)->IsFinished());
     EXPECT_TRUE(battle.IsRefreshPending());
-    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 16), 2);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), BattleEvent::kBattleEventRan), 2);
     EXPECT_TRUE(RunAll(battle).empty());
 }
 
@@ -431,8 +432,9 @@ TEST_F(BattleEventTest, ResultsSetTheLegionsAttitudeRangeAndItsGeneralsSpeech) {
     EXPECT_EQ(led->GetWarningRange(), 3);
     ASSERT_NE(led->GetGeneralInfo(), nullptr);
     EXPECT_EQ(led->GetGeneralInfo()->GetSpeakerText(), "speak_hold_the_ford");
-    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 38), 1);
-    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 41), 1);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), BattleEvent::kLegionAttitudeChanged), 1);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), BattleEvent::kLegionWarningRangeChanged),
+              1);
     // The speech is kept by a save.
     const pb::BattleArgs saved = Save();
     ASSERT_EQ(saved.legions_size(), 2);
@@ -483,7 +485,7 @@ TEST_F(BattleEventTest, ReachingAGoalPaysItsRewardsOnce) {
     EXPECT_TRUE(battle.GetGoal(3)->IsFinished());
     EXPECT_EQ(battle.GetPlayerFaction()->GetCoin(), 150);
     EXPECT_EQ(battle.GetPlayerFaction()->GetTech(), 20);
-    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 15), 1);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), BattleEvent::kGoalRewarded), 1);
 }
 
 TEST_F(BattleEventTest, ResultsOnFactionsAndAreas) {
@@ -510,7 +512,7 @@ TEST_F(BattleEventTest, ResultsOnFactionsAndAreas) {
     EXPECT_EQ(faction->GetTag(), 5);
     EXPECT_EQ(faction->GetCoin(), 30);
     EXPECT_EQ(faction->GetGroupId(), 1);
-    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), 28), 1);
+    EXPECT_EQ(std::count(m_host.events.begin(), m_host.events.end(), BattleEvent::kFactionGroupChanged), 1);
     EXPECT_TRUE(battle.GetArea(1)->IsKey());
     EXPECT_EQ(battle.GetArea(1)->GetSymbol(), 4);
     EXPECT_EQ(battle.GetArea(5)->GetStatus(), 4);

@@ -8,6 +8,7 @@
 
 #include "BattleTestSupport.h"
 #include "buff/BuffRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "defs/SBuffSetting.h"
 #include "model/CBattleInfo.h"
@@ -198,16 +199,16 @@ TEST_F(BattleFactionTest, ResourceSettersClampAndNotifyOncePerChange) {
     m_host.notices.clear();
     faction.SetCoin(120000);
     EXPECT_EQ(faction.GetCoin(), 99999);
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventCoin), 1) << "beyond the bound still notifies";
+    EXPECT_EQ(m_host.Count(BattleEvent::kCoinChanged), 1) << "beyond the bound still notifies";
     EXPECT_EQ(m_host.notices.back().second, &faction);
     faction.SetCoin(99999);
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventCoin), 1) << "the current value notifies nothing";
+    EXPECT_EQ(m_host.Count(BattleEvent::kCoinChanged), 1) << "the current value notifies nothing";
     faction.SetFood(-5);
     EXPECT_EQ(faction.GetFood(), 0);
     faction.GetProps().MaxMana = 0;
     faction.SetMana(40);
     EXPECT_EQ(faction.GetMana(), 0) << "MaxMana 0 keeps no mana";
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventMana), 1);
+    EXPECT_EQ(m_host.Count(BattleEvent::kManaChanged), 1);
 }
 
 TEST_F(BattleFactionTest, IncomesFromBaseAreasPercentAndBonuses) {
@@ -321,7 +322,7 @@ TEST_F(BattleFactionTest, AComputerLosesFavourForEveryAreaThePlayerStandsOn) {
         m_host.notices.clear();
         Faction(2).BeginTurn();
         EXPECT_EQ(relation->Favor, 100 - c.loss) << c.standing << " areas";
-        EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventFavor), c.standing > 0 ? 1 : 0) << c.standing;
+        EXPECT_EQ(m_host.Count(BattleEvent::kRelationsUpdated), c.standing > 0 ? 1 : 0) << c.standing;
         // Without the agreement nothing is lost.
         relation->Agreement = 0;
         relation->Favor = 100;
@@ -415,7 +416,7 @@ TEST_F(BattleFactionTest, RegradingForgetsTheOptionsOfHigherGrades) {
     EXPECT_TRUE(faction.UpdateDominanceGrade());
     EXPECT_EQ(faction.GetDominanceGrade()->Id, 2);
     EXPECT_EQ(faction.GetDominanceOptions(), (std::vector<int>{4, 7, -1, -1}));
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventGrade), 1);
+    EXPECT_EQ(m_host.Count(BattleEvent::kDominanceGradeRose), 1);
     EXPECT_FALSE(faction.UpdateDominanceGrade()) << "already graded";
 }
 
@@ -585,7 +586,7 @@ TEST_F(BattleFactionTest, TheEarliestRequestWinsAndTiesGoToTheSmallerSender) {
     faction.GetNextRequirement(false)->Asked = true;
     EXPECT_EQ(faction.GetNextRequirement(false)->SrcFactionId, 9);
     EXPECT_EQ(faction.GetNextRequirement(true)->SrcFactionId, 3) << "auto-play looks at every request";
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventRequirements), 3) << "each addition to the player's";
+    EXPECT_EQ(m_host.Count(BattleEvent::kDiplomacyChanged), 3) << "each addition to the player's";
 }
 
 TEST_F(BattleFactionTest, PropsKeysAndATrialThatLeavesThePropsUnchanged) {
@@ -599,7 +600,7 @@ TEST_F(BattleFactionTest, PropsKeysAndATrialThatLeavesThePropsUnchanged) {
     m_host.notices.clear();
     faction.ExecuteBuffResult(Result("Props.MaxMana=", {1500}), nullptr);
     faction.ExecuteBuffResult(Result("Props.MaxMana+", {0}), nullptr);
-    EXPECT_EQ(m_host.Count(CBattleFactionInfo::kEventMana), 0);
+    EXPECT_EQ(m_host.Count(BattleEvent::kManaChanged), 0);
     EXPECT_TRUE(faction.ExecuteBuffResult(Result("Credit+", {40}), nullptr));
     EXPECT_EQ(faction.GetCredit(), 100);
     EXPECT_FALSE(faction.ExecuteBuffResult(Result("Mercenary+", {}), nullptr)) << "no troop id";

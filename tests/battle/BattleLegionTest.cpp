@@ -10,6 +10,7 @@
 #include "SkipOrFail.h"
 #include "TestPaths.h"
 #include "buff/BuffRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
@@ -406,7 +407,11 @@ TEST_F(LegionModelTest, AISettersNotifyOnlyOnChange) {
     legion.SetGroupAIStrategy(2);
     EXPECT_EQ(legion.GetAIStrategy(), 0) << "a group strategy clears the legion's own orders";
     EXPECT_EQ(legion.GetTargetArea(), nullptr);
-    EXPECT_EQ(m_host.events, (std::vector<int>{39, 42, 43, 43, 39}));
+    EXPECT_EQ(
+        m_host.events,
+        (std::vector<int>{BattleEvent::kLegionStrategyChanged, BattleEvent::kLegionTargetAreaChanged,
+                          BattleEvent::kLegionTargetLegionChanged, BattleEvent::kLegionTargetLegionChanged,
+                          BattleEvent::kLegionStrategyChanged}));
 }
 
 // ---- Move costs ----

@@ -16,6 +16,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "file/knFileUtils.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -770,7 +771,7 @@ TEST_F(BattleOutcomeTest, AFactionBroughtBackByAnEventWritesTheConquestLog) {
         struct CHeard : IObserver {
             std::vector<pb::ConquestLogItemArgs> items;
             void OnNotify(int eventId, void* data) override {
-                if (eventId == CBattleGameController::kEventConquestLogItem)
+                if (eventId == BattleEvent::kConquestLogItem)
                     items.push_back(*static_cast<const pb::ConquestLogItemArgs*>(data));
             }
         } heard;

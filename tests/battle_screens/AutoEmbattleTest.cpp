@@ -5,6 +5,7 @@
 
 #include "AllScreensFixture.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -70,7 +71,7 @@ protected:
         }
         ASSERT_EQ(opened, openAreas);
         // The HUD hears of it as of any change of the turn buttons.
-        Controller()->NotifyObservers(9, nullptr);
+        Controller()->NotifyObservers(BattleEvent::kAutoModeChanged, nullptr);
         m_harness->Wait(1.0f);
     }
 

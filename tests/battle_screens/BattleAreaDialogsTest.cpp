@@ -12,6 +12,7 @@
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
 #include "battle/dialogs/CSceneLegionMercenary.h"
+#include "battle/hud/CBattleHudFunctionBar.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "input/knTouchTracker.h"
@@ -67,7 +68,7 @@ protected:
         TapArea(areaId);
         m_harness->Wait(0.3f);
         ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), Area(areaId));
-        const std::vector<int>& shown = m_hud->GetShownFunctions();
+        const std::vector<int>& shown = m_hud->GetFunctionBar().GetShown();
         ASSERT_NE(std::find(shown.begin(), shown.end(), index), shown.end()) << "function " << index;
         ASSERT_TRUE(m_harness->Click("btn_func_" + std::to_string(index)));
         m_harness->Wait(0.4f);

@@ -6,6 +6,7 @@
 #include "CMapModeTools.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "displays/CBattleAreaDisplay.h"
@@ -32,8 +33,8 @@ protected:
     struct SToolEvents final : IObserver {
         BattleFactionChoice* owner = nullptr;
         void OnNotify(int eventId, void* /*data*/) override {
-            if (eventId == 53) ++owner->m_entered;
-            if (eventId == 54) ++owner->m_left;
+            if (eventId == BattleEvent::kFactionChoiceEntered) ++owner->m_entered;
+            if (eventId == BattleEvent::kFactionChoiceLeft) ++owner->m_left;
         }
     } m_toolEvents;
 

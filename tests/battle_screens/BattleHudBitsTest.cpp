@@ -8,7 +8,9 @@
 #include "CElement.h"
 #include "SGuiEventRecord.h"
 #include "anim/CUI_ANIM.h"
+#include "battle/hud/CBattleHudReplayBar.h"
 #include "builders/ItemBuilders.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 #include "widgets/CImage.h"
@@ -59,7 +61,7 @@ TEST_F(BattleHudBits, ADroppedItemShowsItsQualityBackAndIcon) {
     ASSERT_NE(legion, nullptr);
     CBattleAreaInfo* area = legion->GetArea();
     area->AddTreasureItem(item);
-    Controller()->NotifyObservers(26, area);
+    Controller()->NotifyObservers(BattleEvent::kTreasureTaken, area);
     area->ClearTreasureItems();
 
     CElement* layer = m_hud->FindElement("gbox_drop_item");
@@ -101,7 +103,7 @@ TEST_F(BattleHudBits, TheExpeditionRoundTipsPlayOnTheirBackAndHideWhenDone) {
     ASSERT_NE(back, nullptr);
     ASSERT_NE(tips, nullptr);
     ASSERT_NE(back->GetAnimPlayer(), nullptr);
-    Controller()->NotifyObservers(6, Battle()->GetCurrentFaction());
+    Controller()->NotifyObservers(BattleEvent::kTurnBegan, Battle()->GetCurrentFaction());
     m_harness->Step();
     EXPECT_EQ(m_harness->GetManager()->FindScene("SceneBattleRound"), nullptr);
     EXPECT_TRUE(back->GetAnimPlayer()->playing);
@@ -124,7 +126,7 @@ TEST_F(BattleHudBits, TheReplaySpeedLabelShowsTheSpeedAtItsLimits) {
     } rows[] = {{"btn_replay_inc", 32.0f, "x32"}, {"btn_replay_dec", 0.03125f, "x0.03125"}};
     for (const auto& row : rows) {
         for (int i = 0; i < 20; ++i) m_harness->Raise(SGuiEventRecord::kEventClick, row.button);
-        EXPECT_FLOAT_EQ(m_hud->GetReplaySpeed(), row.speed) << row.button;
+        EXPECT_FLOAT_EQ(m_hud->GetReplayBar().GetSpeed(), row.speed) << row.button;
         EXPECT_EQ(label->GetStringValue(), row.text) << row.button;
     }
 }

@@ -22,6 +22,7 @@
 #include "battle/hud/CSceneBattleGame.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "input/knTouchTracker.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -44,7 +45,7 @@ protected:
         std::vector<int> events;
         void OnNotify(int eventId, void* data) override {
             events.push_back(eventId);
-            if (eventId == 11 && data != nullptr)
+            if (eventId == BattleEvent::kCommandPushed && data != nullptr)
                 types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
         }
         int Count(int eventId) const {

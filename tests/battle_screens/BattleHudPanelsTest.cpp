@@ -21,17 +21,22 @@
 #include "RegisterScenes.h"
 #include "SGuiEventRecord.h"
 #include "SceneHarness.h"
+#include "battle/hud/CBattleHudDiplomacyBar.h"
+#include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/TroopPanelBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
+#include "image/CImageResource.h"
 #include "input/knTouchTracker.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -40,7 +45,6 @@
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
-#include "image/CImageResource.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
@@ -54,7 +58,8 @@ class CPushedTypes : public IObserver {
 public:
     std::vector<int> types;
     void OnNotify(int eventId, void* data) override {
-        if (eventId == 11 && data != nullptr) types.push_back(static_cast<IBattleCommand*>(data)->GetType());
+        if (eventId == BattleEvent::kCommandPushed && data != nullptr)
+            types.push_back(static_cast<IBattleCommand*>(data)->GetType());
     }
     int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
 };
@@ -131,8 +136,9 @@ TEST_F(BattleHudPanels, TheEmbattlePhaseOffersOnlyInfoEmbattleRecallAndCapital) 
         Map()->SetSelectedArea(area);
         if (Map()->GetSelectedArea() != area) continue;
         ++selected;
-        m_screen->RefreshAreaFunctions();
-        for (int id : m_screen->GetShownFunctions()) EXPECT_TRUE(allowed.count(id) > 0) << "id " << id;
+        m_screen->GetFunctionBar().Refresh();
+        for (int id : m_screen->GetFunctionBar().GetShown())
+            EXPECT_TRUE(allowed.count(id) > 0) << "id " << id;
     }
     EXPECT_GT(selected, 0);
 }
@@ -158,7 +164,7 @@ TEST_F(BattleHudPanels, TheActiveSkillShowsItsCooldown) {
     };
     for (const auto& row : rows) {
         legion->SetGivenSkillCD(row.cooldown);
-        m_screen->RefreshAreaFunctions();
+        m_screen->GetFunctionBar().Refresh();
         const auto* sector = Element<CSectorImage>("img_active_skill_mask");
         ASSERT_NE(sector, nullptr);
         EXPECT_NEAR(sector->GetRadian(), row.angle, 1e-4f) << row.cooldown;
@@ -167,19 +173,19 @@ TEST_F(BattleHudPanels, TheActiveSkillShowsItsCooldown) {
         EXPECT_TRUE(Element("gbox_active_skill_cd_ico")->IsVisible());
         EXPECT_EQ(LabelText("lbl_active_skill_cd"),
                   row.text != nullptr ? row.text : std::to_string(row.cooldown));
-        const auto shown = m_screen->GetShownFunctions();
+        const auto shown = m_screen->GetFunctionBar().GetShown();
         EXPECT_NE(std::find(shown.begin(), shown.end(), 0), shown.end());
     }
     // Ready again: the full mask goes, the icon is plain.
     legion->SetGivenSkillCD(0);
-    m_screen->RefreshAreaFunctions();
+    m_screen->GetFunctionBar().Refresh();
     EXPECT_NEAR(Element<CSectorImage>("img_active_skill_mask")->GetRadian(), kTurn, 1e-4f);
     EXPECT_EQ(Element("img_active_skill_icon")->GetColor(), 0xffffffffu);
     EXPECT_FALSE(Element("gbox_active_skill_cd_ico")->IsVisible());
     // Every skill's disc shows its picture, not an empty disc.
     for (const auto& [id, each] : m_battle->GetData().GetSkillTable().Map) {
         legion->GetProps().GivenSkillId = each->Id;
-        m_screen->RefreshAreaFunctions();
+        m_screen->GetFunctionBar().Refresh();
         const auto* icon = Element<CImage>("img_active_skill_icon");
         ASSERT_NE(icon, nullptr);
         EXPECT_TRUE(CImageResource::GetInstance()->HasImage(icon->GetSourceName()))
@@ -235,7 +241,7 @@ TEST_F(BattleHudPanels, TheDayBoxShowsItsWeatherPictureOnlyForRainOrSnow) {
     } cases[] = {{1, "ui_ico_terrain_11500.png"}, {0, ""}, {2, "ui_ico_terrain_10200.png"}, {0, ""}};
     for (const auto& row : cases) {
         m_battle->SetWeather(row.weather);
-        m_screen->RefreshDayWeather();
+        m_screen->GetTurnBar().RefreshDayWeather();
         EXPECT_EQ(weather->GetSourceName(), row.image) << row.weather;
         EXPECT_EQ(weather->IsVisible(), row.weather != 0) << row.weather;
         if (row.weather != 0) {
@@ -344,7 +350,7 @@ TEST_F(BattleHudPanels, FunctionButtonsOnAnIdlePlayerTurn) {
     };
     for (const auto& row : rows) {
         Map()->SetSelectedArea(area);
-        ASSERT_NE(m_screen->GetFuncButton(row.index), nullptr);
+        ASSERT_NE(m_screen->GetFunctionBar().GetButton(row.index), nullptr);
         const int before = row.command != 0 ? Pushed(row.command) : 0;
         // The press as the GUI raises it, whether or not this area offers the button.
         m_harness->Raise(SGuiEventRecord::kEventClick, std::string("btn_func_") + std::to_string(row.index));
@@ -456,9 +462,9 @@ TEST_F(BattleHudPanels, MovieCallsAreMatchedWhole) {
 
 TEST_F(BattleHudPanels, RoundGainsShowTheirSignInTheirColour) {
     int nets[3] = {-1000, -1000, -1000};
-    m_screen->GetRoundNetGains(&nets[0], &nets[1], &nets[2]);
+    m_screen->GetTurnBar().GetRoundNetGains(&nets[0], &nets[1], &nets[2]);
     // A new round refreshes the whole HUD.
-    m_screen->OnNotify(5, nullptr);
+    m_screen->OnNotify(BattleEvent::kNewRound, nullptr);
     const char* const names[] = {"lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
     for (int i = 0; i < 3; ++i) {
         const auto* label = Element<CLabel>(names[i]);
@@ -469,7 +475,7 @@ TEST_F(BattleHudPanels, RoundGainsShowTheirSignInTheirColour) {
     }
     // A net of exactly 0 is a gain.
     uint32_t colour = 0;
-    EXPECT_EQ(CSceneBattleGame::FormatGain(0, &colour), "+0");
+    EXPECT_EQ(CBattleHudTurnBar::FormatGain(0, &colour), "+0");
     EXPECT_EQ(colour, 0xff13d004u);
 }
 
@@ -499,7 +505,7 @@ TEST_F(BattleHudPanels, TheAutoButtonKeepsOffTheFirstStages) {
     for (const auto& row : rows) {
         m_battle->SetRefStageId(row.stage);
         m_battle->SetAutoVisible(row.autoVisible);
-        m_screen->OnNotify(5, nullptr);
+        m_screen->OnNotify(BattleEvent::kNewRound, nullptr);
         EXPECT_EQ(Element("btn_auto")->IsVisible(), row.shown) << row.stage << " " << row.autoVisible;
     }
 }
@@ -572,7 +578,7 @@ TEST_F(BattleHudPanels, DiplomacyRequestsUnderAutoBattle) {
     SBattleRequirement unknown;
     unknown.SrcFactionId = 987654;
     unknown.AimFactionId = 1;
-    m_screen->OnDiplomacyRequest(&unknown);
+    m_screen->GetDiplomacyBar().OnRequest(&unknown);
     EXPECT_FALSE(opened("SceneDiplomacyJoinBattle"));
     EXPECT_FALSE(opened("SceneDiplomacyBeRequest"));
     // From a faction that has failed: its request goes, nothing opens.
@@ -580,7 +586,7 @@ TEST_F(BattleHudPanels, DiplomacyRequestsUnderAutoBattle) {
     other->MarkFailed();
     SBattleRequirement failed;
     failed.SrcFactionId = other->GetId();
-    m_screen->OnDiplomacyRequest(&failed);
+    m_screen->GetDiplomacyBar().OnRequest(&failed);
     EXPECT_EQ(current->GetRequirements().count(other->GetId()), 0u);
     EXPECT_FALSE(opened("SceneDiplomacyBeRequest"));
     // From a living one: a request to join a war.
@@ -588,7 +594,7 @@ TEST_F(BattleHudPanels, DiplomacyRequestsUnderAutoBattle) {
     SBattleRequirement join;
     join.SrcFactionId = other->GetId();
     join.AimFactionId = current->GetId();
-    m_screen->OnDiplomacyRequest(&join);
+    m_screen->GetDiplomacyBar().OnRequest(&join);
     EXPECT_TRUE(opened("SceneDiplomacyJoinBattle"));
 }
 

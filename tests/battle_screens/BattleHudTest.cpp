@@ -10,7 +10,12 @@
 #include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
+#include "battle/hud/CBattleHudDrops.h"
+#include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle/hud/CBattleHudReplayBar.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "builders/SaveInfoBuilders.h"
+#include "controller/EBattleEvent.h"
 #include "data/ItemTables.h"
 #include "dialogs/CSceneConfirm.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -68,8 +73,8 @@ TEST_F(BattleHud, TheGameChangesToTheHudWhichLoadsItsFormAndTagsTheFunctionBar) 
     EXPECT_TRUE(Controller()->IsStarted());
     const CElement* bar = m_hud->FindElement("gbox_area_func");
     ASSERT_NE(bar, nullptr);
-    for (int i = 0; i < CSceneBattleGame::kFuncButtons; ++i) {
-        const CElement* button = m_hud->GetFuncButton(i);
+    for (int i = 0; i < CBattleHudFunctionBar::kButtons; ++i) {
+        const CElement* button = m_hud->GetFunctionBar().GetButton(i);
         ASSERT_NE(button, nullptr) << i;
         EXPECT_EQ(button->GetTag(), i);
         EXPECT_EQ(button->GetParent(), bar);
@@ -124,11 +129,11 @@ TEST_F(BattleHud, ReplaySpeedStopsAt32AndAtOneThirtySecond) {
     const struct {
         const char* button;
         float limit;
-    } rows[] = {{"btn_replay_inc", CSceneBattleGame::kMaxReplaySpeed},
-                {"btn_replay_dec", CSceneBattleGame::kMinReplaySpeed}};
+    } rows[] = {{"btn_replay_inc", CBattleHudReplayBar::kMaxSpeed},
+                {"btn_replay_dec", CBattleHudReplayBar::kMinSpeed}};
     for (const auto& row : rows) {
         for (int i = 0; i < 40; ++i) m_harness->Raise(SGuiEventRecord::kEventClick, row.button);
-        EXPECT_FLOAT_EQ(m_hud->GetReplaySpeed(), row.limit) << row.button;
+        EXPECT_FLOAT_EQ(m_hud->GetReplayBar().GetSpeed(), row.limit) << row.button;
     }
 }
 
@@ -154,14 +159,14 @@ TEST_F(BattleHud, FunctionButtonsActUnderTheNormalInputGate) {
     TapArea(legion->GetArea()->GetId());
     TapArea(target->GetId());
     ASSERT_TRUE(Controller()->IsInputBlocked());
-    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFuncButton(19), 0);
+    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFunctionBar().GetButton(19), 0);
     m_harness->Step();
     EXPECT_TRUE(m_harness->GetBoxes().empty());
 
     // In play, with the controller free, the bar acts.
     Controller()->SetPaused(false);
     ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsInputBlocked(); }, 1200));
-    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFuncButton(19), 0);
+    m_hud->DispatchGuiEvent(SGuiEventRecord::kEventClick, m_hud->GetFunctionBar().GetButton(19), 0);
     m_harness->Step();
     ASSERT_EQ(m_harness->GetBoxes().size(), 1u);
     EXPECT_EQ(m_harness->GetBoxes().back().id, CSceneBattleGame::kMsgBoxRemoveBuilding);
@@ -173,7 +178,7 @@ TEST_F(BattleHud, ADiplomacyRequestFromAFactionTheBattleLacksOpensNothing) {
     request.SrcFactionId = 987654;
     request.AimFactionId = Battle()->GetPlayerFaction()->GetId();
     const std::vector<std::string> before = m_harness->Stack();
-    Controller()->NotifyObservers(50, &request);
+    Controller()->NotifyObservers(BattleEvent::kDiplomacyRequest, &request);
     m_harness->Step();
     EXPECT_EQ(m_harness->Stack(), before);
 }
@@ -210,7 +215,7 @@ TEST(BattleHudRules, GainsShowTheirSignAndColour) {
     } rows[] = {{0, "+0", 0xff13d004u}, {7, "+7", 0xff13d004u}, {-3, "-3", 0xff193dd5u}};
     for (const auto& row : rows) {
         uint32_t colour = 0;
-        EXPECT_EQ(CSceneBattleGame::FormatGain(row.value, &colour), row.text);
+        EXPECT_EQ(CBattleHudTurnBar::FormatGain(row.value, &colour), row.text);
         EXPECT_EQ(colour, row.colour) << row.value;
     }
 }
@@ -265,25 +270,25 @@ TEST_F(BattleHud, ReceivedItemsDropOneAfterAnotherUnderTheTouchLock) {
     ASSERT_NE(legion, nullptr);
     CBattleAreaInfo* area = legion->GetArea();
     for (const SItemSetting& item : items) area->AddTreasureItem(&item);
-    Controller()->NotifyObservers(26, area);
+    Controller()->NotifyObservers(BattleEvent::kTreasureTaken, area);
     area->ClearTreasureItems();
-    EXPECT_EQ(m_hud->GetDropQueueSize(), 3u);
+    EXPECT_EQ(m_hud->GetDrops().GetQueueSize(), 3u);
 
     std::vector<float> starts;
     float time = 0.0f;
-    size_t queued = m_hud->GetDropQueueSize();
-    for (int frame = 0; frame < 600 && (queued > 0 || m_hud->GetDropsInFlight() > 0); ++frame) {
+    size_t queued = m_hud->GetDrops().GetQueueSize();
+    for (int frame = 0; frame < 600 && (queued > 0 || m_hud->GetDrops().GetInFlight() > 0); ++frame) {
         m_harness->Step();
         time += CSceneHarness::kFrame;
-        if (m_hud->GetDropQueueSize() < queued) {
+        if (m_hud->GetDrops().GetQueueSize() < queued) {
             starts.push_back(time);
             EXPECT_TRUE(Kernel()->IsInputLocked());
         }
-        queued = m_hud->GetDropQueueSize();
+        queued = m_hud->GetDrops().GetQueueSize();
     }
     ASSERT_EQ(starts.size(), 3u);
     for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 0.3f - 1e-3f);
-    EXPECT_EQ(m_hud->GetDropsInFlight(), 0u);
+    EXPECT_EQ(m_hud->GetDrops().GetInFlight(), 0u);
     EXPECT_FALSE(Kernel()->IsInputLocked());
     EXPECT_EQ(m_hud->FindElement("gbox_drop_item")->GetChildren().size(), 0u);
 }
@@ -297,7 +302,7 @@ TEST_F(BattleHud, APlayerTurnOpensTheRoundNoticeOrShowsTheExpeditionTips) {
     for (const auto& row : rows) {
         Battle()->SetGameMode(row.mode);
         m_hud->FindElement("img_round_tips")->SetVisible(false);
-        Controller()->NotifyObservers(6, Battle()->GetCurrentFaction());
+        Controller()->NotifyObservers(BattleEvent::kTurnBegan, Battle()->GetCurrentFaction());
         m_harness->Step();
         EXPECT_EQ(m_harness->GetManager()->FindScene("SceneBattleRound") != nullptr, row.notice) << row.mode;
         EXPECT_EQ(m_hud->FindElement("img_round_tips")->IsVisible(), !row.notice) << row.mode;
@@ -308,7 +313,7 @@ TEST_F(BattleHud, APlayerTurnOpensTheRoundNoticeOrShowsTheExpeditionTips) {
 TEST_F(BattleHud, ACoinChangeOfThePlayerShowsOnItsLabel) {
     CBattleFactionInfo* player = Battle()->GetPlayerFaction();
     player->SetCoin(player->GetCoin() + 123);
-    Controller()->NotifyObservers(29, player);
+    Controller()->NotifyObservers(BattleEvent::kCoinChanged, player);
     // The label rolls to the new stock in 0.4 s.
     m_harness->Wait(0.5f);
     const auto* coin = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_coin"));
@@ -474,7 +479,7 @@ TEST_F(BattleHud, OnlyThePlayersOwnCaptureSelectsTheArea) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         m_hud->GetMap()->SetSelectedArea(nullptr);
-        Controller()->NotifyObservers(25, row.area);
+        Controller()->NotifyObservers(BattleEvent::kAreaOwnerChanged, row.area);
         m_harness->Step();
         EXPECT_EQ(m_hud->GetMap()->GetSelectedArea(), row.selected);
     }

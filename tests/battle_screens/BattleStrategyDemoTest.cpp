@@ -6,6 +6,7 @@
 
 #include "BattleStrategyFixture.h"
 #include "CMapModeTools.h"
+#include "battle/hud/CBattleHudReport.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
@@ -139,9 +140,9 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     // the diplomacy of the vassal and its master.
     ASSERT_TRUE(Click("btn_switch_report_visible"));
     for (int i = 0; i < 12; ++i) m_harness->Step(0.02f);
-    ASSERT_TRUE(m_hud->IsReportShown());
+    ASSERT_TRUE(m_hud->GetReport().IsShown());
     ASSERT_TRUE(TapReportTab(1));
-    EXPECT_EQ(m_hud->GetReportTab(), 1);
+    EXPECT_EQ(m_hud->GetReport().GetTab(), 1);
     EXPECT_TRUE(Visible("gbox_city_report"));
     Shoot("city_report");
     ASSERT_TRUE(TapReportTab(2));
@@ -150,7 +151,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     Shoot("diplomacy_report");
     ASSERT_TRUE(Click("btn_switch_report_visible"));
     for (int i = 0; i < 12; ++i) m_harness->Step(0.02f);
-    EXPECT_FALSE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->GetReport().IsShown());
 
     // Choosing a faction on the map: the vassal tapped, its master's flag.
     m_armed = false;

@@ -7,10 +7,13 @@
 #include "CGuiManager.h"
 #include "Game.pb.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudTips.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"
 #include "command/BattleDiplomacyCommands.h"
+#include "controller/EBattleEvent.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
 #include "model/events/CBattleGoalInfo.h"
@@ -303,7 +306,7 @@ TEST_F(BattleStrategy, AMissionTipIsItsTextHeightPlus40And45AReward) {
         mission->LoadFromArgs(args);
         CSceneTip* tip = OpenTip();
         ASSERT_NE(tip, nullptr);
-        CSceneBattleGame::ShowMissionTip(tip, mission.get(), m_hud->FindElement("btn_pause"));
+        CBattleHudTips::ShowMissionTip(tip, mission.get(), m_hud->FindElement("btn_pause"));
         ASSERT_NE(tip->GetForm(), nullptr);
         const auto* rows = Rows(tip->GetForm(), "rpt_mission");
         ASSERT_NE(rows, nullptr);
@@ -340,7 +343,7 @@ TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
     }
     CSceneTip* tip = OpenTip();
     ASSERT_NE(tip, nullptr);
-    CSceneBattleGame::ShowMissionGroupTip(tip, missions, m_hud->FindElement("btn_pause"));
+    CBattleHudTips::ShowMissionGroupTip(tip, missions, m_hud->FindElement("btn_pause"));
     const auto* rows = Rows(tip->GetForm(), "rpt_mission");
     ASSERT_NE(rows, nullptr);
     // Per group a title, a line, its missions, their rewards and a spacer.
@@ -352,7 +355,7 @@ TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
     m_harness->Step();
 
     tip = OpenTip();
-    CSceneBattleGame::ShowCampaignGoalTip(tip, Battle(), m_hud->FindElement("btn_pause"));
+    CBattleHudTips::ShowCampaignGoalTip(tip, Battle(), m_hud->FindElement("btn_pause"));
     CElement* form = tip->GetForm();
     ASSERT_NE(form, nullptr);
     const float lists =
@@ -367,21 +370,21 @@ TEST_F(BattleStrategy, TheGroupAndGoalTipsAreAsHighAsTheirRows) {
 }
 
 TEST(BattleHudTips, AnAreaTipTallerThanTheScreenWidensByItsOverflow) {
-    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "en"),
+    EXPECT_FLOAT_EQ(CBattleHudTips::AreaTipWidthFactor(1000.0f, 640.0f, "en"),
                     (1000.0f + 20.0f - 640.0f) * 2.7f / 1000.0f + 1.0f);
-    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "cn"),
+    EXPECT_FLOAT_EQ(CBattleHudTips::AreaTipWidthFactor(1000.0f, 640.0f, "cn"),
                     (1000.0f + 20.0f - 640.0f) * 2.2f / 1000.0f + 1.0f);
-    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(1000.0f, 640.0f, "tw"),
+    EXPECT_FLOAT_EQ(CBattleHudTips::AreaTipWidthFactor(1000.0f, 640.0f, "tw"),
                     (1000.0f + 20.0f - 640.0f) * 2.2f / 1000.0f + 1.0f);
     // Fitting tips keep their width.
-    EXPECT_FLOAT_EQ(CSceneBattleGame::AreaTipWidthFactor(620.0f, 640.0f, "en"), 1.0f);
+    EXPECT_FLOAT_EQ(CBattleHudTips::AreaTipWidthFactor(620.0f, 640.0f, "en"), 1.0f);
 }
 
 TEST_F(BattleStrategy, AnAreaTipOfManyRowsWidensAndKeepsItsRowsInsideTheScreen) {
     const CElement* anchor = m_hud->FindElement("btn_pause");
     CSceneTip* tip = OpenTip();
     ASSERT_NE(tip, nullptr);
-    CSceneBattleGame::ShowAreaTip(tip, {"main_goal_title"}, {}, {}, {}, anchor);
+    CBattleHudTips::ShowAreaTip(tip, {"main_goal_title"}, {}, {}, {}, anchor);
     ASSERT_NE(tip->GetForm(), nullptr);
     const float plainWidth = tip->GetForm()->GetWidth();
     m_harness->GetManager()->CloseScene(CSceneTip::kName);
@@ -389,7 +392,7 @@ TEST_F(BattleStrategy, AnAreaTipOfManyRowsWidensAndKeepsItsRowsInsideTheScreen) 
     const std::vector<std::string> many(40,
                                         "A buff that is described at some length, so that its line wraps");
     tip = OpenTip();
-    CSceneBattleGame::ShowAreaTip(tip, {"main_goal_title"}, many, {"fetter one"}, {"state one"}, anchor);
+    CBattleHudTips::ShowAreaTip(tip, {"main_goal_title"}, many, {"fetter one"}, {"state one"}, anchor);
     CElement* form = tip->GetForm();
     EXPECT_LT(plainWidth, 300.0f);
     EXPECT_GT(form->GetWidth(), 300.0f);
@@ -415,7 +418,7 @@ TEST_F(BattleStrategy, TheTimeAndWeatherTipAddsAWeatherRowOnlyForKnownWeathers) 
     for (const SCase& c : {SCase{1, 1, 3}, SCase{0, 0, 3}, SCase{1, 3, 2}, SCase{5, 3, 1}}) {
         CSceneTip* tip = OpenTip();
         ASSERT_NE(tip, nullptr);
-        CSceneBattleGame::ShowTimeWeatherTip(tip, m_hud->FindElement("btn_day"), c.time, c.weather, 300.0f);
+        CBattleHudTips::ShowTimeWeatherTip(tip, m_hud->FindElement("btn_day"), c.time, c.weather, 300.0f);
         EXPECT_EQ(RowCount(tip->GetForm(), "rpt_desc"), c.rows) << c.time << "/" << c.weather;
         EXPECT_FLOAT_EQ(tip->GetForm()->GetWidth(), 300.0f);
         m_harness->GetManager()->CloseScene(CSceneTip::kName);
@@ -536,20 +539,20 @@ TEST_F(BattleStrategy, ALogItemWithoutACurrentConquestLogRaisesNoBanner) {
 
 TEST_F(BattleStrategy, TheReportIgnoresASecondToggleWhileItSlides) {
     ASSERT_TRUE(Visible("gbox_report_border"));
-    m_hud->SetReportShown(true);
-    EXPECT_TRUE(m_hud->IsReportMoving());
-    m_hud->SetReportShown(false);
-    EXPECT_TRUE(m_hud->IsReportShown());
+    m_hud->GetReport().SetShown(true);
+    EXPECT_TRUE(m_hud->GetReport().IsMoving());
+    m_hud->GetReport().SetShown(false);
+    EXPECT_TRUE(m_hud->GetReport().IsShown());
     for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
-    EXPECT_FALSE(m_hud->IsReportMoving());
-    EXPECT_TRUE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->GetReport().IsMoving());
+    EXPECT_TRUE(m_hud->GetReport().IsShown());
     CElement* panel = m_hud->FindElement("gbox_report");
     const CElement* border = m_hud->FindElement("gbox_report_border");
     EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth() - panel->GetWidth());
     EXPECT_TRUE(Visible("rpt_report_tab"));
-    m_hud->SetReportShown(false);
+    m_hud->GetReport().SetShown(false);
     for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
-    EXPECT_FALSE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->GetReport().IsShown());
     EXPECT_FLOAT_EQ(panel->GetX(), border->GetWidth());
 }
 
@@ -558,8 +561,8 @@ TEST_F(BattleStrategy, TheReportIgnoresASecondToggleWhileItSlides) {
 TEST_F(BattleStrategy, TheReportSwitchAndTabsAnswerTaps) {
     m_hud->FindElement("img_switch_report_dot")->SetVisible(true);
     ASSERT_TRUE(Click("btn_switch_report_visible"));
-    EXPECT_TRUE(m_hud->IsReportShown());
-    EXPECT_FALSE(m_hud->IsReportMoving());
+    EXPECT_TRUE(m_hud->GetReport().IsShown());
+    EXPECT_FALSE(m_hud->GetReport().IsMoving());
     EXPECT_FALSE(Visible("img_switch_report_dot"));
     EXPECT_TRUE(Visible("gbox_battle_report"));
 
@@ -572,14 +575,14 @@ TEST_F(BattleStrategy, TheReportSwitchAndTabsAnswerTaps) {
     for (const SCase& c : {SCase{2, "gbox_diplomacy_report", true}, SCase{1, "gbox_city_report", true},
                            SCase{0, "gbox_battle_report", false}}) {
         ASSERT_TRUE(TapReportTab(c.tab));
-        EXPECT_EQ(m_hud->GetReportTab(), c.tab);
+        EXPECT_EQ(m_hud->GetReport().GetTab(), c.tab);
         for (const char* list : {"gbox_diplomacy_report", "gbox_city_report", "gbox_battle_report"})
             EXPECT_EQ(Visible(list), std::string(list) == c.list) << c.tab << " " << list;
         EXPECT_EQ(Visible("img_report_tab_dot_0"), c.logDot) << c.tab;
     }
 
     ASSERT_TRUE(Click("btn_switch_report_visible"));
-    EXPECT_FALSE(m_hud->IsReportShown());
+    EXPECT_FALSE(m_hud->GetReport().IsShown());
     const CElement* panel = m_hud->FindElement("gbox_report");
     EXPECT_FLOAT_EQ(panel->GetX(), m_hud->FindElement("gbox_report_border")->GetWidth());
 }
@@ -590,16 +593,16 @@ TEST_F(BattleStrategy, TheComputersCityReportListsEachFactionsCapitalFirst) {
     taken->SetFactionId(2);
     InstallFacility(101, 612);
     InstallFacility(202, 610);
-    m_hud->SetReportTab(0);
-    m_hud->ShowCityReportFor(Battle());
+    m_hud->GetReport().SetTab(0);
+    m_hud->GetReport().ShowCityReportFor(Battle());
     const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_city_infos");
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->GetItems().size(), 2u);
     EXPECT_EQ(rows->GetItems()[0]->FindElement("btn_report_city")->GetTag(), 202);
     EXPECT_EQ(rows->GetItems()[1]->FindElement("btn_report_city")->GetTag(), 101);
     // The player's tab holds none of them.
-    m_hud->SetReportTab(1);
-    m_hud->ShowCityReportFor(Battle());
+    m_hud->GetReport().SetTab(1);
+    m_hud->GetReport().ShowCityReportFor(Battle());
     EXPECT_TRUE(rows->GetItems().empty());
 }
 
@@ -611,7 +614,7 @@ TEST_F(BattleStrategy, InModeFourTheOpenedReportListsTheEnemiesCitiesAndARowTapS
     InstallFacility(202, 610);
     Battle()->SetGameMode(4);
     ASSERT_TRUE(Click("btn_switch_report_visible"));
-    ASSERT_TRUE(m_hud->IsReportShown());
+    ASSERT_TRUE(m_hud->GetReport().IsShown());
     EXPECT_TRUE(Visible("gbox_city_report"));
     EXPECT_FALSE(Visible("gbox_battle_report"));
     const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_city_infos");
@@ -637,10 +640,10 @@ TEST_F(BattleStrategy, InModeFourTheOpenedReportListsTheEnemiesCitiesAndARowTapS
 }
 
 TEST_F(BattleStrategy, DiplomacyRowsShowTheDominanceGradeOutsideDomainOne) {
-    m_hud->SetReportTab(2);
+    m_hud->GetReport().SetTab(2);
     for (int domain : {0, 1}) {
         Battle()->SetDomain(domain);
-        m_hud->RefreshDiplomacyReport();
+        m_hud->GetReport().RefreshDiplomacyReport();
         const auto* rows = Rows(m_hud->FindElement("gbox_report"), "rpt_diplomacy_infos");
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(rows->GetItems().size(), 1u);
@@ -678,8 +681,8 @@ TEST_F(BattleStrategy, TheConquestLogShowsItsNewestLineWhenOpenedAndWhenALineCom
         for (const CGroupRepeaterItem* row : rows->GetItems()) height += row->GetHeight();
         return height - scroll->GetHeight();
     };
-    m_hud->SetReportTab(0);
-    m_hud->SetReportShown(true);
+    m_hud->GetReport().SetTab(0);
+    m_hud->GetReport().SetShown(true);
     EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 40);
     ASSERT_GT(hiddenPart(), 0.0f);
     EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
@@ -689,7 +692,7 @@ TEST_F(BattleStrategy, TheConquestLogShowsItsNewestLineWhenOpenedAndWhenALineCom
     Game::ProtoBuf::ConquestLogArgs longer = log;
     for (int i = 0; i < 5; ++i) longer.add_items()->set_round(41 + i);
     conquest->SetLog(longer);
-    m_hud->OnConquestLogItem(longer.items(44));
+    m_hud->GetReport().OnConquestLogItem(longer.items(44));
     EXPECT_EQ(RowCount(m_hud->FindElement("gbox_battle_report"), "rpt_content_items"), 45);
     EXPECT_NEAR(std::fabs(scroll->GetScrollOffset().y), hiddenPart(), 1.0f);
     EXPECT_FALSE(Visible("img_report_tab_dot_0"));
@@ -701,7 +704,7 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     CBattleFactionInfo* first = Battle()->GetFaction(1);
     CBattleFactionInfo* second = Battle()->GetFaction(2);
     // One star: one full and two empty; none: no row.
-    Controller()->NotifyObservers(20, first);
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, first);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->IsVisible());
@@ -724,7 +727,7 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
 
     // The first faction as the second's vassal: one flag, its master's, type 11.
     first->SetGroupId(2);
-    Controller()->NotifyObservers(20, first);
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, first);
     const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
     ASSERT_NE(flags, nullptr);
     ASSERT_EQ(flags->GetItems().size(), 1u);
@@ -732,7 +735,7 @@ TEST_F(BattleStrategy, TheChosenFactionShowsItsStarsAndItsMastersFlag) {
     EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 11);
 
     // The master: no stars, its vassal's flag, type 12 and the challenge layout.
-    Controller()->NotifyObservers(20, second);
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, second);
     EXPECT_TRUE(stars->GetItems().empty());
     ASSERT_EQ(flags->GetItems().size(), 1u);
     EXPECT_EQ(countries->FindElement("btn_diplomacy_type")->GetTag(), 12);
@@ -749,7 +752,7 @@ TEST_F(BattleStrategy, TheFlagAndTheDiplomacyTypeOfTheFactionPanelOpenTheirTips)
     CBattleFactionInfo* vassal = Battle()->GetFaction(1);
     const CBattleFactionInfo* master = Battle()->GetFaction(2);
     vassal->SetGroupId(2);
-    Controller()->NotifyObservers(20, vassal);
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, vassal);
     Wait(400);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     ASSERT_TRUE(info != nullptr && info->IsVisible());
@@ -782,7 +785,7 @@ TEST_F(BattleStrategy, TheFlagAndTheDiplomacyTypeOfTheFactionPanelOpenTheirTips)
 // keeps it (the pick is for battles begun without one).
 TEST_F(BattleStrategy, TheFactionPanelsConfirmChoosesAtOnceWithItsSound) {
     const CBattleFactionInfo* player = Battle()->GetPlayerFaction();
-    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, Battle()->GetFaction(2));
     Wait(400);
     ASSERT_TRUE(Visible("btn_select_faction_ok"));
     m_harness->ClearSounds();
@@ -854,7 +857,7 @@ TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLay
         vassal->SetGroupId(2);
         ASSERT_NE(Battle()->AddFaction(std::move(vassal)), nullptr);
     }
-    Controller()->NotifyObservers(20, Battle()->GetFaction(2));
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, Battle()->GetFaction(2));
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     const CElement* countries = info->FindElement("gbox_master_or_slave_countrys");
     const auto* flags = dynamic_cast<const CVGroupRepeater*>(countries->FindElement("rpt_flags"));
@@ -873,11 +876,11 @@ TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLay
 }
 
 TEST_F(BattleStrategy, ClearingThePickHidesTheInfoOnlyAfterTheSlide) {
-    Controller()->NotifyObservers(20, Battle()->GetFaction(1));
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, Battle()->GetFaction(1));
     for (int i = 0; i < 20; ++i) m_harness->Step(0.02f);
     EXPECT_FALSE(m_hud->IsFactionSelecting());
     m_harness->ClearSounds();
-    Controller()->NotifyObservers(20, nullptr);
+    Controller()->NotifyObservers(BattleEvent::kFactionChosen, nullptr);
     EXPECT_TRUE(m_hud->IsFactionSelecting());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");

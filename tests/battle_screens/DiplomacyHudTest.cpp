@@ -15,6 +15,7 @@
 #include "battle/diplomacy/CSceneProvinceBuff.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
+#include "controller/EBattleEvent.h"
 #include "model/faction/SBattleRelation.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
@@ -215,11 +216,11 @@ TEST_F(DiplomacyHudTest, UnderAutoPlayARequestOpensAtOnceAndThePlanAnswersIt) {
     request->NewAgreement = 1;
     request->SendCoin = 40;
     // Without auto-play the request waits for the player.
-    Controller()->NotifyObservers(50, request);
+    Controller()->NotifyObservers(BattleEvent::kDiplomacyRequest, request);
     m_harness->Step();
     EXPECT_TRUE(TopIs(CSceneBattleGame::kName));
     Controller()->SetAutoMode(true);
-    Controller()->NotifyObservers(50, request);
+    Controller()->NotifyObservers(BattleEvent::kDiplomacyRequest, request);
     m_harness->Step();
     ASSERT_TRUE(TopIs(CSceneDiplomacyBeRequest::kName));
     EXPECT_TRUE(Controller()->IsPaused());

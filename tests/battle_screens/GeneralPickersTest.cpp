@@ -13,10 +13,12 @@
 #include "SceneEvent.h"
 #include "battle/dialogs/CSceneGeneralBattleSelect.h"
 #include "battle/dialogs/CSceneGeneralTroopBattleSelect.h"
+#include "battle/hud/CBattleHudFunctionBar.h"
 #include "builders/GeneralSort.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
 #include "command/CBattleAttackCommand.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "data/TroopTables.h"
 #include "displays/CBattleAreaDisplay.h"
@@ -63,7 +65,7 @@ protected:
         TapArea(areaId);
         m_harness->Wait(0.3f);
         ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), Area(areaId));
-        const std::vector<int> shown = m_hud->GetShownFunctions();
+        const std::vector<int> shown = m_hud->GetFunctionBar().GetShown();
         ASSERT_NE(std::find(shown.begin(), shown.end(), index), shown.end()) << "function " << index;
         ASSERT_TRUE(m_harness->Click("btn_func_" + std::to_string(index)));
         m_harness->Wait(0.4f);
@@ -396,7 +398,7 @@ protected:
             m_open = area;
         }
         ASSERT_NE(m_open, nullptr);
-        Controller()->NotifyObservers(9, nullptr);
+        Controller()->NotifyObservers(BattleEvent::kAutoModeChanged, nullptr);
         m_harness->Wait(1.0f);
     }
     void TearDown() override {
@@ -410,7 +412,7 @@ protected:
         m_hud->GetMap()->SetSelectedArea(nullptr);
         TapArea(m_open->GetId());
         m_harness->Wait(0.3f);
-        const std::vector<int> shown = m_hud->GetShownFunctions();
+        const std::vector<int> shown = m_hud->GetFunctionBar().GetShown();
         if (std::find(shown.begin(), shown.end(), 13) == shown.end()) return nullptr;
         if (!m_harness->Click("btn_func_13")) return nullptr;
         m_harness->Wait(0.4f);

@@ -4,6 +4,7 @@
 
 #include "BattleHudFixture.h"
 #include "CElement.h"
+#include "battle/hud/CBattleHudTips.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"
@@ -48,7 +49,7 @@ protected:
             m_harness->Wait(0.5f);
             m_harness->Click("btn_mission");
         } else if (CSceneTip* tip = PublicMethod::OpenTipScene(Kernel())) {
-            CSceneBattleGame::ShowCampaignGoalTip(tip, Battle(), button);
+            CBattleHudTips::ShowCampaignGoalTip(tip, Battle(), button);
         }
         m_harness->Step();
         return dynamic_cast<CSceneTip*>(m_harness->GetManager()->FindScene(CSceneTip::kName));

@@ -15,35 +15,38 @@
 #include "battle/CSceneBattleFame.h"
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
+#include "battle/hud/CBattleHudDiplomacyBar.h"
+#include "battle/hud/CBattleHudReport.h"
+#include "builders/ItemBuilders.h"
+#include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "corps/CCorps.h"
 #include "corps/CPlayerBanks.h"
-#include "data/EmpireTables.h"
-#include "data/ExpeditionTables.h"
-#include "data/DataTableAccess.h"
-#include "data/TableLoad.h"
-#include "empire/CEntityEmpire.h"
-#include "expedition/CEntityExpedition.h"
-#include "player/CEntityMultiplayer.h"
-#include "profile/CBankGeneralInfo.h"
-#include "profile/CEquipmentInfo.h"
-#include "builders/ItemBuilders.h"
-#include "dev/CSceneTestText.h"
-#include "controller/CBattleGameController.h"
 #include "daily/CEntityAchievement.h"
-#include "data/CDataSystem.h"
-#include "data/RewardTables.h"
-#include "data/SBag.h"
-#include "data/TroopTables.h"
 #include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyTask.h"
+#include "data/CDataSystem.h"
+#include "data/DataTableAccess.h"
+#include "data/EmpireTables.h"
+#include "data/ExpeditionTables.h"
+#include "data/RewardTables.h"
+#include "data/SBag.h"
+#include "data/TableLoad.h"
+#include "data/TroopTables.h"
+#include "dev/CSceneTestText.h"
+#include "empire/CEntityEmpire.h"
+#include "expedition/CEntityExpedition.h"
+#include "forge/CScenePack.h"
+#include "generals/CSceneGeneralLuckyDraw.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
+#include "player/CEntityMultiplayer.h"
+#include "profile/CBankGeneralInfo.h"
 #include "profile/CEntityConquest.h"
-#include "generals/CSceneGeneralLuckyDraw.h"
-#include "forge/CScenePack.h"
+#include "profile/CEquipmentInfo.h"
 #include "shop/CScenePurchase.h"
 #include "support/SkipOrFail.h"
 #include "util/CVarSet.h"
@@ -900,7 +903,7 @@ TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
     EXPECT_TRUE(m_hud->IsConquestMenuOpen());
     ASSERT_TRUE(m_harness->Click("btn_switch_report_visible"));
     m_harness->Wait(0.5f);
-    EXPECT_TRUE(m_hud->IsReportShown());
+    EXPECT_TRUE(m_hud->GetReport().IsShown());
     Shoot("conquest_hud_open");
     for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     // The report's default building order cycles through its three orders.
@@ -1002,7 +1005,7 @@ TEST_F(ScreenCheckTest, TheRogueAutoEmbattleDeploysThePlayersGenerals) {
     }
     ASSERT_EQ(opened, 1);
     // The HUD hears of it as of any change of the turn buttons.
-    Controller()->NotifyObservers(9, nullptr);
+    Controller()->NotifyObservers(BattleEvent::kAutoModeChanged, nullptr);
     m_harness->Wait(1.0f);
     const int before = placed();
     const int areas = freeAreas();
@@ -1030,7 +1033,7 @@ TEST_F(ScreenCheckTest, TheDiplomacyPanelCoversNoButtonOfTheHud) {
         if (!faction->IsPlayer()) other = faction.get();
     ASSERT_NE(other, nullptr);
     // The player's way in: a faction tapped on the HUD.
-    m_hud->OpenDiplomacyWithFaction(other);
+    m_hud->GetDiplomacyBar().OpenWithFaction(other);
     m_harness->Wait(0.5f);
     auto* diplomacy = dynamic_cast<CSceneBase*>(m_harness->GetManager()->FindScene("SceneDiplomacyMain"));
     ASSERT_NE(diplomacy, nullptr);

@@ -21,6 +21,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CBattleRules.h"
+#include "controller/EBattleEvent.h"
 #include "defs/CMovieAction.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
@@ -281,7 +282,7 @@ TEST_F(GameTool, TapsSelectCancelAndMarch) {
     EXPECT_EQ(m_map->GetSelectedArea(), own);
     EXPECT_EQ(LastSound(), "audio/sfx_draft.wav");
     EXPECT_FALSE(legion->AreAllUnitsWaiting());
-    EXPECT_EQ(m_events.Count(8), 1);
+    EXPECT_EQ(m_events.Count(BattleEvent::kAreaSelected), 1);
 
     // The same area again clears the selection and makes no command.
     Tap(*own);
@@ -378,7 +379,7 @@ TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
     m_events.events.clear();
     m_map->SetTool(CMapCastSkillTool::kId);
     EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
-    ASSERT_EQ(m_events.Count(4), 1);
+    ASSERT_EQ(m_events.Count(BattleEvent::kToolChanged), 1);
     EXPECT_EQ(m_events.events.back().second, m_map->GetCurrentTool());
     for (CBattleAreaInfo* area : m_battle->GetAreaList()) EXPECT_FALSE(Marks(area)->IsSkillTarget());
 }
@@ -387,25 +388,25 @@ TEST_F(GameTool, CastSkillWithoutTargetsFallsBackToTheGameTool) {
 TEST_F(GameTool, ChooseFactionRaisesItsEvents) {
     m_events.events.clear();
     m_map->SetTool(CMapChooseFactionTool::kId);
-    EXPECT_EQ(m_events.Count(53), 1);
+    EXPECT_EQ(m_events.Count(BattleEvent::kFactionChoiceEntered), 1);
     EXPECT_FALSE(Shown("MapLegionModelLayer"));
     EXPECT_TRUE(Shown("MapAreaFactionFillLayer"));
     WaitForInput();
     CBattleAreaInfo* own = PlayerLegionArea();
     // The demo's stage gives no side a role: no side may be chosen.
     Tap(*own);
-    EXPECT_EQ(m_events.Count(20), 0);
+    EXPECT_EQ(m_events.Count(BattleEvent::kFactionChosen), 0);
     EXPECT_EQ(m_map->GetChosenFaction(), nullptr);
     // The border war's stage gives the player's country one.
     m_battle->SetRefStageId(7);
     Tap(*own);
-    ASSERT_EQ(m_events.Count(20), 1);
+    ASSERT_EQ(m_events.Count(BattleEvent::kFactionChosen), 1);
     EXPECT_EQ(m_events.events.back().second, own->GetFaction());
     EXPECT_EQ(m_map->GetChosenFaction(), own->GetFaction());
     Tap(*own);
     EXPECT_EQ(m_events.events.back(), (std::pair<int, void*>{20, nullptr}));
     m_map->SetTool(CMapGameTool::kId);
-    EXPECT_EQ(m_events.Count(54), 1);
+    EXPECT_EQ(m_events.Count(BattleEvent::kFactionChoiceLeft), 1);
 }
 
 TEST_F(GameTool, AutoSkipSavesTheViewOnItsFirstEntryOnly) {
@@ -502,7 +503,7 @@ TEST_F(GameMap, ViewRefreshFollowsModeZoomAndDisplayMode) {
         for (int i = 0; i < 8; ++i) EXPECT_EQ(Shown(kStrategicNames[i]), c.shown[i]) << c.mode << " " << i;
     }
     EXPECT_EQ(m_controller->GetStrategicView(), 1);
-    EXPECT_EQ(m_events.Count(7), 1);
+    EXPECT_EQ(m_events.Count(BattleEvent::kZoomedOutChanged), 1);
     // An unknown display mode leaves the seven layers alone.
     m_controller->SetStrategicMode(3);
     m_map->OnUpdate(m_kernel, 0.0f);
@@ -513,7 +514,7 @@ TEST_F(GameMap, ViewRefreshFollowsModeZoomAndDisplayMode) {
     m_map->OnUpdate(m_kernel, 0.0f);
     EXPECT_EQ(m_map->GetCurrentTool()->GetId(), CMapGameTool::kId);
     EXPECT_FALSE(CBattleGameMap::IsStrategicView());
-    EXPECT_EQ(m_events.Count(7), 2);
+    EXPECT_EQ(m_events.Count(BattleEvent::kZoomedOutChanged), 2);
     EXPECT_TRUE(Shown("MapLegionModelLayer"));
     EXPECT_FALSE(Shown("MapAreaFactionFillLayer"));
     EXPECT_FALSE(Shown("MapGridHexaLayer"));

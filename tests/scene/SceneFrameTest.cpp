@@ -11,6 +11,7 @@
 #include "CSceneManager.h"
 #include "IEntity.h"
 #include "SceneHarness.h"
+#include "controller/EBattleEvent.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "graphics/knGraphics.h"
 #include "ports/IController.h"
@@ -177,7 +178,7 @@ TEST(SceneFrameTest, BoxesOpenedAndBattleEventsAreRecorded) {
     EXPECT_FALSE(harness.WatchBattle()) << "no battle controller yet";
     harness.GetKernel()->SetBattleController(&controller);
     ASSERT_TRUE(harness.WatchBattle());
-    controller.NotifyObservers(11, nullptr);
-    EXPECT_EQ(harness.GetBattleEvents().Count(11), 1);
+    controller.NotifyObservers(BattleEvent::kCommandPushed, nullptr);
+    EXPECT_EQ(harness.GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     harness.GetKernel()->SetBattleController(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"
 #include "controller/IController.h"
 #include "data/CDataSystem.h"
@@ -30,10 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kEventNewRound = 5;
 constexpr int kHarnessConquestMode = 1;
-constexpr int kEventCommandQueued = 11;
-constexpr int kEventDiplomacyRequest = 50;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -149,7 +147,7 @@ public:
     void OnNotify(int eventId, void* data) override {
         CBattleInfo* battle = m_controller.GetBattle();
         if (battle == nullptr) return;
-        if (eventId == kEventNewRound) {
+        if (eventId == BattleEvent::kNewRound) {
             // The round just begun is the current one: the time so far belongs to the one before.
             const int round = battle->GetCurrentRound();
             if (round > 1) AddRoundTime(*battle, round - 1);
@@ -166,11 +164,11 @@ public:
             }
             return;
         }
-        if (eventId == kEventDiplomacyRequest && data != nullptr) {
+        if (eventId == BattleEvent::kDiplomacyRequest && data != nullptr) {
             askedBy = static_cast<const SBattleRequirement*>(data)->SrcFactionId;
             return;
         }
-        if (eventId != kEventCommandQueued || data == nullptr) return;
+        if (eventId != BattleEvent::kCommandPushed || data == nullptr) return;
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
         const int id = current != nullptr ? current->GetId() : 0;
         const std::string text = static_cast<IBattleCommand*>(data)->ToString();

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int kStatusVictory = 20;
 constexpr int kStatusFailure = 30;
-constexpr int kEventGoalReached = 15;
-constexpr int kEventRan = 16;
-constexpr int kEventRevived = 22;
-constexpr int kEventGroupChanged = 28;
-constexpr int kEventEmbattlePhase = 45;
 constexpr int kFactionLegionActionBase = 91000;
 constexpr const char* kHornSound = "sfx_horn.wav";
 
@@ -394,7 +390,7 @@ void CBattleEventRules::RunEvent(CBattleEventInfo& event) {
     if (m_battle.GetEvent(id) != &event) return;
     event.SetFinished(true);
     m_battle.SetRefreshPending();
-    m_battle.GetHost().NotifyObservers(kEventRan, &event);
+    m_battle.GetHost().NotifyObservers(BattleEvent::kBattleEventRan, &event);
 }
 
 void CBattleEventRules::RunResult(const CBattleEventInfo& event, const CBattleEventResult& result) {
@@ -427,7 +423,7 @@ void CBattleEventRules::AchieveGoal(int goalId) {
         if (goal->GetRewardMana() != 0) player->SetMana(AddClamped(player->GetMana(), goal->GetRewardMana()));
         if (goal->GetRewardFeat() != 0) player->SetFeat(AddClamped(player->GetFeat(), goal->GetRewardFeat()));
     }
-    m_battle.GetHost().NotifyObservers(kEventGoalReached, goal);
+    m_battle.GetHost().NotifyObservers(BattleEvent::kGoalRewarded, goal);
 }
 
 void CBattleEventRules::RunGlobal(const CBattleEventInfo& event, const CBattleEventResult& result) {
@@ -471,7 +467,7 @@ void CBattleEventRules::RunGlobal(const CBattleEventInfo& event, const CBattleEv
             break;
         case 23:
             m_host.SetEmbattlePhase(x != 0);
-            m_battle.GetHost().NotifyObservers(kEventEmbattlePhase, nullptr);
+            m_battle.GetHost().NotifyObservers(BattleEvent::kDeployPhaseChanged, nullptr);
             break;
         case 30:
             AchieveGoal(x);
@@ -528,7 +524,7 @@ void CBattleEventRules::RunFaction(const CBattleEventResult& result) {
         case 100:
             faction->ClearFailed();
             m_host.AddConquestLogItem(*faction);
-            m_battle.GetHost().NotifyObservers(kEventRevived, faction);
+            m_battle.GetHost().NotifyObservers(BattleEvent::kFactionRevived, faction);
             m_battle.SetRefreshPending();
             break;
         case 101:
@@ -551,7 +547,7 @@ void CBattleEventRules::RunFaction(const CBattleEventResult& result) {
             break;
         case 110:
             faction->SetGroupId(x);
-            m_battle.GetHost().NotifyObservers(kEventGroupChanged, faction);
+            m_battle.GetHost().NotifyObservers(BattleEvent::kFactionGroupChanged, faction);
             break;
         case 111:
         case 113:
@@ -712,14 +708,14 @@ bool CBattleEventRules::RunOneLegion(const CBattleEventResult& result, CBattleLe
             return legion.CBattleBuffableInfo::RemoveBuff(x, false) > 0;
         case 310:
             legion.SetAIAttitude(x);
-            m_battle.GetHost().NotifyObservers(CBattleLegionInfo::kEventGroupAttitude, &legion);
+            m_battle.GetHost().NotifyObservers(BattleEvent::kLegionAttitudeChanged, &legion);
             return true;
         case 311:
             legion.SetAIStrategy(x, false);
             return true;
         case 312:
             legion.SetWarningRange(x);
-            m_battle.GetHost().NotifyObservers(CBattleLegionInfo::kEventGroupWarningRange, &legion);
+            m_battle.GetHost().NotifyObservers(BattleEvent::kLegionWarningRangeChanged, &legion);
             return true;
         case 313:
             legion.SetTargetAreaId(x);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/knLog.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -382,16 +383,26 @@ bool CBattleFactionInfo::SetResource(int& slot, int value, int low, int high, in
     return true;
 }
 
-void CBattleFactionInfo::SetCoin(int coin) { SetResource(m_coin, coin, 0, kMaxResource, kEventCoin); }
-void CBattleFactionInfo::SetTech(int tech) { SetResource(m_tech, tech, 0, kMaxResource, kEventTech); }
-void CBattleFactionInfo::SetFood(int food) { SetResource(m_food, food, 0, kMaxResource, kEventFood); }
-void CBattleFactionInfo::SetMana(int mana) { SetResource(m_mana, mana, 0, m_props.MaxMana, kEventMana); }
-void CBattleFactionInfo::SetFeat(int feat) { SetResource(m_feat, feat, 0, m_props.MaxFeat, kEventFeat); }
+void CBattleFactionInfo::SetCoin(int coin) {
+    SetResource(m_coin, coin, 0, kMaxResource, BattleEvent::kCoinChanged);
+}
+void CBattleFactionInfo::SetTech(int tech) {
+    SetResource(m_tech, tech, 0, kMaxResource, BattleEvent::kTechChanged);
+}
+void CBattleFactionInfo::SetFood(int food) {
+    SetResource(m_food, food, 0, kMaxResource, BattleEvent::kFoodChanged);
+}
+void CBattleFactionInfo::SetMana(int mana) {
+    SetResource(m_mana, mana, 0, m_props.MaxMana, BattleEvent::kManaChanged);
+}
+void CBattleFactionInfo::SetFeat(int feat) {
+    SetResource(m_feat, feat, 0, m_props.MaxFeat, BattleEvent::kFeatChanged);
+}
 
 void CBattleFactionInfo::SetAmbition(int ambition) {
     if (ambition == m_ambition) return;
     m_ambition = ambition;
-    Notify(kEventAmbition);
+    Notify(BattleEvent::kAmbitionChanged);
 }
 
 int CBattleFactionInfo::GetAmbition() const {
@@ -501,13 +512,13 @@ SBattleRequirement* CBattleFactionInfo::AddRequirement(int srcFactionId) {
     SBattleRequirement& request = m_requirements[srcFactionId];
     request = SBattleRequirement();
     request.SrcFactionId = srcFactionId;
-    if (m_isPlayer) Notify(kEventRequirements);
+    if (m_isPlayer) Notify(BattleEvent::kDiplomacyChanged);
     return &request;
 }
 
 void CBattleFactionInfo::ClearRequirements() {
     m_requirements.clear();
-    if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);
+    if (m_isPlayer) m_battle.GetHost().NotifyObservers(BattleEvent::kDiplomacyChanged, nullptr);
 }
 
 bool CBattleFactionInfo::IsRequirementObsolete(const SBattleRequirement& request) const {
@@ -545,7 +556,7 @@ int CBattleFactionInfo::RemoveObsoleteRequirements() {
 
 bool CBattleFactionInfo::RemoveRequirement(int srcFactionId) {
     if (m_requirements.erase(srcFactionId) == 0) return false;
-    if (m_isPlayer) m_battle.GetHost().NotifyObservers(kEventRequirements, nullptr);
+    if (m_isPlayer) m_battle.GetHost().NotifyObservers(BattleEvent::kDiplomacyChanged, nullptr);
     return true;
 }
 

@@ -68,17 +68,6 @@ struct STurnMoveRecord {
 class CBattleFactionInfo final : public IBattleObject, public CBattleInstanceBuffs {
 public:
     static constexpr int kMaxResource = 99999;
-    // Observer events of the setters.
-    static constexpr int kEventCoin = 29;
-    static constexpr int kEventTech = 30;
-    static constexpr int kEventFood = 31;
-    static constexpr int kEventMana = 32;
-    static constexpr int kEventFeat = 33;
-    static constexpr int kEventAmbition = 36;
-    static constexpr int kEventFavor = 24;
-    static constexpr int kEventRequirements = 66;
-    static constexpr int kEventGrade = 35;
-
     // One of the faction's generals as its record holds it, with its level in
     // this battle (1..30).
     struct SGeneral {

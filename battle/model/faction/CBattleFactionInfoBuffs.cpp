@@ -9,6 +9,7 @@
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "buff/TBuffKeyTable.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/MapTables.h"
@@ -207,7 +208,7 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
          [](F& f, const R& r) {
              if (f.m_props.MaxMana != First(r)) {
                  f.m_props.MaxMana = First(r);
-                 f.Notify(kEventMana);
+                 f.Notify(BattleEvent::kManaChanged);
              }
              return true;
          }},
@@ -215,7 +216,7 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
          [](F& f, const R& r) {
              if (First(r) != 0) {
                  f.m_props.MaxMana += First(r);
-                 f.Notify(kEventMana);
+                 f.Notify(BattleEvent::kManaChanged);
              }
              return true;
          }},

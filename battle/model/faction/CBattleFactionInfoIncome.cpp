@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -182,7 +183,7 @@ void CBattleFactionInfo::BeginTurn() {
             }
             if (standing > 0) {
                 relation->AddFavor(-static_cast<int>(std::sqrt(static_cast<double>(standing)) * 20));
-                m_battle.GetHost().NotifyObservers(kEventFavor, player);
+                m_battle.GetHost().NotifyObservers(BattleEvent::kRelationsUpdated, player);
             }
         }
     }
@@ -266,7 +267,8 @@ bool CBattleFactionInfo::UpdateDominanceGrade() {
         m_dominanceOptions[i] = -1;
     }
     m_battle.GetHost().LogDominanceGrade(*this, index + 1);
-    m_battle.GetHost().NotifyObservers(kEventGrade, const_cast<SDominanceGradeSetting*>(previous));
+    m_battle.GetHost().NotifyObservers(BattleEvent::kDominanceGradeRose,
+                                       const_cast<SDominanceGradeSetting*>(previous));
     return true;
 }
 

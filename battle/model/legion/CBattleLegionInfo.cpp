@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/EBattleEvent.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -498,7 +499,7 @@ void CBattleLegionInfo::SetMobility(int mobility) {
     }
     m_mobility = value;
     m_props.Changed = true;
-    if (value > 0) Notify(kEventMobility);
+    if (value > 0) Notify(BattleEvent::kLegionMobilityChanged);
 }
 
 void CBattleLegionInfo::SetCanAttack(bool canAttack) {
@@ -507,7 +508,7 @@ void CBattleLegionInfo::SetCanAttack(bool canAttack) {
     }
     m_canAttack = canAttack;
     m_props.Changed = true;
-    if (canAttack) Notify(kEventMobility);
+    if (canAttack) Notify(BattleEvent::kLegionMobilityChanged);
 }
 
 void CBattleLegionInfo::SnapshotProps() {
@@ -586,7 +587,7 @@ void CBattleLegionInfo::SetAIStrategy(int strategy, bool fromBuilding) {
         return;
     }
     m_aiStrategy = strategy;
-    Notify(kEventStrategy);
+    Notify(BattleEvent::kLegionStrategyChanged);
     if (strategy > 0) m_battle.GetHost().RemoveFromStrategyPlans(*this);
 }
 
@@ -595,7 +596,7 @@ void CBattleLegionInfo::SetTargetArea(CBattleAreaInfo* area) {
         return;
     }
     m_targetArea = area;
-    Notify(kEventTargetArea);
+    Notify(BattleEvent::kLegionTargetAreaChanged);
 }
 
 void CBattleLegionInfo::SetTargetAreaId(int areaId) { SetTargetArea(m_battle.GetArea(areaId)); }
@@ -605,7 +606,7 @@ void CBattleLegionInfo::SetTargetLegionId(int id) {
         return;
     }
     if (id == 0 || m_battle.GetLegion(id) != nullptr) m_targetLegionId = id;
-    Notify(kEventTargetLegion);
+    Notify(BattleEvent::kLegionTargetLegionChanged);
 }
 
 void CBattleLegionInfo::SetGroupAIAttitude(int attitude) {
@@ -613,7 +614,7 @@ void CBattleLegionInfo::SetGroupAIAttitude(int attitude) {
         return;
     }
     m_groupAIAttitude = attitude;
-    Notify(kEventGroupAttitude);
+    Notify(BattleEvent::kLegionAttitudeChanged);
 }
 
 void CBattleLegionInfo::SetGroupAIStrategy(int strategy) {
@@ -629,7 +630,7 @@ void CBattleLegionInfo::SetGroupAIStrategy(int strategy) {
         m_targetArea = nullptr;
         m_targetLegionId = 0;
     }
-    Notify(kEventStrategy);
+    Notify(BattleEvent::kLegionStrategyChanged);
 }
 
 void CBattleLegionInfo::SetGroupWarningRange(int range) {
@@ -637,7 +638,7 @@ void CBattleLegionInfo::SetGroupWarningRange(int range) {
         return;
     }
     m_groupWarningRange = range;
-    Notify(kEventGroupWarningRange);
+    Notify(BattleEvent::kLegionWarningRangeChanged);
 }
 
 void CBattleLegionInfo::SetGroupTargetArea(CBattleAreaInfo* area) {
@@ -645,7 +646,7 @@ void CBattleLegionInfo::SetGroupTargetArea(CBattleAreaInfo* area) {
         return;
     }
     m_groupTargetArea = area;
-    Notify(kEventTargetArea);
+    Notify(BattleEvent::kLegionTargetAreaChanged);
     Refresh();
 }
 
@@ -654,7 +655,7 @@ void CBattleLegionInfo::SetGroupTargetLegionId(int id) {
         return;
     }
     m_groupTargetLegionId = id;
-    Notify(kEventTargetLegion);
+    Notify(BattleEvent::kLegionTargetLegionChanged);
     Refresh();
 }
 

@@ -81,13 +81,6 @@ public:
     static constexpr int kDefaultMorale = 80;
     // Requested ids at or above this move aside for a live legion.
     static constexpr int kFirstFreeId = 10001;
-    // Observer events of the AI setters.
-    static constexpr int kEventGroupAttitude = 38;
-    static constexpr int kEventStrategy = 39;
-    static constexpr int kEventGroupWarningRange = 41;
-    static constexpr int kEventTargetArea = 42;
-    static constexpr int kEventTargetLegion = 43;
-    static constexpr int kEventMobility = 40;
 
 private:
     CBattleInfo& m_battle;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controller/EBattleEvent.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kFortificationFunc = 3;
 constexpr int kRogueMode = 4;
-constexpr int kTreasurePickedEvent = 26;
 constexpr int kEquipmentCategory = 1;
 
 const SItemSetting* FindItem(const CDataSystem& data, int id) {
@@ -152,7 +152,7 @@ void CBattleLegionInfo::PickUpTreasure(CBattleAreaInfo& area) {
         }
     }
     m_battle.GetHost().ClearMarchUndo();
-    m_battle.GetHost().NotifyObservers(kTreasurePickedEvent, &area);
+    m_battle.GetHost().NotifyObservers(BattleEvent::kTreasureTaken, &area);
     area.ClearTreasureItems();
     area.Refresh(false);
 }

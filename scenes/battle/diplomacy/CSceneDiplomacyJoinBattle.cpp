@@ -10,6 +10,7 @@
 #include "builders/DiplomacyBuilders.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
@@ -53,7 +54,7 @@ void CSceneDiplomacyJoinBattle::OnExit() {
     if (controller == nullptr) return;
     if (m_paused) controller->SetPaused(false);
     m_paused = false;
-    controller->NotifyObservers(kEventRequestsChanged, nullptr);
+    controller->NotifyObservers(BattleEvent::kDiplomacyChanged, nullptr);
 }
 
 bool CSceneDiplomacyJoinBattle::OnBack(CKernel* kernel) {
@@ -130,7 +131,7 @@ void CSceneDiplomacyJoinBattle::Answer(bool accept) {
         std::unique_ptr<IBattleCommand> command =
             std::make_unique<CBattleRespondAssistCommand>(*controller, m_requester, accept);
         controller->RunCommandNow(command);
-        controller->NotifyObservers(kEventRequestsChanged, nullptr);
+        controller->NotifyObservers(BattleEvent::kDiplomacyChanged, nullptr);
     }
     CloseSelf(this);
 }

@@ -11,7 +11,6 @@ class CSceneDiplomacyJoinBattle : public CSceneBase {
 public:
     static constexpr const char* kName = "SceneDiplomacyJoinBattle";
     static constexpr const char* kForm = "form_diplomacy_join_battle";
-    static constexpr int kEventRequestsChanged = 66;
     static constexpr float kAnswerDelay = 1.5f;
 
 private:

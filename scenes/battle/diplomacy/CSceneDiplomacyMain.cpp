@@ -19,6 +19,7 @@
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleDiplomacyRules.h"
 #include "controller/CBattleGameController.h"
+#include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "dialogs/CSceneMessageBox.h"
@@ -131,7 +132,7 @@ bool CSceneDiplomacyMain::OnEntry(const IVarSet& arguments) {
 void CSceneDiplomacyMain::OnChildSceneClosed(const std::string& /*name*/) { Refresh(); }
 
 void CSceneDiplomacyMain::OnNotify(int eventId, void* /*data*/) {
-    if (eventId == kEventRelationChanged) Refresh();
+    if (eventId == BattleEvent::kRelationChanged) Refresh();
 }
 
 // ---- Shown pair ----

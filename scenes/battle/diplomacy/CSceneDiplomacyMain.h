@@ -31,7 +31,6 @@ public:
     static constexpr float kSlideTime = 0.1f;
     static constexpr float kFavourScale = 69.5f;
     static constexpr float kFavourUnit = 50.0f;
-    static constexpr int kEventRelationChanged = 27;
 
 private:
     CBattleFactionInfo* m_player = nullptr;

@@ -1,5 +1,4 @@
-// The selected area: which function buttons it offers, the active skill on
-// button 0, the area panel with its pictures and rows, and the rogue mana.
+// The selected area's panel with its pictures and rows, and the rogue mana.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "CBattleGameMap.h"
 #include "CElement.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
@@ -34,22 +34,11 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-constexpr int kArenaMode = 6;
-constexpr int kCastSkillCommand = 110;
-constexpr float kFullTurn = 6.2831855f;
-constexpr uint32_t kWhite = 0xffffffffu;
-constexpr uint32_t kCoolingIcon = 0xff646464u;
 constexpr uint32_t kNoFactionColour = 0xff808080u;
 // Terrain types that never picture an area, and the photos that stand alone.
 constexpr int kHiddenTerrains[] = {11000, 11100, 11900};
 constexpr int kSolePhotos[] = {14400, 10700};
-
-bool Mine(const CBattleFactionInfo* faction) {
-    return faction != nullptr && !faction->IsFailed() && faction->IsOnTurn() && faction->IsPlayer();
-}
 
 const STroopSetting* FirstTroop(const CBattleLegionInfo* legion) {
     const CBattleTroopInfo* troop = legion != nullptr ? legion->GetTroop(0) : nullptr;
@@ -70,149 +59,9 @@ float RowHeight(const CRepeater* repeater) {
     return std::isnan(height) ? 0.0f : height;
 }
 
-// The highest level the facility table lists for the type.
-int MaxFacilityLevel(const CDataSystem& data, int type) {
-    int level = 0;
-    for (const auto& entry : GetDataTable<SFacilityTable>(data).Map)
-        if (entry.second != nullptr && entry.second->Type == type)
-            level = std::max(level, entry.second->Level);
-    return level;
-}
-
 int BuffKind(const SBuffSetting& buff) { return buff.Display != nullptr ? buff.Display->Type : 0; }
 
 }  // namespace
-
-// ---- Function bar ----
-
-void CSceneBattleGame::RefreshAreaFunctions() {
-    CBattleGameController* controller = GetController();
-    CBattleInfo* battle = GetBattle();
-    CBattleGameMap* map = GetMap();
-    if (controller == nullptr || battle == nullptr) return;
-    SetShown(Find("gbox_skill_tips"), false);
-    CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-    if (area == nullptr) {
-        ShowUnitDebugInfo(Find("lbl_area_debug"), "");
-        ShowUnitDebugInfo(Find("lbl_legion_debug"), "");
-        SetShown(m_areaFunc, false);
-        RefreshSelectedAreaPanel();
-        return;
-    }
-    ShowUnitDebugInfo(Find("lbl_area_debug"), area->GetDebugText());
-    SetShown(m_areaFunc, true);
-    std::vector<int> ids;
-    const bool embattle = controller->IsEmbattlePhase();
-    const int mode = battle->GetGameMode();
-    const bool allowed = !embattle && battle->IsAssetVisible() && mode != kArenaMode;
-    CBattleFactionInfo* owner = area->GetFaction();
-    CBattleBuildingInfo* building = area->GetBuilding();
-    CBattleLegionInfo* legion = area->GetLegion();
-    const bool legionMine = legion != nullptr && Mine(legion->GetFaction());
-    const STerrainTypeSetting* kind = building != nullptr ? building->GetSetting() : nullptr;
-
-    if (Mine(owner)) {
-        if (building == nullptr && legion == nullptr && mode != kExpeditionMode &&
-            !area->GetTerrainTypes().empty()) {
-            std::vector<const STerrainSetting*> buildable;
-            area->GetBuildableTerrains(buildable);
-            if (allowed && !buildable.empty()) ids.push_back(4);
-        }
-        if (kind != nullptr && (kind->Func == 2 || kind->Func == 3) && allowed &&
-            (legion == nullptr || legionMine))
-            ids.push_back(19);
-    }
-    if (Mine(owner) && building != nullptr && (legion == nullptr || legionMine)) {
-        const int func = kind != nullptr ? kind->Func : 0;
-        if (func == 1 && allowed) ids.push_back(1);
-        if ((func == 2 || func == 4) && allowed) {
-            const SFacilitySetting* level = building->GetLevelFacility();
-            if (level != nullptr && level->Level < MaxFacilityLevel(battle->GetData(), level->Type))
-                ids.push_back(2);
-        }
-        std::vector<SRecruitTroopSum> sums;
-        controller->GetRecruitTroopSums(area, 1, sums);
-        if (!sums.empty()) {
-            if (legion != nullptr && allowed) ids.push_back(11);
-            if (legion == nullptr && allowed) ids.push_back(6);
-            if (legion == nullptr && building->FindFacilityOfType(12) != nullptr &&
-                !owner->IsGeneralCountFull() && !embattle && mode == kConquestMode)
-                ids.push_back(14);
-        }
-    }
-    if (legionMine && legion->GetGeneralInfo() == nullptr && !legion->GetFaction()->IsGeneralCountFull() &&
-        FirstTroop(legion) != nullptr && FirstTroop(legion)->Category == 1 && !embattle && mode != kArenaMode)
-        ids.push_back(8);
-    if (mode == kRogueMode && !embattle) {
-        if (legion != nullptr && legion->GetGeneralInfo() != nullptr) ids.push_back(23);
-        if (area->HasFreeNeighbor()) ids.push_back(24);
-    }
-    if (legion != nullptr) {
-        ShowUnitDebugInfo(Find("lbl_legion_debug"), legion->GetDebugText());
-        if (!embattle && legion->GetId() == controller->GetMarchUndo().legionId) ids.push_back(16);
-        ids.push_back(12);
-        SetShown(Find("btn_legion_info"), true);
-        if (legionMine) RefreshActiveSkill(*legion, ids);
-    } else {
-        ShowUnitDebugInfo(Find("lbl_legion_debug"), "");
-    }
-    if (controller->CanEmbattleArea(*area))
-        ids.push_back(13);
-    else if (controller->CanRecallLegion(area))
-        ids.push_back(17);
-    if (!embattle && mode != kRogueMode && mode != kArenaMode && legion != nullptr &&
-        legion->GetFaction() == battle->GetPlayerFaction() && legion->GetMaxStrength() > 0 &&
-        legion->GetStrength() < legion->GetMaxStrength() && FirstTroop(legion) != nullptr &&
-        FirstTroop(legion)->Category != 3)
-        ids.push_back(15);
-    if (mode == kConquestMode && owner != nullptr && area->GetCityArea() == area &&
-        owner->GetCapitalId() != area->GetId() && owner->IsPlayer())
-        ids.push_back(21);
-    ShowFunctionButtons(ids);
-    RefreshSelectedAreaPanel();
-}
-
-void CSceneBattleGame::RefreshActiveSkill(CBattleLegionInfo& legion, std::vector<int>& ids) {
-    CElement* mask = Find("gbox_active_skill_mask");
-    auto* sector = dynamic_cast<CSectorImage*>(Find("img_active_skill_mask"));
-    CElement* cdIcon = Find("gbox_active_skill_cd_ico");
-    CElement* loop = Find("skel_anim_skill_loop");
-    auto* icon = dynamic_cast<CImage*>(Find("img_active_skill_icon"));
-    SetShown(mask, false);
-    if (sector != nullptr) sector->SetRadian(kFullTurn);
-    SetShown(cdIcon, false);
-    PublicMethod::SetRawText(Find("lbl_active_skill_cd"), "");
-    SetShown(loop, false);
-    if (icon != nullptr) icon->SetColor(kWhite);
-    CBattleGameController* controller = GetController();
-    const SSkillSetting* skill = GetLegionSkill(legion);
-    if (controller == nullptr || controller->IsEmbattlePhase() || skill == nullptr) return;
-    const int c = legion.GetProps().GivenSkillId > 0 ? legion.GetGivenSkillCD() : legion.GetGeneralSkillCD();
-    if (c < 1) {
-        if (!controller->HasSkillTargets(legion.GetArea()))
-            SetShown(mask, true);
-        else if (legion.GetProps().SkillDisabled)
-            SetShown(mask, true);
-        else
-            SetShown(loop, true);
-    } else {
-        SetShown(mask, true);
-        SetShown(cdIcon, true);
-        PublicMethod::SetRawText(Find("lbl_active_skill_cd"), Format("%d", c));
-        if (sector != nullptr)
-            sector->SetRadian(skill->CD < 1
-                                  ? kFullTurn
-                                  : static_cast<float>(c) / static_cast<float>(skill->CD) * kFullTurn);
-        if (icon != nullptr) icon->SetColor(kCoolingIcon);
-    }
-    ids.push_back(0);
-    if (icon != nullptr) icon->SetImage(Format("%s.png", skill->Icon.c_str()));
-}
-
-void CSceneBattleGame::OnCommandPushed(IBattleCommand* command) {
-    if (command != nullptr && command->GetType() == kCastSkillCommand)
-        SetShown(Find("gbox_skill_tips"), false);
-}
 
 // ---- Selected-area panel ----
 
@@ -259,10 +108,10 @@ float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
 }
 
 void CSceneBattleGame::RefreshSelectedAreaPanel() {
-    CElement* panel = FindChild(m_baseInfo, "gbox_select_area_info");
+    CElement* panel = FindChild(m_turnBar->GetBaseInfo(), "gbox_select_area_info");
     if (panel == nullptr) return;
     // The terrain button covers the panel and goes with it.
-    CElement* click = FindChild(m_baseInfo, "btn_terrain_click");
+    CElement* click = FindChild(m_turnBar->GetBaseInfo(), "btn_terrain_click");
     SetShown(click, false);
     if (m_outerAffair != nullptr && m_outerAffair->IsVisible()) {
         panel->SetVisible(false);

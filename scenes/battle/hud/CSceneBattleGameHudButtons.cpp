@@ -10,6 +10,9 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudTips.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
@@ -90,7 +93,6 @@ void CSceneBattleGame::BindHudButtons() {
         {"btn_filter_other", &CSceneBattleGame::OnFilterOtherClick},
         {"btn_heraldic_show", &CSceneBattleGame::OnHeraldicClick},
         {"btn_heraldic_hide", &CSceneBattleGame::OnHeraldicClick},
-        {"btn_diplomacy_item", &CSceneBattleGame::OnDiplomacyItemClick},
         {"btn_relic", &CSceneBattleGame::OnRelicClick},
         {"btn_role_desc", &CSceneBattleGame::OnNameTipClick},
         {"btn_rogue_score_info", &CSceneBattleGame::OnNameTipClick},
@@ -119,7 +121,7 @@ void CSceneBattleGame::BindHudButtons() {
 
 void CSceneBattleGame::OnBaseInfoClick(CElement* /*sender*/) {
     CElement* box = Find("gbox_base_info_tip");
-    ToggleTipBox(box);
+    m_tips->Toggle(box);
     if (box != nullptr && box->IsVisible()) FillResourceChanges();
 }
 
@@ -244,7 +246,7 @@ void CSceneBattleGame::OnOverlayClick(CElement* sender) {
     for (int mode = 0; mode < 3; ++mode)
         if (sender->GetId() == kOverlays[mode]) controller->SetStrategicMode(mode);
     RefreshOverlayButtons();
-    RefreshTurnButtons();
+    m_turnBar->Refresh();
 }
 
 void CSceneBattleGame::RefreshOverlayButtons() {
@@ -278,22 +280,6 @@ void CSceneBattleGame::OnFilterOtherClick(CElement* /*sender*/) {
 
 void CSceneBattleGame::OnHeraldicClick(CElement* sender) {
     if (sender != nullptr) SetShown(Find("gbox_heraldic_list"), sender->GetId() == "btn_heraldic_show");
-}
-
-void CSceneBattleGame::OnDiplomacyItemClick(CElement* sender) {
-    CBattleGameController* controller = GetController();
-    CBattleInfo* battle = GetBattle();
-    if (controller == nullptr || battle == nullptr || sender == nullptr || controller->IsBusy()) return;
-    CBattleFactionInfo* player = battle->GetPlayerFaction();
-    if (player == nullptr) return;
-    const auto& requests = player->GetRequirements();
-    const auto found = requests.find(sender->GetTag());
-    if (found == requests.end()) {
-        m_diplomacyListDirty = true;
-        return;
-    }
-    HidePanels();
-    OpenDiplomacyRequest(found->second);
 }
 
 void CSceneBattleGame::OnRelicClick(CElement* sender) {
@@ -353,26 +339,5 @@ void CSceneBattleGame::OnDefaultBuildingOrderClick(CElement* /*sender*/) {
     if (battle == nullptr || !InputGate()) return;
     LeaveSkillTool();
     battle->SetDefaultBuildingOrder((battle->GetDefaultBuildingOrder() + 1) % 3);
-    RefreshDefaultBuildingOrder();
-}
-
-void CSceneBattleGame::RefreshDiplomacyRequests() {
-    CElement* box = Find("gbox_diplomacy");
-    auto* list = dynamic_cast<CRepeater*>(Find("rpt_diplomacy_list"));
-    CBattleInfo* battle = GetBattle();
-    if (box == nullptr || list == nullptr || battle == nullptr) return;
-    CBattleFactionInfo* current = battle->GetCurrentFaction();
-    if (current == nullptr || !current->IsPlayer()) return;
-    list->SetItemCount(0, true);
-    const auto& requests = current->GetRequirements();
-    box->SetVisible(!requests.empty());
-    for (const auto& [id, request] : requests) {
-        CElement* row = static_cast<CElement*>(list->AddItems(1));
-        if (row == nullptr) continue;
-        const_cast<SBattleRequirement&>(request).Asked = true;
-        if (CElement* button = row->FindElement("btn_diplomacy_item")) button->SetTag(id);
-        const CBattleFactionInfo* from = battle->GetFaction(request.SrcFactionId);
-        if (from != nullptr && from->GetCountry() != nullptr)
-            PublicMethod::SetCountryFlagImage(row->FindElement("img_flag"), from->GetCountry()->Flag, true);
-    }
+    m_report->RefreshDefaultBuildingOrder();
 }

@@ -12,6 +12,9 @@
 #include "CMapModeTools.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudTips.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -37,8 +40,6 @@ using PublicMethod::Localise;
 namespace {
 
 constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr float kDefaultZoom = 1.0f;
 constexpr float kDayTipWidth = 260.0f;
 constexpr float kDayTipY = 60.0f;
 constexpr int kPatrolRange = 4;
@@ -87,10 +88,6 @@ void CSceneBattleGame::BindStrategyButtons() {
         {"btn_march", &CSceneBattleGame::OnAffairPageClick},
         {"btn_day", &CSceneBattleGame::OnDayClick},
         {"btn_terrain_click", &CSceneBattleGame::OnTerrainClick},
-        {"btn_report_tab", &CSceneBattleGame::OnReportTabClick},
-        {"btn_report_city", &CSceneBattleGame::OnReportCityClick},
-        {"btn_city_tavern", &CSceneBattleGame::OnReportCityClick},
-        {"btn_report_diplomacy", &CSceneBattleGame::OnReportDiplomacyClick},
         {"btn_strategy_legion_task_select_defeat", &CSceneBattleGame::OnTaskEntryClick},
         {"btn_strategy_legion_task_select_occupy", &CSceneBattleGame::OnTaskEntryClick},
         {"btn_strategy_legion_task_select_defend", &CSceneBattleGame::OnTaskEntryClick},
@@ -157,10 +154,6 @@ void CSceneBattleGame::BindStrategyButtons() {
                      [](CKernel* kernel, CElement* sender, CSceneBase*) {
                          PublicMethod::OnRelationTipTouched(kernel, sender);
                      });
-    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_switch_report_visible",
-                     [](CKernel*, CElement*, CSceneBase* scene) {
-                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnSwitchReportClick();
-                     });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_ok",
                      [](CKernel*, CElement*, CSceneBase* scene) {
                          if (CSceneBattleGame* hud = HudOf(scene)) hud->OnSelectFactionOkClick();
@@ -181,7 +174,7 @@ void CSceneBattleGame::BindStrategyButtons() {
 
 void CSceneBattleGame::OnMissionClick(CElement* sender) {
     CBattleInfo* battle = GetBattle();
-    SetReportShown(false);
+    m_report->SetShown(false);
     SetShown(Find("gbox_new_mission_red_point"), false);
     HidePanels();
     if (battle == nullptr) return;
@@ -197,10 +190,11 @@ void CSceneBattleGame::OnMissionClick(CElement* sender) {
         }
         std::vector<CBattleGoalInfo*> shown;
         for (const auto& [group, goal] : firsts) shown.push_back(goal);
-        if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel())) ShowMissionGroupTip(tip, shown, sender);
+        if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
+            CBattleHudTips::ShowMissionGroupTip(tip, shown, sender);
     } else if (battle->GetGameMode() == 0) {
         if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
-            ShowCampaignGoalTip(tip, battle, sender);
+            CBattleHudTips::ShowCampaignGoalTip(tip, battle, sender);
     }
 }
 
@@ -212,7 +206,8 @@ void CSceneBattleGame::OnDayClick(CElement* sender) {
     CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel());
     if (tip == nullptr) return;
     if (battle->GetTime() != 0 || battle->GetWeather() != 0) {
-        ShowTimeWeatherTip(tip, sender, battle->GetTime(), battle->GetWeather(), kDayTipWidth);
+        CBattleHudTips::ShowTimeWeatherTip(tip, sender, battle->GetTime(), battle->GetWeather(),
+                                           kDayTipWidth);
         return;
     }
     CKernel* kernel = GetKernel();
@@ -251,70 +246,8 @@ void CSceneBattleGame::OnTerrainClick(CElement* sender) {
         }
     }
     if (names.empty() && buffs.empty()) return;
-    if (CSceneTip* tip = PublicMethod::OpenTipScene(kernel)) ShowAreaTip(tip, names, buffs, {}, {}, sender);
-}
-
-// ---- Report panel ----
-
-void CSceneBattleGame::OnSwitchReportClick() {
-    if (!InputGate()) return;
-    LeaveSkillTool();
-    if (m_reportMoving || Find("gbox_report") == nullptr) return;
-    SetReportShown(!m_reportShown);
-    SetShown(Find("img_switch_report_dot"), false);
-}
-
-void CSceneBattleGame::OnReportTabClick(CElement* sender) {
-    if (sender == nullptr || sender->GetTag() == m_reportTab) return;
-    m_reportTab = sender->GetTag();
-    RefreshReportContent();
-    // The log's news are read once its tab is open.
-    if (m_reportTab == 0) SetShown(Find("img_report_tab_dot_0"), false);
-}
-
-void CSceneBattleGame::OnReportCityClick(CElement* sender) {
-    CBattleInfo* battle = GetBattle();
-    CBattleGameMap* map = GetMap();
-    HidePanels();
-    if (sender == nullptr || battle == nullptr || map == nullptr || !InputGate() || !IsPlayerTurn()) return;
-    LeaveSkillTool();
-    CBattleAreaInfo* area = battle->GetArea(sender->GetTag());
-    CEntityCamera* camera = map->GetCamera();
-    if (area == nullptr || camera == nullptr) return;
-    const SBattlePoint centre = area->GetCenterPos();
-    const float x = static_cast<float>(centre.X);
-    const float y = static_cast<float>(centre.Y);
-    const bool rogue = battle->GetGameMode() == kRogueMode;
-    const IMapTool* tool = map->GetCurrentTool();
-    if (rogue) {
-        camera->LookAt(false, x, y);
-    } else {
-        camera->MoveToAndZoom(false, x, y, kDefaultZoom);
-    }
-    if (tool != nullptr && tool->GetId() == CMapOuterAffairTool::kId) {
-        // Selected once the outer affairs close.
-        if (!rogue) m_deferredArea = area;
-        return;
-    }
-    map->SetSelectedArea(area);
-}
-
-void CSceneBattleGame::OnReportDiplomacyClick(CElement* sender) {
-    CBattleInfo* battle = GetBattle();
-    if (sender == nullptr || battle == nullptr || !InputGate() || !IsPlayerTurn()) return;
-    LeaveSkillTool();
-    CBattleFactionInfo* faction = battle->GetFaction(sender->GetTag());
-    if (faction == nullptr) return;
-    CBattleGameMap* map = GetMap();
-    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
-    if (const CBattleAreaInfo* capital = battle->GetArea(faction->GetCapitalId());
-        capital != nullptr && camera != nullptr) {
-        const SBattlePoint centre = capital->GetCenterPos();
-        camera->MoveToAndZoom(false, static_cast<float>(centre.X), static_cast<float>(centre.Y),
-                              camera->GetMaxZoom());
-    }
-    SetReportShown(false);
-    OpenDiplomacyWithFaction(faction);
+    if (CSceneTip* tip = PublicMethod::OpenTipScene(kernel))
+        CBattleHudTips::ShowAreaTip(tip, names, buffs, {}, {}, sender);
 }
 
 // ---- Faction selection ----
@@ -438,7 +371,7 @@ void CSceneBattleGame::OnAffairPageClick(CElement* sender) {
     if (controller == nullptr || sender == nullptr || !IsCameraStill() || !InputGate()) return;
     HidePanels();
     controller->SetStrategicMode(sender->GetId() == "btn_march" ? 2 : 1);
-    RefreshTurnButtons();
+    m_turnBar->Refresh();
 }
 
 void CSceneBattleGame::OnIdleGroupClick() {

@@ -15,6 +15,7 @@
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/StageTables.h"
@@ -33,9 +34,8 @@
 // command through the scene event "FinishCommand".
 class CFinishCommandRelay : public IObserver {
 public:
-    static constexpr int kCommandFinished = 14;
     void OnNotify(int eventId, void* data) override {
-        if (eventId == kCommandFinished) RaiseSceneEvent("FinishCommand", data);
+        if (eventId == BattleEvent::kCommandFinished) RaiseSceneEvent("FinishCommand", data);
     }
 };
 

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
+#include "SceneEvent.h"
 #include "battle/dialogs/BattleDialogTools.h"
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneTown.h"
-#include "SceneEvent.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleLegionCommands.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
@@ -239,7 +240,7 @@ TEST_F(CityDialogTest, TheTownDialogQueuesTheUpgradeAndRefreshesWhenItHasFinishe
     ASSERT_TRUE(Find("btn_upgrade")->IsEnabled());
     ASSERT_TRUE(harness->WatchBattle());
     ASSERT_TRUE(harness->Click("btn_upgrade"));
-    EXPECT_EQ(harness->GetBattleEvents().Count(11), 1);
+    EXPECT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     ASSERT_TRUE(RunCommands());
     EXPECT_EQ(building->FindFacilityOfType(10)->Level, 3);
     EXPECT_EQ(TextAt("lbl_town_level"), "Lv3(Max3)");

@@ -7,6 +7,7 @@
 #include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattleCreateBuilding.h"
 #include "command/BattleBuildingCommands.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/StageTables.h"
@@ -74,7 +75,7 @@ TEST_F(CreateBuildingTest, ARowsButtonBuildsOnTheAreaAndCloses) {
     harness->Top()->DispatchGuiEvent(2, build, 0);
     EXPECT_TRUE(WaitClosed(CSceneBattleCreateBuilding::kName));
     EXPECT_FALSE(controller->IsPaused());
-    ASSERT_EQ(harness->GetBattleEvents().Count(11), 1);
+    ASSERT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     EXPECT_EQ(static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second)->GetType(),
               CBattleCreateBuildingCommand::kType);
     ASSERT_TRUE(RunCommands());

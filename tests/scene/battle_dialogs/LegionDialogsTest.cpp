@@ -11,6 +11,7 @@
 #include "builders/TroopBuilders.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleStateCommands.h"
+#include "controller/EBattleEvent.h"
 #include "data/TroopTables.h"
 #include "model/legion/CBattleTroopInfo.h"
 
@@ -55,7 +56,7 @@ TEST_F(CapitalDialogTest, OkMovesTheCapitalAndCloses) {
     ASSERT_TRUE(harness->WatchBattle());
     ASSERT_TRUE(harness->Click("btn_ok"));
     EXPECT_TRUE(WaitClosed(CSceneChangeCapital::kName));
-    EXPECT_EQ(harness->GetBattleEvents().Count(11), 1);
+    EXPECT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     ASSERT_TRUE(RunCommands());
     EXPECT_EQ(player->GetCapitalId(), 103);
     EXPECT_EQ(player->GetCoin(), 0);
@@ -155,7 +156,7 @@ TEST_F(LegionInfoTest, OkOnBoxEightDismissesTheLegionAndCloses) {
     EXPECT_EQ(harness->GetBoxes().back().text, Local("disband_the_army"));
     ASSERT_TRUE(harness->Click("btn_ok"));
     EXPECT_TRUE(WaitClosed(CSceneLegionInfo::kName));
-    EXPECT_EQ(harness->GetBattleEvents().Count(11), 1);
+    EXPECT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     ASSERT_TRUE(RunCommands());
     EXPECT_EQ(Area(102)->GetLegion(), nullptr);
 }

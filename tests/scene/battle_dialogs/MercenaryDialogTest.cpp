@@ -8,6 +8,7 @@
 #include "battle/dialogs/CSceneLegionMercenary.h"
 #include "command/BattleLegionCommands.h"
 #include "command/IBattleCommand.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
@@ -163,7 +164,7 @@ TEST_F(MercenaryDialogTest, OkChangesTheShipOrCreatesALegionOfTheChosenSize) {
         ASSERT_TRUE(harness->WatchBattle());
         ASSERT_TRUE(harness->Click("btn_ok"));
         EXPECT_TRUE(WaitClosed(CSceneLegionMercenary::kName));
-        ASSERT_EQ(harness->GetBattleEvents().Count(11), 1);
+        ASSERT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
         const auto* command =
             static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second);
         ASSERT_NE(command, nullptr);

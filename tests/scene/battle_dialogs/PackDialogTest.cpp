@@ -7,6 +7,7 @@
 #include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattlePack.h"
 #include "command/BattleRogueCommands.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "profile/CItemStorage.h"
 
@@ -51,7 +52,7 @@ TEST_F(PackDialogTest, TheChosenItemIsCastOnTheAreaAndSpent) {
     ASSERT_TRUE(harness->Click("btn_use"));
     EXPECT_TRUE(WaitClosed(CSceneBattlePack::kName));
     EXPECT_FALSE(controller->IsPaused());
-    ASSERT_EQ(harness->GetBattleEvents().Count(11), 1);
+    ASSERT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     EXPECT_EQ(static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second)->GetType(),
               CBattleUseItemCommand::kType);
     ASSERT_TRUE(RunCommands());

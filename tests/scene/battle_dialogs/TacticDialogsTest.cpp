@@ -9,6 +9,7 @@
 #include "battle/dialogs/CSceneTactic.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleStateCommands.h"
+#include "controller/EBattleEvent.h"
 #include "data/TroopTables.h"
 #include "widgets/CRepeaterItem.h"
 
@@ -78,7 +79,7 @@ TEST_F(TacticDialogTest, UsingATacticPaysTheManaAndSlidesTheBar) {
 
     ASSERT_TRUE(harness->WatchBattle());
     harness->Top()->DispatchGuiEvent(2, card->FindElement("btn_use"), 0);
-    EXPECT_EQ(harness->GetBattleEvents().Count(11), 1);
+    EXPECT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     ASSERT_TRUE(RunCommands());
     EXPECT_EQ(player->GetMana(), maximum - cost);
     EXPECT_EQ(TextAt("lbl_bar_info"), std::to_string(maximum - cost) + "/" + std::to_string(maximum));
@@ -106,7 +107,7 @@ TEST_F(SupportDialogTest, OkPlacesTheAidLegionAndCloses) {
     ASSERT_TRUE(harness->WatchBattle());
     ASSERT_TRUE(harness->Click("btn_ok"));
     EXPECT_TRUE(WaitClosed(CSceneSupport::kName));
-    ASSERT_EQ(harness->GetBattleEvents().Count(11), 1);
+    ASSERT_EQ(harness->GetBattleEvents().Count(BattleEvent::kCommandPushed), 1);
     EXPECT_EQ(static_cast<const IBattleCommand*>(harness->GetBattleEvents().events.front().second)->GetType(),
               CBattleAcceptAidCommand::kType);
     ASSERT_TRUE(RunCommands());

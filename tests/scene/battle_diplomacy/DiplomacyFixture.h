@@ -16,6 +16,7 @@
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
+#include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "input/knTouchTracker.h"
 #include "model/CBattleInfo.h"
@@ -37,7 +38,7 @@ protected:
     public:
         std::vector<int> types;
         void OnNotify(int eventId, void* data) override {
-            if (eventId == 11 && data != nullptr)
+            if (eventId == BattleEvent::kCommandPushed && data != nullptr)
                 types.push_back(static_cast<const IBattleCommand*>(data)->GetType());
         }
     };

@@ -12,6 +12,7 @@
 #include "battle/diplomacy/CSceneDiplomacyOperation.h"
 #include "battle/diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
 #include "command/BattleStateCommands.h"
+#include "controller/EBattleEvent.h"
 #include "widgets/CScrollViewer.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST_F(DiplomacyRequestTest, AJoinBattleAnswerRunsAtOnceAndTellsTheRequestList) 
         ASSERT_NE(harness->Open(CSceneDiplomacyJoinBattle::kName, arguments), nullptr);
         EXPECT_TRUE(controller->IsPaused());
         EXPECT_TRUE(Shown("gbox_res"));
-        const int before = harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged);
+        const int before = harness->GetBattleEvents().Count(BattleEvent::kDiplomacyChanged);
         const int coin = player->GetCoin();
         const int wars = Count(CBattleDeclareWarCommand::kType);
         ASSERT_TRUE(harness->Click(accept ? "btn_ok" : "btn_cancel"));
@@ -180,7 +181,7 @@ TEST_F(DiplomacyRequestTest, AJoinBattleAnswerRunsAtOnceAndTellsTheRequestList) 
         EXPECT_EQ(Count(CBattleRespondAssistCommand::kType), 0);
         EXPECT_EQ(Count(CBattleDeclareWarCommand::kType) - wars, accept ? 1 : 0);
         EXPECT_EQ(player->GetCoin(), accept ? coin + 50 : coin);
-        EXPECT_GT(harness->GetBattleEvents().Count(CSceneDiplomacyJoinBattle::kEventRequestsChanged), before);
+        EXPECT_GT(harness->GetBattleEvents().Count(BattleEvent::kDiplomacyChanged), before);
         harness->Wait(0.3f);
         EXPECT_FALSE(IsOpen(CSceneDiplomacyJoinBattle::kName));
         EXPECT_FALSE(controller->IsPaused());

@@ -1,3 +1,5 @@
+#include "battle/hud/CBattleHudTips.h"
+
 #include <map>
 
 #include "CElement.h"
@@ -28,7 +30,6 @@ namespace {
 constexpr const char* kMissionDone = "[#04CC01#";
 constexpr const char* kMissionOpen = "[#E0D3B5#";
 constexpr float kRewardRowHeight = 45.0f;
-constexpr float kBannerHold = 3.0f;
 
 float TextHeight(const CElement* label) {
     const auto* typed = dynamic_cast<const CLabel*>(label);
@@ -129,8 +130,7 @@ float AddAreaRows(CElement* list, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void CSceneBattleGame::ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mission,
-                                      const CElement* anchor) {
+void CBattleHudTips::ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mission, const CElement* anchor) {
     if (!LoadTip(tip, "form_mission_tips", anchor == nullptr)) return;
     CElement* form = tip->GetForm();
     CElement* list = FindChild(form, "rpt_mission");
@@ -158,8 +158,8 @@ void CSceneBattleGame::ShowMissionTip(CSceneTip* tip, const CBattleGoalInfo* mis
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h + 15.0f);
 }
 
-void CSceneBattleGame::ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBattleGoalInfo*>& missions,
-                                           const CElement* anchor) {
+void CBattleHudTips::ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBattleGoalInfo*>& missions,
+                                         const CElement* anchor) {
     if (!LoadTip(tip, "form_mission_group_tips", false)) return;
     CElement* form = tip->GetForm();
     CElement* list = FindChild(form, "rpt_mission");
@@ -213,8 +213,7 @@ void CSceneBattleGame::ShowMissionGroupTip(CSceneTip* tip, const std::vector<CBa
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - total / 2.0f);
 }
 
-void CSceneBattleGame::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* battle,
-                                           const CElement* anchor) {
+void CBattleHudTips::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* battle, const CElement* anchor) {
     if (!LoadTip(tip, "form_campaign_goal_tips", false) || battle == nullptr || anchor == nullptr) return;
     CElement* form = tip->GetForm();
     CElement* group = FindChild(form, "group_condition_campaign");
@@ -242,16 +241,16 @@ void CSceneBattleGame::ShowCampaignGoalTip(CSceneTip* tip, const CBattleInfo* ba
     tip->PlaceInsideScreen(bounds.x - form->GetWidth() - 30.0f, bounds.y + bounds.h / 2.0f - height / 2.0f);
 }
 
-float CSceneBattleGame::AreaTipWidthFactor(float height, float screenHeight, const std::string& language) {
+float CBattleHudTips::AreaTipWidthFactor(float height, float screenHeight, const std::string& language) {
     if (height <= 0.0f || height + 20.0f <= screenHeight) return 1.0f;
     const float k = language == "cn" || language == "tw" ? 2.2f : 2.7f;
     return (height + 20.0f - screenHeight) * k / height + 1.0f;
 }
 
-void CSceneBattleGame::ShowAreaTip(CSceneTip* tip, const std::vector<std::string>& nameKeys,
-                                   const std::vector<std::string>& buffs,
-                                   const std::vector<std::string>& fetters,
-                                   const std::vector<std::string>& states, const CElement* anchor) {
+void CBattleHudTips::ShowAreaTip(CSceneTip* tip, const std::vector<std::string>& nameKeys,
+                                 const std::vector<std::string>& buffs,
+                                 const std::vector<std::string>& fetters,
+                                 const std::vector<std::string>& states, const CElement* anchor) {
     if (anchor == nullptr || !LoadTip(tip, "form_area_info", false)) return;
     CElement* form = tip->GetForm();
     CElement* list = FindChild(form, "rpt_buff_info");
@@ -303,8 +302,8 @@ void CSceneBattleGame::ShowAreaTip(CSceneTip* tip, const std::vector<std::string
     tip->PlaceInsideScreen(bounds.x + bounds.w + 30.0f, bounds.y + 30.0f);
 }
 
-void CSceneBattleGame::ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor, int time, int weather,
-                                          float width) {
+void CBattleHudTips::ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor, int time, int weather,
+                                        float width) {
     if (!LoadTip(tip, "form_tip5", false)) return;
     CElement* form = tip->GetForm();
     CElement* list = FindChild(form, "rpt_desc");
@@ -349,59 +348,23 @@ void CSceneBattleGame::ShowTimeWeatherTip(CSceneTip* tip, const CElement* anchor
     tip->PlaceInsideScreen(bounds.x + bounds.w / 2.0f - form->GetWidth() / 2.0f, bounds.y + bounds.h);
 }
 
-void CSceneBattleGame::ShowElementTipBeside(CSceneTip* tip, const CElement* anchor) {
+void CBattleHudTips::ShowElementTipBeside(CSceneTip* tip, const CElement* anchor) {
     if (!LoadTip(tip, "form_element_tip2", false) || anchor == nullptr) return;
     const SGuiRect bounds = anchor->GetDesignBounds();
     tip->PlaceInsideScreen(bounds.x + bounds.w, bounds.y);
 }
 
-void CSceneBattleGame::OnConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) {
-    CBattleInfo* battle = GetBattle();
-    const CBattleFactionInfo* current = battle != nullptr ? battle->GetCurrentFaction() : nullptr;
-    const int type = item.behaviortype();
-    const bool always = type == 0 || type == 1 || type == 10 || type == 30;
-    const bool computer =
-        (type == 20 || type == 21 || type == 22) && current != nullptr && !current->IsPlayer();
-    CElement* banner = Find("gbox_log_tip");
-    CKernel* kernel = GetKernel();
-    if (current != nullptr && type <= 30 && (always || computer)) {
-        const auto* conquest =
-            kernel != nullptr
-                ? dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
-                : nullptr;
-        if (conquest != nullptr)
-            SetRawText(FindChild(banner, "lbl_log_content"), conquest->FormatConquestLogItem(item, true));
-        if (CGUIActionManager* actions = CGUIActionManager::GetCurrent();
-            actions != nullptr && banner != nullptr) {
-            actions->StopActionsOf(banner);
-            auto* on = static_cast<CUIVisible*>(actions->CreateAction(39));
-            on->show = true;
-            // Drops in from 50 units above its place.
-            auto* drop = static_cast<CUIMove*>(actions->CreateAction(2));
-            drop->Prepare(0.25f);
-            drop->lockX = true;
-            drop->fromY = banner->GetY() - 50.0f;
-            drop->toY = banner->GetY();
-            drop->deltaY = 50.0f;
-            auto* hold = actions->CreateAction(12);
-            hold->Prepare(kBannerHold);
-            auto* off = static_cast<CUIVisible*>(actions->CreateAction(39));
-            off->show = false;
-            CVarSet steps;
-            for (CUIAction* step : {static_cast<CUIAction*>(on), static_cast<CUIAction*>(drop), hold,
-                                    static_cast<CUIAction*>(off)})
-                CVarSet::AddPointer(steps, step);
-            if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(banner);
-        }
-        if (kernel != nullptr) kernel->PlaySound("sfx_pop2.wav");
+void CBattleHudTips::OnFormUnloaded() { m_openBox = nullptr; }
+
+void CBattleHudTips::Toggle(CElement* box) {
+    if (box == nullptr) return;
+    if (box == m_openBox) {
+        box->SetVisible(!box->IsVisible());
+        return;
     }
-    if (m_reportShown && m_reportTab == 0) {
-        RefreshConquestLog();
-        ShowNewestLogLine();
-    } else if (m_reportShown) {
-        SetShown(Find("img_report_tab_dot_0"), true);
-    } else {
-        SetShown(Find("img_switch_report_dot"), true);
-        if (m_reportTab != 0) SetShown(Find("img_report_tab_dot_0"), true);
-    }
+    CSceneBattleGame::SetShown(m_openBox, false);
+    box->SetVisible(true);
+    m_openBox = box;
 }
+
+void CBattleHudTips::HideOpen() { CSceneBattleGame::SetShown(m_openBox, false); }

@@ -1,9 +1,18 @@
+#include "battle/hud/CBattleHudReport.h"
+
 #include <algorithm>
 
+#include "CBattleGameMap.h"
 #include "CElement.h"
+#include "CEntityCamera.h"
 #include "CKernel.h"
+#include "CMapModeTools.h"
 #include "Game.pb.h"
+#include "IMapTool.h"
+#include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
+#include "battle/hud/CBattleHudDiplomacyBar.h"
+#include "battle/hud/CBattleHudEvents.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -32,11 +41,14 @@ using PublicMethod::SetTextKey;
 
 namespace {
 
+constexpr int kRogueMode = 4;
+constexpr float kDefaultZoom = 1.0f;
 constexpr int kCityFacility = 10;
 constexpr int kTavernFacility = 12;
 constexpr float kReportSlide = 0.1f;
 constexpr uint32_t kCapitalColour = 0xff2fcefe;
 constexpr uint32_t kCityColour = 0xff040404;
+constexpr float kBannerHold = 3.0f;
 
 void Show(CElement* element, bool shown) {
     if (element != nullptr) element->SetVisible(shown);
@@ -59,6 +71,11 @@ bool IsCapital(const CBattleAreaInfo* area) {
     return faction != nullptr && faction->GetCapitalId() == area->GetId();
 }
 
+CBattleHudReport* ReportOf(CSceneBase* scene) {
+    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
+    return hud != nullptr ? &hud->GetReport() : nullptr;
+}
+
 std::string Text(CKernel* kernel, const std::string& key) { return PublicMethod::Localise(kernel, key); }
 
 // The cities among the faction's primary areas.
@@ -67,15 +84,47 @@ void AddCitiesOf(const CBattleFactionInfo* faction, std::vector<CBattleAreaInfo*
     std::vector<CBattleAreaInfo*> areas;
     faction->GetPrimaryAreas(&areas);
     for (CBattleAreaInfo* area : areas) {
-        if (CSceneBattleGame::IsCity(area)) out.push_back(area);
+        if (CBattleHudReport::IsCity(area)) out.push_back(area);
     }
 }
 
 }  // namespace
 
-bool CSceneBattleGame::IsCity(const CBattleAreaInfo* area) { return FacilityLevel(area, kCityFacility) > 0; }
+void CBattleHudReport::Listen(CBattleHudEvents& events) {
+    events.Add(BattleEvent::kConquestLogItem, [this](void* data) {
+        if (data != nullptr)
+            OnConquestLogItem(*static_cast<const Game::ProtoBuf::ConquestLogItemArgs*>(data));
+    });
+}
 
-void CSceneBattleGame::SortCities(std::vector<CBattleAreaInfo*>& cities, const CBattleInfo& /*battle*/) {
+void CBattleHudReport::Bind() {
+    using Click = void (CBattleHudReport::*)(CElement*);
+    struct SRow {
+        const char* name;
+        Click handler;
+    };
+    static const SRow kRows[] = {
+        {"btn_report_tab", &CBattleHudReport::OnTabClick},
+        {"btn_report_city", &CBattleHudReport::OnCityClick},
+        {"btn_city_tavern", &CBattleHudReport::OnCityClick},
+        {"btn_report_diplomacy", &CBattleHudReport::OnDiplomacyClick},
+    };
+    for (const SRow& row : kRows) {
+        const Click handler = row.handler;
+        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
+                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+                                   if (CBattleHudReport* report = ReportOf(scene)) (report->*handler)(sender);
+                               });
+    }
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_switch_report_visible",
+                           [](CKernel*, CElement*, CSceneBase* scene) {
+                               if (CBattleHudReport* report = ReportOf(scene)) report->OnSwitchClick();
+                           });
+}
+
+bool CBattleHudReport::IsCity(const CBattleAreaInfo* area) { return FacilityLevel(area, kCityFacility) > 0; }
+
+void CBattleHudReport::SortCities(std::vector<CBattleAreaInfo*>& cities, const CBattleInfo& /*battle*/) {
     std::stable_sort(cities.begin(), cities.end(), [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) {
         if (IsCapital(a) != IsCapital(b)) return IsCapital(a);
         if (a->IsKey() != b->IsKey()) return a->IsKey();
@@ -83,22 +132,22 @@ void CSceneBattleGame::SortCities(std::vector<CBattleAreaInfo*>& cities, const C
     });
 }
 
-void CSceneBattleGame::SetReportShown(bool shown) {
-    if (m_reportShown == shown || m_reportMoving) return;
-    m_reportMoving = true;
-    CElement* panel = Find("gbox_report");
+void CBattleHudReport::SetShown(bool shown) {
+    if (m_shown == shown || m_moving) return;
+    m_moving = true;
+    CElement* panel = m_hud.Find("gbox_report");
     if (panel == nullptr) return;
-    SetShown(Find("rpt_report_tab"), shown);
-    CElement* border = Find("gbox_report_border");
+    CSceneBattleGame::SetShown(m_hud.Find("rpt_report_tab"), shown);
+    CElement* border = m_hud.Find("gbox_report_border");
     const float borderWidth = border != nullptr ? border->GetWidth() : 0.0f;
     const float width = panel->GetWidth();
-    m_reportShown = shown;
-    if (shown) RefreshReportContent();
+    m_shown = shown;
+    if (shown) RefreshContent();
     const float from = shown ? borderWidth : borderWidth - width;
     const float to = shown ? borderWidth - width : borderWidth;
     const auto slideEnd = [this, shown] {
-        m_reportMoving = false;
-        CElement* button = Find("btn_switch_report_visible");
+        m_moving = false;
+        CElement* button = m_hud.Find("btn_switch_report_visible");
         CElement* image = button != nullptr ? button->FindElement("img_switch_report_visible") : nullptr;
         if (image != nullptr) image->SetScaleX(shown ? 1.0f : -1.0f);
     };
@@ -124,8 +173,8 @@ void CSceneBattleGame::SetReportShown(bool shown) {
     if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(panel);
 }
 
-void CSceneBattleGame::ShowCountryInfo(const CBattleFactionInfo* faction) {
-    CElement* border = Find("gbox_report_border");
+void CBattleHudReport::ShowCountryInfo(const CBattleFactionInfo* faction) {
+    CElement* border = m_hud.Find("gbox_report_border");
     CElement* info = border != nullptr ? border->FindElement("gbox_country_info") : nullptr;
     if (info == nullptr || faction == nullptr || faction->GetCountry() == nullptr) return;
     PublicMethod::ShowCountryNameAndFlag(info, faction, false);
@@ -142,37 +191,37 @@ void CSceneBattleGame::ShowCountryInfo(const CBattleFactionInfo* faction) {
     SetRawText(FindChild(info, "lbl_general_count"), Format("%d", generals));
 }
 
-void CSceneBattleGame::SetBuildingOrderImage(CElement* element, int order) {
+void CBattleHudReport::SetBuildingOrderImage(CElement* element, int order) {
     PublicMethod::SetImageOf(element, "img_building_order", Format("ui_ico_building_order_%d.png", order));
 }
 
-void CSceneBattleGame::RefreshDefaultBuildingOrder() {
-    const CBattleInfo* battle = GetBattle();
-    SetBuildingOrderImage(Find("btn_default_building_order"),
+void CBattleHudReport::RefreshDefaultBuildingOrder() {
+    const CBattleInfo* battle = m_hud.GetBattle();
+    SetBuildingOrderImage(m_hud.Find("btn_default_building_order"),
                           battle != nullptr ? battle->GetDefaultBuildingOrder() : 0);
 }
 
-void CSceneBattleGame::RefreshReportContent() {
-    CBattleInfo* battle = GetBattle();
+void CBattleHudReport::RefreshContent() {
+    CBattleInfo* battle = m_hud.GetBattle();
     if (battle == nullptr) return;
     const int mode = battle->GetGameMode();
     if (mode == 1) ShowCountryInfo(battle->GetPlayerFaction());
     RefreshDefaultBuildingOrder();
-    CElement* cities = Find("gbox_city_report");
-    CElement* log = Find("gbox_battle_report");
-    CElement* diplomacy = Find("gbox_diplomacy_report");
-    if (mode == 4 || m_reportTab == 1) {
+    CElement* cities = m_hud.Find("gbox_city_report");
+    CElement* log = m_hud.Find("gbox_battle_report");
+    CElement* diplomacy = m_hud.Find("gbox_diplomacy_report");
+    if (mode == 4 || m_tab == 1) {
         Show(cities, true);
         Show(log, false);
         Show(diplomacy, false);
         if (mode == 4) ShowCityReportFor(battle);
-    } else if (m_reportTab == 0) {
+    } else if (m_tab == 0) {
         Show(log, true);
         Show(cities, false);
         Show(diplomacy, false);
         RefreshConquestLog();
         ShowNewestLogLine();
-    } else if (m_reportTab == 2) {
+    } else if (m_tab == 2) {
         Show(diplomacy, true);
         Show(cities, false);
         Show(log, false);
@@ -180,27 +229,27 @@ void CSceneBattleGame::RefreshReportContent() {
     }
 }
 
-void CSceneBattleGame::ShowNewestLogLine() {
+void CBattleHudReport::ShowNewestLogLine() {
     // The newest line is the last: the list is laid out with its new rows,
     // then shows its end.
-    auto* scroll = dynamic_cast<CScrollViewer*>(Find("sclv_content_items"));
+    auto* scroll = dynamic_cast<CScrollViewer*>(m_hud.Find("sclv_content_items"));
     if (scroll == nullptr) return;
     scroll->DoLayout();
     scroll->ScrollToEnd(1, true);
 }
 
-void CSceneBattleGame::RefreshConquestLog() {
-    CBattleInfo* battle = GetBattle();
-    CKernel* kernel = GetKernel();
+void CBattleHudReport::RefreshConquestLog() {
+    CBattleInfo* battle = m_hud.GetBattle();
+    CKernel* kernel = m_hud.GetKernel();
     if (battle == nullptr || kernel == nullptr || battle->GetGameMode() != 1) return;
     const auto* conquest = dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName));
     if (conquest == nullptr) return;
-    PublicMethod::FillConquestReportItems(kernel, conquest->GetLog(battle->GetRefStageId()), m_form);
+    PublicMethod::FillConquestReportItems(kernel, conquest->GetLog(battle->GetRefStageId()), m_hud.GetForm());
 }
 
-void CSceneBattleGame::FillCityRow(CElement* row, CBattleAreaInfo* area, bool capital) const {
-    CKernel* kernel = GetKernel();
-    CBattleInfo* battle = GetBattle();
+void CBattleHudReport::FillCityRow(CElement* row, CBattleAreaInfo* area, bool capital) const {
+    CKernel* kernel = m_hud.GetKernel();
+    CBattleInfo* battle = m_hud.GetBattle();
     if (CElement* button = FindChild(row, "btn_report_city")) button->SetTag(area->GetId());
     SetRawText(FindChild(row, "lbl_city_name"), Text(kernel, Format("city_name_%d", area->GetCityId())));
     if (const SProvinceSetting* province = area->GetProvinceSetting())
@@ -242,16 +291,16 @@ void CSceneBattleGame::FillCityRow(CElement* row, CBattleAreaInfo* area, bool ca
     }
 }
 
-void CSceneBattleGame::ShowCityReportFor(CBattleInfo* battle) {
+void CBattleHudReport::ShowCityReportFor(CBattleInfo* battle) {
     if (battle == nullptr) return;
     std::vector<CBattleAreaInfo*> cities;
-    if (m_reportTab == 1) {
+    if (m_tab == 1) {
         CBattleFactionInfo* player = battle->GetPlayerFaction();
         if (player == nullptr) return;
         ShowCountryInfo(player);
         AddCitiesOf(player, cities);
         SortCities(cities, *battle);
-    } else if (m_reportTab == 0) {
+    } else if (m_tab == 0) {
         bool first = true;
         for (const auto& [id, owned] : battle->GetFactionMap()) {
             const CBattleFactionInfo* faction = owned.get();
@@ -267,7 +316,7 @@ void CSceneBattleGame::ShowCityReportFor(CBattleInfo* battle) {
     } else {
         return;
     }
-    CElement* panel = Find("gbox_report");
+    CElement* panel = m_hud.Find("gbox_report");
     auto* rows = FindChild<CVGroupRepeater>(panel, "rpt_city_infos");
     if (rows == nullptr) return;
     rows->ClearItems();
@@ -277,16 +326,16 @@ void CSceneBattleGame::ShowCityReportFor(CBattleInfo* battle) {
     }
 }
 
-void CSceneBattleGame::RefreshDiplomacyReport() {
-    CElement* panel = Find("gbox_report");
+void CBattleHudReport::RefreshDiplomacyReport() {
+    CElement* panel = m_hud.Find("gbox_report");
     auto* rows = FindChild<CVGroupRepeater>(panel, "rpt_diplomacy_infos");
     if (rows == nullptr) return;
     rows->ClearItems();
-    CBattleInfo* battle = GetBattle();
-    CBattleGameController* controller = GetController();
+    CBattleInfo* battle = m_hud.GetBattle();
+    CBattleGameController* controller = m_hud.GetController();
     CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     if (battle == nullptr || player == nullptr || battle->GetGameMode() != 1) return;
-    CKernel* kernel = GetKernel();
+    CKernel* kernel = m_hud.GetKernel();
     std::vector<CBattleFactionInfo*> others;
     for (const auto& [id, owned] : battle->GetFactionMap()) {
         CBattleFactionInfo* faction = owned.get();
@@ -345,5 +394,119 @@ void CSceneBattleGame::RefreshDiplomacyReport() {
         PublicMethod::SetDiplomacyTrendArrow(
             trend, controller != nullptr ? controller->GetFavorChange(*playerMaster, *faction) : 0);
         SetRawText(value, Format("%d", relation->Favor));
+    }
+}
+
+void CBattleHudReport::OnSwitchClick() {
+    if (!m_hud.InputGate()) return;
+    m_hud.LeaveSkillTool();
+    if (m_moving || m_hud.Find("gbox_report") == nullptr) return;
+    SetShown(!m_shown);
+    CSceneBattleGame::SetShown(m_hud.Find("img_switch_report_dot"), false);
+}
+
+void CBattleHudReport::OnTabClick(CElement* sender) {
+    if (sender == nullptr || sender->GetTag() == m_tab) return;
+    m_tab = sender->GetTag();
+    RefreshContent();
+    // The log's news are read once its tab is open.
+    if (m_tab == 0) CSceneBattleGame::SetShown(m_hud.Find("img_report_tab_dot_0"), false);
+}
+
+void CBattleHudReport::OnCityClick(CElement* sender) {
+    CBattleInfo* battle = m_hud.GetBattle();
+    CBattleGameMap* map = m_hud.GetMap();
+    m_hud.HidePanels();
+    if (sender == nullptr || battle == nullptr || map == nullptr || !m_hud.InputGate() ||
+        !m_hud.IsPlayerTurn())
+        return;
+    m_hud.LeaveSkillTool();
+    CBattleAreaInfo* area = battle->GetArea(sender->GetTag());
+    CEntityCamera* camera = map->GetCamera();
+    if (area == nullptr || camera == nullptr) return;
+    const SBattlePoint centre = area->GetCenterPos();
+    const float x = static_cast<float>(centre.X);
+    const float y = static_cast<float>(centre.Y);
+    const bool rogue = battle->GetGameMode() == kRogueMode;
+    const IMapTool* tool = map->GetCurrentTool();
+    if (rogue) {
+        camera->LookAt(false, x, y);
+    } else {
+        camera->MoveToAndZoom(false, x, y, kDefaultZoom);
+    }
+    if (tool != nullptr && tool->GetId() == CMapOuterAffairTool::kId) {
+        // Selected once the outer affairs close.
+        if (!rogue) m_hud.DeferAreaSelection(area);
+        return;
+    }
+    map->SetSelectedArea(area);
+}
+
+void CBattleHudReport::OnDiplomacyClick(CElement* sender) {
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (sender == nullptr || battle == nullptr || !m_hud.InputGate() || !m_hud.IsPlayerTurn()) return;
+    m_hud.LeaveSkillTool();
+    CBattleFactionInfo* faction = battle->GetFaction(sender->GetTag());
+    if (faction == nullptr) return;
+    CBattleGameMap* map = m_hud.GetMap();
+    CEntityCamera* camera = map != nullptr ? map->GetCamera() : nullptr;
+    if (const CBattleAreaInfo* capital = battle->GetArea(faction->GetCapitalId());
+        capital != nullptr && camera != nullptr) {
+        const SBattlePoint centre = capital->GetCenterPos();
+        camera->MoveToAndZoom(false, static_cast<float>(centre.X), static_cast<float>(centre.Y),
+                              camera->GetMaxZoom());
+    }
+    SetShown(false);
+    m_hud.GetDiplomacyBar().OpenWithFaction(faction);
+}
+
+void CBattleHudReport::OnConquestLogItem(const Game::ProtoBuf::ConquestLogItemArgs& item) {
+    CBattleInfo* battle = m_hud.GetBattle();
+    const CBattleFactionInfo* current = battle != nullptr ? battle->GetCurrentFaction() : nullptr;
+    const int type = item.behaviortype();
+    const bool always = type == 0 || type == 1 || type == 10 || type == 30;
+    const bool computer =
+        (type == 20 || type == 21 || type == 22) && current != nullptr && !current->IsPlayer();
+    CElement* banner = m_hud.Find("gbox_log_tip");
+    CKernel* kernel = m_hud.GetKernel();
+    if (current != nullptr && type <= 30 && (always || computer)) {
+        const auto* conquest =
+            kernel != nullptr
+                ? dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
+                : nullptr;
+        if (conquest != nullptr)
+            SetRawText(FindChild(banner, "lbl_log_content"), conquest->FormatConquestLogItem(item, true));
+        if (CGUIActionManager* actions = CGUIActionManager::GetCurrent();
+            actions != nullptr && banner != nullptr) {
+            actions->StopActionsOf(banner);
+            auto* on = static_cast<CUIVisible*>(actions->CreateAction(39));
+            on->show = true;
+            // Drops in from 50 units above its place.
+            auto* drop = static_cast<CUIMove*>(actions->CreateAction(2));
+            drop->Prepare(0.25f);
+            drop->lockX = true;
+            drop->fromY = banner->GetY() - 50.0f;
+            drop->toY = banner->GetY();
+            drop->deltaY = 50.0f;
+            auto* hold = actions->CreateAction(12);
+            hold->Prepare(kBannerHold);
+            auto* off = static_cast<CUIVisible*>(actions->CreateAction(39));
+            off->show = false;
+            CVarSet steps;
+            for (CUIAction* step : {static_cast<CUIAction*>(on), static_cast<CUIAction*>(drop), hold,
+                                    static_cast<CUIAction*>(off)})
+                CVarSet::AddPointer(steps, step);
+            if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(banner);
+        }
+        if (kernel != nullptr) kernel->PlaySound("sfx_pop2.wav");
+    }
+    if (m_shown && m_tab == 0) {
+        RefreshConquestLog();
+        ShowNewestLogLine();
+    } else if (m_shown) {
+        CSceneBattleGame::SetShown(m_hud.Find("img_report_tab_dot_0"), true);
+    } else {
+        CSceneBattleGame::SetShown(m_hud.Find("img_switch_report_dot"), true);
+        if (m_tab != 0) CSceneBattleGame::SetShown(m_hud.Find("img_report_tab_dot_0"), true);
     }
 }
