@@ -77,12 +77,14 @@ bool CBattleAssignGeneralCommand::CanExecute() {
 }
 
 void CBattleAssignGeneralCommand::OnStart() {
-    if (m_legion->SetGeneral(*FindCommandGeneral(*this)) == nullptr) {
+    CBattleFactionInfo::SGeneral& general = *FindCommandGeneral(*this);
+    if (m_legion->SetGeneral(general) == nullptr) {
         SetState(kStateDone);
         return;
     }
     GetActingFaction()->IncreaseActionCount("AssignGeneral");
     PlayAreaEffectMovie(*this, *m_area, "effect_assign_general", "sfx_general.wav");
+    SpeakIfTroopMismatched(GetController(), *m_legion, general);
     SetState(kStateFinishing);
 }
 

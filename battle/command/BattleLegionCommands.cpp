@@ -135,6 +135,17 @@ CBattleFactionInfo::SGeneral* FindCommandGeneral(const IBattleGeneralCommand& co
     return faction != nullptr ? faction->FindGeneral(command.GetGeneralId()) : nullptr;
 }
 
+void SpeakIfTroopMismatched(CBattleGameController& controller, CBattleLegionInfo& legion,
+                            const CBattleFactionInfo::SGeneral& general) {
+    const CBattleTroopInfo* land = legion.GetTroop(0);
+    const STroopSetting* troop = land != nullptr ? land->GetSetting() : nullptr;
+    if (troop == nullptr || troop->GeneralMask == 0 || controller.GetData() == nullptr) return;
+    const auto& generals = GetDataTable<SGeneralTable>(*controller.GetData()).Map;
+    const auto found = generals.find(general.Args.id());
+    const int mask = found != generals.end() && found->second != nullptr ? found->second->TroopTypeMask : 0;
+    if ((troop->GeneralMask & mask) == 0) controller.ShowGeneralSpeech(legion, "speak_troop_mismatched");
+}
+
 // ---- Embattle ----
 
 std::string CBattleEmbattleLegionCommand::ToString() const {
@@ -180,6 +191,7 @@ void CBattleEmbattleLegionCommand::OnStart() {
         legion->SetMorale(legion->GetProps().MaxMorale - kRogueMoraleDrop, false);
     }
     PlayEnlistMovie(*this, *legion, *m_area);
+    SpeakIfTroopMismatched(controller, *legion, general);
     SetState(kStateFinishing);
 }
 
@@ -222,6 +234,7 @@ void CBattleRecruitLegionCommand::OnStart() {
     Pay(faction, m_cost, true);
     faction.IncreaseActionCount("RecruitLegion");
     PlayEnlistMovie(*this, *legion, *m_area);
+    SpeakIfTroopMismatched(controller, *legion, general);
     SetState(kStateFinishing);
 }
 

@@ -15,6 +15,11 @@ struct STroopSetting;
 // The acting faction's bank general of the command; null when it has none.
 CBattleFactionInfo::SGeneral* FindCommandGeneral(const IBattleGeneralCommand& command);
 
+// The general of the legion complains when its land troop asks for kinds of
+// general it is none of.
+void SpeakIfTroopMismatched(CBattleGameController& controller, CBattleLegionInfo& legion,
+                            const CBattleFactionInfo::SGeneral& general);
+
 // Places a new legion for a bank general on an area the controller allows.
 class CBattleEmbattleLegionCommand final : public IBattleGeneralCommand {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     // (the blinks of a change); other displays ignore it.
     virtual void ShowFaction(int /*factionId*/) {}
     virtual void ShowStatus(int /*status*/) {}
+    // A legion's display keeps the call and runs it at its next refresh;
+    // other displays drop it.
+    virtual void QueueAction(std::function<void()> /*action*/) {}
 };
 
 class IBattleDisplayFactory {

@@ -54,6 +54,7 @@ constexpr TMember<STroopSetting> kTroopMembers[] = {
     {"SubDisplayIds", &STroopSetting::SubDisplayIds},
     {"Defence", &STroopSetting::Defence},
     {"CounterPercent", &STroopSetting::CounterPercent},
+    {"GeneralMask", &STroopSetting::GeneralMask},
 };
 
 constexpr TMember<STroopLevelSetting> kTroopLevelMembers[] = {
@@ -110,6 +111,7 @@ constexpr TMember<SGeneralSetting> kGeneralMembers[] = {
     {"SkinText", &SGeneralSetting::SkinText},
     {"Nation", &SGeneralSetting::Nation},
     {"TitleId", &SGeneralSetting::TitleId},
+    {"TroopTypeMask", &SGeneralSetting::TroopTypeMask},
 };
 
 constexpr TMember<SGeneralLevelSetting> kGeneralLevelMembers[] = {

@@ -59,6 +59,8 @@ struct STroopSetting {
     std::vector<int> SubDisplayIds;
     int Defence = 0;
     int CounterPercent = 0;
+    // The troop kinds of general that lead it well (bits as TroopTypeMask); 0 any.
+    int GeneralMask = 0;
 };
 
 struct STroopLevelSetting {
@@ -116,6 +118,8 @@ struct SGeneralSetting {
     std::string SkinText;
     int Nation = 0;
     int TitleId = 0;
+    // The troop types the general leads well: bit t - 1 for type t.
+    int TroopTypeMask = 0;
 };
 
 struct SGeneralLevelSetting {

@@ -91,7 +91,17 @@ std::vector<CBattleTroopDisplay*> CBattleLegionDisplay::GetTroopDisplays() const
     return out;
 }
 
+void CBattleLegionDisplay::QueueAction(std::function<void()> action) {
+    if (!action) return;
+    m_pendingActions.push_back(std::move(action));
+    RequestRefresh();
+}
+
 void CBattleLegionDisplay::OnRefresh() {
+    // A call may queue another; that one waits for the next refresh.
+    std::vector<std::function<void()>> pending;
+    pending.swap(m_pendingActions);
+    for (const std::function<void()>& action : pending) action();
     CBattleAreaInfo* area = m_legion->GetAreaLink();
     if (area == nullptr) return;
     CBattleInfo& battle = m_legion->GetBattle();

@@ -47,12 +47,18 @@ private:
     // The model's two weakness marks.
     bool m_lowStrength = false;
     bool m_lowMorale = false;
+    // Calls the model left for the next refresh, in order (the morale sounds).
+    std::vector<std::function<void()>> m_pendingActions;
 
 public:
     explicit CBattleLegionDisplay(CBattleLegionInfo& legion);
     ~CBattleLegionDisplay() override;
 
+    // Runs the pending calls, then rebuilds from the model.
     void OnRefresh() override;
+    // Keeps the call and asks for a refresh.
+    void QueueAction(std::function<void()> action) override;
+    size_t GetPendingActionCount() const { return m_pendingActions.size(); }
     // (height, map Y, map X).
     void GetPoint(float point[3]) const;
     // Hit prompts, the flag and the fade.

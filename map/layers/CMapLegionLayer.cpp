@@ -39,6 +39,8 @@ constexpr int kGroupOnlyOrder = 4;
 constexpr int64_t kLift = 1000000;
 constexpr int kMaxPips = 8;
 constexpr uint32_t kBlack = 0xff000000u;
+// The words of a speech: dark ink on the white bubble.
+constexpr uint32_t kSpeechInk = 0xff2a2a2au;
 constexpr int kAlignLeftMiddle = 32;
 constexpr int kAlignCentre = 34;
 
@@ -474,6 +476,9 @@ void CMapLegionSpeakLayer::OnCreate(CKernel* /*kernel*/) {
     if (m_bubble != nullptr) m_bubble->SetHotSpot(0.0f, m_bubble->GetSrcH());
     m_text = std::make_unique<knText>();
     m_text->SetFont("font_text_1");
+    // The font is white with a dark shadow, for the map; the bubble is white.
+    m_text->SetColor(kSpeechInk);
+    m_text->SetShadow(false);
 }
 
 void CMapLegionSpeakLayer::OnRelease(CKernel* /*kernel*/) { m_text.reset(); }

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "CommandTestSupport.h"
+#include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "data/TroopTables.h"
@@ -424,6 +430,94 @@ TEST_F(BattleLegionCommandTest, AcceptAidPlacesThePendingTroopOnce) {
     Player().GetProps().AidTroopId = 99999;
     EXPECT_TRUE(Run(std::make_unique<CBattleAcceptAidCommand>(*m_controller, Area(2))));
     EXPECT_EQ(Area(2)->GetLegion(), nullptr);
+}
+
+// The troops ask for kinds of general: 11101 (infantry) an infantry general,
+// 11201 any. General 501 leads infantry, 502 cavalry; 503 marks no kind.
+class BattleTroopMismatchTest : public CommandTest {
+protected:
+    class CSpeechKernel : public IBattleGameKernel {
+    public:
+        std::vector<std::pair<int, std::string>> speeches;
+        void ShowGeneralSpeech(int legionId, const std::string& key, float, float) override {
+            speeches.emplace_back(legionId, key);
+        }
+    };
+    CSpeechKernel m_kernel;
+
+    void LoadTables() override {
+        CommandTest::LoadTables();
+        m_bundle.Load("Troop", R"([
+            {"Id": 11101, "Category": 1, "TypeA": 1, "TypeB": 1, "Mobility": 9, "Strength": 1000,
+             "GeneralMask": 1, "HostFacilityTypes": [12]},
+            {"Id": 11201, "Category": 1, "TypeA": 1, "TypeB": 2, "Mobility": 9, "Strength": 1000,
+             "HostFacilityTypes": [12]},
+            {"Id": 41101, "Category": 2, "TypeA": 2, "TypeB": 1, "Strength": 500}])");
+        m_bundle.Load("General", R"([
+            {"Id": 501, "Level": 1, "Abilities": [50, 50, 50], "TroopTypeMask": 1},
+            {"Id": 502, "Level": 1, "Abilities": [50, 50, 50], "TroopTypeMask": 4},
+            {"Id": 503, "Level": 1, "Abilities": [50, 50, 50]}])");
+        m_bundle.data.LinkTables();
+    }
+    void NewController() override {
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_kernel);
+    }
+};
+
+// Recruiting, placing or assigning a general to a land troop that asks for
+// another kind of general makes the general say so; a fitting general, or a
+// troop that asks for none, says nothing.
+TEST_F(BattleTroopMismatchTest, AGeneralOfAnotherKindThanTheTroopAsksForSaysSo) {
+    enum EWay { kRecruit, kEmbattle, kAssign };
+    struct SCase {
+        const char* name;
+        EWay way;
+        int general;
+        int troop;
+        bool speaks;
+    };
+    const SCase cases[] = {
+        {"a recruit led by its kind", kRecruit, 501, 11101, false},
+        {"a recruit led by a cavalry general", kRecruit, 502, 11101, true},
+        {"a recruit led by a general of no kind", kRecruit, 503, 11101, true},
+        {"a legion placed with a cavalry general", kEmbattle, 502, 11101, true},
+        {"a legion placed with its kind", kEmbattle, 501, 11101, false},
+        {"a cavalry general given to infantry", kAssign, 502, 11101, true},
+        {"an infantry general given to infantry", kAssign, 501, 11101, false},
+        {"a troop that asks for no kind", kAssign, 502, 11201, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewController();
+        m_kernel.speeches.clear();
+        pb::BattleArgs args = Row(6, c.way == kEmbattle ? 2 : 0);
+        FindAreaArgs(args, 1)->set_embattleprivilege(0);
+        Build(args, 1, 1050100);
+        if (c.way == kAssign) Soldiers(args, 7, 1, 1, c.troop);
+        Bank(args, 1, c.general)->set_troopids(0, c.troop);
+        Start(args);
+        std::unique_ptr<IBattleCommand> command;
+        switch (c.way) {
+            case kRecruit:
+                command = std::make_unique<CBattleRecruitLegionCommand>(*m_controller, Area(1), c.general);
+                break;
+            case kEmbattle:
+                ASSERT_TRUE(m_controller->IsDeployPhase());
+                command = std::make_unique<CBattleEmbattleLegionCommand>(*m_controller, Area(1), c.general);
+                break;
+            case kAssign:
+                command = std::make_unique<CBattleAssignGeneralCommand>(*m_controller, Area(1), c.general);
+                break;
+        }
+        ASSERT_TRUE(Run(std::move(command)));
+        const CBattleLegionInfo* legion = Area(1)->GetLegion();
+        ASSERT_NE(legion, nullptr);
+        ASSERT_NE(legion->GetGeneralInfo(), nullptr);
+        const std::vector<std::pair<int, std::string>> expected =
+            c.speaks ? std::vector<std::pair<int, std::string>>{{legion->GetId(), "speak_troop_mismatched"}}
+                     : std::vector<std::pair<int, std::string>>{};
+        EXPECT_EQ(m_kernel.speeches, expected);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +17,36 @@
 namespace battletest {
 namespace {
 
+// Legion displays that keep the calls queued on them until the test runs them.
+class CQueueDisplays : public CRecordingDisplays {
+    class CLegionDisplay : public IBattleDisplay {
+        std::vector<std::function<void()>>* m_queue;
+
+    public:
+        explicit CLegionDisplay(std::vector<std::function<void()>>* queue) : m_queue(queue) {}
+        void RequestRefresh() override {}
+        void QueueAction(std::function<void()> action) override { m_queue->push_back(std::move(action)); }
+    };
+
+public:
+    std::vector<std::function<void()>> queued;
+    std::unique_ptr<IBattleDisplay> CreateLegionDisplay(CBattleLegionInfo&) override {
+        return std::make_unique<CLegionDisplay>(&queued);
+    }
+    void RunQueued() {
+        std::vector<std::function<void()>> calls;
+        calls.swap(queued);
+        for (const auto& call : calls) call();
+    }
+};
+
 class BattleSoundTest : public CommandTest {
 protected:
     CLogKernel m_kernel;
+    CQueueDisplays m_queueDisplays;
 
     void NewController() override {
-        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_displays, &m_kernel);
+        m_controller = std::make_unique<CBattleGameController>(&m_bundle.data, &m_queueDisplays, &m_kernel);
     }
     std::vector<std::string> Heard() const {
         std::vector<std::string> names;
@@ -72,7 +98,9 @@ TEST_F(BattleSoundTest, TheControllerPlaysABattleSoundUnlessTheComputerPlaysItFa
     }
 }
 
-TEST_F(BattleSoundTest, ALegionReachingFullOrNoMoraleIsHeard) {
+// The sound is left on the legion's display, which plays it when it next
+// shows the legion, not at the change itself.
+TEST_F(BattleSoundTest, ALegionReachingFullOrNoMoraleIsHeardFromItsDisplaysQueue) {
     pb::BattleArgs args = Row(4);
     Soldiers(args, 5, 1, 1);
     Start(args);
@@ -80,13 +108,23 @@ TEST_F(BattleSoundTest, ALegionReachingFullOrNoMoraleIsHeard) {
     const int full = legion.GetProps().MaxMorale;
     ASSERT_GT(full, 10);
     legion.SetMorale(full - 10, false);
+    m_queueDisplays.RunQueued();
     m_kernel.sounds.clear();
     legion.SetMorale(full - 5, false);  // neither bound
-    EXPECT_TRUE(m_kernel.sounds.empty());
+    EXPECT_TRUE(m_queueDisplays.queued.empty());
     legion.SetMorale(full + 50, false);  // clamped to the full morale
     legion.SetMorale(0, false);
     legion.SetMorale(0, false);  // no change, no sound
+    EXPECT_TRUE(m_kernel.sounds.empty()) << "nothing is heard before the display runs its queue";
+    EXPECT_EQ(m_queueDisplays.queued.size(), 2u);
+    m_queueDisplays.RunQueued();
     EXPECT_EQ(Heard(), (std::vector<std::string>{"sfx_up.wav", "sfx_down.wav"}));
+    // Still through the controller's rule: silent while fast-forwarding.
+    m_kernel.sounds.clear();
+    legion.SetMorale(full, false);
+    m_controller->SetFastForward(true);
+    m_queueDisplays.RunQueued();
+    EXPECT_TRUE(m_kernel.sounds.empty());
 }
 
 TEST_F(BattleSoundTest, AnOrderToEveryLegionOfATeamSoundsTheHorn) {

@@ -150,10 +150,7 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
     };
     EXPECT_EQ(marked(selected), CSceneBattleGame::kSelectedMark);
     EXPECT_EQ(marked(reach), attack ? CSceneBattleGame::kAttackMark : CSceneBattleGame::kReachMark);
-    // Probe the drawn frame at a cell centre of each, with and without the selection.
-    float sx = 0.0f;
-    float sy = 0.0f;
-    ASSERT_TRUE(ScreenPoint(*selected, sx, sy));
+    // Probe the drawn frame at the cell centres of each, with and without the selection.
     std::vector<CBattleAreaInfo*> targets;
     std::map<CBattleAreaInfo*, uint32_t> marks;
     for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
@@ -169,16 +166,27 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
     EXPECT_EQ(marked(reach), 0u);
     const CSceneHarness::SPicture without = m_harness->Screenshot();
     const auto channels = [](uint32_t abgr, int shift) { return static_cast<int>((abgr >> shift) & 0xff); };
+    // Camera points to the pixels of the frame.
+    const float pixels = static_cast<float>(CSceneHarness::kWidth) / Camera()->GetViewWidth();
+    const auto at = [pixels](const CSceneHarness::SPicture& picture, float x, float y) {
+        return picture.At(static_cast<int>(x * pixels), static_cast<int>(y * pixels));
+    };
     const auto difference = [&](float x, float y) {
-        const uint32_t a = with.At(static_cast<int>(x), static_cast<int>(y));
-        const uint32_t b = without.At(static_cast<int>(x), static_cast<int>(y));
+        const uint32_t a = at(with, x, y);
+        const uint32_t b = at(without, x, y);
         int sum = 0;
         for (int shift : {0, 8, 16}) sum += std::abs(channels(a, shift) - channels(b, shift));
         return sum;
     };
-    // The selection changes its area; a march target turns bluer, an attack
-    // target redder, on some cell that no legion or building covers.
-    EXPECT_GT(difference(sx, sy), 40);
+    // The selection changes some cell of its area that nothing covers.
+    bool selectionSeen = false;
+    for (const CBattleGridInfo* cell : selected->GetCells()) {
+        float x = cell->GetCenter().X;
+        float y = cell->GetCenter().Y;
+        Camera()->WorldToScreen(x, y);
+        if (difference(x, y) > 40) selectionSeen = true;
+    }
+    EXPECT_TRUE(selectionSeen);
     // Some cell of a march or attack target, not covered by a legion or a
     // building, takes its colour: bluer for a march, redder for an attack.
     bool tinted = false;
@@ -188,10 +196,8 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
             float x = cell->GetCenter().X;
             float y = cell->GetCenter().Y;
             Camera()->WorldToScreen(x, y);
-            const auto ix = static_cast<int>(x);
-            const auto iy = static_cast<int>(y);
             if (difference(x, y) > 40 &&
-                channels(with.At(ix, iy), channel) > channels(without.At(ix, iy), channel))
+                channels(at(with, x, y), channel) > channels(at(without, x, y), channel))
                 tinted = true;
         }
     }

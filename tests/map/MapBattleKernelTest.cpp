@@ -17,6 +17,7 @@
 #include "IEntity.h"
 #include "MapKernelFixture.h"
 #include "command/BattleChallengeCommand.h"
+#include "command/BattleGeneralCommands.h"
 #include "command/BattleRogueCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/IBattleProfile.h"
@@ -134,6 +135,50 @@ TEST_F(MapBattleKernel, AGeneralsSpeechFromTheBattleReachesItsDisplayOnTheMap) {
     Services().ShowGeneralSpeech(-5, "speak_x", 1.0f, 30.0f);
     Services().ShowGeneralSpeech(speaker->GetId(), "", 1.0f, 30.0f);
     EXPECT_EQ(display->GetSpeech(), "speak_upgrade_level");
+}
+
+// The demo's archers take a cavalry general from the player's bank: the
+// command's way to the general's display leaves him complaining.
+TEST_F(MapBattleKernel, AGeneralGivenToATroopOfAnotherKindSaysSoOnTheMap) {
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_controller->BeginPlay();
+    m_kernel->Update(1.0f / 60.0f);
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleAreaInfo* forest = battle.GetArea(102);
+    ASSERT_NE(forest, nullptr);
+    CBattleLegionInfo* archers = forest->GetLegion();
+    ASSERT_NE(archers, nullptr);
+    ASSERT_EQ(archers->GetGeneralInfo(), nullptr) << "the demo's archers have no general";
+    CBattleFactionInfo& player = *battle.GetPlayerFaction();
+    if (player.FindGeneral(3001) == nullptr) player.AddGeneral(3001);
+    m_controller->PushCommand(std::make_unique<CBattleAssignGeneralCommand>(*m_controller, forest, 3001));
+    for (int frame = 0; frame < 600 && archers->GetGeneralInfo() == nullptr; ++frame)
+        m_kernel->Update(1.0f / 60.0f);
+    ASSERT_NE(archers->GetGeneralInfo(), nullptr);
+    auto* display = dynamic_cast<CBattleGeneralDisplay*>(archers->GetGeneralInfo()->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetSpeech(), "speak_troop_mismatched");
+}
+
+// A legion's full morale is heard when the map next refreshes its display,
+// not at the change.
+TEST_F(MapBattleKernel, FullMoraleIsHeardFromTheLegionsDisplayAtTheMapsNextRefresh) {
+    ASSERT_TRUE(m_controller->StartBattle("battle/battle1.btlx", 0, 0));
+    m_kernel->Update(1.0f / 60.0f);
+    CBattleInfo& battle = *m_controller->GetBattle();
+    CBattleLegionInfo* legion = battle.GetArea(101)->GetLegion();
+    ASSERT_NE(legion, nullptr);
+    auto* display = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    const int full = legion->GetProps().MaxMorale;
+    ASSERT_NE(legion->GetMorale(), full);
+    m_kernel->PlaySound("click.wav");
+    ASSERT_TRUE(legion->SetMorale(full, false));
+    EXPECT_EQ(m_kernel->GetLastSound(), "audio/click.wav") << "not yet";
+    EXPECT_EQ(display->GetPendingActionCount(), 1u);
+    m_kernel->Update(1.0f / 60.0f);
+    EXPECT_EQ(display->GetPendingActionCount(), 0u);
+    EXPECT_EQ(m_kernel->GetLastSound(), "audio/sfx_up.wav");
 }
 
 TEST_F(MapBattleKernel, WithoutTheProfileEntityTheHooksAnswerAsAKernelWithoutRecords) {

@@ -428,6 +428,11 @@ TEST_F(LegionLayers, TwoSpeakersBubblesComeBeforeEitherText) {
     ASSERT_EQ(bubbles.size(), 2u * 9u) << "two stretched bubbles of nine cells";
     ASSERT_FALSE(letters.empty());
     EXPECT_LT(bubbles.back(), letters.front());
+    // The words are dark on the white bubble.
+    for (std::size_t i : letters) {
+        for (int shift : {0, 8, 16})
+            EXPECT_LT((quads[i].colour >> shift) & 0xffu, 0x60u) << "letter quad " << i;
+    }
 
     // A silent general draws nothing, a speaking one on a locked area neither.
     m_battle->GetArea(3)->SetStatus(1);

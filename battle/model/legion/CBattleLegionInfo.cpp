@@ -486,9 +486,13 @@ bool CBattleLegionInfo::SetMorale(int morale, bool forced) {
     }
     m_morale = value;
     m_props.Changed = true;
-    // Full or broken morale is heard.
-    if (IsInited() && m_battle.GetHost().HasGameController() && (value == m_props.MaxMorale || value == 0))
-        m_battle.GetHost().PlayBattleSound(value == 0 ? "sfx_down.wav" : "sfx_up.wav", false, 0.0f);
+    // Full or broken morale is heard when the legion's display next shows it.
+    if (m_display != nullptr && IsInited() && m_battle.GetHost().HasGameController() &&
+        (value == m_props.MaxMorale || value == 0)) {
+        CBattleInfo* battle = &m_battle;
+        const char* sound = value == 0 ? "sfx_down.wav" : "sfx_up.wav";
+        m_display->QueueAction([battle, sound] { battle->GetHost().PlayBattleSound(sound, false, 0.0f); });
+    }
     return true;
 }
 
