@@ -54,9 +54,13 @@ bool CountPages(int pagemap, uintptr_t start, uintptr_t end, SMapping& mapping) 
 
 }  // namespace
 
+bool IsReadOnlyPrivate(const std::string& permissions) {
+    return permissions == "r-xp" || permissions == "r--p";
+}
+
 bool IsDroppable(const SMapping& mapping) {
-    return mapping.permissions == "r-xp" && IsFileOnDisk(mapping.path) && mapping.residentKilobytes > 0 &&
-           mapping.anonymousKilobytes == 0;
+    return IsReadOnlyPrivate(mapping.permissions) && IsFileOnDisk(mapping.path) &&
+           mapping.residentKilobytes > 0 && mapping.anonymousKilobytes == 0;
 }
 
 long DropStartupCode() {
@@ -79,7 +83,8 @@ long DropStartupCode() {
         fields >> addresses >> mapping.permissions >> offset >> device >> inode;
         std::getline(fields >> std::ws, mapping.path);
         const size_t dash = addresses.find('-');
-        if (dash == std::string::npos || mapping.permissions != "r-xp" || !IsFileOnDisk(mapping.path))
+        if (dash == std::string::npos || !IsReadOnlyPrivate(mapping.permissions) ||
+            !IsFileOnDisk(mapping.path))
             continue;
         const uintptr_t start = std::strtoull(addresses.c_str(), nullptr, 16);
         const uintptr_t end = std::strtoull(addresses.c_str() + dash + 1, nullptr, 16);

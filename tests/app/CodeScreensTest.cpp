@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "CSceneManager.h"
 #include "CNetworkSystem.h"
+#include "CSceneManager.h"
 #include "CUrlSession.h"
 #include "DemoHomeFeed.h"
 #include "DemoRewardService.h"
@@ -138,12 +138,12 @@ protected:
         auto* page = dynamic_cast<CSceneHomePage*>(Harness().Open(CSceneHomePage::kName));
         ASSERT_NE(page, nullptr);
         page->SelectTab(CSceneHomePage::kTabNews);
-        HomeFeed::OnDownloaded(m_game->Kernel(), true,
-                               testsupport::DemoFeedAnnouncementsWithClaim(
-                                   m_server.Http().Url(testsupport::kDemoClaimPath)),
-                               HomeFeed::kAnnouncements, "");
+        HomeFeed::OnDownloaded(
+            m_game->Kernel(), true,
+            testsupport::DemoFeedAnnouncementsWithClaim(m_server.Http().Url(testsupport::kDemoClaimPath)),
+            HomeFeed::kAnnouncements, "");
         page->SelectNews(news);
-        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(400));
+        m_game->RunFor(1.0f);
     }
     // The result box shows its OK button alone, in the middle of the box.
     void ExpectOneCentredButton() {
@@ -361,7 +361,10 @@ TEST_F(CodeScreensTest, TheEmailLinkIsSealedInOrderAndASentLinkWaitsAMinute) {
     std::string device;
     GetDeviceIdentifier(device);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"uid", device}, {"email", email}, {"game", "ma"}, {"version", "1.4.2"},
+        {"uid", device},
+        {"email", email},
+        {"game", "ma"},
+        {"version", "1.4.2"},
         {"lang", m_game->Kernel()->GetSettings().GetString("Language")}};
     std::vector<std::pair<std::string, std::string>> members;
     for (const auto& member : body.GetObject()) {
@@ -410,7 +413,7 @@ TEST_F(CodeScreensTest, ARefusedOrUnreadableLinkStartsNoWait) {
         ASSERT_TRUE(Harness().Click("btn_apply"));
         ASSERT_TRUE(m_game->RunUntil([&] { return Posts(CSceneLinkEmail::kLinkPath).size() == before + 1; }));
         ASSERT_TRUE(m_game->RunUntil([this] { return !IsOpen("SceneConnect"); }));
-        m_game->RunUntil([] { return false; }, std::chrono::milliseconds(200));
+        m_game->RunFor(0.5f);
         EXPECT_EQ(BoxText(), c.key[0] != '\0' ? Local(c.key) : std::string());
         EXPECT_TRUE(Harness().Find("btn_apply")->IsEnabled());
         EXPECT_EQ(m_game->Kernel()->GetSettings().GetInt(CSceneLinkEmail::kWaitSetting), 0);

@@ -57,7 +57,8 @@ TEST_F(DesktopLinksTest, AWebOrMailLinkGoesToTheOpenerAsOneArgument) {
         SCOPED_TRACE(link);
         std::filesystem::remove(m_folder / "opened");
         ASSERT_TRUE(OpenWithDesktop(link));
-        EXPECT_EQ(Opened(5000), std::string("1|") + link);
+        // The wait only bounds a hang: the opener is a process of its own.
+        EXPECT_EQ(Opened(120000), std::string("1|") + link);
     }
 }
 

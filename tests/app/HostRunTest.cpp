@@ -66,6 +66,10 @@ namespace {
 const std::string kProgram = testsupport::BinaryDir() + "/app/marchfield";
 // The peak resident size a run of the game stays within: 120 MB of 10^6 bytes.
 constexpr long kPeakGoalKilobytes = 120'000'000 / 1024;
+// How long a run of the game, or a line it logs, is waited for: it only
+// bounds a hang (a loaded machine is many times slower than a quiet one), and
+// stays within the case's own limit.
+constexpr int kHangSeconds = 600;
 
 extern "C" char** environ;
 
@@ -213,7 +217,7 @@ TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
     ASSERT_TRUE(
         child.Start({kProgram, "--headless", "--frames", "30", "--screenshot", png, "--data-dir", DataDir()},
                     {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    ASSERT_EQ(child.Wait(kHangSeconds), 0) << ReadFile(Err());
     SPicture picture;
     ASSERT_TRUE(ReadPng(png, picture)) << png;
     EXPECT_EQ(picture.width, 1334);
@@ -266,7 +270,7 @@ TEST_F(HostRunTest, WithOrWithoutASoundDeviceOnlyTheGamesOwnLinesArePrinted) {
             CChild child;
             ASSERT_TRUE(child.Start({kProgram, "--headless", "--frames", "5", "--data-dir", DataDir()}, env,
                                     Out(), Err()));
-            ASSERT_EQ(child.Wait(120), 0) << c.what << "\n" << ReadFile(Err());
+            ASSERT_EQ(child.Wait(kHangSeconds), 0) << c.what << "\n" << ReadFile(Err());
             const std::string printed = ReadFile(Out()) + ReadFile(Err());
             std::istringstream lines(printed);
             for (std::string line; std::getline(lines, line);) {
@@ -283,7 +287,7 @@ TEST_F(HostRunTest, WithNoDisplayTheProgramSaysSoAndLeavesAScreenshotInTheWritab
     CChild child;
     ASSERT_TRUE(
         child.Start({kProgram, "--data-dir", DataDir()}, {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    ASSERT_EQ(child.Wait(kHangSeconds), 0) << ReadFile(Err());
     EXPECT_NE(ReadFile(Err()).find("no display"), std::string::npos) << ReadFile(Err());
     const std::string expected = DataDir() + "/screenshot.png";
     EXPECT_EQ(ReadFile(Out()), expected + "\n");
@@ -377,9 +381,10 @@ TEST_F(HostRunTest, TheScreenshotScriptShowsTheScreensOfTheReadme) {
         {"battle", {{180, 300, 90, 106, 128}, {300, 120, 200, 160, 80}, {1080, 725, 192, 128, 48}}},
     };
     CChild script;
-    ASSERT_TRUE(script.Start({"/bin/bash", testsupport::SourceDir() + "/scripts/screenshots.sh", testsupport::BinaryDir()}, {}, Out(),
-                             Err()));
-    ASSERT_EQ(script.Wait(300), 0) << ReadFile(Err());
+    ASSERT_TRUE(script.Start(
+        {"/bin/bash", testsupport::SourceDir() + "/scripts/screenshots.sh", testsupport::BinaryDir()}, {},
+        Out(), Err()));
+    ASSERT_EQ(script.Wait(kHangSeconds), 0) << ReadFile(Err());
     constexpr int kTolerance = 24;
     for (const SShot& shot : shots) {
         const std::string name = shot.name;
@@ -413,7 +418,7 @@ TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
         ASSERT_TRUE(
             child.Start({kProgram, "--headless", "--battle", name, "--frames", "60", "--data-dir", DataDir()},
                         {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-        EXPECT_EQ(child.Wait(120), 0) << name << ": " << ReadFile(Err());
+        EXPECT_EQ(child.Wait(kHangSeconds), 0) << name << ": " << ReadFile(Err());
         EXPECT_EQ(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
     }
     for (const char* name :
@@ -479,7 +484,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunShowsEveryLayerWhereTheCamerasPutIt) {
     ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", "battle1", "--frames",
                              std::to_string(kFrames), "--screenshot", png, "--data-dir", DataDir()},
                             {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-    ASSERT_EQ(child.Wait(120), 0) << ReadFile(Err());
+    ASSERT_EQ(child.Wait(kHangSeconds), 0) << ReadFile(Err());
     SPicture shot;
     ASSERT_TRUE(ReadPng(png, shot)) << png;
     ASSERT_EQ(shot.width, CSceneHarness::kWidth);
@@ -728,7 +733,7 @@ TEST_F(HostRunTest, AHeadlessRunSavesItsSettingsAndTheNextRunReadsThem) {
     CChild first;
     ASSERT_TRUE(first.Start({kProgram, "--headless", "--frames", "3", "--data-dir", DataDir()},
                             {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-    ASSERT_EQ(first.Wait(120), 0) << ReadFile(Err());
+    ASSERT_EQ(first.Wait(kHangSeconds), 0) << ReadFile(Err());
     // The first start picks the detail level, which the quit saved.
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
 
@@ -746,7 +751,7 @@ TEST_F(HostRunTest, AHeadlessRunSavesItsSettingsAndTheNextRunReadsThem) {
     CChild second;
     ASSERT_TRUE(second.Start({kProgram, "--headless", "--frames", "3", "--data-dir", DataDir()},
                              {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-    ASSERT_EQ(second.Wait(120), 0) << ReadFile(Err());
+    ASSERT_EQ(second.Wait(kHangSeconds), 0) << ReadFile(Err());
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 1);
     EXPECT_EQ(SavedSetting(DataDir(), "MusicVol"), 13);
     EXPECT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg.bad"));
@@ -766,7 +771,7 @@ TEST_F(HostRunTest, SigtermToARunningGameQuitsThroughTheSavingPath) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
     kill(game.pid, SIGTERM);
-    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
     EXPECT_EQ(SavedSetting(DataDir(), "GameEffect"), 2);
 }
 
@@ -810,7 +815,7 @@ TEST_F(HostRunTest, HostileWritableFolderStillStartsAndTouchesNothingOutside) {
             {kProgram, "--headless", "--frames", "5", "--screenshot", png, "--data-dir", DataDir()},
             {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
         // A blocked open would hang here until the wait gives up.
-        EXPECT_EQ(child.Wait(60), 0) << c.what << "\n" << ReadFile(Err());
+        EXPECT_EQ(child.Wait(kHangSeconds), 0) << c.what << "\n" << ReadFile(Err());
         if (c.logged != nullptr) {
             EXPECT_NE(ReadFile(Err()).find(c.logged), std::string::npos) << c.what;
         }
@@ -882,7 +887,7 @@ TEST_F(HostRunTest, ABattleThatDoesNotStartEndsTheRunWithOne) {
         ASSERT_TRUE(child.Start(
             {kProgram, "--headless", "--battle", name, "--frames", "300", "--data-dir", DataDir()},
             {"DISPLAY", "WAYLAND_DISPLAY"}, Out(), Err()));
-        EXPECT_EQ(child.Wait(120), 1) << name << ": " << ReadFile(Err());
+        EXPECT_EQ(child.Wait(kHangSeconds), 1) << name << ": " << ReadFile(Err());
         EXPECT_NE(ReadFile(Err()).find("does not start"), std::string::npos)
             << name << ": " << ReadFile(Err());
     }
@@ -893,7 +898,7 @@ TEST_F(HostRunTest, ABattleThatDoesNotStartEndsTheRunWithOne) {
     ASSERT_TRUE(game.Start({kProgram, "--battle", junk, "--data-dir", DataDir()},
                            {"DISPLAY=" + xvfb.display, "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
                            Out(), Err()));
-    EXPECT_EQ(game.Wait(60), 1) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 1) << ReadFile(Err());
     EXPECT_NE(ReadFile(Err()).find("does not start"), std::string::npos) << ReadFile(Err());
 }
 
@@ -954,7 +959,7 @@ TEST_F(HostRunTest, UnderXvfbAWindowOpensAndMouseClicksArriveAsTouches) {
     EXPECT_NEAR(touches[base].y, (130.0f - 118.9f) * 375.0f / 562.2f, 1.0f);
 
     kill(game.pid, SIGTERM);
-    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
     EXPECT_NE(ReadFile(Err()).find("Window: 1334x750"), std::string::npos);
     // A window run writes no screenshot unless asked to.
     EXPECT_FALSE(std::ifstream(DataDir() + "/screenshot.png").good());
@@ -1013,7 +1018,7 @@ TEST_F(HostRunTest, UnderXvfbTheWindowShowsTheGameAtItsOwnSizeAndLetterboxed) {
     EXPECT_TRUE(shown(own)) << "the window back at the game's size shows nothing";
 
     kill(game.pid, SIGTERM);
-    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
 }
 
 // The program's standard error, read until it holds the text past the offset;
@@ -1061,11 +1066,11 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
         return at;
     };
 
-    size_t at = WaitForLine(Err(), "Window: 1334x750", 0, 60);
+    size_t at = WaitForLine(Err(), "Window: 1334x750", 0, kHangSeconds);
     ASSERT_NE(at, std::string::npos) << ReadFile(Err());
-    at = WaitForLine(Err(), "Battle: round 1, the turn of faction 1 (the player)", at, 60);
+    at = WaitForLine(Err(), "Battle: round 1, the turn of faction 1 (the player)", at, kHangSeconds);
     ASSERT_NE(at, std::string::npos) << ReadFile(Err());
-    at = WaitForLine(Err(), "SceneBattleRound opened", at, 30);
+    at = WaitForLine(Err(), "SceneBattleRound opened", at, kHangSeconds);
     ASSERT_NE(at, std::string::npos) << ReadFile(Err());
     // The round notice goes at a click beside it.
     at = clickUntil(5, 187, "SceneBattleRound closed", at);
@@ -1075,14 +1080,14 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
     ASSERT_NE(at, std::string::npos) << ReadFile(Err());
     at = clickUntil(points.okX, points.okY, "SceneConfirm closed", at);
     ASSERT_NE(at, std::string::npos) << ReadFile(Err());
-    const size_t computer = WaitForLine(Err(), "Battle: round 1, the turn of faction 2", at, 60);
+    const size_t computer = WaitForLine(Err(), "Battle: round 1, the turn of faction 2", at, kHangSeconds);
     EXPECT_NE(computer, std::string::npos) << ReadFile(Err());
-    EXPECT_NE(WaitForLine(Err(), "Battle: round 2, the turn of faction 1 (the player)", at, 120),
+    EXPECT_NE(WaitForLine(Err(), "Battle: round 2, the turn of faction 1 (the player)", at, kHangSeconds),
               std::string::npos)
         << ReadFile(Err());
 
     kill(game.pid, SIGTERM);
-    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
 }
 
 // A window's run into the demo battle keeps within the same memory as a
@@ -1099,17 +1104,18 @@ TEST_F(HostRunTest, UnderXvfbAWindowedBattlesPeakMemoryStaysWithinTheGoal) {
     CVirtualDisplay xvfb;
     ASSERT_TRUE(xvfb.Start(m_folder.path.string(), "1400x800x24")) << ReadFile(m_folder.File("xvfb.err"));
     CChild game;
-    ASSERT_TRUE(game.Start({kProgram, "--battle", "battle1", "--data-dir", DataDir()},
-                           {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0",
-                            "WAYLAND_DISPLAY"},
-                           Out(), Err()));
+    ASSERT_TRUE(game.Start(
+        {kProgram, "--battle", "battle1", "--data-dir", DataDir()},
+        {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
+        Out(), Err()));
     // The battle's first turn, then a few seconds of its frames.
-    ASSERT_NE(WaitForLine(Err(), "the turn of faction 1", 0, 120), std::string::npos) << ReadFile(Err());
+    ASSERT_NE(WaitForLine(Err(), "the turn of faction 1", 0, kHangSeconds), std::string::npos)
+        << ReadFile(Err());
     std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(game.pid, SIGTERM);
     // The peak so far is kept by the kernel; the quit's save is read too.
     long peak = 0;
-    ASSERT_EQ(game.Wait(60, &peak), 0) << ReadFile(Err());
+    ASSERT_EQ(game.Wait(kHangSeconds, &peak), 0) << ReadFile(Err());
     ASSERT_GT(peak, 0) << "no peak read";
     if (budget) {
         EXPECT_LE(peak, kPeakGoalKilobytes);
@@ -1131,10 +1137,10 @@ TEST_F(HostRunTest, UnderXvfbADestroyedWindowQuitsThroughTheSavingPath) {
     const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
     const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
     ASSERT_FALSE(window.empty()) << ReadFile(Err());
-    ASSERT_NE(WaitForLine(Err(), "Window: ", 0, 60), std::string::npos) << ReadFile(Err());
+    ASSERT_NE(WaitForLine(Err(), "Window: ", 0, kHangSeconds), std::string::npos) << ReadFile(Err());
     ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
     Shell(xdotool + "windowclose " + window);
-    EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+    EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
     const std::string printed = ReadFile(Out()) + ReadFile(Err());
     EXPECT_NE(printed.find("closed by the window system"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("X Error"), std::string::npos) << printed;
@@ -1160,14 +1166,14 @@ TEST_F(HostRunTest, UnderXvfbALostDisplayQuitsThroughTheSavingPath) {
         const std::string xdotool = "DISPLAY=" + xvfb.display + " timeout 30 xdotool ";
         const std::string window = Shell(xdotool + "search --sync --name '^Marchfield$' | head -n 1");
         ASSERT_FALSE(window.empty()) << ReadFile(Err());
-        ASSERT_NE(WaitForLine(Err(), "Window: ", 0, 60), std::string::npos) << ReadFile(Err());
+        ASSERT_NE(WaitForLine(Err(), "Window: ", 0, kHangSeconds), std::string::npos) << ReadFile(Err());
         ASSERT_FALSE(std::filesystem::exists(DataDir() + "/settings.cfg"));
         if (serverEnds) {
             kill(xvfb.server.pid, SIGTERM);
         } else {
             Shell(xdotool + "windowkill " + window);
         }
-        EXPECT_EQ(game.Wait(60), 0) << ReadFile(Err());
+        EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
         const std::string printed = ReadFile(Out()) + ReadFile(Err());
         EXPECT_NE(printed.find("connection to the display is lost"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("X connection to"), std::string::npos) << printed;
@@ -1188,7 +1194,7 @@ TEST_F(HostRunTest, UnderXvfbAWindowRunPrintsOnlyTheGamesOwnLines) {
             {"DISPLAY=" + xvfb.display, "WAYLAND_DISPLAY", "ALSOFT_LOGLEVEL", "EGL_LOG_LEVEL", "MF_LOG_LEVEL",
              drivers, "ALSA_CONFIG_PATH=" + m_folder.File("no-alsa.conf"), "ASAN_OPTIONS=detect_leaks=0"},
             Out(), Err()));
-        ASSERT_EQ(game.Wait(120), 0) << ReadFile(Err());
+        ASSERT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
         const std::string printed = ReadFile(Out()) + ReadFile(Err());
         EXPECT_NE(printed.find("Window: "), std::string::npos) << printed;
         std::istringstream lines(printed);

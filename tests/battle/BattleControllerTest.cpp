@@ -353,7 +353,8 @@ TEST_F(BattleControllerTest, MarchPlaysItsMovieAndRecordsItForTheProcessFile) {
         EXPECT_EQ(move.find("animated-begin") != std::string::npos, i == 1) << move;
         EXPECT_EQ(step.GetActions()[1]->GetAttributes(), R"(legion-mark legion="1" mark="1")");
     }
-    EXPECT_EQ(movie.GetClips()[2]->GetActions()[0]->GetAttributes(), R"(legion-animate legion="1" animation="Wait")");
+    EXPECT_EQ(movie.GetClips()[2]->GetActions()[0]->GetAttributes(),
+              R"(legion-animate legion="1" animation="Wait")");
 
     // The process movie: camera, the three clips, then the recorded state.
     ASSERT_NE(m_controller->GetProcessMovie(), nullptr);
@@ -592,7 +593,8 @@ TEST_F(BattleControllerTest, StatusCases) {
         EXPECT_EQ(Battle().GetStatus(), c.status);
         EXPECT_EQ(Battle().IsWonMidway(), c.wonMidwayAfter);
         for (int decided : {20, 21, 30}) {
-            EXPECT_EQ(std::find(statuses.begin(), statuses.end(), decided) != statuses.end(), decided == c.decided)
+            EXPECT_EQ(std::find(statuses.begin(), statuses.end(), decided) != statuses.end(),
+                      decided == c.decided)
                 << "status " << decided;
         }
     }
@@ -1013,7 +1015,9 @@ TEST_F(BattleControllerTest, PreloadReadsOnTheWorkerThreadMT) {
         }
     });
     ASSERT_TRUE(CBattleController::PreLoadBattleMT(path));
-    for (int i = 0; i < 2000 && CBattleController::GetPreloadedPath().empty(); ++i) {
+    // The deadline only bounds a hang: a loaded machine runs the worker late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (CBattleController::GetPreloadedPath().empty() && std::chrono::steady_clock::now() < deadline) {
         loader->Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -1072,7 +1076,6 @@ TEST_F(BattleControllerTest, ThePreloadFormsKeepOrReplaceTheHeldRecordMT) {
     EXPECT_EQ(parameters.number, 4);
     CBattleController::ClearPreload();
 }
-
 
 // ---- Turn records and timed buffs at the turn change ----
 
@@ -1248,8 +1251,7 @@ TEST_F(BattleControllerDemoTest, ScriptedPlaySavedMidwayEndsAsTheUninterruptedOn
     Start(demo);
     PlayerRound();
     PlayerRound();
-    const std::filesystem::path folder =
-        testsupport::GameTempRoot() / "mf_controller_demo" / "battle";
+    const std::filesystem::path folder = testsupport::GameTempRoot() / "mf_controller_demo" / "battle";
     std::filesystem::create_directories(folder);
     const std::string save = (folder / "demo.btlx").string();
     ASSERT_TRUE(m_controller->SaveBattle(save));

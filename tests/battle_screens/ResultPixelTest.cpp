@@ -59,7 +59,9 @@ TEST(ResultPixelTest, TheArenaFinishTitleIsDrawnOverTheBattle) {
         CSceneBase* victory = harness.Open(CSceneBattleVictory::kName, arguments);
         ASSERT_NE(victory, nullptr);
         harness.Wait(1.0f);
-        for (int i = 0; i < 200 && !victory->GetForm()->IsReady(); ++i) {
+        // The deadline only bounds a hang: a loaded machine loads them late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!victory->GetForm()->IsReady() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             harness.Step();
         }

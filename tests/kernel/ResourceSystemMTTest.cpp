@@ -86,12 +86,13 @@ protected:
         return m_system.AddRequest(name, owner, std::move(callback), Creator(), NullLoader(), nullptr,
                                    NoRelease());
     }
-    // Runs the main-thread step until the condition holds (or 20 s pass).
+    // Runs the main-thread step until the condition holds (or two minutes
+    // pass: the bound only stops a hang).
     template <class Condition>
     bool PumpUntil(Condition condition) {
         const auto start = Clock::now();
         while (!condition()) {
-            if (Clock::now() - start > std::chrono::seconds(20)) return false;
+            if (Clock::now() - start > std::chrono::minutes(2)) return false;
             m_system.Update(0.0f);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

@@ -132,7 +132,10 @@ bool PreloadReadsTheGroundFile() {
         }
     });
     const bool started = CBattleController::PreLoadBattleMT(kDemo);
-    for (int i = 0; started && i < 2000 && CBattleController::GetPreloadedPath().empty(); ++i) {
+    // The deadline only bounds a hang: a loaded machine runs the worker late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (started && CBattleController::GetPreloadedPath().empty() &&
+           std::chrono::steady_clock::now() < deadline) {
         loader->Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -25,7 +25,6 @@
 #include "displays/CBattleSpineDisplay.h"
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
-#include "movie/AreaGradualChangers.h"
 #include "file/knFileUtilsLinux.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
@@ -38,6 +37,7 @@
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "movie/AreaGradualChangers.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "spine/runtime/Animation.h"
@@ -110,7 +110,8 @@ protected:
         args.mutable_rect()->set_width(static_cast<int>(rows[0].size()));
         args.mutable_rect()->set_height(static_cast<int>(rows.size()));
         for (const SFactionSetup& f : factions) {
-            pb::BattleFactionArgs* faction = battletest::AddFaction(args, f.id, f.group != 0 ? f.group : f.id, f.player);
+            pb::BattleFactionArgs* faction =
+                battletest::AddFaction(args, f.id, f.group != 0 ? f.group : f.id, f.player);
             if (f.country != 0) faction->set_countryid(f.country);
         }
         for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -144,7 +145,8 @@ protected:
     }
 
     CBattleGridDisplay& Grid(int column, int row) const {
-        auto* display = dynamic_cast<CBattleGridDisplay*>(m_battle->GetGrid(column + row * kCols)->GetDisplay());
+        auto* display =
+            dynamic_cast<CBattleGridDisplay*>(m_battle->GetGrid(column + row * kCols)->GetDisplay());
         EXPECT_NE(display, nullptr);
         return *display;
     }
@@ -664,7 +666,10 @@ TEST(LegionLayout, SizesTakeTheirEntriesAndNeverReadPastTheTable) {
         int count;
         std::vector<float> entries;
     } cases[] = {
-        {6, 1, {0}}, {6, 2, {1, 2}}, {6, 3, {3, 4, 5}}, {6, 4, {0, 1, 2, 3}},
+        {6, 1, {0}},
+        {6, 2, {1, 2}},
+        {6, 3, {3, 4, 5}},
+        {6, 4, {0, 1, 2, 3}},
         // Size 3 past a table of four entries starts from 0.
         {4, 3, {0, 1, 2}},
         // More units than entries: the table's entries only.
@@ -672,8 +677,10 @@ TEST(LegionLayout, SizesTakeTheirEntriesAndNeverReadPastTheTable) {
         {0, 2, {}},
     };
     for (const SCase& c : cases) {
-        const std::vector<std::array<float, 3>> table(layout.begin(), layout.begin() + static_cast<long>(c.tableSize));
-        const std::vector<CBattleTroopDisplay::SPlacement> placements = CBattleTroopDisplay::SelectPlacements(table, c.count);
+        const std::vector<std::array<float, 3>> table(layout.begin(),
+                                                      layout.begin() + static_cast<long>(c.tableSize));
+        const std::vector<CBattleTroopDisplay::SPlacement> placements =
+            CBattleTroopDisplay::SelectPlacements(table, c.count);
         std::vector<float> heights;
         for (const auto& placement : placements) heights.push_back(placement.height);
         EXPECT_EQ(heights, c.entries) << c.tableSize << " " << c.count;
@@ -741,7 +748,9 @@ protected:
             }
             return true;
         };
-        for (int frame = 0; frame < 200 && !loaded(); ++frame) {
+        // The deadline only bounds a hang: a loaded machine loads them late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!loaded() && std::chrono::steady_clock::now() < deadline) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -860,7 +869,8 @@ TEST_F(TroopSkeletons, AThreeUnitLegionLaysOutItsUnitsAndFollowsOnlyKnownSkinRef
     ASSERT_EQ(model->GetSize(), 3);
     ASSERT_EQ(troop->GetExtraUnits().size(), 2u);
     std::vector<float> heights;
-    for (const CBattleTroopDisplay* unit : troop->GetDrawList()) heights.push_back(unit->GetPlacement().height);
+    for (const CBattleTroopDisplay* unit : troop->GetDrawList())
+        heights.push_back(unit->GetPlacement().height);
     // Entries 3 to 5, drawn by height offset.
     EXPECT_EQ(heights, (std::vector<float>{-6.0f, 2.0f, 6.0f}));
     EXPECT_FLOAT_EQ(troop->GetPlacement().x, -14.0f);
@@ -958,7 +968,8 @@ TEST_F(DemoMapDisplays, TheDemoBattleBuildsWithMapDisplaysThatRefreshThroughTheQ
         for (CBattleGridInfo* cell : area->GetCells()) {
             auto* grid = dynamic_cast<CBattleGridDisplay*>(cell->GetDisplay());
             ASSERT_NE(grid, nullptr);
-            for (int d = 0; d < CBattleGridInfo::kDirectionCount; ++d) factionEdges += grid->GetEdgeKind(d) == 3 ? 1 : 0;
+            for (int d = 0; d < CBattleGridInfo::kDirectionCount; ++d)
+                factionEdges += grid->GetEdgeKind(d) == 3 ? 1 : 0;
         }
         if (CBattleLegionInfo* legion = area->GetLegion()) {
             auto* shown = dynamic_cast<CBattleLegionDisplay*>(legion->GetDisplay());

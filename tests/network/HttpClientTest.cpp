@@ -347,7 +347,7 @@ TEST_F(HttpClientThreads, DestroyedWithResponsesPendingDeliversNone) {
     // One in flight and one queued behind it as well.
     Send(HttpRequest::kPost, "/slow");
     Send(HttpRequest::kPost, "/fast");
-    ASSERT_TRUE(m_server.WaitForRequests(3, std::chrono::seconds(10)));
+    ASSERT_TRUE(m_server.WaitForRequests(3, std::chrono::seconds(120)));
     HttpClient::DestroyInstance();
     EXPECT_TRUE(m_delivered.empty());
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <fstream>
 #include <string>
 #include <thread>
@@ -224,7 +223,7 @@ TEST_F(UrlSessionThreads, DestroyedWithResultsPendingDeliversNone) {
     ASSERT_TRUE(WaitUntil([] { return CUrlSession::GetInstance()->GetReadyResponseCount() == 1; }));
     Send(0, m_server.Url("/slow"), "", 1);
     Send(0, m_server.Url("/fast"), "", 2);
-    ASSERT_TRUE(m_server.WaitForRequests(2, std::chrono::seconds(10)));
+    ASSERT_TRUE(m_server.WaitForRequests(2, std::chrono::seconds(120)));
     CUrlSession::DestroyInstance();
     EXPECT_TRUE(m_results.empty());
     Send(0, m_server.Url("/fast"), "", 3);

@@ -1,5 +1,4 @@
 #include "LoopbackHttpsServer.h"
-#include "TestPaths.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -17,6 +16,8 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+
+#include "TestPaths.h"
 
 extern char** environ;
 
@@ -191,7 +192,8 @@ CLoopbackHttpsServer::CLoopbackHttpsServer(EMode mode) : m_mode(mode) {
     }
     m_reader = std::thread(&CLoopbackHttpsServer::ReadLines, this);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_port != 0 || m_closed; });
+    // The waits here only bound a hang: a loaded machine starts the server late.
+    m_changed.wait_for(lock, std::chrono::seconds(120), [this] { return m_port != 0 || m_closed; });
     if (m_port == 0) m_error = "the server did not start";
 }
 
@@ -311,8 +313,9 @@ bool CLoopbackHttpsServer::SendCommand(const std::string& line) const {
     if (m_toChild < 0 || ::write(m_toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return false;
     const int wanted = ++m_commands;
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_acks >= wanted || m_closed; }) &&
-           m_acks >= wanted;
+    return m_changed.wait_for(lock, std::chrono::seconds(120), [&] {
+        return m_acks >= wanted || m_closed;
+    }) && m_acks >= wanted;
 }
 
 std::vector<CLoopbackHttpsServer::SRequest> CLoopbackHttpsServer::GetRequests() const {

@@ -107,6 +107,10 @@ public:
         m_queue.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Frames for the given time of the game, however slow the machine is.
+    void RunFor(float seconds) {
+        for (float run = 0.0f; run < seconds; run += CSceneHarness::kFrame) Frame();
+    }
     // Frames until the condition holds; false when it still fails after the
     // limit, which only bounds a hang (a loaded machine is many times slower).
     bool RunUntil(const std::function<bool()>& condition,

@@ -117,6 +117,11 @@ bool knGL2Shader::Link() {
     if (status != GL_TRUE) {
         KN_LOG_WARNING("Graphics: shader %s: link: %s", m_name.c_str(), InfoLog(m_program, true).c_str());
     }
+    // Detached first: a shader still attached is only marked for deletion,
+    // and the driver keeps its source and compiled form as long as the
+    // program lives.
+    glDetachShader(m_program, m_vertexShader);
+    glDetachShader(m_program, m_fragmentShader);
     glDeleteShader(m_vertexShader);
     glDeleteShader(m_fragmentShader);
     m_vertexShader = 0;

@@ -107,7 +107,9 @@ TEST_F(knAudioBridgeTest, AShortEffectEndsByItself) {
     const unsigned id = knAudioBridge::PlayEffect(blip, false, 1.0f, 0.0f, 1.0f);
     ASSERT_NE(id, knAudioBridge::kNoSound);
     bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
+    // The deadline only bounds a hang: the mixer runs on a thread of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ended = !knAudioBridge::IsEffectPlaying(id);
     }

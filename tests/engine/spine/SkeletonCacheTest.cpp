@@ -348,7 +348,8 @@ TEST_F(SkeletonCacheTest, AsynchronousLoadWithTheWorkerOnItsOwnThreadMT) {
         drawables.emplace_back(m_cache->CreateDrawable(
             file[0], file[1], false, [&](SkeletonDrawable*) { ++completions; }, "", true, 1.0f));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The deadline only bounds a hang: a loaded machine loads them late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (completions < 3 && std::chrono::steady_clock::now() < deadline) {
         ResourceSystemMT::GetInstance()->Update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -65,7 +65,9 @@ protected:
     // Runs frames until the form's pictures have loaded and it shows.
     void WaitShown(CElement* form) {
         auto* shown = static_cast<CForm*>(form);
-        for (int i = 0; i < 400 && !shown->IsShowing(); ++i) {
+        // The deadline only bounds a hang: a loaded machine loads them late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!shown->IsShowing() && std::chrono::steady_clock::now() < deadline) {
             m_kernel->Update(0.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

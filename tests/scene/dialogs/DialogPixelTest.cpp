@@ -63,7 +63,9 @@ protected:
     // real time), then the kernel's draw.
     void Frame(const CElement* form) {
         m_harness->Wait(0.3f);
-        for (int i = 0; i < 200 && form != nullptr && !form->IsReady(); ++i) {
+        // The deadline only bounds a hang: a loaded machine loads them late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (form != nullptr && !form->IsReady() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             m_harness->Step();
         }

@@ -193,7 +193,9 @@ TEST_F(TopBarTest, TheStoreOpensOnceTheServerTimeIsKnownAndBackCloses) {
     // (its lock runs down while its pictures, loaded in real time, are there).
     CElement* purchase = m_harness.Find("btn_purchase");
     ASSERT_NE(purchase, nullptr);
-    for (int i = 0; i < 200 && !purchase->IsReady(); ++i) {
+    // The deadline only bounds a hang: a loaded machine loads them late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!purchase->IsReady() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         m_harness.Step();
     }
