@@ -40,22 +40,22 @@ bool CSceneBattlePause::IsRestartLocked(CKernel* kernel) {
 }
 
 bool CSceneBattlePause::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_restart", &CSceneBattlePause::OnRestart);
-    RegisterGuiEvent(2, "btn_config", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_restart", &CSceneBattlePause::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_config", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
         CVarSet arguments;
         CVarSet::AddInt(arguments, 1);
         if (ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr)
             manager->OpenScene("SceneOption", arguments);
     });
-    RegisterGuiEvent(2, "btn_exit", &CSceneBattlePause::OnExitBattle);
-    RegisterGuiEvent(2, "btn_resume", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exit", &CSceneBattlePause::OnExitBattle);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_resume", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         if (scene != nullptr) scene->OnBack(kernel);
     });
-    RegisterGuiEvent(2, "btn_success", [](CKernel*, CElement*, CSceneBase*) {});
-    RegisterGuiEvent(2, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_success", [](CKernel*, CElement*, CSceneBase*) {});
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         BattleScreens::ShowChallengeTip(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_conquest_victory_tips",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_conquest_victory_tips",
                      [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
                          OnConquestVictoryTipsTouched(kernel, sender);
                      });

@@ -34,13 +34,13 @@ constexpr int kConquestMode = 1;
 // ---- Round notice ----
 
 bool CSceneBattleRound::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_ok", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         BattleScreens::CloseSelf(kernel, scene->GetName());
     });
-    RegisterGuiEvent(2, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         BattleScreens::ShowChallengeTip(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_conquest_victory_tips",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_conquest_victory_tips",
                      [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
                          OnConquestVictoryTipsTouched(kernel, sender);
                      });

@@ -35,10 +35,10 @@ constexpr float kRewardViewWidth = 900.0f;
 }  // namespace
 
 void CSceneBattleVictory::RegisterTipEvents() {
-    RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         OnGeneralSkinTipTouched(kernel, sender);
     });
 }
@@ -102,9 +102,9 @@ void CSceneBattleVictory::LeaveForScene(CKernel* kernel, const char* sceneName, 
 
 bool CSceneBattleVictory::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_close", &CSceneBattleVictory::OnClose);
-    RegisterGuiEvent(2, "btn_arena_restart", &CSceneBattleVictory::OnRestart);
-    RegisterGuiEvent(2, "btn_arena_exit", &CSceneBattleVictory::OnArenaExit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CSceneBattleVictory::OnClose);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_arena_restart", &CSceneBattleVictory::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_arena_exit", &CSceneBattleVictory::OnArenaExit);
     return true;
 }
 

@@ -43,9 +43,9 @@ const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->
 
 bool CSceneBattleVictoryConquest::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
-    RegisterGuiEvent(2, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
-    RegisterGuiEvent(2, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         if (static_cast<CSceneBattleVictoryConquest*>(scene)->m_busy) return;
         BattleScreens::CloseSelf(kernel, scene->GetName());
     });

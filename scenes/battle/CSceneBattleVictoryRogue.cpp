@@ -27,8 +27,8 @@ const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->
 
 bool CSceneBattleVictoryRogue::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_restart", &CSceneBattleVictory::OnRestart);
-    RegisterGuiEvent(2, "btn_exit", &CSceneBattleVictoryRogue::OnExitRogue);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_restart", &CSceneBattleVictory::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exit", &CSceneBattleVictoryRogue::OnExitRogue);
     return true;
 }
 

@@ -340,7 +340,7 @@ bool CSceneGeneralBattleInfo::TakeArguments(const IVarSet& arguments) {
             break;
     }
     if (GetGeneral() == nullptr && m_setting == nullptr) {
-        kn::Log(kn::LogLevel::Warning, "%s: mode %d names no general it can show", kName, m_mode);
+        KN_LOG_WARNING("%s: mode %d names no general it can show", kName, m_mode);
         return false;
     }
     return true;
