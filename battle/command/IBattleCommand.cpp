@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kEventCommandFinished = 14;
 constexpr int kEventFullRefresh = 60;
 
@@ -48,7 +47,8 @@ void IBattleCommand::Begin(float) {
         m_state = kStateDone;
         return;
     }
-    if (m_computer && m_battle != nullptr && m_battle->GetGameMode() == kConquestMode) RecordComputerMove();
+    if (m_computer && m_battle != nullptr && m_battle->GetMode() == EGameMode::kConquest)
+        RecordComputerMove();
     DecideFast();
     Prepare();
     m_state = kStateRunning;
@@ -107,7 +107,7 @@ void IBattleCommand::Finish(float) {
 }
 
 void IBattleCommand::DecideFast() {
-    const bool conquest = m_battle != nullptr && m_battle->GetGameMode() == kConquestMode;
+    const bool conquest = m_battle != nullptr && m_battle->GetMode() == EGameMode::kConquest;
     if (conquest) {
         m_fast = m_computer;
     } else {

@@ -31,9 +31,7 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kLogTaken = 10;
-constexpr int kRogueMode = 4;
 constexpr int kReasonCaptured = 33;
 constexpr int kReasonLost = 11;
 constexpr int kEventAreaCaptured = 25;
@@ -226,7 +224,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
             NotifyObservers(kEventLegionChanged, legion);
     }
     PlayMovie(std::move(fade));
-    if (battle.GetGameMode() == kConquestMode && battle.GetDomain() != 1 && newOwner != nullptr &&
+    if (battle.GetMode() == EGameMode::kConquest && battle.GetDomain() != 1 && newOwner != nullptr &&
         newOwner->IsPlayer() && oldOwner != nullptr && !oldOwner->IsPlayer() &&
         !newOwner->IsEnemyOf(*oldOwner)) {
         CBattleFactionInfo* newLeader = newOwner->GetMasterFaction();
@@ -271,7 +269,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
 
 bool CBattleGameController::TryHandleRogueAreas() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kRogueMode) return false;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kRogue) return false;
     for (CBattleAreaInfo* area : battle->GetAreaList()) {
         CBattleLegionInfo* legion = area->GetLegion();
         CBattleFactionInfo* faction = legion != nullptr ? legion->GetFaction() : nullptr;
@@ -329,7 +327,7 @@ bool CBattleGameController::HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* 
 
 void CBattleGameController::TryHandleProvinces() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || GetData() == nullptr) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || GetData() == nullptr) return;
     for (const auto& [id, faction] : battle->GetFactionMap()) faction->ClearHeldProvinces();
     const SStageSetting* stage = nullptr;
     if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
@@ -366,7 +364,7 @@ void CBattleGameController::TryHandleProvinces() {
 
 void CBattleGameController::UpdateProvinceManagement() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode ||
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest ||
         battle->GetPlayerFaction() == nullptr || GetData() == nullptr) {
         return;
     }

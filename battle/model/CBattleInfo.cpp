@@ -27,7 +27,6 @@ namespace {
 
 // Observer event of a changed score.
 constexpr int kEventScoreChanged = 34;
-constexpr int kConquestMode = 1;
 
 template <class T>
 int IdOf(const T& object) {
@@ -600,7 +599,7 @@ SBattleRelation* CBattleInfo::CreateRelation(int factionA, int factionB) {
 }
 
 SBattleRelation* CBattleInfo::GetRelation(int asking, int other) {
-    if (m_gameMode != kConquestMode || IsEditorMode()) {
+    if (GetMode() != EGameMode::kConquest || IsEditorMode()) {
         return nullptr;
     }
     SBattleRelation* relation = FindRelation(asking, other);

@@ -69,7 +69,7 @@ bool CSceneBattleVictoryConquest::OnEntry(const IVarSet& arguments) {
             m_kernel != nullptr ? dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress")) : nullptr)
         progress->ClearProgressFlag("conquestTutorial");
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
-    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
+    m_gameMode = battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
     FillConquest(battle);
     PlayTitle("effect_ui13", false, [this](bool faded) { RevealContent(faded, true); });
     return true;

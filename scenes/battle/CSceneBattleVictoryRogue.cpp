@@ -44,7 +44,7 @@ bool CSceneBattleVictoryRogue::OnEntry(const IVarSet& arguments) {
     TakeReward(arguments);
     SetVisibleOf(m_form, "img_title", BattleScreens::IsEnglish(m_kernel));
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
-    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
+    m_gameMode = battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
     FillRogue(battle);
     const std::string effect = battle != nullptr && battle->AreAllGoalsDone() ? "effect_ui13" : "effect_ui30";
     PlayTitle(effect, true, [this](bool faded) { RevealContent(faded, false); });
