@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kRecordedViewMode = 6;
 constexpr float kCellWidth = 55.0f;
 constexpr float kHalfCell = 27.5f;
 constexpr float kRowHeight = 48.0f;
@@ -195,7 +192,7 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
     const bool stepped = controller->UpdateState(dt - carried);
     SetCarriedStepTime(0.0f);
     const CBattleInfo* battle = controller->GetBattle();
-    if (!stepped || battle == nullptr || battle->GetGameMode() != kConquestMode ||
+    if (!stepped || battle == nullptr || battle->GetMode() != EGameMode::kConquest ||
         !(controller->IsFastForward() || controller->IsAutoMode()))
         return;
     int64_t previous = start;
@@ -221,25 +218,25 @@ void CBattleGameMap::StepTurn(CKernel* kernel, float dt) {
 
 bool CBattleGameMap::HasStrategicView(const CBattleInfo* battle) {
     return battle != nullptr &&
-           (battle->GetGameMode() == kConquestMode || battle->GetGameMode() == kRogueMode);
+           (battle->GetMode() == EGameMode::kConquest || battle->GetMode() == EGameMode::kRogue);
 }
 
 void CBattleGameMap::RefreshView() {
     const CBattleGameController* controller = GetGameController();
     const CBattleInfo* battle = controller->GetBattle();
     const CEntityCamera* camera = GetCamera();
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     if (camera != nullptr && HasStrategicView(battle)) {
         if (m_currentTool->GetId() == CMapChooseFactionTool::kId) {
             SetStrategicView(true);
             return;
         }
         const CBattleFactionInfo* player = battle->GetPlayerFaction();
-        if (mode == kConquestMode && player != nullptr && controller->IsComputerFaction(player)) {
+        if (mode == EGameMode::kConquest && player != nullptr && controller->IsComputerFaction(player)) {
             SetTool(CMapAutoSkipTool::kId);
             return;
         }
-        const float threshold = mode == kConquestMode
+        const float threshold = mode == EGameMode::kConquest
                                     ? camera->GetStrategicZoom()
                                     : (camera->GetMinZoom() + camera->GetStrategicZoom()) * 0.5f;
         if (camera->GetZoom() < threshold) {
@@ -306,8 +303,8 @@ bool CBattleGameMap::FitCamera(int gridX, int gridY, int gridWidth, int gridHeig
     const float top = static_cast<float>(gridY) * kRowHeight - 32.0f;
     const float width = static_cast<float>(gridWidth) * kCellWidth + kHalfCell;
     const float height = static_cast<float>(gridHeight) * kRowHeight + 16.0f;
-    const int mode = battle->GetGameMode();
-    const bool wide = mode == kConquestMode || mode == kRogueMode;
+    const EGameMode mode = battle->GetMode();
+    const bool wide = mode == EGameMode::kConquest || mode == EGameMode::kRogue;
     float maxZoom = 0.0f;
     float minZoom = 0.0f;
     if (camera->IsHighResolution()) {
@@ -330,7 +327,7 @@ bool CBattleGameMap::FitCamera(int gridX, int gridY, int gridWidth, int gridHeig
     const float screenHeight = ScreenHeight(*camera);
     float strategic = battle->GetCustomMiddleScale() > 0.01f
                           ? battle->GetCustomMiddleScale() * screenHeight / kDesignHeight
-                          : (minZoom + pinch) / (mode == kConquestMode ? 4.0f : 2.0f);
+                          : (minZoom + pinch) / (mode == EGameMode::kConquest ? 4.0f : 2.0f);
     camera->ClampZoomToFill(strategic);
     camera->SetStrategicZoom(strategic);
     camera->SetMargins(12.0f, 12.0f);
@@ -346,11 +343,11 @@ void CBattleGameMap::SetupCamera() {
     if (battle == nullptr || camera == nullptr) return;
     const CBattleInfo::SRect& grid = battle->GetRect();
     if (!FitCamera(grid.X, grid.Y, grid.Width, grid.Height, &fit)) return;
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     float x = fit.left + fit.width * 0.5f;
     float y = fit.top + fit.height * 0.5f;
-    float zoom = mode == kConquestMode ? fit.minZoom : fit.strategic;
-    if (mode == kRecordedViewMode && battle->GetInitedCameraScale() > 0.0f) {
+    float zoom = mode == EGameMode::kConquest ? fit.minZoom : fit.strategic;
+    if (mode == EGameMode::kArena && battle->GetInitedCameraScale() > 0.0f) {
         x = battle->GetInitedCameraPos().X;
         y = battle->GetInitedCameraPos().Y;
         zoom = battle->GetInitedCameraScale() * ScreenHeight(*camera) / kDesignHeight;

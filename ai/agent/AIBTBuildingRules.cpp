@@ -14,8 +14,6 @@ namespace aibt {
 
 namespace {
 
-constexpr int kConquestMode = 1;
-
 template <class Rows>
 auto FindRow(const Rows& rows, int id) -> decltype(rows.begin()->second) {
     const auto found = rows.find(id);
@@ -66,7 +64,7 @@ bool CanPayKind(const CBattleFactionInfo& faction, const STerrainTypeSetting& ki
     const SFacilitySetting* first =
         FindRow(GetDataTable<SFacilityTable>(battle.GetData()).Map, kind.OwnedFacilityIds.front());
     if (first == nullptr) return false;
-    const bool conquest = battle.GetGameMode() == kConquestMode;
+    const bool conquest = battle.GetMode() == EGameMode::kConquest;
     const int64_t coin = conquest ? first->CostCoinC : first->CostCoin;
     const int64_t tech = conquest ? first->CostTechC : first->CostTech;
     const int64_t percent = faction.GetProps().ExtraUpgradeFacilityCost;

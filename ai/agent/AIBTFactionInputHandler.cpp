@@ -521,7 +521,7 @@ float AIBTFactionInputHandler::CollectTowerCandidates(AIBTContext& context,
     aibt::GetBuildingKindsOfCategory(battle, 3, kinds);
     std::erase_if(kinds, [&](const STerrainTypeSetting* kind) {
         return aibt::IsKindBarred(battle, *kind) ||
-               (battle.GetGameMode() == 1 && kind->Id >= 12600 && kind->Id <= 12699) ||
+               (battle.GetMode() == EGameMode::kConquest && kind->Id >= 12600 && kind->Id <= 12699) ||
                !aibt::CanPayKind(faction, *kind);
     });
     if (kinds.empty()) return 0.0f;

@@ -326,7 +326,7 @@ void AIBTFactionOutputHandler::PlanGoals(AIBTContext& context) {
         if (area->GetStatus() != 0) continue;
         const CBattleFactionInfo* owner = area->GetFaction();
         const bool hostile = owner != nullptr && owner != &faction && faction.IsEnemyOf(*owner);
-        if (battle.GetGameMode() == 4 && hostile && area->GetLegion() == nullptr) continue;
+        if (battle.GetMode() == EGameMode::kRogue && hostile && area->GetLegion() == nullptr) continue;
         const float influence = context.influenceMaps != nullptr
                                     ? std::clamp(static_cast<float>(context.influenceMaps->GetEnemyInfluence(
                                                      faction.GetId(), area->GetId())) /
@@ -562,7 +562,7 @@ void AIBTFactionOutputHandler::UpdateTargetFaction(AIBTContext& context) {
         const float match =
             expected > 0.0f ? std::clamp(1.0f - std::fabs(power - expected) / expected, 0.0f, 1.0f) : 1.0f;
         float score = 50.0f * closeness + 50.0f * match;
-        if (battle.GetGameMode() == 1 && other->IsPlayer()) score *= 1.25f;
+        if (battle.GetMode() == EGameMode::kConquest && other->IsPlayer()) score *= 1.25f;
         if (score > bestScore) {
             bestScore = score;
             best = other;
@@ -845,7 +845,7 @@ EBTStatus AIBTFactionOutputHandler::BuildTower(AIBTContext& context) {
     aibt::GetBuildingKindsOfCategory(battle, 3, kinds);
     std::erase_if(kinds, [&](const STerrainTypeSetting* kind) {
         return aibt::IsKindBarred(battle, *kind) ||
-               (battle.GetGameMode() == 1 && kind->Id >= 12600 && kind->Id <= 12699) ||
+               (battle.GetMode() == EGameMode::kConquest && kind->Id >= 12600 && kind->Id <= 12699) ||
                !aibt::HasRequiredFacilityLevel(*city, *kind) || !aibt::CanPayKind(faction, *kind);
     });
     if (kinds.empty()) return EBTStatus::Failure;

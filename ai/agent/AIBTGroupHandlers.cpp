@@ -404,7 +404,7 @@ void AIBTGroupOutputHandler::Assign(AIBTContext& context) {
             if (targetArea != nullptr && from != nullptr) {
                 int distance = CBattleAreaInfo::GetAreaDistance(*from, *targetArea);
                 bool known = true;
-                if (!(battle.GetGameMode() == 1 && distance >= 11)) {
+                if (!(battle.GetMode() == EGameMode::kConquest && distance >= 11)) {
                     std::vector<int>& steps = memberSteps[i];
                     if (steps.empty()) {
                         const bool dense =

@@ -167,7 +167,7 @@ void AIBTUnitInputHandler::CollectThreats(AIBTAgentUnit& unit) {
             continue;
         }
         const CBattleBuildingInfo* building = area->GetBuilding();
-        if (battle.GetGameMode() != 4 && building != nullptr && building->GetStrength() > 0 &&
+        if (battle.GetMode() != EGameMode::kRogue && building != nullptr && building->GetStrength() > 0 &&
             Enemy(own, area->GetFaction())) {
             m_threats.push_back(area);
         }

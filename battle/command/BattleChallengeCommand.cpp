@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-constexpr int kFameMode = 6;
 constexpr int kMomentBattleBegins = 4;
 constexpr int kStartItemCategory = 6;
 constexpr int kEquipmentCategory = 1;
@@ -132,13 +129,13 @@ void CBattleChallengeCommand::OnStart() {
     for (CBattleAreaInfo* area : embattled) {
         if (area != nullptr) area->SetEmbattlePrivilege(-1);
     }
-    const bool rogue = battle.GetGameMode() == kRogueMode;
+    const bool rogue = battle.GetMode() == EGameMode::kRogue;
     if (rogue) {
         if (CBattleFactionInfo* player = battle.GetPlayerFaction()) {
             player->TriggerBuffs(kMomentBattleBegins, nullptr);
             GrantStartingPack(battle, *player);
         }
-    } else if (battle.GetGameMode() != kFameMode) {
+    } else if (battle.GetMode() != EGameMode::kArena) {
         // The empire strengthens the side that takes up the challenge.
         std::vector<int> empire;
         IBattleGameKernel* kernel = GetController().GetKernel();
@@ -171,7 +168,7 @@ void CBattleChallengeCommand::OnFinish() {
 
 bool CBattleBeginExpeditionCommand::CanExecute() {
     const CBattleFactionInfo* faction = GetActingFaction();
-    return GetBattle() != nullptr && GetBattle()->GetGameMode() == kExpeditionMode &&
+    return GetBattle() != nullptr && GetBattle()->GetMode() == EGameMode::kExpedition &&
            GetController().IsDeployPhase() && faction != nullptr && faction->IsPlayer();
 }
 

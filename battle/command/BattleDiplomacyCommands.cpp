@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kMomentDiplomacy = 256;
 constexpr int kAlliance = 3;
 constexpr int kWarMorale = -200;
@@ -41,7 +40,7 @@ std::string Numbered(const char* key, int n) { return std::string(key) + std::to
 int IdOf(const CBattleFactionInfo* faction) { return faction != nullptr ? faction->GetId() : 0; }
 
 bool IsConquest(const CBattleInfo* battle) {
-    return battle != nullptr && battle->GetGameMode() == kConquestMode;
+    return battle != nullptr && battle->GetMode() == EGameMode::kConquest;
 }
 
 bool IsLive(const CBattleFactionInfo* faction) { return faction != nullptr && !faction->IsFailed(); }

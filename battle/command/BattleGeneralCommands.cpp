@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr int kGarrisonCategory = 3;
 constexpr int kShipTroop = 41101;
 constexpr int kObjArea = 2;
@@ -156,7 +155,7 @@ bool CBattleCastSkillCommand::CanExecute() {
     if (m_skill == nullptr) m_skill = GetCastableSkill(controller, *m_caster, false);
     if (m_skill == nullptr) return false;
     const CBattleFactionInfo* faction = GetActingFaction();
-    if (GetBattle()->GetGameMode() == kRogueMode && controller.IsComputerFaction(faction)) {
+    if (GetBattle()->GetMode() == EGameMode::kRogue && controller.IsComputerFaction(faction)) {
         std::vector<CBattleAreaInfo*> near;
         m_area->GetAreasInRange(near, 1, kEnemySearchRange);
         const bool enemyNear = std::any_of(near.begin(), near.end(), [faction](const CBattleAreaInfo* area) {

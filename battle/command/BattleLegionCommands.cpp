@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
 constexpr int kRecruitFacility = 12;
 constexpr int kLandCategory = 1;
 constexpr int kShipCategory = 2;
@@ -168,21 +165,23 @@ void CBattleEmbattleLegionCommand::OnStart() {
     CBattleFactionInfo::SGeneral& general = *FindCommandGeneral(*this);
     CBattleLegionInfo* legion = BuildGeneralLegion(controller, *m_area, faction, general, true);
     legion->SetGeneral(general);
-    const int mode = battle.GetGameMode();
-    if (mode == kExpeditionMode) {
+    const EGameMode mode = battle.GetMode();
+    if (mode == EGameMode::kExpedition) {
         const int level = battle.GetHost().GetExpeditionTroopLevel(general.Args.id());
         if (level >= 0) legion->SetLevel(level);
         legion->SetStrength(legion->GetMaxStrength());
     }
     const bool deploying = controller.IsDeployPhase();
-    if (mode == 0 || mode == kConquestMode) {
+    const bool always = mode == EGameMode::kCampaign || mode == EGameMode::kConquest;
+    const bool outsideDeploy =
+        IsGameModeIn(mode, {EGameMode::kChallenge, EGameMode::kRogue, EGameMode::kArena, EGameMode::kFamily});
+    if (always) {
         m_area->SetEmbattlePrivilege(-1);
-    } else if (mode == 2 || mode == kRogueMode || mode == 6 || mode == 7) {
+    } else if (outsideDeploy) {
         if (!deploying) m_area->SetEmbattlePrivilege(-1);
     }
-    if (mode <= 2 || mode == kRogueMode || mode == 6 || mode == 7)
-        faction.IncreaseActionCount("EmbattleLegion");
-    if (mode == kRogueMode) {
+    if (always || outsideDeploy) faction.IncreaseActionCount("EmbattleLegion");
+    if (mode == EGameMode::kRogue) {
         EquipRogueGeneral(controller, *legion);
         legion->SetSize(1);
         legion->SetTroopLevel(deploying ? 1 : LowestOtherLevel(faction, *legion));

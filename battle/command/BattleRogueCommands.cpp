@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr int kSlots = 5;
 constexpr int kObjArea = 2;
 constexpr int kObjLegion = 3;
@@ -32,7 +31,9 @@ std::string Format(const char* pattern, int a, int b = 0) {
 
 int LegionId(const CBattleLegionInfo* legion) { return legion != nullptr ? legion->GetId() : 0; }
 
-bool IsRogue(const CBattleInfo* battle) { return battle != nullptr && battle->GetGameMode() == kRogueMode; }
+bool IsRogue(const CBattleInfo* battle) {
+    return battle != nullptr && battle->GetMode() == EGameMode::kRogue;
+}
 
 bool IsPlayer(const CBattleFactionInfo* faction) { return faction != nullptr && faction->IsPlayer(); }
 
@@ -46,7 +47,7 @@ const SItemSetting* FindItem(const CBattleInfo& battle, int id) {
 
 bool IsEquippableLegion(const CBattleLegionInfo& legion) {
     const CBattleFactionInfo* faction = legion.GetFaction();
-    return legion.GetBattle().GetGameMode() == kRogueMode && IsPlayer(faction) &&
+    return legion.GetBattle().GetMode() == EGameMode::kRogue && IsPlayer(faction) &&
            faction == legion.GetBattle().GetPlayerFaction() && legion.GetGeneralInfo() != nullptr &&
            legion.CanAttack() && !legion.GetProps().EquipLocked && !legion.IsAmbush();
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kTradeDomain = 1;
 constexpr int kCapitalCode = 61;
 constexpr int kProvinceCode = 62;
@@ -35,7 +34,7 @@ const Row* FindRow(const std::unordered_map<int, Row*>& rows, int id) {
 }
 
 bool IsConquest(const CBattleInfo* battle) {
-    return battle != nullptr && battle->GetGameMode() == kConquestMode;
+    return battle != nullptr && battle->GetMode() == EGameMode::kConquest;
 }
 
 // The acting faction's buffs see the reason code at the diplomacy moment;

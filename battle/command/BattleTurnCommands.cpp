@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kMomentMarchBegins = 8;
 constexpr int kMomentMarchEnded = 16;
 constexpr int kTagMarching = 1;
@@ -71,7 +70,7 @@ bool CBattleEndTurnCommand::CanExecute() {
     const CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* faction = GetActingFaction();
     if (battle == nullptr || faction == nullptr) return false;
-    return battle->GetGameMode() != kConquestMode || faction->GetRequirements().empty();
+    return battle->GetMode() != EGameMode::kConquest || faction->GetRequirements().empty();
 }
 
 void CBattleEndTurnCommand::OnStart() {

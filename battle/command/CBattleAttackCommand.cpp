@@ -30,7 +30,6 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kMomentBeforeStrike = 32;
 constexpr int kMomentAfterStrike = 64;
 constexpr int kTagAttacked = 4;
@@ -157,7 +156,7 @@ void CBattleAttackCommand::OnStart() {
     a.SetTag(SettleTags(a.GetTag()));
     if (m_defender != nullptr) m_defender->SetTag(SettleTags(m_defender->GetTag()));
 
-    if (battle.GetGameMode() == kConquestMode && opponent != nullptr) {
+    if (battle.GetMode() == EGameMode::kConquest && opponent != nullptr) {
         if (SBattleRelation* relation = battle.GetRelation(acting->GetId(), opponent->GetId()))
             relation->AddFavor(-kAttackPenalty);
     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 
 SBattlePointF CentreOf(const CBattleAreaInfo* area) {
     if (area == nullptr) return {};
@@ -47,7 +46,8 @@ void IBattleCommand::Begin(float) {
         m_state = kStateDone;
         return;
     }
-    if (m_computer && m_battle != nullptr && m_battle->GetGameMode() == kConquestMode) RecordComputerMove();
+    if (m_computer && m_battle != nullptr && m_battle->GetMode() == EGameMode::kConquest)
+        RecordComputerMove();
     DecideFast();
     Prepare();
     m_state = kStateRunning;
@@ -106,7 +106,7 @@ void IBattleCommand::Finish(float) {
 }
 
 void IBattleCommand::DecideFast() {
-    const bool conquest = m_battle != nullptr && m_battle->GetGameMode() == kConquestMode;
+    const bool conquest = m_battle != nullptr && m_battle->GetMode() == EGameMode::kConquest;
     if (conquest) {
         m_fast = m_computer;
     } else {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
 constexpr int kAlliance = 3;
 constexpr int kTradeDomain = 1;
 constexpr int kTradeEnabled = 1;  // trade row Tag bits
@@ -31,8 +29,6 @@ int Clamp(int value, int low, int high) { return std::min(high, std::max(low, va
 // What the computer offers or asks of the player: 0.6 of the player's coin
 // income and 200 more.
 int PlayerOffer(const CBattleFactionInfo& p) { return static_cast<int>(0.6 * p.GetIncomeCoin(true) + 200.0); }
-
-bool IsFirstRoundPass(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 6; }
 
 }  // namespace
 
@@ -67,11 +63,11 @@ void CBattleDiplomacyRules::DropStaleRequests(CBattleFactionInfo& faction) {
 bool CBattleDiplomacyRules::RunFactionRules(CBattleFactionInfo& s) {
     CBattleGameController& c = m_controller;
     CBattleInfo& battle = *c.GetBattle();
-    if (battle.GetCurrentRound() == 1 && IsFirstRoundPass(battle.GetGameMode()) && !s.IsPlayer() &&
+    if (battle.GetCurrentRound() == 1 && HasEmbattlePhase(battle.GetMode()) && !s.IsPlayer() &&
         c.TryPushCommand(std::make_unique<CBattleEndTurnCommand>(c)))
         return true;
     CBattleFactionInfo* p = battle.GetPlayerFaction();
-    if (battle.GetGameMode() != kConquestMode || battle.IsEditorMode() || p == nullptr || p == &s)
+    if (battle.GetMode() != EGameMode::kConquest || battle.IsEditorMode() || p == nullptr || p == &s)
         return false;
     // A request holds the turn's end and no tree answers one: the computer
     // turns it down, so that its turn can end.
@@ -314,7 +310,7 @@ bool CBattleGameController::RunAIFactionStep() {
     if (faction == nullptr) return false;
     if (CBattleDiplomacyRules(*this).RunFactionRules(*faction)) return true;
     if (m_ai == nullptr) return false;
-    if (battle->GetGameMode() != kRogueMode) {
+    if (battle->GetMode() != EGameMode::kRogue) {
         m_ai->StepFaction(*faction);
         return m_currentCommand != nullptr || !m_pendingCommands.empty();
     }

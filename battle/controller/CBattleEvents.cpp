@@ -32,9 +32,7 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kLogTaken = 10;
-constexpr int kRogueMode = 4;
 constexpr int kReasonCaptured = 33;
 constexpr int kReasonLost = 11;
 constexpr int kNoCombatCategory = 3;
@@ -223,7 +221,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
             NotifyObservers(BattleEvent::kLegionFactionChanged, legion);
     }
     PlayMovie(std::move(fade));
-    if (battle.GetGameMode() == kConquestMode && battle.GetDomain() != 1 && newOwner != nullptr &&
+    if (battle.GetMode() == EGameMode::kConquest && battle.GetDomain() != 1 && newOwner != nullptr &&
         newOwner->IsPlayer() && oldOwner != nullptr && !oldOwner->IsPlayer() &&
         !newOwner->IsEnemyOf(*oldOwner)) {
         CBattleFactionInfo* newLeader = newOwner->GetMasterFaction();
@@ -268,7 +266,7 @@ bool CBattleGameController::CaptureArea(CBattleAreaInfo& area, int factionId) {
 
 bool CBattleGameController::TryHandleRogueAreas() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kRogueMode) return false;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kRogue) return false;
     for (CBattleAreaInfo* area : battle->GetAreaList()) {
         CBattleLegionInfo* legion = area->GetLegion();
         CBattleFactionInfo* faction = legion != nullptr ? legion->GetFaction() : nullptr;
@@ -326,7 +324,7 @@ bool CBattleGameController::HandleAid(CBattleAreaInfo& area, CBattleLegionInfo* 
 
 void CBattleGameController::TryHandleProvinces() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || GetData() == nullptr) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || GetData() == nullptr) return;
     for (const auto& [id, faction] : battle->GetFactionMap()) faction->ClearHeldProvinces();
     const SStageSetting* stage = nullptr;
     if (const auto found = GetDataTable<SStageTable>(*GetData()).Map.find(battle->GetRefStageId());
@@ -363,7 +361,7 @@ void CBattleGameController::TryHandleProvinces() {
 
 void CBattleGameController::UpdateProvinceManagement() {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode ||
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest ||
         battle->GetPlayerFaction() == nullptr || GetData() == nullptr) {
         return;
     }

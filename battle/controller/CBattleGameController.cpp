@@ -26,15 +26,9 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kFameMode = 6;
 constexpr int kWaterTerrain = 10100;
 
-constexpr int kExpeditionMode = 5;
 constexpr int kExpeditionChapter = 7;
-
-bool IsDeployMode(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 6; }
 
 // a/b.btlx with n = 2 becomes a/b_s2.btlx; a path whose first full stop is
 // its first or last character stays.
@@ -145,7 +139,7 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     }
     battle.SetDifficulty(std::clamp(level, 1, 3));
     battle.PrepareForPlay();
-    m_deployPhase = battle.GetCurrentRound() <= 1 && IsDeployMode(battle.GetGameMode());
+    m_deployPhase = battle.GetCurrentRound() <= 1 && HasEmbattlePhase(battle.GetMode());
     for (const auto& [id, faction] : battle.GetFactionMap()) m_turnOrder.push_back(faction.get());
     for (CBattleAreaInfo* area : battle.GetAreaList()) {
         area->GetNeighborAreas();
@@ -161,7 +155,7 @@ bool CBattleGameController::StartBattle(const std::string& requested, int stageI
     } else {
         battle.Refresh();
     }
-    if (!m_replay && battle.GetGameMode() == 0) m_recordProcess = true;
+    if (!m_replay && battle.GetMode() == EGameMode::kCampaign) m_recordProcess = true;
     return true;
 }
 
@@ -606,7 +600,8 @@ bool CBattleGameController::StepFast(float dt) {
 
 bool CBattleGameController::IsExpeditionStage() const {
     const CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kExpeditionMode || GetData() == nullptr) return false;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kExpedition || GetData() == nullptr)
+        return false;
     const auto& stages = GetDataTable<SStageTable>(*GetData()).Map;
     const auto stage = stages.find(battle->GetRefStageId());
     if (stage == stages.end()) return false;
@@ -656,7 +651,7 @@ void CBattleGameController::StoreExpeditionFormation() {
 
 void CBattleGameController::OnStatusStart() {
     CBattleInfo& battle = *GetBattle();
-    if (TryHandleEvents() && battle.GetGameMode() != kConquestMode) return;
+    if (TryHandleEvents() && battle.GetMode() != EGameMode::kConquest) return;
     if (battle.GetStatus() != kStatusStart) return;
     if (!EnsureFactionChosen()) return;
     if (TryBeginNextRound()) {
@@ -762,8 +757,9 @@ bool CBattleGameController::CheckVictory() {
     CBattleInfo& battle = *GetBattle();
     const CBattleFactionInfo* player = battle.GetPlayerFaction();
     if (player == nullptr || player->IsFailed()) {
-        const int mode = battle.GetGameMode();
-        battle.SetStatus(mode == kRogueMode || mode == kFameMode ? kStatusVictory : kStatusFailure);
+        const EGameMode mode = battle.GetMode();
+        battle.SetStatus(mode == EGameMode::kRogue || mode == EGameMode::kArena ? kStatusVictory
+                                                                                : kStatusFailure);
         return true;
     }
     bool rivals = false;
@@ -774,7 +770,7 @@ bool CBattleGameController::CheckVictory() {
         battle.SetStatus(kStatusVictory);
         return true;
     }
-    if (battle.GetGameMode() == kConquestMode && player->IsIndependent()) {
+    if (battle.GetMode() == EGameMode::kConquest && player->IsIndependent()) {
         if (battle.GetDomain() == 1) {
             bool atWar = false;
             for (const auto& [id, faction] : battle.GetFactionMap()) {
@@ -807,7 +803,7 @@ bool CBattleGameController::CheckVictory() {
             }
         }
     }
-    if (battle.GetGameMode() != kConquestMode) {
+    if (battle.GetMode() != EGameMode::kConquest) {
         if (battle.CanPlayerWinByGoal()) {
             battle.SetStatus(kStatusVictory);
             return true;

@@ -6,12 +6,6 @@
 #include "movie/CMovieActionsMap.h"
 #include "movie/CMovieActionsShow.h"
 
-namespace {
-
-constexpr int kConquestMode = 1;
-
-}  // namespace
-
 void CBattleGameController::SetPaused(bool paused) {
     CBattleController::SetPaused(paused);
     if (m_kernel != nullptr) m_kernel->SetMoviePaused(paused);
@@ -22,7 +16,9 @@ void CBattleGameController::PlayBattleSound(const std::string& name, bool force,
     if (!force) {
         if (m_fastForward) return;
         const CBattleInfo* battle = GetBattle();
-        if (battle != nullptr && battle->GetGameMode() == kConquestMode && (m_autoMode || IsComputerTurn())) return;
+        if (battle != nullptr && battle->GetMode() == EGameMode::kConquest &&
+            (m_autoMode || IsComputerTurn()))
+            return;
     }
     const float factor = m_kernel->GetGameSpeedFactor();
     m_kernel->PlaySound(name, delay > 0.0f && factor > 0.0f ? delay / factor : 0.0f);

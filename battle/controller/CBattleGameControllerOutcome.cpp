@@ -34,15 +34,8 @@
 
 namespace {
 
-constexpr int kCampaignMode = 0;
-constexpr int kConquestMode = 1;
-constexpr int kChallengeMode = 2;
 // The castle's argument that reopens the library.
 constexpr int kLibraryReturn = 4;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-constexpr int kArenaMode = 6;
-constexpr int kFamilyMode = 7;
 constexpr int kMomentVictory = 128;
 constexpr int kMomentDiplomacy = 256;
 constexpr int kLogEliminated = 1;
@@ -146,7 +139,7 @@ void CBattleGameController::OnVictory(float dt) {
         return;
     }
     m_victoryDelay = 0.0f;
-    const int mode = battle.GetGameMode();
+    const EGameMode mode = battle.GetMode();
     const int stageId = battle.GetRefStageId();
     const SStageSetting* stage = FindStage(GetData(), stageId);
     ClearCommands(false);
@@ -156,7 +149,7 @@ void CBattleGameController::OnVictory(float dt) {
         player->GetLegions(&legions);
         for (CBattleLegionInfo* legion : legions) legion->TriggerBuffs(kMomentVictory, nullptr);
     }
-    if (mode == kExpeditionMode && m_profile != nullptr && player != nullptr) {
+    if (mode == EGameMode::kExpedition && m_profile != nullptr && player != nullptr) {
         // Each general of the player keeps what its legion has left; one no
         // longer on the map has nothing left.
         std::vector<IBattleProfile::SExpeditionGeneral> generals;
@@ -186,7 +179,7 @@ void CBattleGameController::OnVictory(float dt) {
         }
         m_profile->UpdateExpedition(generals, true);
     }
-    if (mode != kRogueMode) {
+    if (mode != EGameMode::kRogue) {
         std::vector<CBattleGoalInfo*> goals;
         battle.GetMasterGoals(&goals);
         IBattleEventHost quiet;
@@ -203,11 +196,11 @@ void CBattleGameController::OnVictory(float dt) {
     RecordConquestResult();
     battle.SetStatus(kStatusEnded);
     switch (mode) {
-        case kCampaignMode:
+        case EGameMode::kCampaign:
             if (m_session != nullptr) m_session->PostStageAction(1, stageId, 0, 2, 1);
             OpenResultScene("SceneBattleVictory", bag, -1);
             break;
-        case kConquestMode: {
+        case EGameMode::kConquest: {
             int conquestId = 0;
             int rank = 0;
             const bool current = m_profile != nullptr && m_profile->GetCurrentConquest(&conquestId, &rank) &&
@@ -225,13 +218,13 @@ void CBattleGameController::OnVictory(float dt) {
             OpenResultScene("SceneBattleVictoryConquest", bag, 0);
             break;
         }
-        case kRogueMode:
+        case EGameMode::kRogue:
             OpenResultScene("SceneBattleVictoryRogue", bag, -1);
             break;
-        case kExpeditionMode:
+        case EGameMode::kExpedition:
             OpenResultScene("SceneBattleVictory", bag, -1);
             break;
-        case kFamilyMode:
+        case EGameMode::kFamily:
             if (m_profile != nullptr && battle.GetFamousFamilyId() > 0)
                 m_profile->AddFamousFamilyWin(battle.GetFamousFamilyId());
             OpenResultScene("SceneBattleVictory", bag, -1);
@@ -297,8 +290,8 @@ void CBattleGameController::OnConquestVictory(float dt) {
 
 void CBattleGameController::OnFailure() {
     CBattleInfo& battle = *GetBattle();
-    const int mode = battle.GetGameMode();
-    if (mode == kArenaMode) {
+    const EGameMode mode = battle.GetMode();
+    if (mode == EGameMode::kArena) {
         ExitBattle(0);
         return;
     }
@@ -309,13 +302,14 @@ void CBattleGameController::OnFailure() {
     }
     ClearCommands(false);
     battle.SetStatus(kStatusEnded);
-    if (mode == kConquestMode && m_profile != nullptr) m_profile->CloseConquestRecord(battle.GetRefStageId());
+    if (mode == EGameMode::kConquest && m_profile != nullptr)
+        m_profile->CloseConquestRecord(battle.GetRefStageId());
     AutoSave(true);
     const CBattleFactionInfo* player = battle.GetPlayerFaction();
     const SBag none;
-    if (mode == kExpeditionMode) {
+    if (mode == EGameMode::kExpedition) {
         OpenResultScene("SceneBattleFailure", none, -1);
-    } else if (mode == kConquestMode) {
+    } else if (mode == EGameMode::kConquest) {
         if (m_session != nullptr)
             m_session->PostStageAction(4, battle.GetRefStageId(), player != nullptr ? player->GetId() : 0, 3,
                                        0);
@@ -373,7 +367,7 @@ bool CBattleGameController::EliminateFaction(CBattleFactionInfo& faction) {
     NotifyObservers(BattleEvent::kDiplomacyChanged, &faction);
     CBattleFactionInfo* taker = battle.GetFaction(faction.GetLastTakerId());
     if (taker != nullptr && taker != &faction) taker->AddConquerCountryId(faction.GetCountryId());
-    if (battle.GetGameMode() == kConquestMode) {
+    if (battle.GetMode() == EGameMode::kConquest) {
         if (faction.IsIndependent()) {
             std::vector<CBattleFactionInfo*> vassals;
             faction.GetAliveSlaveFactions(&vassals);
@@ -406,7 +400,7 @@ void CBattleGameController::LogDominanceGrade(CBattleFactionInfo& faction, int g
 
 bool CBattleGameController::AddConquestLogItem(int type, int a, int b, int c) {
     const CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || m_kernel == nullptr) return false;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || m_kernel == nullptr) return false;
     Game::ProtoBuf::ConquestLogItemArgs item;
     item.set_round(battle->GetCurrentRound());
     item.set_behaviortype(type);
@@ -476,7 +470,7 @@ int CBattleGameController::GetExpeditionNodeElement() const {
 
 bool CBattleGameController::RecordConquestResult() {
     const CBattleInfo& battle = *GetBattle();
-    if (battle.GetGameMode() != kConquestMode || battle.GetStatus() != kStatusVictory ||
+    if (battle.GetMode() != EGameMode::kConquest || battle.GetStatus() != kStatusVictory ||
         battle.GetRefStageId() == kUnsavedStage) {
         return false;
     }
@@ -503,9 +497,9 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
     const int stageId = battle.GetRefStageId();
     const SStageSetting* stage = FindStage(GetData(), stageId);
     if (stageId == 0 || stage == nullptr || m_profile == nullptr) return false;
-    const int mode = battle.GetGameMode();
+    const EGameMode mode = battle.GetMode();
     const CBattleFactionInfo* player = battle.GetPlayerFaction();
-    if (mode == kRogueMode) {
+    if (mode == EGameMode::kRogue) {
         m_profile->GetRogueScoreRewards(battle.GetScore(), &bag);
         MultiplyBag(bag, stage->RewardRepeatRate);
         IBattleProfile::SRogueEntry entry;
@@ -522,23 +516,23 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
     }
     int stars = 1;
     int countryId = 0;
-    if (mode != kArenaMode) {
+    if (mode != EGameMode::kArena) {
         std::vector<CBattleGoalInfo*> goals;
         battle.GetStarGoals(&goals);
         stars = 0;
         for (std::size_t i = 0; i < goals.size() && i < 31; ++i) {
             if (goals[i]->IsFinished()) stars |= 1 << i;
         }
-        if (mode == kConquestMode && player != nullptr) countryId = player->GetCountryId();
+        if (mode == EGameMode::kConquest && player != nullptr) countryId = player->GetCountryId();
     }
     m_profile->GetStageRewards(stageId, stars, countryId, &bag);
     const bool first = m_profile->RecordStage(stageId, countryId, stars);
-    if (mode != kArenaMode) {
+    if (mode != EGameMode::kArena) {
         const SChapterSetting* chapter = FindChapter(GetData(), stage->ChapterId);
         m_profile->RecordEmpireStage(stageId, first && chapter != nullptr && chapter->Type == 4);
     }
     // The arena battle's score rides in the bag: granting it raises the season's best.
-    if (mode == kArenaMode) bag.ArenaScore = battle.GetScore();
+    if (mode == EGameMode::kArena) bag.ArenaScore = battle.GetScore();
     m_profile->ApplyBag(bag);
     for (int next : stage->NextIds) m_profile->UnlockStage(next);
     return true;
@@ -547,11 +541,11 @@ bool CBattleGameController::ApplyStageRewards(SBag& bag) {
 // ---- Battle files ----
 
 std::string CBattleGameController::GetBattleSaveFileName(int gameMode, int stageId) {
-    return BattleSaves::SaveFileName(gameMode, stageId);
+    return BattleSaves::SaveFileName(GameModeFromInt(gameMode), stageId);
 }
 
 std::string CBattleGameController::GetBattleProcessFileName(int gameMode, int stageId) {
-    return BattleSaves::ProcessFileName(gameMode, stageId);
+    return BattleSaves::ProcessFileName(GameModeFromInt(gameMode), stageId);
 }
 
 bool CBattleGameController::AutoSave(bool alsoSaveProfile) {
@@ -632,8 +626,8 @@ void CBattleGameController::ExitBattle(int param) {
         m_session->ReturnToEditor();
         return;
     }
-    const int mode = battle->GetGameMode();
-    if (mode == kRogueMode || mode == kArenaMode) {
+    const EGameMode mode = battle->GetMode();
+    if (mode == EGameMode::kRogue || mode == EGameMode::kArena) {
         // The result handling runs at once, and only once: a second leave grants nothing again.
         if (battle->GetStatus() != kStatusEnded) {
             m_victoryDelay = 2.0f;
@@ -649,10 +643,10 @@ void CBattleGameController::ExitBattle(int param) {
     const auto stageOr = [this, stageId, param] {
         return FindStage(GetData(), stageId + param) != nullptr ? stageId + param : stageId;
     };
-    if (mode == kExpeditionMode) {
+    if (mode == EGameMode::kExpedition) {
         const int expedition = m_profile != nullptr ? m_profile->GetCurrentExpeditionId() : 0;
         if (expedition != 0) scene = {"SceneExpedition", {expedition, 1}, {}, false, {}, {}};
-    } else if (mode == kFamilyMode) {
+    } else if (mode == EGameMode::kFamily) {
         // Back to the family's map, on the node fought for.
         const int node = battle->GetFamousFamilyId();
         const SFamousFamilyNodeSetting* row =
@@ -685,16 +679,16 @@ void CBattleGameController::ExitBattle(int param) {
             case 10:
                 break;
             default:
-                if (mode == kConquestMode) {
+                if (mode == EGameMode::kConquest) {
                     scene.name = "SceneConquestMain";
-                } else if (mode == kCampaignMode) {
+                } else if (mode == EGameMode::kCampaign) {
                     // The stage screen takes (0, stage id), the chapter screen (1, chapter id).
                     if (FindStage(GetData(), stageId + param) != nullptr) {
                         scene = {"SceneCampaignMain", {0, stageId + param}, {}, false, {}, {}};
                     } else {
                         scene = {"SceneCampaignChapter", {1, stage->ChapterId}, {}, false, {}, {}};
                     }
-                } else if (mode != kChallengeMode) {
+                } else if (mode != EGameMode::kChallenge) {
                     return;
                 }
                 break;
@@ -706,15 +700,16 @@ void CBattleGameController::ExitBattle(int param) {
 void CBattleGameController::RestartBattle() {
     const CBattleInfo* battle = GetBattle();
     if (battle == nullptr || m_session == nullptr) return;
-    const int mode = battle->GetGameMode();
-    if (mode == kCampaignMode || mode == kChallengeMode || mode == kExpeditionMode || mode == kFamilyMode)
+    const EGameMode mode = battle->GetMode();
+    if (mode == EGameMode::kCampaign || mode == EGameMode::kChallenge || mode == EGameMode::kExpedition ||
+        mode == EGameMode::kFamily)
         m_session->PostStageAction(1, battle->GetRefStageId(), 0, 1, 0);
     m_session->ClearGuide();
     IBattleSession::SScene scene;
     scene.name = "SceneBattleGame";
     scene.texts.push_back(battle->GetDocumentPath());
     // The family battle again for the same stage and family: (path, stage, 0, no replay, family).
-    if (mode == kFamilyMode)
+    if (mode == EGameMode::kFamily)
         scene.ordered = {battle->GetDocumentPath(), battle->GetRefStageId(), 0, false, battle->GetFamousFamilyId()};
     m_session->ChangeScene(scene, 2);
 }

@@ -17,14 +17,11 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kGeneralRecruitCount = 3;
 constexpr int kReasonDefeated = 32;
 constexpr int kTowerCategory = 3;
 constexpr int kCasterExp = 10;
 constexpr float kDestroySoundDelay = 0.6f;
-
-bool IsRecallMode(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 6; }
 
 int Extra(const std::map<int, int>& extras, int key) {
     const auto found = extras.find(key);
@@ -57,7 +54,7 @@ void CBattleGameController::GetRecruitCost(const CBattleAreaInfo* area, const ST
                                Extra(props.ExtraSupplyTroopTypeCosts, type));
     }
     percent *= static_cast<float>(count);
-    const bool conquest = GetBattle() != nullptr && GetBattle()->GetGameMode() == kConquestMode;
+    const bool conquest = GetBattle() != nullptr && GetBattle()->GetMode() == EGameMode::kConquest;
     cost.coin =
         static_cast<int>(percent * static_cast<float>(conquest ? troop.CostCoinC : troop.CostCoin) / 100.0f);
     cost.tech =
@@ -98,7 +95,7 @@ bool CBattleGameController::CanRecallLegion(const CBattleAreaInfo* area) const {
     const CBattleFactionInfo* faction = legion != nullptr ? legion->GetFaction() : nullptr;
     if (faction == nullptr || !faction->IsPlayer()) return false;
     const CBattleGeneralInfo* general = legion->GetGeneralInfo();
-    return general != nullptr && general->IsFromBank() && IsRecallMode(battle->GetGameMode()) &&
+    return general != nullptr && general->IsFromBank() && HasEmbattlePhase(battle->GetMode()) &&
            area->GetEmbattlePrivilege() >= 0;
 }
 

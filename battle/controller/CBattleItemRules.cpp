@@ -12,12 +12,6 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 
-namespace {
-
-constexpr int kPackMode = 4;
-
-}  // namespace
-
 bool CBattleGameController::UseItemOnArea(CBattleAreaInfo* area, int itemId) {
     CBattleInfo* battle = GetBattle();
     if (battle == nullptr || area == nullptr || GetData() == nullptr) return false;
@@ -26,7 +20,7 @@ bool CBattleGameController::UseItemOnArea(CBattleAreaInfo* area, int itemId) {
     const auto& skills = GetDataTable<SSkillTable>(battle->GetData()).Map;
     const auto found = skills.find(item->SkillId);
     if (found == skills.end() || found->second == nullptr) return false;
-    const bool fromPack = battle->GetGameMode() == kPackMode;
+    const bool fromPack = battle->GetMode() == EGameMode::kRogue;
     SBag one;
     one.Items.emplace_back(itemId, 1);
     if (fromPack ? battle->GetPack().GetItemCount(itemId) < 1

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kChooseFactionAction = 4;
 
 }  // namespace
@@ -44,7 +43,7 @@ void CBattleGameController::GetTradeOptions(const CBattleFactionInfo& faction,
 bool CBattleGameController::GetFactionChoiceCost(const CBattleFactionInfo* faction, SBag* bag) {
     if (bag != nullptr) bag->Clear();
     const CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || faction == nullptr || battle->GetGameMode() != kConquestMode ||
+    if (battle == nullptr || faction == nullptr || battle->GetMode() != EGameMode::kConquest ||
         battle->GetPlayerFaction() != nullptr || m_profile == nullptr) {
         return false;
     }
@@ -84,7 +83,7 @@ bool CBattleGameController::OpenConquestRecord() {
     const CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
     const int conquestId = GetStageConquestId();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || conquestId == 0 ||
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || conquestId == 0 ||
         m_profile == nullptr)
         return false;
     return m_profile->OpenConquestRecord(conquestId, player != nullptr ? player->GetCountryId() : 0);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kExpeditionMode = 5;
 constexpr int kObjAreas = 2;
 constexpr int kObjLegions = 3;
 constexpr int kObjBuildings = 5;
@@ -34,7 +33,6 @@ constexpr int kReviveSkill = 502;
 constexpr int kGarrisonCategory = 3;
 constexpr int kJoinCity = 1;
 constexpr int kJoinFaction = 2;
-constexpr int kConquestMode = 1;
 constexpr int kCityFacility = 10;
 constexpr int kWallFacility = 19;
 constexpr int kFirstLevelFacility = 21;
@@ -83,7 +81,7 @@ const SFacilitySetting* CBattleGameController::GetFacilityUpgradeCost(const CBat
                            (kind >= kFirstLevelFacility && kind <= kLastLevelFacility);
     if (!levelKind && !Lists(type->OptionalFacilityIds, next->Id) && !Lists(type->OwnedFacilityIds, next->Id))
         return nullptr;
-    const bool conquest = battle->GetGameMode() == kConquestMode;
+    const bool conquest = battle->GetMode() == EGameMode::kConquest;
     int64_t percent = area->GetProps().ExtraUpgradeFacilityCost;
     if (const CBattleFactionInfo* owner = area->GetFaction())
         percent += owner->GetProps().ExtraUpgradeFacilityCost;
@@ -113,7 +111,7 @@ bool CBattleGameController::CanCreateBuilding(const CBattleAreaInfo* area, const
     const SFacilitySetting* first =
         FindRow(GetDataTable<SFacilityTable>(battle->GetData()), type->OwnedFacilityIds.front());
     if (first == nullptr) return false;
-    const bool conquest = battle->GetGameMode() == kConquestMode;
+    const bool conquest = battle->GetMode() == EGameMode::kConquest;
     const int64_t percent = static_cast<int64_t>(owner->GetProps().ExtraUpgradeFacilityCost) +
                             area->GetProps().ExtraUpgradeFacilityCost;
     if (coin != nullptr) *coin = Scaled(conquest ? first->CostCoinC : first->CostCoin, percent);
@@ -140,7 +138,7 @@ bool CBattleGameController::HasExpeditionGeneralToPlace(const CBattleFactionInfo
 bool CBattleGameController::CanEmbattleArea(const CBattleAreaInfo& area) const {
     if (area.GetStatus() != 0 || area.GetLegion() != nullptr || area.GetEmbattlePrivilege() < 0) return false;
     const CBattleInfo* battle = GetBattle();
-    if (battle != nullptr && battle->GetGameMode() == kExpeditionMode && !battle->IsEditorMode() &&
+    if (battle != nullptr && battle->GetMode() == EGameMode::kExpedition && !battle->IsEditorMode() &&
         !m_deployPhase) {
         const CBattleFactionInfo* current = battle->GetCurrentFaction();
         if (current == nullptr || current != battle->GetPlayerFaction() || m_profile == nullptr) return false;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 
 template <class T>
 int IdOf(const T& object) {
@@ -599,7 +598,7 @@ SBattleRelation* CBattleInfo::CreateRelation(int factionA, int factionB) {
 }
 
 SBattleRelation* CBattleInfo::GetRelation(int asking, int other) {
-    if (m_gameMode != kConquestMode || IsEditorMode()) {
+    if (GetMode() != EGameMode::kConquest || IsEditorMode()) {
         return nullptr;
     }
     SBattleRelation* relation = FindRelation(asking, other);

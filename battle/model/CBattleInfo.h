@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game.pb.h"
+#include "GameMode.h"
 #include "buff/SBuffChain.h"
 #include "model/CBattleRegistry.h"
 #include "model/IBattleObject.h"
@@ -255,8 +256,10 @@ public:
     // ---- Battle-wide values ----
     int GetVersion() const { return m_version; }
     void SetVersion(int version) { m_version = version; }
+    // The number the battle file stores; rules test GetMode.
     int GetGameMode() const { return m_gameMode; }
     void SetGameMode(int mode) { m_gameMode = mode; }
+    EGameMode GetMode() const { return GameModeFromInt(m_gameMode); }
     int GetRootSeed() const { return m_rootSeed; }
     int GetDomain() const { return m_domain; }
     void SetDomain(int domain) { m_domain = domain; }

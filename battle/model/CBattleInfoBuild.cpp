@@ -36,9 +36,6 @@ namespace pb = Game::ProtoBuf;
 namespace {
 
 constexpr const char* kLastRootSeed = "LastRootSeed";
-constexpr int kConquestMode = 1;
-constexpr int kChallengeMode = 2;
-constexpr int kRogueMode = 4;
 constexpr int kRelicKeyBase = 5550000;
 // Maps larger than four times their cells plus this many go without an index.
 constexpr int64_t kIndexedCellSlack = 4096;
@@ -267,7 +264,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_hasChallengeOptions = !m_challengeOptions.empty();
 
     // 16. Relations of a conquest.
-    if (m_gameMode == kConquestMode && !editor) {
+    if (GetMode() == EGameMode::kConquest && !editor) {
         for (const pb::BattleRelationArgs& record : args.relations()) {
             SBattleRelation* relation = FindRelation(record.afactionid(), record.bfactionid());
             if (relation == nullptr) relation = CreateRelation(record.afactionid(), record.bfactionid());
@@ -330,7 +327,7 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
 
     // 21. The game strategy's plans.
     m_host.ClearStrategy();
-    if (m_gameMode == kConquestMode) m_host.LoadStrategy(args);
+    if (GetMode() == EGameMode::kConquest) m_host.LoadStrategy(args);
 
     // 22 and 23. The battle-wide patches, then the battle counts as current.
     CBattlePatchList::ApplyBattle(*this);
@@ -391,11 +388,11 @@ void CBattleInfo::PostLoad() {
     }
 
     // 3. Challenge battles take the empire's invasion.
-    if (m_gameMode == kChallengeMode) ApplyInvasion();
+    if (GetMode() == EGameMode::kChallenge) ApplyInvasion();
 
     // 4. A fresh rogue battle is randomised once; the saved player flag keeps
     // a reloaded one as it was.
-    if (m_gameMode == kRogueMode && m_host.HasGameController()) {
+    if (GetMode() == EGameMode::kRogue && m_host.HasGameController()) {
         if (m_playerFaction == nullptr) RogueRandomize();
         m_host.SetRandomized();
     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kMomentTurnBegins = 2;
 constexpr int kWarChance = 25;
 
@@ -53,7 +52,7 @@ void CBattleInfo::OnBeginRound() {
 
     if (m_currentRound <= 1) {
         // The first round of a conquest grades every faction by its power.
-        if (m_gameMode == kConquestMode) {
+        if (GetMode() == EGameMode::kConquest) {
             for (const auto& [id, faction] : m_factions) faction->UpdateDominanceGrade();
         }
         return;
@@ -78,7 +77,7 @@ void CBattleInfo::OnBeginRound() {
     }
     m_host.RunRefreshStep();
 
-    if (m_gameMode != kConquestMode || IsEditorMode()) return;
+    if (GetMode() != EGameMode::kConquest || IsEditorMode()) return;
     for (const auto& row : GetDataTable<SConquestRelationTable>(GetData()).Owned) {
         if (row->ACountryId <= 0 || row->BCountryId <= 0) continue;
         if (row->StageId != 0 && row->StageId != m_refStageId) continue;

@@ -23,8 +23,6 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-
 void SaveCache(const std::map<int, int>& cache, google::protobuf::RepeatedPtrField<pb::IntIntArgs>* entries) {
     for (const auto& [key, value] : cache) {
         pb::IntIntArgs* entry = entries->Add();
@@ -110,7 +108,7 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     for (const SChallConquestBuffSetting* option : m_challengeOptions) {
         if (option != nullptr) args->add_challengeoptionids(option->Id);
     }
-    if (m_gameMode == kConquestMode && !editor) {
+    if (GetMode() == EGameMode::kConquest && !editor) {
         for (const auto& relation : m_relations) {
             pb::BattleRelationArgs* record = args->add_relations();
             record->set_afactionid(relation->AFactionId);
@@ -154,7 +152,7 @@ void CBattleInfo::SaveBody(pb::BattleArgs* args) const {
     if (cameraX != 0) args->mutable_initedcamerapos()->set_x(cameraX);
     if (cameraY != 0) args->mutable_initedcamerapos()->set_y(cameraY);
     if (m_customMiddleScale > 0.01f) args->set_custommiddlescale(m_customMiddleScale);
-    if (m_gameMode == kConquestMode) m_host.SaveStrategy(args);
+    if (GetMode() == EGameMode::kConquest) m_host.SaveStrategy(args);
 }
 
 void CBattleInfo::SaveToArgs(pb::BattleArgs* args) const {

@@ -12,7 +12,6 @@ namespace PublicMethod {
 
 namespace {
 
-constexpr int kExpeditionMode = 5;
 constexpr int kExpeditionChapter = 7;
 
 }  // namespace
@@ -21,7 +20,7 @@ bool GetExpeditionSortHint(CKernel* kernel, int& element, int& option) {
     if (kernel == nullptr || kernel->GetDataSystem() == nullptr) return false;
     const auto* controller = dynamic_cast<const CBattleController*>(kernel->GetBattleController());
     const CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
-    if (battle == nullptr || battle->GetGameMode() != kExpeditionMode) return false;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kExpedition) return false;
     const CDataSystem& data = *kernel->GetDataSystem();
     const SStageSetting* stage = FindRow(GetDataTable<SStageTable>(data).Map, battle->GetRefStageId());
     const SChapterSetting* chapter =

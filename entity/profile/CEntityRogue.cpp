@@ -208,7 +208,7 @@ bool CEntityRogue::ReadBattleSave() {
     m_savedStageId = 0;
     knFileUtils* files = knFileUtils::GetInstance();
     if (files == nullptr) return false;
-    const std::string path = files->GetWritablePath(BattleSaves::SaveFileName(BattleSaves::kRogueMode, 0));
+    const std::string path = files->GetWritablePath(BattleSaves::SaveFileName(EGameMode::kRogue, 0));
     if (!files->IsFileExist(path)) return false;
     pb::BattleArgs battle;
     if (!CBattleFile::LoadBattle(path, &battle)) {

@@ -264,7 +264,7 @@ bool CEntityStage::StartStage(int stageId) {
 }
 
 bool CEntityStage::LoadBattleSave(int gameMode, int stageId) {
-    const std::string name = BattleSaves::SaveFileName(gameMode, stageId);
+    const std::string name = BattleSaves::SaveFileName(GameModeFromInt(gameMode), stageId);
     knFileUtils* files = knFileUtils::GetInstance();
     ISceneManager* manager = m_kernel != nullptr ? m_kernel->GetSceneManager() : nullptr;
     if (name.empty() || files == nullptr || manager == nullptr) return false;

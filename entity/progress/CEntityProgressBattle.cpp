@@ -240,8 +240,7 @@ int CEntityProgress::GetResourceMultiplier() const {
 }
 
 void CEntityProgress::GetSourceGenerals(int gameMode, std::vector<pb::BankGeneralArgs>& out) const {
-    constexpr int kExpeditionMode = 5;
-    if (gameMode == kExpeditionMode) {
+    if (GameModeFromInt(gameMode) == EGameMode::kExpedition) {
         const auto* expedition = StoreOf<CEntityExpedition>("Expedition");
         const CExpedition* current = expedition != nullptr ? expedition->GetCurrentExpedition() : nullptr;
         if (current != nullptr) {

@@ -10,30 +10,30 @@ constexpr int kUnsavedStage = 6000001;
 
 bool IsUnsavedStage(int stageId) { return (stageId >= 1 && stageId <= 10) || stageId == kUnsavedStage; }
 
-std::string SaveFileName(int gameMode, int stageId) {
+std::string SaveFileName(EGameMode gameMode, int stageId) {
     if (IsUnsavedStage(stageId)) return std::string();
     switch (gameMode) {
-        case kCampaignMode:
+        case EGameMode::kCampaign:
             return "campaign.sav";
-        case kConquestMode:
+        case EGameMode::kConquest:
             return "conquest" + std::to_string(stageId) + ".sav";
-        case kChallengeMode:
+        case EGameMode::kChallenge:
             return "challenge.sav";
-        case kRogueMode:
+        case EGameMode::kRogue:
             return "rogue.sav";
         default:
             return std::string();
     }
 }
 
-std::string ProcessFileName(int gameMode, int stageId) {
+std::string ProcessFileName(EGameMode gameMode, int stageId) {
     if (IsUnsavedStage(stageId)) return std::string();
     switch (gameMode) {
-        case kCampaignMode:
+        case EGameMode::kCampaign:
             return "campaign.proc";
-        case kConquestMode:
+        case EGameMode::kConquest:
             return "conquest" + std::to_string(stageId) + ".proc";
-        case kChallengeMode:
+        case EGameMode::kChallenge:
             return "challenge.proc";
         default:
             return std::string();

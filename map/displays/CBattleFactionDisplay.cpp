@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kConquest = 1;
 constexpr int kBattleEditor = 1;
 constexpr float kHalfCellWidth = 55.0f;
 constexpr float kHalfCellHeight = 64.0f;
@@ -52,7 +51,7 @@ void CBattleFactionDisplay::OnRefresh() {
         CBattleFactionInfo* player = battle.GetPlayerFaction();
         CBattleFactionInfo* playerLeader = player != nullptr ? player->GetMasterFaction() : nullptr;
         CBattleFactionInfo* leader = m_faction->GetMasterFaction();
-        if (battle.GetGameMode() == kConquest && host.GetEditorMode() != kBattleEditor &&
+        if (battle.GetMode() == EGameMode::kConquest && host.GetEditorMode() != kBattleEditor &&
             playerLeader != nullptr && leader != nullptr) {
             if (const SBattleRelation* relation =
                     battle.GetRelation(leader->GetId(), playerLeader->GetId())) {

@@ -183,8 +183,7 @@ void SortBattleGenerals(std::vector<CBankGeneralInfo*>& generals, int option, in
 int GetExpeditionSortOption(int element) { return element == 1 ? 5 : element - 1; }
 
 CBattleLegionInfo* FindRogueHeroGeneral(CKernel* kernel, const CBattleInfo* battle) {
-    constexpr int kRogueMode = 4;
-    if (kernel == nullptr || battle == nullptr || battle->GetGameMode() != kRogueMode) return nullptr;
+    if (kernel == nullptr || battle == nullptr || battle->GetMode() != EGameMode::kRogue) return nullptr;
     const auto* rogue = dynamic_cast<const CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName));
     const int hero = rogue != nullptr ? rogue->GetStageHero(battle->GetRefStageId()) : 0;
     const CBattleFactionInfo* player = battle->GetPlayerFaction();

@@ -3,6 +3,7 @@
 #include "CBattleFile.h"
 #include "CKernel.h"
 #include "Game.pb.h"
+#include "GameMode.h"
 #include "builders/BuilderTools.h"
 #include "data/MapTables.h"
 #include "data/RewardTables.h"
@@ -14,8 +15,6 @@ namespace PublicMethod {
 
 namespace {
 
-constexpr int kCampaignMode = 0;
-constexpr int kConquestMode = 1;
 constexpr int kGiftLow = 900;
 constexpr int kGiftHigh = 999;
 
@@ -69,8 +68,8 @@ void FillCampaignInfo(CKernel* kernel, CElement* box, const Game::ProtoBuf::Batt
 }  // namespace
 
 std::string GetBattleSaveName(int gameMode, int id) {
-    if (gameMode == kCampaignMode) return "campaign.sav";
-    if (gameMode == kConquestMode) return Format("conquest%d.sav", id);
+    if (GameModeFromInt(gameMode) == EGameMode::kCampaign) return "campaign.sav";
+    if (GameModeFromInt(gameMode) == EGameMode::kConquest) return Format("conquest%d.sav", id);
     return {};
 }
 
@@ -93,15 +92,17 @@ void ShowSavedGameInfo(CKernel* kernel, CElement* panel, int gameMode, int id) {
     if (conquest != nullptr) conquest->SetVisible(false);
     if (IsReservedConquestId(id)) return;
     Game::ProtoBuf::BattleArgs battle;
-    if (gameMode == kConquestMode && conquest != nullptr && ReadBattleSave(gameMode, id, battle)) {
+    if (GameModeFromInt(gameMode) == EGameMode::kConquest && conquest != nullptr &&
+        ReadBattleSave(gameMode, id, battle)) {
         FillConquestInfo(kernel, conquest, battle);
-    } else if (gameMode == kCampaignMode && campaign != nullptr && ReadBattleSave(gameMode, id, battle)) {
+    } else if (GameModeFromInt(gameMode) == EGameMode::kCampaign && campaign != nullptr &&
+               ReadBattleSave(gameMode, id, battle)) {
         FillCampaignInfo(kernel, campaign, battle);
     }
 }
 
 bool IsConquestSaveUnusable(CKernel* /*kernel*/, int gameMode, int conquestId) {
-    if (gameMode != kConquestMode) return false;
+    if (GameModeFromInt(gameMode) != EGameMode::kConquest) return false;
     if (!HasBattleSaveFile(gameMode, conquestId) || IsReservedConquestId(conquestId)) return true;
     Game::ProtoBuf::BattleArgs battle;
     if (!ReadBattleSave(gameMode, conquestId, battle)) return true;

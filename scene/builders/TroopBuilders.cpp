@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "GameMode.h"
 #include "builders/BuilderTools.h"
 #include "builders/SkeletonBuilders.h"
 #include "builders/TipBuilders.h"
@@ -21,7 +22,6 @@ namespace PublicMethod {
 
 namespace {
 
-constexpr int kConquestMode = 1;
 // The bag's counter of the troop it grants.
 constexpr int kBagTroop = 4;
 constexpr int kFoodProperty = 4;
@@ -82,7 +82,8 @@ void LoadSoldier(CElement* holder, const STroopSetting& troop, const std::string
 int GetTroopFoodCost(CKernel* /*kernel*/, const STroopSetting* troop, int level, const CGeneralInfo* general,
                      int gameMode) {
     if (troop == nullptr) return 0;
-    int value = (gameMode == kConquestMode ? troop->MealFoodC : troop->MealFood) * level;
+    int value =
+        (GameModeFromInt(gameMode) == EGameMode::kConquest ? troop->MealFoodC : troop->MealFood) * level;
     if (general != nullptr) {
         const int property = general->GetAbility(kFoodProperty);
         if (property > 50) value = value * 100 / (property + 50);

@@ -52,9 +52,9 @@ void PauseBattle(CKernel* kernel, bool paused) {
     if (CBattleGameController* controller = GetGameController(kernel)) controller->SetPaused(paused);
 }
 
-int GetGameMode(CKernel* kernel) {
+EGameMode GetGameMode(CKernel* kernel) {
     const CBattleInfo* battle = GetBattle(kernel);
-    return battle != nullptr ? battle->GetGameMode() : 0;
+    return battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
 }
 
 bool IsEnglish(CKernel* kernel) { return kernel != nullptr && kernel->IsLanguage("en"); }

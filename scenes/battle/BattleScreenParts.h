@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "GameMode.h"
+
 class CBattleGameController;
 class CBattleInfo;
 class CElement;
@@ -34,8 +36,8 @@ CBattleGameController* GetGameController(CKernel* kernel);
 CBattleInfo* GetBattle(CKernel* kernel);
 // Pauses or resumes the game controller when there is one.
 void PauseBattle(CKernel* kernel, bool paused);
-// The game mode of the running battle, 0 without one.
-int GetGameMode(CKernel* kernel);
+// The game mode of the running battle, campaign without one.
+EGameMode GetGameMode(CKernel* kernel);
 // The kernel's "Language" is English.
 bool IsEnglish(CKernel* kernel);
 // Whether the scene of the name is the one the pointer holds and is still open.

@@ -43,13 +43,13 @@ bool CSceneBattleAutoOption::Init(CKernel* kernel) {
     auto* controller = BattleScreens::GetGameController(kernel);
     m_ai = controller != nullptr ? dynamic_cast<CEntityAI*>(controller->GetAIDriver()) : nullptr;
     for (int i = 0; i < kPlanCount; ++i) {
-        RegisterGuiEvent(2, kSwitchButtons[i],
+        RegisterGuiEvent(SGuiEventRecord::kEventClick, kSwitchButtons[i],
                          [i](CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
                              static_cast<CSceneBattleAutoOption*>(scene)->Toggle(i);
                          });
     }
     for (int plan = 0; plan < kDiplomacyPlans; ++plan) {
-        RegisterGuiEvent(2, Format("btn_diplomacy_plan_%d", plan),
+        RegisterGuiEvent(SGuiEventRecord::kEventClick, Format("btn_diplomacy_plan_%d", plan),
                          [plan](CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
                              auto* self = static_cast<CSceneBattleAutoOption*>(scene);
                              self->m_diplomacyPlan = plan;
@@ -64,7 +64,7 @@ bool CSceneBattleAutoOption::Init(CKernel* kernel) {
                          if (auto* bar = dynamic_cast<CProgressBar*>(self->FindElement("prog_attack")))
                              bar->SetValue(self->m_attackLevel);
                      });
-    RegisterGuiEvent(2, "btn_ok", &CSceneBattleAutoOption::OnOk);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &CSceneBattleAutoOption::OnOk);
     return true;
 }
 

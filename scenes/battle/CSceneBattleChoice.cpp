@@ -30,8 +30,8 @@ constexpr uint32_t kOptionColour = 0xff554c3au;
 // ---- Choice ----
 
 bool CSceneBattleChoice::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_option", &CSceneBattleChoice::OnOption);
-    RegisterGuiEvent(2, "btn_ok", &CSceneBattleChoice::OnOk);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_option", &CSceneBattleChoice::OnOption);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &CSceneBattleChoice::OnOk);
     return true;
 }
 

@@ -42,11 +42,11 @@ void AddReasonRow(CKernel* kernel, CRepeater* rows, const char* key) {
 }  // namespace
 
 void CSceneBattleFailure::BindButtons(CSceneBase& scene) {
-    scene.RegisterGuiEvent(2, "btn_close", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
+    scene.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
         if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
             controller->ExitBattle(0);
     });
-    scene.RegisterGuiEvent(2, "btn_retry", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
+    scene.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_retry", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
         if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
             controller->RestartBattle();
     });

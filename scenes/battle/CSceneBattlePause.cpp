@@ -25,13 +25,6 @@ using BattleScreens::FindStage;
 using BattleScreens::ShowCampaignGroup;
 using BattleScreens::ShowRounds;
 
-namespace {
-
-constexpr int kConquestMode = 1;
-constexpr int kExpeditionMode = 5;
-
-}  // namespace
-
 // ---- Pause menu ----
 
 bool CSceneBattlePause::IsRestartLocked(CKernel* kernel) {
@@ -40,22 +33,22 @@ bool CSceneBattlePause::IsRestartLocked(CKernel* kernel) {
 }
 
 bool CSceneBattlePause::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_restart", &CSceneBattlePause::OnRestart);
-    RegisterGuiEvent(2, "btn_config", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_restart", &CSceneBattlePause::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_config", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* /*scene*/) {
         CVarSet arguments;
         CVarSet::AddInt(arguments, 1);
         if (ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr)
             manager->OpenScene("SceneOption", arguments);
     });
-    RegisterGuiEvent(2, "btn_exit", &CSceneBattlePause::OnExitBattle);
-    RegisterGuiEvent(2, "btn_resume", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exit", &CSceneBattlePause::OnExitBattle);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_resume", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         if (scene != nullptr) scene->OnBack(kernel);
     });
-    RegisterGuiEvent(2, "btn_success", [](CKernel*, CElement*, CSceneBase*) {});
-    RegisterGuiEvent(2, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_success", [](CKernel*, CElement*, CSceneBase*) {});
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         BattleScreens::ShowChallengeTip(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_conquest_victory_tips",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_conquest_victory_tips",
                      [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
                          OnConquestVictoryTipsTouched(kernel, sender);
                      });
@@ -74,10 +67,10 @@ bool CSceneBattlePause::OnEntry(const IVarSet& /*arguments*/) {
         ShowCountryNameAndFlag(m_form, battle->GetPlayerFaction(), false);
     SetVisibleOf(m_form, "gbox_general_num", false);
     SetVisibleOf(m_form, "lbl_conquest_year", false);
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     const SStageSetting* stage = FindStage(m_kernel, battle->GetRefStageId());
     switch (mode) {
-        case 0: {
+        case EGameMode::kCampaign: {
             ShowCampaignGroup(*this);
             if (stage != nullptr) {
                 const int base = GetStageBaseId(m_kernel, battle->GetRefStageId());
@@ -89,34 +82,32 @@ bool CSceneBattlePause::OnEntry(const IVarSet& /*arguments*/) {
             FillCampaignGoals(m_kernel, *this, *battle);
             break;
         }
-        case kConquestMode:
+        case EGameMode::kConquest:
             BattleScreens::FillConquestOverview(m_kernel, *this, *battle);
             break;
-        case 3:
-            break;
-        case kExpeditionMode:
+        case EGameMode::kExpedition:
             SetTextKey(FindElement("btn_exit"), "retreat");
             ShowCampaignGroup(*this);
             ShowRounds(*this, *battle);
             FillCampaignGoals(m_kernel, *this, *battle);
             break;
-        case 2:
-        case 4:
-        case 6:
-        case 7:
+        case EGameMode::kChallenge:
+        case EGameMode::kRogue:
+        case EGameMode::kArena:
+        case EGameMode::kFamily:
             ShowCampaignGroup(*this);
             if (stage != nullptr)
                 SetTitle(Format("stage_name_%d", stage->BaseId < 1 ? stage->Id : stage->BaseId));
             ShowRounds(*this, *battle);
             SetVisibleOf(m_form, "gbox_general_num", true);
             BattleScreens::ShowGeneralCount(FindElement("lbl_generals"), *battle);
-            if (mode == 4) {
+            if (mode == EGameMode::kRogue) {
                 if (CElement* restart = FindElement("btn_restart")) {
                     SetTextKey(restart, "game_over");
                     restart->SetEnable(!IsRestartLocked(m_kernel));
                 }
             }
-            if (mode == 6) SetTextKey(FindElement("btn_exit"), "game_over");
+            if (mode == EGameMode::kArena) SetTextKey(FindElement("btn_exit"), "game_over");
             FillCampaignGoals(m_kernel, *this, *battle);
             break;
         default:
@@ -127,7 +118,7 @@ bool CSceneBattlePause::OnEntry(const IVarSet& /*arguments*/) {
 }
 
 void CSceneBattlePause::OnRestart(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    if (BattleScreens::GetGameMode(kernel) == 4) {
+    if (BattleScreens::GetGameMode(kernel) == EGameMode::kRogue) {
         ShowMessageBox(scene, kEndBox, "remind", "arena_exit_tips", false, true);
     } else {
         ShowMessageBox(scene, kRestartBox, "remind", "restart_desc", false, true);
@@ -138,8 +129,8 @@ void CSceneBattlePause::OnExitBattle(CKernel* kernel, CElement* /*sender*/, CSce
     CBattleGameController* controller = BattleScreens::GetGameController(kernel);
     const CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
     if (battle == nullptr) return;
-    switch (battle->GetGameMode()) {
-        case 4: {
+    switch (battle->GetMode()) {
+        case EGameMode::kRogue: {
             if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem())) guide->ClearGuide();
             CVarSet arguments;
             CVarSet::AddInt(arguments, battle->GetRefStageId());
@@ -147,7 +138,7 @@ void CSceneBattlePause::OnExitBattle(CKernel* kernel, CElement* /*sender*/, CSce
                 manager->ChangeScene("SceneRogue", arguments, 1);
             break;
         }
-        case 6:
+        case EGameMode::kArena:
             ShowMessageBox(scene, kEndBox, "remind", "arena_exit_tips", false, true);
             break;
         default:

@@ -41,9 +41,9 @@ bool CSceneBattleReport::Init(CKernel* kernel) {
                      ? dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
                      : nullptr;
     // The title bar's back button closes the report as the back key does.
-    RegisterGuiEvent(2, "btn_back",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_back",
                      [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
-    RegisterGuiEvent(2, "btn_report_item", [](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_report_item", [](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
         if (sender != nullptr) static_cast<CSceneBattleReport*>(scene)->Select(sender->GetTag());
     });
     return true;

@@ -42,7 +42,7 @@ bool CSceneBattleReportRogue::Init(CKernel* kernel) {
     m_rogue = kernel != nullptr ? dynamic_cast<const CEntityRogue*>(kernel->GetEntity(CEntityRogue::kName))
                                 : nullptr;
     // The title bar's back button closes the report as the back key does.
-    RegisterGuiEvent(2, "btn_back",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_back",
                      [](CKernel* kernel, CElement*, CSceneBase* scene) { scene->OnBack(kernel); });
     return true;
 }

@@ -25,22 +25,16 @@ using BattleScreens::FindStage;
 using BattleScreens::ShowCampaignGroup;
 using BattleScreens::ShowRounds;
 
-namespace {
-
-constexpr int kConquestMode = 1;
-
-}  // namespace
-
 // ---- Round notice ----
 
 bool CSceneBattleRound::Init(CKernel* /*kernel*/) {
-    RegisterGuiEvent(2, "btn_ok", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         BattleScreens::CloseSelf(kernel, scene->GetName());
     });
-    RegisterGuiEvent(2, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_challenge_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         BattleScreens::ShowChallengeTip(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_conquest_victory_tips",
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_conquest_victory_tips",
                      [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
                          OnConquestVictoryTipsTouched(kernel, sender);
                      });
@@ -74,12 +68,12 @@ bool CSceneBattleRound::OnEntry(const IVarSet& /*arguments*/) {
     SetVisibleOf(m_form, "gbox_general_num", false);
     SetVisibleOf(m_form, "lbl_conquest_year", false);
     BattleScreens::ShowGeneralCount(FindElement("lbl_generals"), *battle);
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     switch (mode) {
-        case 2:
-        case 4:
-        case 6:
-        case 7: {
+        case EGameMode::kChallenge:
+        case EGameMode::kRogue:
+        case EGameMode::kArena:
+        case EGameMode::kFamily: {
             ShowCampaignGroup(*this);
             const int base = GetStageBaseId(m_kernel, battle->GetRefStageId());
             SetTitle(Format("stage_name_%d", base < 1 ? battle->GetRefStageId() : base));
@@ -88,7 +82,7 @@ bool CSceneBattleRound::OnEntry(const IVarSet& /*arguments*/) {
             FillCampaignGoals(m_kernel, *this, *battle);
             break;
         }
-        case kConquestMode:
+        case EGameMode::kConquest:
             BattleScreens::FillConquestOverview(m_kernel, *this, *battle);
             break;
         default:

@@ -63,8 +63,8 @@ void AskSkip(CKernel* kernel, std::function<void()> apply) {
 
 bool CSceneBattleTalk::Init(CKernel* /*kernel*/) {
     m_actions = CGUIActionManager::GetCurrent();
-    RegisterGuiEvent(2, "btn_skip_guide", &CSceneBattleTalk::GuiEvent_OnBtnSkipGuideClick);
-    RegisterGuiEvent(2, "btn_exit_guide", &CSceneBattleTalk::GuiEvent_OnBtnExitGuideClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_skip_guide", &CSceneBattleTalk::GuiEvent_OnBtnSkipGuideClick);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exit_guide", &CSceneBattleTalk::GuiEvent_OnBtnExitGuideClick);
     return true;
 }
 

@@ -35,10 +35,10 @@ constexpr float kRewardViewWidth = 900.0f;
 }  // namespace
 
 void CSceneBattleVictory::RegisterTipEvents() {
-    RegisterGuiEvent(2, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_get_item", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         ShowItemTipById(kernel, sender);
     });
-    RegisterGuiEvent(2, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_general_head", [](CKernel* kernel, CElement* sender, CSceneBase* /*scene*/) {
         OnGeneralSkinTipTouched(kernel, sender);
     });
 }
@@ -102,9 +102,9 @@ void CSceneBattleVictory::LeaveForScene(CKernel* kernel, const char* sceneName, 
 
 bool CSceneBattleVictory::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_close", &CSceneBattleVictory::OnClose);
-    RegisterGuiEvent(2, "btn_arena_restart", &CSceneBattleVictory::OnRestart);
-    RegisterGuiEvent(2, "btn_arena_exit", &CSceneBattleVictory::OnArenaExit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CSceneBattleVictory::OnClose);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_arena_restart", &CSceneBattleVictory::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_arena_exit", &CSceneBattleVictory::OnArenaExit);
     return true;
 }
 
@@ -125,10 +125,10 @@ bool CSceneBattleVictory::OnEntry(const IVarSet& arguments) {
     TakeReward(arguments);
     SetVisibleOf(m_form, "img_title", BattleScreens::IsEnglish(m_kernel));
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
-    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
-    if (m_gameMode == kArenaMode) SetImageOf(m_form, "img_victory_title", "ui_rst_finish.png");
+    m_gameMode = battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
+    if (m_gameMode == EGameMode::kArena) SetImageOf(m_form, "img_victory_title", "ui_rst_finish.png");
     Fill(battle);
-    PlayTitle(m_gameMode == kArenaMode ? "effect_ui30" : "effect_ui13", true,
+    PlayTitle(m_gameMode == EGameMode::kArena ? "effect_ui30" : "effect_ui13", true,
               [this](bool faded) { Reveal(faded); });
     return true;
 }
@@ -139,7 +139,7 @@ void CSceneBattleVictory::Fill(const CBattleInfo* battle) {
     if (battle != nullptr) {
         if (battle->GetPlayerFaction() != nullptr)
             ShowCountryNameAndFlag(m_form, battle->GetPlayerFaction(), false);
-        if (m_gameMode != kArenaMode && goalRows != nullptr) {
+        if (m_gameMode != EGameMode::kArena && goalRows != nullptr) {
             std::vector<CBattleGoalInfo*> goals;
             battle->GetMasterGoals(&goals);
             battle->GetBranchGoals(&goals);
@@ -154,7 +154,7 @@ void CSceneBattleVictory::Fill(const CBattleInfo* battle) {
         }
         SetRawText(FindElement("lbl_round"), Format("%d", battle->GetCurrentRound()));
     }
-    const bool arena = m_gameMode == kArenaMode;
+    const bool arena = m_gameMode == EGameMode::kArena;
     SetVisibleOf(m_form, "gbox_arena_btns", arena);
     SetVisibleOf(m_form, "gbox_arena_score", arena);
     SetVisibleOf(m_form, "btn_close", !arena);
@@ -170,12 +170,12 @@ void CSceneBattleVictory::Fill(const CBattleInfo* battle) {
 }
 
 void CSceneBattleVictory::Reveal(bool faded) {
-    if (m_gameMode != kArenaMode) SetVisibleOf(m_form, "lbl_quit", true);
+    if (m_gameMode != EGameMode::kArena) SetVisibleOf(m_form, "lbl_quit", true);
     RevealContent(faded, false);
 }
 
 void CSceneBattleVictory::OnUpdate(CKernel* /*kernel*/, float /*dt*/) {
-    if (m_gameMode == kArenaMode) return;
+    if (m_gameMode == EGameMode::kArena) return;
     auto* items = dynamic_cast<CRepeater*>(m_rewardItems);
     if (m_rewardScroll == nullptr || m_leftArrow == nullptr || m_rightArrow == nullptr || items == nullptr)
         return;
@@ -192,7 +192,7 @@ void CSceneBattleVictory::OnExit() {
 
 void CSceneBattleVictory::OnClose(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     auto* self = static_cast<CSceneBattleVictory*>(scene);
-    if (self->m_busy || self->m_gameMode == kArenaMode) return;
+    if (self->m_busy || self->m_gameMode == EGameMode::kArena) return;
     // The controller leaves for the battle editor itself when the battle came from it.
     if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
         controller->ExitBattle(1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CSceneBase.h"
+#include "GameMode.h"
 #include "data/SBag.h"
 
 class CBattleInfo;
@@ -16,7 +17,6 @@ class CScrollViewer;
 class CSceneBattleVictory : public CSceneBase {
 public:
     static constexpr const char* kName = "SceneBattleVictory";
-    static constexpr int kArenaMode = 6;
 
 protected:
     SBag m_reward;
@@ -25,7 +25,7 @@ protected:
     CElement* m_leftArrow = nullptr;
     CElement* m_rightArrow = nullptr;
     CElement* m_rewardItems = nullptr;
-    int m_gameMode = 0;
+    EGameMode m_gameMode = EGameMode::kCampaign;
 
     void Fill(const CBattleInfo* battle);
     void Reveal(bool faded);

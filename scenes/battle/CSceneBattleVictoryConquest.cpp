@@ -43,9 +43,9 @@ const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->
 
 bool CSceneBattleVictoryConquest::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
-    RegisterGuiEvent(2, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
-    RegisterGuiEvent(2, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_close", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_quit", &CSceneBattleVictoryConquest::OnQuit);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_continue", [](CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
         if (static_cast<CSceneBattleVictoryConquest*>(scene)->m_busy) return;
         BattleScreens::CloseSelf(kernel, scene->GetName());
     });
@@ -69,7 +69,7 @@ bool CSceneBattleVictoryConquest::OnEntry(const IVarSet& arguments) {
             m_kernel != nullptr ? dynamic_cast<IProgress*>(m_kernel->GetEntity("Progress")) : nullptr)
         progress->ClearProgressFlag("conquestTutorial");
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
-    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
+    m_gameMode = battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
     FillConquest(battle);
     PlayTitle("effect_ui13", false, [this](bool faded) { RevealContent(faded, true); });
     return true;

@@ -27,8 +27,8 @@ const CDataSystem* DataOf(CKernel* kernel) { return kernel != nullptr ? kernel->
 
 bool CSceneBattleVictoryRogue::Init(CKernel* /*kernel*/) {
     RegisterTipEvents();
-    RegisterGuiEvent(2, "btn_restart", &CSceneBattleVictory::OnRestart);
-    RegisterGuiEvent(2, "btn_exit", &CSceneBattleVictoryRogue::OnExitRogue);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_restart", &CSceneBattleVictory::OnRestart);
+    RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_exit", &CSceneBattleVictoryRogue::OnExitRogue);
     return true;
 }
 
@@ -44,7 +44,7 @@ bool CSceneBattleVictoryRogue::OnEntry(const IVarSet& arguments) {
     TakeReward(arguments);
     SetVisibleOf(m_form, "img_title", BattleScreens::IsEnglish(m_kernel));
     const CBattleInfo* battle = BattleScreens::GetBattle(m_kernel);
-    m_gameMode = battle != nullptr ? battle->GetGameMode() : 0;
+    m_gameMode = battle != nullptr ? battle->GetMode() : EGameMode::kCampaign;
     FillRogue(battle);
     const std::string effect = battle != nullptr && battle->AreAllGoalsDone() ? "effect_ui13" : "effect_ui30";
     PlayTitle(effect, true, [this](bool faded) { RevealContent(faded, false); });

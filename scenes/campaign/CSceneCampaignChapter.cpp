@@ -5,6 +5,7 @@
 
 #include "CKernel.h"
 #include "CSceneManager.h"
+#include "GameMode.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
@@ -158,7 +159,7 @@ bool CSceneCampaignChapter::OnEntry(const IVarSet& arguments) {
     LayoutModeSideButtons(m_form, kSideColumnCampaign, IsWideLayout(m_kernel));
     InitModeSideButtons(m_kernel, this);
     RefreshBottomBarDots(m_kernel, this);
-    ShowSavedGameInfo(m_kernel, FindElement("gbox_load_info"), Campaign::kCampaignMode, 0);
+    ShowSavedGameInfo(m_kernel, FindElement("gbox_load_info"), GameModeToInt(EGameMode::kCampaign), 0);
     RefreshLimitTimeGift(m_kernel, m_form);
     RefreshPurchaseDot(this);
     if (m_mode == kModeGift) OnGiftClick(m_kernel, nullptr, this);
@@ -439,7 +440,8 @@ void CSceneCampaignChapter::SetScrollPicture(float duration) {
 // ---- Gift and frame ----
 
 void CSceneCampaignChapter::OnLoadClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
-    if (CEntityStage* stage = Self(scene)->m_stage) stage->LoadBattleSave(Campaign::kCampaignMode, 0);
+    if (CEntityStage* stage = Self(scene)->m_stage)
+        stage->LoadBattleSave(GameModeToInt(EGameMode::kCampaign), 0);
 }
 
 void CSceneCampaignChapter::OnGiftClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {

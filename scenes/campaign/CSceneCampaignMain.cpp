@@ -4,6 +4,7 @@
 
 #include "CBattleSideMaps.h"
 #include "CKernel.h"
+#include "GameMode.h"
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
@@ -146,7 +147,7 @@ bool CSceneCampaignMain::OnEntry(const IVarSet& arguments) {
     }
     if (m_form != nullptr) m_form->DoLayout();
     PlaceFightBesideStages();
-    ShowSavedGameInfo(m_kernel, FindElement("gbox_load_info"), Campaign::kCampaignMode, 0);
+    ShowSavedGameInfo(m_kernel, FindElement("gbox_load_info"), GameModeToInt(EGameMode::kCampaign), 0);
     FillStages();
     if (m_controller != nullptr) m_controller->LoadBattle(PreviewOf(*m_selected));
     SetSelectedLabels();
@@ -402,7 +403,7 @@ void CSceneCampaignMain::OnFightClick(CKernel* kernel, CElement* /*sender*/, CSc
 void CSceneCampaignMain::OnLoadClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
     auto* self = Self(scene);
     if (self->m_busy || self->m_stage == nullptr) return;
-    self->m_stage->LoadBattleSave(Campaign::kCampaignMode, 0);
+    self->m_stage->LoadBattleSave(GameModeToInt(EGameMode::kCampaign), 0);
 }
 
 void CSceneCampaignMain::OnRewardClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {

@@ -15,7 +15,6 @@ struct SStageSetting;
 namespace Campaign {
 
 inline constexpr int kCampaignChapterType = 1;
-inline constexpr int kCampaignMode = 0;
 inline constexpr const char* kChapterScene = "SceneCampaignChapter";
 inline constexpr const char* kMainScene = "SceneCampaignMain";
 

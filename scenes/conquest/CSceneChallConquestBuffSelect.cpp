@@ -34,7 +34,6 @@ using namespace PublicMethod;
 namespace {
 
 constexpr int kClick = SGuiEventRecord::kEventClick;
-constexpr int kConquestMode = 1;
 constexpr uint32_t kWhite = 0xffffffff;
 constexpr uint32_t kGrey = 0xff7f7f7f;
 constexpr uint32_t kScoreColour = 0xffcfe7ef;
@@ -506,7 +505,7 @@ void CSceneChallConquestBuffSelect::OnChallengeClick(CKernel* kernel, CElement* 
     // A guide step pointing at the button lets it through a blocked controller.
     const IGuideSystem* guide = kernel->GetGuideSystem();
     if (controller->IsInputBlocked() && (guide == nullptr || !guide->HasTarget())) return;
-    if (!HasBattleSaveFile(kConquestMode, self->m_conquestId)) {
+    if (!HasBattleSaveFile(GameModeToInt(EGameMode::kConquest), self->m_conquestId)) {
         self->Start();
         return;
     }

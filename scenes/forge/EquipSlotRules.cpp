@@ -82,7 +82,7 @@ SPlace FindPlace(CKernel* kernel) {
                            ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
                            : nullptr;
     CBattleInfo* battle = controller != nullptr ? controller->GetBattle() : nullptr;
-    if (battle != nullptr && battle->GetGameMode() == kRogueMode) {
+    if (battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
         place.rogue = controller;
         place.bag = &battle->GetPack();
         return place;

@@ -34,7 +34,6 @@ namespace EquipSlots {
 
 inline constexpr int kRuneSlot = 4;
 inline constexpr int kSlots = 5;
-inline constexpr int kRogueMode = 4;
 inline constexpr int kForgeFacility = 2;
 
 // Where pieces come from. In a rogue battle the bag is the battle's pack,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CElement.h"
+#include "GameMode.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "builders/TipBuilders.h"
@@ -86,7 +87,8 @@ bool CSceneAchievement::OnEntry(const IVarSet& arguments) {
     if (!LoadForm(kForm, true)) return false;
     PlayOpenAnimation();
     const bool conquest = arguments.GetCount() >= 3 && arguments.GetType(1) == IVarSet::kTypeInt &&
-                          arguments.GetInt(1) == kConquestMode && arguments.GetType(2) == IVarSet::kTypeInt;
+                          GameModeFromInt(arguments.GetInt(1)) == EGameMode::kConquest &&
+                          arguments.GetType(2) == IVarSet::kTypeInt;
     m_class = conquest ? kConquestClass : kNormalClass;
     m_stageId = conquest ? arguments.GetInt(2) : 0;
     BuildList();

@@ -16,7 +16,6 @@ public:
     static constexpr const char* kForm = "form_Achievement";
     static constexpr int kNormalClass = 1;
     static constexpr int kConquestClass = 2;
-    static constexpr int kConquestMode = 1;
 
 private:
     CEntityAchievement* m_entity = nullptr;

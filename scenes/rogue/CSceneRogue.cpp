@@ -4,6 +4,7 @@
 
 #include "CElement.h"
 #include "CKernel.h"
+#include "GameMode.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGuideSystem.h"
 #include "builders/BuilderTools.h"
@@ -325,7 +326,7 @@ void CSceneRogue::OnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase*
         kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
     if (stages == nullptr) return;
     kernel->PlaySound(kWarSound);
-    stages->LoadBattleSave(kRogueMode, 0);
+    stages->LoadBattleSave(GameModeToInt(EGameMode::kRogue), 0);
 }
 
 void CSceneRogue::OnReportClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {

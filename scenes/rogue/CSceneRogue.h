@@ -16,7 +16,6 @@ class CSceneRogue : public CSceneTmpForm {
 public:
     static constexpr const char* kName = "SceneRogue";
     static constexpr const char* kForm = "form_rogue";
-    static constexpr int kRogueMode = 4;
     // The stage picture's own size.
     static constexpr float kPhotoWidth = 753.0f;
     static constexpr float kPhotoHeight = 498.0f;

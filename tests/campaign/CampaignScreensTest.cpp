@@ -733,7 +733,7 @@ TEST_F(CampaignScreensTest, TheSavedBattleContinuesAndFightAsksBeforeReplacingIt
     ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));
     // Nothing saved: no panel, and Continue starts nothing.
     EXPECT_FALSE(m_game->Find("gbox_load_info")->IsVisible());
-    EXPECT_FALSE(Stage().LoadBattleSave(Campaign::kCampaignMode, 0));
+    EXPECT_FALSE(Stage().LoadBattleSave(GameModeToInt(EGameMode::kCampaign), 0));
     // A damaged save is kept and not played.
     m_folder.Write("campaign.sav", "not a battle");
     ASSERT_TRUE(Go(CSceneCampaignMain::kName, TInts({0, 1})));

@@ -35,10 +35,10 @@ protected:
 
 TEST_F(DispatchTest, GuiEventsReachTheirBindingByNameOrNumber) {
     const std::string longName(70, 'n');
-    m_scene->RegisterGuiEvent(2, "btn_ok", &First);
-    m_scene->RegisterGuiEvent(2, "btn_ok", &Second);
+    m_scene->RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &First);
+    m_scene->RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &Second);
     m_scene->RegisterGuiEvent(15, "10000", &First);
-    m_scene->RegisterGuiEvent(2, longName, &Second);
+    m_scene->RegisterGuiEvent(SGuiEventRecord::kEventClick, longName, &Second);
     m_scene->RegisterGuiEvent(18, "btn_ok", &Second);
     struct Case {
         const char* what;

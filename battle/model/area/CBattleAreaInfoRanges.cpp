@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
-constexpr int kConquestMode = 1;
 constexpr int kLegionTargets = 3;
 
 bool Holds(const CBattleAreaInfo::TAreaList& list, const CBattleAreaInfo* area) {
@@ -365,7 +363,7 @@ void CBattleAreaInfo::CollectBuffTargets(const SBuffSetting& setting, IBuffableO
 }
 
 bool CBattleAreaInfo::HasFreeNeighbor() {
-    if (m_battle.GetHost().IsEmbattlePhase() || m_battle.GetGameMode() != kRogueMode || !m_primary) {
+    if (m_battle.GetHost().IsEmbattlePhase() || m_battle.GetMode() != EGameMode::kRogue || !m_primary) {
         return false;
     }
     const CBattleFactionInfo* owner = GetFaction();
@@ -384,7 +382,7 @@ int CBattleAreaInfo::GetEntryCost() const {
         extra = i == 0 ? value : std::max(extra, value);
     }
     int64_t cost = static_cast<int64_t>(m_props.ExtraMarchCostMobility) + 3 + extra;
-    if (m_battle.GetGameMode() == kConquestMode && !m_battle.IsEditorMode()) {
+    if (m_battle.GetMode() == EGameMode::kConquest && !m_battle.IsEditorMode()) {
         CBattleFactionInfo* player = m_battle.GetPlayerFaction();
         CBattleFactionInfo* owner = GetFaction();
         if (player != nullptr && owner != nullptr) {
@@ -417,7 +415,7 @@ void CBattleAreaInfo::MarkBuffsDirtyInRange(int code) {
 
 void CBattleAreaInfo::MarkNearbyBuffsDirty() {
     MarkBuffsDirtyInRange(30);
-    if (m_battle.GetGameMode() == kRogueMode) MarkBuffsDirtyInRange(60);
+    if (m_battle.GetMode() == EGameMode::kRogue) MarkBuffsDirtyInRange(60);
 }
 
 void CBattleAreaInfo::ForgetAreas(const std::unordered_set<const CBattleAreaInfo*>& gone) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
 constexpr int kCityFunc = 1;
 constexpr int kOutpostFunc = 5;
 
@@ -145,7 +142,7 @@ int CBattleAreaInfo::GetIncome(int which) const {
         return 0;
     }
     const SIncomeColumns& columns = kIncomeColumns[which];
-    const bool conquest = m_battle.GetGameMode() == kConquestMode;
+    const bool conquest = m_battle.GetMode() == EGameMode::kConquest;
     int64_t x = 0;
     for (const STerrainTypeSetting* type : m_terrainTypes)
         x += type->*(conquest ? columns.terrainC : columns.terrain);
@@ -249,10 +246,10 @@ int CBattleAreaInfo::GetTroopExtraLevel(const STroopSetting& troop, const CBattl
     const IBattleHost& host = m_battle.GetHost();
 
     int64_t base = 0;
-    const int mode = m_battle.GetGameMode();
-    if (mode == kRogueMode) {
+    const EGameMode mode = m_battle.GetMode();
+    if (mode == EGameMode::kRogue) {
         base = 0;
-    } else if (mode == kExpeditionMode) {
+    } else if (mode == EGameMode::kExpedition) {
         if (faction->IsPlayer()) {
             const int general = m_legion != nullptr ? m_legion->GetGeneralId() : 0;
             const int level = general != 0 ? host.GetExpeditionTroopLevel(general) : -1;
@@ -263,7 +260,7 @@ int CBattleAreaInfo::GetTroopExtraLevel(const STroopSetting& troop, const CBattl
     } else if (faction->IsPlayer()) {
         const int level = host.GetPlayerTroopLevel(troop.Id);
         const bool plainConquest =
-            mode == kConquestMode && !m_battle.HasChallengeOptions() && m_battle.GetDomain() != 1;
+            mode == EGameMode::kConquest && !m_battle.HasChallengeOptions() && m_battle.GetDomain() != 1;
         base = level < 0 || plainConquest ? stagePlayer : level;
     } else {
         base = stageBase;

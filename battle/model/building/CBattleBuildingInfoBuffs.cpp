@@ -121,7 +121,7 @@ void CBattleBuildingInfo::CollectActiveBuffs(TSettings& out) {
     for (const SBuffSetting* setting : buffs.GetBoundBuffs()) {
         if (setting->Binding == kObjBuilding) out.push_back(setting);
     }
-    const bool conquest = m_battle.GetGameMode() == 1;
+    const bool conquest = m_battle.GetMode() == EGameMode::kConquest;
     for (const SFacilitySlot& slot : m_facilities) {
         if (slot.Row == nullptr) continue;
         for (int id : conquest ? slot.Row->BuffIdsC : slot.Row->BuffIds) {

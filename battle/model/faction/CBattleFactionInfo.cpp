@@ -24,12 +24,10 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr int kMinGeneralLevel = 1;
 constexpr int kMaxGeneralLevel = 30;
 // The trial stage plays the generals its battle names, not the profile's.
 constexpr int kTrialStage = 6000001;
-constexpr int kExpeditionMode = 5;
 // The country of an expedition's enemies that takes the element of the node.
 constexpr int kElementCountry = 150;
 
@@ -76,7 +74,7 @@ CBattleFactionInfo* CBattleFactionInfo::Create(CBattleInfo& battle, int id) {
 
 void CBattleFactionInfo::Notify(int event) { m_battle.GetHost().NotifyObservers(event, this); }
 
-bool CBattleFactionInfo::IsConquest() const { return m_battle.GetGameMode() == kConquestMode; }
+bool CBattleFactionInfo::IsConquest() const { return m_battle.GetMode() == EGameMode::kConquest; }
 
 // ---- Record ----
 
@@ -313,7 +311,7 @@ void CBattleFactionInfo::EnsureInited() {
             m_incomePercent = 100;
             m_troopExtraLevel = 0;
         }
-    } else if (m_battle.GetGameMode() == kExpeditionMode && GetCountryId() == kElementCountry) {
+    } else if (m_battle.GetMode() == EGameMode::kExpedition && GetCountryId() == kElementCountry) {
         if (const int element = m_battle.GetHost().GetExpeditionNodeElement(); element != 0) {
             SetCountryId(kElementCountry + element);
         }

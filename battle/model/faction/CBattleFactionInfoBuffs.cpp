@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
-
 using F = CBattleFactionInfo;
 using C = SBuffCondition;
 using R = SBuffResult;
@@ -346,7 +344,7 @@ bool CBattleFactionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableO
 void CBattleFactionInfo::ResetBuffState() {
     ClearBuffState();
     const bool keepRecruitable = !m_battle.GetDirtyObjects().empty();
-    m_props.Reset(m_battle.GetGameMode() == kRogueMode, keepRecruitable);
+    m_props.Reset(m_battle.GetMode() == EGameMode::kRogue, keepRecruitable);
     m_primaryAreaCount = -1;
     std::fill(std::begin(m_incomeCache), std::end(m_incomeCache), -1);
     m_foodUpkeep = -1;
@@ -464,7 +462,7 @@ void CBattleFactionInfo::CollectActiveBuffs(TSettings& out) {
             if (option != nullptr && option->IsPlayer == m_isPlayer) addAll(option->BuffIds);
         }
     }
-    if (m_battle.GetGameMode() == kRogueMode && m_isPlayer) {
+    if (m_battle.GetMode() == EGameMode::kRogue && m_isPlayer) {
         for (const CBattleInfo::SRelic& relic : m_battle.GetRelics()) {
             if (relic.setting != nullptr) addAll(relic.setting->BuffIds);
         }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kExpeditionMode = 5;
 constexpr int kUnboundedGenerals = 99;
 constexpr int kDefaultSeats = 30;
 
@@ -29,13 +27,13 @@ int CBattleFactionInfo::GetMaxGenerals() const {
     const auto& stages = GetDataTable<SStageTable>(m_battle.GetData()).Map;
     const auto stage = stages.find(m_battle.GetRefStageId());
     int seats = stage != stages.end() ? stage->second->GeneralSeat : kDefaultSeats;
-    if (m_battle.GetGameMode() == kConquestMode && m_grade != nullptr) seats += m_grade->GeneralCount;
+    if (m_battle.GetMode() == EGameMode::kConquest && m_grade != nullptr) seats += m_grade->GeneralCount;
     return seats;
 }
 
 bool CBattleFactionInfo::IsGeneralCountFull() const {
     int serving = 0;
-    if (m_battle.GetGameMode() == kExpeditionMode) {
+    if (m_battle.GetMode() == EGameMode::kExpedition) {
         serving = GetGeneralLegions(nullptr);
     } else {
         serving = static_cast<int>(std::count_if(m_generals.begin(), m_generals.end(),

@@ -16,8 +16,6 @@ namespace pb = Game::ProtoBuf;
 
 namespace {
 
-constexpr int kRogueMode = 4;
-
 const SSkillSetting* FindSkill(const CDataSystem& data, int id) {
     const auto& skills = GetDataTable<SSkillTable>(data).Map;
     const auto found = skills.find(id);
@@ -146,7 +144,7 @@ int CBattleGeneralInfo::GetActiveFetters(std::vector<const SBuffSetting*>& out) 
     out.clear();
     const CBattleFactionInfo* faction = m_legion.GetFaction();
     CBattleInfo& battle = m_legion.GetBattle();
-    if (faction == nullptr || (battle.GetGameMode() == kRogueMode && !faction->IsPlayer())) {
+    if (faction == nullptr || (battle.GetMode() == EGameMode::kRogue && !faction->IsPlayer())) {
         return 0;
     }
     std::vector<const SFetterSetting*> fetters;

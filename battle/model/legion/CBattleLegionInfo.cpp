@@ -26,9 +26,6 @@ namespace pb = Game::ProtoBuf;
 namespace {
 
 constexpr int kGeneralSlots = 5;
-constexpr int kChallengeMode = 2;
-constexpr int kConquestMode = 1;
-constexpr int kBankGeneralMode = 7;
 constexpr int kEditorMode = 1;
 constexpr int kStrengthFellReason = 30;
 constexpr const char* kSeparator = "\n----------------------------------------\n";
@@ -133,13 +130,13 @@ void CBattleLegionInfo::EnsureInited() {
 
 void CBattleLegionInfo::OnInit() {
     CBattleFactionInfo* faction = GetFaction();
-    const int mode = m_battle.GetGameMode();
+    const EGameMode mode = m_battle.GetMode();
     const bool player = faction != nullptr && faction->IsPlayer();
-    if (player &&
-        ((mode == kChallengeMode && m_battle.GetHost().UsesBankGenerals()) || mode == kBankGeneralMode)) {
+    if (player && ((mode == EGameMode::kChallenge && m_battle.GetHost().UsesBankGenerals()) ||
+                   mode == EGameMode::kFamily)) {
         CBattleFactionInfo::SGeneral* held = faction->FindGeneral(GetGeneralId());
         if (held != nullptr && m_general != nullptr && !held->Locked &&
-            (mode != kChallengeMode || held->Args.troopids_size() > 0)) {
+            (mode != EGameMode::kChallenge || held->Args.troopids_size() > 0)) {
             held->Locked = true;
             CBankGeneralInfo bank(m_battle.GetData(), held->Args.id());
             bank.LoadBankGeneral(held->Args);
@@ -549,7 +546,7 @@ int CBattleLegionInfo::GetMoveCost(CBattleAreaInfo& from, CBattleAreaInfo& to) {
         if (from.HasTerrainType(typeId)) cost += extra;
     }
     const CBattleFactionInfo* own = GetFaction();
-    if (m_battle.GetGameMode() == kConquestMode && m_battle.GetHost().GetEditorMode() != kEditorMode) {
+    if (m_battle.GetMode() == EGameMode::kConquest && m_battle.GetHost().GetEditorMode() != kEditorMode) {
         const CBattleFactionInfo* owner = to.GetFaction();
         if (own != nullptr && owner != nullptr) {
             const CBattleFactionInfo* a = own->GetMasterFaction();

@@ -568,7 +568,7 @@ bool CBattleLegionInfo::RobAreaIncome(int percent) {
     if (building == nullptr || faction == nullptr) {
         return false;
     }
-    const bool conquest = m_battle.GetGameMode() == 1;
+    const bool conquest = m_battle.GetMode() == EGameMode::kConquest;
     int64_t coin = 0;
     int64_t tech = 0;
     int64_t food = 0;

@@ -27,7 +27,6 @@ namespace pb = Game::ProtoBuf;
 namespace {
 
 constexpr int kFortificationFunc = 3;
-constexpr int kRogueMode = 4;
 constexpr int kEquipmentCategory = 1;
 
 const SItemSetting* FindItem(const CDataSystem& data, int id) {
@@ -71,7 +70,7 @@ void CBattleLegionInfo::Defeat() {
                     held->Args.set_lastlockedround(m_battle.GetCurrentRound());
                 }
             }
-            if (m_battle.GetGameMode() == kRogueMode) GiveRogueRewards();
+            if (m_battle.GetMode() == EGameMode::kRogue) GiveRogueRewards();
         }
     }
     // Destroys this legion.

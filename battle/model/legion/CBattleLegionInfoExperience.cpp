@@ -5,14 +5,8 @@
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 
-namespace {
-
-constexpr int kExpeditionMode = 5;
-
-}  // namespace
-
 bool CBattleLegionInfo::AddExperience(int amount) {
-    if (m_battle.GetGameMode() == kExpeditionMode) return false;
+    if (m_battle.GetMode() == EGameMode::kExpedition) return false;
     int64_t gained = amount;
     if (gained > 0) gained += gained * m_props.ExtraExpUpSpeed / 100;
     CBattleTroopInfo* troop = GetTroop(0);

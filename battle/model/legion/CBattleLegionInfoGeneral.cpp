@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr int kMaxLevel = 30;
 constexpr int kMaxTitleStep = 5;
 
@@ -56,7 +55,7 @@ void CBattleLegionInfo::SetTroopLevel(int level) {
         m_props.MaxMorale > 0 ? static_cast<float>(m_morale) / static_cast<float>(m_props.MaxMorale) : 1.0f;
     SetLevel(level);
     const CBattleFactionInfo* faction = GetFaction();
-    if (m_battle.GetGameMode() == kRogueMode && m_battle.GetHost().HasGameController() &&
+    if (m_battle.GetMode() == EGameMode::kRogue && m_battle.GetHost().HasGameController() &&
         m_general != nullptr && faction != nullptr) {
         const SFactionProps& props = faction->GetProps();
         m_general->SetLevel(std::clamp(props.ExtraGeneralLevel + level, 1, kMaxLevel));

@@ -200,10 +200,11 @@ void CBattleTroopInfo::RerateForGeneral() {
 
 int CBattleTroopInfo::GetFoodUpkeep() const {
     const CBattleInfo& battle = GetBattle();
-    const int mode = battle.GetGameMode();
-    if (mode == 4 || m_setting == nullptr) return 0;
+    const EGameMode mode = battle.GetMode();
+    if (mode == EGameMode::kRogue || m_setting == nullptr) return 0;
     int64_t upkeep =
-        static_cast<int64_t>(mode == 1 ? m_setting->MealFoodC : m_setting->MealFood) * m_legion.GetSize();
+        static_cast<int64_t>(mode == EGameMode::kConquest ? m_setting->MealFoodC : m_setting->MealFood) *
+        m_legion.GetSize();
     upkeep = std::clamp<int64_t>(upkeep, INT32_MIN, INT32_MAX);
     if (const CBattleGeneralInfo* general = m_legion.GetGeneralInfo(); general != nullptr) {
         const int ability = general->GetAbility(4);

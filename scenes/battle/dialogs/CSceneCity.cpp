@@ -32,7 +32,6 @@ using namespace BattleDialogs;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr float kDescWidth = 250.0f;
 constexpr float kDescMaxWidth = 550.0f;
 constexpr const char* kLightEffect = "effect_ui8";
@@ -103,7 +102,7 @@ bool CSceneCity::OnEntry(const IVarSet& arguments) {
 
 bool CSceneCity::IsConquest() const {
     const CBattleGameController* controller = GameController(m_kernel);
-    return controller != nullptr && controller->GetBattle()->GetGameMode() == kConquestMode;
+    return controller != nullptr && controller->GetBattle()->GetMode() == EGameMode::kConquest;
 }
 
 const SFacilitySetting* CSceneCity::GetCityFacility() const {

@@ -18,12 +18,6 @@
 using namespace PublicMethod;
 using namespace BattleDialogs;
 
-namespace {
-
-constexpr int kPackMode = 4;
-
-}  // namespace
-
 bool CSceneCure::Init(CKernel* /*kernel*/) {
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_grid", &CSceneCure::GuiEvent_OnBtnGridClick);
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_ok", &CSceneCure::GuiEvent_OnBtnOkClick);
@@ -45,7 +39,7 @@ bool CSceneCure::OnEntry(const IVarSet& arguments) {
 
 int CSceneCure::GetHeldCount(int itemId) const {
     CBattleGameController* controller = GameController(m_kernel);
-    if (controller != nullptr && controller->GetBattle()->GetGameMode() == kPackMode)
+    if (controller != nullptr && controller->GetBattle()->GetMode() == EGameMode::kRogue)
         return controller->GetBattle()->GetPack().GetItemCount(itemId);
     const auto* items =
         m_kernel != nullptr ? dynamic_cast<const IPlayerItems*>(m_kernel->GetEntity("Multiplayer")) : nullptr;

@@ -58,7 +58,6 @@ namespace {
 constexpr int kClick = SGuiEventRecord::kEventClick;
 constexpr int kTroopTypes = 6;
 constexpr int kShipTroopType = 3;
-constexpr int kExpeditionMode = 5;
 constexpr uint32_t kTabOnColour = 0xFFFDFDFDu;
 constexpr uint32_t kTabOffColour = 0xFF0F0E11u;
 // Packed ABGR, lowest byte red: (205, 219, 222) and (120, 120, 120).
@@ -340,7 +339,7 @@ bool CSceneGeneralBattleInfo::TakeArguments(const IVarSet& arguments) {
             break;
     }
     if (GetGeneral() == nullptr && m_setting == nullptr) {
-        kn::Log(kn::LogLevel::Warning, "%s: mode %d names no general it can show", kName, m_mode);
+        KN_LOG_WARNING("%s: mode %d names no general it can show", kName, m_mode);
         return false;
     }
     return true;
@@ -552,7 +551,7 @@ void CSceneGeneralBattleInfo::FillBaseInfo() {
         const std::vector<int>& ids = general->GetTroopIds();
         int level = 0;
         bool expedition = m_expedition != nullptr;
-        if (!expedition && battle != nullptr && battle->GetGameMode() == kExpeditionMode) {
+        if (!expedition && battle != nullptr && battle->GetMode() == EGameMode::kExpedition) {
             if (CExpedition* current = CurrentExpedition(m_kernel)) {
                 const auto found = current->GetGenerals().find(general->GetGeneralId());
                 if (found != current->GetGenerals().end()) {
@@ -686,8 +685,7 @@ void CSceneGeneralBattleInfo::OnEquipSlot(CElement* sender) {
     if (lockOnly) return;
     // In a rogue battle the player's own legion, while it can still act, changes its equipment here.
     const CBattleInfo* battle = CurrentBattle(m_kernel);
-    if (m_mode == 3 && slot != kRuneSlot && battle != nullptr &&
-        battle->GetGameMode() == BattleSaves::kRogueMode) {
+    if (m_mode == 3 && slot != kRuneSlot && battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
         const CBattleLegionInfo& legion = m_battleGeneral->GetLegion();
         const CBattleFactionInfo* faction = legion.GetFaction();
         if (faction != nullptr && faction == battle->GetPlayerFaction() && legion.CanAttack()) {

@@ -36,7 +36,6 @@ using namespace BattleDialogs;
 namespace {
 
 constexpr int kClick = SGuiEventRecord::kEventClick;
-constexpr int kExpeditionMode = 5;
 constexpr uint32_t kSelectedName = 0xff49cbfeu;
 constexpr uint32_t kOtherName = 0xffcfe9f1u;
 
@@ -173,7 +172,7 @@ bool CSceneGeneralBattleSelect::IsPlacedCard(const CBankGeneralInfo& general) co
     const CBattleFactionInfo::SGeneral* source = m_records.SourceOf(&general);
     if (source != nullptr && source->Locked) return true;
     CBattleGameController* controller = GameController(m_kernel);
-    if (controller == nullptr || controller->GetBattle()->GetGameMode() != kExpeditionMode) return false;
+    if (controller == nullptr || controller->GetBattle()->GetMode() != EGameMode::kExpedition) return false;
     float rate = 0.0f;
     return FindExpeditionStrength(m_kernel, general.GetGeneralId(), rate) && !(rate > kAliveStrength);
 }

@@ -32,9 +32,6 @@ using namespace BattleDialogs;
 namespace {
 
 constexpr int kClick = SGuiEventRecord::kEventClick;
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
 constexpr uint32_t kSelectedName = 0xff46bff7u;
 constexpr uint32_t kOtherName = 0xffcfe9f1u;
 
@@ -42,9 +39,9 @@ CSceneGeneralTroopBattleSelect* Self(CSceneBase* scene) {
     return static_cast<CSceneGeneralTroopBattleSelect*>(scene);
 }
 
-int GameModeOf(CKernel* kernel) {
+EGameMode GameModeOf(CKernel* kernel) {
     CBattleGameController* controller = GameController(kernel);
-    return controller != nullptr ? controller->GetBattle()->GetGameMode() : 0;
+    return controller != nullptr ? controller->GetBattle()->GetMode() : EGameMode::kCampaign;
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ bool CSceneGeneralTroopBattleSelect::OnEntry(const IVarSet& arguments) {
     FillGeneralSortOptions(m_form, m_sortOption);
     SetVisibleOf(m_form, "gbox_general_num", false);
     const CBattleFactionInfo* player = PlayerFaction(m_kernel);
-    if (battle != nullptr && battle->GetGameMode() != kExpeditionMode && player != nullptr) {
+    if (battle != nullptr && battle->GetMode() != EGameMode::kExpedition && player != nullptr) {
         const auto& generals = player->GetGeneralList();
         const auto placed = std::count_if(generals.begin(), generals.end(), [](const auto& general) {
             return general != nullptr && general->Locked;
@@ -120,20 +117,20 @@ void CSceneGeneralTroopBattleSelect::BuildTroopGeneralList() {
         SortBattleGenerals(sorted, m_sortOption, element);
     else
         SortGenerals(sorted, m_sortOption, false, true);
-    const int mode = controller->GetBattle()->GetGameMode();
+    const EGameMode mode = controller->GetBattle()->GetMode();
     std::vector<CBankGeneralInfo*> free;
     std::vector<CBankGeneralInfo*> placed;
     std::vector<CBankGeneralInfo*> fallen;
     for (CBankGeneralInfo* general : sorted) {
         if (IsPlaced(*general)) {
-            if (mode == kExpeditionMode) {
+            if (mode == EGameMode::kExpedition) {
                 float rate = 0.0f;
                 if (!FindExpeditionStrength(m_kernel, general->GetGeneralId(), rate)) continue;
             }
             placed.push_back(general);
             continue;
         }
-        if (mode == kExpeditionMode) {
+        if (mode == EGameMode::kExpedition) {
             float rate = 0.0f;
             if (!FindExpeditionStrength(m_kernel, general->GetGeneralId(), rate)) continue;
             (rate > kAliveStrength ? free : fallen).push_back(general);
@@ -141,7 +138,7 @@ void CSceneGeneralTroopBattleSelect::BuildTroopGeneralList() {
         }
         free.push_back(general);
     }
-    if (mode == kRogueMode) {
+    if (mode == EGameMode::kRogue) {
         const IBattleProfile* profile = controller->GetProfile();
         const int hero = profile != nullptr
                              ? profile->GetRogueDesignatedGeneral(controller->GetBattle()->GetRefStageId())
@@ -165,7 +162,7 @@ void CSceneGeneralTroopBattleSelect::FillTroopGeneralList() {
         viewer->ScrollToStart(0, true);
         viewer->ScrollToStart(1, true);
     }
-    const int mode = GameModeOf(m_kernel);
+    const EGameMode mode = GameModeOf(m_kernel);
     const auto& troops = GetDataTable<STroopTable>(*data).Map;
     for (const CBankGeneralInfo* general : m_list) {
         const SGeneralSetting* setting = general->GetSetting();
@@ -186,10 +183,11 @@ void CSceneGeneralTroopBattleSelect::FillTroopGeneralList() {
         const bool placed = IsPlaced(*general);
         SetVisibleOf(card, "img_used", placed);
         SetVisibleOf(card, "gbox_hp", false);
-        if (mode != kConquestMode) {
+        if (mode != EGameMode::kConquest) {
             SetVisibleOf(card, "gbox_cost", false);
             float rate = 0.0f;
-            if (mode == kExpeditionMode && !placed && FindExpeditionStrength(m_kernel, setting->Id, rate)) {
+            if (mode == EGameMode::kExpedition && !placed &&
+                FindExpeditionStrength(m_kernel, setting->Id, rate)) {
                 const int percent = static_cast<int>(rate * 100.0f);
                 SetVisibleOf(card, "gbox_hp", true);
                 CElement* value = FindChild(card, "lbl_hp_value");
@@ -253,12 +251,12 @@ bool CSceneGeneralTroopBattleSelect::CanField(const CBankGeneralInfo& general) c
         player->FindGeneral(general.GetGeneralId()) == nullptr || source->Locked ||
         player->IsGeneralCountFull())
         return false;
-    const int mode = controller->GetBattle()->GetGameMode();
-    if (mode == kExpeditionMode) {
+    const EGameMode mode = controller->GetBattle()->GetMode();
+    if (mode == EGameMode::kExpedition) {
         float rate = 0.0f;
         return FindExpeditionStrength(m_kernel, general.GetGeneralId(), rate) && rate > kAliveStrength;
     }
-    if (mode == kConquestMode) {
+    if (mode == EGameMode::kConquest) {
         SRecruitCost cost;
         controller->GetGeneralRecruitCost(m_area, *source, cost);
         return player->GetCoin() >= cost.coin && player->GetTech() >= cost.tech &&
@@ -298,7 +296,7 @@ void CSceneGeneralTroopBattleSelect::Select(int generalId) {
 void CSceneGeneralTroopBattleSelect::Field(int generalId) {
     CBattleGameController* controller = GameController(m_kernel);
     if (generalId < 1 || m_area == nullptr || controller == nullptr) return;
-    if (controller->GetBattle()->GetGameMode() == kConquestMode)
+    if (controller->GetBattle()->GetMode() == EGameMode::kConquest)
         controller->PushCommand(
             std::make_unique<CBattleRecruitLegionCommand>(*controller, m_area, generalId));
     else

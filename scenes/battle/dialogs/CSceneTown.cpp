@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kLight = "skel_anim_town_up_light";
 constexpr const char* kLightEffect = "effect_ui8";
-constexpr int kConquestMode = 1;
 // Building kinds: one that allows troops, one named by its facility.
 constexpr int kTroopKind = 2;
 constexpr int kFacilityNamedKind = 4;
@@ -125,7 +124,7 @@ void CSceneTown::AddRows(const SFacilitySetting& current, const SFacilitySetting
     CBattleGameController* controller = GameController(m_kernel);
     const STerrainTypeSetting* type = m_building->GetSetting();
     if (rows == nullptr || controller == nullptr || type == nullptr) return;
-    const bool conquest = controller->GetBattle()->GetGameMode() == kConquestMode;
+    const bool conquest = controller->GetBattle()->GetMode() == EGameMode::kConquest;
     const auto value = [next](int now, int later, const char* format, std::string& cur, std::string& nxt) {
         cur = Format(format, now);
         nxt = next != nullptr ? Format(format, later) : std::string();
