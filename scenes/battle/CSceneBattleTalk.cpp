@@ -6,7 +6,7 @@
 #include "anim/CGuideSystem.h"
 #include "anim/CUIAction.h"
 #include "battle/BattleScreenParts.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "controller/CBattleGameController.h"

@@ -9,7 +9,7 @@
 #include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/diplomacy/DiplomacyQueries.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -30,7 +30,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 using PublicMethod::FormatLocal;

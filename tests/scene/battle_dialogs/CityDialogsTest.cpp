@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BattleDialogFixture.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneTown.h"
 #include "SceneEvent.h"
