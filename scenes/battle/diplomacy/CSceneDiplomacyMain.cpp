@@ -605,9 +605,8 @@ void CSceneDiplomacyMain::Slide(bool in, CBattleFactionInfo* next) {
             action->Run(right);
     }
     auto* done = static_cast<CUICallFunc*>(m_actions->CreateAction(36));
-    done->callback = [self = std::weak_ptr<CSceneBase*>(m_self), in, next] {
-        const auto scene = self.lock();
-        auto* panel = scene != nullptr ? PanelOf(*scene) : nullptr;
+    done->callback = [alive = GetAliveHandle(), in, next] {
+        auto* panel = PanelOf(alive.Get());
         if (panel == nullptr) return;
         panel->m_sliding = false;
         if (in) return;
