@@ -22,7 +22,7 @@
 #include "front/FrontTools.h"
 #include "model/CBattlePatchList.h"
 #include "movie/MovieActionFactory.h"
-#include "online/CSceneAccountWarning.h"
+#include "online/CSceneAccountDisabled.h"
 #include "online/CSceneLoading.h"
 #include "online/CSceneLogo.h"
 #include "platform/CInAppPurchase.h"

@@ -170,8 +170,8 @@ void CSceneBase::PlayCloseAnimation() {
     fade->to = 1;
     fade->delta = 1 - 255;
     auto* done = static_cast<CUICallFunc*>(actions->CreateAction(36));
-    done->callback = [self = std::weak_ptr<CSceneBase*>(m_self)] {
-        if (const auto scene = self.lock()) (*scene)->m_closeAnimating = false;
+    done->callback = [alive = GetAliveHandle()] {
+        if (CSceneBase* scene = alive.Get()) scene->m_closeAnimating = false;
     };
     CUIAction* close =
         MakeSequence(*actions, {actions->CreateSpawn(MakeScale(*actions, 0.1f, 1.0f, 0.9f), fade), done});

@@ -18,6 +18,26 @@ class CSceneBase;
 class ISceneManager;
 class IVarSet;
 
+// A callback's link to the screen that made it: cheap to copy, it expires
+// when the screen is destroyed, so a late delay or reply can ask before it
+// touches the screen.
+class CSceneAliveHandle {
+public:
+    CSceneAliveHandle() = default;
+    bool IsAlive() const { return !m_token.expired(); }
+    // The screen while it lives, else null.
+    template <typename T = CSceneBase>
+    T* Get() const {
+        const std::shared_ptr<CSceneBase*> held = m_token.lock();
+        return held != nullptr ? static_cast<T*>(*held) : nullptr;
+    }
+
+private:
+    friend class CSceneBase;
+    explicit CSceneAliveHandle(const std::shared_ptr<CSceneBase*>& token) : m_token(token) {}
+    std::weak_ptr<CSceneBase*> m_token;
+};
+
 using GuiEventCallback = std::function<void(CKernel* kernel, CElement* sender, CSceneBase* scene)>;
 using ReplyHandler = void (*)(CKernel* kernel, int command, const void* body, size_t length, CSceneBase* scene);
 
@@ -49,9 +69,12 @@ protected:
     // Every (event, callback) pair subscribed, so that none outlives the scene.
     std::vector<std::pair<std::string, SceneEventCallback>> m_sceneEventSubscriptions;
     bool m_timeRequestPending = false;
-    // Reset by the destructor; actions that call back into the scene hold it weakly.
+
+private:
+    // Reset by the destructor; callbacks hold it weakly, through GetAliveHandle().
     std::shared_ptr<CSceneBase*> m_self = std::make_shared<CSceneBase*>(this);
 
+protected:
     static void OnServerTimeReply(CKernel* kernel, int command, const void* body, size_t length,
                                   CSceneBase* scene);
 
@@ -134,4 +157,6 @@ public:
     void SetClosable(bool closable) { m_closable = closable; }
     const std::string& GetReshowAfterScene() const { return m_reshowAfterScene; }
     bool IsTimeRequestPending() const { return m_timeRequestPending; }
+    // The handle a delayed callback holds instead of the screen itself.
+    CSceneAliveHandle GetAliveHandle() const { return CSceneAliveHandle(m_self); }
 };

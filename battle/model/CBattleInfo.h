@@ -221,6 +221,18 @@ private:
     void ForgetAreaLinks(const std::unordered_set<const CBattleAreaInfo*>& gone);
     // Cells of the record or of the template; the template's river courses are kept in `courses`.
     void BuildCells(const Game::ProtoBuf::BattleArgs& args, Game::ProtoBuf::BattleArgs* courses);
+    // The steps of BuildFromArgs, in its order.
+    void SeedFromArgs(const Game::ProtoBuf::BattleArgs& args);
+    // False (with a log line) for an unknown map or a record past the limits.
+    bool LoadBattleValues(const Game::ProtoBuf::BattleArgs& args);
+    void BuildFactionsAndAreas(const Game::ProtoBuf::BattleArgs& args);
+    void BuildRecordCourses(const Game::ProtoBuf::BattleArgs& args,
+                            const Game::ProtoBuf::BattleArgs& templateCourses);
+    void BuildLegionsAndBuildings(const Game::ProtoBuf::BattleArgs& args);
+    void BuildCellMarks(const Game::ProtoBuf::BattleArgs& args, bool editor);
+    void BuildRules(const Game::ProtoBuf::BattleArgs& args, bool editor);
+    void LoadHoldings(const Game::ProtoBuf::BattleArgs& args);
+    void LoadTurnState(const Game::ProtoBuf::BattleArgs& args);
     void ApplyInvasion();
     void SaveHead(Game::ProtoBuf::BattleArgs* args) const;
     void SaveBody(Game::ProtoBuf::BattleArgs* args) const;

@@ -82,7 +82,7 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
     }
     pb::BattleArgs tmpl;
     if (!m_host.LoadTemplate(m_templatePath, &tmpl)) {
-        KN_LOG_WARNING("Battle: template %s cannot be read", m_templatePath.c_str());
+        KN_LOG_WARNING("battle template %s cannot be read", m_templatePath.c_str());
         return;
     }
     const int cols = GetGridCols();
@@ -108,34 +108,24 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
     }
 }
 
-bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
-    // What the build drops is not shown yet: the views are refreshed once, by
-    // PostLoad, not once for every dropped legion or building.
-    struct SBuildScope {
-        bool& flag;
-        explicit SBuildScope(bool& building) : flag(building) { flag = true; }
-        ~SBuildScope() { flag = false; }
-    } scope(m_building);
-    CDataSystem& data = GetData();
-    const bool editor = IsEditorMode();
-
-    // 1. Seeds.
-    if (!editor) {
-        uint32_t seed = static_cast<uint32_t>(args.gameseed());
-        if (seed == 0) {
-            if (const int last = m_host.GetIntVariable(kLastRootSeed); last != 0) {
-                seed = static_cast<uint32_t>(last);
-                m_host.SetIntVariable(kLastRootSeed, 0);
-            } else {
-                seed = DrawFreshSeed(m_host);
-            }
+// The seed of the record, else the one the last battle left, else a fresh one.
+void CBattleInfo::SeedFromArgs(const pb::BattleArgs& args) {
+    uint32_t seed = static_cast<uint32_t>(args.gameseed());
+    if (seed == 0) {
+        if (const int last = m_host.GetIntVariable(kLastRootSeed); last != 0) {
+            seed = static_cast<uint32_t>(last);
+            m_host.SetIntVariable(kLastRootSeed, 0);
+        } else {
+            seed = DrawFreshSeed(m_host);
         }
-        m_random.seed = seed;
-        m_random.bias = 0;
-        m_rootSeed = args.rootseed() != 0 ? args.rootseed() : static_cast<int>(seed);
     }
+    m_random.seed = seed;
+    m_random.bias = 0;
+    m_rootSeed = args.rootseed() != 0 ? args.rootseed() : static_cast<int>(seed);
+}
 
-    // 2. Battle-wide values.
+bool CBattleInfo::LoadBattleValues(const pb::BattleArgs& args) {
+    CDataSystem& data = GetData();
     m_isCutting = false;
     m_version = args.version();
     m_gameMode = args.gamemode();
@@ -150,11 +140,11 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     const auto map = GetDataTable<SMapTable>(data).Map.find(m_mapId);
     m_map = map != GetDataTable<SMapTable>(data).Map.end() ? map->second : nullptr;
     if (m_map == nullptr) {
-        KN_LOG_ERROR("Battle: map %d is unknown: the battle cannot load", m_mapId);
+        KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
         return false;
     }
     if (std::string reason; !BattleRecordLimits::Check(args, *m_map, reason)) {
-        KN_LOG_ERROR("Battle: refused: %s", reason.c_str());
+        KN_LOG_ERROR("battle refused: %s", reason.c_str());
         return false;
     }
     m_documentPath = args.documentpath();
@@ -166,8 +156,11 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_foodToCoinRate = args.foodtocoinrate();
     m_defaultBuildingAiOrder = args.defaultbuildingaiorder();
     m_rect = {args.rect().x(), args.rect().y(), args.rect().width(), args.rect().height()};
+    return true;
+}
 
-    // 3. Factions: all made first, then each entry loaded into the faction of its id.
+// Factions all made first, then each entry loaded into the faction of its id.
+void CBattleInfo::BuildFactionsAndAreas(const pb::BattleArgs& args) {
     for (const pb::BattleFactionArgs& record : args.factions())
         CBattleFactionInfo::Create(*this, record.id());
     for (int i = 0; i < args.factions_size(); ++i) {
@@ -175,8 +168,6 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         faction->LoadFromArgs(args.factions(i));
         faction->SetOrderIndex(i);
     }
-
-    // 4. Areas.
     for (const pb::BattleAreaArgs& record : args.areas()) {
         CBattleAreaInfo* area = CBattleAreaInfo::Create(*this, record.id(), record.cityid());
         area->LoadFromArgs(record);
@@ -184,13 +175,10 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
             SetPrimaryArea(area->GetCityId(), area);
         }
     }
+}
 
-    // 5 and 6. Cells, from the template or the record; areas without one go.
-    pb::BattleArgs templateCourses;
-    BuildCells(args, &templateCourses);
-    RemoveEmptyAreas();
-
-    // 7. The record's own river courses.
+// The record's own river courses: those the template already laid are not made twice.
+void CBattleInfo::BuildRecordCourses(const pb::BattleArgs& args, const pb::BattleArgs& templateCourses) {
     std::set<TCourse, CourseOrder> remembered;
     for (const pb::BattleRiverNodeArgs& record : templateCourses.battlerivernodes()) {
         remembered.insert(CBattleRiverNodeInfo::NodesOf(record));
@@ -200,8 +188,10 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
             CBattleRiverNodeInfo::Create(*this, false, record);
         }
     }
+}
 
-    // 8. Legions, then aid legions.
+// Legions, aid legions, then buildings on existing cells with a known terrain.
+void CBattleInfo::BuildLegionsAndBuildings(const pb::BattleArgs& args) {
     for (const pb::BattleLegionArgs& record : args.legions()) {
         CBattleLegionInfo* legion = CBattleLegionInfo::Create(*this, record.id(), false);
         if (!legion->LoadFromArgs(record, false)) RemoveLegion(legion->GetId());
@@ -209,32 +199,30 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     for (const pb::BattleLegionArgs& record : args.aidlegions()) {
         CBattleLegionInfo::Create(*this, record.id(), true)->LoadFromArgs(record, true);
     }
-
-    // 9. Buildings on existing cells with a known terrain.
+    const auto& terrains = GetDataTable<STerrainTable>(GetData()).Map;
     for (const pb::BattleBuildingArgs& record : args.buildings()) {
         CBattleGridInfo* cell = GetGrid(record.gridid());
         if (cell == nullptr) continue;
         const int terrainId = ApplyTypeIdPatches(*this, record.terrainid());
-        if (!GetDataTable<STerrainTable>(data).Map.contains(terrainId)) continue;
+        if (!terrains.contains(terrainId)) continue;
         CBattleBuildingInfo* building = CBattleBuildingInfo::Create(*this, *cell);
         building->LoadFromArgs(record);
         if (building->GetSetting() == nullptr) RemoveBuilding(cell->GetId());
     }
+}
 
-    // 10. Annotations replace the template's on their cell.
+// Annotations (replacing the template's on their cell), passages, and the
+// river items of known rivers, inside the battle outside the editor.
+void CBattleInfo::BuildCellMarks(const pb::BattleArgs& args, bool editor) {
     for (const pb::BattleAnnotationArgs& record : args.annotations()) {
         CBattleGridInfo* cell = GetGrid(record.gridid());
         if (cell == nullptr) continue;
         RemoveAnnotation(cell->GetId());
         CBattleAnnotationInfo::Create(*this, *cell)->LoadFromArgs(record);
     }
-
-    // 11. Passages.
     for (const pb::BattlePassageArgs& record : args.passages()) {
         CBattlePassageInfo::Create(*this, record.srcgridid(), record.targridid())->LoadFromArgs(record);
     }
-
-    // 12. River items of known rivers, inside the battle outside the editor.
     for (const pb::BattleRiverArgs& record : args.rivers()) {
         if (CBattleRiverInfo::FindSetting(*this, record.id()) == nullptr) continue;
         CBattleRiverInfo* river = CBattleRiverInfo::Create(*this, record.id());
@@ -242,8 +230,11 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         river->Refresh();
         if (!editor && river->IsOutsideBattle()) RemoveRiver(river->GetId());
     }
+}
 
-    // 13 and 14. Goals and events with their places in the record.
+// Goals and events with their places in the record, the challenge options
+// (an unknown id keeps an empty entry) and the relations of a conquest.
+void CBattleInfo::BuildRules(const pb::BattleArgs& args, bool editor) {
     for (int i = 0; i < args.goals_size(); ++i) {
         CBattleGoalInfo* goal = AddGoal(std::make_unique<CBattleGoalInfo>(*this, args.goals(i).id()));
         goal->LoadFromArgs(args.goals(i));
@@ -254,37 +245,33 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         event->LoadFromArgs(args.events(i));
         event->SetOrderIndex(i);
     }
-
-    // 15. Challenge options (an unknown id keeps an empty entry).
-    const auto& options = GetDataTable<SChallConquestBuffTable>(data).Map;
+    const auto& options = GetDataTable<SChallConquestBuffTable>(GetData()).Map;
     for (int id : args.challengeoptionids()) {
         const auto found = options.find(id);
         m_challengeOptions.push_back(found != options.end() ? found->second : nullptr);
     }
     m_hasChallengeOptions = !m_challengeOptions.empty();
-
-    // 16. Relations of a conquest.
-    if (GetMode() == EGameMode::kConquest && !editor) {
-        for (const pb::BattleRelationArgs& record : args.relations()) {
-            SBattleRelation* relation = FindRelation(record.afactionid(), record.bfactionid());
-            if (relation == nullptr) relation = CreateRelation(record.afactionid(), record.bfactionid());
-            if (relation != nullptr) {
-                relation->Agreement = record.agreement();
-                relation->Favor = record.favor();
-                relation->MadeRound = record.maderound();
-                relation->ExhortedCount = record.exhortedcount();
-            }
+    if (GetMode() != EGameMode::kConquest || editor) return;
+    for (const pb::BattleRelationArgs& record : args.relations()) {
+        SBattleRelation* relation = FindRelation(record.afactionid(), record.bfactionid());
+        if (relation == nullptr) relation = CreateRelation(record.afactionid(), record.bfactionid());
+        if (relation != nullptr) {
+            relation->Agreement = record.agreement();
+            relation->Favor = record.favor();
+            relation->MadeRound = record.maderound();
+            relation->ExhortedCount = record.exhortedcount();
         }
     }
+}
 
-    // 17. City caches.
+// City caches, the pack and the rogue relics.
+void CBattleInfo::LoadHoldings(const pb::BattleArgs& args) {
+    CDataSystem& data = GetData();
     m_hasCityCaches = args.hascitycaches();
     CopyCache(args.cityfactioncaches(), &m_cityFactionCaches);
     CopyCache(args.cityfactiongroupcaches(), &m_cityFactionGroupCaches);
     CopyCache(args.cityborderdistancecaches(), &m_cityBorderDistanceCaches);
     CopyCache(args.citycenterdistancecaches(), &m_cityCenterDistanceCaches);
-
-    // 18. Pack.
     for (const pb::ItemArgs& record : args.packitems()) {
         const SItemSetting* item = FindRow(GetDataTable<SItemTable>(data).Map, record.id());
         if (item == nullptr) {
@@ -297,8 +284,6 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         if (m_pack.AddEquipmentRecord(data, record) == nullptr)
             KN_LOG_WARNING("Battle: pack piece %d has no equipment row; dropped", record.id());
     }
-
-    // 19. Rogue relics.
     const auto& relics = GetDataTable<SRogueRelicTable>(data).Map;
     for (const pb::RogueRelicArgs& record : args.roguerelics()) {
         const int64_t key = kRelicKeyBase + static_cast<int64_t>(record.type()) * 100 + record.level();
@@ -307,8 +292,10 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
         m_relics.push_back(
             {found != relics.end() ? found->second : nullptr, record.type(), record.level(), record.exp()});
     }
+}
 
-    // 20. Rounds, turn state and camera.
+// Rounds, turn state and camera.
+void CBattleInfo::LoadTurnState(const pb::BattleArgs& args) {
     m_lastLegionId = args.lastlegionid();
     m_maxRound = args.maxround();
     m_currentRound = args.currentround();
@@ -324,12 +311,35 @@ bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
     m_initedCameraPos = {static_cast<float>(args.initedcamerapos().x()),
                          static_cast<float>(args.initedcamerapos().y())};
     m_customMiddleScale = args.custommiddlescale();
+}
 
-    // 21. The game strategy's plans.
+bool CBattleInfo::BuildFromArgs(const pb::BattleArgs& args) {
+    // What the build drops is not shown yet: the views are refreshed once, by
+    // PostLoad, not once for every dropped legion or building.
+    struct SBuildScope {
+        bool& flag;
+        explicit SBuildScope(bool& building) : flag(building) { flag = true; }
+        ~SBuildScope() { flag = false; }
+    } scope(m_building);
+    const bool editor = IsEditorMode();
+
+    if (!editor) SeedFromArgs(args);
+    if (!LoadBattleValues(args)) return false;
+    BuildFactionsAndAreas(args);
+    // Cells come from the template or the record; areas without one go.
+    pb::BattleArgs templateCourses;
+    BuildCells(args, &templateCourses);
+    RemoveEmptyAreas();
+    BuildRecordCourses(args, templateCourses);
+    BuildLegionsAndBuildings(args);
+    BuildCellMarks(args, editor);
+    BuildRules(args, editor);
+    LoadHoldings(args);
+    LoadTurnState(args);
+
+    // The game strategy's plans, the battle-wide patches, then the battle counts as current.
     m_host.ClearStrategy();
     if (GetMode() == EGameMode::kConquest) m_host.LoadStrategy(args);
-
-    // 22 and 23. The battle-wide patches, then the battle counts as current.
     CBattlePatchList::ApplyBattle(*this);
     m_version = kBuiltVersion;
     return true;

@@ -59,9 +59,9 @@ EGameMode GetGameMode(CKernel* kernel) {
 
 bool IsEnglish(CKernel* kernel) { return kernel != nullptr && kernel->IsLanguage("en"); }
 
-bool IsSceneOpen(CKernel* kernel, const std::string& name, const CSceneBase* scene) {
-    ISceneManager* manager = kernel != nullptr ? kernel->GetSceneManager() : nullptr;
-    return manager != nullptr && scene != nullptr && manager->FindScene(name) == scene && !scene->IsClosing();
+bool IsSceneOpen(const CSceneAliveHandle& scene) {
+    const CSceneBase* open = scene.Get();
+    return open != nullptr && !open->IsClosing();
 }
 
 void CloseSelf(CKernel* kernel, const std::string& name) {
@@ -104,10 +104,10 @@ const void* PointerArgument(const IVarSet& arguments, int index) {
     return arguments.GetPointer(index);
 }
 
-std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, const std::string& sceneName,
-                                                           const CSceneBase* scene, RevealStep reveal) {
-    return [kernel, sceneName, scene, reveal = std::move(reveal)](CSkeletonAnimation* title) {
-        if (!IsSceneOpen(kernel, sceneName, scene)) return;
+std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, const CSceneAliveHandle& scene,
+                                                           RevealStep reveal) {
+    return [kernel, scene, reveal = std::move(reveal)](CSkeletonAnimation* title) {
+        if (!IsSceneOpen(scene)) return;
         if (!HasSkeleton(title)) {
             reveal(false);
             return;
@@ -118,11 +118,11 @@ std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, cons
             return;
         }
         const float cast = PublicMethod::GetSkeletonAnimationDuration(title, "Cast");
-        scheduler->ScheduleCallback(cast, [kernel, sceneName, scene, title] {
-            if (IsSceneOpen(kernel, sceneName, scene)) title->SetAnimation("Wait", true);
+        scheduler->ScheduleCallback(cast, [scene, title] {
+            if (IsSceneOpen(scene)) title->SetAnimation("Wait", true);
         });
-        scheduler->ScheduleCallback(kRevealDelay, [kernel, sceneName, scene, reveal] {
-            if (IsSceneOpen(kernel, sceneName, scene)) reveal(true);
+        scheduler->ScheduleCallback(kRevealDelay, [scene, reveal] {
+            if (IsSceneOpen(scene)) reveal(true);
         });
     };
 }

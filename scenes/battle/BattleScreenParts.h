@@ -10,6 +10,7 @@ class CBattleGameController;
 class CBattleInfo;
 class CElement;
 class CKernel;
+class CSceneAliveHandle;
 class CSceneBase;
 class CSkeletonAnimation;
 class IVarSet;
@@ -40,8 +41,8 @@ void PauseBattle(CKernel* kernel, bool paused);
 EGameMode GetGameMode(CKernel* kernel);
 // The kernel's "Language" is English.
 bool IsEnglish(CKernel* kernel);
-// Whether the scene of the name is the one the pointer holds and is still open.
-bool IsSceneOpen(CKernel* kernel, const std::string& name, const CSceneBase* scene);
+// Whether the scene of the handle still lives and is not closing.
+bool IsSceneOpen(const CSceneAliveHandle& scene);
 void CloseSelf(CKernel* kernel, const std::string& name);
 // Left-aligns the element when it is narrower than the screen.
 void AlignLeftWhenNarrow(CKernel* kernel, CElement* element);
@@ -66,7 +67,7 @@ void FillCampaignGoals(CKernel* kernel, CSceneBase& scene, const CBattleInfo& ba
 // (through the kernel's scheduler); without one the reveal at once, told so.
 // Nothing happens once the scene is gone.
 using RevealStep = std::function<void(bool faded)>;
-std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, const std::string& sceneName,
-                                                           const CSceneBase* scene, RevealStep reveal);
+std::function<void(CSkeletonAnimation*)> MakeTitleCallback(CKernel* kernel, const CSceneAliveHandle& scene,
+                                                           RevealStep reveal);
 
 }  // namespace BattleScreens

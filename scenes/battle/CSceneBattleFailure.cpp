@@ -98,7 +98,7 @@ bool CSceneBattleFailure::OnEntry(const IVarSet& /*arguments*/) {
     FillReasons(m_kernel, m_form, BattleScreens::GetBattle(m_kernel), true);
     BattleScreens::AlignLeftWhenNarrow(m_kernel, FindElement("skel_anim_flower"));
     auto done =
-        BattleScreens::MakeTitleCallback(m_kernel, m_name, this, [this](bool faded) { Reveal(faded); });
+        BattleScreens::MakeTitleCallback(m_kernel, GetAliveHandle(), [this](bool faded) { Reveal(faded); });
     auto* title = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim"));
     if (!ShowSkeletonEffect(m_kernel, title, "effect_ui14", "Style1", 0, done)) done(nullptr);
     if (CEffectSystem* effects = m_kernel != nullptr ? m_kernel->GetEffectSystem() : nullptr)

@@ -57,7 +57,7 @@ bool CSceneBattleFailureConquest::OnEntry(const IVarSet& /*arguments*/) {
                    FormatLocal(m_kernel, Format("stage_name_%d", battle->GetRefStageId()), {}));
     CSceneBattleFailure::FillReasons(m_kernel, m_form, battle, false);
     BattleScreens::AlignLeftWhenNarrow(m_kernel, FindElement("skel_anim_flower"));
-    auto reveal = BattleScreens::MakeTitleCallback(m_kernel, m_name, this, [this](bool faded) {
+    auto reveal = BattleScreens::MakeTitleCallback(m_kernel, GetAliveHandle(), [this](bool faded) {
         CElement* content = FindElement("gbox_content");
         if (faded) {
             BattleScreens::FadeIn(content);
@@ -66,8 +66,8 @@ bool CSceneBattleFailureConquest::OnEntry(const IVarSet& /*arguments*/) {
         }
     });
     // The defeat sound closes the callback, whichever way it went.
-    auto done = [kernel = m_kernel, name = m_name, self = this, reveal](CSkeletonAnimation* title) {
-        if (!BattleScreens::IsSceneOpen(kernel, name, self)) return;
+    auto done = [kernel = m_kernel, alive = GetAliveHandle(), reveal](CSkeletonAnimation* title) {
+        if (!BattleScreens::IsSceneOpen(alive)) return;
         reveal(title);
         kernel->PlaySound("defeat.wav");
     };

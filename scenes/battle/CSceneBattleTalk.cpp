@@ -6,7 +6,7 @@
 #include "anim/CGuideSystem.h"
 #include "anim/CUIAction.h"
 #include "battle/BattleScreenParts.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "controller/CBattleGameController.h"
@@ -147,10 +147,9 @@ void CSceneBattleTalk::SlideIn() {
         return;
     }
     BattleDialogs::MakeMove(*m_actions, top->GetX(), -kBarHeight, top->GetX(), 0.0f, kBarTime)->Run(top);
-    auto self = std::weak_ptr<CSceneBase*>(m_self);
     RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, kBarHeight, 0.0f, 0.0f, kBarTime),
-            kBarPause, [self] {
-                if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->StartLine();
+            kBarPause, [alive = GetAliveHandle()] {
+                if (auto* scene = alive.Get<CSceneBattleTalk>()) scene->StartLine();
             });
 }
 
@@ -170,10 +169,9 @@ void CSceneBattleTalk::SlideOut() {
     SetVisibleOf(panel, "gbox_general_body", false);
     SetVisibleOf(panel, "gbox_content", false);
     BattleDialogs::MakeMove(*m_actions, top->GetX(), 0.0f, top->GetX(), -kBarHeight, kBarTime)->Run(top);
-    auto self = std::weak_ptr<CSceneBase*>(m_self);
     RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, 0.0f, 0.0f, kBarHeight, kBarTime),
-            0.0f, [self] {
-                if (const auto scene = self.lock()) static_cast<CSceneBattleTalk*>(*scene)->CloseSelf();
+            0.0f, [alive = GetAliveHandle()] {
+                if (auto* scene = alive.Get<CSceneBattleTalk>()) scene->CloseSelf();
             });
 }
 
@@ -251,8 +249,7 @@ void CSceneBattleTalk::OnExit() {
 void CSceneBattleTalk::GuiEvent_OnBtnSkipGuideClick(CKernel* kernel, CElement* /*sender*/,
                                                     CSceneBase* scene) {
     if (!IsGuideRunning(kernel)) return;
-    auto self = std::weak_ptr<CSceneBase*>(static_cast<CSceneBattleTalk*>(scene)->m_self);
-    AskSkip(kernel, [kernel, self] {
+    AskSkip(kernel, [kernel, alive = scene->GetAliveHandle()] {
         if (auto* progress = dynamic_cast<IProgress*>(kernel->GetEntity("Progress")))
             progress->CloseGuidance(progress->GetCurrentGuide(), true);
         if (auto* guide = dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem()))
@@ -260,7 +257,7 @@ void CSceneBattleTalk::GuiEvent_OnBtnSkipGuideClick(CKernel* kernel, CElement* /
         if (CBattleGameController* controller = BattleScreens::GetGameController(kernel))
             controller->EndSaveTransaction();
         if (auto* movie = dynamic_cast<IMovieHooks*>(kernel->GetMovie())) movie->StopAll();
-        if (self.lock()) BattleScreens::CloseSelf(kernel, kName);
+        if (alive.IsAlive()) BattleScreens::CloseSelf(kernel, kName);
     });
 }
 

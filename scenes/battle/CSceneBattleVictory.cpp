@@ -72,7 +72,7 @@ void CSceneBattleVictory::PlayTitle(const std::string& effect, bool flowerEffect
         if (flowerEffect) ShowSkeletonEffect(m_kernel, flower, effect, "Style2", 0, nullptr);
     }
     m_busy = true;
-    auto done = BattleScreens::MakeTitleCallback(m_kernel, m_name, this, std::move(reveal));
+    auto done = BattleScreens::MakeTitleCallback(m_kernel, GetAliveHandle(), std::move(reveal));
     auto* title = dynamic_cast<CSkeletonAnimation*>(FindElement("skel_anim"));
     if (!ShowSkeletonEffect(m_kernel, title, effect, "Style1", 0, done)) done(nullptr);
 }

@@ -127,8 +127,8 @@ void CScenePicText::StartIntro() {
     grow->from = 1.0f;
     grow->to = 440.0f;
     grow->delta = 439.0f;
-    done->callback = [self = std::weak_ptr<CSceneBase*>(m_self)] {
-        if (const auto scene = self.lock()) static_cast<CScenePicText*>(*scene)->EndIntro();
+    done->callback = [alive = GetAliveHandle()] {
+        if (auto* scene = alive.Get<CScenePicText>()) scene->EndIntro();
     };
     CVarSet steps;
     CVarSet::AddPointer(steps, grow);

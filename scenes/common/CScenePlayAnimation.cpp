@@ -45,11 +45,10 @@ bool CScenePlayAnimation::OnEntry(const IVarSet& arguments) {
         return true;
     }
     const std::string skin = setting->Skin;
-    auto ready = [self = std::weak_ptr<CSceneBase*>(m_self), element, skin, animation, timeScale,
+    auto ready = [alive = GetAliveHandle(), element, skin, animation, timeScale,
                   extra](spine::SkeletonDrawable* drawable) {
-        const auto scene = self.lock();
-        if (!scene || drawable == nullptr) return;
-        auto* play = static_cast<CScenePlayAnimation*>(*scene);
+        auto* play = alive.Get<CScenePlayAnimation>();
+        if (play == nullptr || drawable == nullptr) return;
         if (!skin.empty()) drawable->setSkin(skin);
         drawable->setAnimationWithTimeScale(animation, false, timeScale);
         float duration = 0.0f;

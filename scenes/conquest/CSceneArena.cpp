@@ -91,11 +91,9 @@ void CSceneArena::OnReady() {
         OnSynced(false);
         return;
     }
-    ISceneManager* manager = GetSceneManager();
-    // The completion may come after the screen is gone: it looks for it by name.
-    m_bank->Sync([manager](bool applied) {
-        auto* arena = manager != nullptr ? dynamic_cast<CSceneArena*>(manager->FindScene(kName)) : nullptr;
-        if (arena != nullptr) arena->OnSynced(applied);
+    // The completion may come after the screen is gone.
+    m_bank->Sync([alive = GetAliveHandle()](bool applied) {
+        if (auto* arena = alive.Get<CSceneArena>()) arena->OnSynced(applied);
     });
 }
 

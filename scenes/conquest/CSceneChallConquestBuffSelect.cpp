@@ -516,11 +516,8 @@ void CSceneChallConquestBuffSelect::OnChallengeClick(CKernel* kernel, CElement* 
     if (confirm == nullptr) return;
     SetTextKey(confirm->GetInfoLabel(), "cover_desc");
     confirm->SetApplyAction(
-        [manager] {
-            auto* owner = manager != nullptr
-                              ? dynamic_cast<CSceneChallConquestBuffSelect*>(manager->FindScene(kName))
-                              : nullptr;
-            if (owner != nullptr) owner->Start();
+        [alive = self->GetAliveHandle()] {
+            if (auto* owner = alive.Get<CSceneChallConquestBuffSelect>()) owner->Start();
         },
         "");
 }

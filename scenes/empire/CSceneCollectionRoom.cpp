@@ -219,11 +219,8 @@ void CSceneCollectionRoom::OnClickBtnGetRewardClick(int teamId) {
     m_kernel->PlaySound("sfx_unlock.wav");
     CKernel* kernel = m_kernel;
     auto* scheduler = dynamic_cast<IScheduler*>(kernel->GetEntity("Scheduler"));
-    const auto finish = [kernel]() {
-        ISceneManager* manager = kernel->GetSceneManager();
-        auto* room =
-            manager != nullptr ? dynamic_cast<CSceneCollectionRoom*>(manager->FindScene(kName)) : nullptr;
-        if (room != nullptr) room->FinishClaim();
+    const auto finish = [alive = GetAliveHandle()]() {
+        if (auto* room = alive.Get<CSceneCollectionRoom>()) room->FinishClaim();
     };
     if (scheduler != nullptr) {
         scheduler->ScheduleCallback(duration, finish);

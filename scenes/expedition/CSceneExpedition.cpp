@@ -414,16 +414,15 @@ void CSceneExpedition::OnTreasureResetClick(CKernel* /*kernel*/, CElement* /*sen
     SetTextKey(confirm->GetInfoLabel(), free    ? "reset_treasure_hunt_tips1"
                                         : owned ? "reset_treasure_hunt_tips2"
                                                 : "reset_treasure_hunt_tips3");
-    std::weak_ptr<CSceneBase*> alive = self->m_self;
     const bool pay = free || owned;
     confirm->SetApplyAction(
-        [alive, pay]() {
-            const auto held = alive.lock();
-            if (!held || *held == nullptr) return;
+        [alive = self->GetAliveHandle(), pay]() {
+            CSceneBase* held = alive.Get();
+            if (held == nullptr) return;
             if (pay) {
-                Self(*held)->TreasureResetAsked();
+                Self(held)->TreasureResetAsked();
             } else {
-                Self(*held)->OpenPurchasePage();
+                Self(held)->OpenPurchasePage();
             }
         },
         "");

@@ -6,12 +6,11 @@
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "front/CSceneWeChat.h"
 #include "front/FrontTools.h"
 #include "input/knSystemLinks.h"
 #include "ports/ISceneManager.h"
-#include "progress/CEntityProgress.h"
 #include "util/CVarSet.h"
-#include "widgets/CButton.h"
 #include "widgets/CRepeater.h"
 
 using namespace FrontEnd;
@@ -71,8 +70,6 @@ const SChannelAction kActions[] = {
 
 }  // namespace
 
-// ---- Contact ----
-
 std::span<const SContactRow> CSceneContact::RowsFor(const std::string& language) {
     if (language == "cn") return kChinaRows;
     return kOtherRows;
@@ -112,62 +109,3 @@ bool CSceneContact::OnEntry(const IVarSet& /*arguments*/) {
 }
 
 void CSceneContact::OnExit() { UnloadForm(); }
-
-// ---- Official account ----
-
-bool CSceneWeChat::Init(CKernel* /*kernel*/) { return true; }
-
-bool CSceneWeChat::Exit(CKernel* /*kernel*/) { return true; }
-
-bool CSceneWeChat::OnEntry(const IVarSet& /*arguments*/) { return LoadForm("form_wechat", true); }
-
-void CSceneWeChat::OnExit() { UnloadForm(); }
-
-bool CSceneWeChat::OnTapOutside(CKernel* /*kernel*/) {
-    if (ISceneManager* manager = GetSceneManager()) manager->CloseScene(m_name);
-    return true;
-}
-
-// ---- Review ----
-
-bool CSceneReview::Init(CKernel* /*kernel*/) {
-    m_rating = 0;
-    for (int i = 0; i < kStars; ++i) {
-        RegisterGuiEvent(kClick, PublicMethod::Format("btn_star_%d", i),
-                         [](CKernel*, CElement* sender, CSceneBase* scene) {
-                             auto* self = static_cast<CSceneReview*>(scene);
-                             if (sender != nullptr) self->m_rating = sender->GetTag();
-                             self->Refresh();
-                         });
-    }
-    RegisterGuiEvent(kClick, "btn_submit", [](CKernel* kernel, CElement*, CSceneBase* scene) {
-        auto* self = static_cast<CSceneReview*>(scene);
-        if (self->m_rating <= 0) return;
-        if (auto* progress = EntityOf<CEntityProgress>(kernel, "Progress"))
-            progress->SubmitReview(self->m_rating);
-        if (self->m_rating == kStars && GetPlatform().requestReview) GetPlatform().requestReview();
-        if (ISceneManager* manager = self->GetSceneManager()) manager->CloseScene(self->GetName());
-    });
-    return true;
-}
-
-bool CSceneReview::Exit(CKernel* /*kernel*/) { return true; }
-
-bool CSceneReview::OnEntry(const IVarSet& /*arguments*/) {
-    if (!LoadForm("form_review", true)) return false;
-    for (int i = 0; i < kStars; ++i) m_stars[i] = FindElement(PublicMethod::Format("btn_star_%d", i));
-    m_submit = FindElement("btn_submit");
-    Refresh();
-    return true;
-}
-
-void CSceneReview::OnExit() { UnloadForm(); }
-
-void CSceneReview::Refresh() {
-    for (int i = 0; i < kStars; ++i) {
-        auto* star = dynamic_cast<GUI::CButton*>(m_stars[i]);
-        const char* image = i < m_rating ? "ui_ico_star.png" : "ui_ico_star_1.png";
-        if (star != nullptr) star->SetImages(image);
-    }
-    if (m_submit != nullptr) m_submit->SetEnable(m_rating > 0);
-}

@@ -381,22 +381,18 @@ void CSceneMain::OnReady() {
         if (auto* box = dynamic_cast<CSceneConfirm*>(manager->OpenScene(kConfirmSP, CVarSet()))) {
             SetTextKey(box->GetInfoLabel(), "update_activities_waiting");
             box->ShowOnly(box->GetCancelButton());
-            std::weak_ptr<CSceneBase*> self = m_self;
             box->SetCancelAction(
-                [self] {
-                    if (auto alive = self.lock(); alive && *alive != nullptr)
-                        AsMain(*alive)->m_activityWait = -1.0f;
+                [alive = GetAliveHandle()] {
+                    if (CSceneBase* scene = alive.Get()) AsMain(scene)->m_activityWait = -1.0f;
                 },
                 "");
         }
         m_activityWait = 0.0f;
     }
-    std::weak_ptr<CSceneBase*> self = m_self;
     UpdateActivitiesFromServer(
         m_kernel,
-        [self](int count, int minimumVersion) {
-            if (auto alive = self.lock(); alive && *alive != nullptr)
-                AsMain(*alive)->OnActivityReply(count, minimumVersion);
+        [alive = GetAliveHandle()](int count, int minimumVersion) {
+            if (CSceneBase* scene = alive.Get()) AsMain(scene)->OnActivityReply(count, minimumVersion);
         },
         true);
     if (m_kernel != nullptr && m_kernel->GetSettings().GetInt("ShowAgreement") == 1 && manager != nullptr) {
@@ -454,15 +450,15 @@ void CSceneMain::OpenRetryPrompt() {
     auto* box = dynamic_cast<CSceneConfirm*>(manager->OpenScene("SceneConfirm", CVarSet()));
     if (box == nullptr) return;
     SetTextKey(box->GetInfoLabel(), "update_activities_retry");
-    std::weak_ptr<CSceneBase*> self = m_self;
+    const CSceneAliveHandle alive = GetAliveHandle();
     box->SetApplyAction(
-        [self] {
-            if (auto alive = self.lock(); alive && *alive != nullptr) ChangeTo(*alive, kName, 1);
+        [alive] {
+            if (CSceneBase* scene = alive.Get()) ChangeTo(scene, kName, 1);
         },
         "");
     box->SetCancelAction(
-        [self] {
-            if (auto alive = self.lock(); alive && *alive != nullptr) AsMain(*alive)->m_activityWait = -1.0f;
+        [alive] {
+            if (CSceneBase* scene = alive.Get()) AsMain(scene)->m_activityWait = -1.0f;
         },
         "");
 }
@@ -541,15 +537,12 @@ void CSceneMain::PlayAnim(const char* name) {
     skeleton->Play();
     auto* scheduler = dynamic_cast<IScheduler*>(m_kernel != nullptr ? m_kernel->GetScheduler() : nullptr);
     if (scheduler == nullptr) return;
-    std::weak_ptr<CSceneBase*> self = m_self;
     const std::string element = name;
     scheduler->ScheduleCallback(
-        PublicMethod::GetSkeletonAnimationDuration(skeleton, "Cast"), [self, element] {
-            auto alive = self.lock();
-            if (!alive || *alive == nullptr) return;
-            ISceneManager* manager = (*alive)->GetSceneManager();
-            if (manager == nullptr || manager->FindScene(kName) != *alive) return;
-            if (auto* found = dynamic_cast<CSkeletonAnimation*>((*alive)->FindElement(element)))
+        PublicMethod::GetSkeletonAnimationDuration(skeleton, "Cast"), [alive = GetAliveHandle(), element] {
+            CSceneBase* scene = alive.Get();
+            if (scene == nullptr) return;
+            if (auto* found = dynamic_cast<CSkeletonAnimation*>(scene->FindElement(element)))
                 found->SetAnimation("Wait", true);
         });
 }

@@ -308,11 +308,11 @@ void CSceneFetters::SelectFetter(int fetterId) {
 void CSceneFetters::ChangeTo(const SFetterSetting* fetter) {
     if (fetter == nullptr || m_fetter == nullptr || m_group == nullptr) return;
     if (m_expanded) SetExpanded(false);
-    const std::weak_ptr<CSceneBase*> alive = m_self;
+    const CSceneAliveHandle alive = GetAliveHandle();
     CElement* old = m_group;
     m_fetter = fetter;
     Fade(old, 255, 0, kFadeOutTime, [this, alive, old]() {
-        if (alive.expired() || m_form == nullptr) return;
+        if (!alive.IsAlive() || m_form == nullptr) return;
         if (DrawFetter()) {
             Fade(m_group, 0, 255, kFadeInTime, nullptr);
         } else if (old != nullptr) {
@@ -321,7 +321,7 @@ void CSceneFetters::ChangeTo(const SFetterSetting* fetter) {
     });
     CElement* animation = FindElement("gbox_animation");
     Fade(animation, 255, 0, kFadeOutTime, [this, alive, animation]() {
-        if (!alive.expired() && m_form != nullptr) Fade(animation, 0, 255, kFadeInTime, nullptr);
+        if (alive.IsAlive() && m_form != nullptr) Fade(animation, 0, 255, kFadeInTime, nullptr);
     });
 }
 
@@ -338,9 +338,9 @@ void CSceneFetters::AnimatePanel(bool expand, const std::function<void()>& then)
     if (panel == nullptr) return;
     const float target =
         expand ? kPanelHeight + static_cast<float>(m_stageRows - 2) * kRowHeight : kPanelHeight;
-    const std::weak_ptr<CSceneBase*> alive = m_self;
+    const CSceneAliveHandle alive = GetAliveHandle();
     auto finish = [this, alive, expand, then]() {
-        if (alive.expired() || m_form == nullptr) return;
+        if (!alive.IsAlive() || m_form == nullptr) return;
         SetVisibleOf(m_form, "rpt_buff_desc", expand);
         SetVisibleOf(m_form, "gbox_one_desc", !expand);
         if (then) then();
@@ -360,7 +360,7 @@ void CSceneFetters::AnimatePanel(bool expand, const std::function<void()>& then)
     BeginTransition();
     call->callback = [this, alive, finish]() {
         finish();
-        if (!alive.expired()) EndTransition();
+        if (alive.IsAlive()) EndTransition();
     };
     CVarSet steps;
     CVarSet::AddPointer(steps, grow);
@@ -391,9 +391,9 @@ void CSceneFetters::Fade(CElement* element, int from, int to, float seconds,
     fade->to = to;
     fade->delta = to - from;
     BeginTransition();
-    const std::weak_ptr<CSceneBase*> alive = m_self;
+    const CSceneAliveHandle alive = GetAliveHandle();
     call->callback = [this, alive, then]() {
-        if (alive.expired()) return;
+        if (!alive.IsAlive()) return;
         EndTransition();
         if (then) then();
     };

@@ -572,14 +572,9 @@ void CSceneGeneralLuckyDraw::PlayResultSpineAnim() {
     }
     auto* scheduler =
         m_kernel != nullptr ? dynamic_cast<IScheduler*>(m_kernel->GetEntity("Scheduler")) : nullptr;
-    const std::weak_ptr<CSceneBase*> self = m_self;
-    ISceneManager* manager = GetSceneManager();
-    const auto finish = [self, manager] {
-        const auto alive = self.lock();
-        if (alive == nullptr || *alive == nullptr) return;
-        if (manager != nullptr && manager->FindScene(kName) == nullptr) return;
-        auto* scene = static_cast<CSceneGeneralLuckyDraw*>(*alive);
-        if (scene->GetForm() == nullptr) return;
+    const auto finish = [alive = GetAliveHandle()] {
+        auto* scene = alive.Get<CSceneGeneralLuckyDraw>();
+        if (scene == nullptr || scene->GetForm() == nullptr) return;
         scene->FadeInResultImage();
         scene->ShowResults();
     };
@@ -635,11 +630,8 @@ void CSceneGeneralLuckyDraw::ShowResults() {
     } else if (single != nullptr) {
         single->SetVisible(false);
     }
-    const std::weak_ptr<CSceneBase*> self = m_self;
-    ShowFading(result, 0.2f, 0.3f, [self] {
-        const auto alive = self.lock();
-        if (alive != nullptr && *alive != nullptr)
-            static_cast<CSceneGeneralLuckyDraw*>(*alive)->OnResultsShown();
+    ShowFading(result, 0.2f, 0.3f, [alive = GetAliveHandle()] {
+        if (auto* scene = alive.Get<CSceneGeneralLuckyDraw>()) scene->OnResultsShown();
     });
 }
 

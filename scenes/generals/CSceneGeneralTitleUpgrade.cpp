@@ -282,13 +282,12 @@ void CSceneGeneralTitleUpgrade::PlayAnimations(bool nameLight) {
     if (CElement* props = FindElement("gbox_prop_anim")) {
         actions->StopActionsOf(props);
         props->SetAlpha(kFadeStart);
-        const std::weak_ptr<CSceneBase*> self = m_self;
         Run(actions, props,
-            Sequence(actions, {Delay(actions, 0.5f), Fade(actions, 0.3f), Call(actions, [self] {
-                                   const auto alive = self.lock();
-                                   if (alive != nullptr && *alive != nullptr)
-                                       static_cast<CSceneGeneralTitleUpgrade*>(*alive)->PlaySpineStarAnim();
-                               })}));
+            Sequence(actions,
+                     {Delay(actions, 0.5f), Fade(actions, 0.3f), Call(actions, [alive = GetAliveHandle()] {
+                          if (auto* scene = alive.Get<CSceneGeneralTitleUpgrade>())
+                              scene->PlaySpineStarAnim();
+                      })}));
     }
 }
 
@@ -297,16 +296,11 @@ void CSceneGeneralTitleUpgrade::PlaySpineStarAnim() {
     auto* stars = dynamic_cast<CRepeater*>(FindElement("rpt_title"));
     CElement* star = index >= 0 && stars != nullptr ? stars->GetItem(index) : nullptr;
     if (star != nullptr) {
-        ISceneManager* manager = GetSceneManager();
         CKernel* kernel = m_kernel;
-        const std::weak_ptr<CSceneBase*> self = m_self;
-        // Both ways in look for this screen again: it may have closed meanwhile
-        // (and another celebration may stand in its place).
-        const auto light = [manager, self, star] {
-            const auto alive = self.lock();
-            if (alive == nullptr || *alive == nullptr || (*alive)->IsClosing() || manager == nullptr ||
-                manager->FindScene(kName) != *alive)
-                return;
+        // Both ways in ask after this screen again: it may have closed meanwhile.
+        const auto light = [alive = GetAliveHandle(), star] {
+            const CSceneBase* scene = alive.Get();
+            if (scene == nullptr || scene->IsClosing()) return;
             SetImageOf(star, "img_title_star", "ui_ico_star.png");
         };
         auto* effect = FindChild<CSkeletonAnimation>(star, "skel_anim_star");
@@ -330,10 +324,8 @@ void CSceneGeneralTitleUpgrade::PlaySpineStarAnim() {
 void CSceneGeneralTitleUpgrade::FadeInCloseText() {
     CElement* text = FindElement("lbl_close_text");
     CGUIActionManager* actions = CGUIActionManager::GetCurrent();
-    const std::weak_ptr<CSceneBase*> self = m_self;
-    const auto show = [self] {
-        const auto alive = self.lock();
-        if (alive != nullptr && *alive != nullptr) SetVisibleOf((*alive)->GetForm(), "btn_close_form", true);
+    const auto show = [alive = GetAliveHandle()] {
+        if (CSceneBase* scene = alive.Get()) SetVisibleOf(scene->GetForm(), "btn_close_form", true);
     };
     if (text == nullptr || actions == nullptr) {
         show();

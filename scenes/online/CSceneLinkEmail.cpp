@@ -179,11 +179,10 @@ void CSceneLinkEmail::GuiEvent_OnBtnApplyClick(CKernel* kernel, CElement* /*send
     record.url = base + kLinkPath;
     record.body = sealed.get();
     CUrlSession::GetInstance()->Send(
-        [alive = std::weak_ptr<CSceneBase*>(self->m_self), kernel](bool success, const std::string& body, int,
-                                                                   const std::string&, void*) {
-            const auto screen = alive.lock();
-            if (screen && *screen != nullptr) {
-                static_cast<CSceneLinkEmail*>(*screen)->OnLinked(success, body);
+        [alive = self->GetAliveHandle(), kernel](bool success, const std::string& body, int, const std::string&,
+                                                 void*) {
+            if (auto* screen = alive.Get<CSceneLinkEmail>()) {
+                screen->OnLinked(success, body);
             } else if (ISceneManager* manager = kernel->GetSceneManager()) {
                 // The screen went meanwhile: its overlay goes too.
                 manager->RemoveScene("SceneConnect");
@@ -216,9 +215,8 @@ void CSceneLinkEmail::GuiEvent_OnBtnCheckClick(CKernel* kernel, CElement* /*send
         {{"gameid", kGameId}, {"platformid", std::to_string(GetAppConfig().platformCode)}, {"uuid", device}});
     const bool sent = web->Post(
         1, GetAppConfig().serviceUrl + kCheckPath, body,
-        [alive = std::weak_ptr<CSceneBase*>(self->m_self)](bool success, int /*type*/, const std::string& reply) {
-            const auto screen = alive.lock();
-            if (screen && *screen != nullptr) static_cast<CSceneLinkEmail*>(*screen)->OnChecked(success, reply);
+        [alive = self->GetAliveHandle()](bool success, int /*type*/, const std::string& reply) {
+            if (auto* screen = alive.Get<CSceneLinkEmail>()) screen->OnChecked(success, reply);
         },
         false);
     if (!sent) self->m_check->SetEnable(true);

@@ -68,10 +68,8 @@ void CSceneRedeem::GuiEvent_OnBtnOKClick(CKernel* kernel, CElement* /*sender*/, 
     const std::string url = GetAppConfig().serviceUrl + kPath;
     web->Post(
         1, url, RewardServiceBody(text),
-        [self = std::weak_ptr<CSceneBase*>(self->m_self)](bool success, int /*type*/,
-                                                          const std::string& body) {
-            const auto alive = self.lock();
-            if (alive && *alive != nullptr) static_cast<CSceneRedeem*>(*alive)->OnPosted(success, body);
+        [alive = self->GetAliveHandle()](bool success, int /*type*/, const std::string& body) {
+            if (auto* scene = alive.Get<CSceneRedeem>()) scene->OnPosted(success, body);
         },
         false);
 }

@@ -70,11 +70,8 @@ bool CSceneServerReward::OnEntry(const IVarSet& arguments) {
     record.url = url;
     record.body = sealed.get();
     CUrlSession::GetInstance()->Send(
-        [self = std::weak_ptr<CSceneBase*>(m_self)](bool success, const std::string& body, int,
-                                                    const std::string&, void*) {
-            const auto alive = self.lock();
-            if (alive && *alive != nullptr)
-                static_cast<CSceneServerReward*>(*alive)->SysNet_OnServerReward(success, body);
+        [alive = GetAliveHandle()](bool success, const std::string& body, int, const std::string&, void*) {
+            if (auto* scene = alive.Get<CSceneServerReward>()) scene->SysNet_OnServerReward(success, body);
         },
         record, nullptr);
     return true;
@@ -109,9 +106,7 @@ void CSceneServerReward::SysNet_OnServerReward(bool success, const std::string& 
     CKernel* kernel = m_kernel;
     if (kernel == nullptr) return;
     kernel->SendRequest(PayCenter::GetAccountInfo, nullptr, nullptr, false,
-                        [self = std::weak_ptr<CSceneBase*>(m_self)](int, const std::string&) {
-                            const auto alive = self.lock();
-                            if (alive && *alive != nullptr)
-                                static_cast<CSceneServerReward*>(*alive)->m_leaving = true;
+                        [alive = GetAliveHandle()](int, const std::string&) {
+                            if (auto* scene = alive.Get<CSceneServerReward>()) scene->m_leaving = true;
                         });
 }

@@ -327,11 +327,9 @@ void CSceneDailyTask::StartCountdown(CElement* button, int uid) {
     CGUIActionManager* actions = CGUIActionManager::GetCurrent();
     if (actions == nullptr || button == nullptr) return;
     // The screen may be gone when the action runs its last step.
-    std::weak_ptr<CSceneBase*> alive = m_self;
-    const auto tick = [alive, button, uid] {
-        const auto self = alive.lock();
-        if (!self || *self == nullptr) return;
-        auto* screen = static_cast<CSceneDailyTask*>(*self);
+    const auto tick = [alive = GetAliveHandle(), button, uid] {
+        auto* screen = alive.Get<CSceneDailyTask>();
+        if (screen == nullptr) return;
         const TTask* task = screen->m_entity != nullptr ? screen->m_entity->FindTask(uid) : nullptr;
         const SDailyTaskSetting* row = task != nullptr ? screen->m_entity->FindTaskRow(task->id()) : nullptr;
         if (row == nullptr) return;

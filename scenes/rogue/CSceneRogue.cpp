@@ -347,10 +347,9 @@ void CSceneRogue::OnFightClick(CKernel* /*kernel*/, CElement* /*sender*/, CScene
                         : nullptr;
     if (confirm == nullptr) return;
     SetTextKey(confirm->GetInfoLabel(), "cover_desc");
-    std::weak_ptr<CSceneBase*> alive = self->m_self;
     confirm->SetApplyAction(
-        [alive]() {
-            if (const auto held = alive.lock(); held && *held != nullptr) Self(*held)->StartRun();
+        [alive = self->GetAliveHandle()]() {
+            if (CSceneBase* held = alive.Get()) Self(held)->StartRun();
         },
         "");
 }

@@ -68,7 +68,7 @@ bool CSceneHintNewHead::OnEntry(const IVarSet& arguments) {
         button->SetY(-(screenHeight - GetForm()->GetHeight()) * 0.5f);
     }
     if (m_kernel != nullptr) m_kernel->PlaySound(kSound);
-    const std::weak_ptr<CSceneBase*> self = m_self;
+    const CSceneAliveHandle self = GetAliveHandle();
     ISceneManager* manager = GetSceneManager();
     CKernel* kernel = m_kernel;
     const bool loading = ShowSkeletonEffect(
@@ -78,10 +78,9 @@ bool CSceneHintNewHead::OnEntry(const IVarSet& arguments) {
             effect->Play();
             // Still open: this pop-up, not closing (it may be only queued for opening yet).
             const auto open = [self, manager]() -> CSceneHintNewHead* {
-                const auto alive = self.lock();
-                if (alive == nullptr || *alive == nullptr || (*alive)->IsClosing() || manager == nullptr)
-                    return nullptr;
-                return static_cast<CSceneHintNewHead*>(*alive);
+                auto* scene = self.Get<CSceneHintNewHead>();
+                if (scene == nullptr || scene->IsClosing() || manager == nullptr) return nullptr;
+                return scene;
             };
             if (open() == nullptr) return;
             const auto allow = [open] {

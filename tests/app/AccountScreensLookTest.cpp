@@ -11,6 +11,7 @@
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
 #include "online/CSceneAccountDeleteConfirm.h"
+#include "online/CSceneAccountDisabled.h"
 #include "online/CSceneAccountWarning.h"
 #include "online/CSceneCloudStorage.h"
 #include "platform/knScreenshot.h"

@@ -290,3 +290,123 @@ TEST_F(BattleRogueRandomizeTest, UnknownRogueTerrainKeepsTheBuilding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten cities of three areas in two rows, far enough apart that legions
+// stay, guards come, ambushes lie on the rough ground of the cities' far
+// areas and buildings of higher levels roll treasures. The digest of the
+// saved battles over many seeds pins every draw: a step that draws in
+// another order, or one draw more or less, changes it.
+class BattleRogueGoldenTest : public BattleRogueRandomizeTest {
+protected:
+    static constexpr int kColumns = 15;
+
+    void SetUp() override {
+        BattleRogueRandomizeTest::SetUp();
+        m_bundle.Load("Terrain", R"([
+            {"Id": 10000, "TypeId": 10000, "Layers": [0]},
+            {"Id": 1040000, "TypeId": 10400, "Layers": [1]},
+            {"Id": 1110101, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1110102, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1110201, "TypeId": 11102, "Layers": [2]},
+            {"Id": 1110301, "TypeId": 11103, "Layers": [2]},
+            {"Id": 1100401, "TypeId": 11102, "Layers": [2]},
+            {"Id": 1100402, "TypeId": 11102, "Layers": [2]},
+            {"Id": 1100403, "TypeId": 11103, "Layers": [2]},
+            {"Id": 1100501, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100502, "TypeId": 11101, "Layers": [2]},
+            {"Id": 1100503, "TypeId": 11005, "Layers": [2]}])");
+        m_bundle.Load("TerrainType", R"([
+            {"Id": 10000, "Func": 0, "Compatible": true},
+            {"Id": 10400, "Func": 0, "Compatible": true},
+            {"Id": 11101, "Func": 1, "Level": 1, "Compatible": true},
+            {"Id": 11102, "Func": 1, "Level": 4, "Compatible": true},
+            {"Id": 11103, "Func": 1, "Level": 6, "Compatible": true},
+            {"Id": 11005, "Func": 1, "Level": 2, "Compatible": true}])");
+        m_bundle.Load("Item", R"([
+            {"Id": 1001, "Category": 0},
+            {"Id": 7101, "Category": 6, "DropRngs": [1, 12]},
+            {"Id": 7102, "Category": 6, "DropRngs": [5, 60]},
+            {"Id": 7103, "Category": 6, "DropRngs": [1, 100]}])");
+    }
+    static pb::BattleArgs GoldenRecord(uint32_t seed) {
+        SField field;
+        field.w = kColumns * 2;
+        field.h = 4;
+        pb::BattleArgs args = FieldBattle(7, field);
+        args.set_gamemode(4);
+        args.set_gameseed(seed);
+        for (int area = 1; area <= field.AreaCount(); ++area) {
+            const int row = (area - 1) / kColumns;
+            const int column = (area - 1) % kColumns;
+            pb::BattleAreaArgs* record = FindAreaArgs(args, area);
+            record->set_cityid(row * (kColumns / 3) + column / 3 + 1);
+            record->set_primary(column % 3 == 0);
+        }
+        for (pb::BattleGridArgs& cell : *args.mutable_grids()) {
+            const int column = (cell.areaid() - 1) % kColumns;
+            if (column % 3 == 2) cell.set_terrainids(1, 1040000);
+        }
+        for (int area = 1; area <= field.AreaCount(); ++area) {
+            if ((area - 1) % kColumns % 3 != 0) continue;
+            pb::BattleBuildingArgs* building = args.add_buildings();
+            building->set_gridid(FindAreaCell(args, area));
+            building->set_terrainid(1110101);
+        }
+        pb::BattleGoalArgs* goal = args.add_goals();
+        goal->set_id(1);
+        goal->set_condition(11);
+        goal->set_parameterx(1);
+        AddFaction(args, 1, 1);
+        AddFaction(args, 2, 2);
+        for (int area = 1; area <= field.AreaCount(); ++area) AddLegion(args, 100 + area, area, 2);
+        return args;
+    }
+    static int FindAreaCell(const pb::BattleArgs& args, int area) {
+        for (const pb::BattleGridArgs& cell : args.grids()) {
+            if (cell.areaid() == area) return cell.id();
+        }
+        return -1;
+    }
+};
+
+uint64_t Fold(uint64_t digest, const std::string& bytes) {
+    for (const char byte : bytes) {
+        digest ^= static_cast<unsigned char>(byte);
+        digest *= 1099511628211ull;
+    }
+    return digest;
+}
+
+TEST_F(BattleRogueGoldenTest, SeededBattlesKeepTheirDrawsInOrder) {
+    uint64_t digest = 14695981039346656037ull;
+    int treasures = 0;
+    int ambushes = 0;
+    int guards = 0;
+    int elites = 0;
+    int keys = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        CBattleInfo& battle = Build(GoldenRecord(seed));
+        ASSERT_NE(battle.GetPlayerFaction(), nullptr) << seed;
+        for (const CBattleAreaInfo* area : battle.GetAreaList()) {
+            treasures += static_cast<int>(area->GetTreasureItems().size());
+            keys += area->IsKey() ? 1 : 0;
+            const CBattleLegionInfo* legion = area->GetLegion();
+            if (legion == nullptr) continue;
+            guards += legion->GetTroop(0) != nullptr && legion->GetId() > 130 ? 1 : 0;
+            elites += legion->GetExtraBuffId() == 400100 ? 1 : 0;
+        }
+        ambushes += static_cast<int>(m_host.withdrawn.size());
+        m_host.withdrawn.clear();
+        digest = Fold(digest, Save().SerializeAsString());
+    }
+    EXPECT_GT(treasures, 0) << "the digest covers the treasure draws";
+    EXPECT_GT(ambushes, 0) << "the digest covers the ambushes";
+    EXPECT_GT(guards, 0) << "the digest covers the guards";
+    EXPECT_GT(elites, 0) << "the digest covers the elite legions";
+    EXPECT_GT(keys, 0) << "the digest covers the key cities";
+    EXPECT_EQ(digest, 3401847050937887876ull) << "the seeded battles changed";
+}
+
+}  // namespace

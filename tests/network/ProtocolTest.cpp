@@ -26,6 +26,7 @@
 #include "data/CDataSystem.h"
 #include "data/SaveSummary.h"
 #include "online/CSceneConnect.h"
+#include "online/CSceneRetryConn.h"
 #include "player/CEntityMultiplayer.h"
 #include "ports/IDeviceIdentity.h"
 #include "profile/CEntityStage.h"

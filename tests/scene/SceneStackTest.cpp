@@ -173,3 +173,49 @@ TEST_F(SceneStackFixture, AtShutdownAScenesExitFindsOnlyTheScenesStillAlive) {
     EXPECT_EQ(m_log, (Strings{"A: Exit", "A: deleted", "L: finds A no", "L: finds C yes", "L: Exit",
                               "L: deleted", "C: Exit", "C: deleted"}));
 }
+
+// A callback holds the scene's alive handle: it reaches the scene while it
+// lives, and after the scene is gone it does nothing, whichever way the scene
+// left, even once a new scene of the same name stands in its place.
+TEST_F(SceneStackFixture, AnAliveHandleExpiresWithItsSceneAndNeverReachesItsSuccessor) {
+    struct SCase {
+        const char* name;
+        std::function<void(CSceneManager&)> leave;
+    };
+    const SCase cases[] = {
+        {"closed", [](CSceneManager& m) { m.CloseScene("B"); }},
+        {"removed", [](CSceneManager& m) { m.RemoveScene("B"); }},
+        {"all closed", [](CSceneManager& m) { m.CloseAllScenes(nullptr); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({"A", "B"});
+        auto* scene = static_cast<CSceneBase*>(m_manager.FindScene("B"));
+        ASSERT_NE(scene, nullptr);
+        const CSceneAliveHandle handle = scene->GetAliveHandle();
+        const auto callback = [handle] {
+            if (auto* alive = handle.Get<CLogScene>()) CLogScene::Note(alive->GetName() + ": called back");
+        };
+        callback();
+        EXPECT_EQ(m_log, Strings{"B: called back"});
+        m_log.clear();
+
+        c.leave(m_manager);
+        Step(0.016f);
+        ASSERT_EQ(m_manager.FindScene("B"), nullptr);
+        EXPECT_FALSE(handle.IsAlive());
+        EXPECT_EQ(handle.Get(), nullptr);
+        m_log.clear();
+        callback();
+        EXPECT_EQ(m_log, Strings{}) << "the late callback reached the gone scene";
+        Build({"B"});
+        auto* successor = static_cast<CSceneBase*>(m_manager.FindScene("B"));
+        ASSERT_NE(successor, nullptr);
+        EXPECT_TRUE(successor->GetAliveHandle().IsAlive());
+        callback();
+        EXPECT_EQ(m_log, Strings{}) << "the late callback reached the successor";
+        m_manager.CloseAllScenes(nullptr);
+        m_log.clear();
+    }
+    EXPECT_FALSE(CSceneAliveHandle().IsAlive()) << "a handle of no scene";
+}

@@ -151,6 +151,7 @@ private:
     int GetTrappedLevel() const;
     CBattleLegionInfo* GetContrastLegion() const;
     bool ExecuteLegionResult(const SBuffResult& result, IBuffableObject* other);
+    friend struct SLegionResultKeys;
     void AddPrompt(const char* key, int64_t amount);
     int64_t StrengthDivisor() const;
     bool SetCooldown(int& cooldown, int64_t value);

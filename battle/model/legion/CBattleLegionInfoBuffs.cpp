@@ -309,200 +309,224 @@ bool CBattleLegionInfo::ExecuteBuffResult(const SBuffResult& result, IBuffableOb
     return done;
 }
 
+// The legion's own result keys: one handler each, one row each in Table().
+struct SLegionResultKeys {
+    static bool AddAbilityPcts(L& l, const R& r, IBuffableObject*) {
+        return AddPairs(r, l.m_props.ExtraGeneralAbilityPcts);
+    }
+    static bool AddAbilityVals(L& l, const R& r, IBuffableObject*) {
+        return AddPairs(r, l.m_props.ExtraGeneralAbilityVals);
+    }
+    static bool AddAdvantages(L& l, const R& r, IBuffableObject*) {
+        AddPairs(r, l.m_props.ExtraGeneralAdvantages);
+        l.m_battle.AddRerateLegion(l.m_id);
+        return true;
+    }
+    static bool AddSkillIds(L& l, const R& r, IBuffableObject*) {
+        l.m_props.ExtraGeneralSkillIds.insert(r.Args.begin(), r.Args.end());
+        return true;
+    }
+    static bool AddFondTerrainTypes(L& l, const R& r, IBuffableObject*) {
+        if (r.Args.empty()) {
+            l.m_props.FondTerrainType.insert(r.FirstArg);
+        } else {
+            l.m_props.FondTerrainType.insert(r.Args.begin(), r.Args.end());
+        }
+        return true;
+    }
+    static bool AddDisplayableBuffs(L& l, const R& r, IBuffableObject*) {
+        l.m_props.DisplayableBuffIds.insert(l.m_props.DisplayableBuffIds.end(), r.Args.begin(), r.Args.end());
+        return true;
+    }
+    static bool SetGivenSkillCD(L& l, const R& r, IBuffableObject*) {
+        return l.SetCooldown(l.m_givenSkillCD, First(r));
+    }
+    static bool AddGivenSkillCD(L& l, const R& r, IBuffableObject*) {
+        return First(r) == 0 ||
+               l.SetCooldown(l.m_givenSkillCD, static_cast<int64_t>(l.m_givenSkillCD) + First(r));
+    }
+    static bool SetGeneralSkillCD(L& l, const R& r, IBuffableObject*) {
+        return l.SetCooldown(l.m_generalSkillCD, First(r));
+    }
+    static bool AddGeneralSkillCD(L& l, const R& r, IBuffableObject*) {
+        return First(r) == 0 ||
+               l.SetCooldown(l.m_generalSkillCD, static_cast<int64_t>(l.m_generalSkillCD) + First(r));
+    }
+    static bool SetGeneralSkin(L& l, const R& r, IBuffableObject*) {
+        if (l.m_general == nullptr) return false;
+        if (First(r) >= 0 && First(r) != l.m_general->GetSkin()) l.m_general->SetSkin(First(r));
+        return true;
+    }
+    static bool SetCanAttack(L& l, const R& r, IBuffableObject*) {
+        l.SetCanAttack(First(r) != 0);
+        return true;
+    }
+    static bool SetCanMarch(L& l, const R& r, IBuffableObject*) {
+        const CBattleTroopInfo* troop = l.GetActiveTroop();
+        l.SetMobility(First(r) == 0 ? 0
+                                    : std::max(l.m_mobility, troop != nullptr ? troop->GetMobility() : 0));
+        return true;
+    }
+    // A new size keeps the strength's share of the maximum.
+    static bool SetSize(L& l, const R& r, IBuffableObject*) {
+        const int before = l.GetMaxStrength();
+        const float ratio = before < 1 ? 1.0f : static_cast<float>(l.m_strength) / static_cast<float>(before);
+        if (First(r) == l.m_size) return true;
+        l.m_size = std::clamp(First(r), 1, 3);
+        const float scaled = ratio * static_cast<float>(l.GetMaxStrength());
+        l.SetStrength(std::max(1, static_cast<int>(std::clamp(scaled, 0.0f, 2147483520.0f))));
+        return true;
+    }
+    static bool SetMobility(L& l, const R& r, IBuffableObject*) {
+        l.SetMobility(First(r));
+        return true;
+    }
+    static bool AddMobility(L& l, const R& r, IBuffableObject*) {
+        l.SetMobility(ClampInt(static_cast<int64_t>(l.m_mobility) + First(r)));
+        return true;
+    }
+    static bool SetMorale(L& l, const R& r, IBuffableObject*) {
+        l.SetMorale(First(r), false);
+        return true;
+    }
+    static bool AddMorale(L& l, const R& r, IBuffableObject*) {
+        const int64_t v = First(r);
+        int64_t o = 0;
+        if (v >= 1) o = v + l.m_props.ExtraMoraleUpSpeed * v / 100;
+        if (v < 0) o = v + l.m_props.ExtraMoraleDownSpeed * v / 100;
+        if (l.SetMorale(ClampInt(l.m_morale + o), false)) l.AddPrompt("Morale", o);
+        return true;
+    }
+    static bool SetMoralePercent(L& l, const R& r, IBuffableObject*) {
+        l.SetMorale(ClampInt(static_cast<int64_t>(First(r)) * l.m_props.MaxMorale / 100), true);
+        return true;
+    }
+    static bool AddMoralePercent(L& l, const R& r, IBuffableObject*) {
+        const int64_t m = static_cast<int64_t>(First(r)) * l.m_props.MaxMorale;
+        int64_t o = 0;
+        if (m >= 100) o = m / 100 + l.m_props.ExtraMoraleUpSpeed * (m / 100) / 100;
+        if (m <= -100) o = m / 100 + l.m_props.ExtraMoraleDownSpeed * (m / 100) / 100;
+        l.SetMorale(ClampInt(l.m_morale + o), false);
+        l.AddPrompt("Morale", o);
+        return true;
+    }
+    static bool AddStrength(L& l, const R& r, IBuffableObject*) {
+        l.SetStrength(ClampInt(static_cast<int64_t>(l.m_strength) + First(r)));
+        l.AddPrompt("Strength", First(r));
+        return true;
+    }
+    static bool AddMaxStrengthPercent(L& l, const R& r, IBuffableObject*) {
+        const int64_t o = static_cast<int64_t>(First(r)) * l.GetMaxStrength() / l.StrengthDivisor();
+        l.SetStrength(ClampInt(l.m_strength + o));
+        l.AddPrompt("Strength", o);
+        return true;
+    }
+    static bool AddCurStrengthPercent(L& l, const R& r, IBuffableObject*) {
+        const int64_t o = static_cast<int64_t>(First(r)) * l.m_strength / l.StrengthDivisor();
+        l.SetStrength(ClampInt(l.m_strength + o));
+        l.AddPrompt("Strength", o);
+        return true;
+    }
+    static bool AddExp(L& l, const R& r, IBuffableObject*) {
+        l.AddExp(First(r));
+        return true;
+    }
+    // A positive value sets its bits; a negative one takes them off when any is set.
+    static bool AddTag(L& l, const R& r, IBuffableObject*) {
+        const int v = First(r);
+        if (v > 0) {
+            l.m_tag |= v;
+        } else if (v < 0 && (l.m_tag & -static_cast<int64_t>(v)) != 0) {
+            l.m_tag = ClampInt(static_cast<int64_t>(l.m_tag) + v);
+        }
+        return true;
+    }
+    static bool CauseDamage(L& l, const R& r, IBuffableObject* o) { return l.TakeDamageFrom(o, First(r)); }
+    static bool CastSkillToSelf(L& l, const R& r, IBuffableObject*) {
+        return l.CastSkillOn(First(r), l, false);
+    }
+    static bool CastSkillToOther(L& l, const R& r, IBuffableObject* o) {
+        if (o == nullptr || (o->GetObjType() != IBuffableObject::kObjLegion &&
+                             o->GetObjType() != IBuffableObject::kObjBuilding))
+            return false;
+        return l.CastSkillOn(First(r), *o, true);
+    }
+    static bool RobAreaIncome(L& l, const R& r, IBuffableObject*) { return l.RobAreaIncome(First(r)); }
+    static bool SwapArea(L& l, const R&, IBuffableObject*) { return l.SwapArea(); }
+    static bool MoveInLine(L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }
+
+    static const std::unordered_map<std::string_view, TResultKey>& Table() {
+        using P = LegionProps;
+        static const std::unordered_map<std::string_view, TResultKey> kKeys = {
+            {"Props.Invisible=", SetFlag<&P::Invisible>},
+            {"Props.IgnoreZoc=", SetFlag<&P::IgnoreZoc>},
+            {"Props.DevoidZoc=", SetFlag<&P::DevoidZoc>},
+            {"Props.EquipLocked=", SetFlag<&P::EquipLocked>},
+            {"Props.MoraleLocked=", SetFlag<&P::MoraleLocked>},
+            {"Props.MoraleUpDisabled=", SetFlag<&P::MoraleUpDisabled>},
+            {"Props.MoraleDownDisabled=", SetFlag<&P::MoraleDownDisabled>},
+            {"Props.MarchDisabled=", SetFlag<&P::MarchDisabled>},
+            {"Props.AttackDisabled=", SetFlag<&P::AttackDisabled>},
+            {"Props.SkillDisabled=", SetFlag<&P::SkillDisabled>},
+            {"Props.IsTaunting=", SetFlag<&P::IsTaunting>},
+            {"Props.GivenSkillId=", SetField<&P::GivenSkillId>},
+            {"Props.ElementalType=", SetField<&P::ElementalType>},
+            {"Props.DamageAbility=", SetField<&P::DamageAbility>},
+            {"Props.AttackBalanceOffset+", AddField<&P::AttackBalanceOffset>},
+            {"Props.MaxMorale+", AddField<&P::MaxMorale>},
+            {"Props.ExtraMarchCostMobility+", AddField<&P::ExtraMarchCostMobility>},
+            {"Props.ExtraMoraleUpSpeed+", AddField<&P::ExtraMoraleUpSpeed>},
+            {"Props.ExtraMoraleDownSpeed+", AddField<&P::ExtraMoraleDownSpeed>},
+            {"Props.ExtraExpUpSpeed+", AddField<&P::ExtraExpUpSpeed>},
+            {"Props.ExtraFoodCost+", AddField<&P::ExtraFoodCost>},
+            {"Props.ExtraSkillCD+", AddField<&P::ExtraSkillCD>},
+            {"Props.ExtraGeneralAllSkillsLevel+", AddField<&P::ExtraGeneralAllSkillsLevel>},
+            {"Props.ExtraGeneralActSkillsLevel+", AddField<&P::ExtraGeneralActSkillsLevel>},
+            {"Props.ExtraGeneralPsvSkillsLevel+", AddField<&P::ExtraGeneralPsvSkillsLevel>},
+            {"Props.ExtraGeneralAbilityPcts+", AddAbilityPcts},
+            {"Props.ExtraGeneralAbilityVals+", AddAbilityVals},
+            {"Props.ExtraGeneralAdvantages+", AddAdvantages},
+            {"Props.ExtraGeneralSkillIds+", AddSkillIds},
+            {"Props.FondTerrainType+", AddFondTerrainTypes},
+            {"Props.DisplayableBuffIds+", AddDisplayableBuffs},
+            {"GivenSkillCD=", SetGivenSkillCD},
+            {"GivenSkillCD+", AddGivenSkillCD},
+            {"GeneralSkillCD=", SetGeneralSkillCD},
+            {"GeneralSkillCD+", AddGeneralSkillCD},
+            {"GeneralSkin=", SetGeneralSkin},
+            {"CanAttack=", SetCanAttack},
+            {"CanMarch=", SetCanMarch},
+            {"Size=", SetSize},
+            {"Mobility=", SetMobility},
+            {"Mobility+", AddMobility},
+            {"Morale=", SetMorale},
+            {"Morale+", AddMorale},
+            {"MoralePercent=", SetMoralePercent},
+            {"MoralePercent+", AddMoralePercent},
+            {"Strength+", AddStrength},
+            {"MaxStrengthPercent+", AddMaxStrengthPercent},
+            {"CurStrengthPercent+", AddCurStrengthPercent},
+            {"Exp+", AddExp},
+            {"Tag+", AddTag},
+            {"CauseDamage=", CauseDamage},
+            {"CastSkillToSelf=", CastSkillToSelf},
+            {"CastSkillToOther=", CastSkillToOther},
+            {"RobAreaIncome=", RobAreaIncome},
+            {"SwapArea()", SwapArea},
+            {"CrossOver()", MoveInLine},
+            {"BeatBack()", MoveInLine},
+            {"BothPush()", MoveInLine},
+            {"DrawBack()", MoveInLine},
+            {"BothPull()", MoveInLine},
+        };
+        return kKeys;
+    }
+};
+
 bool CBattleLegionInfo::ExecuteLegionResult(const SBuffResult& result, IBuffableObject* other) {
-    using P = LegionProps;
-    static const std::unordered_map<std::string_view, TResultKey> kKeys = {
-        {"Props.Invisible=", SetFlag<&P::Invisible>},
-        {"Props.IgnoreZoc=", SetFlag<&P::IgnoreZoc>},
-        {"Props.DevoidZoc=", SetFlag<&P::DevoidZoc>},
-        {"Props.EquipLocked=", SetFlag<&P::EquipLocked>},
-        {"Props.MoraleLocked=", SetFlag<&P::MoraleLocked>},
-        {"Props.MoraleUpDisabled=", SetFlag<&P::MoraleUpDisabled>},
-        {"Props.MoraleDownDisabled=", SetFlag<&P::MoraleDownDisabled>},
-        {"Props.MarchDisabled=", SetFlag<&P::MarchDisabled>},
-        {"Props.AttackDisabled=", SetFlag<&P::AttackDisabled>},
-        {"Props.SkillDisabled=", SetFlag<&P::SkillDisabled>},
-        {"Props.IsTaunting=", SetFlag<&P::IsTaunting>},
-        {"Props.GivenSkillId=", SetField<&P::GivenSkillId>},
-        {"Props.ElementalType=", SetField<&P::ElementalType>},
-        {"Props.DamageAbility=", SetField<&P::DamageAbility>},
-        {"Props.AttackBalanceOffset+", AddField<&P::AttackBalanceOffset>},
-        {"Props.MaxMorale+", AddField<&P::MaxMorale>},
-        {"Props.ExtraMarchCostMobility+", AddField<&P::ExtraMarchCostMobility>},
-        {"Props.ExtraMoraleUpSpeed+", AddField<&P::ExtraMoraleUpSpeed>},
-        {"Props.ExtraMoraleDownSpeed+", AddField<&P::ExtraMoraleDownSpeed>},
-        {"Props.ExtraExpUpSpeed+", AddField<&P::ExtraExpUpSpeed>},
-        {"Props.ExtraFoodCost+", AddField<&P::ExtraFoodCost>},
-        {"Props.ExtraSkillCD+", AddField<&P::ExtraSkillCD>},
-        {"Props.ExtraGeneralAllSkillsLevel+", AddField<&P::ExtraGeneralAllSkillsLevel>},
-        {"Props.ExtraGeneralActSkillsLevel+", AddField<&P::ExtraGeneralActSkillsLevel>},
-        {"Props.ExtraGeneralPsvSkillsLevel+", AddField<&P::ExtraGeneralPsvSkillsLevel>},
-        {"Props.ExtraGeneralAbilityPcts+",
-         [](L& l, const R& r, IBuffableObject*) { return AddPairs(r, l.m_props.ExtraGeneralAbilityPcts); }},
-        {"Props.ExtraGeneralAbilityVals+",
-         [](L& l, const R& r, IBuffableObject*) { return AddPairs(r, l.m_props.ExtraGeneralAbilityVals); }},
-        {"Props.ExtraGeneralAdvantages+",
-         [](L& l, const R& r, IBuffableObject*) {
-             AddPairs(r, l.m_props.ExtraGeneralAdvantages);
-             l.m_battle.AddRerateLegion(l.m_id);
-             return true;
-         }},
-        {"Props.ExtraGeneralSkillIds+",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.m_props.ExtraGeneralSkillIds.insert(r.Args.begin(), r.Args.end());
-             return true;
-         }},
-        {"Props.FondTerrainType+",
-         [](L& l, const R& r, IBuffableObject*) {
-             if (r.Args.empty()) {
-                 l.m_props.FondTerrainType.insert(r.FirstArg);
-             } else {
-                 l.m_props.FondTerrainType.insert(r.Args.begin(), r.Args.end());
-             }
-             return true;
-         }},
-        {"Props.DisplayableBuffIds+",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.m_props.DisplayableBuffIds.insert(l.m_props.DisplayableBuffIds.end(), r.Args.begin(),
-                                                 r.Args.end());
-             return true;
-         }},
-        {"GivenSkillCD=",
-         [](L& l, const R& r, IBuffableObject*) { return l.SetCooldown(l.m_givenSkillCD, First(r)); }},
-        {"GivenSkillCD+",
-         [](L& l, const R& r, IBuffableObject*) {
-             return First(r) == 0 ||
-                    l.SetCooldown(l.m_givenSkillCD, static_cast<int64_t>(l.m_givenSkillCD) + First(r));
-         }},
-        {"GeneralSkillCD=",
-         [](L& l, const R& r, IBuffableObject*) { return l.SetCooldown(l.m_generalSkillCD, First(r)); }},
-        {"GeneralSkillCD+",
-         [](L& l, const R& r, IBuffableObject*) {
-             return First(r) == 0 ||
-                    l.SetCooldown(l.m_generalSkillCD, static_cast<int64_t>(l.m_generalSkillCD) + First(r));
-         }},
-        {"GeneralSkin=",
-         [](L& l, const R& r, IBuffableObject*) {
-             if (l.m_general == nullptr) return false;
-             if (First(r) >= 0 && First(r) != l.m_general->GetSkin()) l.m_general->SetSkin(First(r));
-             return true;
-         }},
-        {"CanAttack=",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetCanAttack(First(r) != 0);
-             return true;
-         }},
-        {"CanMarch=",
-         [](L& l, const R& r, IBuffableObject*) {
-             const CBattleTroopInfo* troop = l.GetActiveTroop();
-             l.SetMobility(
-                 First(r) == 0 ? 0 : std::max(l.m_mobility, troop != nullptr ? troop->GetMobility() : 0));
-             return true;
-         }},
-        {"Size=",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int before = l.GetMaxStrength();
-             const float ratio =
-                 before < 1 ? 1.0f : static_cast<float>(l.m_strength) / static_cast<float>(before);
-             if (First(r) == l.m_size) return true;
-             l.m_size = std::clamp(First(r), 1, 3);
-             const float scaled = ratio * static_cast<float>(l.GetMaxStrength());
-             l.SetStrength(std::max(1, static_cast<int>(std::clamp(scaled, 0.0f, 2147483520.0f))));
-             return true;
-         }},
-        {"Mobility=",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetMobility(First(r));
-             return true;
-         }},
-        {"Mobility+",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetMobility(ClampInt(static_cast<int64_t>(l.m_mobility) + First(r)));
-             return true;
-         }},
-        {"Morale=",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetMorale(First(r), false);
-             return true;
-         }},
-        {"Morale+",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int64_t v = First(r);
-             int64_t o = 0;
-             if (v >= 1) o = v + l.m_props.ExtraMoraleUpSpeed * v / 100;
-             if (v < 0) o = v + l.m_props.ExtraMoraleDownSpeed * v / 100;
-             if (l.SetMorale(ClampInt(l.m_morale + o), false)) l.AddPrompt("Morale", o);
-             return true;
-         }},
-        {"MoralePercent=",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetMorale(ClampInt(static_cast<int64_t>(First(r)) * l.m_props.MaxMorale / 100), true);
-             return true;
-         }},
-        {"MoralePercent+",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int64_t m = static_cast<int64_t>(First(r)) * l.m_props.MaxMorale;
-             int64_t o = 0;
-             if (m >= 100) o = m / 100 + l.m_props.ExtraMoraleUpSpeed * (m / 100) / 100;
-             if (m <= -100) o = m / 100 + l.m_props.ExtraMoraleDownSpeed * (m / 100) / 100;
-             l.SetMorale(ClampInt(l.m_morale + o), false);
-             l.AddPrompt("Morale", o);
-             return true;
-         }},
-        {"Strength+",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.SetStrength(ClampInt(static_cast<int64_t>(l.m_strength) + First(r)));
-             l.AddPrompt("Strength", First(r));
-             return true;
-         }},
-        {"MaxStrengthPercent+",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int64_t o = static_cast<int64_t>(First(r)) * l.GetMaxStrength() / l.StrengthDivisor();
-             l.SetStrength(ClampInt(l.m_strength + o));
-             l.AddPrompt("Strength", o);
-             return true;
-         }},
-        {"CurStrengthPercent+",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int64_t o = static_cast<int64_t>(First(r)) * l.m_strength / l.StrengthDivisor();
-             l.SetStrength(ClampInt(l.m_strength + o));
-             l.AddPrompt("Strength", o);
-             return true;
-         }},
-        {"Exp+",
-         [](L& l, const R& r, IBuffableObject*) {
-             l.AddExp(First(r));
-             return true;
-         }},
-        {"Tag+",
-         [](L& l, const R& r, IBuffableObject*) {
-             const int v = First(r);
-             if (v > 0) {
-                 l.m_tag |= v;
-             } else if (v < 0 && (l.m_tag & -static_cast<int64_t>(v)) != 0) {
-                 l.m_tag = ClampInt(static_cast<int64_t>(l.m_tag) + v);
-             }
-             return true;
-         }},
-        {"CauseDamage=", [](L& l, const R& r, IBuffableObject* o) { return l.TakeDamageFrom(o, First(r)); }},
-        {"CastSkillToSelf=",
-         [](L& l, const R& r, IBuffableObject*) { return l.CastSkillOn(First(r), l, false); }},
-        {"CastSkillToOther=",
-         [](L& l, const R& r, IBuffableObject* o) {
-             if (o == nullptr || (o->GetObjType() != kObjLegion && o->GetObjType() != kObjBuilding))
-                 return false;
-             return l.CastSkillOn(First(r), *o, true);
-         }},
-        {"RobAreaIncome=", [](L& l, const R& r, IBuffableObject*) { return l.RobAreaIncome(First(r)); }},
-        {"SwapArea()", [](L& l, const R&, IBuffableObject*) { return l.SwapArea(); }},
-        {"CrossOver()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
-        {"BeatBack()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
-        {"BothPush()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
-        {"DrawBack()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
-        {"BothPull()", [](L& l, const R& r, IBuffableObject*) { return l.MoveInLine(r.Func); }},
-    };
-    const auto found = kKeys.find(result.Func);
-    if (found != kKeys.end()) return found->second(*this, result, other);
+    const auto& keys = SLegionResultKeys::Table();
+    const auto found = keys.find(result.Func);
+    if (found != keys.end()) return found->second(*this, result, other);
     // An action name that is none of the six is refused quietly.
     if (result.Func.find("()") != std::string::npos) return false;
     return IBuffableObject::ExecuteBuffResult(result, other);

@@ -3,7 +3,7 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "data/ConquestTables.h"

@@ -5,7 +5,7 @@
 
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "command/BattleBuildingCommands.h"
 #include "controller/CBattleGameController.h"

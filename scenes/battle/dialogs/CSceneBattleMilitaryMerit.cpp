@@ -5,7 +5,7 @@
 
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/GoalBuilders.h"

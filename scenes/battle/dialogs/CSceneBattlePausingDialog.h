@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CSceneBase.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 
 // An in-battle dialog that pauses the battle while it is open.
 class CSceneBattlePausingDialog : public CSceneBase {

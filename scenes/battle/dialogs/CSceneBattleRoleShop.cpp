@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/LocalText.h"

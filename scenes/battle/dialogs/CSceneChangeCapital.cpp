@@ -4,7 +4,7 @@
 
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
 #include "command/BattleStateCommands.h"

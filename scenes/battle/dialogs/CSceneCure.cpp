@@ -2,7 +2,7 @@
 
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/CostBuilders.h"
 #include "builders/GridBuilders.h"

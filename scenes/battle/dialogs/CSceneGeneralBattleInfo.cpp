@@ -9,7 +9,7 @@
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/dialogs/BattleGeneralRecords.h"
 #include "builders/BuilderTools.h"
 #include "builders/FontBuilders.h"

@@ -8,7 +8,7 @@
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "battle/BattleOverview.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/GeneralSort.h"

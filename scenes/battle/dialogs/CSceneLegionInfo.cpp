@@ -5,7 +5,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/GeneralBuilders.h"
@@ -179,11 +179,9 @@ void CSceneLegionInfo::Swap() {
     MakeMove(*actions, kFirstCardX, kCardY, kSecondCardX, kCardY, kSwapSeconds)->Run(front);
     CUIAction* move = MakeMove(*actions, kSecondCardX, kCardY, kFirstCardX, kCardY, kSwapSeconds);
     auto* done = static_cast<CUICallFunc*>(actions->CreateAction(kCallAction));
-    std::weak_ptr<CSceneBase*> self = m_self;
-    done->callback = [self, back] {
-        const auto alive = self.lock();
-        if (!alive || *alive == nullptr) return;
-        auto* info = static_cast<CSceneLegionInfo*>(*alive);
+    done->callback = [alive = GetAliveHandle(), back] {
+        auto* info = alive.Get<CSceneLegionInfo>();
+        if (info == nullptr) return;
         info->FillProperties();
         info->m_form->BringToFront(back);
         info->m_swapping = false;

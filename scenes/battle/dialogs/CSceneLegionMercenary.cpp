@@ -6,7 +6,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "builders/TipBuilders.h"
@@ -300,10 +300,8 @@ void CSceneLegionMercenary::AnimateSize(CRepeaterItem* item, int oldSize, int ne
                                                   kCardPlaces[step - 1][0], kCardPlaces[step - 1][1], 0.1f)})
             ->Run(card);
     }
-    std::weak_ptr<CSceneBase*> self = m_self;
-    const auto alive = [self]() -> CSceneLegionMercenary* {
-        const auto held = self.lock();
-        return held && *held != nullptr ? static_cast<CSceneLegionMercenary*>(*held) : nullptr;
+    const auto alive = [self = GetAliveHandle()]() -> CSceneLegionMercenary* {
+        return self.Get<CSceneLegionMercenary>();
     };
     CElement* root = item;
     const auto reorder = [alive, root, newSize, leaving] {

@@ -7,7 +7,7 @@
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "command/BattleStateCommands.h"
@@ -30,7 +30,6 @@ using namespace BattleDialogs;
 namespace {
 
 constexpr int kWidthAction = 3;
-constexpr uint32_t kCostShort = 0xff041ba9u;    // (169, 27, 4)
 constexpr uint32_t kCostCovered = 0xff078c0du;  // (13, 140, 7)
 constexpr uint32_t kBlockedButton = 0xff646464u;
 constexpr uint32_t kBlockedDesc = 0xffb8b8b8u;

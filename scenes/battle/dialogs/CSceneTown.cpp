@@ -7,7 +7,7 @@
 
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/GeneralDetailBuilders.h"
 #include "builders/LocalText.h"

@@ -6,7 +6,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/diplomacy/DiplomacyQueries.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -17,7 +17,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 

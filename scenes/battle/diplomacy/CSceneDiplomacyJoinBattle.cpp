@@ -5,7 +5,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "command/BattleDiplomacyCommands.h"
@@ -17,7 +17,7 @@
 #include "util/CVarSet.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 

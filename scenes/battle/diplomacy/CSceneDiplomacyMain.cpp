@@ -9,7 +9,7 @@
 #include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUIAction.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/diplomacy/DiplomacyQueries.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -31,7 +31,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 using PublicMethod::FormatLocal;
@@ -606,9 +606,8 @@ void CSceneDiplomacyMain::Slide(bool in, CBattleFactionInfo* next) {
             action->Run(right);
     }
     auto* done = static_cast<CUICallFunc*>(m_actions->CreateAction(36));
-    done->callback = [self = std::weak_ptr<CSceneBase*>(m_self), in, next] {
-        const auto scene = self.lock();
-        auto* panel = scene != nullptr ? PanelOf(*scene) : nullptr;
+    done->callback = [alive = GetAliveHandle(), in, next] {
+        auto* panel = PanelOf(alive.Get());
         if (panel == nullptr) return;
         panel->m_sliding = false;
         if (in) return;

@@ -5,7 +5,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "command/BattleDiplomacyCommands.h"
@@ -14,7 +14,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "util/CVarSet.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::Format;
 
 CSceneDiplomacyOperation::CSceneDiplomacyOperation() { m_name = kName; }

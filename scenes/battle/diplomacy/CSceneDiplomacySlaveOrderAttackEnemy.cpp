@@ -5,7 +5,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "command/BattleStateCommands.h"
@@ -16,7 +16,7 @@
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/LabelBuilders.h"
@@ -22,7 +22,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 

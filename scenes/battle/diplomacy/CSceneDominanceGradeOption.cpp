@@ -6,7 +6,7 @@
 #include "CElement.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "builders/BuilderTools.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleGameController.h"
@@ -16,7 +16,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
-using namespace battledialog;
+using namespace BattleDialogs;
 using PublicMethod::FindChild;
 using PublicMethod::Format;
 

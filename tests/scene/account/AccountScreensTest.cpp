@@ -11,6 +11,7 @@
 #include "builders/BuilderTools.h"
 #include "corps/CEntityHeadquarters.h"
 #include "online/CSceneAccountDeleteConfirm.h"
+#include "online/CSceneAccountDisabled.h"
 #include "online/CSceneAccountWarning.h"
 #include "platform/knDeviceIdentity.h"
 #include "util/CVarSet.h"

@@ -7,7 +7,7 @@
 
 #include "BattleDialogFixture.h"
 #include "SceneEvent.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneTown.h"
 #include "command/BattleBuildingCommands.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BattleDialogFixture.h"
-#include "battle/dialogs/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/dialogs/CSceneSupport.h"
 #include "battle/dialogs/CSceneTactic.h"
 #include "command/BattleLegionCommands.h"

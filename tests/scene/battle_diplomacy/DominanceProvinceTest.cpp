@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DiplomacyFixture.h"
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 #include "battle/diplomacy/CSceneDominanceGrade.h"
 #include "battle/diplomacy/CSceneDominanceGradeOption.h"
 #include "battle/diplomacy/CSceneDominanceJob.h"
@@ -21,8 +21,8 @@
 namespace {
 
 // The greyed and the short texts on the dark panels.
-constexpr uint32_t kGrey = battledialog::kPanelDim;
-constexpr uint32_t kShort = battledialog::kPanelShort;
+constexpr uint32_t kGrey = BattleDialogs::kPanelDim;
+constexpr uint32_t kShort = BattleDialogs::kPanelShort;
 
 class DominanceTest : public DiplomacyDialogTest {
 protected:

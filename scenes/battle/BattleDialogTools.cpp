@@ -1,26 +1,122 @@
-#include "battle/diplomacy/BattleDialogTools.h"
+#include "battle/BattleDialogTools.h"
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "anim/CGUIActionManager.h"
+#include "anim/CUIAction.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "data/ConquestTables.h"
+#include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"
 #include "model/events/CBattleEventRules.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "ports/IBattlePause.h"
 #include "ports/ISceneManager.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
+#include "widgets/CRepeaterItem.h"
 
-namespace battledialog {
+namespace BattleDialogs {
 
-using PublicMethod::FindChild;
-using PublicMethod::Format;
+using namespace PublicMethod;
 
+namespace {
+
+constexpr int kMoveAction = 2;
+
+}  // namespace
+
+CBattleGameController* GameController(CKernel* kernel) {
+    if (kernel == nullptr) return nullptr;
+    auto* controller = dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController());
+    return controller != nullptr && controller->GetBattle() != nullptr ? controller : nullptr;
+}
+
+CBattleFactionInfo* PlayerFaction(CKernel* kernel) {
+    CBattleGameController* controller = GameController(kernel);
+    return controller != nullptr ? controller->GetBattle()->GetPlayerFaction() : nullptr;
+}
+
+const SConquestCountrySetting* RoleSettingOf(CKernel* kernel, const CBattleFactionInfo* faction) {
+    const CBattleGameController* controller = GameController(kernel);
+    if (controller == nullptr || faction == nullptr || faction->GetCountry() == nullptr) return nullptr;
+    return FindConquestCountry(controller->GetBattle()->GetData(), controller->GetStageConquestId(),
+                               faction->GetCountryId());
+}
+
+int RoleKindOf(CKernel* kernel, const CBattleFactionInfo* faction) {
+    const SConquestCountrySetting* row = RoleSettingOf(kernel, faction);
+    return row != nullptr ? row->Role : 0;
+}
+
+void SetLabelColour(CElement* label, uint32_t colour) {
+    if (auto* text = dynamic_cast<CLabel*>(label)) {
+        text->SetTextColor(colour);
+    } else if (label != nullptr) {
+        label->SetColor(colour);
+    }
+}
+
+CElement* AddCostItem(CRepeater* costs, const std::string& icon, const std::string& text, bool covered) {
+    CElement* item = costs != nullptr ? costs->AddItems(1) : nullptr;
+    if (item == nullptr) return nullptr;
+    SetImageOf(item, "img_item_icon", icon);
+    if (CElement* value = FindChild(item, "lbl_item_value")) {
+        SetRawText(value, text);
+        SetLabelColour(value, covered ? kCoveredColour : kShortColour);
+    }
+    return item;
+}
+
+CRepeaterItem* ItemOf(CElement* element) {
+    for (CElement* at = element; at != nullptr; at = at->GetParent()) {
+        if (auto* item = dynamic_cast<CRepeaterItem*>(at)) return item;
+    }
+    return nullptr;
+}
+
+void CloseSelf(CSceneBase* scene) {
+    if (scene == nullptr) return;
+    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
+}
+
+void CDialogPause::Take(CKernel* kernel) {
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) {
+        battle->SetPaused(true);
+        m_held = true;
+    }
+}
+
+void CDialogPause::Release(CKernel* kernel) {
+    if (!m_held) return;
+    if (IBattlePause* battle = IBattlePause::Find(kernel)) battle->SetPaused(false);
+    m_held = false;
+}
+
+std::string StyleName(const CBattleFactionInfo* faction) {
+    const SCountrySetting* country = faction != nullptr ? faction->GetCountry() : nullptr;
+    return Format("Style%d", country != nullptr ? country->Style : 0);
+}
+
+CUIAction* MakeMove(CGUIActionManager& actions, float fromX, float fromY, float toX, float toY,
+                    float seconds) {
+    auto* move = static_cast<CUIMove*>(actions.CreateAction(kMoveAction));
+    move->Prepare(seconds);
+    move->fromX = fromX;
+    move->fromY = fromY;
+    move->toX = toX;
+    move->toY = toY;
+    move->deltaX = toX - fromX;
+    move->deltaY = toY - fromY;
+    return move;
+}
+
+// ---- Diplomacy, dominance and province dialogs ----
 CBattleGameController* Controller(CKernel* kernel) {
     return kernel != nullptr ? dynamic_cast<CBattleGameController*>(kernel->PeekBattleGameController())
                              : nullptr;
@@ -85,10 +181,6 @@ void FillFavourScale(CElement* root) {
     }
 }
 
-void SetLabelColour(CElement* label, uint32_t colour) {
-    if (auto* text = dynamic_cast<CLabel*>(label)) text->SetTextColor(colour);
-}
-
 void SetLabelText(CElement* label, const std::string& text) { PublicMethod::SetRawText(label, text); }
 
 void SetLabelKey(CElement* label, const std::string& key) { PublicMethod::SetTextKey(label, key); }
@@ -103,14 +195,9 @@ int GetDiplomacyPlan(CKernel* kernel) {
     return kernel != nullptr ? kernel->GetSettings().GetInt("DiplomacyPlan") : 0;
 }
 
-void CloseSelf(CSceneBase* scene) {
-    if (scene == nullptr) return;
-    if (ISceneManager* manager = scene->GetSceneManager()) manager->CloseScene(scene->GetName());
-}
-
 CSceneBase* OpenOver(CSceneBase* scene, const std::string& name, const IVarSet& arguments) {
     ISceneManager* manager = scene != nullptr ? scene->GetSceneManager() : nullptr;
     return manager != nullptr ? dynamic_cast<CSceneBase*>(manager->OpenScene(name, arguments)) : nullptr;
 }
 
-}  // namespace battledialog
+}  // namespace BattleDialogs
