@@ -149,7 +149,7 @@ const T* PickOne(const std::vector<const T*>& list, CRandom& random) {
 void SetRogueTerrain(CBattleInfo& battle, CBattleBuildingInfo& building, int terrainId) {
     if (!GetDataTable<STerrainTable>(battle.GetData()).Map.contains(terrainId)) {
         if (battle.TraceOnce("rogue terrain " + std::to_string(terrainId))) {
-            KN_LOG_WARNING("rogue terrain %d missing", terrainId);
+            KN_LOG_WARNING("Battle: rogue terrain %d missing", terrainId);
         }
         return;
     }
@@ -333,7 +333,7 @@ void ShipFor(SRogueContext& context, CBattleLegionInfo& legion, const SGeneralSe
     const int shipIndex = general.Advantages.size() >= 3 ? general.Advantages[kShipAdvantage] / 2 : -1;
     if (shipIndex < 0 || shipIndex >= kShipQualities ||
         context.pools.ships[static_cast<std::size_t>(shipIndex)].empty()) {
-        KN_LOG_WARNING("rogue general %d has no ship pool", general.Id);
+        KN_LOG_WARNING("Battle: rogue general %d has no ship pool", general.Id);
         return;
     }
     const int shipId = PickOne(context.pools.ships[static_cast<std::size_t>(shipIndex)], context.random)->Id;
