@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "AITestBattles.h"
-#include "AITestFakes.h"
 #include "CBattleFile.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTHandlers.h"
+#include "ai/AITestBattles.h"
+#include "ai/AITestFakes.h"
 #include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"

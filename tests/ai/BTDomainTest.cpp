@@ -5,10 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "AITestFakes.h"
 #include "PackedBundle.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBlackboard.h"
+#include "ai/AITestFakes.h"
 #include "bt/BTAction.h"
 #include "bt/BTAlwaysDecorators.h"
 #include "bt/BTBehaviorTree.h"

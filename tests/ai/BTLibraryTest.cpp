@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "AITestFakes.h"
+#include "ai/AITestFakes.h"
 #include "bt/BTAction.h"
 #include "bt/BTAlwaysDecorators.h"
 #include "bt/BTBehaviorTree.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AITestFakes.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBlackboard.h"
+#include "ai/AITestFakes.h"
 #include "bt/BTBehaviorTree.h"
 #include "pqs/PQSFactories.h"
 #include "pqs/PQSFunctionLiteral.h"

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "AITestBattles.h"
-#include "AITestFakes.h"
 #include "CBattleFile.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTHandlers.h"
-#include "command/BattleTurnCommands.h"
+#include "ai/AITestBattles.h"
+#include "ai/AITestFakes.h"
 #include "battle/BattleTestSupport.h"
+#include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "domain/AIBTDomain.h"

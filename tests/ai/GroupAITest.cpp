@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "AITestBattles.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
 #include "agent/AIBTHandlers.h"
 #include "agent/AIBTTaskHelper.h"
+#include "ai/AITestBattles.h"
 #include "battle/BattleTestSupport.h"
 #include "domain/BTPrefSet.h"
 #include "influence/AIInfluenceMaps.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "AITestFakes.h"
+#include "ai/AITestFakes.h"
 #include "pqs/PQSFactories.h"
 #include "pqs/PQSFunctionLiteral.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "AITestFakes.h"
 #include "PackedBundle.h"
 #include "agent/AIBTCodeTable.h"
 #include "agent/AIBTFactionInputHandler.h"
 #include "agent/AIBTFactionOutputHandler.h"
 #include "agent/AIBTUnitHandlers.h"
+#include "ai/AITestFakes.h"
 #include "domain/AIBTDomain.h"
 #include "domain/BTNodeFactory.h"
 

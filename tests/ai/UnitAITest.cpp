@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AITestBattles.h"
 #include "CBattleFile.h"
 #include "CEntityAI.h"
 #include "agent/AIBTAgent.h"
 #include "agent/AIBTContext.h"
+#include "ai/AITestBattles.h"
 #include "battle/BattleTestSupport.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "AITestFakes.h"
+#include "ai/AITestFakes.h"
 #include "bt/BTAction.h"
 #include "bt/BTBehaviorTree.h"
 #include "utility/BTUtilityConsideration.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "CSceneManager.h"
 #include "CUserSystem.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
+#include "app/AppTestSupport.h"
 #include "front/CSceneDailyGift.h"
 #include "front/CSceneMain.h"
 #include "online/CSceneCloudStorage.h"

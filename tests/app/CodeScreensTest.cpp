@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "CNetworkSystem.h"
 #include "CSceneManager.h"
 #include "CUrlSession.h"
@@ -17,6 +16,7 @@
 #include "HomeFeed.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
+#include "app/AppTestSupport.h"
 #include "builders/BuilderTools.h"
 #include "codec/DataCodec.h"
 #include "corps/CCorps.h"

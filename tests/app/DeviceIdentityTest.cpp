@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 #include "platform/knDeviceIdentity.h"
 #include "platform/knDeviceInfo.h"
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "AppTestSupport.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "TestPaths.h"
 #include "ViewController.h"
+#include "app/AppTestSupport.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "graphics/knVertex.h"

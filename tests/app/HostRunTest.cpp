@@ -26,20 +26,20 @@
 #include <thread>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "CBattleFile.h"
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CEntityFactory.h"
-#include "EndTurnPoints.h"
 #include "CKernel.h"
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
+#include "EndTurnPoints.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "TestPaths.h"
-#include "WindowPixels.h"
+#include "app/AppTestSupport.h"
+#include "app/WindowPixels.h"
 #include "battle/CMapBattleScreen.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "FakeProductList.h"
+#include "app/AppTestSupport.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/knMainQueue.h"
 #include "platform/knNotificationCenter.h"

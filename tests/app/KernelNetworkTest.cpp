@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "AppTestSupport.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
+#include "app/AppTestSupport.h"
 #include "save/CEntityProperty.h"
 #include "util/CRandom.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 #include "platform/CInAppPurchase.h"
 #include "platform/GameCenterSession.h"
 #include "platform/GameKitHelper.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 #include "input/knSystemLinks.h"
 #include "platform/GameCenterSession.h"
 #include "platform/GameKitHelper.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "AppTestSupport.h"
 #include "DemoPurchases.h"
 #include "ProtocolTestServer.h"
 #include "PurchaseGame.h"
 #include "TestPaths.h"
+#include "app/AppTestSupport.h"
 #include "base/knLog.h"
 #include "builders/BuilderTools.h"
 #include "corps/CPlayerBanks.h"

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "AppTestSupport.h"
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "HeadlessHost.h"
 #include "RegisterCreators.h"
 #include "TestPaths.h"
+#include "app/AppTestSupport.h"
 #include "graphics/knGraphics.h"
 #include "input/knSystemLinks.h"
 #include "model/CBattlePatchList.h"

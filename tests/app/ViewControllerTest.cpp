@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "AppTestSupport.h"
 #include "CEntityFactory.h"
 #include "CIAPProtocol.h"
 #include "CKernel.h"
 #include "CUserSystem.h"
 #include "SAppConfig.h"
 #include "ViewController.h"
+#include "app/AppTestSupport.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "input/knTouchTracker.h"
 #include "platform/knNotificationCenter.h"

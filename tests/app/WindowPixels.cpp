@@ -1,4 +1,4 @@
-#include "WindowPixels.h"
+#include "app/WindowPixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "controller/CBattleAdjustment.h"
 #include "data/TroopTables.h"
 #include "model/legion/CBattleGeneralInfo.h"

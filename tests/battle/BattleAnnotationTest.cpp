@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "data/MapTables.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/area/CBattleAreaInfo.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "battle/BattleTestSupport.h"
 #include "command/BattleMovieRecords.h"
 #include "command/BattleStrikes.h"
 #include "command/BattleTurnCommands.h"

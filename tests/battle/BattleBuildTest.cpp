@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"

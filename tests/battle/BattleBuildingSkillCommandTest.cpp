@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
 #include "data/CDataSystem.h"

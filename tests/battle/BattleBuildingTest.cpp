@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "TestPaths.h"
+#include "battle/BattleTestSupport.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleChallengeCommand.h"
 #include "controller/EBattleEvent.h"
 #include "controller/IController.h"

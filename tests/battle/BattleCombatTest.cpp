@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "data/CDataSystem.h"
 #include "model/CBattleInfo.h"

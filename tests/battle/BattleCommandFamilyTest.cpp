@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleGeneralCommands.h"

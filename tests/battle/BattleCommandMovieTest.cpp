@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleBuildingCommands.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "MovieTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "command/BattleTurnCommands.h"
 #include "command/CBattleAttackCommand.h"
 #include "command/IBattleCommand.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"

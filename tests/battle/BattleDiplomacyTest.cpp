@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "CLogKernel.h"
-#include "CommandTestSupport.h"
+#include "battle/CLogKernel.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleTurnCommands.h"

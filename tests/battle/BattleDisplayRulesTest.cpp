@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "base/knLog.h"
+#include "battle/BattleTestSupport.h"
 #include "model/BattleDisplayRules.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "controller/EBattleEvent.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

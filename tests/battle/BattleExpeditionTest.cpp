@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleChallengeCommand.h"
 #include "controller/IBattleProfile.h"
 #include "model/legion/CBattleGeneralInfo.h"

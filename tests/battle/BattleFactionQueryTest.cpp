@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 
 namespace battletest {
 namespace {

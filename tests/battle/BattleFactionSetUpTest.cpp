@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleLegionCommands.h"
 #include "controller/IBattleProfile.h"
 #include "model/building/CBattleBuildingInfo.h"

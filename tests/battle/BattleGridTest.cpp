@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/area/CBattleGridInfo.h"
 #include "model/area/CBattlePassageInfo.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"

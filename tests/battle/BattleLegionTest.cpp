@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "SkipOrFail.h"
 #include "TestPaths.h"
+#include "battle/BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
-#include "CLogKernel.h"
+#include "battle/BattleTestSupport.h"
+#include "battle/CLogKernel.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"

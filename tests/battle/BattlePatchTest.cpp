@@ -1,7 +1,7 @@
 // Battles of older versions are upgraded while they load.
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/CBattlePatchList.h"

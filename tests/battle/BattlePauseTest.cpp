@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "ports/IBattlePause.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "data/CDataSystem.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/area/CBattleGridInfo.h"

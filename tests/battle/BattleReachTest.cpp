@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleTurnCommands.h"
 #include "model/building/CBattleBuildingInfo.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "battle/BattleTestSupport.h"
 #include "controller/CBattleGameController.h"
 #include "controller/CHeadlessBattleDisplays.h"
 #include "model/BattleRecordLimits.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "model/CBattleRegistry.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleTurnCommands.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/legion/CBattleTroopInfo.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleRogueCommands.h"
 #include "data/CDataSystem.h"

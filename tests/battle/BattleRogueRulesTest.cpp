@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "data/TroopTables.h"
-#include "model/rogue/BattleRogueRules.h"
-#include "model/area/CBattleAreaInfo.h"
-#include "model/building/CBattleBuildingInfo.h"
-#include "model/area/CBattleGridInfo.h"
-#include "model/faction/CBattleFactionInfo.h"
 #include "model/CBattleInfo.h"
+#include "model/area/CBattleAreaInfo.h"
+#include "model/area/CBattleGridInfo.h"
+#include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "model/rogue/BattleRogueRules.h"
 
 namespace {
 

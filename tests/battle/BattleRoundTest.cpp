@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "base/knLog.h"
+#include "battle/BattleTestSupport.h"
 #include "data/ConquestTables.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "GeneratedBattle.h"
 #include "TestPaths.h"
+#include "battle/BattleTestSupport.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/area/CBattleGridInfo.h"
 #include "model/building/CBattleBuildingInfo.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "CLogKernel.h"
-#include "CommandTestSupport.h"
+#include "battle/CLogKernel.h"
+#include "battle/CommandTestSupport.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace battletest {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "CommandTestSupport.h"
+#include "battle/CommandTestSupport.h"
 #include "command/BattleCommandKinds.h"
 #include "command/BattleStateCommands.h"
 #include "controller/CBattleDiplomacyRules.h"

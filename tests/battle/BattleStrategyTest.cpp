@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CGameStrategyPlans.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
 #include "buff/BuffRules.h"
 #include "buff/IBuffGeneral.h"
 #include "buff/SBuffChain.h"

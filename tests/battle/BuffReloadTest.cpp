@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
 #include "TestPaths.h"
+#include "battle/BattleTestSupport.h"
 #include "buff/IBuffableObject.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"

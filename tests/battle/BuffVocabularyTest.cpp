@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
+#include "battle/BattleTestSupport.h"
+#include "data/CDataSystem.h"
+#include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
-#include "model/CBattleInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
-#include "data/CDataSystem.h"
 
 namespace {
 

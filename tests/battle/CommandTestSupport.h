@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "BattleTestSupport.h"
 #include "CBattleFile.h"
+#include "battle/BattleTestSupport.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"

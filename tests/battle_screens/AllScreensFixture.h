@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "SceneHarness.h"
+#include "battle_screens/BattleHudFixture.h"
 
 // The demo battle with every built screen of the game, drawn, played to the
 // player's first turn the way a player gets there.

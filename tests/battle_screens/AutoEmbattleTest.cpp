@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "AllScreensFixture.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"
 #include "controller/IBattleProfile.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "battle/dialogs/CSceneCity.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
 #include "battle/dialogs/CSceneLegionMercenary.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "input/knTouchTracker.h"

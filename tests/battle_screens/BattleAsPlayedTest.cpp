@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "AllScreensFixture.h"
 #include "battle/CSceneBattlePause.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
-#include "model/legion/CBattleTroopInfo.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "model/legion/CBattleTroopInfo.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CLabel.h"
 

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "BattleScreenFixture.h"
 #include "CEntityAI.h"
 #include "anim/CGuideSystem.h"
 #include "battle/CSceneBattleAutoOption.h"
@@ -14,6 +13,7 @@
 #include "battle/CSceneBattleReportRogue.h"
 #include "battle/CSceneBattleRound.h"
 #include "battle/CSceneBattleTalk.h"
+#include "battle_screens/BattleScreenFixture.h"
 #include "builders/BuilderTools.h"
 #include "data/ConquestTables.h"
 #include "model/events/CBattleEventInfo.h"

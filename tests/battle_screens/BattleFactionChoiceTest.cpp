@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "BattleStrategyFixture.h"
 #include "CMapModeTools.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle_screens/BattleStrategyFixture.h"
 #include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"

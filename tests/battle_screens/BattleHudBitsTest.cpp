@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "SGuiEventRecord.h"
 #include "anim/CUI_ANIM.h"
 #include "battle/hud/CBattleHudReplayBar.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "builders/ItemBuilders.h"
 #include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
@@ -25,6 +24,7 @@
 #include "battle/hud/CBattleHudFunctionBar.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "builders/TroopPanelBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "Game.pb.h"
 #include "IMapTool.h"
@@ -14,6 +13,7 @@
 #include "battle/hud/CBattleHudFunctionBar.h"
 #include "battle/hud/CBattleHudReplayBar.h"
 #include "battle/hud/CBattleHudTurnBar.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "builders/SaveInfoBuilders.h"
 #include "controller/EBattleEvent.h"
 #include "data/ItemTables.h"

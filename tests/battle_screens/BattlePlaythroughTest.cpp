@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "SGuiEventRecord.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "dialogs/CSceneConfirm.h"
 #include "support/EnemyDistance.h"
 #include "support/SkipOrFail.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "app/AppTestSupport.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "defs/CMovieClip.h"
 #include "defs/CMovieInfo.h"
 #include "util/CVarSet.h"

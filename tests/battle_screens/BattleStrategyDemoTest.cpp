@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "BattleStrategyFixture.h"
 #include "CMapModeTools.h"
 #include "battle/hud/CBattleHudReport.h"
+#include "battle_screens/BattleStrategyFixture.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "CGameStrategy.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "model/building/CBattleBuildingInfo.h"

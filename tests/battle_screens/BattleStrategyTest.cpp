@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BattleStrategyFixture.h"
 #include "CGuiManager.h"
 #include "Game.pb.h"
 #include "SGuiEventRecord.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTips.h"
+#include "battle_screens/BattleStrategyFixture.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "builders/TipBuilders.h"

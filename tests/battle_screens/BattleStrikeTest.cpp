@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "AllScreensFixture.h"
 #include "CMoviePorts.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "displays/DisplayStates.h"

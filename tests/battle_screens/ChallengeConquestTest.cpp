@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "BattleStrategyFixture.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle_screens/BattleStrategyFixture.h"
 #include "conquest/CSceneChallConquestBuffSelect.h"
 #include "conquest/CSceneChallConquestTotalReward.h"
 #include "corps/CCorps.h"

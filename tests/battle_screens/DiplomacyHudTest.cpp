@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "BattleHudFixture.h"
 #include "SceneEvent.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "battle/diplomacy/CSceneDiplomacyMain.h"
 #include "battle/diplomacy/CSceneDominanceGrade.h"
 #include "battle/diplomacy/CSceneDominanceJob.h"
 #include "battle/diplomacy/CSceneProvinceBuff.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleStateCommands.h"
 #include "controller/EBattleEvent.h"

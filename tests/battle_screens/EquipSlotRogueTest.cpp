@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "AllScreensFixture.h"
 #include "CElement.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "RegisterEntityCreators.h"
 #include "SceneEvent.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "command/BattleRogueCommands.h"
 #include "corps/CCorps.h"
 #include "forge/CSceneEquip.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "AllScreensFixture.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "RegisterEntityCreators.h"
 #include "SceneEvent.h"
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/dialogs/CSceneGeneralBattleSelect.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleRogueCommands.h"
 #include "corps/CCorps.h"

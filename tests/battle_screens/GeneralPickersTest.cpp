@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "AllScreensFixture.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "RegisterEntityCreators.h"
@@ -14,6 +13,7 @@
 #include "battle/dialogs/CSceneGeneralBattleSelect.h"
 #include "battle/dialogs/CSceneGeneralTroopBattleSelect.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "builders/GeneralSort.h"
 #include "command/BattleGeneralCommands.h"
 #include "command/BattleLegionCommands.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "BattleHudFixture.h"
 #include "CElement.h"
 #include "battle/hud/CBattleHudTips.h"
+#include "battle_screens/BattleHudFixture.h"
 #include "builders/TipBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "dialogs/CSceneTip.h"

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "BattleScreenFixture.h"
 #include "CGuiManager.h"
 #include "battle/CSceneBattleFailure.h"
 #include "battle/CSceneBattleFailureConquest.h"
 #include "battle/CSceneBattleVictory.h"
 #include "battle/CSceneBattleVictoryConquest.h"
 #include "battle/CSceneBattleVictoryRogue.h"
+#include "battle_screens/BattleScreenFixture.h"
 #include "builders/BuilderTools.h"
 #include "builders/GoalBuilders.h"
 #include "data/CDataSystem.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "AllScreensFixture.h"
 #include "CUserActionSystem.h"
 #include "CUserSystem.h"
 #include "PayCenter.pb.h"
@@ -17,6 +16,7 @@
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudReport.h"
+#include "battle_screens/AllScreensFixture.h"
 #include "builders/ItemBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "BattleStrategyFixture.h"
 #include "CMapModeTools.h"
+#include "battle_screens/BattleStrategyFixture.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "layers/CMapAreaStatusLayers.h"
 #include "model/area/CBattleRiverNodeInfo.h"

@@ -1,7 +1,7 @@
-#include "EmpireCastleFixture.h"
 #include "data/EmpireTables.h"
 #include "empire/CSceneEmpireCastle.h"
 #include "empire/CSceneEmpireConstructBuilding.h"
+#include "empire/EmpireCastleFixture.h"
 #include "empire/EmpireCastleRules.h"
 #include "util/CVarSet.h"
 

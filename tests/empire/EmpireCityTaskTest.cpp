@@ -1,5 +1,5 @@
-#include "EmpireCastleFixture.h"
 #include "empire/CSceneEmpireCityTask.h"
+#include "empire/EmpireCastleFixture.h"
 #include "empire/EmpireCastleRules.h"
 #include "profile/CEntityStage.h"
 

@@ -2,11 +2,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "EmpireCastleFixture.h"
 #include "builders/BuilderTools.h"
 #include "builders/LocalText.h"
 #include "empire/CSceneCollectionRoom.h"
 #include "empire/CSceneEmpireCastle.h"
+#include "empire/EmpireCastleFixture.h"
 #include "input/knTouchTracker.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CEquipmentInfo.h"

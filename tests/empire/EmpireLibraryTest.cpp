@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "EmpireCastleFixture.h"
 #include "RecordingUserActions.h"
 #include "SceneHarness.h"
 #include "builders/LocalText.h"
@@ -13,6 +12,7 @@
 #include "empire/CSceneGeneralLegend.h"
 #include "empire/CSceneLibrary.h"
 #include "empire/CSceneLibraryMain.h"
+#include "empire/EmpireCastleFixture.h"
 #include "image/knImage.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

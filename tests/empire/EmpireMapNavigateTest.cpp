@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "EmpireMapKernelFixture.h"
 #include "SceneEvent.h"
+#include "empire/EmpireMapKernelFixture.h"
 #include "empire/map/CPolyMapFeatureCity.h"
 #include "empire/map/CPolyMapFeaturePath.h"
 #include "empire/map/CPolyMapLayerArea.h"

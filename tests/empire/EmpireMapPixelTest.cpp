@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EmpireMapKernelFixture.h"
+#include "empire/EmpireMapKernelFixture.h"
 #include "empire/map/CPolyMapFeatureCity.h"
 #include "empire/map/CPolyMapLayerSpot.h"
 #include "platform/knScreenshot.h"

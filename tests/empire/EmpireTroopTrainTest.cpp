@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "EmpireCastleFixture.h"
 #include "builders/BuilderTools.h"
 #include "empire/CSceneEmpireGame.h"
 #include "empire/CSceneEmpireTroopTrain.h"
+#include "empire/EmpireCastleFixture.h"
 #include "input/knTouchTracker.h"
 #include "profile/CEntityStage.h"
 #include "widgets/CRepeater.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "CEntityCamera.h"
-#include "PolyMapFixture.h"
 #include "data/DataTableAccess.h"
 #include "data/EmpireTables.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
 #include "defs/CPolyMapDefinitions.h"
+#include "empire/PolyMapFixture.h"
 #include "empire/map/CPolyMapFeatureCity.h"
 #include "empire/map/CPolyMapFeatureCountry.h"
 #include "empire/map/CPolyMapFeaturePath.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "PolyMapFixture.h"
+#include "empire/PolyMapFixture.h"
 #include "empire/map/CPolyMapLayerBackground.h"
 
 namespace {

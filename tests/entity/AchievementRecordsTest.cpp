@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "PayCenter.pb.h"
-#include "ProfileClockFixture.h"
 #include "corps/CEntityFetters.h"
 #include "daily/CEntityAchievement.h"
 #include "daily/CEntityActivity.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
 #include "data/TroopTables.h"
+#include "entity/ProfileClockFixture.h"
 
 namespace pb = Game::ProtoBuf;
 

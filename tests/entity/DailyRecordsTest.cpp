@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "ProfileClockFixture.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"
 #include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "entity/ProfileClockFixture.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
 #include "progress/CEntityStageReward.h"

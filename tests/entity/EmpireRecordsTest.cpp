@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordsFixture.h"
 #include "empire/CEntityEmpire.h"
+#include "entity/RecordsFixture.h"
 
 namespace pb = Game::ProtoBuf;
 

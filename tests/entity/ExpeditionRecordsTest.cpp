@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordsFixture.h"
 #include "data/ExpeditionTables.h"
+#include "entity/RecordsFixture.h"
 #include "expedition/CEntityExpedition.h"
 
 namespace pb = Game::ProtoBuf;

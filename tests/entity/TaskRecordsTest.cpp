@@ -8,13 +8,13 @@
 #include <tuple>
 #include <vector>
 
-#include "ProfileClockFixture.h"
 #include "RecordingUserActions.h"
 #include "daily/CEntityAchievement.h"
 #include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyTask.h"
 #include "data/RewardTables.h"
 #include "data/SBag.h"
+#include "entity/ProfileClockFixture.h"
 #include "profile/CBankGeneralInfo.h"
 #include "profile/CGeneralBank.h"
 #include "purchase/CEntityRewardedAd.h"

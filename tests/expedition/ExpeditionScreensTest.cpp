@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ExpeditionFixture.h"
 #include "builders/BuilderTools.h"
 #include "corps/CPlayerBanks.h"
 #include "expedition/CSceneExpeditionBuff.h"
@@ -15,6 +14,7 @@
 #include "expedition/CSceneExpeditionRevive.h"
 #include "expedition/CSceneExpeditionReviveChoice.h"
 #include "expedition/CSceneExpeditionSelectBuff.h"
+#include "expedition/ExpeditionFixture.h"
 #include "profile/CBankGeneralInfo.h"
 #include "widgets/CRepeater.h"
 

@@ -1,8 +1,8 @@
-#include "ForgeFixture.h"
 #include "builders/EquipInfoBuilders.h"
 #include "forge/CSceneEquip.h"
 #include "forge/CSceneEquipInfo.h"
 #include "forge/EquipSlotRules.h"
+#include "forge/ForgeFixture.h"
 #include "generals/CSceneGeneralDetails.h"
 
 // A general's equipment slot over the demo profile: the bag's blade 5201,

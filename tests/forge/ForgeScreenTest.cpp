@@ -1,5 +1,5 @@
-#include "ForgeFixture.h"
 #include "daily/CEntityAchievement.h"
+#include "forge/ForgeFixture.h"
 #include "progress/CEntityProgress.h"
 
 namespace {

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "ForgeFixture.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
+#include "builders/ItemBuilders.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "forge/CSceneAddGemStoneSlot.h"
 #include "forge/CSceneGemStoneEffect.h"
 #include "forge/CSceneGemStoneSelect.h"
 #include "forge/CSceneOpGemStone.h"
+#include "forge/ForgeFixture.h"
 #include "forge/GemStoneParts.h"
-#include "builders/ItemBuilders.h"
 #include "widgets/CImage.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "ForgeFixture.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "dialogs/CSceneMessageBox.h"
 #include "forge/CSceneItemExchange.h"
 #include "forge/CSceneItemExchangeCount.h"
+#include "forge/ForgeFixture.h"
 #include "profile/CTroopBank.h"
 #include "widgets/CSlider.h"
 

@@ -1,7 +1,7 @@
-#include "ForgeFixture.h"
 #include "forge/CScenePack.h"
 #include "forge/CSceneSplitCount.h"
 #include "forge/EquipSlotRules.h"
+#include "forge/ForgeFixture.h"
 #include "widgets/CSlider.h"
 
 // The bag over the demo profile: ten plain items (six rations 1101 at 25 gold

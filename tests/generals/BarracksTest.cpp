@@ -2,12 +2,12 @@
 #include <map>
 #include <memory>
 
-#include "GeneralsFixture.h"
 #include "RecordingUserActions.h"
 #include "builders/GeneralSort.h"
 #include "corps/GeneralUpgrades.h"
 #include "daily/CEntityAchievement.h"
 #include "empire/CEntityEmpire.h"
+#include "generals/GeneralsFixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "GeneralsFixture.h"
 #include "builders/GeneralBuilders.h"
 #include "data/TableLoad.h"
 #include "generals/CSceneFetters.h"
 #include "generals/GeneralScreens.h"
+#include "generals/GeneralsFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "GeneralsFixture.h"
 #include "corps/ForgeUpgrades.h"
+#include "generals/GeneralsFixture.h"
 
 namespace {
 

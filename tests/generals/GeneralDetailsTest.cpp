@@ -1,6 +1,6 @@
-#include "GeneralsFixture.h"
 #include "corps/GeneralUpgrades.h"
 #include "daily/CEntityAchievement.h"
+#include "generals/GeneralsFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

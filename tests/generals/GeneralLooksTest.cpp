@@ -1,7 +1,7 @@
-#include "GeneralsFixture.h"
 #include "SceneEvent.h"
 #include "generals/CSceneGeneralFragmentExchange.h"
 #include "generals/CSceneGeneralSkinSelect.h"
+#include "generals/GeneralsFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "GeneralsFixture.h"
 #include "RecordingUserActions.h"
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "builders/LocalText.h"
@@ -11,6 +10,7 @@
 #include "generals/CSceneGeneralHandbook.h"
 #include "generals/CSceneGeneralItemShop.h"
 #include "generals/GeneralScreens.h"
+#include "generals/GeneralsFixture.h"
 #include "profile/CItemBank.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"

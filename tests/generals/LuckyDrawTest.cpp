@@ -1,12 +1,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "GeneralsFixture.h"
 #include "RecordingUserActions.h"
 #include "builders/LocalText.h"
 #include "daily/CEntityActivity.h"
 #include "generals/CSceneGeneralLuckyDraw.h"
 #include "generals/CSceneGeneralLuckyDrawDesc.h"
+#include "generals/GeneralsFixture.h"
 #include "profile/CItemBank.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeater.h"

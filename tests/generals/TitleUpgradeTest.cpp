@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "CGuiManager.h"
-#include "GeneralsFixture.h"
 #include "data/SBag.h"
 #include "generals/CSceneGeneralTitleUpgrade.h"
+#include "generals/GeneralsFixture.h"
 #include "support/SkipOrFail.h"
 #include "troops/CSceneHintNewHead.h"
 #include "widgets/CImage.h"

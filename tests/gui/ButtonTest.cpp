@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "WidgetTestSupport.h"
+#include "gui/WidgetTestSupport.h"
 #include "image/knImage.h"
 #include "text/knText.h"
 #include "widgets/CButton.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "WidgetTestSupport.h"
+#include "gui/WidgetTestSupport.h"
 #include "image/knImage.h"
 #include "widgets/CGroup.h"
 #include "widgets/CGuiBox.h"

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "CGUISystem.h"
-#include "GuiTestSupport.h"
 #include "IEventReceiver.h"
 #include "anim/CGUIActionManager.h"
 #include "anim/CUI_ANIM.h"
+#include "gui/GuiTestSupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "GuiTestSupport.h"
 #include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
+#include "gui/GuiTestSupport.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
 

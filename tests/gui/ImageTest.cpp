@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "WidgetTestSupport.h"
 #include "graphics/knTexture.h"
+#include "gui/WidgetTestSupport.h"
 #include "image/knImage.h"
 #include "widgets/CImage.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "WidgetTestSupport.h"
+#include "gui/WidgetTestSupport.h"
 #include "text/knText.h"
 #include "widgets/CLabel.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <functional>
 
-#include "GuiTestSupport.h"
 #include "TestPaths.h"
 #include "file/knFileUtilsLinux.h"
+#include "gui/GuiTestSupport.h"
 #include "image/knImage.h"
 #include "support/GameFolders.h"
 #include "util/CNameTable.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "WidgetTestSupport.h"
 #include "controls/CControlFactory.h"
 #include "controls/CGroupRepeater.h"
 #include "graphics/knGraphics.h"
+#include "gui/WidgetTestSupport.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "widgets/CButton.h"

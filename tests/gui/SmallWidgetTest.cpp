@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "WidgetTestSupport.h"
 #include "file/knFileUtils.h"
+#include "gui/WidgetTestSupport.h"
 #include "widgets/CAnimation.h"
 #include "widgets/CButton.h"
 #include "widgets/CCircularProgress.h"

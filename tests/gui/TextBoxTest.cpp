@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "WidgetTestSupport.h"
+#include "gui/WidgetTestSupport.h"
 #include "input/knTouchTracker.h"
 #include "widgets/CTextBox.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "WidgetTestSupport.h"
 #include "file/knFileUtils.h"
+#include "gui/WidgetTestSupport.h"
 #include "image/knSysFontLabel.h"
 #include "spine/SkeletonCache.h"
 #include "support/HeadlessDevice.h"

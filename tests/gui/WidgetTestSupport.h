@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "GuiTestSupport.h"
 #include "IEventReceiver.h"
 #include "PackedBundle.h"
 #include "engine/text/TextTestSupport.h"
 #include "font/knFontManager.h"
+#include "gui/GuiTestSupport.h"
 #include "image/CImageResource.h"
 #include "resource/ResourceSystemMT.h"
 #include "text/knStringTable.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "audio/knAudioBridge.h"
 #include "file/knFileUtilsLinux.h"
+#include "kernel/KernelTestSupport.h"
 #include "systems/CAudioSystem.h"
 #include "systems/CSoundManager.h"
 

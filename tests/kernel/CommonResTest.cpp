@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "SystemTestSupport.h"
 #include "graphics/knTexture.h"
 #include "image/knImage.h"
+#include "kernel/SystemTestSupport.h"
 #include "particle/knParticleLibrary.h"
 #include "resource/ResourceSystemMT.h"
 #include "systems/CCommonRes.h"

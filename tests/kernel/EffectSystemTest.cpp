@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "SystemTestSupport.h"
 #include "effects/CEffectSystem.h"
 #include "effects/EffectWithTwoTex.h"
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knRenderTexture.h"
+#include "kernel/SystemTestSupport.h"
 #include "ports/IBattleView.h"
 
 namespace {

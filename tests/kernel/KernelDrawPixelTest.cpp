@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "SystemTestSupport.h"
 #include "TestPaths.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
+#include "kernel/SystemTestSupport.h"
 #include "support/SkipOrFail.h"
 
 namespace {

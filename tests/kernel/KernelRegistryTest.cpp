@@ -6,7 +6,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "KernelRunner.h"
-#include "KernelTestSupport.h"
+#include "kernel/KernelTestSupport.h"
 
 namespace {
 

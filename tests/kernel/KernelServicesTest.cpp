@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "SceneEvent.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
+#include "kernel/KernelTestSupport.h"
 #include "ports/IBattleView.h"
 #include "ports/IController.h"
 #include "ports/INetworkSystem.h"

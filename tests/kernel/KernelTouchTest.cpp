@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestSupport.h"
+#include "kernel/KernelTestSupport.h"
 #include "ports/IGuiRoot.h"
 #include "ports/IGuideSystem.h"
 #include "ports/INetworkSystem.h"

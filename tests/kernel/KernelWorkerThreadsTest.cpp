@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "file/knFileUtils.h"
+#include "kernel/KernelTestSupport.h"
 #include "resource/ISystemBase.h"
 #include "resource/ResourceSystemMT.h"
 

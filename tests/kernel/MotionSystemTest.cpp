@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "SystemTestSupport.h"
+#include "kernel/SystemTestSupport.h"
 #include "systems/CMotionSystem.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KernelTestSupport.h"
 #include "SScreenLayout.h"
+#include "kernel/KernelTestSupport.h"
 
 namespace {
 

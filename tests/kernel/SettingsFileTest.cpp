@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "file/knAtomicFile.h"
+#include "kernel/KernelTestSupport.h"
 #include "save/CEntityProperty.h"
 #include "save/CSaveContainer.h"
 #include "support/TestAlarm.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ports/ICameraEntity.h"
-#include "KernelTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"
 #include "graphics/recording/knRecordingGraphics.h"
+#include "kernel/KernelTestSupport.h"
+#include "ports/ICameraEntity.h"
 
 // A plain RGBA PNG of one colour (r | g << 8 | b << 16 | a << 24).
 inline void WriteRgbaPng(const std::filesystem::path& path, int width, int height, uint32_t colour) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "KernelTestSupport.h"
 #include "TestPaths.h"
 #include "audio/knAudioBridge.h"
 #include "audio/knSoundDecoder.h"
@@ -14,6 +13,7 @@
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
 #include "image/knImage.h"
+#include "kernel/KernelTestSupport.h"
 #include "support/SkipOrFail.h"
 #include "systems/CAudioSystem.h"
 #include "systems/CCommonRes.h"

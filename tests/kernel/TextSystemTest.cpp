@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "SScreenLayout.h"
 #include "TestPaths.h"
 #include "engine/text/TextTestSupport.h"
 #include "file/knFileUtils.h"
 #include "font/knFont.h"
 #include "font/knFontManager.h"
+#include "kernel/KernelTestSupport.h"
 #include "save/CEntityProperty.h"
 #include "systems/CTextSystem.h"
 #include "xml/CXmlDocument.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestSupport.h"
+#include "kernel/KernelTestSupport.h"
 #include "systems/CTimerSystem.h"
 
 namespace {

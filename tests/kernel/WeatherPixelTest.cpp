@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "SystemTestSupport.h"
 #include "TestPaths.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/gles2/knEglContext.h"
@@ -14,6 +13,7 @@
 #include "graphics/knGlobalUniforms.h"
 #include "graphics/knTexture.h"
 #include "graphics/knVertex.h"
+#include "kernel/SystemTestSupport.h"
 #include "support/SkipOrFail.h"
 #include "weather/CWeatherSystem.h"
 #include "weather/RainSystem.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "SystemTestSupport.h"
 #include "audio/knAudioBridge.h"
 #include "effects/CEffectSystem.h"
 #include "graphics/knGlobalUniforms.h"
+#include "kernel/SystemTestSupport.h"
 #include "ports/IBattleView.h"
 #include "systems/CSoundManager.h"
 #include "weather/CWeatherSystem.h"

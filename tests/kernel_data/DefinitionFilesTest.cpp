@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/EmpireTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
@@ -16,6 +15,7 @@
 #include "defs/CRiverDefinitions.h"
 #include "defs/CSkeletonDefinitions.h"
 #include "defs/CStrategyDefinitions.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/CBuffDefinitions.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

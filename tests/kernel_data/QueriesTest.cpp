@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/EmpireTables.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/ExpeditionTables.h"
 #include "data/RewardTables.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/EmpireTables.h"
 #include "data/ExpeditionTables.h"
 #include "data/ItemTables.h"
@@ -13,6 +12,7 @@
 #include "data/RewardTables.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

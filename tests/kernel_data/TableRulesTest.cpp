@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "TableBundle.h"
 #include "data/ConquestTables.h"
 #include "data/EmpireTables.h"
 #include "data/ExpeditionTables.h"
@@ -17,6 +16,7 @@
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
 #include "defs/SSkeletonSetting.h"
+#include "kernel_data/TableBundle.h"
 
 namespace {
 

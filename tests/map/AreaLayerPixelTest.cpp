@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
-#include "AreaLayerFixture.h"
 #include "CMapModeTools.h"
 #include "displays/CBattleGridDisplay.h"
 #include "layers/CHexBandMesh.h"
 #include "layers/CMapAreaFactionBorderLayer.h"
+#include "map/AreaLayerFixture.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"

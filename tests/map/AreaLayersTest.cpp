@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "AreaLayerFixture.h"
 #include "CMapModeTools.h"
 #include "data/EmpireTables.h"
 #include "displays/CBattleBuffDisplay.h"
@@ -19,6 +18,7 @@
 #include "layers/CMapAreaFactionBorderLayer.h"
 #include "layers/CMapAreaStatusLayers.h"
 #include "layers/HexOutline.h"
+#include "map/AreaLayerFixture.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "MapTestSupport.h"
 #include "graphics/knGlobalUniforms.h"
+#include "map/MapTestSupport.h"
 
 namespace {
 

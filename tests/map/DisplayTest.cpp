@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Game.pb.h"
-#include "MapTestSupport.h"
 #include "data/CDataSystem.h"
 #include "defs/SSkeletonSetting.h"
 #include "displays/CDisplayRefreshQueue.h"
@@ -16,6 +15,7 @@
 #include "displays/IDisplay.h"
 #include "displays/IEventableDisplay.h"
 #include "displays/IFightableDisplay.h"
+#include "map/MapTestSupport.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 #include "model/events/CBattleEventInfo.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "StandingLayersFixture.h"
 #include "controller/CBattleGameController.h"
+#include "map/StandingLayersFixture.h"
 #include "model/area/CBattleGridInfo.h"
 
 namespace gridtest {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "CBattleGameMap.h"
 #include "CGameStrategy.h"
-#include "GridLayersFixture.h"
 #include "StrategyArrows.h"
 #include "displays/CBattleLegionDisplay.h"
-#include "CBattleGameMap.h"
 #include "layers/CHexLineMesh.h"
 #include "layers/CMapBorderLayers.h"
 #include "layers/CMapGridLayer.h"
 #include "layers/CMapStrategicLayer.h"
 #include "layers/MapDisplaySettings.h"
+#include "map/GridLayersFixture.h"
 #include "model/area/CBattleAnnotationInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/legion/CBattleLegionInfo.h"

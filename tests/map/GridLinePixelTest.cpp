@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "GridLayersFixture.h"
 #include "HeadlessDevice.h"
 #include "SkipOrFail.h"
 #include "layers/CMapGridLayer.h"
+#include "map/GridLayersFixture.h"
 
 namespace {
 

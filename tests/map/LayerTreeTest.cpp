@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "IMap.h"
-#include "MapTestSupport.h"
+#include "map/MapTestSupport.h"
 
 namespace {
 

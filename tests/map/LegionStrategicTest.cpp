@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "StandingLayersFixture.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapLegionStrategicLayers.h"
 #include "layers/MapDisplaySettings.h"
+#include "map/StandingLayersFixture.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CBattleFile.h"
-#include "MapTestSupport.h"
 #include "TestPaths.h"
 #include "battle/BattleTestSupport.h"
 #include "defs/SSkeletonSetting.h"
@@ -26,6 +25,7 @@
 #include "displays/CDisplayRefreshQueue.h"
 #include "displays/CMapDisplayFactory.h"
 #include "file/knFileUtilsLinux.h"
+#include "map/MapTestSupport.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAnnotationInfo.h"
 #include "model/area/CBattleAreaInfo.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CMapScroller.h"
-#include "MapTestSupport.h"
+#include "map/MapTestSupport.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "HeadlessDevice.h"
 #include "SkipOrFail.h"
-#include "SkyLayersFixture.h"
 #include "displays/CBattleRiverDisplay.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
+#include "map/SkyLayersFixture.h"
 #include "model/area/CBattleRiverInfo.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "CBattleGameMap.h"
-#include "SkyLayersFixture.h"
 #include "data/MapTables.h"
 #include "defs/CRiverDefinitions.h"
 #include "displays/CBattleEffectDisplay.h"
 #include "graphics/recording/knRecordingGraphics.h"
 #include "layers/CMapSkyLayers.h"
 #include "layers/CMapTerrainLayers.h"
+#include "map/SkyLayersFixture.h"
 #include "model/BattleDisplayRules.h"
 #include "model/area/CBattleGridInfo.h"
 #include "model/area/CBattlePassageInfo.h"

@@ -7,9 +7,9 @@
 
 #include "HeadlessDevice.h"
 #include "SkipOrFail.h"
-#include "StandingLayersFixture.h"
 #include "displays/CBattleLegionDisplay.h"
 #include "layers/CMapLegionLayer.h"
+#include "map/StandingLayersFixture.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "StandingLayersFixture.h"
 #include "data/MapTables.h"
 #include "displays/CBattleAreaDisplay.h"
 #include "displays/CBattleBuildingDisplay.h"
@@ -13,6 +12,7 @@
 #include "layers/CMapBuildingLayer.h"
 #include "layers/CMapLegionLayer.h"
 #include "layers/MapDisplaySettings.h"
+#include "map/StandingLayersFixture.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/legion/CBattleGeneralInfo.h"

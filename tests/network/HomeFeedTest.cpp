@@ -15,11 +15,11 @@
 #include "DemoHomeFeed.h"
 #include "HomeFeed.h"
 #include "LoopbackHttpsServer.h"
-#include "NetworkTestSupport.h"
 #include "SAppConfig.h"
 #include "TestAlarm.h"
 #include "file/knFileUtils.h"
 #include "file/knFileUtilsLinux.h"
+#include "network/NetworkTestSupport.h"
 #include "save/CEntityProperty.h"
 #include "util/CVarSet.h"
 

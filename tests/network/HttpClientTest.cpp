@@ -11,8 +11,8 @@
 #include "CUrlSession.h"
 #include "HttpClient.h"
 #include "LoopbackHttpsServer.h"
-#include "NetworkTestSupport.h"
 #include "file/knFileUtils.h"
+#include "network/NetworkTestSupport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "CUrlSession.h"
 #include "LoopbackHttpsServer.h"
-#include "NetworkTestSupport.h"
 #include "SAppConfig.h"
 #include "file/knFileUtils.h"
+#include "network/NetworkTestSupport.h"
 
 namespace {
 

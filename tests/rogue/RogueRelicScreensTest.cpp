@@ -1,6 +1,6 @@
-#include "RogueFixture.h"
 #include "SealedBundle.h"
 #include "data/ExpeditionTables.h"
+#include "rogue/RogueFixture.h"
 #include "rogue/RogueRelicCells.h"
 #include "widgets/CRepeater.h"
 

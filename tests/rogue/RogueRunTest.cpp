@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "RogueFixture.h"
+#include "rogue/RogueFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

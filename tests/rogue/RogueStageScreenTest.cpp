@@ -1,10 +1,10 @@
 #include <fstream>
 
-#include "RogueFixture.h"
 #include "builders/GeneralBuilders.h"
 #include "corps/CCorps.h"
 #include "data/StageTables.h"
 #include "data/TroopTables.h"
+#include "rogue/RogueFixture.h"
 #include "widgets/CLabel.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "SceneEvent.h"
-#include "SceneTestScenes.h"
+#include "scene/SceneTestScenes.h"
 
 namespace {
 

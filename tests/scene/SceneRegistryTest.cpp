@@ -3,8 +3,8 @@
 #include "CScenePlaceholder.h"
 #include "RegisterScenes.h"
 #include "SceneEvent.h"
-#include "SceneTestScenes.h"
 #include "ScreenTable.h"
+#include "scene/SceneTestScenes.h"
 
 namespace {
 

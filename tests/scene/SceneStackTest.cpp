@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "SceneTestScenes.h"
+#include "scene/SceneTestScenes.h"
 
 namespace {
 

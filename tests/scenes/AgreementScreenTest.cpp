@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "FrontFixture.h"
 #include "front/CSceneAgreement.h"
 #include "input/knSystemLinks.h"
+#include "scenes/FrontFixture.h"
 #include "widgets/CScrollViewer.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "FrontFixture.h"
 #include "front/CSceneContact.h"
 #include "input/knSystemLinks.h"
 #include "platform/knStoreReview.h"
 #include "progress/CEntityProgress.h"
+#include "scenes/FrontFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

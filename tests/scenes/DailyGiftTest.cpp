@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "FrontFixture.h"
 #include "builders/LocalText.h"
 #include "builders/RewardBuilders.h"
 #include "daily/CEntityDailyReward.h"
 #include "data/CDataSystem.h"
 #include "data/RewardTables.h"
+#include "scenes/FrontFixture.h"
 #include "widgets/CScrollViewer.h"
 
 namespace {

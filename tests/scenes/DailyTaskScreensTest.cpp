@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "FrontFixture.h"
 #include "ScreenCheck.h"
 #include "daily/CEntityActivity.h"
 #include "daily/CEntityDailyTask.h"
@@ -21,6 +20,7 @@
 #include "progress/CSceneDailyTaskSelectGeneral.h"
 #include "progress/CSceneRewardUnlockStage.h"
 #include "progress/CSceneTaskReward.h"
+#include "scenes/FrontFixture.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CRepeater.h"
 

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "CGuiManager.h"
-#include "FrontFixture.h"
-#include "SGuiEventRecord.h"
 #include "SAppConfig.h"
+#include "SGuiEventRecord.h"
 #include "dev/CSceneSpine.h"
 #include "dev/CSceneTestSound.h"
 #include "dev/CSceneTestText.h"
+#include "file/knFileUtils.h"
+#include "input/knTouchTracker.h"
+#include "scenes/FrontFixture.h"
+#include "spine/SkeletonDrawable.h"
 #include "systems/CSoundManager.h"
+#include "widgets/CEditBox.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CRepeaterItem.h"
 #include "widgets/CScrollViewer.h"
-#include "file/knFileUtils.h"
-#include "input/knTouchTracker.h"
 #include "widgets/CSkeletonAnimation.h"
-#include "spine/SkeletonDrawable.h"
-#include "widgets/CEditBox.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "CEntityCamera.h"
-#include "FrontFixture.h"
 #include "SceneEvent.h"
 #include "front/CSceneLanguage.h"
 #include "front/CSceneOption.h"
 #include "save/CEntityProperty.h"
+#include "scenes/FrontFixture.h"
 #include "systems/CSoundManager.h"
 #include "widgets/CSlider.h"
 

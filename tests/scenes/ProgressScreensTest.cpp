@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "FrontFixture.h"
 #include "ScreenCheck.h"
 #include "builders/ModeBarBuilders.h"
 #include "daily/CEntityAchievement.h"
@@ -24,6 +23,7 @@
 #include "progress/CSceneTaskReward.h"
 #include "progress/RewardGrid.h"
 #include "purchase/CEntityRewardedAd.h"
+#include "scenes/FrontFixture.h"
 #include "support/SkipOrFail.h"
 #include "util/StringUtils.h"
 #include "widgets/CProgressBar.h"

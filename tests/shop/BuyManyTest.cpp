@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ShopFixture.h"
 #include "builders/LocalText.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CLabel.h"
 
 namespace {

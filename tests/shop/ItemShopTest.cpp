@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "ShopFixture.h"
 #include "builders/CostBuilders.h"
 #include "data/ItemTables.h"
 #include "profile/CItemBank.h"
 #include "shop/CSceneItemShop.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

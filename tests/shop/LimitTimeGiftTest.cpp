@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ShopFixture.h"
 #include "daily/CEntityActivity.h"
 #include "profile/CEntityStage.h"
 #include "shop/CSceneLimitTimeGift.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

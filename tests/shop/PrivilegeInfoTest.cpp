@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ShopFixture.h"
 #include "shop/CScenePrivilegeInfo.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ScreenCheck.h"
-#include "ShopFixture.h"
 #include "TestPaths.h"
 #include "daily/CEntityActivity.h"
 #include "platform/knScreenshot.h"
 #include "shop/CSceneItemShop.h"
 #include "shop/CSceneLimitTimeGift.h"
 #include "shop/CScenePrivilegeInfo.h"
+#include "shop/ShopFixture.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CRepeater.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "ShopFixture.h"
 #include "builders/LocalText.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CButton.h"
 #include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"

@@ -4,13 +4,13 @@
 #include <map>
 #include <string>
 
-#include "ShopFixture.h"
 #include "data/ItemTables.h"
 #include "data/RewardTables.h"
 #include "data/TableLoad.h"
 #include "profile/CItemBank.h"
 #include "shop/CSceneTradeItemShop.h"
 #include "shop/CSceneTradeItemShopCount.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CRepeater.h"
 
 namespace {

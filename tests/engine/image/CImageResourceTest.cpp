@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "base/knLog.h"
+#include "engine/image/ImageTestSupport.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/CImageResource.h"

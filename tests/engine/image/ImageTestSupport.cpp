@@ -1,4 +1,4 @@
-#include "ImageTestSupport.h"
+#include "engine/image/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "base/knLog.h"
+#include "engine/image/ImageTestSupport.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/knAtlasLibrary.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "TestPaths.h"
 #include "base/knLog.h"
+#include "engine/image/ImageTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "font/knTextRasteriser.h"
 #include "graphics/gles2/knEglContext.h"

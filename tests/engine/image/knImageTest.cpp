@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ImageTestSupport.h"
+#include "engine/image/ImageTestSupport.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"
 #include "image/knAtlasImage.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "base/knLog.h"
+#include "engine/image/ImageTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "graphics/knGraphics.h"
 #include "graphics/knTexture.h"

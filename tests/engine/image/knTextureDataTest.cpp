@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
 #include "base/knLog.h"
+#include "engine/image/ImageTestSupport.h"
 #include "graphics/knGraphics.h"
 #include "texture/knEtc1Decoder.h"
 #include "texture/knPvrtcDecoder.h"

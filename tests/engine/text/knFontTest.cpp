@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TextTestSupport.h"
+#include "engine/text/TextTestSupport.h"
 #include "file/knAtomicFile.h"
 #include "font/knFont.h"
 #include "font/knFontFNT.h"

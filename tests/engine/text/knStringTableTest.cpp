@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestPaths.h"
-#include "TextTestSupport.h"
+#include "engine/text/TextTestSupport.h"
 #include "text/knStringTable.h"
 
 namespace {

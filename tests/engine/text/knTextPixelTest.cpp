@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestPaths.h"
-#include "TextTestSupport.h"
+#include "engine/text/TextTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "font/knFont.h"
 #include "font/knFontFreeType.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "TextTestSupport.h"
+#include "engine/text/TextTestSupport.h"
 #include "file/knFileUtilsLinux.h"
 #include "font/knTextRasteriser.h"
 

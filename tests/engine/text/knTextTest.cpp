@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TextTestSupport.h"
+#include "engine/text/TextTestSupport.h"
 #include "font/knFont.h"
 #include "font/knFontManager.h"
 #include "text/knText.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "ControlsTestSupport.h"
 #include "controls/CBgMaskElement.h"
 #include "controls/CSceneBox.h"
 #include "controls/CUICaptureElement.h"
+#include "gui/controls/ControlsTestSupport.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ControlsTestSupport.h"
 #include "controls/CAttackPowerBox.h"
 #include "controls/CLinesBox.h"
 #include "controls/CSnowElement.h"
 #include "controls/CTreeLinesBox.h"
 #include "controls/CTwoImage.h"
+#include "gui/controls/ControlsTestSupport.h"
 
 namespace {
 

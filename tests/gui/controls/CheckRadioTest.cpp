@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlsTestSupport.h"
 #include "controls/CCheckButton.h"
 #include "controls/CElementByRadio.h"
+#include "gui/controls/ControlsTestSupport.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ControlsTestSupport.h"
 #include "controls/CControlFactory.h"
 #include "controls/CSceneBox.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "widgets/CImage.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "ControlsTestSupport.h"
 #include "controls/CSceneBox.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "image/knImage.h"
-#include "widgets/CButton.h"
 #include "support/HeadlessDevice.h"
 #include "support/SkipOrFail.h"
+#include "widgets/CButton.h"
 
 namespace {
 

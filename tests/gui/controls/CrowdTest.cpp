@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "ControlsTestSupport.h"
 #include "TestPaths.h"
 #include "controls/CSkeletonAnimationGroup.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "util/CRandom.h"

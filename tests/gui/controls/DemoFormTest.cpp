@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ControlsTestSupport.h"
 #include "controls/CCheckButton.h"
 #include "controls/CTmpForm.h"
 #include "controls/CTmpWindow.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "widgets/CButton.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlsTestSupport.h"
 #include "controls/CTmpForm.h"
 #include "controls/CTmpWindow.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "widgets/CButton.h"
 #include "widgets/CLabel.h"
 

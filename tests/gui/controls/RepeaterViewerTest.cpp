@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlsTestSupport.h"
 #include "controls/CGroupRepeater.h"
 #include "controls/CNewScrollViewer.h"
+#include "gui/controls/ControlsTestSupport.h"
 
 namespace {
 

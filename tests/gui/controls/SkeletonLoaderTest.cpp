@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlsTestSupport.h"
 #include "controls/SkeletonLoaders.h"
 #include "defs/SSkeletonSetting.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "spine/SkeletonCache.h"
 #include "spine/SkeletonDrawable.h"
 #include "spine/runtime/Skeleton.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "gui/controls/ControlsTestSupport.h"
 #include "image/knImage.h"
 #include "widgets/CButton.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "SceneEvent.h"
 #include "battle/BattleDialogTools.h"
 #include "battle/dialogs/CSceneCity.h"
@@ -16,6 +15,7 @@
 #include "data/CDataSystem.h"
 #include "data/MapTables.h"
 #include "data/TableLoad.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeaterItem.h"

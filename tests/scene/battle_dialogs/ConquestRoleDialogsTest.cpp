@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattleArrogance.h"
 #include "battle/dialogs/CSceneBattleMilitaryMerit.h"
 #include "battle/dialogs/CSceneBattlePopularSupport.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CImage.h"
 #include "widgets/CRepeaterItem.h"
 #include "widgets/CSkeletonAnimation.h"

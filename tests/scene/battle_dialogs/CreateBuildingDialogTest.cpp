@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattleCreateBuilding.h"
 #include "command/BattleBuildingCommands.h"
 #include "controller/EBattleEvent.h"
@@ -13,6 +12,7 @@
 #include "data/StageTables.h"
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

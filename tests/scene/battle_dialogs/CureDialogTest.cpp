@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneCure.h"
 #include "controller/IBattleProfile.h"
 #include "data/SBag.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "scene/dialogs/DialogTestSupport.h"
 
 namespace {

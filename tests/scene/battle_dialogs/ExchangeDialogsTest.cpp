@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneExchangeRes.h"
 #include "battle/dialogs/CSceneFamousBuilding.h"
 #include "data/MapTables.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CImage.h"
 #include "widgets/CSlider.h"
 

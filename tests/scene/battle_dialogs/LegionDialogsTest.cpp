@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneChangeCapital.h"
 #include "battle/dialogs/CSceneLegionInfo.h"
 #include "builders/TroopBuilders.h"
@@ -14,6 +13,7 @@
 #include "controller/EBattleEvent.h"
 #include "data/TroopTables.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 
 namespace {
 

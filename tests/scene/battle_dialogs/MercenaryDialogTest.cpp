@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneLegionMercenary.h"
 #include "command/BattleLegionCommands.h"
 #include "command/IBattleCommand.h"
@@ -14,6 +13,7 @@
 #include "data/TableLoad.h"
 #include "data/TroopTables.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "BattleDialogFixture.h"
 #include "corps/CCorps.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CEntityConquest.h"
 #include "profile/CEntityRogue.h"
 #include "progress/CEntityProgress.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 
 namespace {
 

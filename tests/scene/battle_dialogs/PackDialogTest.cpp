@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattlePack.h"
 #include "command/BattleRogueCommands.h"
 #include "controller/EBattleEvent.h"
 #include "data/CDataSystem.h"
 #include "profile/CItemStorage.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "SealedBundle.h"
 #include "builders/GeneralSort.h"
 #include "profile/CEntityRogue.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 
 namespace {
 

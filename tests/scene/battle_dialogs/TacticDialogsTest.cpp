@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "BattleDialogFixture.h"
 #include "battle/BattleDialogTools.h"
 #include "battle/dialogs/CSceneSupport.h"
 #include "battle/dialogs/CSceneTactic.h"
@@ -11,6 +10,7 @@
 #include "command/BattleStateCommands.h"
 #include "controller/EBattleEvent.h"
 #include "data/TroopTables.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "BattleDialogFixture.h"
 #include "battle/dialogs/CSceneBattleTrade.h"
+#include "scene/battle_dialogs/BattleDialogFixture.h"
 #include "widgets/CRepeaterItem.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "DiplomacyFixture.h"
 #include "anim/CGUIActionManager.h"
 #include "battle/diplomacy/CSceneDiplomacyMain.h"
 #include "command/BattleStateCommands.h"
+#include "scene/battle_diplomacy/DiplomacyFixture.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "DiplomacyFixture.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "battle/diplomacy/CSceneDiplomacyInvite.h"
 #include "battle/diplomacy/CSceneDiplomacyJoinBattle.h"
@@ -13,6 +12,7 @@
 #include "battle/diplomacy/CSceneDiplomacySlaveOrderAttackEnemy.h"
 #include "command/BattleStateCommands.h"
 #include "controller/EBattleEvent.h"
+#include "scene/battle_diplomacy/DiplomacyFixture.h"
 #include "widgets/CScrollViewer.h"
 
 namespace {

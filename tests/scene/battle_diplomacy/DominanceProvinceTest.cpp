@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "DiplomacyFixture.h"
 #include "battle/BattleDialogTools.h"
 #include "battle/diplomacy/CSceneDominanceGrade.h"
 #include "battle/diplomacy/CSceneDominanceGradeOption.h"
@@ -17,6 +16,7 @@
 #include "data/CDataSystem.h"
 #include "data/ConquestTables.h"
 #include "data/TroopTables.h"
+#include "scene/battle_diplomacy/DiplomacyFixture.h"
 
 namespace {
 

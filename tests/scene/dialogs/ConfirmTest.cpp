@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "DialogTestSupport.h"
 #include "SceneHarness.h"
 #include "dialogs/CSceneConfirm.h"
+#include "scene/dialogs/DialogTestSupport.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CEntityFactory.h"
-#include "DialogTestSupport.h"
 #include "SceneHarness.h"
 #include "dialogs/CSceneMessageBox.h"
+#include "scene/dialogs/DialogTestSupport.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 

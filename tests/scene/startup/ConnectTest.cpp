@@ -3,8 +3,8 @@
 #include <string>
 
 #include "CNetworkSystem.h"
-#include "StartupFixture.h"
 #include "online/CSceneConnect.h"
+#include "scene/startup/StartupFixture.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 

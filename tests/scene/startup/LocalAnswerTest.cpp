@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CNetworkSystem.h"
-#include "StartupFixture.h"
+#include "scene/startup/StartupFixture.h"
 #include "util/CVarSet.h"
 
 namespace {

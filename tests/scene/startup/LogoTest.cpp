@@ -7,13 +7,13 @@
 
 #include "CGuiManager.h"
 #include "CUserActionSystem.h"
-#include "StartupFixture.h"
 #include "UserAction.pb.h"
 #include "anim/CGuideSystem.h"
 #include "codec/DataCodec.h"
 #include "online/CSceneLogo.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CEntityStage.h"
+#include "scene/startup/StartupFixture.h"
 #include "util/CVarSet.h"
 
 namespace {

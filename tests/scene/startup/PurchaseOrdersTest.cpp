@@ -11,9 +11,9 @@
 #include "PayCenter.pb.h"
 #include "SealedBundle.h"
 #include "SignedOutPlayer.h"
-#include "StartupFixture.h"
 #include "data/CDataSystem.h"
 #include "online/CSceneData.h"
+#include "scene/startup/StartupFixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "Game.pb.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
-#include "StartupFixture.h"
 #include "corps/CCorps.h"
 #include "corps/CEntityHeadquarters.h"
 #include "data/CDataSystem.h"
 #include "purchase/CEntityPurchase.h"
 #include "save/CSaveWriter.h"
+#include "scene/startup/StartupFixture.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "PackedBundle.h"
 #include "PayCenter.pb.h"
 #include "SealedBundle.h"
-#include "StartupFixture.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "online/CSceneData.h"
 #include "platform/knDeviceIdentity.h"
+#include "scene/startup/StartupFixture.h"
 #include "systems/CTimerSystem.h"
 #include "util/CVarSet.h"
 
