@@ -32,6 +32,7 @@
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/BattleSpeech.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "ports/IMovieHooks.h"
@@ -404,9 +405,9 @@ void CBattleGameMap::OnAreaSelected(CBattleAreaInfo* area, CBattleAreaInfo* /*pr
                     speech += key;
                 };
                 if (legion->GetStrength() < 0.3f * static_cast<float>(legion->GetMaxStrength()))
-                    add("speak_less_stength");
+                    add(BattleSpeech::kLessStrength);
                 if (legion->GetMorale() < 0.25f * static_cast<float>(legion->GetProps().MaxMorale))
-                    add("speak_less_morale");
+                    add(BattleSpeech::kLessMorale);
                 auto* display = dynamic_cast<CBattleGeneralDisplay*>(general->GetDisplay());
                 if (display != nullptr && display->GetSpeech().empty() && display->TryStartSpeech(speech))
                     display->SetCoolDown(kSpeechCoolDown);

@@ -12,6 +12,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/BattleSpeech.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
@@ -140,7 +141,7 @@ void SpeakIfTroopMismatched(CBattleGameController& controller, CBattleLegionInfo
     const auto& generals = GetDataTable<SGeneralTable>(*controller.GetData()).Map;
     const auto found = generals.find(general.Args.id());
     const int mask = found != generals.end() && found->second != nullptr ? found->second->TroopTypeMask : 0;
-    if ((troop->GeneralMask & mask) == 0) controller.ShowGeneralSpeech(legion, "speak_troop_mismatched");
+    if ((troop->GeneralMask & mask) == 0) controller.ShowGeneralSpeech(legion, BattleSpeech::kTroopMismatched);
 }
 
 // ---- Embattle ----

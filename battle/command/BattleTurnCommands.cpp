@@ -13,6 +13,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/BattleSpeech.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 
@@ -220,10 +221,9 @@ std::unique_ptr<CMovieInfo> CBattleMarchCommand::BuildMovie() {
     std::unique_ptr<CMovieInfo> movie = BuildMarchMovie(*m_legion, *m_area, m_path, factor, m_moraleChanges);
     if (m_captured && m_legion->GetGeneralInfo() != nullptr) {
         // The general speaks of the taken city once the legion stands in it.
-        char key[32];
-        std::snprintf(key, sizeof(key), "speak_occupyarea_%d", GetBattle()->GetHost().RandRange(1, 2));
+        const int pick = GetBattle()->GetHost().RandRange(1, 2) == 2 ? 1 : 0;
         const int legionId = m_legion->GetId();
-        const std::string text = key;
+        const std::string text = BattleSpeech::kOccupyArea[pick];
         movie->NewClip(false, 0.0f)
             ->AddAction(std::make_unique<CMovieActionCallback>([kernel, legionId, text] {
                             if (kernel != nullptr)

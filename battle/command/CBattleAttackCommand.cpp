@@ -22,6 +22,7 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
 #include "model/legion/BattleCombat.h"
+#include "model/legion/BattleSpeech.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
@@ -277,11 +278,10 @@ void CBattleAttackCommand::AddSpeech(CMovieInfo& movie) const {
         speaker = a;
     }
     if (speaker == nullptr || speaker->GetGeneralInfo() == nullptr) return;
-    char key[48];
-    std::snprintf(key, sizeof(key), "speak_defeatlegion_%d", GetBattle()->GetHost().RandRange(1, 2));
+    const int pick = GetBattle()->GetHost().RandRange(1, 2) == 2 ? 1 : 0;
     IBattleGameKernel* kernel = GetController().GetKernel();
     const int legionId = speaker->GetId();
-    const std::string text = key;
+    const std::string text = BattleSpeech::kDefeatLegion[pick];
     CMovieClip* clip = movie.NewClip(false, 0.0f);
     clip->AddAction(std::make_unique<CMovieActionCallback>([kernel, legionId, text] {
                         if (kernel != nullptr)

@@ -23,6 +23,9 @@
 #include "campaign/CSceneCampaignMain.h"
 #include "controller/CBattleController.h"
 #include "controller/CBattleGameController.h"
+#include "data/CDataSystem.h"
+#include "data/StageTables.h"
+#include "data/TableLoad.h"
 #include "dialogs/CSceneConfirm.h"
 #include "input/knTouchTracker.h"
 #include "model/CBattleInfo.h"
@@ -372,22 +375,26 @@ protected:
 // so its notices carry that stage's name, not the first stage's.
 TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
-    const struct {
-        const char* file;
-        int stage;
-    } rows[] = {{"battle/battle2.btlx", 8}, {"battle/battle5.btlx", 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.file);
+    for (const char* file : {"battle/battle2.btlx", "battle/battle5.btlx"}) {
+        SCOPED_TRACE(file);
         TearDown();
         SetUp();
-        CSceneLogo::SetFirstBattle(row.file, row.stage);
+        // The stage the file names, handed to the logo as "--battle" hands it.
+        Game::ProtoBuf::BattleArgs args;
+        ASSERT_TRUE(CBattleController::ReadBattleArgs(file, &args));
+        const int stage = args.refstageid();
+        CSceneLogo::SetFirstBattle(file, stage);
         StartTheGame();
         ASSERT_NE(Battle(), nullptr);
-        EXPECT_EQ(Battle()->GetRefStageId(), row.stage);
+        EXPECT_EQ(Battle()->GetRefStageId(), stage);
+        // That stage's row plays this very file, so its name and goals are the file's own.
+        const SStageSetting* row = FindRow(GetDataTable<SStageTable>(*Kernel()->GetDataSystem()).Map, stage);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->BattleFile, file);
         // The loading screen read the file under its cover in the (path, stage, flag) form.
         const CBattleController::SPreloadParameters preload = CBattleController::GetPreloadParameters();
         EXPECT_FALSE(preload.withText);
-        EXPECT_EQ(preload.first, row.stage);
+        EXPECT_EQ(preload.first, stage);
         EXPECT_EQ(preload.second, 0);
     }
 }

@@ -66,6 +66,13 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     ASSERT_TRUE(Click("btn_mission"));
     ASSERT_EQ(TipForm(), "form_mission_group_tips");
     EXPECT_FALSE(RowsOf(TopTip(), "rpt_mission").empty());
+    // Every row stands inside the dark middle of the back, clear of its gold rim.
+    const SGuiRect back = TopTip()->GetForm()->GetDesignBounds();
+    for (CGroupRepeaterItem* row : RowsOf(TopTip(), "rpt_mission")) {
+        const SGuiRect bounds = row->GetDesignBounds();
+        EXPECT_GE(bounds.x, back.x + 32.0f);
+        EXPECT_LE(bounds.x + bounds.w, back.x + back.w - 32.0f);
+    }
     Shoot("mission_tip");
     CloseTip();
 

@@ -17,6 +17,7 @@
 #include "model/area/CBattleGridInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/legion/BattleSpeech.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
@@ -110,7 +111,7 @@ void CBattleLegionInfo::GiveRogueRewards() {
         rival->UpdateProperties();
         upgraded = true;
     }
-    if (upgraded) m_battle.GetHost().ShowGeneralSpeech(*opponent, "speak_upgrade_equipments");
+    if (upgraded) m_battle.GetHost().ShowGeneralSpeech(*opponent, BattleSpeech::kUpgradeEquipments);
     if (m_area != nullptr && player != nullptr) PickUpTreasure(*m_area);
 
     // Experience for the player's legions of the same city.
@@ -131,7 +132,7 @@ void CBattleLegionInfo::GiveRogueRewards() {
         if (gap < 0 && m_props.Invisible) continue;
         const int64_t exp = gap >= 0 ? (needExp + 50) / 4 * (gap + 1) : 1;
         if (legion->AddExp(ClampToInt(exp)) && legion->m_general != nullptr)
-            m_battle.GetHost().ShowGeneralSpeech(*legion, "speak_upgrade_level");
+            m_battle.GetHost().ShowGeneralSpeech(*legion, BattleSpeech::kUpgradeLevel);
     }
 }
 
