@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr float kFactionZoom = 1.0f;
 
 CBattleHudDiplomacyBar* BarOf(CSceneBase* scene) {
@@ -106,7 +105,7 @@ void CBattleHudDiplomacyBar::RefreshProvincePoint() {
     ISceneManager* manager = m_hud.GetSceneManager();
     const bool open = manager != nullptr && manager->FindScene(CSceneProvinceBuff::kName) != nullptr;
     if (controller != nullptr && player != nullptr && kernel != nullptr &&
-        kernel->GetDataSystem() != nullptr && !open && battle->GetGameMode() == kConquestMode) {
+        kernel->GetDataSystem() != nullptr && !open && battle->GetMode() == EGameMode::kConquest) {
         const int conquestId = controller->GetStageConquestId();
         for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*kernel->GetDataSystem()).List) {
             if (province == nullptr || province->ConquestId != conquestId || province->CityIds.empty())

@@ -47,10 +47,7 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr int kAimToolId = 1011;
-constexpr int kConquestMode = 1;
-constexpr int kFamilyMode = 7;
 constexpr float kDefaultZoom = 1.0f;
 
 }  // namespace
@@ -172,7 +169,7 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
         return false;
     }
     // A family battle knows the family it is fought for.
-    if (count >= 5 && controller->GetBattle()->GetGameMode() == kFamilyMode)
+    if (count >= 5 && controller->GetBattle()->GetMode() == EGameMode::kFamily)
         controller->GetBattle()->SetFamousFamilyId(arguments.GetInt(4));
     controller->AutoSave(false);
     map->SetupCamera();
@@ -220,13 +217,15 @@ void CSceneBattleGame::OnFormLoaded() {
     SetShown(Find("gbox_load_info"), false);
     SetShown(Find("btn_chall_total_score_reward"), false);
     // A conquest whose challenges have a total-score ladder shows its way in.
-    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == 1) {
+    if (const CBattleInfo* battle = GetBattle();
+        battle != nullptr && battle->GetMode() == EGameMode::kConquest) {
         std::vector<const SConquestScoreRewardSetting*> ladder;
         if (const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
             GetConquestScoreRewards(*data, battle->GetRefStageId(), ladder);
         SetShown(Find("btn_chall_total_score_reward"), !ladder.empty());
     }
-    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == kRogueMode) {
+    if (const CBattleInfo* battle = GetBattle();
+        battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
         SetShown(Find("btn_score_info"), true);
         SetShown(Find("gbox_rogue_menu"), false);
         RefreshRogueRelics();
@@ -367,7 +366,7 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
 
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
-    if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+    if (battle != nullptr && battle->GetMode() == EGameMode::kConquest) SetShown(m_countryResInfo, true);
     RefreshAffairBoxes();
     m_diplomacyBar->RefreshProvincePoint();
     // The round notice closes as the player's turn opens: the legions that can act now.
@@ -518,19 +517,21 @@ void CSceneBattleGame::GuiEvent_OnBtnAccuseClick(CKernel* /*kernel*/, CElement* 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode)
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() ||
+        battle->GetMode() != EGameMode::kConquest)
         return;
     const int stageId = battle->GetRefStageId();
     // A usable save is resumed; only a save that cannot be used is removed.
-    if (!PublicMethod::IsConquestSaveUnusable(kernel, kConquestMode, stageId)) {
+    if (!PublicMethod::IsConquestSaveUnusable(kernel, GameModeToInt(EGameMode::kConquest), stageId)) {
         if (auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)))
-            stage->LoadBattleSave(kConquestMode, stageId);
+            stage->LoadBattleSave(GameModeToInt(EGameMode::kConquest), stageId);
         return;
     }
-    const std::string name = PublicMethod::GetBattleSaveName(kConquestMode, stageId);
+    const std::string name = PublicMethod::GetBattleSaveName(GameModeToInt(EGameMode::kConquest), stageId);
     knFileUtils* files = knFileUtils::GetInstance();
     if (files != nullptr && !name.empty()) std::remove(files->GetWritablePath(name).c_str());
-    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), kConquestMode, stageId);
+    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), GameModeToInt(EGameMode::kConquest),
+                                    stageId);
     ShowMessageBox(hud, kMsgBoxSaveError, "remind", "save_data_file_error", true, true);
 }
 

@@ -51,8 +51,6 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
 constexpr float kSlideTime = 0.3f;
 constexpr float kConquestMenuWidth = 380.0f;
 constexpr int kMoveAction = 2;
@@ -110,7 +108,7 @@ void CSceneBattleGame::RefreshAffairBoxes() {
 
 void CSceneBattleGame::SlideConquestMenu(bool open) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || open == m_conquestMenuOpen) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || open == m_conquestMenuOpen) return;
     CElement* content = Find("gbox_conquest_menu_content");
     if (content == nullptr || m_conquestMenuMoving) return;
     if (open) SetShown(m_countryResInfo, false);
@@ -135,7 +133,7 @@ void CSceneBattleGame::ConquestMenuSlideDone(bool open) {
 
 void CSceneBattleGame::SlideRogueMenu(bool open) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kRogueMode) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kRogue) return;
     auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
     const int n = grids != nullptr ? grids->GetItemCount() : 0;
     if (CElement* back = Find("img_rogue_menu_back")) back->SetDrawModeNumber(n < 3 ? 7 : 6);
@@ -408,7 +406,7 @@ void CSceneBattleGame::RefreshCityReport() {
 void CSceneBattleGame::RefreshRogueRelics() {
     CBattleInfo* battle = GetBattle();
     auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
-    if (battle == nullptr || grids == nullptr || battle->GetGameMode() != kRogueMode) return;
+    if (battle == nullptr || grids == nullptr || battle->GetMode() != EGameMode::kRogue) return;
     grids->SetItemCount(0, true);
     std::vector<const SRogueRelicSetting*> relics;
     for (const CBattleInfo::SRelic& relic : battle->GetRelics()) {

@@ -81,7 +81,7 @@ void PlaceTip(CElement* tip, float width, float height) {
 bool CSceneBattleGame::IsStrategyArmed() const {
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller == nullptr || battle == nullptr || battle->GetGameMode() != 1) return false;
+    if (controller == nullptr || battle == nullptr || battle->GetMode() != EGameMode::kConquest) return false;
     if (controller->GetStrategicView() != 1 || controller->GetStrategicMode() != 1) return false;
     if (controller->IsAutoMode() || controller->IsFastForward()) return false;
     const CBattleFactionInfo* current = battle->GetCurrentFaction();

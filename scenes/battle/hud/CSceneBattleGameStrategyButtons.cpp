@@ -39,7 +39,6 @@ using PublicMethod::Localise;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr float kDayTipWidth = 260.0f;
 constexpr float kDayTipY = 60.0f;
 constexpr int kPatrolRange = 4;
@@ -178,7 +177,7 @@ void CSceneBattleGame::OnMissionClick(CElement* sender) {
     SetShown(Find("gbox_new_mission_red_point"), false);
     HidePanels();
     if (battle == nullptr) return;
-    if (battle->GetGameMode() == kConquestMode) {
+    if (battle->GetMode() == EGameMode::kConquest) {
         std::vector<CBattleGoalInfo*> goals;
         battle->GetMissionGoals(&goals);
         // The first unfinished goal of each group.
@@ -192,7 +191,7 @@ void CSceneBattleGame::OnMissionClick(CElement* sender) {
         for (const auto& [group, goal] : firsts) shown.push_back(goal);
         if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
             CBattleHudTips::ShowMissionGroupTip(tip, shown, sender);
-    } else if (battle->GetGameMode() == 0) {
+    } else if (battle->GetMode() == EGameMode::kCampaign) {
         if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
             CBattleHudTips::ShowCampaignGoalTip(tip, battle, sender);
     }
@@ -262,7 +261,7 @@ void CSceneBattleGame::ChooseFaction() {
 void CSceneBattleGame::OnSelectFactionOkClick() {
     CBattleInfo* battle = GetBattle();
     if (!InputGate() || m_chosenFaction == nullptr || battle == nullptr) return;
-    if (!PublicMethod::HasBattleSaveFile(kConquestMode, battle->GetRefStageId())) {
+    if (!PublicMethod::HasBattleSaveFile(GameModeToInt(EGameMode::kConquest), battle->GetRefStageId())) {
         ChooseFaction();
         return;
     }
