@@ -204,8 +204,6 @@ private:
     bool m_conquestMenuMoving = false;
     bool m_rogueMenuOpen = false;
     bool m_rogueMenuMoving = false;
-    // Scheduled calls and menu slides hold it weakly: gone with the screen.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     // The area's terrain pictures or name rows; answers the photo's height.
     float RefreshAreaPhoto(CBattleAreaInfo& area);

@@ -114,10 +114,11 @@ void CSceneBattleGame::SlideConquestMenu(bool open) {
     if (open) SetShown(m_countryResInfo, false);
     m_conquestMenuMoving = true;
     m_conquestMenuOpen = open;
-    const std::weak_ptr<int> self(m_alive);
-    SlideX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth, [self, this, open] {
-        if (self.lock()) ConquestMenuSlideDone(open);
-    });
+    const CSceneAliveHandle alive = GetAliveHandle();
+    SlideX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth,
+           [alive, this, open] {
+               if (alive.IsAlive()) ConquestMenuSlideDone(open);
+           });
 }
 
 void CSceneBattleGame::ConquestMenuSlideDone(bool open) {
@@ -144,9 +145,9 @@ void CSceneBattleGame::SlideRogueMenu(bool open) {
     content->SetWidth(w + 90.0f);
     m_rogueMenuMoving = true;
     m_rogueMenuOpen = open;
-    const std::weak_ptr<int> self(m_alive);
-    SlideX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), [self, this, open] {
-        if (self.lock()) RogueMenuSlideDone(open);
+    const CSceneAliveHandle alive = GetAliveHandle();
+    SlideX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), [alive, this, open] {
+        if (alive.IsAlive()) RogueMenuSlideDone(open);
     });
 }
 
@@ -386,10 +387,10 @@ void CSceneBattleGame::ShowUnitDebugInfo(CElement* label, const std::string& tex
     auto* scheduler =
         GetKernel() != nullptr ? dynamic_cast<IScheduler*>(GetKernel()->GetScheduler()) : nullptr;
     if (scheduler == nullptr) return;
-    const std::weak_ptr<int> self(m_alive);
+    const CSceneAliveHandle alive = GetAliveHandle();
     const std::string name = label->GetId();
-    scheduler->ScheduleCallback(0.05f, [self, this, name] {
-        if (!self.lock() || m_form == nullptr) return;
+    scheduler->ScheduleCallback(0.05f, [alive, this, name] {
+        if (!alive.IsAlive() || m_form == nullptr) return;
         auto* shown = dynamic_cast<CLabel*>(Find(name.c_str()));
         if (shown != nullptr && shown->GetParent() != nullptr)
             shown->GetParent()->SetHeight(shown->GetTextHeight() + 20.0f);
