@@ -129,7 +129,7 @@ void CBattleHudDiplomacyBar::Listen(CBattleHudEvents& events) {
         const auto* request = static_cast<const SBattleRequirement*>(data);
         CBattleInfo* battle = m_hud.GetBattle();
         if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
-            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+            KN_LOG_WARNING("SceneBattleGame: diplomacy request from unknown faction %d dropped",
                            request != nullptr ? request->SrcFactionId : 0);
             return;
         }
@@ -211,7 +211,8 @@ void CBattleHudDiplomacyBar::OnRequest(const SBattleRequirement* request) {
     CBattleFactionInfo* requester = battle->GetFaction(request->SrcFactionId);
     // A sender that is no faction of the battle asks nothing.
     if (requester == nullptr) {
-        KN_LOG_WARNING("diplomacy request from unknown faction %d dropped", request->SrcFactionId);
+        KN_LOG_WARNING("SceneBattleGame: diplomacy request from unknown faction %d dropped",
+                       request->SrcFactionId);
         return;
     }
     if (requester->IsFailed()) {

@@ -416,7 +416,7 @@ void CBattleHudTurnBar::OnTurnBegan() {
                 back->SetVisible(true);
                 CSceneBattleGame::SetShown(m_hud.Find("img_round_tips"), true);
                 if (!back->PlayAnim("img_round_tips"))
-                    KN_LOG_WARNING("img_round_tips: no such clip on img_round_back");
+                    KN_LOG_WARNING("SceneBattleGame: img_round_tips: no such clip on img_round_back");
             }
         } else if (ISceneManager* manager = m_hud.GetSceneManager()) {
             manager->OpenScene("SceneBattleRound", CVarSet());

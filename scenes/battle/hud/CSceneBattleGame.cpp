@@ -165,7 +165,7 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
         controller->SetRecordingProcess(false);
     }
     if (!controller->StartBattle(path, stage, difficulty)) {
-        KN_LOG_ERROR("battle %s does not start", path.c_str());
+        KN_LOG_ERROR("SceneBattleGame: battle %s does not start", path.c_str());
         return false;
     }
     // A family battle knows the family it is fought for.
@@ -556,7 +556,7 @@ void CSceneBattleGame::OnSendGiftReply(CKernel* /*kernel*/, int /*command*/, con
     if (hud == nullptr) return;
     Game::ProtoBuf::StringRtArgs reply;
     if (!reply.ParseFromArray(body, static_cast<int>(length))) {
-        KN_LOG_WARNING("battle screen: the gift reply does not parse; nothing changes");
+        KN_LOG_WARNING("SceneBattleGame: the gift reply does not parse; nothing changes");
         return;
     }
     if (reply.code() != kCodeOk) return;

@@ -143,7 +143,7 @@ void CSceneBattleGame::FillFactionInfo() {
                                                                       : battle->GetRefStageId();
     const SConquestCountrySetting* setting = FindConquestCountry(*data, conquestId, faction->GetCountryId());
     if (setting == nullptr) {
-        KN_LOG_INFO("no conquest faction setting for conquest %d, country %d", conquestId,
+        KN_LOG_INFO("SceneBattleGame: no conquest faction setting for conquest %d, country %d", conquestId,
                     faction->GetCountryId());
         return;
     }

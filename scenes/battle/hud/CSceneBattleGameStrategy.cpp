@@ -281,7 +281,7 @@ void CSceneBattleGame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float 
     } else if (m_addMovingGroupId >= 0) {
         CElement* badge = Find(kAddMoving);
         if (badge == nullptr) {
-            KN_LOG_WARNING("group badge drag without %s in the form", kAddMoving);
+            KN_LOG_WARNING("SceneBattleGame: group badge drag without %s in the form", kAddMoving);
         } else {
             badge->SetVisible(false);
             CBattleAreaInfo* area = HitArea(x, y);
@@ -343,7 +343,7 @@ void CSceneBattleGame::BeginGroupAddDrag(int groupId) {
     if (groupId == m_addMovingGroupId) return;
     CElement* badge = Find(kAddMoving);
     if (badge == nullptr) {
-        KN_LOG_WARNING("group badge drag without %s in the form", kAddMoving);
+        KN_LOG_WARNING("SceneBattleGame: group badge drag without %s in the form", kAddMoving);
         return;
     }
     m_addMovingGroupId = groupId;
