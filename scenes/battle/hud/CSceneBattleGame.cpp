@@ -17,6 +17,7 @@
 #include "battle/CMapBattleScreen.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudDrops.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
 #include "battle/hud/CBattleHudReplayBar.h"
 #include "battle/hud/CBattleHudReport.h"
@@ -59,7 +60,8 @@ CSceneBattleGame::CSceneBattleGame()
       m_functionBar(std::make_unique<CBattleHudFunctionBar>(*this)),
       m_drops(std::make_unique<CBattleHudDrops>(*this)),
       m_replayBar(std::make_unique<CBattleHudReplayBar>(*this)),
-      m_tips(std::make_unique<CBattleHudTips>(*this)) {
+      m_tips(std::make_unique<CBattleHudTips>(*this)),
+      m_factionChoice(std::make_unique<CBattleHudFactionChoice>(*this)) {
     m_name = kName;
     // The parts hear the events of their own; the screen those that reach several parts.
     ListenToController();
@@ -298,10 +300,16 @@ std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
 
 // ---- Observer ----
 
-std::array<CBattleHudPart*, 7> CSceneBattleGame::Parts() const {
+std::array<CBattleHudPart*, 8> CSceneBattleGame::Parts() const {
     return {m_turnBar.get(), m_report.get(),    m_diplomacyBar.get(), m_functionBar.get(),
-            m_drops.get(),   m_replayBar.get(), m_tips.get()};
+            m_drops.get(),   m_replayBar.get(), m_tips.get(),         m_factionChoice.get()};
 }
+
+CBattleFactionInfo* CSceneBattleGame::GetChosenFaction() const { return m_factionChoice->GetChosenFaction(); }
+
+const SBag& CSceneBattleGame::GetRewardBag() const { return m_factionChoice->GetRewardBag(); }
+
+bool CSceneBattleGame::IsFactionSelecting() const { return m_factionChoice->IsSelecting(); }
 
 void CSceneBattleGame::ListenToController() {
     m_events.Add(BattleEvent::kNewRound, [this](void*) { FullRefresh(); });
@@ -330,13 +338,7 @@ void CSceneBattleGame::ListenToController() {
         else
             RefreshCityReport();
     });
-    m_events.Add(BattleEvent::kFactionChosen, [this](void* data) {
-        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
-        ShowFactionInfo(m_chosenFaction != nullptr);
-    });
     m_events.Add(BattleEvent::kManaChanged, [this](void*) { RefreshRogueMana(); });
-    m_events.Add(BattleEvent::kFactionChoiceEntered, [this](void*) { ShowFactionSelectTitle(); });
-    m_events.Add(BattleEvent::kFactionChoiceLeft, [this](void*) { LeaveFactionSelect(); });
     m_events.Add(BattleEvent::kPlansChanged, [this](void*) { m_functionBar->Refresh(); });
 }
 

@@ -10,6 +10,7 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
@@ -186,21 +187,7 @@ void CSceneBattleGame::OnConquestMenuCloseClick(CElement* /*sender*/) {
     SetShown(Find("gbox_conquest_menu"), false);
 }
 
-void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) {
-    CKernel* kernel = GetKernel();
-    CBattleInfo* battle = GetBattle();
-    const auto* stage =
-        kernel != nullptr ? dynamic_cast<const CEntityStage*>(kernel->GetEntity("Stage")) : nullptr;
-    const SConquestCountrySetting* role =
-        m_chosenFaction != nullptr ? m_chosenFaction->GetRoleSetting() : nullptr;
-    if (stage == nullptr || battle == nullptr || role == nullptr || role->CountryId <= 0) return;
-    // Every goal row of the stage not yet earned for the chosen country.
-    m_rewardBag.Clear();
-    stage->GetStageRewards(battle->GetRefStageId(), 0, role->CountryId, m_rewardBag);
-    CVarSet arguments;
-    CVarSet::AddPointer(arguments, &m_rewardBag);
-    OpenBattleDialog("SceneRewardInfo", arguments);
-}
+void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) { m_factionChoice->OnRewardClick(); }
 
 void CSceneBattleGame::OnScienceClick(CElement* /*sender*/) {
     CBattleInfo* battle = GetBattle();

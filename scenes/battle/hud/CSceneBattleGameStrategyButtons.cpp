@@ -12,6 +12,7 @@
 #include "CMapModeTools.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
@@ -155,11 +156,12 @@ void CSceneBattleGame::BindStrategyButtons() {
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_ok",
                      [](CKernel*, CElement*, CSceneBase* scene) {
-                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnSelectFactionOkClick();
+                         if (CSceneBattleGame* hud = HudOf(scene)) hud->GetFactionChoice().OnOkClick();
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_chall_conquest_ok",
                      [](CKernel*, CElement*, CSceneBase* scene) {
-                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnChallConquestOkClick();
+                         if (CSceneBattleGame* hud = HudOf(scene))
+                             hud->GetFactionChoice().OnChallengeOkClick();
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_back",
                      [](CKernel*, CElement*, CSceneBase* scene) {
@@ -247,42 +249,6 @@ void CSceneBattleGame::OnTerrainClick(CElement* sender) {
     if (names.empty() && buffs.empty()) return;
     if (CSceneTip* tip = PublicMethod::OpenTipScene(kernel))
         CBattleHudTips::ShowAreaTip(tip, names, buffs, {}, {}, sender);
-}
-
-// ---- Faction selection ----
-
-void CSceneBattleGame::ChooseFaction() {
-    CBattleGameController* controller = GetController();
-    if (controller == nullptr || m_chosenFaction == nullptr) return;
-    controller->SelectPlayerFaction(m_chosenFaction);
-    if (CKernel* kernel = GetKernel()) kernel->PlaySound("sfx_enter2.wav");
-}
-
-void CSceneBattleGame::OnSelectFactionOkClick() {
-    CBattleInfo* battle = GetBattle();
-    if (!InputGate() || m_chosenFaction == nullptr || battle == nullptr) return;
-    if (!PublicMethod::HasBattleSaveFile(GameModeToInt(EGameMode::kConquest), battle->GetRefStageId())) {
-        ChooseFaction();
-        return;
-    }
-    auto* confirm = dynamic_cast<CSceneConfirm*>(OpenBattleDialog("SceneConfirm", CVarSet()));
-    if (confirm == nullptr) return;
-    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("cover_desc");
-    ISceneManager* manager = GetSceneManager();
-    confirm->SetApplyAction(
-        [manager] {
-            auto* hud =
-                manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
-            if (hud != nullptr) hud->ChooseFaction();
-        },
-        "");
-}
-
-void CSceneBattleGame::OnChallConquestOkClick() {
-    if (!InputGate() || m_chosenFaction == nullptr) return;
-    CVarSet arguments;
-    CVarSet::AddPointer(arguments, m_chosenFaction);
-    OpenBattleDialog("SceneChallConquestBuffSelect", arguments);
 }
 
 // ---- Task menu ----
