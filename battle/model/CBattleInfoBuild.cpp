@@ -82,7 +82,7 @@ void CBattleInfo::BuildCells(const pb::BattleArgs& args, pb::BattleArgs* courses
     }
     pb::BattleArgs tmpl;
     if (!m_host.LoadTemplate(m_templatePath, &tmpl)) {
-        KN_LOG_WARNING("battle template %s cannot be read", m_templatePath.c_str());
+        KN_LOG_WARNING("Battle: template %s cannot be read", m_templatePath.c_str());
         return;
     }
     const int cols = GetGridCols();
@@ -140,11 +140,11 @@ bool CBattleInfo::LoadBattleValues(const pb::BattleArgs& args) {
     const auto map = GetDataTable<SMapTable>(data).Map.find(m_mapId);
     m_map = map != GetDataTable<SMapTable>(data).Map.end() ? map->second : nullptr;
     if (m_map == nullptr) {
-        KN_LOG_ERROR("battle map %d is unknown: the battle cannot load", m_mapId);
+        KN_LOG_ERROR("Battle: map %d is unknown: the battle cannot load", m_mapId);
         return false;
     }
     if (std::string reason; !BattleRecordLimits::Check(args, *m_map, reason)) {
-        KN_LOG_ERROR("battle refused: %s", reason.c_str());
+        KN_LOG_ERROR("Battle: refused: %s", reason.c_str());
         return false;
     }
     m_documentPath = args.documentpath();
