@@ -834,7 +834,7 @@ struct SLoggedTouch {
 
 std::vector<SLoggedTouch> LoggedTouches(const std::string& log) {
     std::vector<SLoggedTouch> touches;
-    const std::regex line(R"(Touch (began|ended) (\d+) \(([-0-9.]+), ([-0-9.]+)\))");
+    const std::regex line(R"(View: touch (began|ended) (\d+) \(([-0-9.]+), ([-0-9.]+)\))");
     for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
         touches.push_back({(*it)[1], std::stoi((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
     }
