@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr float kFactionZoom = 1.0f;
 
 CBattleHudDiplomacyBar* BarOf(CSceneBase* scene) {
@@ -106,7 +105,7 @@ void CBattleHudDiplomacyBar::RefreshProvincePoint() {
     ISceneManager* manager = m_hud.GetSceneManager();
     const bool open = manager != nullptr && manager->FindScene(CSceneProvinceBuff::kName) != nullptr;
     if (controller != nullptr && player != nullptr && kernel != nullptr &&
-        kernel->GetDataSystem() != nullptr && !open && battle->GetGameMode() == kConquestMode) {
+        kernel->GetDataSystem() != nullptr && !open && battle->GetMode() == EGameMode::kConquest) {
         const int conquestId = controller->GetStageConquestId();
         for (const SProvinceSetting* province : GetDataTable<SProvinceTable>(*kernel->GetDataSystem()).List) {
             if (province == nullptr || province->ConquestId != conquestId || province->CityIds.empty())
@@ -130,7 +129,7 @@ void CBattleHudDiplomacyBar::Listen(CBattleHudEvents& events) {
         const auto* request = static_cast<const SBattleRequirement*>(data);
         CBattleInfo* battle = m_hud.GetBattle();
         if (request == nullptr || battle == nullptr || !IsKnownFaction(*battle, request->SrcFactionId)) {
-            KN_LOG_WARNING("diplomacy request from unknown faction %d dropped",
+            KN_LOG_WARNING("SceneBattleGame: diplomacy request from unknown faction %d dropped",
                            request != nullptr ? request->SrcFactionId : 0);
             return;
         }
@@ -212,7 +211,8 @@ void CBattleHudDiplomacyBar::OnRequest(const SBattleRequirement* request) {
     CBattleFactionInfo* requester = battle->GetFaction(request->SrcFactionId);
     // A sender that is no faction of the battle asks nothing.
     if (requester == nullptr) {
-        KN_LOG_WARNING("diplomacy request from unknown faction %d dropped", request->SrcFactionId);
+        KN_LOG_WARNING("SceneBattleGame: diplomacy request from unknown faction %d dropped",
+                       request->SrcFactionId);
         return;
     }
     if (requester->IsFailed()) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
-
 // One item's flight: up and back down while growing, then to the pack.
 constexpr float kDropRise = 80.0f;
 constexpr float kDropUpTime = 0.2f;
@@ -58,7 +56,7 @@ void CBattleHudDrops::RefreshPackButton() {
     CSceneBattleGame::SetShown(m_pack, false);
     CBattleGameController* controller = m_hud.GetController();
     CBattleInfo* battle = m_hud.GetBattle();
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == kRogueMode &&
+    if (controller != nullptr && battle != nullptr && battle->GetMode() == EGameMode::kRogue &&
         !controller->IsEmbattlePhase())
         CSceneBattleGame::SetShown(m_pack, true);
 }

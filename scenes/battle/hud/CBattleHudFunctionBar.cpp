@@ -44,10 +44,6 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-constexpr int kArenaMode = 6;
 constexpr int kCastSkillCommand = 110;
 constexpr int kCastSkillTool = 1010;
 constexpr int kAimTool = 1011;
@@ -317,8 +313,8 @@ void CBattleHudFunctionBar::Refresh() {
     CSceneBattleGame::SetShown(m_bar, true);
     std::vector<int> ids;
     const bool embattle = controller->IsEmbattlePhase();
-    const int mode = battle->GetGameMode();
-    const bool allowed = !embattle && battle->IsAssetVisible() && mode != kArenaMode;
+    const EGameMode mode = battle->GetMode();
+    const bool allowed = !embattle && battle->IsAssetVisible() && mode != EGameMode::kArena;
     CBattleFactionInfo* owner = area->GetFaction();
     CBattleBuildingInfo* building = area->GetBuilding();
     CBattleLegionInfo* legion = area->GetLegion();
@@ -326,7 +322,7 @@ void CBattleHudFunctionBar::Refresh() {
     const STerrainTypeSetting* kind = building != nullptr ? building->GetSetting() : nullptr;
 
     if (Mine(owner)) {
-        if (building == nullptr && legion == nullptr && mode != kExpeditionMode &&
+        if (building == nullptr && legion == nullptr && mode != EGameMode::kExpedition &&
             !area->GetTerrainTypes().empty()) {
             std::vector<const STerrainSetting*> buildable;
             area->GetBuildableTerrains(buildable);
@@ -350,14 +346,15 @@ void CBattleHudFunctionBar::Refresh() {
             if (legion != nullptr && allowed) ids.push_back(11);
             if (legion == nullptr && allowed) ids.push_back(6);
             if (legion == nullptr && building->FindFacilityOfType(12) != nullptr &&
-                !owner->IsGeneralCountFull() && !embattle && mode == kConquestMode)
+                !owner->IsGeneralCountFull() && !embattle && mode == EGameMode::kConquest)
                 ids.push_back(14);
         }
     }
     if (legionMine && legion->GetGeneralInfo() == nullptr && !legion->GetFaction()->IsGeneralCountFull() &&
-        FirstTroop(legion) != nullptr && FirstTroop(legion)->Category == 1 && !embattle && mode != kArenaMode)
+        FirstTroop(legion) != nullptr && FirstTroop(legion)->Category == 1 && !embattle &&
+        mode != EGameMode::kArena)
         ids.push_back(8);
-    if (mode == kRogueMode && !embattle) {
+    if (mode == EGameMode::kRogue && !embattle) {
         if (legion != nullptr && legion->GetGeneralInfo() != nullptr) ids.push_back(23);
         if (area->HasFreeNeighbor()) ids.push_back(24);
     }
@@ -374,12 +371,12 @@ void CBattleHudFunctionBar::Refresh() {
         ids.push_back(13);
     else if (controller->CanRecallLegion(area))
         ids.push_back(17);
-    if (!embattle && mode != kRogueMode && mode != kArenaMode && legion != nullptr &&
+    if (!embattle && mode != EGameMode::kRogue && mode != EGameMode::kArena && legion != nullptr &&
         legion->GetFaction() == battle->GetPlayerFaction() && legion->GetMaxStrength() > 0 &&
         legion->GetStrength() < legion->GetMaxStrength() && FirstTroop(legion) != nullptr &&
         FirstTroop(legion)->Category != 3)
         ids.push_back(15);
-    if (mode == kConquestMode && owner != nullptr && area->GetCityArea() == area &&
+    if (mode == EGameMode::kConquest && owner != nullptr && area->GetCityArea() == area &&
         owner->GetCapitalId() != area->GetId() && owner->IsPlayer())
         ids.push_back(21);
     Show(ids);

@@ -41,7 +41,6 @@ using PublicMethod::SetTextKey;
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr float kDefaultZoom = 1.0f;
 constexpr int kCityFacility = 10;
 constexpr int kTavernFacility = 12;
@@ -204,17 +203,17 @@ void CBattleHudReport::RefreshDefaultBuildingOrder() {
 void CBattleHudReport::RefreshContent() {
     CBattleInfo* battle = m_hud.GetBattle();
     if (battle == nullptr) return;
-    const int mode = battle->GetGameMode();
-    if (mode == 1) ShowCountryInfo(battle->GetPlayerFaction());
+    const EGameMode mode = battle->GetMode();
+    if (mode == EGameMode::kConquest) ShowCountryInfo(battle->GetPlayerFaction());
     RefreshDefaultBuildingOrder();
     CElement* cities = m_hud.Find("gbox_city_report");
     CElement* log = m_hud.Find("gbox_battle_report");
     CElement* diplomacy = m_hud.Find("gbox_diplomacy_report");
-    if (mode == 4 || m_tab == 1) {
+    if (mode == EGameMode::kRogue || m_tab == 1) {
         Show(cities, true);
         Show(log, false);
         Show(diplomacy, false);
-        if (mode == 4) ShowCityReportFor(battle);
+        if (mode == EGameMode::kRogue) ShowCityReportFor(battle);
     } else if (m_tab == 0) {
         Show(log, true);
         Show(cities, false);
@@ -241,7 +240,7 @@ void CBattleHudReport::ShowNewestLogLine() {
 void CBattleHudReport::RefreshConquestLog() {
     CBattleInfo* battle = m_hud.GetBattle();
     CKernel* kernel = m_hud.GetKernel();
-    if (battle == nullptr || kernel == nullptr || battle->GetGameMode() != 1) return;
+    if (battle == nullptr || kernel == nullptr || battle->GetMode() != EGameMode::kConquest) return;
     const auto* conquest = dynamic_cast<const CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName));
     if (conquest == nullptr) return;
     PublicMethod::FillConquestReportItems(kernel, conquest->GetLog(battle->GetRefStageId()), m_hud.GetForm());
@@ -334,7 +333,7 @@ void CBattleHudReport::RefreshDiplomacyReport() {
     CBattleInfo* battle = m_hud.GetBattle();
     CBattleGameController* controller = m_hud.GetController();
     CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
-    if (battle == nullptr || player == nullptr || battle->GetGameMode() != 1) return;
+    if (battle == nullptr || player == nullptr || battle->GetMode() != EGameMode::kConquest) return;
     CKernel* kernel = m_hud.GetKernel();
     std::vector<CBattleFactionInfo*> others;
     for (const auto& [id, owned] : battle->GetFactionMap()) {
@@ -427,7 +426,7 @@ void CBattleHudReport::OnCityClick(CElement* sender) {
     const SBattlePoint centre = area->GetCenterPos();
     const float x = static_cast<float>(centre.X);
     const float y = static_cast<float>(centre.Y);
-    const bool rogue = battle->GetGameMode() == kRogueMode;
+    const bool rogue = battle->GetMode() == EGameMode::kRogue;
     const IMapTool* tool = map->GetCurrentTool();
     if (rogue) {
         camera->LookAt(false, x, y);

@@ -42,10 +42,6 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-constexpr int kArenaMode = 6;
 constexpr float kDefaultZoom = 1.0f;
 constexpr const char* kRelicSelectScene = "SceneRogueRelicSelect";
 
@@ -127,8 +123,8 @@ void CBattleHudTurnBar::RefreshBaseInfo() {
     CSceneBattleGame::SetShown(m_hud.Find("btn_exchange_res"), false);
     CElement* dayBox = m_day != nullptr ? m_day->GetParent() : nullptr;
     const bool autoAllowed = controller->IsAutoButtonAllowed();
-    switch (battle->GetGameMode()) {
-        case kConquestMode:
+    switch (battle->GetMode()) {
+        case EGameMode::kConquest:
             CSceneBattleGame::SetShown(m_hud.Find("gbox_report_border"), true);
             CSceneBattleGame::SetShown(m_hud.Find("btn_exchange_res"), true);
             CSceneBattleGame::SetShown(dayBox, false);
@@ -139,28 +135,28 @@ void CBattleHudTurnBar::RefreshBaseInfo() {
             RefreshFeatButton();
             CSceneBattleGame::SetShown(m_auto, !controller->IsEmbattlePhase() && autoAllowed);
             break;
-        case kRogueMode:
+        case EGameMode::kRogue:
             CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_rogue_res_info"), true);
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_report_border"), true);
             break;
-        case kArenaMode:
+        case EGameMode::kArena:
             CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_arena_res_info"), true);
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, false);
             break;
         default:
-            if (battle->GetGameMode() == 0) CSceneBattleGame::SetShown(m_mission, true);
+            if (battle->GetMode() == EGameMode::kCampaign) CSceneBattleGame::SetShown(m_mission, true);
             CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), battle->IsAssetVisible());
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, autoAllowed);
             break;
     }
     // The expedition's flag is left to the expedition screens; every other mode shows the player's.
-    if (battle->GetGameMode() != kExpeditionMode && player->GetCountry() != nullptr)
+    if (battle->GetMode() != EGameMode::kExpedition && player->GetCountry() != nullptr)
         PublicMethod::SetCountryFlagImage(FindChild(m_baseInfo, "img_self_flag"), player->GetCountry()->Flag,
                                           false);
     const int stocks[] = {player->GetCoin(), player->GetFood(), player->GetTech()};
@@ -226,9 +222,9 @@ void CBattleHudTurnBar::Refresh() {
         CSceneBattleGame::SetShown(m_playerFaction, false);
         CSceneBattleGame::SetShown(m_otherFaction, true);
         closeAll();
-        const int mode = battle->GetGameMode();
-        CSceneBattleGame::SetShown(m_skip, mode != kArenaMode && !controller->IsFastForward() &&
-                                               !(mode == kConquestMode && controller->IsAutoMode()));
+        const EGameMode mode = battle->GetMode();
+        CSceneBattleGame::SetShown(m_skip, mode != EGameMode::kArena && !controller->IsFastForward() &&
+                                               !(mode == EGameMode::kConquest && controller->IsAutoMode()));
     } else {
         CSceneBattleGame::SetShown(m_otherFaction, false);
         CSceneBattleGame::SetShown(m_playerFaction, true);
@@ -252,7 +248,7 @@ void CBattleHudTurnBar::Refresh() {
             // With nowhere left to embattle the automatic embattle has nothing to do.
             CSceneBattleGame::SetShown(m_challengeAutoEmbattle, embattle && HasEmbattleArea());
             for (CElement* affair : affairs)
-                CSceneBattleGame::SetShown(affair, battle->GetGameMode() == kConquestMode);
+                CSceneBattleGame::SetShown(affair, battle->GetMode() == EGameMode::kConquest);
         }
     }
     if (current == nullptr || !current->IsPlayer())
@@ -276,7 +272,7 @@ void CBattleHudTurnBar::RefreshCurrentCountryFlag() {
         PublicMethod::SetCountryFlagImage(flag, current->GetCountry()->Flag, true);
     auto* name = FindChild<CLabel>(m_curCountryFlag, "lbl_cur_country_name");
     if (name != nullptr) {
-        if (battle->GetGameMode() == kExpeditionMode)
+        if (battle->GetMode() == EGameMode::kExpedition)
             name->SetString("");
         else
             name->SetText(Format("country_%d", current->GetCountryId()));
@@ -325,7 +321,7 @@ void CBattleHudTurnBar::RollResourceLabel(int eventId, CBattleFactionInfo* facti
 void CBattleHudTurnBar::RefreshScores() {
     CBattleInfo* battle = m_hud.GetBattle();
     if (battle == nullptr) return;
-    if (battle->GetGameMode() == kRogueMode) {
+    if (battle->GetMode() == EGameMode::kRogue) {
         CElement* box = m_hud.Find("gbox_rogue_res_info");
         PublicMethod::RollLabelNumber(FindChild<CLabel>(box, "lbl_rogue_score"), battle->GetScore());
         const auto& grades = GetDataTable<SRogueGradeTable>(battle->GetData()).List;
@@ -335,7 +331,7 @@ void CBattleHudTurnBar::RefreshScores() {
                                        Format("ui_battle_result_grade_%d.png", (*row)->Level + 1));
             break;
         }
-    } else if (battle->GetGameMode() == kArenaMode) {
+    } else if (battle->GetMode() == EGameMode::kArena) {
         PublicMethod::RollLabelNumber(FindChild<CLabel>(m_hud.Find("gbox_arena_res_info"), "lbl_arena_score"),
                                       battle->GetScore());
     }
@@ -353,7 +349,7 @@ void CBattleHudTurnBar::GetRoundNetGains(int* coin, int* food, int* tech) const 
     int nets[] = {player->GetIncomeCoin(true) - player->GetTributeCoin(),
                   player->GetIncomeFood(true) - player->GetFoodCost(),
                   player->GetIncomeTech(true) - player->GetTributeTech()};
-    if (battle->GetGameMode() == kConquestMode) {
+    if (battle->GetMode() == EGameMode::kConquest) {
         int jobs[3] = {0, 0, 0};
         player->GetJobsCost(jobs[0], jobs[2], jobs[1]);
         const int stocks[] = {player->GetCoin(), player->GetFood(), player->GetTech()};
@@ -376,8 +372,10 @@ void CBattleHudTurnBar::RefreshChallengeButtons() {
     CBattleGameController* controller = m_hud.GetController();
     CBattleInfo* battle = m_hud.GetBattle();
     if (controller == nullptr || battle == nullptr) return;
-    const int mode = battle->GetGameMode();
-    if (mode != 2 && mode != 4 && mode != 5 && mode != 6 && mode != 7) return;
+    const EGameMode mode = battle->GetMode();
+    if (!IsGameModeIn(mode, {EGameMode::kChallenge, EGameMode::kRogue, EGameMode::kExpedition,
+                             EGameMode::kArena, EGameMode::kFamily}))
+        return;
     if (!m_hud.IsPlayerTurn()) return;
     const bool embattle = controller->IsEmbattlePhase();
     if (controller->IsAutoMode() || controller->IsAutoFinish()) {
@@ -410,15 +408,15 @@ void CBattleHudTurnBar::OnTurnBegan() {
     if (current != nullptr)
         KN_LOG_DEBUG("Battle: round %d, the turn of faction %d%s", battle->GetCurrentRound(),
                      current->GetId(), current == battle->GetPlayerFaction() ? " (the player)" : "");
-    if (battle->GetGameMode() == kArenaMode || current == nullptr) return;
+    if (battle->GetMode() == EGameMode::kArena || current == nullptr) return;
     if (current == battle->GetPlayerFaction() && !controller->IsEmbattlePhase() && !controller->IsReplay()) {
-        if (battle->GetGameMode() == kExpeditionMode) {
+        if (battle->GetMode() == EGameMode::kExpedition) {
             // The banner's clip hides it again when it ends.
             if (CElement* back = m_hud.Find("img_round_back")) {
                 back->SetVisible(true);
                 CSceneBattleGame::SetShown(m_hud.Find("img_round_tips"), true);
                 if (!back->PlayAnim("img_round_tips"))
-                    KN_LOG_WARNING("img_round_tips: no such clip on img_round_back");
+                    KN_LOG_WARNING("SceneBattleGame: img_round_tips: no such clip on img_round_back");
             }
         } else if (ISceneManager* manager = m_hud.GetSceneManager()) {
             manager->OpenScene("SceneBattleRound", CVarSet());
@@ -474,7 +472,7 @@ void CBattleHudTurnBar::OnAutoClick() {
     CBattleGameController* controller = m_hud.GetController();
     CBattleInfo* battle = m_hud.GetBattle();
     if (controller == nullptr || battle == nullptr) return;
-    if (battle->GetGameMode() == kConquestMode && !controller->IsAutoMode()) {
+    if (battle->GetMode() == EGameMode::kConquest && !controller->IsAutoMode()) {
         m_hud.OpenBattleDialog("SceneBattleAutoOption", CVarSet());
         return;
     }
@@ -546,7 +544,7 @@ void CBattleHudTurnBar::OnChallengeClick() {
 void CBattleHudTurnBar::StartChallenge() {
     CBattleGameController* controller = m_hud.GetController();
     const CBattleInfo* battle = m_hud.GetBattle();
-    if (controller != nullptr && battle != nullptr && battle->GetGameMode() == kRogueMode) {
+    if (controller != nullptr && battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
         // Relics to take: their choice starts the battle itself.
         const IBattleGameKernel* hooks = controller->GetKernel();
         ISceneManager* manager = m_hud.GetSceneManager();
@@ -559,13 +557,13 @@ void CBattleHudTurnBar::StartChallenge() {
         return;
     }
     if (controller == nullptr || battle == nullptr) return;
-    switch (battle->GetGameMode()) {
-        case 2:
-        case 6:
-        case 7:
+    switch (battle->GetMode()) {
+        case EGameMode::kChallenge:
+        case EGameMode::kArena:
+        case EGameMode::kFamily:
             controller->PushCommand(std::make_unique<CBattleChallengeCommand>(*controller));
             break;
-        case kExpeditionMode:
+        case EGameMode::kExpedition:
             // The expedition's blessings and the empire's buffs take effect as it begins.
             controller->PushCommand(std::make_unique<CBattleBeginExpeditionCommand>(*controller));
             break;

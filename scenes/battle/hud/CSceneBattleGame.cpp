@@ -17,6 +17,7 @@
 #include "battle/CMapBattleScreen.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudDrops.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
 #include "battle/hud/CBattleHudReplayBar.h"
 #include "battle/hud/CBattleHudReport.h"
@@ -47,10 +48,7 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr int kAimToolId = 1011;
-constexpr int kConquestMode = 1;
-constexpr int kFamilyMode = 7;
 constexpr float kDefaultZoom = 1.0f;
 
 }  // namespace
@@ -62,7 +60,8 @@ CSceneBattleGame::CSceneBattleGame()
       m_functionBar(std::make_unique<CBattleHudFunctionBar>(*this)),
       m_drops(std::make_unique<CBattleHudDrops>(*this)),
       m_replayBar(std::make_unique<CBattleHudReplayBar>(*this)),
-      m_tips(std::make_unique<CBattleHudTips>(*this)) {
+      m_tips(std::make_unique<CBattleHudTips>(*this)),
+      m_factionChoice(std::make_unique<CBattleHudFactionChoice>(*this)) {
     m_name = kName;
     // The parts hear the events of their own; the screen those that reach several parts.
     ListenToController();
@@ -168,11 +167,11 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
         controller->SetRecordingProcess(false);
     }
     if (!controller->StartBattle(path, stage, difficulty)) {
-        KN_LOG_ERROR("battle %s does not start", path.c_str());
+        KN_LOG_ERROR("SceneBattleGame: battle %s does not start", path.c_str());
         return false;
     }
     // A family battle knows the family it is fought for.
-    if (count >= 5 && controller->GetBattle()->GetGameMode() == kFamilyMode)
+    if (count >= 5 && controller->GetBattle()->GetMode() == EGameMode::kFamily)
         controller->GetBattle()->SetFamousFamilyId(arguments.GetInt(4));
     controller->AutoSave(false);
     map->SetupCamera();
@@ -220,13 +219,15 @@ void CSceneBattleGame::OnFormLoaded() {
     SetShown(Find("gbox_load_info"), false);
     SetShown(Find("btn_chall_total_score_reward"), false);
     // A conquest whose challenges have a total-score ladder shows its way in.
-    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == 1) {
+    if (const CBattleInfo* battle = GetBattle();
+        battle != nullptr && battle->GetMode() == EGameMode::kConquest) {
         std::vector<const SConquestScoreRewardSetting*> ladder;
         if (const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
             GetConquestScoreRewards(*data, battle->GetRefStageId(), ladder);
         SetShown(Find("btn_chall_total_score_reward"), !ladder.empty());
     }
-    if (const CBattleInfo* battle = GetBattle(); battle != nullptr && battle->GetGameMode() == kRogueMode) {
+    if (const CBattleInfo* battle = GetBattle();
+        battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
         SetShown(Find("btn_score_info"), true);
         SetShown(Find("gbox_rogue_menu"), false);
         RefreshRogueRelics();
@@ -299,10 +300,16 @@ std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
 
 // ---- Observer ----
 
-std::array<CBattleHudPart*, 7> CSceneBattleGame::Parts() const {
+std::array<CBattleHudPart*, 8> CSceneBattleGame::Parts() const {
     return {m_turnBar.get(), m_report.get(),    m_diplomacyBar.get(), m_functionBar.get(),
-            m_drops.get(),   m_replayBar.get(), m_tips.get()};
+            m_drops.get(),   m_replayBar.get(), m_tips.get(),         m_factionChoice.get()};
 }
+
+CBattleFactionInfo* CSceneBattleGame::GetChosenFaction() const { return m_factionChoice->GetChosenFaction(); }
+
+const SBag& CSceneBattleGame::GetRewardBag() const { return m_factionChoice->GetRewardBag(); }
+
+bool CSceneBattleGame::IsFactionSelecting() const { return m_factionChoice->IsSelecting(); }
 
 void CSceneBattleGame::ListenToController() {
     m_events.Add(BattleEvent::kNewRound, [this](void*) { FullRefresh(); });
@@ -331,13 +338,7 @@ void CSceneBattleGame::ListenToController() {
         else
             RefreshCityReport();
     });
-    m_events.Add(BattleEvent::kFactionChosen, [this](void* data) {
-        m_chosenFaction = static_cast<CBattleFactionInfo*>(data);
-        ShowFactionInfo(m_chosenFaction != nullptr);
-    });
     m_events.Add(BattleEvent::kManaChanged, [this](void*) { RefreshRogueMana(); });
-    m_events.Add(BattleEvent::kFactionChoiceEntered, [this](void*) { ShowFactionSelectTitle(); });
-    m_events.Add(BattleEvent::kFactionChoiceLeft, [this](void*) { LeaveFactionSelect(); });
     m_events.Add(BattleEvent::kPlansChanged, [this](void*) { m_functionBar->Refresh(); });
 }
 
@@ -367,7 +368,7 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
 
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
-    if (battle != nullptr && battle->GetGameMode() == 1) SetShown(m_countryResInfo, true);
+    if (battle != nullptr && battle->GetMode() == EGameMode::kConquest) SetShown(m_countryResInfo, true);
     RefreshAffairBoxes();
     m_diplomacyBar->RefreshProvincePoint();
     // The round notice closes as the player's turn opens: the legions that can act now.
@@ -518,19 +519,21 @@ void CSceneBattleGame::GuiEvent_OnBtnAccuseClick(CKernel* /*kernel*/, CElement* 
 void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
     CSceneBattleGame* hud = HudOf(scene);
     CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() || battle->GetGameMode() != kConquestMode)
+    if (battle == nullptr || kernel == nullptr || !hud->InputGate() ||
+        battle->GetMode() != EGameMode::kConquest)
         return;
     const int stageId = battle->GetRefStageId();
     // A usable save is resumed; only a save that cannot be used is removed.
-    if (!PublicMethod::IsConquestSaveUnusable(kernel, kConquestMode, stageId)) {
+    if (!PublicMethod::IsConquestSaveUnusable(kernel, GameModeToInt(EGameMode::kConquest), stageId)) {
         if (auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)))
-            stage->LoadBattleSave(kConquestMode, stageId);
+            stage->LoadBattleSave(GameModeToInt(EGameMode::kConquest), stageId);
         return;
     }
-    const std::string name = PublicMethod::GetBattleSaveName(kConquestMode, stageId);
+    const std::string name = PublicMethod::GetBattleSaveName(GameModeToInt(EGameMode::kConquest), stageId);
     knFileUtils* files = knFileUtils::GetInstance();
     if (files != nullptr && !name.empty()) std::remove(files->GetWritablePath(name).c_str());
-    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), kConquestMode, stageId);
+    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), GameModeToInt(EGameMode::kConquest),
+                                    stageId);
     ShowMessageBox(hud, kMsgBoxSaveError, "remind", "save_data_file_error", true, true);
 }
 
@@ -555,7 +558,7 @@ void CSceneBattleGame::OnSendGiftReply(CKernel* /*kernel*/, int /*command*/, con
     if (hud == nullptr) return;
     Game::ProtoBuf::StringRtArgs reply;
     if (!reply.ParseFromArray(body, static_cast<int>(length))) {
-        KN_LOG_WARNING("battle screen: the gift reply does not parse; nothing changes");
+        KN_LOG_WARNING("SceneBattleGame: the gift reply does not parse; nothing changes");
         return;
     }
     if (reply.code() != kCodeOk) return;

@@ -24,6 +24,7 @@ class CBattleGameController;
 class CBattleGameMap;
 class CBattleHudDiplomacyBar;
 class CBattleHudDrops;
+class CBattleHudFactionChoice;
 class CBattleHudFunctionBar;
 class CBattleHudPart;
 class CBattleHudReplayBar;
@@ -43,10 +44,11 @@ class IVarSet;
 // The interactive battle: holds the battle map, starts the battle through
 // the kernel's game controller, shows the HUD form and keeps it in step
 // with the controller's numbered events. The HUD's parts (turn bar, report
-// panel, diplomacy bar, function bar, drops, replay bar, tips) are owned
+// panel, diplomacy bar, function bar, drops, replay bar, tips, faction
+// choice) are owned
 // here and hear the events they registered in the screen's event table; the
-// screen keeps the map's touches, the area panel, the menus, the affairs and
-// the faction choice. Main thread only.
+// screen keeps the map's touches, the area panel, the menus and the
+// affairs. Main thread only.
 class CSceneBattleGame : public CSceneMapContainer, public IObserver, public IMovieInvokeHandler {
 public:
     static constexpr const char* kName = "SceneBattleGame";
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<CBattleHudDrops> m_drops;
     std::unique_ptr<CBattleHudReplayBar> m_replayBar;
     std::unique_ptr<CBattleHudTips> m_tips;
+    std::unique_ptr<CBattleHudFactionChoice> m_factionChoice;
     // What each of the controller's events calls: the screen's rows, then the parts'.
     CBattleHudEvents m_events;
 
@@ -79,11 +82,6 @@ private:
     CElement* m_outerAffair = nullptr;
     CElement* m_countryResInfo = nullptr;
 
-    CBattleFactionInfo* m_chosenFaction = nullptr;
-    // The report button as it was before the side choice hid it.
-    bool m_accuseBeforeChoice = false;
-    // The chosen side's rewards, shown by the reward dialog while it is open.
-    SBag m_rewardBag;
     CBattleAreaInfo* m_deferredArea = nullptr;
     int m_touchTime = 0;
     // Dialogs opened with battle pointers; closed before the controller goes.
@@ -102,8 +100,6 @@ private:
     float m_lastLassoY = 0.0f;
     float m_lastTapX = 0.0f;
     float m_lastTapY = 0.0f;
-    // ---- Faction selection ----
-    bool m_factionSelecting = false;
 
     bool IsStrategyArmed() const;
     bool IsStrategyLegion(const CBattleLegionInfo* legion) const;
@@ -127,7 +123,7 @@ private:
                                      const IVarSet& newValue, void* userData);
 
     // The parts in their order.
-    std::array<CBattleHudPart*, 7> Parts() const;
+    std::array<CBattleHudPart*, 8> Parts() const;
     // The screen's own rows of the event table: the events that reach several parts.
     void ListenToController();
     void BindButtons();
@@ -164,6 +160,7 @@ public:
     CBattleHudDrops& GetDrops() const { return *m_drops; }
     CBattleHudReplayBar& GetReplayBar() const { return *m_replayBar; }
     CBattleHudTips& GetTips() const { return *m_tips; }
+    CBattleHudFactionChoice& GetFactionChoice() const { return *m_factionChoice; }
 
     // ---- What the parts share ----
     // The screen's map while the kernel holds it; null before and after.
@@ -194,8 +191,8 @@ public:
     CElement* GetInnerAffair() const { return m_innerAffair; }
     CElement* GetOuterAffair() const { return m_outerAffair; }
     int GetTouchTime() const { return m_touchTime; }
-    CBattleFactionInfo* GetChosenFaction() const { return m_chosenFaction; }
-    const SBag& GetRewardBag() const { return m_rewardBag; }
+    CBattleFactionInfo* GetChosenFaction() const;
+    const SBag& GetRewardBag() const;
 
     // ---- Menus, affairs and the area panel ----
 private:
@@ -204,8 +201,6 @@ private:
     bool m_conquestMenuMoving = false;
     bool m_rogueMenuOpen = false;
     bool m_rogueMenuMoving = false;
-    // Scheduled calls and menu slides hold it weakly: gone with the screen.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     // The area's terrain pictures or name rows; answers the photo's height.
     float RefreshAreaPhoto(CBattleAreaInfo& area);
@@ -222,8 +217,6 @@ public:
     void SelectAreaIfAllowed(CBattleAreaInfo* area);
     // Whether the legion that took the area is the player's.
     bool IsPlayerCapture(const CBattleAreaInfo* area) const;
-    void ShowFactionSelectTitle();
-    void LeaveFactionSelect();
     // The inner or outer affair box for the strategic view, then the overlay buttons.
     void RefreshAffairBoxes();
     // The open report panel follows the battle.
@@ -264,12 +257,7 @@ public:
     CBattleLegionInfo* GetSelectedLegion() const { return m_selectedLegion; }
     bool IsLassoActive() const { return m_lassoActive; }
 
-    // ---- Faction selection (CSceneBattleGameFaction.cpp) ----
-    void ShowFactionInfo(bool shown);
-    void FillFactionInfo();
-    static void SetDiplomacyTypeButton(CElement* box, int type);
-    static void AddFlagRow(CElement* list, const SCountrySetting* country);
-    bool IsFactionSelecting() const { return m_factionSelecting; }
+    bool IsFactionSelecting() const;
 
     // ---- Buttons of the tips, the faction panels and the task menu
     // (CSceneBattleGameStrategyButtons.cpp) ----
@@ -280,8 +268,6 @@ private:
     void OnAffairPageClick(CElement* sender);
     void OnDayClick(CElement* sender);
     void OnTerrainClick(CElement* sender);
-    void OnSelectFactionOkClick();
-    void OnChallConquestOkClick();
     void OnTaskEntryClick(CElement* sender);
     // The next strategy group without an order, in view on the faction page.
     void OnIdleGroupClick();
@@ -291,10 +277,6 @@ private:
     void CloseTaskMenu();
     // The area of the plan's legion, or of its group's first member.
     CBattleAreaInfo* PlanArea(const CBattleInfo& battle, int group) const;
-
-public:
-    // The chosen faction becomes the player's, with its sound.
-    void ChooseFaction();
 
     // ---- The smaller HUD buttons (CSceneBattleGameHudButtons.cpp) ----
 private:

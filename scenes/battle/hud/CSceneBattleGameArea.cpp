@@ -34,7 +34,6 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kRogueMode = 4;
 constexpr uint32_t kNoFactionColour = 0xff808080u;
 // Terrain types that never picture an area, and the photos that stand alone.
 constexpr int kHiddenTerrains[] = {11000, 11100, 11900};
@@ -211,7 +210,7 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
 void CSceneBattleGame::RefreshRogueMana() {
     CBattleInfo* battle = GetBattle();
     const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
-    if (player == nullptr || battle->GetGameMode() != kRogueMode) return;
+    if (player == nullptr || battle->GetMode() != EGameMode::kRogue) return;
     CElement* box = Find("gbox_rogue_res_info");
     PublicMethod::RollLabelNumber(FindChild<CLabel>(box, "lbl_rogue_mana"), player->GetMana());
     const int maximum = player->GetProps().MaxMana;

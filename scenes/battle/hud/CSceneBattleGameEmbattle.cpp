@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
-
 // The deploy-phase modes that embattle by general strength.
-bool EmbattlesByStrength(int mode) { return mode == 2 || mode == 4 || mode == 6 || mode == 7; }
+bool EmbattlesByStrength(EGameMode mode) {
+    return IsGameModeIn(mode,
+                        {EGameMode::kChallenge, EGameMode::kRogue, EGameMode::kArena, EGameMode::kFamily});
+}
 
 bool IsPlaced(const CBattleInfo& battle, int generalId) {
     const auto& legions = battle.GetLegionMap();
@@ -63,9 +63,9 @@ void CSceneBattleGame::OnAutoEmbattleClick(CElement* /*sender*/) {
         controller->GetCurrentCommand() != nullptr)
         return;
     CBattleFactionInfo* player = battle->GetPlayerFaction();
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     if (player == nullptr || battle->GetCurrentFaction() != player) return;
-    if (mode == kExpeditionMode) {
+    if (mode == EGameMode::kExpedition) {
         AutoEmbattleExpedition(*controller, *battle, *player);
         return;
     }
@@ -80,7 +80,7 @@ void CSceneBattleGame::OnAutoEmbattleClick(CElement* /*sender*/) {
     PublicMethod::SortGenerals(generals, PublicMethod::kGeneralSortDefault, false, false);
     // The rogue stage's hero leads.
     const IBattleProfile* profile = controller->GetProfile();
-    const int hero = mode == kRogueMode && profile != nullptr
+    const int hero = mode == EGameMode::kRogue && profile != nullptr
                          ? profile->GetRogueDesignatedGeneral(battle->GetRefStageId())
                          : 0;
     const auto found = std::find_if(generals.begin(), generals.end(),

@@ -10,6 +10,7 @@
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
@@ -40,9 +41,6 @@ using PublicMethod::Localise;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
-constexpr int kExpeditionMode = 5;
 constexpr int kRelicCategory = 5;
 constexpr float kNameTipY = 140.0f;
 constexpr float kSpacerHeight = 8.0f;
@@ -138,7 +136,7 @@ void CSceneBattleGame::FillResourceChanges() {
     AddResourceChangeRow(list, "ui_ico_tech.png", player->GetIncomeTech(true));
     AddPlainRow(list, kLineHeight, true);
     int jobs[3] = {0, 0, 0};
-    if (battle->GetGameMode() == kConquestMode) player->GetJobsCost(jobs[0], jobs[2], jobs[1]);
+    if (battle->GetMode() == EGameMode::kConquest) player->GetJobsCost(jobs[0], jobs[2], jobs[1]);
     // Coin, food, tech: a stock that cannot pay its jobs shows the tribute alone.
     const int stocks[] = {player->GetCoin() + player->GetIncomeCoin(true),
                           player->GetFood() + player->GetIncomeFood(true),
@@ -164,18 +162,18 @@ void CSceneBattleGame::OnMenuSwitchClick(CElement* /*sender*/) {
     if (!InputGate() || !IsPlayerTurn()) return;
     LeaveSkillTool();
     CKernel* kernel = GetKernel();
-    const int mode = battle->GetGameMode();
+    const EGameMode mode = battle->GetMode();
     const CBattleFactionInfo* player = battle->GetPlayerFaction();
-    if (mode == kRogueMode) {
+    if (mode == EGameMode::kRogue) {
         auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
         if (grids != nullptr && grids->GetItemCount() > 0) SlideRogueMenu(!m_rogueMenuOpen);
         return;
     }
-    if (mode == kConquestMode) {
+    if (mode == EGameMode::kConquest) {
         if (battle->GetDomain() != 1) SlideConquestMenu(!m_conquestMenuOpen);
         return;
     }
-    if (mode == kExpeditionMode || player == nullptr) return;
+    if (mode == EGameMode::kExpedition || player == nullptr) return;
     CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
     const CElement* flag = Find("btn_self_flag");
     if (tip == nullptr || flag == nullptr) return;
@@ -189,28 +187,14 @@ void CSceneBattleGame::OnConquestMenuCloseClick(CElement* /*sender*/) {
     SetShown(Find("gbox_conquest_menu"), false);
 }
 
-void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) {
-    CKernel* kernel = GetKernel();
-    CBattleInfo* battle = GetBattle();
-    const auto* stage =
-        kernel != nullptr ? dynamic_cast<const CEntityStage*>(kernel->GetEntity("Stage")) : nullptr;
-    const SConquestCountrySetting* role =
-        m_chosenFaction != nullptr ? m_chosenFaction->GetRoleSetting() : nullptr;
-    if (stage == nullptr || battle == nullptr || role == nullptr || role->CountryId <= 0) return;
-    // Every goal row of the stage not yet earned for the chosen country.
-    m_rewardBag.Clear();
-    stage->GetStageRewards(battle->GetRefStageId(), 0, role->CountryId, m_rewardBag);
-    CVarSet arguments;
-    CVarSet::AddPointer(arguments, &m_rewardBag);
-    OpenBattleDialog("SceneRewardInfo", arguments);
-}
+void CSceneBattleGame::OnConquestRewardClick(CElement* /*sender*/) { m_factionChoice->OnRewardClick(); }
 
 void CSceneBattleGame::OnScienceClick(CElement* /*sender*/) {
     CBattleInfo* battle = GetBattle();
     if (!InputGate() || battle == nullptr) return;
     LeaveSkillTool();
     HidePanels();
-    if (!IsPlayerTurn() || battle->GetGameMode() != kConquestMode) return;
+    if (!IsPlayerTurn() || battle->GetMode() != EGameMode::kConquest) return;
     if (m_countryResInfo != nullptr && m_countryResInfo->IsVisible()) return;
     OpenBattleDialog("SceneTactic", CVarSet());
     SetShown(Find("img_conquest_menu_tactic_red_point"), false);

@@ -51,8 +51,6 @@ using PublicMethod::Format;
 
 namespace {
 
-constexpr int kConquestMode = 1;
-constexpr int kRogueMode = 4;
 constexpr float kSlideTime = 0.3f;
 constexpr float kConquestMenuWidth = 380.0f;
 constexpr int kMoveAction = 2;
@@ -110,16 +108,17 @@ void CSceneBattleGame::RefreshAffairBoxes() {
 
 void CSceneBattleGame::SlideConquestMenu(bool open) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kConquestMode || open == m_conquestMenuOpen) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kConquest || open == m_conquestMenuOpen) return;
     CElement* content = Find("gbox_conquest_menu_content");
     if (content == nullptr || m_conquestMenuMoving) return;
     if (open) SetShown(m_countryResInfo, false);
     m_conquestMenuMoving = true;
     m_conquestMenuOpen = open;
-    const std::weak_ptr<int> self(m_alive);
-    SlideX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth, [self, this, open] {
-        if (self.lock()) ConquestMenuSlideDone(open);
-    });
+    const CSceneAliveHandle alive = GetAliveHandle();
+    SlideX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth,
+           [alive, this, open] {
+               if (alive.IsAlive()) ConquestMenuSlideDone(open);
+           });
 }
 
 void CSceneBattleGame::ConquestMenuSlideDone(bool open) {
@@ -135,7 +134,7 @@ void CSceneBattleGame::ConquestMenuSlideDone(bool open) {
 
 void CSceneBattleGame::SlideRogueMenu(bool open) {
     CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetGameMode() != kRogueMode) return;
+    if (battle == nullptr || battle->GetMode() != EGameMode::kRogue) return;
     auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
     const int n = grids != nullptr ? grids->GetItemCount() : 0;
     if (CElement* back = Find("img_rogue_menu_back")) back->SetDrawModeNumber(n < 3 ? 7 : 6);
@@ -146,9 +145,9 @@ void CSceneBattleGame::SlideRogueMenu(bool open) {
     content->SetWidth(w + 90.0f);
     m_rogueMenuMoving = true;
     m_rogueMenuOpen = open;
-    const std::weak_ptr<int> self(m_alive);
-    SlideX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), [self, this, open] {
-        if (self.lock()) RogueMenuSlideDone(open);
+    const CSceneAliveHandle alive = GetAliveHandle();
+    SlideX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), [alive, this, open] {
+        if (alive.IsAlive()) RogueMenuSlideDone(open);
     });
 }
 
@@ -265,71 +264,6 @@ void CSceneBattleGame::OnMissionChanged(CBattleGoalInfo* goal) {
     OpenBattleDialog("SceneTip", arguments);
 }
 
-// ---- Faction selection ----
-
-void CSceneBattleGame::ShowFactionSelectTitle() {
-    // The side panel lies over the top bar's report button.
-    if (CElement* accuse = Find("btn_accuse"); accuse != nullptr && accuse->IsVisible()) {
-        m_accuseBeforeChoice = true;
-        SetShown(accuse, false);
-    }
-    for (const char* name :
-         {"btn_mission", "btn_feat", "btn_pause", "gbox_base_info", "btn_auto", "gbox_report_border",
-          "gbox_conquest_menu", "gbox_rogue_menu", "btn_exchange_res"})
-        SetShown(Find(name), false);
-    CElement* box = Find("gbox_select_faction");
-    SetShown(box, true);
-    CBattleInfo* battle = GetBattle();
-    if (battle == nullptr) return;
-    auto* title = FindChild<CLabel>(box, "lbl_select_faction_conquest_title");
-    if (title == nullptr) return;
-    title->SetText(Format("stage_name_%d", battle->GetRefStageId()));
-    if (m_form != nullptr) m_form->DoLayout();
-    const float t = title->GetTextWidth(true);
-    SGuiEdges margin = title->GetMarginRect();
-    float back = 0.0f;
-    if (t < 200.0f) {
-        title->SetWidth(200.0f);
-        title->SetHTextAlign(1);
-        title->SetAdaptive(false);
-        const float left = margin.left - 20.0f;
-        margin = SGuiEdges{};
-        margin.left = left;
-        title->SetMargin(margin);
-        back = left + 200.0f + 70.0f;
-    } else {
-        back = t + margin.left + 90.0f;
-    }
-    if (CElement* image = Find("img_title_back")) image->SetWidth(back);
-    if (CElement* button = Find("btn_select_faction_back")) button->SetWidth(back);
-    PublicMethod::ShowSavedGameInfo(GetKernel(), Find("gbox_load_info"), 1, battle->GetRefStageId());
-}
-
-void CSceneBattleGame::LeaveFactionSelect() {
-    CBattleInfo* battle = GetBattle();
-    if (battle == nullptr || battle->GetDomain() != 1) {
-        SetShown(m_turnBar->GetMissionButton(),
-                 battle == nullptr || !CBattleHudTurnBar::AllMissionsDone(*battle));
-        SetShown(Find("gbox_conquest_menu"), true);
-        m_turnBar->RefreshFeatButton();
-    }
-    SetShown(m_turnBar->GetPauseButton(), true);
-    SetShown(m_turnBar->GetAutoButton(), true);
-    SetShown(m_turnBar->GetBaseInfo(), true);
-    SetShown(Find("gbox_select_faction"), false);
-    SetShown(Find("gbox_load_info"), false);
-    // The map forgets its pick as its tool goes: the side panels go with it.
-    if (m_chosenFaction != nullptr) {
-        m_chosenFaction = nullptr;
-        ShowFactionInfo(false);
-    }
-    SetShown(Find("gbox_report_border"), true);
-    SetShown(Find("btn_exchange_res"), true);
-    if (m_accuseBeforeChoice) SetShown(Find("btn_accuse"), true);
-    m_accuseBeforeChoice = false;
-    RefreshCityReport();
-}
-
 // ---- Helpers ----
 
 CElement* CSceneBattleGame::AddAreaGainRow(CElement* list, const std::string& icon, const std::string& text,
@@ -388,10 +322,10 @@ void CSceneBattleGame::ShowUnitDebugInfo(CElement* label, const std::string& tex
     auto* scheduler =
         GetKernel() != nullptr ? dynamic_cast<IScheduler*>(GetKernel()->GetScheduler()) : nullptr;
     if (scheduler == nullptr) return;
-    const std::weak_ptr<int> self(m_alive);
+    const CSceneAliveHandle alive = GetAliveHandle();
     const std::string name = label->GetId();
-    scheduler->ScheduleCallback(0.05f, [self, this, name] {
-        if (!self.lock() || m_form == nullptr) return;
+    scheduler->ScheduleCallback(0.05f, [alive, this, name] {
+        if (!alive.IsAlive() || m_form == nullptr) return;
         auto* shown = dynamic_cast<CLabel*>(Find(name.c_str()));
         if (shown != nullptr && shown->GetParent() != nullptr)
             shown->GetParent()->SetHeight(shown->GetTextHeight() + 20.0f);
@@ -408,7 +342,7 @@ void CSceneBattleGame::RefreshCityReport() {
 void CSceneBattleGame::RefreshRogueRelics() {
     CBattleInfo* battle = GetBattle();
     auto* grids = dynamic_cast<CRepeater*>(Find("rpt_rogue_grids"));
-    if (battle == nullptr || grids == nullptr || battle->GetGameMode() != kRogueMode) return;
+    if (battle == nullptr || grids == nullptr || battle->GetMode() != EGameMode::kRogue) return;
     grids->SetItemCount(0, true);
     std::vector<const SRogueRelicSetting*> relics;
     for (const CBattleInfo::SRelic& relic : battle->GetRelics()) {

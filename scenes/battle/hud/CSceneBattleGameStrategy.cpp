@@ -81,7 +81,7 @@ void PlaceTip(CElement* tip, float width, float height) {
 bool CSceneBattleGame::IsStrategyArmed() const {
     CBattleGameController* controller = GetController();
     CBattleInfo* battle = GetBattle();
-    if (controller == nullptr || battle == nullptr || battle->GetGameMode() != 1) return false;
+    if (controller == nullptr || battle == nullptr || battle->GetMode() != EGameMode::kConquest) return false;
     if (controller->GetStrategicView() != 1 || controller->GetStrategicMode() != 1) return false;
     if (controller->IsAutoMode() || controller->IsFastForward()) return false;
     const CBattleFactionInfo* current = battle->GetCurrentFaction();
@@ -281,7 +281,7 @@ void CSceneBattleGame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float 
     } else if (m_addMovingGroupId >= 0) {
         CElement* badge = Find(kAddMoving);
         if (badge == nullptr) {
-            KN_LOG_WARNING("group badge drag without %s in the form", kAddMoving);
+            KN_LOG_WARNING("SceneBattleGame: group badge drag without %s in the form", kAddMoving);
         } else {
             badge->SetVisible(false);
             CBattleAreaInfo* area = HitArea(x, y);
@@ -343,7 +343,7 @@ void CSceneBattleGame::BeginGroupAddDrag(int groupId) {
     if (groupId == m_addMovingGroupId) return;
     CElement* badge = Find(kAddMoving);
     if (badge == nullptr) {
-        KN_LOG_WARNING("group badge drag without %s in the form", kAddMoving);
+        KN_LOG_WARNING("SceneBattleGame: group badge drag without %s in the form", kAddMoving);
         return;
     }
     m_addMovingGroupId = groupId;

@@ -12,6 +12,7 @@
 #include "CMapModeTools.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
@@ -39,7 +40,6 @@ using PublicMethod::Localise;
 
 namespace {
 
-constexpr int kConquestMode = 1;
 constexpr float kDayTipWidth = 260.0f;
 constexpr float kDayTipY = 60.0f;
 constexpr int kPatrolRange = 4;
@@ -156,11 +156,12 @@ void CSceneBattleGame::BindStrategyButtons() {
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_ok",
                      [](CKernel*, CElement*, CSceneBase* scene) {
-                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnSelectFactionOkClick();
+                         if (CSceneBattleGame* hud = HudOf(scene)) hud->GetFactionChoice().OnOkClick();
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_chall_conquest_ok",
                      [](CKernel*, CElement*, CSceneBase* scene) {
-                         if (CSceneBattleGame* hud = HudOf(scene)) hud->OnChallConquestOkClick();
+                         if (CSceneBattleGame* hud = HudOf(scene))
+                             hud->GetFactionChoice().OnChallengeOkClick();
                      });
     RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_back",
                      [](CKernel*, CElement*, CSceneBase* scene) {
@@ -178,7 +179,7 @@ void CSceneBattleGame::OnMissionClick(CElement* sender) {
     SetShown(Find("gbox_new_mission_red_point"), false);
     HidePanels();
     if (battle == nullptr) return;
-    if (battle->GetGameMode() == kConquestMode) {
+    if (battle->GetMode() == EGameMode::kConquest) {
         std::vector<CBattleGoalInfo*> goals;
         battle->GetMissionGoals(&goals);
         // The first unfinished goal of each group.
@@ -192,7 +193,7 @@ void CSceneBattleGame::OnMissionClick(CElement* sender) {
         for (const auto& [group, goal] : firsts) shown.push_back(goal);
         if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
             CBattleHudTips::ShowMissionGroupTip(tip, shown, sender);
-    } else if (battle->GetGameMode() == 0) {
+    } else if (battle->GetMode() == EGameMode::kCampaign) {
         if (CSceneTip* tip = PublicMethod::OpenTipScene(GetKernel()))
             CBattleHudTips::ShowCampaignGoalTip(tip, battle, sender);
     }
@@ -248,42 +249,6 @@ void CSceneBattleGame::OnTerrainClick(CElement* sender) {
     if (names.empty() && buffs.empty()) return;
     if (CSceneTip* tip = PublicMethod::OpenTipScene(kernel))
         CBattleHudTips::ShowAreaTip(tip, names, buffs, {}, {}, sender);
-}
-
-// ---- Faction selection ----
-
-void CSceneBattleGame::ChooseFaction() {
-    CBattleGameController* controller = GetController();
-    if (controller == nullptr || m_chosenFaction == nullptr) return;
-    controller->SelectPlayerFaction(m_chosenFaction);
-    if (CKernel* kernel = GetKernel()) kernel->PlaySound("sfx_enter2.wav");
-}
-
-void CSceneBattleGame::OnSelectFactionOkClick() {
-    CBattleInfo* battle = GetBattle();
-    if (!InputGate() || m_chosenFaction == nullptr || battle == nullptr) return;
-    if (!PublicMethod::HasBattleSaveFile(kConquestMode, battle->GetRefStageId())) {
-        ChooseFaction();
-        return;
-    }
-    auto* confirm = dynamic_cast<CSceneConfirm*>(OpenBattleDialog("SceneConfirm", CVarSet()));
-    if (confirm == nullptr) return;
-    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("cover_desc");
-    ISceneManager* manager = GetSceneManager();
-    confirm->SetApplyAction(
-        [manager] {
-            auto* hud =
-                manager != nullptr ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(kName)) : nullptr;
-            if (hud != nullptr) hud->ChooseFaction();
-        },
-        "");
-}
-
-void CSceneBattleGame::OnChallConquestOkClick() {
-    if (!InputGate() || m_chosenFaction == nullptr) return;
-    CVarSet arguments;
-    CVarSet::AddPointer(arguments, m_chosenFaction);
-    OpenBattleDialog("SceneChallConquestBuffSelect", arguments);
 }
 
 // ---- Task menu ----

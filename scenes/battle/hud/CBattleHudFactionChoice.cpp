@@ -1,9 +1,12 @@
+#include "battle/hud/CBattleHudFactionChoice.h"
+
 #include <cmath>
 
 #include "CElement.h"
 #include "CKernel.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -15,8 +18,11 @@
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
+#include "dialogs/CSceneConfirm.h"
 #include "model/CBattleInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "ports/ISceneManager.h"
+#include "profile/CEntityStage.h"
 #include "util/CVarSet.h"
 #include "widgets/CLabel.h"
 
@@ -76,7 +82,16 @@ const SCountrySetting* CountryOf(const CBattleFactionInfo* faction) {
 
 }  // namespace
 
-void CSceneBattleGame::SetDiplomacyTypeButton(CElement* box, int type) {
+void CBattleHudFactionChoice::Listen(CBattleHudEvents& events) {
+    events.Add(BattleEvent::kFactionChosen, [this](void* data) {
+        m_chosen = static_cast<CBattleFactionInfo*>(data);
+        ShowInfo(m_chosen != nullptr);
+    });
+    events.Add(BattleEvent::kFactionChoiceEntered, [this](void*) { ShowTitle(); });
+    events.Add(BattleEvent::kFactionChoiceLeft, [this](void*) { Leave(); });
+}
+
+void CBattleHudFactionChoice::SetDiplomacyTypeButton(CElement* box, int type) {
     CElement* button = FindChild(box, "btn_diplomacy_type");
     if (button == nullptr) return;
     if (type < 0) {
@@ -89,7 +104,7 @@ void CSceneBattleGame::SetDiplomacyTypeButton(CElement* box, int type) {
     button->SetTag(type);
 }
 
-void CSceneBattleGame::AddFlagRow(CElement* list, const SCountrySetting* country) {
+void CBattleHudFactionChoice::AddFlagRow(CElement* list, const SCountrySetting* country) {
     if (country == nullptr) return;
     CGroupRepeaterItem* row = PublicMethod::AddGroupRows(dynamic_cast<CVGroupRepeater*>(list), 1);
     if (row == nullptr) return;
@@ -100,26 +115,26 @@ void CSceneBattleGame::AddFlagRow(CElement* list, const SCountrySetting* country
     }
 }
 
-void CSceneBattleGame::ShowFactionInfo(bool shown) {
-    m_factionSelecting = true;
+void CBattleHudFactionChoice::ShowInfo(bool shown) {
+    m_selecting = true;
     if (shown) {
-        FillFactionInfo();
-        SetShown(Find("gbox_select_faction_info"), true);
+        FillInfo();
+        CSceneBattleGame::SetShown(m_hud.Find("gbox_select_faction_info"), true);
     }
-    if (CKernel* kernel = GetKernel()) kernel->PlaySound(shown ? "sfx_click.wav" : "sfx_pop2.wav");
-    CElement* leftBorder = Find("gbox_select_faction_left_border");
+    if (CKernel* kernel = m_hud.GetKernel()) kernel->PlaySound(shown ? "sfx_click.wav" : "sfx_pop2.wav");
+    CElement* leftBorder = m_hud.Find("gbox_select_faction_left_border");
     CElement* left = leftBorder != nullptr ? leftBorder->FindElement("gbox_select_faction_left") : nullptr;
     if (left != nullptr) {
         const float width = left->GetWidth();
         const float border = leftBorder->GetWidth();
         SlideX(left, shown ? -width : border - width, shown ? border - width : -width, nullptr);
     }
-    CElement* rightBorder = Find("gbox_select_faction_right_border");
+    CElement* rightBorder = m_hud.Find("gbox_select_faction_right_border");
     CElement* right =
         rightBorder != nullptr ? rightBorder->FindElement("gbox_select_faction_right") : nullptr;
     const auto slideEnd = [this, shown] {
-        m_factionSelecting = false;
-        if (!shown) SetShown(Find("gbox_select_faction_info"), false);
+        m_selecting = false;
+        if (!shown) CSceneBattleGame::SetShown(m_hud.Find("gbox_select_faction_info"), false);
     };
     if (right != nullptr) {
         const float border = rightBorder->GetWidth();
@@ -127,27 +142,28 @@ void CSceneBattleGame::ShowFactionInfo(bool shown) {
     } else {
         slideEnd();
     }
-    SetShown(Find("gbox_load_info_sub"), !shown);
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_load_info_sub"), !shown);
 }
 
-void CSceneBattleGame::FillFactionInfo() {
-    CKernel* kernel = GetKernel();
-    CBattleInfo* battle = GetBattle();
-    const CBattleFactionInfo* faction = m_chosenFaction;
+void CBattleHudFactionChoice::FillInfo() {
+    CKernel* kernel = m_hud.GetKernel();
+    CBattleInfo* battle = m_hud.GetBattle();
+    const CBattleFactionInfo* faction = m_chosen;
     CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr;
-    if (faction == nullptr || faction->GetCountry() == nullptr || GetController() == nullptr ||
+    if (faction == nullptr || faction->GetCountry() == nullptr || m_hud.GetController() == nullptr ||
         battle == nullptr || data == nullptr)
         return;
     // The stage's conquest names the rows; a stage without one names them itself.
-    const int conquestId = GetController()->GetStageConquestId() != 0 ? GetController()->GetStageConquestId()
-                                                                      : battle->GetRefStageId();
+    const int conquestId = m_hud.GetController()->GetStageConquestId() != 0
+                               ? m_hud.GetController()->GetStageConquestId()
+                               : battle->GetRefStageId();
     const SConquestCountrySetting* setting = FindConquestCountry(*data, conquestId, faction->GetCountryId());
     if (setting == nullptr) {
-        KN_LOG_INFO("no conquest faction setting for conquest %d, country %d", conquestId,
+        KN_LOG_INFO("SceneBattleGame: no conquest faction setting for conquest %d, country %d", conquestId,
                     faction->GetCountryId());
         return;
     }
-    CElement* info = Find("gbox_select_faction_info");
+    CElement* info = m_hud.Find("gbox_select_faction_info");
     if (info == nullptr) return;
     const auto& generals = GetDataTable<SGeneralTable>(*data).Map;
     const auto general = generals.find(setting->LeaderId);
@@ -228,4 +244,122 @@ void CSceneBattleGame::FillFactionInfo() {
         SetMargin(countries, 26, 0, 0, 110);
         SetMargin(ok, 0, 0, 0, 34);
     }
+}
+
+// ---- Faction selection ----
+
+void CBattleHudFactionChoice::ShowTitle() {
+    // The side panel lies over the top bar's report button.
+    if (CElement* accuse = m_hud.Find("btn_accuse"); accuse != nullptr && accuse->IsVisible()) {
+        m_accuseBeforeChoice = true;
+        CSceneBattleGame::SetShown(accuse, false);
+    }
+    for (const char* name :
+         {"btn_mission", "btn_feat", "btn_pause", "gbox_base_info", "btn_auto", "gbox_report_border",
+          "gbox_conquest_menu", "gbox_rogue_menu", "btn_exchange_res"})
+        CSceneBattleGame::SetShown(m_hud.Find(name), false);
+    CElement* box = m_hud.Find("gbox_select_faction");
+    CSceneBattleGame::SetShown(box, true);
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (battle == nullptr) return;
+    auto* title = FindChild<CLabel>(box, "lbl_select_faction_conquest_title");
+    if (title == nullptr) return;
+    title->SetText(Format("stage_name_%d", battle->GetRefStageId()));
+    if (CElement* form = m_hud.GetForm()) form->DoLayout();
+    const float t = title->GetTextWidth(true);
+    SGuiEdges margin = title->GetMarginRect();
+    float back = 0.0f;
+    if (t < 200.0f) {
+        title->SetWidth(200.0f);
+        title->SetHTextAlign(1);
+        title->SetAdaptive(false);
+        const float left = margin.left - 20.0f;
+        margin = SGuiEdges{};
+        margin.left = left;
+        title->SetMargin(margin);
+        back = left + 200.0f + 70.0f;
+    } else {
+        back = t + margin.left + 90.0f;
+    }
+    if (CElement* image = m_hud.Find("img_title_back")) image->SetWidth(back);
+    if (CElement* button = m_hud.Find("btn_select_faction_back")) button->SetWidth(back);
+    PublicMethod::ShowSavedGameInfo(m_hud.GetKernel(), m_hud.Find("gbox_load_info"),
+                                    GameModeToInt(EGameMode::kConquest), battle->GetRefStageId());
+}
+
+void CBattleHudFactionChoice::Leave() {
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (battle == nullptr || battle->GetDomain() != 1) {
+        CSceneBattleGame::SetShown(m_hud.GetTurnBar().GetMissionButton(),
+                                   battle == nullptr || !CBattleHudTurnBar::AllMissionsDone(*battle));
+        CSceneBattleGame::SetShown(m_hud.Find("gbox_conquest_menu"), true);
+        m_hud.GetTurnBar().RefreshFeatButton();
+    }
+    CSceneBattleGame::SetShown(m_hud.GetTurnBar().GetPauseButton(), true);
+    CSceneBattleGame::SetShown(m_hud.GetTurnBar().GetAutoButton(), true);
+    CSceneBattleGame::SetShown(m_hud.GetTurnBar().GetBaseInfo(), true);
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_select_faction"), false);
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_load_info"), false);
+    // The map forgets its pick as its tool goes: the side panels go with it.
+    if (m_chosen != nullptr) {
+        m_chosen = nullptr;
+        ShowInfo(false);
+    }
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_report_border"), true);
+    CSceneBattleGame::SetShown(m_hud.Find("btn_exchange_res"), true);
+    if (m_accuseBeforeChoice) CSceneBattleGame::SetShown(m_hud.Find("btn_accuse"), true);
+    m_accuseBeforeChoice = false;
+    m_hud.RefreshCityReport();
+}
+
+// ---- Faction selection ----
+
+void CBattleHudFactionChoice::Choose() {
+    CBattleGameController* controller = m_hud.GetController();
+    if (controller == nullptr || m_chosen == nullptr) return;
+    controller->SelectPlayerFaction(m_chosen);
+    if (CKernel* kernel = m_hud.GetKernel()) kernel->PlaySound("sfx_enter2.wav");
+}
+
+void CBattleHudFactionChoice::OnOkClick() {
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (!m_hud.InputGate() || m_chosen == nullptr || battle == nullptr) return;
+    if (!PublicMethod::HasBattleSaveFile(GameModeToInt(EGameMode::kConquest), battle->GetRefStageId())) {
+        Choose();
+        return;
+    }
+    auto* confirm = dynamic_cast<CSceneConfirm*>(m_hud.OpenBattleDialog("SceneConfirm", CVarSet()));
+    if (confirm == nullptr) return;
+    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("cover_desc");
+    ISceneManager* manager = m_hud.GetSceneManager();
+    confirm->SetApplyAction(
+        [manager] {
+            auto* hud = manager != nullptr
+                            ? dynamic_cast<CSceneBattleGame*>(manager->FindScene(CSceneBattleGame::kName))
+                            : nullptr;
+            if (hud != nullptr) hud->GetFactionChoice().Choose();
+        },
+        "");
+}
+
+void CBattleHudFactionChoice::OnChallengeOkClick() {
+    if (!m_hud.InputGate() || m_chosen == nullptr) return;
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, m_chosen);
+    m_hud.OpenBattleDialog("SceneChallConquestBuffSelect", arguments);
+}
+
+void CBattleHudFactionChoice::OnRewardClick() {
+    CKernel* kernel = m_hud.GetKernel();
+    CBattleInfo* battle = m_hud.GetBattle();
+    const auto* stage =
+        kernel != nullptr ? dynamic_cast<const CEntityStage*>(kernel->GetEntity("Stage")) : nullptr;
+    const SConquestCountrySetting* role = m_chosen != nullptr ? m_chosen->GetRoleSetting() : nullptr;
+    if (stage == nullptr || battle == nullptr || role == nullptr || role->CountryId <= 0) return;
+    // Every goal row of the stage not yet earned for the chosen country.
+    m_rewardBag.Clear();
+    stage->GetStageRewards(battle->GetRefStageId(), 0, role->CountryId, m_rewardBag);
+    CVarSet arguments;
+    CVarSet::AddPointer(arguments, &m_rewardBag);
+    m_hud.OpenBattleDialog("SceneRewardInfo", arguments);
 }
