@@ -30,26 +30,6 @@ namespace {
 
 constexpr int kWindowFrames = 600;
 
-// Starts a program with its output thrown away; fd3, when given, becomes its
-// file descriptor 3. -1 when it cannot start.
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int fd3 = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
 // The running program's peak resident size in kilobytes; 0 when gone.
 long PeakKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -78,7 +58,7 @@ SRun RunGame(int frames, bool headless, const std::string& display) {
     const std::vector<std::string> env =
         headless ? Environment({"DISPLAY", "WAYLAND_DISPLAY"}, {"ALSOFT_DRIVERS=null"})
                  : Environment({"WAYLAND_DISPLAY"}, {"ALSOFT_DRIVERS=null", "DISPLAY=" + display});
-    const pid_t pid = Spawn(args, env);
+    const pid_t pid = Spawn(args, env, "");
     if (pid < 0) return run;
     for (;;) {
         run.peakKilobytes = std::max(run.peakKilobytes, PeakKilobytes(pid));
@@ -135,7 +115,7 @@ void BM_WindowedPeakMemory(benchmark::State& state) {
         return;
     }
     const pid_t server = Spawn({xvfb, "-displayfd", "3", "-screen", "0", "1400x800x24", "-nolisten", "tcp"},
-                               Environment({}, {}), fds[1]);
+                               Environment({}, {}), "", fds[1]);
     close(fds[1]);
     std::string number;
     char c = 0;

@@ -87,6 +87,15 @@ protected:
     std::string Text(const std::string& key) const { return PublicMethod::Localise(Kernel(), key); }
     IProgress& Progress() const { return *dynamic_cast<IProgress*>(Kernel()->GetEntity("Progress")); }
     std::string TopName() const { return m_game->Top() != nullptr ? m_game->Top()->GetName() : ""; }
+    // A round notice or a talk on top is closed as a player does: a tap, then OK.
+    bool DismissNotice(const std::string& top) {
+        if (top != "SceneBattleRound" && top != "SceneBattleTalk") return false;
+        m_game->Wait(0.3f);
+        m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
+        m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
+        m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
+        return true;
+    }
     bool Settled(const std::string& name) {
         return m_game->StepUntil(
             [this, name] { return m_game->GetManager()->GetModalScene() == nullptr && TopName() == name; },
@@ -362,12 +371,8 @@ TEST_F(FamousFamilyTest, AFamilyBattleWonPassesItsNodeAndLeadsBackToItsMap) {
     ASSERT_TRUE(m_game->StepUntil(
         [&] {
             const std::string top = TopName();
-            if (top == "SceneBattleRound" || top == "SceneBattleTalk") {
-                m_game->Wait(0.3f);
-                m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
-                m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
-                m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
-            } else if (top == "SceneConfirm") {
+            if (DismissNotice(top)) return false;
+            if (top == "SceneConfirm") {
                 m_game->Wait(0.3f);
                 m_game->Click("btn_apply");
             } else if (!ended && top == "SceneBattleGame" && battle->GetPlayerFaction() != nullptr &&
@@ -558,12 +563,7 @@ TEST_F(FamousFamilyTest, AWornLookLeadsItsGeneralsLegionInTheFamilyBattleAfterAR
     ASSERT_TRUE(m_game->StepUntil(
         [&] {
             const std::string top = TopName();
-            if (top == "SceneBattleRound" || top == "SceneBattleTalk") {
-                m_game->Wait(0.3f);
-                m_game->Touch(1, kTouchBegan, 667.0f, 375.0f);
-                m_game->Touch(1, kTouchEnded, 667.0f, 375.0f);
-                m_game->Raise(SGuiEventRecord::kEventClick, "btn_ok");
-            }
+            DismissNotice(top);
             return top == CSceneBattleGame::kName &&
                    battle->GetCurrentFaction() == battle->GetPlayerFaction() &&
                    !Controller()->IsInputBlocked();
