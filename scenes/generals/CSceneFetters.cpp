@@ -11,6 +11,7 @@
 #include "builders/GeneralBuilders.h"
 #include "builders/LabelBuilders.h"
 #include "builders/SkeletonBuilders.h"
+#include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/TableLoad.h"
@@ -473,9 +474,7 @@ void CSceneFetters::OpenGeneral(int generalId) {
 }
 
 void CSceneFetters::ShowTips(CElement* button) {
-    ISceneManager* manager = GetSceneManager();
-    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                   : nullptr;
+    CSceneTip* tip = PublicMethod::OpenTipScene(m_kernel);
     if (tip == nullptr) return;
     float x = 667.0f;
     float y = 375.0f;

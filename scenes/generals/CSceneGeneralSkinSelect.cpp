@@ -7,6 +7,7 @@
 #include "builders/BuilderTools.h"
 #include "builders/GeneralBuilders.h"
 #include "builders/LocalText.h"
+#include "builders/TipBuilders.h"
 #include "corps/CCorps.h"
 #include "data/CDataSystem.h"
 #include "data/TableLoad.h"
@@ -164,9 +165,7 @@ void CSceneGeneralSkinSelect::ShowSourceTip(CElement* sender, const SGeneralSett
     const std::string need =
         GeneralScreens::FormatText(m_kernel, "general_source_need", PublicMethod::Localise(m_kernel, name));
     const std::string source = PublicMethod::Localise(m_kernel, Format("general_skin_source_%d", skin.Id));
-    ISceneManager* manager = GetSceneManager();
-    auto* tip = manager != nullptr ? dynamic_cast<CSceneTip*>(manager->OpenScene(CSceneTip::kName, CVarSet()))
-                                   : nullptr;
+    CSceneTip* tip = PublicMethod::OpenTipScene(m_kernel);
     if (tip == nullptr) return;
     float x = 667.0f;
     float y = 375.0f;
