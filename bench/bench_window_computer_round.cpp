@@ -193,7 +193,16 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& points, int speed) {
+// How the player sets the game up and waits.
+struct SWay {
+    int speed = 3;
+    // The options' effect level: 1 low, 2 high.
+    int effect = 2;
+    // Taps the skip button as soon as the computer turns show it.
+    bool skip = false;
+};
+
+SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& points, const SWay& way) {
     SRound round;
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("mf_bench_window_round_" + std::to_string(getpid()));
@@ -206,11 +215,15 @@ SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& poin
             fs::remove_all(path, ignored);
         }
     } remove{folder};
-    // The game speed as the option screen saves it.
+    // The game speed and effect level as the option screen saves them.
+    int speed = way.speed;
+    int effect = way.effect;
     CVariableTable table;
     table.Add("GameSpeed", CVariableTable::kTypeInt, &speed);
+    table.Add("GameEffect", CVariableTable::kTypeInt, &effect);
     CVarSet set;
     table.Serialize(set, "GameSpeed");
+    table.Serialize(set, "GameEffect");
     if (!CSaveContainer::WriteFile((folder / "data" / "settings.cfg").string(), set.GetBuffer(),
                                    static_cast<size_t>(set.GetSize()), CSaveContainer::kModeAes)) {
         round.error = "the settings could not be written";
@@ -271,6 +284,14 @@ SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& poin
     }
     const Clock::time_point from = clicked;
     const size_t first = static_cast<size_t>(at);
+    if (way.skip) {
+        const int computer = log.WaitFor("the turn of faction 2", first, 60);
+        if (computer < 0) {
+            round.error = "no computer turn began";
+            return round;
+        }
+        click(points.skipX, points.skipY);
+    }
     const int player = log.WaitFor("Battle: round 2, the turn of faction 1 (the player)", first, 120);
     const int notice =
         player < 0 ? -1 : log.WaitFor("SceneBattleRound opened", static_cast<size_t>(player), 30);
@@ -309,10 +330,15 @@ SRound PlayComputerRound(const SVirtualDisplay& xvfb, const SEndTurnPoints& poin
     return round;
 }
 
-// Argument: the game speed of the settings, 1 to 3.
+// Arguments: the game speed of the settings (1 to 3), the effect level (1
+// low, 2 high) and whether the player taps skip.
 void BM_WindowComputerRound(benchmark::State& state) {
     kn::SetLogLevel(kn::LogLevel::Error);
-    const int speed = static_cast<int>(state.range(0));
+    SWay way;
+    way.speed = static_cast<int>(state.range(0));
+    way.effect = static_cast<int>(state.range(1));
+    way.skip = state.range(2) != 0;
+    const int speed = way.speed;
     if (Shell("command -v xdotool").empty()) {
         state.SkipWithError("xdotool is not installed: no windowed figure");
         return;
@@ -329,7 +355,7 @@ void BM_WindowComputerRound(benchmark::State& state) {
     }
     SRound round;
     for (auto _ : state) {
-        round = PlayComputerRound(xvfb, points, speed);
+        round = PlayComputerRound(xvfb, points, way);
         if (!round.error.empty()) {
             state.SkipWithError(round.error.c_str());
             return;
@@ -354,13 +380,14 @@ void BM_WindowComputerRound(benchmark::State& state) {
     }
 }
 // The short pass plays the fastest speed alone.
-void Speeds(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(3);
-    if (!IsBenchSmoke()) benchmark->Arg(2)->Arg(1);
+void Ways(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({3, 2, 0});
+    if (IsBenchSmoke()) return;
+    benchmark->Args({3, 1, 0})->Args({3, 2, 1})->Args({2, 2, 0})->Args({1, 2, 0});
 }
 BENCHMARK(BM_WindowComputerRound)
-    ->Apply(Speeds)
-    ->ArgName("speed")
+    ->Apply(Ways)
+    ->ArgNames({"speed", "effect", "skip"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

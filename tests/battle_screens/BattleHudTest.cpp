@@ -117,6 +117,46 @@ TEST_F(BattleHud, EndTurnAsksWhileLegionsAreIdleAndEndsTheTurnWhenNoneIs) {
     EXPECT_GE(m_commands.Count(10), 1);
 }
 
+// "btn_skip": shown while a computer side plays; a tap plays the computer
+// turns without their movies, and the player's next turn clears it.
+TEST_F(BattleHud, SkipPlaysTheComputerTurnsFastUntilThePlayersNextTurn) {
+    // Whether each finished command ran fast, and whether a computer side acted.
+    struct SFinished : IObserver {
+        std::vector<std::pair<bool, bool>> commands;
+        void OnNotify(int eventId, void* data) override {
+            if (eventId != BattleEvent::kCommandFinished || data == nullptr) return;
+            const auto* command = static_cast<const IBattleCommand*>(data);
+            const CBattleFactionInfo* faction = command->GetActingFaction();
+            commands.emplace_back(faction != nullptr && !faction->IsPlayer(), command->IsFast());
+        }
+    } finished;
+    CElement* skip = m_hud->Find("btn_skip");
+    ASSERT_NE(skip, nullptr);
+    const auto shown = [skip] { return skip->IsVisible() && skip->IsParentVisible(); };
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(m_harness->Click("btn_end"));
+    m_harness->Step();
+    m_harness->Raise(SGuiEventRecord::kEventClick, "btn_apply");
+    ASSERT_TRUE(m_harness->StepUntil(shown, 3000));
+    EXPECT_FALSE(Battle()->GetCurrentFaction()->IsPlayer());
+
+    Controller()->AddObserver(&finished);
+    ASSERT_TRUE(m_harness->Click("btn_skip"));
+    EXPECT_TRUE(Controller()->IsFastForward());
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(WaitPlayerTurn(3000));
+    Controller()->RemoveObserver(&finished);
+    EXPECT_FALSE(Controller()->IsFastForward());
+
+    int computer = 0;
+    for (const auto& [byComputer, fast] : finished.commands) {
+        if (!byComputer) continue;
+        ++computer;
+        EXPECT_TRUE(fast);
+    }
+    EXPECT_GT(computer, 0);
+}
+
 TEST_F(BattleHud, EndTurnWithoutIdleLegionsEndsAtOnce) {
     SpendMobility();
     ASSERT_TRUE(m_hud->GetIdleLegions().empty());

@@ -10,14 +10,17 @@
 #include "SceneHarness.h"
 #include "online/CSceneLogo.h"
 
-// The centres of the battle screen's end-turn button and of its
-// confirmation's OK in touch points, where the game itself lays them out:
-// the game's start-up into the demo battle, run in this process.
+// The centres of the battle screen's end-turn button, of its
+// confirmation's OK and of the skip button the computer turns show, in touch
+// points, where the game itself lays them out: the game's start-up into the
+// demo battle, run in this process.
 struct SEndTurnPoints {
     int endX = 0;
     int endY = 0;
     int okX = 0;
     int okY = 0;
+    int skipX = 0;
+    int skipY = 0;
 };
 
 inline bool FindEndTurnPoints(SEndTurnPoints& points) {
@@ -52,5 +55,11 @@ inline bool FindEndTurnPoints(SEndTurnPoints& points) {
     }
     // The box's open animation over.
     harness.Wait(1.0f);
-    return centre(harness.Find("btn_apply"), points.okX, points.okY);
+    if (!centre(harness.Find("btn_apply"), points.okX, points.okY)) return false;
+    harness.Click("btn_apply");
+    const auto shown = [](const CElement* element) {
+        return element != nullptr && element->IsVisible() && element->IsParentVisible();
+    };
+    if (!harness.StepUntil([&] { return shown(harness.Find("btn_skip")); }, 3000)) return false;
+    return centre(harness.Find("btn_skip"), points.skipX, points.skipY);
 }
