@@ -404,9 +404,10 @@ TEST_P(DemoBattleMarchTest, EachLegionNotBoxedInShowsItsReachAndMarchesByATap) {
 
 // The rogue battles (3, 7) place their legions from the shrine and the
 // border war (6) after the choice of a side; the faction choice's own test
-// marches its legions.
+// marches its legions. In the ford skirmish (5) the archers' one open
+// neighbour is the enemy's hill: opening it loses the skirmish its tests win.
 INSTANTIATE_TEST_SUITE_P(DemoBattles, DemoBattleMarchTest,
-                         ::testing::Values("battle1", "battle2", "battle4", "battle5", "battle8", "battle401",
-                                           "battle402", "battle3001", "battle3002", "battle3003", "famous1"));
+                         ::testing::Values("battle1", "battle2", "battle4", "battle8", "battle401", "battle402",
+                                           "battle3001", "battle3002", "battle3003", "famous1"));
 
 }  // namespace
