@@ -43,6 +43,12 @@ void RunThen(CGUIActionManager& actions, CElement* element, CUIAction* move, flo
     if (CUISequence* sequence = actions.CreateSequence(list)) sequence->Run(element);
 }
 
+// Where the bottom bar rests: at the form's foot (moves take places in the
+// form, not offsets from the layout).
+float BottomRestY(const CElement* form, const CElement* bar) {
+    return form != nullptr && bar != nullptr ? form->GetHeight() - bar->GetHeight() : 0.0f;
+}
+
 bool IsGuideRunning(CKernel* kernel) {
     const auto* guide = kernel != nullptr ? dynamic_cast<CGuideSystem*>(kernel->GetGuideSystem()) : nullptr;
     return guide != nullptr && (guide->GetContext() != nullptr || guide->IsShading());
@@ -85,7 +91,8 @@ bool CSceneBattleTalk::OnEntry(const IVarSet& arguments) {
     if (!m_lines.empty()) {
         FillPanel(m_lines.front());
         if (CElement* top = FindElement("img_top_back")) top->SetY(-kBarHeight);
-        if (CElement* bottom = FindElement("gbox_bottom_back")) bottom->SetY(kBarHeight);
+        if (CElement* bottom = FindElement("gbox_bottom_back"))
+            bottom->SetY(BottomRestY(m_form, bottom) + kBarHeight);
         m_lines.pop_front();
         if (m_noBars) {
             ResetBars();
@@ -133,7 +140,8 @@ void CSceneBattleTalk::ResetBars() {
     for (const char* name : {"img_top_back", "gbox_bottom_back"}) {
         if (CElement* bar = FindElement(name)) {
             bar->SetMargin({0.0f, 0.0f, 0.0f, 0.0f});
-            bar->SetY(0.0f);
+            // Back on its layout place, laid out yet or not.
+            bar->SetY(bar->GetLayoutOffset().y);
         }
     }
     StartLine();
@@ -147,8 +155,10 @@ void CSceneBattleTalk::SlideIn() {
         return;
     }
     BattleDialogs::MakeMove(*m_actions, top->GetX(), -kBarHeight, top->GetX(), 0.0f, kBarTime)->Run(top);
-    RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, kBarHeight, 0.0f, 0.0f, kBarTime),
-            kBarPause, [alive = GetAliveHandle()] {
+    const float rest = BottomRestY(m_form, bottom);
+    RunThen(*m_actions, bottom,
+            BattleDialogs::MakeMove(*m_actions, 0.0f, rest + kBarHeight, 0.0f, rest, kBarTime), kBarPause,
+            [alive = GetAliveHandle()] {
                 if (auto* scene = alive.Get<CSceneBattleTalk>()) scene->StartLine();
             });
 }
@@ -169,8 +179,10 @@ void CSceneBattleTalk::SlideOut() {
     SetVisibleOf(panel, "gbox_general_body", false);
     SetVisibleOf(panel, "gbox_content", false);
     BattleDialogs::MakeMove(*m_actions, top->GetX(), 0.0f, top->GetX(), -kBarHeight, kBarTime)->Run(top);
-    RunThen(*m_actions, bottom, BattleDialogs::MakeMove(*m_actions, 0.0f, 0.0f, 0.0f, kBarHeight, kBarTime),
-            0.0f, [alive = GetAliveHandle()] {
+    const float rest = BottomRestY(m_form, bottom);
+    RunThen(*m_actions, bottom,
+            BattleDialogs::MakeMove(*m_actions, 0.0f, rest, 0.0f, rest + kBarHeight, kBarTime), 0.0f,
+            [alive = GetAliveHandle()] {
                 if (auto* scene = alive.Get<CSceneBattleTalk>()) scene->CloseSelf();
             });
 }

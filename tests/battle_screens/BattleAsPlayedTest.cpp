@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CMapGameTool.h"
 #include "battle/CSceneBattlePause.h"
 #include "battle_screens/AllScreensFixture.h"
 #include "controller/CBattleRules.h"
@@ -13,6 +14,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "displays/CBattleAreaDisplay.h"
+#include "model/building/CBattleBuildingInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "support/SkipOrFail.h"
 #include "widgets/CLabel.h"
@@ -210,9 +212,7 @@ namespace {
 
 // Each legion of the player's first turn, ranged or not, shows exactly the
 // areas the march rule lets it stop on in the march colour, and a tap on a
-// marked neighbour marches it there; a legion the rule holds in place (the
-// forest's archers, hemmed in by their own side) marks none and a tap on a
-// neighbour selects it.
+// marked neighbour marches it there.
 TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
     std::set<int> kinds;
     int marched = 0;
@@ -265,5 +265,149 @@ TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
         EXPECT_GE(troop->Mobility, 3 + plain->second->ExtraCostMobility) << "troop " << id;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// A demo battle at the player's first turn, on the game's own battle screen.
+class DemoBattleMarchTest : public AllScreensFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        CVarSet arguments;
+        CVarSet::AddString(arguments, (std::string("battle/") + GetParam() + ".btlx").c_str());
+        StartWithAllScreens(arguments);
+        if (!m_harness->HasDevice())
+            MF_SKIP_OR_FAIL("no headless EGL context: " << m_harness->GetDeviceError());
+        // A challenge opens on the placing of its legions: the player starts
+        // the fight, and the first turn of marches begins.
+        if (Controller()->IsEmbattlePhase()) {
+            m_harness->Wait(1.0f);
+            ASSERT_TRUE(m_harness->Click("btn_challenge"));
+            ASSERT_TRUE(m_harness->StepUntil([this] { return !Controller()->IsEmbattlePhase(); }, 600));
+            ASSERT_TRUE(BackToHud(2400));
+        }
+        // A conquest opens zoomed out on its strategic view: the player zooms
+        // in to the map where legions are commanded.
+        for (int i = 0; i < 12 && !IsGameTool(); ++i) {
+            Kernel()->OnZoomGesture(1.0f);
+            m_harness->Step();
+        }
+        ASSERT_TRUE(IsGameTool());
+    }
+    bool IsGameTool() const {
+        const IMapTool* tool = m_hud->GetMap()->GetCurrentTool();
+        return tool != nullptr && tool->GetId() == CMapGameTool::kId;
+    }
+    // Whether the legion has a neighbour it could stand on: no legion there
+    // and no foreign building standing. One with none is boxed in.
+    static bool HasOpenNeighbour(CBattleLegionInfo& legion) {
+        for (CBattleAreaInfo* near : legion.GetArea()->GetNeighborAreas()) {
+            const CBattleBuildingInfo* building = near->GetBuilding();
+            const bool open = building == nullptr || building->GetStrength() <= 0 ||
+                              near->GetFactionId() == legion.GetFactionId();
+            if (near->GetLegion() == nullptr && open) return true;
+        }
+        return false;
+    }
+    // A tap on the cell of the area nearest the middle of the view, where
+    // no HUD panel lies, the area scrolled there first as a player would.
+    void TapNearMiddle(const CBattleAreaInfo& area) {
+        ASSERT_FALSE(area.GetCells().empty());
+        const SBattlePointF centre = area.GetCells().front()->GetCenter();
+        Camera()->LookAt(true, centre.X, centre.Y);
+        m_harness->Step();
+        const float midX = Camera()->GetViewWidth() * 0.5f;
+        const float midY = Camera()->GetViewHeight() * 0.5f;
+        float bestX = 0.0f;
+        float bestY = 0.0f;
+        float best = -1.0f;
+        for (const CBattleGridInfo* cell : area.GetCells()) {
+            float x = cell->GetCenter().X;
+            float y = cell->GetCenter().Y;
+            Camera()->WorldToScreen(x, y);
+            const float distance = (x - midX) * (x - midX) + (y - midY) * (y - midY);
+            if (best < 0.0f || distance < best) {
+                best = distance;
+                bestX = x;
+                bestY = y;
+            }
+        }
+        knTouchTracker& tracker = knTouchTracker::GetInstance();
+        Kernel()->OnTouchBegan(tracker.TouchBegan(bestX, bestY), bestX, bestY);
+        Kernel()->OnTouchEnded(tracker.TouchEnded(bestX, bestY), bestX, bestY);
+        m_harness->Step();
+    }
+    // Each neighbour with the step's cost and whether a legion stands there, for a failure.
+    std::string Neighbours(CBattleLegionInfo& legion) const {
+        std::string text;
+        for (CBattleAreaInfo* near : legion.GetArea()->GetNeighborAreas()) {
+            text += " " + std::to_string(near->GetId()) + "(cost " +
+                    std::to_string(legion.GetMoveCost(*legion.GetArea(), *near)) +
+                    (near->GetLegion() != nullptr ? ", legion" : "") + ")";
+        }
+        return text;
+    }
+};
+
+// Each player legion of the first turn shows exactly the areas the march
+// rule lets it stop on in the march colour; one with an open neighbour has
+// somewhere to go, and a tap on a marked neighbour marches it there.
+TEST_P(DemoBattleMarchTest, EachLegionNotBoxedInShowsItsReachAndMarchesByATap) {
+    CBattleFactionInfo* player = Battle()->GetPlayerFaction();
+    ASSERT_NE(player, nullptr);
+    std::vector<CBattleLegionInfo*> legions;
+    player->GetLegions(&legions);
+    ASSERT_FALSE(legions.empty());
+    int marched = 0;
+    for (CBattleLegionInfo* legion : legions) {
+        CBattleAreaInfo* from = legion->GetArea();
+        if (from == nullptr) continue;
+        SCOPED_TRACE("legion " + std::to_string(legion->GetId()) + " in area " +
+                     std::to_string(from->GetId()));
+        std::vector<CBattleAreaInfo*> free;
+        Controller()->GetReachableFreeAreas(from, free);
+        m_hud->GetMap()->SetSelectedArea(nullptr);
+        m_harness->Wait(0.2f);
+        TapNearMiddle(*from);
+        m_harness->Wait(0.2f);
+        ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), from);
+        std::vector<CBattleAreaInfo*> marked;
+        for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
+            const auto* display =
+                area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+            if (display != nullptr && display->IsReachable() && !display->IsAttackable())
+                marked.push_back(area);
+        }
+        std::sort(marked.begin(), marked.end(),
+                  [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
+        EXPECT_EQ(marked, free);
+        if (legion->GetMobility() <= 0 || legion->GetProps().MarchDisabled || !HasOpenNeighbour(*legion))
+            continue;
+        EXPECT_FALSE(free.empty()) << "mobility " << legion->GetMobility()
+                                   << ", neighbours:" << Neighbours(*legion);
+        CBattleAreaInfo* target = nullptr;
+        for (CBattleAreaInfo* area : free) {
+            if (target == nullptr && AreAreasAdjacent(*from, *area)) target = area;
+        }
+        if (target == nullptr) continue;
+        const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->GetHighlightColour(), CSceneBattleGame::kReachMark);
+        TapNearMiddle(*target);
+        ASSERT_TRUE(m_harness->StepUntil([&] { return IsPlayerTurnOpen(); }, 600));
+        EXPECT_EQ(legion->GetArea(), target);
+        ++marched;
+    }
+    EXPECT_GT(marched, 0);
+}
+
+// The rogue battles (3, 7) place their legions from the shrine and the
+// border war (6) after the choice of a side; the faction choice's own test
+// marches its legions. In the ford skirmish (5) the archers' one open
+// neighbour is the enemy's hill: opening it loses the skirmish its tests win.
+INSTANTIATE_TEST_SUITE_P(DemoBattles, DemoBattleMarchTest,
+                         ::testing::Values("battle1", "battle2", "battle4", "battle8", "battle401", "battle402",
+                                           "battle3001", "battle3002", "battle3003", "famous1"));
 
 }  // namespace

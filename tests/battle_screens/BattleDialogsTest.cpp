@@ -139,6 +139,37 @@ TEST_F(BattleDialogsTest, ATapCompletesTheTypingAndTheNextAdvances) {
     EXPECT_FALSE(Visible("gbox_left"));
 }
 
+// The talk's bars rest on the form's top and foot, whether they slide in or
+// stand at once, and stay there from line to line: the lines are read on the
+// bottom bar, not on the map.
+TEST_F(BattleDialogsTest, TheTalkBarsRestAtTheTopAndTheFootOfTheScreen) {
+    for (bool noBars : {false, true}) {
+        SCOPED_TRACE(noBars ? "standing bars" : "sliding bars");
+        Restart();
+        CVarSet arguments;
+        TalkArguments(arguments, 2, noBars);
+        auto* talk = dynamic_cast<CSceneBattleTalk*>(m_harness->Open(CSceneBattleTalk::kName, arguments));
+        ASSERT_NE(talk, nullptr);
+        m_harness->Wait(CSceneBattleTalk::kBarTime + CSceneBattleTalk::kBarPause + 0.2f);
+        const CElement* form = talk->GetForm();
+        const CElement* top = talk->FindElement("img_top_back");
+        const CElement* bottom = talk->FindElement("gbox_bottom_back");
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(bottom, nullptr);
+        const SGuiRect screen = form->GetScreenBounds();
+        EXPECT_NEAR(top->GetScreenBounds().y, screen.y, 0.5f);
+        EXPECT_NEAR(bottom->GetScreenBounds().y + bottom->GetScreenBounds().h, screen.y + screen.h, 0.5f);
+        // Between two lines the bars stay where they are.
+        Tap(10.0f, 10.0f);
+        Tap(10.0f, 10.0f);
+        m_harness->Step();
+        ASSERT_EQ(talk->GetLinesLeft(), 0u);
+        EXPECT_NEAR(top->GetScreenBounds().y, screen.y, 0.5f);
+        EXPECT_NEAR(bottom->GetScreenBounds().y + bottom->GetScreenBounds().h, screen.y + screen.h, 0.5f);
+    }
+}
+
 TEST_F(BattleDialogsTest, InAutoModeEachLineStaysForItsTypingAndOneSecond) {
     m_controller->SetAutoMode(true);
     CVarSet arguments;

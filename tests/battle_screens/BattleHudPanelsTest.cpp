@@ -293,6 +293,53 @@ TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
     }
 }
 
+// However many gains an area shows (a city's strength, its incomes, the
+// step's cost), its legion rows and then its buffs stand below them, inside
+// the panel.
+TEST_F(BattleHudPanels, TheLegionRowsAndBuffsStandBelowTheGains) {
+    const auto* gains = Element<CRepeater>("rpt_area_add_info");
+    const auto* legions = Element<CRepeater>("rpt_legion_info");
+    const auto* buffs = Element<CRepeater>("rpt_buff_info");
+    const CElement* panel = Element("gbox_select_area_info");
+    ASSERT_NE(gains, nullptr);
+    ASSERT_NE(legions, nullptr);
+    ASSERT_NE(buffs, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const auto span = [](const CRepeater* rows, float& top, float& bottom) {
+        top = 1e9f;
+        bottom = -1e9f;
+        for (int i = 0; i < rows->GetItemCount(); ++i) {
+            const SGuiRect bounds = rows->GetItem(i)->GetScreenBounds();
+            top = std::min(top, bounds.y);
+            bottom = std::max(bottom, bounds.y + bounds.h);
+        }
+    };
+    int most = 0;
+    for (CBattleAreaInfo* area : m_battle->GetAreaList()) {
+        if (area == nullptr || area->GetLegion() == nullptr) continue;
+        SCOPED_TRACE("area " + std::to_string(area->GetId()));
+        Map()->SetSelectedArea(area);
+        m_screen->RefreshSelectedAreaPanel();
+        m_harness->Step();
+        if (gains->GetItemCount() == 0 || legions->GetItemCount() == 0) continue;
+        most = std::max(most, gains->GetItemCount());
+        float gainTop = 0.0f, gainBottom = 0.0f, legionTop = 0.0f, legionBottom = 0.0f;
+        span(gains, gainTop, gainBottom);
+        span(legions, legionTop, legionBottom);
+        EXPECT_GE(legionTop + 0.5f, gainBottom);
+        float bottom = legionBottom;
+        if (buffs->GetItemCount() > 0) {
+            float buffTop = 0.0f;
+            span(buffs, buffTop, bottom);
+            EXPECT_GE(buffTop + 0.5f, legionBottom);
+        }
+        const SGuiRect frame = panel->GetScreenBounds();
+        EXPECT_LE(bottom, frame.y + frame.h + 0.5f);
+    }
+    // A city seat's strength, incomes and cost take three rows of gains.
+    EXPECT_GE(most, 5);
+}
+
 // A led legion's panel: the first buff row is the general's first fetter
 // whose display is of the fetter kind; other kinds and legions without a
 // general give none.

@@ -10,6 +10,7 @@
 #include "SGuiEventRecord.h"
 #include "battle_screens/BattleHudFixture.h"
 #include "dialogs/CSceneConfirm.h"
+#include "dialogs/CSceneTip.h"
 #include "support/EnemyDistance.h"
 #include "support/SkipOrFail.h"
 
@@ -28,6 +29,36 @@ protected:
 
     // The battle's end status, or the screen gone with it.
     bool Ended() const { return FindHud() == nullptr || Battle() == nullptr || Battle()->GetStatus() >= 20; }
+
+    // A tip the player opened on the way (a tap on the area panel, say) is
+    // closed as the player closes it: a tap on its close dot when it has
+    // one, else the back key.
+    bool CloseTopTip() {
+        auto* tip = dynamic_cast<CSceneTip*>(m_harness->Top());
+        if (tip == nullptr) return false;
+        const CElement* close = tip->FindElement("btn_tip");
+        if (close != nullptr && close->IsVisible()) {
+            const SGuiRect& bounds = close->GetScreenBounds();
+            const float x = bounds.x + bounds.w * 0.5f;
+            const float y = bounds.y + bounds.h * 0.5f;
+            knTouchTracker& tracker = knTouchTracker::GetInstance();
+            Kernel()->OnTouchBegan(tracker.TouchBegan(x, y), x, y);
+            Kernel()->OnTouchEnded(tracker.TouchEnded(x, y), x, y);
+        } else {
+            Kernel()->OnBackKey();
+        }
+        m_harness->Wait(0.2f);
+        return true;
+    }
+    // Frames until the player may act, or the battle has ended, tips closed on the way.
+    bool WaitTurn(int frames = 20000) {
+        return m_harness->StepUntil(
+            [this] {
+                if (CloseTopPlaceholder() || CloseTopTip()) return false;
+                return Ended() || IsPlayerTurnOpen();
+            },
+            frames);
+    }
 
     float DistanceToEnemy(const CBattleAreaInfo& area) const {
         return SquaredDistanceToEnemy(*Battle(), area);
@@ -57,7 +88,7 @@ protected:
             m_hud->GetMap()->SetSelectedArea(nullptr);
             return false;
         }
-        return WaitPlayerTurn(6000);
+        return WaitTurn(6000);
     }
 };
 
@@ -71,7 +102,7 @@ TEST_F(BattlePlaythrough, TheDemoBattleIsPlayedToItsEndByTouches) {
     }
     int turns = 0;
     while (!Ended() && turns < 60) {
-        ASSERT_TRUE(WaitPlayerTurn());
+        ASSERT_TRUE(WaitTurn());
         if (Ended()) break;
         ++turns;
         Shoot();
@@ -88,7 +119,7 @@ TEST_F(BattlePlaythrough, TheDemoBattleIsPlayedToItsEndByTouches) {
             if (!moved) break;
         }
         if (Ended()) break;
-        ASSERT_TRUE(WaitPlayerTurn(6000));
+        ASSERT_TRUE(WaitTurn(6000));
         ASSERT_TRUE(m_harness->Click("btn_end"));
         m_harness->Step();
         if (dynamic_cast<CSceneConfirm*>(m_harness->Top()) != nullptr) {

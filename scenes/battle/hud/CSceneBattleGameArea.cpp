@@ -196,9 +196,19 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
     const auto count = [](const CRepeater* repeater) {
         return repeater != nullptr ? static_cast<float>(repeater->GetItemCount()) : 0.0f;
     };
-    const float height = photoHeight + 45.0f + count(gains) * RowHeight(gains) +
-                         count(legionRows) * RowHeight(legionRows) +
-                         std::ceil(count(buffs) / 4.0f) * RowHeight(buffs);
+    // The legion rows, then the buffs, start below the gain rows (two gains a row).
+    float bottom =
+        gains != nullptr ? gains->GetMargin().top + std::ceil(count(gains) / 2.0f) * RowHeight(gains) : 0.0f;
+    for (CRepeater* below : {legionRows, buffs}) {
+        if (below == nullptr) continue;
+        SGuiEdges margin = below->GetMargin();
+        margin.top = bottom;
+        below->SetMargin(margin);
+        bottom += std::ceil(count(below) / (below == buffs ? 4.0f : 1.0f)) * RowHeight(below);
+    }
+    const float height = std::max(bottom, photoHeight + 45.0f + count(gains) * RowHeight(gains) +
+                                              count(legionRows) * RowHeight(legionRows) +
+                                              std::ceil(count(buffs) / 4.0f) * RowHeight(buffs));
     if (click != nullptr) {
         click->SetHeight(height);
         click->SetVisible(true);
