@@ -45,6 +45,7 @@ void CBattleHudAffairs::Bind() {
         const char* name;
         Click handler;
     };
+    // "btn_faction" and "btn_march" turn the outer affairs' pages; "btn_relation" is the overlay's alone.
     static const SRow kRows[] = {
         {"btn_faction", &CBattleHudAffairs::OnAffairPageClick},
         {"btn_march", &CBattleHudAffairs::OnAffairPageClick},

@@ -1,16 +1,13 @@
 #include "battle/hud/CSceneBattleGame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "Game.pb.h"
 #include "IMapTool.h"
-#include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
@@ -18,6 +15,7 @@
 #include "battle/hud/CBattleHudAffairs.h"
 #include "battle/hud/CBattleHudAreaMarks.h"
 #include "battle/hud/CBattleHudAreaPanel.h"
+#include "battle/hud/CBattleHudBattleButtons.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudDrops.h"
 #include "battle/hud/CBattleHudEmbattle.h"
@@ -33,15 +31,10 @@
 #include "battle/hud/CBattleHudTaskMenu.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
-#include "builders/SaveInfoBuilders.h"
-#include "command/BattleBuildingCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"
-#include "dialogs/CSceneConfirm.h"
-#include "dialogs/CSceneMessageBox.h"
 #include "displays/DisplayStates.h"
-#include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -49,7 +42,6 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
-#include "profile/CEntityStage.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -63,7 +55,8 @@ constexpr float kDefaultZoom = 1.0f;
 }  // namespace
 
 CSceneBattleGame::CSceneBattleGame()
-    : m_areaMarks(std::make_unique<CBattleHudAreaMarks>(*this)),
+    : m_battleButtons(std::make_unique<CBattleHudBattleButtons>(*this)),
+      m_areaMarks(std::make_unique<CBattleHudAreaMarks>(*this)),
       m_mapTouches(std::make_unique<CBattleHudMapTouches>(*this)),
       m_groupBar(std::make_unique<CBattleHudGroupBar>(*this)),
       m_taskMenu(std::make_unique<CBattleHudTaskMenu>(*this)),
@@ -139,7 +132,6 @@ bool CSceneBattleGame::Init(CKernel* kernel) {
             m_map->BuildLayers();
         }
     }
-    RegisterReplyHandler(kCommandSendGift, &CSceneBattleGame::OnSendGiftReply);
     BindButtons();
     return true;
 }
@@ -306,11 +298,11 @@ std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
 // ---- Observer ----
 
 std::array<CBattleHudPart*, CSceneBattleGame::kPartCount> CSceneBattleGame::Parts() const {
-    return {m_areaMarks.get(),    m_mapTouches.get(),   m_groupBar.get(), m_taskMenu.get(),
-            m_areaPanel.get(),    m_affairs.get(),      m_menus.get(),    m_selection.get(),
-            m_outcomes.get(),     m_embattle.get(),     m_turnBar.get(),  m_report.get(),
-            m_diplomacyBar.get(), m_functionBar.get(),  m_drops.get(),    m_replayBar.get(),
-            m_tips.get(),         m_factionChoice.get()};
+    return {m_battleButtons.get(), m_areaMarks.get(),    m_mapTouches.get(),   m_groupBar.get(),
+            m_taskMenu.get(),      m_areaPanel.get(),    m_affairs.get(),      m_menus.get(),
+            m_selection.get(),     m_outcomes.get(),     m_embattle.get(),     m_turnBar.get(),
+            m_report.get(),        m_diplomacyBar.get(), m_functionBar.get(),  m_drops.get(),
+            m_replayBar.get(),     m_tips.get(),         m_factionChoice.get()};
 }
 
 void CSceneBattleGame::ListenToController() {
@@ -415,34 +407,14 @@ bool CSceneBattleGame::OnMovieInvoke(const std::string& func) {
 
 // ---- Buttons ----
 
-namespace {
-
-CSceneBattleGame* HudOf(CSceneBase* scene) { return dynamic_cast<CSceneBattleGame*>(scene); }
-
-}  // namespace
-
 void CSceneBattleGame::BindButtons() {
-    using Handler = void (*)(CKernel*, CElement*, CSceneBase*);
-    struct SRow {
-        const char* name;
-        Handler handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_pause", &CSceneBattleGame::GuiEvent_OnBtnPauseClick},
-        {"btn_close", &CSceneBattleGame::GuiEvent_OnBtnCloseClick},
-        {"btn_accuse", &CSceneBattleGame::GuiEvent_OnBtnAccuseClick},
-        {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
-    };
-    for (const SRow& row : kRows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
+    m_battleButtons->Bind();
     m_turnBar->Bind();
     m_replayBar->Bind();
     m_functionBar->Bind();
     m_report->Bind();
     m_diplomacyBar->Bind();
-    RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
-                     &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
-    // The affairs' pages bind "btn_faction" and "btn_march" before their overlay button would.
     m_tips->Bind();
     m_affairs->Bind();
     m_areaPanel->Bind();
@@ -478,84 +450,4 @@ void CSceneBattleGame::SceneEvent_OnGoToArea(CKernel* /*kernel*/, const char* /*
                               kDefaultZoom);
     }
     map->SetSelectedArea(area);
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    hud->LeaveSkillTool();
-    hud->HidePanels();
-    CBattleInfo* battle = hud->GetBattle();
-    if (battle != nullptr && battle->GetPlayerFaction() != nullptr)
-        hud->OpenBattleDialog("SceneBattlePause", CVarSet());
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr)
-        controller->ExitBattle(0);
-}
-
-// The report's confirmation; the answer does nothing further.
-void CSceneBattleGame::GuiEvent_OnBtnAccuseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                 CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    CVarSet arguments;
-    CVarSet::AddBool(arguments, false);
-    auto* confirm = dynamic_cast<CSceneConfirm*>(hud->OpenBattleDialog("SceneConfirm", arguments));
-    if (confirm == nullptr) return;
-    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("accuse_confirm");
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() ||
-        battle->GetMode() != EGameMode::kConquest)
-        return;
-    const int stageId = battle->GetRefStageId();
-    // A usable save is resumed; only a save that cannot be used is removed.
-    if (!PublicMethod::IsConquestSaveUnusable(kernel, GameModeToInt(EGameMode::kConquest), stageId)) {
-        if (auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)))
-            stage->LoadBattleSave(GameModeToInt(EGameMode::kConquest), stageId);
-        return;
-    }
-    const std::string name = PublicMethod::GetBattleSaveName(GameModeToInt(EGameMode::kConquest), stageId);
-    knFileUtils* files = knFileUtils::GetInstance();
-    if (files != nullptr && !name.empty()) std::remove(files->GetWritablePath(name).c_str());
-    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), GameModeToInt(EGameMode::kConquest),
-                                    stageId);
-    ShowMessageBox(hud, kMsgBoxSaveError, "remind", "save_data_file_error", true, true);
-}
-
-void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
-    if (controller == nullptr || kernel == nullptr) return;
-    const int box = kernel->GetSettings().GetInt("MsgBoxId");
-    if (box == kMsgBoxExitBattle) {
-        controller->ExitBattle(0);
-    } else if (box == kMsgBoxRemoveBuilding) {
-        CBattleGameMap* map = hud->GetMap();
-        CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-        if (area != nullptr)
-            controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
-    }
-}
-
-void CSceneBattleGame::OnSendGiftReply(CKernel* /*kernel*/, int /*command*/, const void* body, size_t length,
-                                       CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    Game::ProtoBuf::StringRtArgs reply;
-    if (!reply.ParseFromArray(body, static_cast<int>(length))) {
-        KN_LOG_WARNING("SceneBattleGame: the gift reply does not parse; nothing changes");
-        return;
-    }
-    if (reply.code() != kCodeOk) return;
-    SetShown(hud->Find("btn_accuse"), false);
-    ShowMessageBox(hud, kMsgBoxAccuseOk, "remind", "accuse_ok", true, true);
 }

@@ -18,6 +18,7 @@ class CBattleGameController;
 class CBattleGameMap;
 class CBattleHudAffairs;
 class CBattleHudAreaMarks;
+class CBattleHudBattleButtons;
 class CBattleHudAreaPanel;
 class CBattleHudDiplomacyBar;
 class CBattleHudDrops;
@@ -44,15 +45,15 @@ class IVarSet;
 // The interactive battle: holds the battle map, starts the battle through
 // the kernel's game controller, shows the HUD form and keeps it in step
 // with the controller's numbered events. The HUD is made of parts, owned
-// here, each with its own elements and state: the area marks, the map's
-// touches, the group bar, the task menu, the area panel, the affairs, the
-// menus, the selection, the outcomes of commands, the embattle, the turn
-// bar, the report panel, the diplomacy bar, the function bar, the drops,
-// the replay bar, the tips and the faction choice. The parts hear the
-// events they registered in the screen's event table and get the frames;
-// the screen starts and ends the battle, loads and unloads the form, hands
-// the touches to the map's touches, and keeps the buttons of the battle
-// itself (pause, close, report, load). Main thread only.
+// here, each with its own elements and state: the battle's own buttons, the
+// area marks, the map's touches, the group bar, the task menu, the area
+// panel, the affairs, the menus, the selection, the outcomes of commands,
+// the embattle, the turn bar, the report panel, the diplomacy bar, the
+// function bar, the drops, the replay bar, the tips and the faction choice.
+// The parts hear the events they registered in the screen's event table and
+// get the frames; the screen starts and ends the battle, loads and unloads
+// the form, hands the touches to the map's touches and moves the camera to
+// an area asked for. Main thread only.
 class CSceneBattleGame : public CSceneMapContainer, public IObserver, public IMovieInvokeHandler {
 public:
     static constexpr const char* kName = "SceneBattleGame";
@@ -65,11 +66,12 @@ public:
     static constexpr int kCommandSendGift = 50;
 
 private:
-    static constexpr std::size_t kPartCount = 18;
+    static constexpr std::size_t kPartCount = 19;
 
     CBattleGameMap* m_map = nullptr;
 
     // ---- Parts, in the order they hear an event and get the frame ----
+    std::unique_ptr<CBattleHudBattleButtons> m_battleButtons;
     std::unique_ptr<CBattleHudAreaMarks> m_areaMarks;
     std::unique_ptr<CBattleHudMapTouches> m_mapTouches;
     std::unique_ptr<CBattleHudGroupBar> m_groupBar;
@@ -96,13 +98,6 @@ private:
     // Dialogs opened with battle pointers; closed before the controller goes.
     std::set<std::string> m_battleDialogs;
 
-    static void GuiEvent_OnBtnPauseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnCloseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnAccuseClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void OnSendGiftReply(CKernel* kernel, int command, const void* body, size_t length,
-                                CSceneBase* scene);
     static void SceneEvent_OnGoToArea(CKernel* kernel, const char* name, void* data, void* userData);
     static void Property_OnGameSpeed(CKernel* kernel, const char* name, const IVarSet& oldValue,
                                      const IVarSet& newValue, void* userData);
@@ -111,7 +106,7 @@ private:
     std::array<CBattleHudPart*, kPartCount> Parts() const;
     // The screen's own row of the event table: a new round refreshes the whole HUD.
     void ListenToController();
-    // The screen's buttons, then the parts' in the order they were bound before.
+    // The parts' buttons, the map's scene event and the game speed's property.
     void BindButtons();
     void FullRefresh();
 
